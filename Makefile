@@ -1,0 +1,65 @@
+# QUVANE build wrapper.
+#   make demo   set-up, release build in build/release, run the demo scenario into out/demo
+#   make test   set-up, sanitizer build in build/test, run every test with ctest
+#   make build  set-up and build build/test without running the tests
+#   make clean  remove build/ and out/
+# Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
+# when it is new or its options changed; CMake itself notices edited CMakeLists.
+
+SHELL := /bin/bash
+.SHELLFLAGS := -euo pipefail -c
+.DEFAULT_GOAL := build
+
+JOBS ?= $(shell nproc)
+MRUBY_DIR_FILE := build/.mruby-dir
+
+RELEASE_DIR := build/release
+RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=OFF -DQV_TESTS=OFF
+TEST_DIR := build/test
+# -O1 keeps the sanitized tests quick while the stacks stay readable.
+TEST_OPTIONS := -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON \
+  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+
+# The inner build runs its own make with -j; keep our make's job server out of it.
+CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
+
+# $(call configure,<build dir>,<options>): runs cmake when the tree has no cache yet or was
+# configured with other options (the mruby prefix included).
+define configure
+	@options=($(2) "-DQV_MRUBY_DIR=$$(cat $(MRUBY_DIR_FILE))"); \
+	if [[ ! -f $(1)/CMakeCache.txt || "$$(cat $(1)/.qv-options 2>/dev/null)" != "$${options[*]}" ]]; then \
+	  rm -f $(1)/.qv-options; \
+	  cmake -S . -B $(1) "$${options[@]}"; \
+	  printf '%s\n' "$${options[*]}" > $(1)/.qv-options; \
+	fi
+endef
+
+.PHONY: setup demo release test build clean
+
+setup:
+	@mkdir -p build
+	@dir=$$(scripts/setup.sh | tail -n 1); \
+	if [[ -z $$dir || ! -f $$dir/lib/libmruby.a ]]; then \
+	  echo "make: scripts/setup.sh did not give an mruby prefix" >&2; exit 1; \
+	fi; \
+	if [[ "$$(cat $(MRUBY_DIR_FILE) 2>/dev/null)" != "$$dir" ]]; then \
+	  printf '%s\n' "$$dir" > $(MRUBY_DIR_FILE); \
+	fi
+
+release: setup
+	$(call configure,$(RELEASE_DIR),$(RELEASE_OPTIONS))
+	@$(CMAKE_BUILD) $(RELEASE_DIR) -j $(JOBS)
+
+demo: release
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/machine.yaml --scenario examples/demo/scenario.yaml --out out/demo
+
+build: setup
+	$(call configure,$(TEST_DIR),$(TEST_OPTIONS))
+	@$(CMAKE_BUILD) $(TEST_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build out

@@ -1,0 +1,74 @@
+// alloc.cpp - checked allocation, the nestable lock of semaphore 253 and the
+// check for a pending fatal script error.
+#include "base/alloc.h"
+
+#include "executor/fatal.h"
+#include "script/script_status.h"
+#include "tovi.h"
+
+namespace {
+
+constexpr int kMemoryShortage = 1;
+constexpr int kScriptError = 3;
+
+[[noreturn]] void out_of_memory() { memory_fatal_screen(kMemoryShortage, ""); }
+
+// A request of 0 bytes still takes a block, so that null always means a
+// shortage.
+void* malloc_or_stop(std::size_t size) {
+  void* p = f_malloc(size == 0 ? 1 : size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+std::int16_t sem253_counts[kScriptTaskIndexes] = {};
+
+bool valid_task_index(int task_index) { return task_index >= 0 && task_index < kScriptTaskIndexes; }
+
+}  // namespace
+
+void* checked_malloc(std::size_t size) { return malloc_or_stop(size); }
+
+void* checked_malloc2(std::size_t size) { return malloc_or_stop(size); }
+
+void* checked_calloc(std::size_t count, std::size_t size) {
+  std::size_t total = 0;
+  if (__builtin_mul_overflow(count, size, &total)) out_of_memory();
+  void* p = total == 0 ? f_calloc(1, 1) : f_calloc(count, size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+void* checked_realloc(void* block, std::size_t size) {
+  if (size == 0) {
+    if (block != nullptr) f_free(block);
+    return nullptr;
+  }
+  if (block == nullptr) return f_malloc(size);
+  void* p = f_realloc(block, size);
+  if (p == nullptr) out_of_memory();
+  return p;
+}
+
+void sem253_lock(int task_index) {
+  if (!valid_task_index(task_index)) return;
+  if (sem253_counts[task_index] == 0) f_os_wait_sem(kPropChangeSemaphore, 0);
+  ++sem253_counts[task_index];
+}
+
+void sem253_unlock(int task_index) {
+  if (!valid_task_index(task_index) || sem253_counts[task_index] <= 0) return;
+  if (--sem253_counts[task_index] == 0) f_os_sign_sem(kPropChangeSemaphore);
+}
+
+std::int16_t sem253_count(int task_index) {
+  return valid_task_index(task_index) ? sem253_counts[task_index] : 0;
+}
+
+void script_error_check() {
+  const ComParm* parm = drmTimerSetting.pComParm;
+  if (parm == nullptr) return;
+  if (parm->script_number != -1 && parm->flags == kComParmMrubyFatal) {
+    memory_fatal_screen(kScriptError, mrubyExceptionMsg != nullptr ? mrubyExceptionMsg : "");
+  }
+}

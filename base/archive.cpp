@@ -1,0 +1,286 @@
+// archive.cpp - the screen-data container: channels, member lookup and reads.
+#include "base/archive.h"
+
+#include <cstring>
+
+#include "base/container_index.h"
+#include "base/helpers.h"
+#include "executor/fatal.h"
+#include "executor/sram.h"
+#include "tovi.h"
+
+char ZelDatFile[16] = "QVF0QVDT.MEM";
+
+ArchiveChannelRow ArchiveChannel[kArchiveChannels] = {};
+ZCmpFunc pfnZCmpFunc = nullptr;
+
+namespace {
+
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+
+// Names archive_open_member recorded per channel: the container it opened
+// and the member it last opened there, as the caller wrote it.
+char recorded_container[kArchiveChannels][kArchiveNameMax + 1];
+char recorded_member[kArchiveChannels][kArchiveNameMax + 1];
+
+bool valid_channel(int channel) { return channel >= 0 && channel < kArchiveChannels; }
+
+// Copies at most kArchiveNameMax characters of src, NUL-terminated.
+void copy_name(char (&dst)[kArchiveNameMax + 1], const char* src) {
+  std::size_t n = 0;
+  while (n < kArchiveNameMax && src[n] != '\0') {
+    dst[n] = src[n];
+    ++n;
+  }
+  dst[n] = '\0';
+}
+
+char ascii_upper(char c) {
+  char_to_upper(&c);
+  return c;
+}
+
+// Equality of two texts ignoring the case of a-z.
+bool equal_ignore_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    if (ascii_upper(*a) != ascii_upper(*b)) return false;
+    if (*a == '\0') return true;
+  }
+}
+
+// Equality of the first three characters (or up to a common NUL).
+bool equal_prefix3(const char* a, const char* b) { return std::strncmp(a, b, 3) == 0; }
+
+// Exact equality of a stored entry name with a name of at most 12 characters.
+bool entry_name_equals(const ArchiveDirEntry& e, const char* name) {
+  return std::strncmp(e.name, name, sizeof e.name) == 0;
+}
+
+// First directory position worth searching for name: the start of its
+// three-letter group when the container index applies, else 0.
+int lookup_start(const ArchiveChannelRow& row, const char* name) {
+  if (Qvprmcntl[kQvprmContainerIndex] == 0 || container_index == nullptr ||
+      container_index_count <= 0 ||
+      std::strncmp(row.container_name, ZelDatFile, sizeof ZelDatFile) != 0) {
+    return 0;
+  }
+  for (int i = 0; i < container_index_count; ++i) {
+    if (equal_prefix3(container_index[i].name, name)) {
+      const int start = container_index[i].first_position;
+      return start > 0 ? start : 0;
+    }
+  }
+  return 0;
+}
+
+void close_container(ArchiveChannelRow& row) {
+  row.container_open = 0;
+  row.member_open = 0;
+}
+
+}  // namespace
+
+std::int16_t archive_open_container(const char* name, const char* mode, int channel) {
+  if (!valid_channel(channel) || name == nullptr || mode == nullptr) return kArchiveNoContainer;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.container_open != 0 || !equal_ignore_case(mode, "r")) return kArchiveNoContainer;
+
+  tovi_from_info info = {};
+  if (f_aux_from_rdqvdatainfo(name, &info) != 0 || info.data == nullptr) {
+    return kArchiveNoContainer;
+  }
+  if (info.size < sizeof(ArchiveHeader)) return kArchiveNoContainer;
+  const auto* data = static_cast<const std::uint8_t*>(info.data);
+  ArchiveHeader header;
+  std::memcpy(&header, data, sizeof header);
+  if (header.count < 0) return kArchiveNoContainer;
+  // The whole directory must lie inside the mapping.
+  const std::uint64_t directory_end =
+      sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * header.count;
+  if (directory_end > info.size) return kArchiveNoContainer;
+
+  copy_name(row.container_name, name);
+  row.container_data = data;
+  row.container_size = info.size;
+  row.entry_count = header.count;
+  row.member_open = 0;
+  row.container_open = 1;
+  return kArchiveOk;
+}
+
+std::int16_t archive_find_member(const char* name, int channel) {
+  char error_text[kZipTextSize] = {};
+  char cause_text[kZipTextSize] = {};
+  if (!valid_channel(channel)) return kArchiveNoMember;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  // A failed lookup leaves no member open.
+  row.member_open = 0;
+  if (row.container_open == 0 || name == nullptr || name[0] == '\0' ||
+      strnlen(name, kArchiveNameMax + 1) > kArchiveNameMax) {
+    return kArchiveNoMember;
+  }
+
+  char upper[kArchiveNameMax + 1];
+  copy_name(upper, name);
+  for (char* p = upper; *p != '\0'; ++p) char_to_upper(p);
+
+  for (int i = lookup_start(row, upper); i < row.entry_count; ++i) {
+    const ArchiveDirEntry e = archive_dir_entry(row, i);
+    if (!entry_name_equals(e, upper)) continue;
+    // An entry whose bytes pass the end of the container is not a member.
+    if (std::uint64_t{e.offset} + e.size > row.container_size || e.size > INT32_MAX) continue;
+
+    copy_name(row.member_name, upper);
+    row.member_data = row.container_data + e.offset;
+    row.member_size = static_cast<std::int32_t>(e.size);
+    row.position = 0;
+    if (pfnZCmpFunc != nullptr) {
+      const std::uint8_t* data =
+          pfnZCmpFunc(upper, row.member_data, &row.member_size, error_text, cause_text, channel);
+      if (data == nullptr) {
+        error_text[kZipTextSize - 1] = '\0';
+        cause_text[kZipTextSize - 1] = '\0';
+        err_print(error_text);
+        err_print("Cause:");
+        err_print(cause_text);
+        err_print("\n");
+        fatal_error_screen();
+      }
+      row.member_data = data;
+      if (row.member_size < 0) row.member_size = 0;
+    }
+    row.member_open = 1;
+    return kArchiveOk;
+  }
+  return kArchiveNoMember;
+}
+
+std::int16_t archive_open_member(const char* container, const char* member, int channel) {
+  if (container == nullptr || !valid_channel(channel)) return kArchiveNoContainer;
+  if (member == nullptr) return kArchiveNoMember;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+
+  // A container that is recorded but no longer open (its last open failed) is
+  // opened again rather than taken as open.
+  if (container[0] != '\0' &&
+      (!equal_ignore_case(container, recorded_container[channel]) || row.container_open == 0)) {
+    if (recorded_container[channel][0] != '\0') close_container(row);
+    if (archive_open_container(container, "r", channel) != kArchiveOk) return kArchiveNoContainer;
+    copy_name(recorded_container[channel], container);
+  } else if (row.member_open != 0 && equal_ignore_case(member, recorded_member[channel])) {
+    // The member already open: rewind it, without a new lookup.
+    archive_seek(0, 0, channel);
+    return kArchiveOk;
+  }
+
+  if (archive_find_member(member, channel) == kArchiveOk || member[0] == '\0') {
+    copy_name(recorded_member[channel], member);
+    return kArchiveOk;
+  }
+  return kArchiveNoMember;
+}
+
+std::int16_t archive_close(int channel) {
+  if (!valid_channel(channel) || recorded_container[channel][0] == '\0') return kArchiveOk;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  const std::int16_t result = row.container_open != 0 ? kArchiveOk : kArchiveAlreadyClosed;
+  close_container(row);
+  recorded_container[channel][0] = '\0';
+  recorded_member[channel][0] = '\0';
+  return result;
+}
+
+std::int32_t archive_read(void* dst, std::int32_t n, int channel) {
+  if (!valid_channel(channel) || n <= 0) return 0;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.member_open == 0 || row.position >= row.member_size) return 0;
+  const std::int32_t left = row.member_size - row.position;
+  const std::int32_t count = n < left ? n : left;
+  f_memcpy(dst, row.member_data + row.position, static_cast<std::size_t>(count));
+  row.position += count;
+  return count;
+}
+
+int archive_getc(int channel) {
+  if (!valid_channel(channel)) return kArchiveEnd;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.member_open == 0 || row.position < 0 || row.position >= row.member_size) {
+    return kArchiveEnd;
+  }
+  const std::uint8_t c = row.member_data[row.position++];
+  if (c == kCR && row.position < row.member_size && row.member_data[row.position] == kLF) {
+    ++row.position;
+    return kLF;
+  }
+  return c;
+}
+
+int archive_read_line(char* buf, std::int32_t size, int channel) {
+  if (!valid_channel(channel)) return -1;
+  const ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.container_open == 0 || row.member_open == 0) return -1;
+  if (size <= 0) return 0;
+  // No room for a byte: no line can be handed out.
+  if (size == 1) {
+    buf[0] = '\0';
+    return -1;
+  }
+  std::int32_t stored = 0;
+  bool at_end = false;
+  while (stored < size - 1) {
+    const int c = archive_getc(channel);
+    if (c == kArchiveEnd) {
+      at_end = true;
+      break;
+    }
+    if (c == 0) break;
+    buf[stored++] = static_cast<char>(c);
+    if (c == kLF) break;
+  }
+  buf[stored] = '\0';
+  return at_end && stored == 0 ? -1 : 0;
+}
+
+std::int16_t archive_seek(std::int32_t offset, int whence, int channel) {
+  if (!valid_channel(channel)) return kArchiveSeekError;
+  ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.container_open == 0 || row.member_open == 0) return kArchiveSeekError;
+  std::int64_t base = 0;
+  switch (whence) {
+    case 0:
+      base = 0;
+      break;
+    case 1:
+      base = row.position;
+      break;
+    case 2:
+      base = row.member_size;
+      break;
+    default:
+      return kArchiveSeekError;
+  }
+  const std::int64_t target = base + offset;
+  if (target < 0 || target > row.member_size) return kArchiveSeekError;
+  row.position = static_cast<std::int32_t>(target);
+  return kArchiveOk;
+}
+
+ArchiveDirEntry archive_dir_entry(const ArchiveChannelRow& row, int i) {
+  ArchiveDirEntry e;
+  std::memcpy(&e, row.container_data + sizeof(ArchiveHeader) + sizeof(ArchiveDirEntry) * i,
+              sizeof e);
+  return e;
+}
+
+std::int32_t archive_member_size(int channel) {
+  if (!valid_channel(channel) || ArchiveChannel[channel].member_open == 0) return 0;
+  return ArchiveChannel[channel].member_size;
+}
+
+const std::uint8_t* archive_cur_ptr(int channel) {
+  if (!valid_channel(channel)) return nullptr;
+  const ArchiveChannelRow& row = ArchiveChannel[channel];
+  if (row.member_open == 0) return nullptr;
+  return row.member_data + row.position;
+}

@@ -1,0 +1,23 @@
+// container_index.h - the prefix index of the screen-data container.
+//
+// Built once at power-on from the member "SCREEN2.INF" when the container
+// index switch is on: for each screen name, the first directory position of
+// its three-letter group, so that member lookups start there.
+#ifndef QV_BASE_CONTAINER_INDEX_H
+#define QV_BASE_CONTAINER_INDEX_H
+
+#include <cstdint>
+
+struct ContainerIndexRow {
+  char name[10];                // upper-cased, at most 9 characters
+  std::int16_t first_position;  // first entry of the name's three-letter group; 0 when none
+};
+static_assert(sizeof(ContainerIndexRow) == 12);
+
+extern ContainerIndexRow* container_index;
+extern std::int16_t container_index_count;  // 0: no index
+
+// Builds the index: 0 built or switched off, 1 failed (index empty).
+int call_aux_from_init();
+
+#endif

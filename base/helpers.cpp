@@ -1,0 +1,27 @@
+// helpers.cpp - small character, text and time helpers.
+#include "base/helpers.h"
+
+#include <cstring>
+
+std::int32_t packed_time_to_ms(std::uint8_t packed) {
+  if (packed == kPackedTimeNone) return -1;
+  return (packed >> 4) * 1000 + (packed & 0x0F);
+}
+
+std::uint8_t ms_to_packed_time(std::int16_t ms) {
+  if (ms == -1) return kPackedTimeNone;
+  // Only the low 8 bits are kept; the conversion to unsigned wraps modulo 256.
+  return static_cast<std::uint8_t>((ms / 1000) * 16 + ms % 1000);
+}
+
+void char_to_upper(char* c) {
+  if (is_lower_alpha(*c)) *c = static_cast<char>(*c - 'a' + 'A');
+}
+
+int is_lower_alpha(int c) { return c >= 'a' && c <= 'z' ? 1 : 0; }
+
+char* cut_newline(char* text) {
+  char* lf = std::strchr(text, '\n');
+  if (lf != nullptr) *lf = '\0';
+  return lf;
+}

@@ -1,0 +1,26 @@
+// helpers.h - small character, text and time helpers used across the loaders.
+#ifndef QV_BASE_HELPERS_H
+#define QV_BASE_HELPERS_H
+
+#include <cstdint>
+
+// Packed time byte: 255 is "none"; otherwise bits 4-7 whole seconds and bits
+// 0-3 a remainder added to the milliseconds as it is.
+constexpr std::uint8_t kPackedTimeNone = 255;
+
+// 255 gives -1; otherwise (bits 4-7) x 1000 + (bits 0-3).
+std::int32_t packed_time_to_ms(std::uint8_t packed);
+// -1 gives 255; otherwise the low 8 bits of (ms div 1000) x 16 + (ms mod 1000).
+// Exact for s x 1000 + r with s, r in 0..15; other values lose their high
+// bits (500 becomes 244, which reads back as 15004).
+std::uint8_t ms_to_packed_time(std::int16_t ms);
+
+// Changes a character a-z to A-Z in place; others stay.
+void char_to_upper(char* c);
+// 1 for a-z, else 0.
+int is_lower_alpha(int c);
+// Replaces the first LF of text by NUL and returns its position; null when
+// the text holds none (the text is then unchanged).
+char* cut_newline(char* text);
+
+#endif

@@ -1,0 +1,55 @@
+// task_entry.cpp - task 1 entry, per-task environment set-up, identification.
+#include "executor/task_entry.h"
+
+#include "executor/main_task.h"
+#include "tovi.h"
+
+TaskEnv _env[task_env::kBlocks];
+
+namespace {
+
+constexpr char kDriverVersion[] = "RK64-09.7";
+
+// Words of the block are little-endian whatever the host order.
+void put_u32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+void sliinit(int n) {
+  using namespace task_env;
+  if (n < 0 || n >= kBlocks) return;
+  std::uint8_t* b = _env[n].bytes;
+  put_u32(b + kWord560, 1);
+  for (std::size_t off : kWords654) put_u32(b + off, 0);
+  b[kByte666] = 7;
+  b[kCurrentDrive] = 'A';
+  b[kCurrentDrive + 1] = ':';
+  for (int i = 0; i < kDrives; ++i) {
+    std::uint8_t* dir = b + kCurrentDirs + kCurrentDirSize * static_cast<std::size_t>(i);
+    dir[0] = '\\';
+    dir[1] = '\0';
+  }
+  for (std::size_t off : kStreamSlots) put_u32(b + off, 0);
+  // The platform gives the streams a task opens to its free slots in order:
+  // standard input, output and error. Failures leave the slot to the platform.
+  f_fopen("CON", "r");
+  f_fopen("CON", "r+");
+  f_fopen("CON", "r+");
+}
+
+int main_task1(void) {
+  sliinit(0);
+  main_task_body();
+  return 0;
+}
+
+int ZeleLibSeriesID(void) { return 1; }
+
+const char* GetDrvVersion() { return kDriverVersion; }
+
+int get_errno() {
+  const std::uint8_t* e = _env[0].bytes + task_env::kErrno;
+  return e[0] | (e[1] << 8);
+}

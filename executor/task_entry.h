@@ -1,0 +1,47 @@
+// task_entry.h - the entry of task 1, the per-task runtime environment and
+// the library identification that zel1 exports.
+#ifndef QV_EXECUTOR_TASK_ENTRY_H
+#define QV_EXECUTOR_TASK_ENTRY_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/export.h"
+
+// One block of the per-task runtime environment, shared with the platform's
+// standard functions. Only the fields below are the runtime's; the rest of
+// the block belongs to the platform and is never read or written here.
+struct TaskEnv {
+  std::uint8_t bytes[5000];
+};
+static_assert(sizeof(TaskEnv) == 5000);
+
+namespace task_env {
+constexpr std::size_t kErrno = 0;               // u16 error number of the task
+constexpr std::size_t kStreamSlots[3] = {8, 44, 80};  // first u32: 0 while free
+constexpr std::size_t kWord560 = 560;
+constexpr std::size_t kWords654[3] = {654, 658, 662};
+constexpr std::size_t kByte666 = 666;
+constexpr std::size_t kCurrentDrive = 670;      // "A:"
+constexpr std::size_t kCurrentDirs = 1056;      // 26 texts of 128 bytes
+constexpr std::size_t kCurrentDirSize = 128;
+constexpr int kDrives = 26;
+constexpr int kBlocks = 6;
+}  // namespace task_env
+
+extern "C" QV_EXPORT TaskEnv _env[task_env::kBlocks];
+
+// Entry of task 1: prepares block 0 and runs the main task body.
+extern "C" QV_EXPORT int main_task1(void);
+// Prepares block n (task number - 1, 0..5) and opens the task's standard
+// streams on the console. An n outside 0..5 changes nothing.
+extern "C" QV_EXPORT void sliinit(int n);
+// Library series identifier for the platform.
+extern "C" QV_EXPORT int ZeleLibSeriesID(void);
+
+// Version text of the driver.
+const char* GetDrvVersion();
+// Error number of task 1 as the platform last stored it (0..65535).
+int get_errno();
+
+#endif

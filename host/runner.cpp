@@ -1,0 +1,132 @@
+// runner.cpp - runtime libraries, task start-up and the lockstep run.
+#include "host/runner.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "tovi_sim.h"
+
+namespace qvsim {
+namespace {
+
+// Semaphore that the application's other tasks create before task 1 runs.
+constexpr int kStartupSemaphore = 128;
+
+void* open_library(const std::string& path, int flags, std::string* error) {
+  void* handle = dlopen(path.c_str(), flags);
+  if (!handle) {
+    const char* why = dlerror();
+    *error = why ? why : path + ": cannot load";
+  }
+  return handle;
+}
+
+template <typename T>
+bool find(void* library, const std::string& lib_name, const char* symbol, T* out,
+          std::string* error) {
+  dlerror();
+  void* p = dlsym(library, symbol);
+  if (!p) {
+    *error = lib_name + ": no export " + symbol;
+    return false;
+  }
+  *out = reinterpret_cast<T>(p);
+  return true;
+}
+
+}  // namespace
+
+bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error) {
+  const std::string dir = lib_dir.empty() ? "." : lib_dir;
+  const std::string zel1 = dir + "/libzel1.so";
+  void* lib1 = open_library(zel1, RTLD_NOW | RTLD_GLOBAL, error);
+  if (!lib1) return false;
+  Runtime rt;
+  if (!find(lib1, zel1, "_env", &rt.env, error) ||
+      !find(lib1, zel1, "main_task1", &rt.main_task1, error)) {
+    return false;
+  }
+  struct {
+    const char* file;
+    const char* entry;
+    int (**slot)();
+  } tasks[] = {{"libzel4.so", "main_task4", &rt.main_task4},
+               {"libzel5.so", "main_task5", &rt.main_task5},
+               {"libzel6.so", "main_task6", &rt.main_task6}};
+  for (const auto& t : tasks) {
+    const std::string path = dir + "/" + t.file;
+    void* lib = open_library(path, RTLD_NOW, error);
+    if (!lib || !find(lib, path, t.entry, t.slot, error)) return false;
+  }
+  *out = rt;
+  return true;
+}
+
+void apply_machine(const Machine& m) {
+  tovi_sim::set_clock(m.start_tick);
+  if (m.epoch) tovi_sim::set_epoch(*m.epoch);
+  for (const std::string& name : m.hidden_functions) tovi_sim::hide_function(name, true);
+}
+
+void Runner::start(const Runtime& rt) {
+  tovi_sim::set_env(rt.env, tovi_sim::kEnvBlocks * tovi_sim::kEnvBlockSize);
+  tovi_sim::start_task(4, [f = rt.main_task4] { f(); });
+  tovi_sim::start_task(5, [f = rt.main_task5] { f(); });
+  tovi_sim::start_task(6, [f = rt.main_task6] { f(); });
+  tovi_sim::make_semaphore(kStartupSemaphore, 1);
+  tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
+  start_tick_ = tovi_sim::clock();
+}
+
+std::uint32_t Runner::clock() const { return tovi_sim::clock(); }
+
+std::vector<std::string> Runner::console_lines() const { return tovi_sim::console_lines(); }
+
+StepOutcome Runner::run_to(std::uint32_t tick) {
+  bool task_ended = false;  // task 1 returned during this call: time moves on here
+  for (;;) {
+    const std::uint32_t now = tovi_sim::clock();
+    const TickPlan plan = plan_ticks(start_tick_, budget_, now, tick);
+    if (plan.run == 0) {
+      if (!plan.exceeds) return StepOutcome::ok();
+      return StepOutcome::run_failed("tick budget of " + std::to_string(budget_) +
+                                     " exceeded at tick " + std::to_string(now));
+    }
+    const tovi_sim::RunStatus status = tovi_sim::run_for(plan.run);
+    const std::string failure = tovi_sim::failure();
+    if (!failure.empty()) return StepOutcome::run_failed(failure);
+    if (status == tovi_sim::RunStatus::kDeadlock) return StepOutcome::run_failed("deadlock");
+    if (status == tovi_sim::RunStatus::kTaskEnded && !task_ended) {
+      // The runtime never returns from task 1; say so once, the run goes on.
+      std::fprintf(stderr, "quvane-sim: task 1 returned at tick %u\n", tovi_sim::clock());
+      task_ended = true;
+      continue;
+    }
+    if (tovi_sim::clock() == now) {
+      // Guards the loop: every other pass must move time.
+      return StepOutcome::run_failed("the simulation stopped moving time at tick " +
+                                     std::to_string(now));
+    }
+  }
+}
+
+RunReport Runner::run(Scenario& scenario) {
+  RunReport report;
+  for (ScenarioStep& s : scenario.steps) {
+    ++report.steps_run;
+    StepOutcome outcome = s.step->run(*this);
+    if (!outcome.is_ok()) {
+      report.failed_step = report.steps_run;
+      report.failed_line = s.line;
+      report.failed_text = s.step->describe();
+      if (outcome.kind == StepOutcome::Kind::kRunFailed) report.last_calls = tovi_sim::last_calls();
+      report.outcome = std::move(outcome);
+      break;
+    }
+  }
+  report.end_tick = tovi_sim::clock();
+  return report;
+}
+
+}  // namespace qvsim

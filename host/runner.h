@@ -1,0 +1,63 @@
+// runner.h - loads the runtime libraries, starts the tasks and plays a
+// scenario against the simulated controller in lockstep with task 1.
+#ifndef QV_HOST_RUNNER_H
+#define QV_HOST_RUNNER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/machine.h"
+#include "host/scenario.h"
+
+namespace qvsim {
+
+// The runtime's exports the host needs.
+struct Runtime {
+  void* env = nullptr;  // _env: six blocks of 5000 bytes
+  int (*main_task1)() = nullptr;
+  int (*main_task4)() = nullptr;
+  int (*main_task5)() = nullptr;
+  int (*main_task6)() = nullptr;
+};
+
+// dlopens libzel1.so (global, so the task libraries bind to it), then
+// libzel4.so, libzel5.so and libzel6.so from lib_dir, and finds the exports.
+bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error);
+
+// Sets the simulated controller up as the machine file says.
+void apply_machine(const Machine& m);
+
+struct RunReport {
+  std::size_t steps_run = 0;
+  std::size_t failed_step = 0;  // 1-based; 0 when every step passed
+  int failed_line = 0;
+  std::string failed_text;  // the failing step as written
+  StepOutcome outcome;
+  std::vector<std::string> last_calls;  // for a run failure
+  std::uint32_t end_tick = 0;
+};
+
+class Runner : public RunContext {
+ public:
+  explicit Runner(std::uint32_t budget) : budget_(budget) {}
+
+  // Starts tasks 4, 5 and 6 (each to its idle point), the stand-ins of the
+  // other tasks, then task 1 (parked until the first step runs). The budget
+  // counts from here.
+  void start(const Runtime& rt);
+  // Runs the steps in order; stops at the first that fails.
+  RunReport run(Scenario& scenario);
+
+  std::uint32_t clock() const override;
+  StepOutcome run_to(std::uint32_t tick) override;
+  std::vector<std::string> console_lines() const override;
+
+ private:
+  std::uint32_t budget_;
+  std::uint32_t start_tick_ = 0;
+};
+
+}  // namespace qvsim
+
+#endif

@@ -1,0 +1,213 @@
+// scenario.cpp - scenario reader, the step and expectation registries, and the
+// steps themselves.
+#include "host/scenario.h"
+
+#include <set>
+
+namespace qvsim {
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      static const char hex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// ---- steps ---------------------------------------------------------------------
+
+// wait: N - run N ticks.
+class WaitStep : public Step {
+ public:
+  explicit WaitStep(std::uint32_t ticks) : ticks_(ticks) {}
+  StepOutcome run(RunContext& ctx) override { return ctx.run_to(ctx.clock() + ticks_); }
+  std::string describe() const override { return "wait " + std::to_string(ticks_); }
+
+ private:
+  std::uint32_t ticks_;
+};
+
+std::unique_ptr<Step> parse_wait(const YAML::Node& v) {
+  const std::uint32_t ticks = read_u32(v, "wait");
+  if (ticks > 0x7FFFFFFFu) throw InputFault(v, "wait: at most 2147483647 ticks");
+  return std::make_unique<WaitStep>(ticks);
+}
+
+// at: TICK - run until the clock reaches TICK.
+class AtStep : public Step {
+ public:
+  explicit AtStep(std::uint32_t tick) : tick_(tick) {}
+  StepOutcome run(RunContext& ctx) override { return ctx.run_to(tick_); }
+  std::string describe() const override { return "at " + std::to_string(tick_); }
+
+ private:
+  std::uint32_t tick_;
+};
+
+std::unique_ptr<Step> parse_at(const YAML::Node& v) {
+  return std::make_unique<AtStep>(read_u32(v, "at"));
+}
+
+// expect: {FIELD: VALUE, ...} - every expectation holds at this moment.
+class ExpectStep : public Step {
+ public:
+  explicit ExpectStep(std::vector<std::unique_ptr<Expectation>> e) : expectations_(std::move(e)) {}
+  StepOutcome run(RunContext& ctx) override {
+    for (const auto& e : expectations_) {
+      std::string found;
+      if (!e->check(ctx, &found)) {
+        return StepOutcome::expectation_failed(e->describe() + ": " + found);
+      }
+    }
+    return StepOutcome::ok();
+  }
+  std::string describe() const override {
+    std::string text = "expect";
+    for (const auto& e : expectations_) text += " " + e->describe();
+    return text;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Expectation>> expectations_;
+};
+
+std::unique_ptr<Step> parse_expect(const YAML::Node& v) {
+  if (!v.IsMap() || v.size() == 0) {
+    throw InputFault(v, "expect: expected a map of expectations, e.g. {console: \"text\"}");
+  }
+  std::vector<std::unique_ptr<Expectation>> expectations;
+  std::set<std::string> seen;
+  for (const auto& entry : v) {
+    const std::string field = key_text(entry.first);
+    const auto parser = expectation_parsers().find(field);
+    if (parser == expectation_parsers().end()) {
+      throw InputFault(entry.first, "unknown expectation \"" + field + "\"");
+    }
+    if (!seen.insert(field).second) throw InputFault(entry.first, field + " is given twice");
+    expectations.push_back(read_entry(entry.first, entry.second, parser->second));
+  }
+  return std::make_unique<ExpectStep>(std::move(expectations));
+}
+
+// ---- expectations ------------------------------------------------------------------
+
+// console: TEXT - a line of the console contains TEXT.
+class ConsoleExpectation : public Expectation {
+ public:
+  explicit ConsoleExpectation(std::string text) : text_(std::move(text)) {}
+  bool check(const RunContext& ctx, std::string* found) const override {
+    const std::vector<std::string> lines = ctx.console_lines();
+    for (const std::string& line : lines) {
+      if (line.find(text_) != std::string::npos) return true;
+    }
+    *found = lines.empty() ? "the console is empty"
+                           : "no console line contains it (" + std::to_string(lines.size()) +
+                                 " lines, the last " + quoted(lines.back()) + ")";
+    return false;
+  }
+  std::string describe() const override { return "console " + quoted(text_); }
+
+ private:
+  std::string text_;
+};
+
+std::unique_ptr<Expectation> parse_console(const YAML::Node& v) {
+  return std::make_unique<ConsoleExpectation>(read_text(v, "console"));
+}
+
+// ---- reader --------------------------------------------------------------------------
+
+ScenarioStep read_step(const YAML::Node& item) {
+  if (!item.IsMap() || item.size() != 1) {
+    throw InputFault(item, "a step is a map of one key, e.g. \"- wait: 125\"");
+  }
+  const auto entry = *item.begin();
+  const std::string name = key_text(entry.first);
+  const auto parser = step_parsers().find(name);
+  if (parser == step_parsers().end()) {
+    throw InputFault(entry.first, "unknown step \"" + name + "\"");
+  }
+  return {line_of(entry.first), read_entry(entry.first, entry.second, parser->second)};
+}
+
+void read_scenario(const YAML::Node& root, Scenario* out) {
+  Scenario s;
+  std::set<std::string> seen;
+  for (const auto& entry : root) {
+    const std::string key = key_text(entry.first);
+    if (!seen.insert(key).second) throw InputFault(entry.first, key + " is given twice");
+    if (key == "ticks") {
+      s.ticks = read_entry(entry.first, entry.second,
+                           [](const YAML::Node& v) { return read_u32(v, "ticks"); });
+    } else if (key == "steps") {
+      if (entry.second.IsNull()) continue;
+      if (!entry.second.IsSequence()) throw InputFault(entry.second, "steps: expected a list");
+      for (const YAML::Node& item : entry.second) s.steps.push_back(read_step(item));
+    } else {
+      throw InputFault(entry.first, "unknown scenario setting \"" + key + "\" (ticks, steps)");
+    }
+  }
+  *out = std::move(s);
+}
+
+bool read_guarded(const std::string& name, Scenario* out, InputError* error,
+                  const std::function<YAML::Node()>& load) {
+  try {
+    read_scenario(load(), out);
+    return true;
+  } catch (const InputFault& f) {
+    *error = {name, f.line(), f.what()};
+  } catch (const YAML::Exception& e) {
+    *error = {name, e.mark.is_null() ? 0 : e.mark.line + 1, e.msg};
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::map<std::string, StepParser>& step_parsers() {
+  static const std::map<std::string, StepParser> parsers = {
+      {"wait", parse_wait},
+      {"at", parse_at},
+      {"expect", parse_expect},
+  };
+  return parsers;
+}
+
+const std::map<std::string, ExpectationParser>& expectation_parsers() {
+  static const std::map<std::string, ExpectationParser> parsers = {
+      {"console", parse_console},
+  };
+  return parsers;
+}
+
+bool load_scenario(const std::string& path, Scenario* out, InputError* error) {
+  return read_guarded(path, out, error, [&] { return load_map_file(path); });
+}
+
+bool parse_scenario(const std::string& text, const std::string& name, Scenario* out,
+                    InputError* error) {
+  return read_guarded(name, out, error, [&] { return load_map_text(text); });
+}
+
+TickPlan plan_ticks(std::uint32_t start, std::uint32_t budget, std::uint32_t now,
+                    std::uint32_t target) {
+  const std::uint32_t used = now - start;
+  const std::uint32_t left = used >= budget ? 0 : budget - used;
+  const std::uint32_t distance = static_cast<std::int32_t>(target - now) <= 0 ? 0 : target - now;
+  if (distance > left) return {left, true};
+  return {distance, false};
+}
+
+}  // namespace qvsim

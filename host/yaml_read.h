@@ -1,0 +1,65 @@
+// yaml_read.h - bounded reading of the host's YAML inputs (machine files and
+// scenarios): every problem becomes one "file:line: what" error.
+#ifndef QV_HOST_YAML_READ_H
+#define QV_HOST_YAML_READ_H
+
+#include <yaml-cpp/yaml.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace qvsim {
+
+// A problem in an input file, reported as "file:line: what" (line 0: none known).
+struct InputError {
+  std::string file;
+  int line = 0;
+  std::string what;
+  std::string text() const;
+};
+
+// Thrown by the readers below and by step and key parsers; the loaders turn it
+// into an InputError naming the file.
+class InputFault : public std::runtime_error {
+ public:
+  InputFault(const YAML::Node& where, const std::string& what);
+  InputFault(int line, const std::string& what) : std::runtime_error(what), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+// 1-based line of a node, 0 when it has none (a node made up by yaml-cpp).
+int line_of(const YAML::Node& node);
+
+// Loads a YAML file; the top level must be a map (an empty file is an empty
+// map). Throws InputFault on a syntax error or another top level.
+YAML::Node load_map_file(const std::string& path);
+YAML::Node load_map_text(const std::string& text);
+
+// Scalars, checked: decimal or 0x-hex integers within the type's range, texts.
+std::uint32_t read_u32(const YAML::Node& node, const std::string& what);
+std::int64_t read_i64(const YAML::Node& node, const std::string& what);
+std::int32_t read_i32(const YAML::Node& node, const std::string& what);
+std::string read_text(const YAML::Node& node, const std::string& what);
+
+// The key of a map entry as a text (keys must be plain scalars).
+std::string key_text(const YAML::Node& key);
+
+// Calls read(value); a fault about an empty value is moved to its key's line
+// (yaml-cpp marks an empty value where the next token starts).
+template <typename Read>
+auto read_entry(const YAML::Node& key, const YAML::Node& value, Read&& read) {
+  try {
+    return read(value);
+  } catch (const InputFault& f) {
+    if (!value.IsNull()) throw;
+    throw InputFault(key, f.what());
+  }
+}
+
+}  // namespace qvsim
+
+#endif

@@ -1,0 +1,150 @@
+// tovi_sim.h - control interface of the simulated controller.
+//
+// Used only by the task host (quvane-sim) and by tests; the runtime never
+// includes it. All state lives in one simulated-controller object inside
+// libtovi.so; these functions set it up, move its time, run task threads in
+// lockstep with a driver, inject inputs and read its logs.
+//
+// Time rules (deterministic mode):
+//  - f_os_wait_tim(n) advances n ticks (0 advances one tick);
+//  - polling calls (f_clock, and later the key, touch, screen, PMC and CNC
+//    reads) are counted; 64 in a row without another kind of call advance
+//    the clock by one tick;
+//  - a wait on a taken semaphore jumps from event to event until the
+//    semaphore is free; with no event left the run stops with
+//    "deadlock: task N waits on semaphore S".
+// Every f_ call is a sync point: events due at the current tick run there (in
+// the order they were scheduled), then the driver's stop condition is checked.
+#ifndef TOVI_SIM_H
+#define TOVI_SIM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tovi_sim {
+
+// ---- set-up -------------------------------------------------------------
+
+// Throws the whole simulated controller away and starts a fresh one (tests).
+// Must not be called while task threads run.
+void reset();
+
+// The runtime's exported table of per-task environment blocks (_env): six
+// blocks of 5000 bytes. Standard functions keep each task's error number and
+// stream slots there. Without a table the standard streams are the console.
+void set_env(void* env, std::size_t size);
+constexpr std::size_t kEnvBlockSize = 5000;
+constexpr int kEnvBlocks = 6;
+constexpr std::size_t kEnvErrnoOffset = 0;
+constexpr std::size_t kEnvStreamSlotOffset[3] = {8, 44, 80};
+constexpr std::size_t kEnvStreamSlotSize = 36;
+
+// Error numbers the standard functions store for the calling task.
+enum ErrorNumber : std::uint16_t {
+  kErrNoEntry = 2,      // no such file or F-ROM file
+  kErrBadStream = 9,    // stream not open, or no free stream slot
+  kErrNoMemory = 12,    // heap exhausted
+  kErrAccess = 13,      // write protected, or a path leaving its drive
+  kErrInvalid = 22,     // bad argument (mode, whence)
+  kErrTooManyFiles = 24,
+  kErrNoSpace = 28,
+};
+
+// ---- time ---------------------------------------------------------------
+
+constexpr std::uint32_t kDefaultStartTick = 1000;
+void set_clock(std::uint32_t tick);
+std::uint32_t clock();
+// Seconds of the simulated wall clock at tick 0 (f_time = epoch + ticks/125).
+void set_epoch(std::int64_t seconds);
+std::int64_t epoch();
+
+// Moves time forward by n ticks on the calling thread, running every event
+// due on the way (unit tests that call runtime functions directly).
+void advance(std::uint32_t ticks);
+
+// Schedules fn to run at the given tick (events of one tick run in the order
+// they were scheduled). An event whose tick has passed runs at the next sync
+// point. Events may call tovi_sim functions but not f_ functions.
+void schedule(std::uint32_t at_tick, std::function<void()> fn);
+// Ticks of the scheduled events still pending (for a semaphore wait to jump).
+bool has_pending_events();
+
+// ---- tasks and lockstep ---------------------------------------------------
+
+// Starts task n (1..6) on a thread of its own running entry().
+//  - Tasks other than 1 run at once, until they reach their idle point (an
+//    idle task - f_os_wait_tim with a negative count, f_rettask - parks for
+//    good) or return; start_task returns after that.
+//  - Task 1 is created parked: it runs only inside run_until/run_for.
+// The thread's task number decides which _env block its standard functions
+// use. Threads not started here (test threads) act as task 1 without
+// lockstep.
+void start_task(int task, std::function<void()> entry);
+
+// Why a run returned.
+enum class RunStatus {
+  kConditionHeld,   // the condition held at a sync point
+  kBudgetExceeded,  // max_ticks passed before the condition held
+  kDeadlock,        // task 1 waits on a semaphore no event can release
+  kTaskEnded,       // task 1 returned from its entry (time still moves)
+};
+
+// Lets task 1 run until cond() holds at one of its sync points or at a tick
+// boundary, or until max_ticks have passed from now. When task 1 is not
+// running (not started, ended, or parked for good) time moves on the driver's
+// thread instead, tick by tick, running due events. cond runs on whichever
+// thread holds the turn; it must only read simulation state.
+RunStatus run_until(const std::function<bool()>& cond, std::uint32_t max_ticks);
+// Runs for exactly n ticks (the condition "n ticks have passed").
+RunStatus run_for(std::uint32_t ticks);
+
+// True when task n has reached its idle point or returned.
+bool task_idle(int task);
+// Set when a run stopped on a deadlock or another failure of the simulation.
+std::string failure();
+
+// ---- console --------------------------------------------------------------
+
+// Everything written to "CON", byte for byte (escapes kept).
+std::string console_text();
+// Lines of the console text (split at LF, CR LF kept as LF).
+std::vector<std::string> console_lines();
+void console_clear();
+// When set, every byte written to the console is also passed to echo (the
+// host prints it on its stdout as it comes).
+void set_console_echo(std::function<void(const char*, std::size_t)> echo);
+
+// ---- F-ROM ------------------------------------------------------------------
+
+// Adds (or replaces) an F-ROM file; the bytes are copied and stay mapped at a
+// fixed address for the life of the simulated controller.
+void from_add_file(const std::string& name, const void* data, std::size_t size);
+// Maps a host file as an F-ROM file; false (with a reason) when it cannot be read.
+bool from_map_host_file(const std::string& name, const std::string& host_path, std::string* error);
+
+// ---- fault injection --------------------------------------------------------
+
+// The next n heap allocations succeed, every later one fails (-1: never fail).
+void fail_allocations_after(long n);
+// Hides an optional platform function from f_os_getproc (to test fallbacks).
+void hide_function(const std::string& name, bool hidden);
+
+// ---- semaphores -------------------------------------------------------------
+
+// Count of semaphore n, or -1 when it was never made.
+int semaphore_count(int number);
+// Makes a semaphore from outside the runtime (stand-ins of other tasks).
+void make_semaphore(int number, int count);
+
+// ---- diagnostics ----------------------------------------------------------------
+
+// The last platform calls, oldest first, one line each: "tick NAME".
+std::vector<std::string> last_calls();
+
+}  // namespace tovi_sim
+
+#endif  // TOVI_SIM_H

@@ -1,0 +1,196 @@
+// sim.h - the simulated controller: the one object that holds all platform state.
+//
+// Every f_ function and every tovi_sim function works on the controller of the
+// calling thread (sim()). Each family of platform functions keeps its state in
+// a member struct here and its code in a source file of its own:
+//   sim_core.cpp  time, events, sync points, lockstep, tasks, the call ring
+//   memory.cpp    heap and fault injection
+//   stdio.cpp     _env blocks, streams, console, formatted output
+//   drive.cpp     files on drives (the seam of f_fopen for names other than CON)
+//   from.cpp      F-ROM files
+//   sem.cpp       semaphores
+//   loadlib.cpp   optional functions looked up by name
+//
+// Locking: `mu` guards every member below. It is held only briefly and never
+// while foreign code runs (events, the driver's condition, the console echo,
+// a task's entry), so that code may call tovi_sim functions freely.
+#ifndef QV_PLATFORM_SIM_H
+#define QV_PLATFORM_SIM_H
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tovi.h"
+#include "tovi_sim.h"
+
+// Internals of the library: none of them is exported.
+#pragma GCC visibility push(hidden)
+
+namespace tovi {
+
+enum class CallKind {
+  kPlain,    // any call that is not a poll: resets the poll count
+  kPolling,  // a read that a busy loop repeats: 64 in a row make a tick
+};
+
+constexpr int kPollsPerTick = 64;
+constexpr std::size_t kCallRingSize = 32;
+constexpr int kMaxTask = 6;
+constexpr std::size_t kMaxStreams = 255;  // handles 1..255: a slot's first byte is never 0
+
+class StreamDevice;
+
+// Where a task thread stands in its life.
+enum class TaskState {
+  kNone,     // never started
+  kCreated,  // task 1: thread made, waiting for its first turn
+  kRunning,
+  kParked,  // task 1: stopped at a sync point, waiting for its next turn
+  kIdle,    // reached its idle point: parked for good
+  kStuck,   // task 1: deadlocked, parked for good
+  kEnded,   // returned from its entry
+};
+
+class Sim {
+ public:
+  Sim();
+  ~Sim();
+  Sim(const Sim&) = delete;
+  Sim& operator=(const Sim&) = delete;
+
+  // ---- sync points and time (sim_core.cpp) ----
+
+  // Entry of every f_ call: records it, applies the poll rule, runs the due
+  // events and lets the driver's stop condition stop task 1 here. Inside an
+  // event or the stop condition a call is only recorded, and the result is
+  // false: such a call must not pass time or block.
+  bool sync_point(const char* name, CallKind kind);
+  // One tick on the calling thread: the events due then, then the stop check.
+  void advance_one_tick();
+  // The calling task waits for ever: tasks 2-6 and a lockstep task 1 park
+  // for good; any other thread just passes one tick.
+  void idle_point();
+  // A wait that nothing can end: records message as the failure; a lockstep
+  // task 1 stops the run with kDeadlock and parks for good, other threads
+  // return (the caller then fails the call).
+  void deadlock(const std::string& message);
+
+  void tick_locked();
+  void run_due_events();
+  void check_stop();
+  bool eval_cond(const std::function<bool()>& cond);
+  void record_call_locked(const char* name);
+  void set_failure_locked(const std::string& message);
+  void schedule_locked(std::uint32_t at_tick, std::function<void()> fn);
+
+  std::mutex mu;
+
+  // Time: the 32-bit clock the runtime sees, and a count of ticks since the
+  // start that never wraps (events and budgets are keyed by it).
+  std::uint32_t clock = tovi_sim::kDefaultStartTick;
+  std::uint64_t elapsed = 0;
+  int polls = 0;
+  std::int64_t epoch = 0;
+
+  struct Event {
+    std::uint32_t tick;  // as scheduled, to re-key the event when the clock is set
+    std::function<void()> fn;
+  };
+  // Keyed by (elapsed tick when due, sequence): one tick's events in order.
+  std::map<std::pair<std::int64_t, std::uint64_t>, Event> events;
+  std::uint64_t event_seq = 0;
+  int callouts = 0;  // events or a stop condition running now
+
+  struct CallRecord {
+    std::uint32_t tick;
+    const char* name;
+  };
+  std::array<CallRecord, kCallRingSize> calls{};
+  std::uint64_t call_count = 0;
+
+  std::string failure;
+
+  // ---- tasks and lockstep (sim_core.cpp) ----
+  std::array<TaskState, kMaxTask + 1> tasks{};  // index = task number
+  bool had_threads = false;                     // a task thread ever referred to this object
+  enum class Turn { kDriver, kTask1 } turn = Turn::kDriver;
+  std::condition_variable driver_cv;  // the driver waits for its turn
+  std::condition_variable task1_cv;   // task 1 waits for its turn
+  std::condition_variable idle_cv;    // start_task waits for a task to idle
+  enum class Handback { kNone, kStatus, kParked };
+  struct Run {
+    bool active = false;
+    const std::function<bool()>* cond = nullptr;
+    std::uint64_t start = 0;
+    std::uint32_t max_ticks = 0;
+    Handback handback = Handback::kNone;
+    tovi_sim::RunStatus status = tovi_sim::RunStatus::kConditionHeld;
+  } run;
+  void hand_back_locked(Handback how, tovi_sim::RunStatus status);
+
+  // ---- memory (memory.cpp) ----
+  std::atomic<long> allocations_left{-1};  // -1: never fail
+
+  // ---- _env, streams and console (stdio.cpp) ----
+  unsigned char* env = nullptr;
+  std::size_t env_size = 0;
+  // Open streams; a stream's handle (the word in its slot) is index + 1.
+  std::vector<std::shared_ptr<TOVI_FILE>> streams;
+  // Standard streams of every task while no _env is registered.
+  std::array<std::shared_ptr<TOVI_FILE>, 3> console_streams;
+  std::string console;
+  std::shared_ptr<const std::function<void(const char*, std::size_t)>> echo;
+  // The calling task's _env block, null when none is registered for it.
+  unsigned char* env_block_locked();
+  void set_errno_locked(std::uint16_t error);
+  void set_errno(std::uint16_t error);
+  void console_write(const char* data, std::size_t n);
+
+  // ---- F-ROM (from.cpp) ----
+  struct FromFile {
+    std::unique_ptr<unsigned char[]> bytes;
+    std::uint32_t size = 0;
+  };
+  std::map<std::string, FromFile> from_files;  // keyed by the upper-cased name
+  // Bytes of replaced files: a mapping stays valid for the life of the object.
+  std::vector<std::unique_ptr<unsigned char[]>> from_retired;
+
+  // ---- semaphores (sem.cpp) ----
+  std::map<int, int> semaphores;
+
+  // ---- optional functions (loadlib.cpp) ----
+  std::set<std::string> hidden_functions;
+};
+
+// The controller of the calling thread: a task thread keeps the one it was
+// started by; every other thread uses the current one.
+Sim& sim();
+// Task number of the calling thread, 1..6 (threads not started as a task: 1).
+int calling_task();
+// True on the thread of task 1 started by start_task (it runs in lockstep).
+bool on_lockstep_thread();
+
+// Little-endian words inside _env.
+std::uint32_t load_u32(const unsigned char* p);
+void store_u32(unsigned char* p, std::uint32_t v);
+void store_u16(unsigned char* p, std::uint16_t v);
+
+// ASCII upper case of at most max_len bytes of name; false when longer.
+bool upper_name(const char* name, std::size_t max_len, std::string* out);
+
+}  // namespace tovi
+
+#pragma GCC visibility pop
+
+#endif  // QV_PLATFORM_SIM_H

@@ -1,0 +1,76 @@
+// stream.h - streams of the standard file functions.
+//
+// A TOVI_FILE is one open stream: a device (the console, or later a file on a
+// drive) and where the stream sits in its task's _env block. The standard
+// functions look a TOVI_FILE up in the controller's table before they touch
+// it, so a stale or foreign pointer is refused, never followed.
+#ifndef QV_PLATFORM_STREAM_H
+#define QV_PLATFORM_STREAM_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "sim.h"
+
+// Internals of the library: none of them is exported.
+#pragma GCC visibility push(hidden)
+
+namespace tovi {
+
+// An fopen mode: "r", "w" or "a", then any of "+", "b", "t".
+struct OpenMode {
+  bool read = false;
+  bool write = false;
+  bool append = false;    // "a": every write goes to the end
+  bool truncate = false;  // "w": the file starts empty
+  bool create = false;    // "w", "a": a missing file is made
+};
+// False for a mode that is not one of the above.
+bool parse_mode(const char* mode, OpenMode* out);
+
+// What a stream reads from and writes to. Calls come without the controller's
+// lock held, one task at a time. Errors are the tovi_sim::ErrorNumber codes.
+class StreamDevice {
+ public:
+  virtual ~StreamDevice() = default;  // releases what the device holds
+  // Bytes read into buf, up to n; 0 at the end, or on a failure with *error set.
+  virtual std::size_t read(void* buf, std::size_t n, std::uint16_t* error) = 0;
+  // Bytes written; fewer than n on a failure with *error set.
+  virtual std::size_t write(const void* buf, std::size_t n, std::uint16_t* error) = 0;
+  // 0 moved; -1 with *error set.
+  virtual int seek(long offset, int whence, std::uint16_t* error) = 0;
+  // The position, or -1 with *error set.
+  virtual long tell(std::uint16_t* error) = 0;
+  // 0, or -1 with *error set.
+  virtual int flush(std::uint16_t* error) = 0;
+  // Ends the stream (written data reaches its file); 0, or -1 with *error set.
+  virtual int close(std::uint16_t* error) = 0;
+};
+
+// Opens a file of a drive (every name but "CON") for f_fopen, called with
+// the controller's lock held. Null with *error set when it cannot be opened.
+std::unique_ptr<StreamDevice> open_drive_file(Sim& sim, const char* name, const OpenMode& mode,
+                                              std::uint16_t* error);
+
+}  // namespace tovi
+
+// Declared (with default visibility) in tovi.h; its definition stays internal.
+struct __attribute__((visibility("hidden"))) TOVI_FILE {
+  std::unique_ptr<tovi::StreamDevice> device;
+  bool readable = false;
+  bool writable = false;
+  // A standard stream of a task while no _env is registered: never closed.
+  bool permanent = false;
+  // Where its handle (index in the table + 1) is stored: _env block and
+  // stream slot, -1 when in none.
+  int block = -1;
+  int slot = -1;
+  std::uint32_t handle = 0;
+  std::atomic<bool> eof{false};
+};
+
+#pragma GCC visibility pop
+
+#endif  // QV_PLATFORM_STREAM_H

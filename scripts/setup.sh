@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# Set-up for building QUVANE on Debian 12 (or similar):
+#  1. installs the Debian packages the build needs, only those that are missing;
+#  2. builds mruby 3.1.0 once with scripts/mruby_build_config.rb into a cache outside the clone,
+#     ${XDG_CACHE_HOME:-$HOME/.cache}/quvane/mruby-3.1.0-<hash>/ (include/, lib/libmruby.a,
+#     bin/mrbc), keyed by the build configuration and the build recipe of this script.
+# The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR); everything
+# else goes to stderr. Safe to run again: with nothing changed it only checks and prints.
+set -euo pipefail
+
+readonly MRUBY_VERSION=3.1.0
+SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+readonly SCRIPT_DIR
+readonly BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
+readonly CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quvane"
+
+PACKAGES=(
+  cmake g++ make pkg-config dpkg-dev
+  libgtest-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libyaml-cpp-dev
+  xfonts-shinonome pcf2bdf
+  ruby rake
+)
+
+log() { printf '%s\n' "setup: $*" >&2; }
+die() {
+  printf '%s\n' "setup: error: $*" >&2
+  exit 1
+}
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    die "cannot run '$*': not root and sudo is not installed"
+  fi
+}
+
+install_packages() {
+  local missing=() p status
+  for p in "${PACKAGES[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [[ $status == installed ]] || missing+=("$p")
+  done
+  if ((${#missing[@]} == 0)); then
+    return
+  fi
+  log "installing missing packages: ${missing[*]}"
+  # Wait for another apt run (another set-up, unattended upgrades) instead of failing.
+  local lock_wait=(-o DPkg::Lock::Timeout=600)
+  as_root apt-get "${lock_wait[@]}" update >&2 ||
+    die "apt-get update failed; install by hand: ${missing[*]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${lock_wait[@]}" install -y \
+    --no-install-recommends "${missing[@]}" >&2 ||
+    die "apt-get install failed; install by hand: ${missing[*]}"
+}
+
+# Prints the Debian archive entries of the system's apt sources as 'URI SUITE COMPONENTS...'
+# lines with a leading '[signed-by=...]' option where the entry has one. Both the one-line
+# format (*.list) and the deb822 format (*.sources) are read; only 'deb' entries that point to
+# a Debian archive are kept, since those are the ones that also serve source packages.
+system_debian_sources() {
+  local f
+  {
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [[ -f $f ]] || continue
+      awk '
+        { sub(/#.*/, "") }
+        $1 != "deb" { next }
+        {
+          opts = ""; i = 2
+          if ($2 ~ /^\[/) {
+            while (i <= NF) { opts = opts " " $i; if ($i ~ /\]$/) { i++; break } i++ }
+          }
+          uri = $i; line = uri
+          for (j = i + 1; j <= NF; j++) line = line " " $j
+          signed = ""
+          if (match(opts, /signed-by=[^] ]+/)) signed = substr(opts, RSTART, RLENGTH)
+          print (signed != "" ? "[" signed "] " : "") line
+        }' "$f"
+    done
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [[ -f $f ]] || continue
+      # deb822: stanzas separated by blank lines; a stanza with Enabled: no is skipped.
+      awk '
+        function flush() {
+          if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" && suites != "") {
+            n = split(uris, u, " "); m = split(suites, s, " ")
+            for (a = 1; a <= n; a++) for (b = 1; b <= m; b++)
+              print (signed != "" ? "[signed-by=" signed "] " : "") u[a] " " s[b] " " comps
+          }
+          types = uris = suites = comps = signed = enabled = ""
+        }
+        /^[ \t]*#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        {
+          key = tolower($1); sub(/:$/, "", key)
+          val = $0; sub(/^[^:]*:[ \t]*/, "", val); sub(/[ \t]+$/, "", val)
+          if (key == "types") types = val
+          else if (key == "uris") uris = val
+          else if (key == "suites") suites = val
+          else if (key == "components") comps = val
+          else if (key == "signed-by" && val !~ /^-----/) signed = val
+          else if (key == "enabled") enabled = tolower(val)
+        }
+        END { flush() }' "$f"
+    done
+  } | awk '
+    {
+      uri = ($1 ~ /^\[/) ? $2 : $1
+      # Debian archives and their mirrors: a debian.org host or a path ending in debian*.
+      if (uri ~ /^(https?|file|cdrom):/ && (uri ~ /debian\.org/ || uri ~ /\/debian[a-z-]*\/?$/))
+        print
+    }' | sort -u
+}
+
+# Downloads and unpacks the Debian source package of mruby into $1 (the unpacked tree is
+# $1/mruby-$MRUBY_VERSION). apt works on a private source list, lists and cache under the
+# cache directory, so the system's apt state is neither read for sources nor changed.
+fetch_mruby_source() {
+  local work=$1 apt_dir="$CACHE_ROOT/apt" entries
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  entries=$(system_debian_sources)
+  [[ -n $entries ]] || die "no Debian archive found in /etc/apt/sources.list*; cannot fetch mruby"
+  # shellcheck disable=SC2001
+  sed 's/^/deb-src /' <<<"$entries" >"$apt_dir/sources.list"
+  local apt_opts=(
+    -o "Dir::Etc::SourceList=$apt_dir/sources.list"
+    -o "Dir::Etc::SourceParts=/dev/null"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+  )
+  # As root apt drops to the _apt user for downloads, which cannot enter a private home.
+  if [[ $(id -u) -eq 0 ]]; then
+    apt_opts+=(-o "APT::Sandbox::User=root")
+  fi
+  log "fetching the Debian source of mruby $MRUBY_VERSION"
+  # A source that cannot be reached only warns; the download below tells whether one served.
+  apt-get "${apt_opts[@]}" -q update >&2 || log "apt-get update of the source lists reported errors"
+  mkdir -p "$work/dl"
+  (cd "$work/dl" && apt-get "${apt_opts[@]}" -q source --download-only mruby >&2) ||
+    die "cannot download the mruby source package (sources tried: $apt_dir/sources.list)"
+  local dsc
+  dsc=$(find "$work/dl" -maxdepth 1 -name "mruby_$MRUBY_VERSION-*.dsc" | head -n 1)
+  [[ -n $dsc ]] || die "the archive's mruby is not $MRUBY_VERSION (got: $(ls "$work/dl"))"
+  # apt has checked every file against the signed Sources index, so dpkg-source need not
+  # look for the uploader's key.
+  dpkg-source -q --no-check -x "$dsc" "$work/mruby-$MRUBY_VERSION" >&2 ||
+    die "cannot unpack $dsc"
+}
+
+# Builds the unpacked tree $1 with our configuration and installs it into the prefix $2.
+# Everything in this function and in mruby_build_config.rb enters the cache key.
+build_mruby() {
+  local src=$1 prefix=$2
+  # The parser and keyword table are shipped generated; keep them newer than their sources
+  # so the build never needs bison or gperf.
+  touch "$src/mrbgems/mruby-compiler/core/y.tab.c" "$src/mrbgems/mruby-compiler/core/lex.def"
+  # mrb_noreturn is empty under strict ISO C++ (-std=c++20), so code after mrb_raise would need
+  # a dead return; the GNU attribute is accepted in every mode. Declarations only, no ABI change.
+  # (First match only: that is mrb_noreturn.)
+  local strict='^#elif defined __GNUC__ && !defined __STRICT_ANSI__$'
+  sed -i "s/$strict/#elif defined __GNUC__/;T;:a;n;ba" "$src/include/mruby/common.h"
+  grep -q '^#elif defined __GNUC__$' "$src/include/mruby/common.h" ||
+    die "cannot patch mrb_noreturn in mruby/common.h"
+  log "building mruby $MRUBY_VERSION (about half a minute)"
+  # A copy of the configuration, since the build writes a lock file beside it.
+  cp "$BUILD_CONFIG" "$src/quvane_build_config.rb"
+  (cd "$src" && MRUBY_CONFIG="$src/quvane_build_config.rb" MRUBY_BUILD_DIR="$src/build" \
+    rake -m -j"$(nproc)" all "$src/build/host/lib/libmruby.flags.mak" >&2) ||
+    die "the mruby build failed (see above)"
+  local host="$src/build/host"
+  [[ -f $host/lib/libmruby.a && -x $host/bin/mrbc ]] ||
+    die "the mruby build left no libmruby.a or mrbc"
+
+  mkdir -p "$prefix/lib" "$prefix/bin" "$prefix/include"
+  cp "$host/lib/libmruby.a" "$prefix/lib/"
+  cp "$host/bin/mrbc" "$prefix/bin/"
+  cp -R "$src/include/." "$prefix/include/"
+  cp -R "$host/include/." "$prefix/include/"
+
+  # The configuration macros the library was compiled with, from the build's own flags.
+  local defines
+  defines=$(sed -n 's/^MRUBY_CFLAGS = //p' "$host/lib/libmruby.flags.mak" | tr ' ' '\n' |
+    sed -n 's/^-D\(MRB_[A-Z0-9_]*\)$/\1/p' | sort -u)
+  [[ -n $defines ]] || die "no configuration macros found in libmruby.flags.mak"
+  printf '%s\n' "$defines" >"$prefix/lib/mruby_defines.txt"
+
+  # Put them into the installed mrbconf.h so that every includer agrees with the library.
+  local conf="$prefix/include/mrbconf.h" block d
+  block="/* Configuration libmruby.a was built with (added by QUVANE's setup.sh). */"
+  for d in $defines; do
+    block+=$'\n'"#ifndef $d"$'\n'"#define $d"$'\n'"#endif"
+  done
+  awk -v block="$block" '
+    { print }
+    /^#define MRUBYCONF_H/ && !done { print ""; print block; done = 1 }' "$conf" >"$conf.new"
+  grep -q 'added by QUVANE' "$conf.new" || die "cannot find the include guard of mrbconf.h"
+  mv "$conf.new" "$conf"
+
+  printf '%s\n' "mruby $MRUBY_VERSION from Debian's source package, built by $0" \
+    "configuration: $BUILD_CONFIG" >"$prefix/BUILD-INFO"
+}
+
+cache_key() {
+  {
+    cat "$BUILD_CONFIG"
+    declare -f fetch_mruby_source build_mruby
+    echo "$MRUBY_VERSION"
+  } | sha256sum | cut -c1-12
+}
+
+prefix_complete() {
+  [[ -f $1/lib/libmruby.a && -f $1/lib/mruby_defines.txt && -x $1/bin/mrbc &&
+    -f $1/include/mruby.h ]]
+}
+
+# Builds the prefix unless it exists. A prefix appears complete or not at all (it is renamed
+# into place), and a lock keeps concurrent runs from building it twice.
+ensure_mruby() {
+  local prefix
+  prefix="$CACHE_ROOT/mruby-$MRUBY_VERSION-$(cache_key)"
+  if prefix_complete "$prefix"; then
+    echo "$prefix"
+    return
+  fi
+  mkdir -p "$CACHE_ROOT"
+  exec 9>"$CACHE_ROOT/.lock"
+  flock 9
+  # Another run may have finished the build while we waited.
+  if ! prefix_complete "$prefix"; then
+    local work
+    work=$(mktemp -d "$CACHE_ROOT/.build.XXXXXX")
+    # shellcheck disable=SC2064
+    trap "rm -rf '$work'" EXIT
+    fetch_mruby_source "$work"
+    build_mruby "$work/mruby-$MRUBY_VERSION" "$work/prefix"
+    rm -rf "$prefix"
+    mv "$work/prefix" "$prefix"
+    rm -rf "$work"
+    trap - EXIT
+    log "mruby installed in $prefix"
+  fi
+  exec 9>&-
+  echo "$prefix"
+}
+
+main() {
+  command -v dpkg-query >/dev/null 2>&1 ||
+    die "dpkg-query not found: this set-up needs Debian 12 or a derivative"
+  install_packages
+  ensure_mruby
+}
+
+main "$@"

@@ -1,0 +1,8 @@
+// zel5 - task 5: environment block 4, then ends.
+#include "executor/task_entry.h"
+#include "tasks/task_entries.h"
+
+int main_task5(void) {
+  sliinit(4);
+  return 0;
+}

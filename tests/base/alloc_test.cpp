@@ -1,0 +1,221 @@
+// Tests of checked allocation, the nestable lock of semaphore 253 and the
+// pending script error check.
+#include "base/alloc.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+
+#include "script/script_status.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+class AllocTest : public ::testing::Test {
+ protected:
+  void SetUp() override { tovi_sim::reset(); }
+  void TearDown() override { tovi_sim::reset(); }
+};
+
+TEST_F(AllocTest, CallocZeroFills) {
+  auto* p = static_cast<std::uint8_t*>(checked_calloc(16, 8));
+  for (int i = 0; i < 128; ++i) ASSERT_EQ(p[i], 0) << i;
+  f_free(p);
+  f_free(checked_calloc(0, 8));
+  f_free(checked_malloc(0));
+}
+
+TEST_F(AllocTest, ReallocToZeroFreesAndGivesNull) {
+  EXPECT_EQ(checked_realloc(nullptr, 0), nullptr);
+  void* p = checked_malloc(32);
+  EXPECT_EQ(checked_realloc(p, 0), nullptr);  // a double free would show under the sanitizer
+}
+
+TEST_F(AllocTest, ReallocKeepsContentsUpToTheSmallerSize) {
+  auto* p = static_cast<std::uint8_t*>(checked_malloc(8));
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(i + 1);
+  p = static_cast<std::uint8_t*>(checked_realloc(p, 4096));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(p[i], i + 1);
+  p[4095] = 0xAA;
+  p = static_cast<std::uint8_t*>(checked_realloc(p, 3));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(p[i], i + 1);
+  f_free(p);
+}
+
+TEST_F(AllocTest, ReallocWithoutBlockGivesTheHeapsAnswer) {
+  tovi_sim::fail_allocations_after(0);
+  EXPECT_EQ(checked_realloc(nullptr, 64), nullptr);
+  tovi_sim::fail_allocations_after(-1);
+  void* p = checked_realloc(nullptr, 64);
+  EXPECT_NE(p, nullptr);
+  f_free(p);
+}
+
+// ---- heap exhaustion: the out-of-memory screen never returns ------------------
+//
+// Each case runs in a child stopped by its alarm; the console reaches stderr.
+
+void echo_console_and_arm_alarm() {
+  tovi_sim::set_console_echo([](const char* p, std::size_t n) {
+    if (::write(2, p, n) < 0) return;
+  });
+  ::alarm(1);
+}
+
+constexpr const char* kOutOfMemory =
+    "FATAL ERROR OCCURRED IN QUVANE.*The D-RAM capacity is insufficient to acquire a new memory "
+    "block";
+
+void malloc_failing() {
+  echo_console_and_arm_alarm();
+  tovi_sim::fail_allocations_after(0);
+  checked_malloc(16);
+}
+
+void malloc2_failing() {
+  echo_console_and_arm_alarm();
+  tovi_sim::fail_allocations_after(0);
+  checked_malloc2(16);
+}
+
+void calloc_failing() {
+  echo_console_and_arm_alarm();
+  tovi_sim::fail_allocations_after(0);
+  checked_calloc(4, 4);
+}
+
+void calloc_overflowing() {
+  echo_console_and_arm_alarm();
+  checked_calloc(SIZE_MAX / 2 + 1, 2);
+}
+
+void realloc_failing() {
+  echo_console_and_arm_alarm();
+  void* p = checked_malloc(16);
+  tovi_sim::fail_allocations_after(0);
+  checked_realloc(p, 1024);
+}
+
+using AllocDeathTest = AllocTest;
+
+TEST_F(AllocDeathTest, ShortageStopsOnTheOutOfMemoryScreen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(malloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
+  EXPECT_EXIT(malloc2_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
+  EXPECT_EXIT(calloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
+  EXPECT_EXIT(calloc_overflowing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
+  EXPECT_EXIT(realloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
+}
+
+// ---- semaphore 253 -----------------------------------------------------------------
+
+class Sem253Test : public AllocTest {
+ protected:
+  void SetUp() override {
+    AllocTest::SetUp();
+    tovi_sim::make_semaphore(kPropChangeSemaphore, 1);
+  }
+  void TearDown() override {
+    for (int i = 0; i < kScriptTaskIndexes; ++i) {
+      while (sem253_count(i) > 0) sem253_unlock(i);
+    }
+    AllocTest::TearDown();
+  }
+};
+
+TEST_F(Sem253Test, OnlyTheOutermostTakeWaitsAndTheOutermostReleaseSignals) {
+  sem253_lock(0);
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 0);
+  sem253_lock(0);  // would wait for ever if it took the semaphore again
+  EXPECT_EQ(sem253_count(0), 2);
+  sem253_unlock(0);
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 0);
+  sem253_unlock(0);
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 1);
+  sem253_unlock(0);  // no matching take: nothing
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 1);
+  EXPECT_EQ(sem253_count(0), 0);
+}
+
+TEST_F(Sem253Test, EachTaskIndexCountsOnItsOwn) {
+  sem253_lock(2);
+  sem253_unlock(0);
+  sem253_unlock(1);
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 0);
+  EXPECT_EQ(sem253_count(2), 1);
+  sem253_lock(3);  // no such index: nothing
+  sem253_unlock(-1);
+  sem253_unlock(2);
+  EXPECT_EQ(tovi_sim::semaphore_count(kPropChangeSemaphore), 1);
+}
+
+// ---- pending script error ---------------------------------------------------------------
+
+class ScriptErrorTest : public AllocTest {
+ protected:
+  void SetUp() override {
+    AllocTest::SetUp();
+    parm_ = {};
+    parm_.script_number = -1;
+    drmTimerSetting.pComParm = &parm_;
+    std::memset(message_, 0, sizeof message_);
+    std::strcpy(message_, "RuntimeError: Out of memory\n");
+    mrubyExceptionMsg = message_;
+  }
+  void TearDown() override {
+    drmTimerSetting.pComParm = nullptr;
+    mrubyExceptionMsg = nullptr;
+    AllocTest::TearDown();
+  }
+  static ComParm parm_;
+  static char message_[kMrubyExceptionMsgSize];
+};
+ComParm ScriptErrorTest::parm_;
+char ScriptErrorTest::message_[kMrubyExceptionMsgSize];
+
+struct ParmCase {
+  std::uint16_t flags;
+  std::int16_t script;
+};
+void PrintTo(const ParmCase& c, std::ostream* os) {
+  *os << "flags " << c.flags << " script " << c.script;
+}
+
+class ScriptErrorNoStopTest : public ScriptErrorTest,
+                              public ::testing::WithParamInterface<ParmCase> {};
+
+TEST_P(ScriptErrorNoStopTest, ReturnsUnlessAFatalMrubyErrorIsPending) {
+  parm_.flags = GetParam().flags;
+  parm_.script_number = GetParam().script;
+  script_error_check();
+  drmTimerSetting.pComParm = nullptr;
+  script_error_check();
+  SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(NoStop, ScriptErrorNoStopTest,
+                         ::testing::Values(ParmCase{0x8011, -1}, ParmCase{0x8010, 3},
+                                           ParmCase{0x0011, 3}, ParmCase{0x8111, 3},
+                                           ParmCase{0, 0}));
+
+void check_pending_error() {
+  echo_console_and_arm_alarm();
+  script_error_check();
+}
+
+using ScriptErrorDeathTest = ScriptErrorTest;
+
+TEST_F(ScriptErrorDeathTest, PendingMrubyErrorStopsWithItsText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  parm_.flags = 0x8011;
+  parm_.script_number = 0;
+  EXPECT_EXIT(check_pending_error(), ::testing::KilledBySignal(SIGALRM),
+              "FATAL ERROR OCCURRED IN QUVANE.*RuntimeError: Out of memory");
+}
+
+}  // namespace

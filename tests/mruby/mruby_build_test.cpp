@@ -1,0 +1,189 @@
+// Checks the mruby build the runtime links: an image compiled by our mrbc loads from memory and
+// calls C++ module functions, and the library behaves as its configuration macros promise
+// (full 64-bit floats, 32-bit integers, raises that unwind C++ frames, the fetch hook).
+#include <gtest/gtest.h>
+#include <mruby.h>
+#include <mruby/array.h>
+#include <mruby/irep.h>
+#include <mruby/string.h>
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+static_assert(sizeof(mrb_int) == 4, "mruby must be built with MRB_INT32");
+static_assert(sizeof(mrb_float) == 8);
+
+namespace {
+
+int g_guards_destroyed = 0;
+
+struct Guard {
+  ~Guard() { ++g_guards_destroyed; }
+};
+
+mrb_value ProbeAdd(mrb_state* mrb, mrb_value) {
+  mrb_int a = 0;
+  mrb_int b = 0;
+  mrb_get_args(mrb, "ii", &a, &b);
+  return mrb_int_value(mrb, a + b);
+}
+
+mrb_value ProbeEcho(mrb_state* mrb, mrb_value) {
+  mrb_value v;
+  mrb_get_args(mrb, "o", &v);
+  return v;
+}
+
+// Raises with a C++ object alive in this frame; the raise must run its destructor.
+mrb_value ProbeRaiseGuarded(mrb_state* mrb, mrb_value) {
+  const char* message = nullptr;
+  mrb_get_args(mrb, "z", &message);
+  Guard guard;
+  mrb_raise(mrb, E_RUNTIME_ERROR, message);
+}
+
+struct FetchLog {
+  long count = 0;
+  long pc_outside_irep = 0;
+};
+
+void CountFetch(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
+  auto* log = static_cast<FetchLog*>(mrb->ud);
+  ++log->count;
+  if (pc < irep->iseq || pc >= irep->iseq + irep->ilen) ++log->pc_outside_irep;
+}
+
+std::vector<uint8_t> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MrubyBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mrb_ = mrb_open();
+    ASSERT_NE(mrb_, nullptr);
+    RClass* probe = mrb_define_module(mrb_, "QvProbe");
+    mrb_define_module_function(mrb_, probe, "add", ProbeAdd, MRB_ARGS_REQ(2));
+    mrb_define_module_function(mrb_, probe, "echo", ProbeEcho, MRB_ARGS_REQ(1));
+    mrb_define_module_function(mrb_, probe, "raise_guarded", ProbeRaiseGuarded, MRB_ARGS_REQ(1));
+
+    // The runtime loads images from memory; an exact-size heap copy stands for that.
+    const std::vector<uint8_t> image = ReadFile(QV_PROBE_IMAGE);
+    ASSERT_FALSE(image.empty()) << QV_PROBE_IMAGE;
+    const mrb_value loaded = mrb_load_irep_buf(mrb_, image.data(), image.size());
+    ASSERT_EQ(mrb_->exc, nullptr) << PendingException();
+    ASSERT_TRUE(mrb_symbol_p(loaded));
+    EXPECT_STREQ(mrb_sym_name(mrb_, mrb_symbol(loaded)), "loaded");
+  }
+
+  void TearDown() override {
+    if (mrb_ != nullptr) mrb_close(mrb_);
+  }
+
+  mrb_value Call(const char* method, std::initializer_list<mrb_value> args = {}) {
+    return mrb_funcall_argv(mrb_, mrb_top_self(mrb_), mrb_intern_cstr(mrb_, method),
+                            static_cast<mrb_int>(args.size()), args.begin());
+  }
+
+  std::string String(mrb_value v) {
+    if (!mrb_string_p(v)) return "<not a String>";
+    return std::string(RSTRING_PTR(v), RSTRING_LEN(v));
+  }
+
+  std::string PendingException() {
+    if (mrb_->exc == nullptr) return "";
+    return String(mrb_inspect(mrb_, mrb_obj_value(mrb_->exc)));
+  }
+
+  mrb_state* mrb_ = nullptr;
+};
+
+TEST_F(MrubyBuild, ScriptCallsModuleFunctionDefinedInCpp) {
+  const mrb_value sum = Call("call_cpp_add");
+  ASSERT_EQ(mrb_->exc, nullptr) << PendingException();
+  ASSERT_TRUE(mrb_integer_p(sum));
+  EXPECT_EQ(mrb_integer(sum), 42);
+}
+
+TEST_F(MrubyBuild, FloatsKeepAllSixtyFourBits) {
+  const uint64_t patterns[] = {
+      0x7FFFFFFFFFFFFFFFull,  // NaN with every payload bit set
+      0xFFFFFFFFFFFFFFFFull,  // the all-ones NaN (a vacant macro variable)
+      0x7FF8000000000001ull,  // quiet NaN, lowest payload bit
+      0x0000000000000001ull,  // smallest subnormal
+      0x3FB999999999999Aull,  // 0.1
+  };
+  for (const uint64_t bits : patterns) {
+    SCOPED_TRACE(testing::Message() << std::hex << bits);
+    const mrb_value result =
+        Call("float_roundtrip", {mrb_float_value(mrb_, std::bit_cast<double>(bits))});
+    ASSERT_EQ(mrb_->exc, nullptr) << PendingException();
+    ASSERT_TRUE(mrb_array_p(result));
+    ASSERT_EQ(RARRAY_LEN(result), 2);
+    const mrb_value echoed = mrb_ary_ref(mrb_, result, 0);
+    const mrb_value sum = mrb_ary_ref(mrb_, result, 1);
+    ASSERT_TRUE(mrb_float_p(echoed));
+    ASSERT_TRUE(mrb_float_p(sum));
+    EXPECT_EQ(std::bit_cast<uint64_t>(mrb_float(echoed)), bits);
+    EXPECT_EQ(std::bit_cast<uint64_t>(mrb_float(sum)), 0x3FD3333333333334ull);  // 0.1 + 0.2
+  }
+}
+
+TEST_F(MrubyBuild, IntegersAreThirtyTwoBit) {
+  constexpr mrb_int kMax = std::numeric_limits<int32_t>::max();
+  const mrb_value below = Call("add_one", {mrb_int_value(mrb_, kMax - 1)});
+  ASSERT_TRUE(mrb_integer_p(below)) << PendingException();
+  EXPECT_EQ(mrb_integer(below), kMax);
+
+  const mrb_value past = Call("add_one", {mrb_int_value(mrb_, kMax)});
+  EXPECT_EQ(String(past), "integer overflow");
+}
+
+TEST_F(MrubyBuild, RaiseUnwindsCppFrames) {
+  g_guards_destroyed = 0;
+  // Rescued in the script.
+  EXPECT_EQ(String(Call("rescue_cpp_raise")), "boom");
+  EXPECT_EQ(mrb_->exc, nullptr) << PendingException();
+  EXPECT_EQ(g_guards_destroyed, 1);
+
+  // Not rescued: the call returns with the exception pending.
+  const mrb_value probe = mrb_obj_value(mrb_module_get(mrb_, "QvProbe"));
+  const mrb_value message = mrb_str_new_cstr(mrb_, "unrescued");
+  mrb_funcall_argv(mrb_, probe, mrb_intern_cstr(mrb_, "raise_guarded"), 1, &message);
+  ASSERT_NE(mrb_->exc, nullptr);
+  EXPECT_STREQ(mrb_obj_classname(mrb_, mrb_obj_value(mrb_->exc)), "RuntimeError");
+  EXPECT_EQ(g_guards_destroyed, 2);
+
+  // The state stays usable.
+  mrb_->exc = nullptr;
+  const mrb_value sum = Call("call_cpp_add");
+  ASSERT_TRUE(mrb_integer_p(sum)) << PendingException();
+  EXPECT_EQ(mrb_integer(sum), 42);
+}
+
+TEST_F(MrubyBuild, CodeFetchHookSeesEveryInstruction) {
+  FetchLog log;
+  mrb_->ud = &log;
+  mrb_->code_fetch_hook = CountFetch;
+
+  ASSERT_EQ(mrb_integer(Call("spin", {mrb_int_value(mrb_, 10)})), 10);
+  const long short_run = log.count;
+  log.count = 0;
+  ASSERT_EQ(mrb_integer(Call("spin", {mrb_int_value(mrb_, 1010)})), 1010);
+  const long long_run = log.count;
+  mrb_->code_fetch_hook = nullptr;
+
+  EXPECT_GT(short_run, 10);
+  // At least a compare, a branch and an add for each of the 1000 extra iterations.
+  EXPECT_GE(long_run - short_run, 3000);
+  EXPECT_EQ(log.pc_outside_irep, 0);
+}
+
+}  // namespace

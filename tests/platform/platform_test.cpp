@@ -1,0 +1,135 @@
+// Heap with fault injection, F-ROM files, optional functions looked up by name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "fake_env.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+class PlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tovi_sim::reset();
+    env_.install();
+  }
+  FakeEnv env_;
+};
+
+TEST_F(PlatformTest, InjectedAllocationFailuresLeaveBlocksIntact) {
+  tovi_sim::fail_allocations_after(2);
+  auto* p = static_cast<char*>(f_malloc(8));
+  ASSERT_NE(p, nullptr);
+  std::strcpy(p, "kept");
+  void* q = f_calloc(2, 4);
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(env_.error(0), 0);
+
+  EXPECT_EQ(f_realloc(p, 4096), nullptr);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);
+  EXPECT_STREQ(p, "kept");
+  EXPECT_EQ(f_malloc(1), nullptr);
+  EXPECT_EQ(f_calloc(1, 1), nullptr);
+
+  tovi_sim::fail_allocations_after(-1);
+  p = static_cast<char*>(f_realloc(p, 4096));
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(p, "kept");
+  f_free(p);
+  f_free(q);
+  f_free(nullptr);
+}
+
+TEST_F(PlatformTest, CallocRefusesACountThatOverflows) {
+  EXPECT_EQ(f_calloc(SIZE_MAX / 2 + 1, 2), nullptr);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);
+  // Zero bytes still give a block of their own: null only means failure.
+  void* p = f_malloc(0);
+  EXPECT_NE(p, nullptr);
+  f_free(p);
+}
+
+TEST_F(PlatformTest, FromFilesAreFoundByNameIgnoringCase) {
+  const unsigned char bytes[] = {1, 2, 3, 0xFF};
+  tovi_sim::from_add_file("QVF0QVDT.MEM", bytes, sizeof bytes);
+  tovi_sim::from_add_file("EMPTY.DAT", nullptr, 0);
+
+  tovi_from_info info{};
+  ASSERT_EQ(f_aux_from_rdqvdatainfo("qvf0qvdt.mem", &info), 0);
+  ASSERT_EQ(info.size, sizeof bytes);
+  EXPECT_EQ(std::memcmp(info.data, bytes, sizeof bytes), 0);
+  EXPECT_NE(info.data, static_cast<const void*>(bytes)) << "the bytes are copied";
+
+  tovi_from_info empty{};
+  ASSERT_EQ(f_aux_from_rdqvdatainfo("EMPTY.DAT", &empty), 0);
+  EXPECT_EQ(empty.size, 0u);
+  EXPECT_NE(empty.data, nullptr);
+
+  const int marker = 0;
+  for (const char* name : {"QVF0QVDT", "QVF0QVDT.MEM ", "", "NOSUCH.MEM"}) {
+    tovi_from_info untouched{&marker, 77};
+    EXPECT_EQ(f_aux_from_rdqvdatainfo(name, &untouched), -1) << name;
+    EXPECT_EQ(untouched.data, &marker);
+    EXPECT_EQ(untouched.size, 77u);
+  }
+  EXPECT_EQ(f_aux_from_rdqvdatainfo(nullptr, &info), -1);
+  EXPECT_EQ(f_aux_from_rdqvdatainfo("EMPTY.DAT", nullptr), -1);
+
+  // Replacing a file keeps the old mapping readable.
+  const unsigned char newer[] = {9, 9};
+  tovi_sim::from_add_file("QVF0QVDT.MEM", newer, sizeof newer);
+  tovi_from_info now{};
+  ASSERT_EQ(f_aux_from_rdqvdatainfo("QVF0QVDT.MEM", &now), 0);
+  EXPECT_EQ(now.size, 2u);
+  EXPECT_EQ(std::memcmp(now.data, newer, sizeof newer), 0);
+  EXPECT_EQ(std::memcmp(info.data, bytes, sizeof bytes), 0);
+}
+
+TEST_F(PlatformTest, HostFilesMapAsFromFiles) {
+  const std::string path = ::testing::TempDir() + "tovi_from_test.bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "container";
+  }
+  std::string error;
+  ASSERT_TRUE(tovi_sim::from_map_host_file("QVF0QVDT.MEM", path, &error)) << error;
+  tovi_from_info info{};
+  ASSERT_EQ(f_aux_from_rdqvdatainfo("QVF0QVDT.MEM", &info), 0);
+  EXPECT_EQ(std::string(static_cast<const char*>(info.data), info.size), "container");
+
+  EXPECT_FALSE(tovi_sim::from_map_host_file("OTHER.MEM", path + ".missing", &error));
+  EXPECT_NE(error.find(".missing"), std::string::npos) << error;
+  EXPECT_EQ(f_aux_from_rdqvdatainfo("OTHER.MEM", &info), -1);
+  std::remove(path.c_str());
+}
+
+TEST_F(PlatformTest, OptionalFunctionsAreFoundByNameUnlessHidden) {
+  void* lib = f_os_loadlib(TOVI_LIBRARY_NAME);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(f_os_getproc(lib, "f_crt_chgdspsize"), reinterpret_cast<void*>(&f_crt_chgdspsize));
+  EXPECT_EQ(f_os_getproc(lib, "f_os_getmemstatus"), reinterpret_cast<void*>(&f_os_getmemstatus));
+  void* rdalm = f_os_getproc(lib, "f_cnc_rdalmmsg3");
+  ASSERT_EQ(rdalm, reinterpret_cast<void*>(&f_cnc_rdalmmsg3));
+  std::int16_t count = 5;
+  EXPECT_EQ(
+      reinterpret_cast<int (*)(std::int16_t, std::int16_t*, void*)>(rdalm)(0, &count, nullptr), 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(f_os_getproc(lib, "f_no_such_function"), nullptr);
+
+  tovi_sim::hide_function("f_os_getmemstatus", true);
+  EXPECT_EQ(f_os_getproc(lib, "f_os_getmemstatus"), nullptr);
+  EXPECT_NE(f_os_getproc(lib, "f_crt_chgdspsize"), nullptr);
+  tovi_sim::hide_function("f_os_getmemstatus", false);
+  EXPECT_NE(f_os_getproc(lib, "f_os_getmemstatus"), nullptr);
+  EXPECT_EQ(f_os_freelib(lib), 0);
+
+  EXPECT_EQ(f_os_loadlib("libtovi_no_such_library.so"), nullptr);
+  EXPECT_EQ(f_os_getproc(nullptr, "f_crt_chgdspsize"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// Tests of the container library and of the qvpack tool run as a process.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/qvcontainer.h"
+#include "tools/subprocess.h"
+
+namespace fs = std::filesystem;
+using qvtest::run_process;
+using qvtest::ScratchDir;
+using qvtest::slurp;
+using qvtest::write_bytes;
+
+namespace {
+
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+std::string text_of(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+
+qvcontainer::Member member(const std::string& name, const std::string& data) {
+  qvcontainer::Member m;
+  m.name = name;
+  m.data = bytes_of(data);
+  return m;
+}
+
+qvtest::ProcessResult qvpack(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{QVPACK_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv);
+}
+
+// Little-endian helpers to lay out containers by hand.
+std::string u16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string u32(std::uint32_t v) {
+  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+          static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)};
+}
+std::string header(unsigned count) { return "QVPACK" + std::string(8, '\0') + u16(count); }
+std::string entry(const std::string& name, std::uint32_t offset, std::uint32_t size) {
+  std::string e = name;
+  e.resize(16, '\0');
+  return e + u32(offset) + u32(size) + std::string(8, '\0');
+}
+
+TEST(ContainerFormat, BuildLaysOutHeaderDirectoryAndMembersExactly) {
+  qvcontainer::Container c;
+  c.members = {member("A.TXT", "xy"), member("SCREEN2.INF", "0\n"), member("E", "")};
+  const std::string expected = header(3) + entry("A.TXT", 112, 2) + entry("SCREEN2.INF", 114, 2) +
+                               entry("E", 116, 0) + "xy" + "0\n";
+  EXPECT_EQ(text_of(qvcontainer::build(c)), expected);
+}
+
+TEST(ContainerFormat, ParseKeepsOrderOffsetsAndFreeBytes) {
+  // Members stored out of order, with a gap, overlapping, and free bytes set.
+  std::string bytes = header(2) + entry("ZZ", 90, 3) + entry("AA", 80, 12);
+  bytes[3] = 'x';
+  bytes[16 + 24] = 7;
+  bytes.resize(80, '-');
+  bytes += "0123456789ABCDE";  // 80..94
+  qvcontainer::Container c;
+  std::string why;
+  ASSERT_TRUE(qvcontainer::parse(bytes_of(bytes), &c, &why)) << why;
+  ASSERT_EQ(c.members.size(), 2u);
+  EXPECT_EQ(c.header_free[3], 'x');
+  EXPECT_EQ(c.members[0].name, "ZZ");
+  EXPECT_EQ(c.members[0].offset, 90u);
+  EXPECT_EQ(text_of(c.members[0].data), "ABC");
+  EXPECT_EQ(c.members[0].header_free[0], 7);
+  EXPECT_EQ(text_of(c.members[1].data), "0123456789AB");
+  EXPECT_EQ(qvcontainer::listing(c),
+            "ZZ                      90          3\n"
+            "AA                      80         12\n");
+}
+
+TEST(ContainerFormat, BuildRefusesWhatTheFormatCannotHold) {
+  qvcontainer::Container c;
+  c.members = {member(std::string(16, 'N'), "")};
+  EXPECT_THROW(qvcontainer::build(c), std::length_error);
+  c.members.assign(32768, member("X", ""));
+  EXPECT_THROW(qvcontainer::build(c), std::length_error);
+  c.members.resize(32767);
+  EXPECT_EQ(qvcontainer::build(c).size(), 16u + 32u * 32767u);
+}
+
+struct NameCase {
+  const char* name;
+  bool ok;
+  const char* upper_or_error;
+};
+
+TEST(ContainerNames, NormalizeNameRules) {
+  const NameCase cases[] = {
+      {"screen2.inf", true, "SCREEN2.INF"},
+      {"abcdefgh.txt", true, "ABCDEFGH.TXT"},  // 12 characters: the longest
+      {"A b~{", true, "A B~{"},
+      {"", false, "empty"},
+      {"abcdefghi.txt", false, "13 characters"},
+      {"a\tb", false, "0x09"},
+      {"caf\xC3\xA9", false, "0xC3"},
+      {"a\\b", false, "path separator"},
+      {"a/b", false, "path separator"},
+      {"..", false, "not a member name"},
+  };
+  for (const NameCase& c : cases) {
+    std::string upper, why;
+    const bool ok = qvcontainer::normalize_name(c.name, &upper, &why);
+    EXPECT_EQ(ok, c.ok) << c.name;
+    if (ok) {
+      EXPECT_EQ(upper, c.upper_or_error);
+      EXPECT_TRUE(qvcontainer::safe_file_name(upper)) << upper;
+    } else {
+      EXPECT_NE(why.find(c.upper_or_error), std::string::npos) << c.name << ": " << why;
+    }
+  }
+}
+
+struct MalformedCase {
+  const char* what;
+  std::string bytes;
+  const char* error;
+};
+
+TEST(ContainerParse, MalformedContainersAreRefusedByParseAndByTheTool) {
+  const std::string one = header(1) + entry("A", 48, 2) + "ab";
+  const MalformedCase cases[] = {
+      {"empty file", "", "short header"},
+      {"short header", header(1).substr(0, 15), "short header"},
+      {"negative count", header(0xFFFF), "negative entry count -1"},
+      {"directory past the end", header(2) + entry("A", 80, 0) + std::string(31, '\0'),
+       "past the end"},
+      {"member past the end", header(1) + entry("A", 48, 3) + "ab", "(A): offset 48 + size 3"},
+      {"offset past the end", header(1) + entry("A", 49, 0), "offset 49"},
+      {"offset and size wrap 32 bits", header(1) + entry("A", 0xFFFFFFF0u, 0x20) + "ab",
+       "past the end"},
+      {"name without NUL", header(1) + "0123456789ABCDEF" + u32(48) + u32(0) + std::string(8, 0),
+       "no NUL"},
+  };
+  ScratchDir dir;
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvcontainer::Container parsed;
+    std::string why;
+    EXPECT_FALSE(qvcontainer::parse(bytes_of(c.bytes), &parsed, &why));
+    EXPECT_NE(why.find(c.error), std::string::npos) << why;
+
+    const fs::path file = dir / "BAD.MEM";
+    write_bytes(file, c.bytes);
+    const auto list = qvpack({"list", file.string()});
+    EXPECT_EQ(list.status, 2);
+    EXPECT_EQ(list.out, "");
+    EXPECT_EQ(list.err, "qvpack: " + file.string() + ": " + why + "\n");
+    const auto extract = qvpack({"extract", file.string(), (dir / "out").string()});
+    EXPECT_EQ(extract.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+  // The well-formed neighbour of these cases passes.
+  qvcontainer::Container parsed;
+  std::string why;
+  EXPECT_TRUE(qvcontainer::parse(bytes_of(one), &parsed, &why)) << why;
+}
+
+struct PackCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;
+  int status;
+  const char* named;  // a file the error names
+  const char* error;
+};
+
+TEST(QvpackPack, NameRules) {
+  const PackCase cases[] = {
+      {"good names", {{"screen2.inf", "0\n"}, {"ABCDEFGH.TXT", "x"}}, 0, "", ""},
+      {"13 characters",
+       {{"ok.txt", ""}, {"abcdefghi.txt", "x"}},
+       2,
+       "abcdefghi.txt",
+       "13 characters"},
+      {"same name after upper-casing",
+       {{"Menu.txt", "a"}, {"MENU.TXT", "b"}},
+       2,
+       "enu.txt",
+       "MENU.TXT"},
+      {"control character", {{"a\x01.txt", ""}}, 2, "", "0x01"},
+      {"byte above ASCII", {{"\xE9t\xE9.txt", ""}}, 2, "\\xE9t\\xE9.txt", "0xE9"},
+      {"backslash", {{"a\\b", ""}}, 2, "a\\b", "path separator"},
+  };
+  for (const PackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    fs::create_directory(dir / "in");
+    for (const auto& [name, data] : c.files) write_bytes(dir / "in" / name, data);
+    const fs::path out = dir / "OUT.MEM";
+    const auto r = qvpack({"pack", (dir / "in").string(), "-o", out.string()});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(fs::exists(out));
+      continue;
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(dir / "OUT.MEM.tmp"));
+    ASSERT_EQ(qvtest::lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.rfind("qvpack: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+  }
+}
+
+TEST(QvpackPack, SubFoldersLinksAndBadArgumentsAreErrors) {
+  ScratchDir dir;
+  fs::create_directories(dir / "sub" / "inner");
+  write_bytes(dir / "sub" / "A.TXT", "a");
+  fs::create_directory(dir / "link");
+  write_bytes(dir / "link" / "A.TXT", "a");
+  fs::create_symlink(dir / "link" / "A.TXT", dir / "link" / "B.TXT");
+
+  struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"pack", (dir / "sub").string(), "-o", (dir / "X.MEM").string()}, "sub-folder"},
+      {{"pack", (dir / "link").string(), "-o", (dir / "X.MEM").string()}, "link"},
+      {{"pack", (dir / "missing").string(), "-o", (dir / "X.MEM").string()}, "not a folder"},
+      {{"list", (dir / "missing.MEM").string()}, "cannot open"},
+      {{"pack", (dir / "sub").string()}, "usage"},
+      {{"unpack", "x", "y"}, "usage"},
+  };
+  for (const auto& c : cases) {
+    const auto r = qvpack(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "X.MEM"));
+  }
+}
+
+TEST(QvpackPack, ExtractedContainerPacksBackByteForByte) {
+  ScratchDir dir;
+  const fs::path in = dir / "in";
+  fs::create_directory(in);
+  std::string all_bytes;
+  for (int i = 0; i < 256; ++i) all_bytes += static_cast<char>(i);
+  write_bytes(in / "zz.bin", all_bytes);
+  write_bytes(in / "SCREEN2.INF", "1\r\nMAIN 0\r\n");
+  write_bytes(in / "empty", "");
+  write_bytes(in / "b_menu.txt", "menu\n");
+  write_bytes(in / "B.MRB", std::string(5000, 'm'));
+
+  const fs::path a = dir / "A.MEM";
+  ASSERT_EQ(qvpack({"pack", in.string(), "-o", a.string()}).status, 0);
+  const std::string packed = slurp(a);
+
+  // Sorted by upper-cased name in byte order ('.' < '_'), laid out in that order.
+  qvcontainer::Container c;
+  std::string why;
+  ASSERT_TRUE(qvcontainer::parse(bytes_of(packed), &c, &why)) << why;
+  const std::vector<std::string> names{"B.MRB", "B_MENU.TXT", "EMPTY", "SCREEN2.INF", "ZZ.BIN"};
+  ASSERT_EQ(c.members.size(), names.size());
+  std::uint32_t offset = 16 + 32 * 5;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(c.members[i].name, names[i]);
+    EXPECT_EQ(c.members[i].offset, offset);
+    offset += static_cast<std::uint32_t>(c.members[i].data.size());
+  }
+  EXPECT_EQ(offset, packed.size());
+  EXPECT_EQ(text_of(c.members[4].data), all_bytes);
+  EXPECT_EQ(packed.substr(0, 14), "QVPACK" + std::string(8, '\0'));
+
+  const auto list = qvpack({"list", a.string()});
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.out,
+            "B.MRB                  176       5000\n"
+            "B_MENU.TXT            5176          5\n"
+            "EMPTY                 5181          0\n"
+            "SCREEN2.INF           5181         11\n"
+            "ZZ.BIN                5192        256\n");
+
+  const fs::path out = dir / "out";
+  ASSERT_EQ(qvpack({"extract", a.string(), out.string()}).status, 0);
+  EXPECT_EQ(slurp(out / "ZZ.BIN"), all_bytes);
+  EXPECT_EQ(slurp(out / "SCREEN2.INF"), "1\r\nMAIN 0\r\n");
+  const fs::path b = out / "B.MEM";  // the output inside the packed folder is left out
+  ASSERT_EQ(qvpack({"pack", out.string(), "-o", b.string()}).status, 0);
+  EXPECT_EQ(slurp(b), packed);
+  ASSERT_EQ(qvpack({"pack", out.string(), "-o", b.string()}).status, 0);
+  EXPECT_EQ(slurp(b), packed);
+}
+
+TEST(QvpackExtract, UnsafeOrRepeatedNamesWriteNothing) {
+  ScratchDir dir;
+  const char* bad[] = {"..", ".", "a/b", "a\\b", "", "x\x7F"};
+  for (const char* name : bad) {
+    SCOPED_TRACE(name);
+    qvcontainer::Container c;
+    c.members = {member("GOOD.TXT", "g"), member(name, "evil")};
+    write_bytes(dir / "U.MEM", text_of(qvcontainer::build(c)));
+    const auto r = qvpack({"extract", (dir / "U.MEM").string(), (dir / "out").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a safe file name"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+  }
+  qvcontainer::Container twice;
+  twice.members = {member("A", "1"), member("A", "2")};
+  write_bytes(dir / "T.MEM", text_of(qvcontainer::build(twice)));
+  const auto r = qvpack({"extract", (dir / "T.MEM").string(), (dir / "out").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("two members named A"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(QvpackExtract, NeverWritesThroughALink) {
+  ScratchDir dir;
+  qvcontainer::Container c;
+  c.members = {member("A.TXT", "new")};
+  write_bytes(dir / "C.MEM", text_of(qvcontainer::build(c)));
+  fs::create_directory(dir / "out");
+  write_bytes(dir / "target", "old");
+  fs::create_symlink(dir / "target", dir / "out" / "A.TXT");
+  EXPECT_EQ(qvpack({"extract", (dir / "C.MEM").string(), (dir / "out").string()}).status, 2);
+  EXPECT_EQ(slurp(dir / "target"), "old");
+}
+
+TEST(QvpackBuild, FixtureContainerIsPackedAtBuildTime) {
+  const auto r = qvpack({"list", MINIMAL_FIXTURE});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "SCREEN2.INF             48          2\n");
+}
+
+}  // namespace
