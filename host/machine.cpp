@@ -64,19 +64,6 @@ void read_machine(const YAML::Node& root, Machine* out) {
   *out = std::move(m);
 }
 
-bool read_guarded(const std::string& name, Machine* out, InputError* error,
-                  const std::function<YAML::Node()>& load) {
-  try {
-    read_machine(load(), out);
-    return true;
-  } catch (const InputFault& f) {
-    *error = {name, f.line(), f.what()};
-  } catch (const YAML::Exception& e) {
-    *error = {name, e.mark.is_null() ? 0 : e.mark.line + 1, e.msg};
-  }
-  return false;
-}
-
 }  // namespace
 
 const std::vector<std::string>& optional_functions() {
@@ -86,12 +73,16 @@ const std::vector<std::string>& optional_functions() {
 }
 
 bool load_machine(const std::string& path, Machine* out, InputError* error) {
-  return read_guarded(path, out, error, [&] { return load_map_file(path); });
+  return read_guarded(
+      path, error, [&] { return load_map_file(path); },
+      [&](const YAML::Node& n) { read_machine(n, out); });
 }
 
 bool parse_machine(const std::string& text, const std::string& name, Machine* out,
                    InputError* error) {
-  return read_guarded(name, out, error, [&] { return load_map_text(text); });
+  return read_guarded(
+      name, error, [&] { return load_map_text(text); },
+      [&](const YAML::Node& n) { read_machine(n, out); });
 }
 
 }  // namespace qvsim

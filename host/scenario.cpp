@@ -74,7 +74,10 @@ class ExpectStep : public Step {
   }
   std::string describe() const override {
     std::string text = "expect";
-    for (const auto& e : expectations_) text += " " + e->describe();
+    for (const auto& e : expectations_) {
+      text += ' ';
+      text += e->describe();
+    }
     return text;
   }
 
@@ -161,19 +164,6 @@ void read_scenario(const YAML::Node& root, Scenario* out) {
   *out = std::move(s);
 }
 
-bool read_guarded(const std::string& name, Scenario* out, InputError* error,
-                  const std::function<YAML::Node()>& load) {
-  try {
-    read_scenario(load(), out);
-    return true;
-  } catch (const InputFault& f) {
-    *error = {name, f.line(), f.what()};
-  } catch (const YAML::Exception& e) {
-    *error = {name, e.mark.is_null() ? 0 : e.mark.line + 1, e.msg};
-  }
-  return false;
-}
-
 }  // namespace
 
 const std::map<std::string, StepParser>& step_parsers() {
@@ -193,12 +183,16 @@ const std::map<std::string, ExpectationParser>& expectation_parsers() {
 }
 
 bool load_scenario(const std::string& path, Scenario* out, InputError* error) {
-  return read_guarded(path, out, error, [&] { return load_map_file(path); });
+  return read_guarded(
+      path, error, [&] { return load_map_file(path); },
+      [&](const YAML::Node& n) { read_scenario(n, out); });
 }
 
 bool parse_scenario(const std::string& text, const std::string& name, Scenario* out,
                     InputError* error) {
-  return read_guarded(name, out, error, [&] { return load_map_text(text); });
+  return read_guarded(
+      name, error, [&] { return load_map_text(text); },
+      [&](const YAML::Node& n) { read_scenario(n, out); });
 }
 
 TickPlan plan_ticks(std::uint32_t start, std::uint32_t budget, std::uint32_t now,

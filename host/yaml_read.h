@@ -60,6 +60,21 @@ auto read_entry(const YAML::Node& key, const YAML::Node& value, Read&& read) {
   }
 }
 
+// Loads a document with load() and reads it with read(node); any fault becomes
+// *error naming the file. False when the input is bad.
+template <typename Load, typename Read>
+bool read_guarded(const std::string& name, InputError* error, Load&& load, Read&& read) {
+  try {
+    read(load());
+    return true;
+  } catch (const InputFault& f) {
+    *error = {name, f.line(), f.what()};
+  } catch (const YAML::Exception& e) {
+    *error = {name, e.mark.is_null() ? 0 : e.mark.line + 1, e.msg};
+  }
+  return false;
+}
+
 }  // namespace qvsim
 
 #endif

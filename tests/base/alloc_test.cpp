@@ -33,7 +33,7 @@ TEST_F(AllocTest, CallocZeroFills) {
 TEST_F(AllocTest, ReallocToZeroFreesAndGivesNull) {
   EXPECT_EQ(checked_realloc(nullptr, 0), nullptr);
   void* p = checked_malloc(32);
-  EXPECT_EQ(checked_realloc(p, 0), nullptr);  // a double free would show under the sanitizer
+  EXPECT_EQ(checked_realloc(p, 0), nullptr);
 }
 
 TEST_F(AllocTest, ReallocKeepsContentsUpToTheSmallerSize) {
