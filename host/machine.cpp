@@ -1,6 +1,8 @@
 // machine.cpp - reads machine files through a table of known keys.
 #include "host/machine.h"
 
+#include "host/registry.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -8,8 +10,6 @@
 
 namespace qvsim {
 namespace {
-
-using KeyReader = std::function<void(const YAML::Node& value, Machine* m)>;
 
 void read_start_tick(const YAML::Node& v, Machine* m) { m->start_tick = read_u32(v, "start_tick"); }
 
@@ -38,24 +38,15 @@ void read_standins(const YAML::Node& v, Machine* m) {
   m->standins = v.IsNull() ? YAML::Node(YAML::NodeType::Map) : v;
 }
 
-const std::map<std::string, KeyReader>& key_readers() {
-  static const std::map<std::string, KeyReader> readers = {
-      {"start_tick", read_start_tick},
-      {"epoch", read_epoch},
-      {"hidden_functions", read_hidden_functions},
-      {"unit_type", read_unit_type},
-      {"standins", read_standins},
-  };
-  return readers;
-}
 
 void read_machine(const YAML::Node& root, Machine* out) {
   Machine m;
   std::set<std::string> seen;
   for (const auto& entry : root) {
     const std::string key = key_text(entry.first);
-    const auto reader = key_readers().find(key);
-    if (reader == key_readers().end()) {
+    const auto& readers = registry().machine_keys;
+    const auto reader = readers.find(key);
+    if (reader == readers.end()) {
       throw InputFault(entry.first, "unknown machine setting \"" + key + "\"");
     }
     if (!seen.insert(key).second) throw InputFault(entry.first, key + " is given twice");
@@ -65,6 +56,14 @@ void read_machine(const YAML::Node& root, Machine* out) {
 }
 
 }  // namespace
+
+void add_core_machine_keys(Registry& r) {
+  r.machine_keys.insert({{"start_tick", read_start_tick},
+                         {"epoch", read_epoch},
+                         {"hidden_functions", read_hidden_functions},
+                         {"unit_type", read_unit_type},
+                         {"standins", read_standins}});
+}
 
 const std::vector<std::string>& optional_functions() {
   static const std::vector<std::string> names = {"f_crt_chgdspsize", "f_os_getmemstatus",

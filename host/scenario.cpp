@@ -2,6 +2,8 @@
 // steps themselves.
 #include "host/scenario.h"
 
+#include "host/registry.h"
+
 #include <set>
 
 namespace qvsim {
@@ -166,20 +168,15 @@ void read_scenario(const YAML::Node& root, Scenario* out) {
 
 }  // namespace
 
-const std::map<std::string, StepParser>& step_parsers() {
-  static const std::map<std::string, StepParser> parsers = {
-      {"wait", parse_wait},
-      {"at", parse_at},
-      {"expect", parse_expect},
-  };
-  return parsers;
-}
+const std::map<std::string, StepParser>& step_parsers() { return registry().steps; }
 
 const std::map<std::string, ExpectationParser>& expectation_parsers() {
-  static const std::map<std::string, ExpectationParser> parsers = {
-      {"console", parse_console},
-  };
-  return parsers;
+  return registry().expectations;
+}
+
+void add_core_steps(Registry& r) {
+  r.steps.insert({{"wait", parse_wait}, {"at", parse_at}, {"expect", parse_expect}});
+  r.expectations.insert({{"console", parse_console}});
 }
 
 bool load_scenario(const std::string& path, Scenario* out, InputError* error) {

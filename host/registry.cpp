@@ -1,0 +1,20 @@
+// registry.cpp - builds the registry from the families.
+#include "host/registry.h"
+
+namespace qvsim {
+
+void register_core(Registry& r) {
+  add_core_machine_keys(r);
+  add_core_steps(r);
+}
+
+const Registry& registry() {
+  static const Registry r = [] {
+    Registry all;
+    for (auto add : {register_core}) add(all);
+    return all;
+  }();
+  return r;
+}
+
+}  // namespace qvsim
