@@ -11,7 +11,10 @@ void register_core(Registry& r) {
 const Registry& registry() {
   static const Registry r = [] {
     Registry all;
-    for (auto add : {register_core}) add(all);
+    for (auto add : {register_core, register_display, register_text, register_input, register_pmc,
+                      register_cnc, register_files}) {
+      add(all);
+    }
     return all;
   }();
   return r;

@@ -31,6 +31,13 @@ const Registry& registry();
 // Family registrations (each in its own file; a name may be registered once).
 void register_core(Registry& r);  // start tick, epoch, optional functions; wait, at, console
 
+void register_display(Registry& r);
+void register_text(Registry& r);
+void register_input(Registry& r);
+void register_pmc(Registry& r);
+void register_cnc(Registry& r);
+void register_files(Registry& r);
+
 // The two halves of the core family.
 void add_core_machine_keys(Registry& r);
 void add_core_steps(Registry& r);

@@ -106,12 +106,194 @@ TOVI_API int f_os_freelib(void *library);
  * The runtime never calls these directly: it finds them with f_os_getproc
  * and falls back when one is missing. Declared here for their types. */
 /* Changes the display size (1: VGA screens on an XGA unit); 0 done. */
-TOVI_API int f_crt_chgdspsize(int16_t size);
+TOVI_API int16_t f_crt_chgdspsize(int16_t size);
 /* Memory status of the given kind. */
 TOVI_API int f_os_getmemstatus(int16_t kind);
 /* Reads up to *count alarm messages of a type into 268-byte records
  * (*count returns the number read); 0 done. */
-TOVI_API int f_cnc_rdalmmsg3(int16_t type, int16_t *count, void *records);
+TOVI_API int16_t f_cnc_rdalmmsg3(int16_t type, int16_t *count, void *records);
+
+
+/* =====================================================================
+ * Display, text, screen control, keys, touch, PMC and CNC.
+ * Results of these families are 16-bit codes (0 success) unless said.
+ * ===================================================================== */
+
+/* ---- graphics ----
+ * Coordinates are view coordinates (physical = view + view origin) unless
+ * said; the clip region is physical and inclusive. A figure call takes
+ * control 2 to draw the border (current colour and line style) and 3 to fill
+ * the interior and border (current colour and fill mask). End points and
+ * corners are inclusive; corners may come in any order. */
+typedef struct tovi_xycoord {
+  int16_t xcoord;
+  int16_t ycoord;
+} tovi_xycoord;
+
+/* Video configuration record (22 bytes). */
+typedef struct tovi_videoconfig {
+  int16_t numxpixels;    /* 0: width in pixels (0 on the text console) */
+  int16_t numypixels;    /* 2: height */
+  int16_t numtextcols;   /* 4 */
+  int16_t numtextrows;   /* 6 */
+  int16_t numcolors;     /* 8: 256 in mode 257 */
+  int16_t bitsperpixel;  /* 10: 8 in mode 257, 0 on the console */
+  int16_t numvideopages; /* 12: 4 in mode 257, 1 on the console */
+  int16_t mode;          /* 14: current video mode */
+  int16_t adapter;       /* 16 */
+  int16_t monitor;       /* 18 */
+  int16_t memory;        /* 20 */
+} tovi_videoconfig;
+
+#define TOVI_GBORDER 2
+#define TOVI_GFILLINTERIOR 3
+#define TOVI_GPSET 3 /* _putimage action: copy */
+#define TOVI_NO_BACKGROUND 0x8000 /* back colour: leave the background */
+#define TOVI_VIDEO_TEXT (-1)   /* video mode: the text console */
+#define TOVI_VIDEO_GRAPHICS 257 /* video mode: 8-bit graphics, 4 pages */
+
+TOVI_API int16_t f__setcolor(int16_t color);        /* low 8 bits; returns the previous */
+TOVI_API tovi_xycoord f__moveto(int16_t x, int16_t y); /* returns the previous position */
+TOVI_API int16_t f__lineto(int16_t x, int16_t y);   /* nonzero when anything was drawn */
+TOVI_API int16_t f__rectangle(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+TOVI_API int16_t f__ellipse(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+/* Arc of the ellipse in the box (x1,y1)-(x2,y2), counter-clockwise on screen
+ * from the ray centre->(x3,y3) to the ray centre->(x4,y4); equal rays draw the
+ * whole figure. _pie adds the two radii. */
+TOVI_API int16_t f__arc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                        int16_t x4, int16_t y4);
+TOVI_API int16_t f__pie(int16_t control, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                        int16_t x3, int16_t y3, int16_t x4, int16_t y4);
+TOVI_API int16_t f__polygon(int16_t control, const tovi_xycoord *points, int16_t count);
+/* Fills with the current colour and fill mask from (x,y) up to the boundary
+ * colour; nonzero when anything was filled. */
+TOVI_API int16_t f__floodfill(int16_t x, int16_t y, int16_t boundary);
+TOVI_API void f__setlinestyle(uint16_t mask);       /* bit 15 is the first pixel of each call */
+TOVI_API void f__setfillmask(const uint8_t *mask8); /* row y mod 8, bit 7 leftmost; null: solid */
+TOVI_API void f__setcliprgn(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+TOVI_API tovi_xycoord f__setvieworg(int16_t x, int16_t y); /* returns the previous origin */
+TOVI_API tovi_xycoord f__getviewcoord(int16_t x, int16_t y); /* physical -> view */
+TOVI_API int16_t f__setactivepage(int16_t page);   /* previous page, -1 for a bad page */
+TOVI_API int16_t f__setvisualpage(int16_t page);   /* previous page, -1 for a bad page */
+/* Image blocks: {u16 width, u16 height, rows of even(width) bytes, each byte
+ * pair swapped}; _imagesize gives the block size in bytes. */
+TOVI_API int32_t f__imagesize(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+TOVI_API void f__getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void *block);
+TOVI_API void f__putimage(int16_t x, int16_t y, const void *block, int16_t action);
+/* One-bit pattern block {u16 width, u16 height, rows of even(ceil(width/8))
+ * bytes, pair swapped, bit 7 leftmost}: bit 0 draws color0, bit 1 color1. */
+TOVI_API void f__putpattern(int16_t x, int16_t y, const void *block, int16_t action,
+                            int16_t color0, int16_t color1);
+TOVI_API int16_t f__grstatus(void);                 /* 0, or -1 when the last call failed */
+TOVI_API int16_t f__setvideomode(int16_t mode);     /* nonzero done, 0 unknown mode */
+TOVI_API tovi_videoconfig *f__getvideoconfig(tovi_videoconfig *config);
+/* 256 words {R bits 0-7, G bits 8-15, B bits 16-23}, 6-bit channels; 0 done. */
+TOVI_API int16_t f__remapallpalette(const uint32_t *palette256);
+TOVI_API int16_t f__registerfonts(const char *pattern); /* count of fonts, <0 error */
+TOVI_API int16_t f__setfont(const char *options);       /* 0 selected, -1 unknown */
+TOVI_API void f__outgtext(const char *text);            /* at the position, along the text vector */
+TOVI_API tovi_xycoord f__setgtextvector(int16_t x, int16_t y); /* returns the previous */
+
+/* ---- positioned texts ----
+ * x, y: view pixel of the top-left of the first character cell; colour low 8
+ * bits, back colour TOVI_NO_BACKGROUND or low 8 bits; 0 drawn. */
+TOVI_API int16_t f_gr_dispstr(const char *text, int16_t x, int16_t y, int16_t color, int16_t back);
+TOVI_API int16_t f_gr_disp4str(const char *text, int16_t x, int16_t y, int16_t color, int16_t back);
+TOVI_API int16_t f_gr_disp6str(const char *text, int16_t x, int16_t y, int16_t color, int16_t back);
+TOVI_API int16_t f_gr_dispsstr(const char *text, int16_t x, int16_t y, int16_t color, int16_t back);
+/* count 16-bit font codes in normal cells. */
+TOVI_API int16_t f_gr_dispfstr(const uint16_t *codes, int16_t count, int16_t x, int16_t y,
+                               int16_t color, int16_t back);
+/* Copies the rectangle (x1,y1)-(x2,y2) of src_page into the active page at
+ * (dst_x, dst_y). */
+TOVI_API int16_t f_gr_bitblt2(int16_t src_page, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                              int16_t dst_x, int16_t dst_y);
+/* Half-width character -> full-width Shift-JIS code (0x8140 when none). */
+TOVI_API uint16_t f_hantozen(uint16_t c);
+
+/* ---- screen control ---- */
+typedef struct tovi_userskey {
+  int32_t key;          /* soft-key number on the group's menu */
+  int32_t minus_one;    /* always -1 */
+  int32_t screen;       /* user-screen number */
+  int32_t reserved;
+  const int32_t *label; /* 12 character codes (<0x100 single byte, else a Shift-JIS pair) */
+} tovi_userskey;
+
+TOVI_API uint16_t f_crt_gettype(void);        /* unit type bits */
+TOVI_API int16_t f_crt_opengr(void);          /* returns only while the user screens own the display */
+TOVI_API int16_t f_crt_closegr(void);
+TOVI_API int16_t f_crt_setmode(uint16_t mode); /* 0xF0xx character mode; 19 large layout */
+TOVI_API int16_t f_crt_setswt(int16_t sw);    /* 64 display and keys to the CNC; 25 keys back; 0 */
+TOVI_API int16_t f_crt_isnewscrn(void);       /* 1 once per new-screen report */
+TOVI_API int16_t f_crt_cncscrn(int32_t code); /* shows a CNC screen; 0, 3 bad code */
+TOVI_API int32_t f_crt_getcurscrn(void);      /* code of the screen selected now */
+TOVI_API int16_t f_crt_readfkey(void);        /* function key 232..239 pressed, else 0 */
+TOVI_API int16_t f_crt_setuserscrn(int16_t count, int32_t *codes);
+TOVI_API int16_t f_crt_setuserskey(int16_t group, int16_t mode, const tovi_userskey *def);
+TOVI_API uint16_t f_crt_pcinfo(void);
+TOVI_API int16_t f_crt_scrchginf(void);       /* nonzero once when the CNC asks for its screen */
+TOVI_API int16_t f_crt_setpalette(int16_t index, int16_t mode);
+
+/* ---- MDI keys and touch panel ---- */
+typedef struct tovi_tpl_report {
+  int16_t state; /* nonzero while touched */
+  int16_t x;     /* device coordinates */
+  int16_t y;
+} tovi_tpl_report;
+
+TOVI_API int16_t f_kbhit(void);                /* 1 when a key waits for the user screens */
+TOVI_API int16_t f_getch(void);                /* next key code, 0 when none (never blocks) */
+TOVI_API int16_t f_aux_mdi_clrbuf(void);
+TOVI_API int16_t f_aux_mdi_putc(int16_t c);    /* c | 0x4000: a CNC function key by its MDI character */
+TOVI_API int16_t f_aux_mdi_altmatrix(int16_t a, int16_t key_bit, int16_t c);
+TOVI_API int16_t f_aux_mdi_repeat(int16_t delay, int16_t interval);
+TOVI_API int16_t f_aux_tpl_read(tovi_tpl_report *report); /* nonzero while touched; report may be null */
+TOVI_API int16_t f_aux_tpl_invalskey(int16_t on);
+
+/* ---- PMC ----
+ * Transfer block: i16 address type (area code 0..13 = G F Y X A R T K C D M N
+ * E Z), i16 data type (0 byte, 1 word, 2 long), u16 first and u16 last byte
+ * address, then the data, little-endian. Codes: 0; 1 no PMC; 2 length; 3
+ * address range; 4 data type or area; -1 busy. */
+TOVI_API int16_t f_pmc_rdpmcrng(int16_t adr_type, int16_t data_type, uint16_t first, uint16_t last,
+                                uint16_t length, void *block);
+TOVI_API int16_t f_pmc_wrpmcrng(uint16_t length, const void *block);
+TOVI_API int16_t f_pmc_select_pmc_unit(int32_t unit);
+TOVI_API int16_t f_pmc_get_current_pmc_unit(int32_t *unit);
+TOVI_API int16_t f_pmc_get_number_of_pmc(int32_t *count);
+TOVI_API int16_t f_pmc_get_pmc_unit_types(int32_t types[4], int32_t *count);
+/* Area list: i16 count, then rows {u8 area letter, u8 attribute, u16 first,
+ * u16 last}; at most 64 rows. */
+TOVI_API int16_t f_pmc_rdpmcinfo(int16_t adr_type, void *info);
+TOVI_API int16_t f_pmc_getdtailerr(int16_t detail[2]);
+
+/* ---- CNC ----
+ * Parameter, setting and diagnosis record: i16 number, i16 axis, then data of
+ * length - 4 bytes (1 byte, i16, i32, or {i32 value, i32 decimals}). Codes:
+ * 0; 2 length; 3 number; 4 axis or attribute; 5 data; 11 path; -1 busy. */
+TOVI_API int16_t f_cnc_getpath(int16_t *path, int16_t *max_path);
+TOVI_API int16_t f_cnc_setpath(int16_t path);
+TOVI_API int16_t f_cnc_rdparam(int16_t number, int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_wrparam(int16_t length, const void *rec);
+TOVI_API int16_t f_cnc_rdset(int16_t number, int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_wrset(int16_t length, const void *rec);
+TOVI_API int16_t f_cnc_diagnoss(int16_t number, int16_t axis, int16_t length, void *rec);
+/* Custom macro variables as doubles; vacant = all 64 bits set. */
+TOVI_API int16_t f_cnc_rdmacror2(int32_t first, int32_t *count, double *values);
+TOVI_API int16_t f_cnc_wrmacror2(int32_t first, int32_t *count, const double *values);
+/* P-code variables: range record {i32 first, i32 last, 4 bytes, then items
+ * {i32 value, i32 decimals}} of length bytes. */
+TOVI_API int16_t f_cnc_rdpmacror(int32_t first, int32_t last, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_wrpmacro(int32_t number, int32_t value, int16_t decimals);
+TOVI_API int16_t f_cnc_rdpmacror2(int32_t first, int32_t *count, int16_t type, double *values);
+TOVI_API int16_t f_cnc_wrpmacror2(int32_t first, int32_t *count, int16_t type, const double *values);
+/* System information (18 bytes): i16 additional info, i16 max axes, char
+ * cnc_type[2], char mt_type[2], char series[4], char version[4], char axes[2]. */
+TOVI_API int16_t f_cnc_sysinfo(void *rec);
+TOVI_API int16_t f_cnc_sysinfo_ex(void *rec264);
+TOVI_API int16_t f_cnc_statinfo(void *rec18);
+TOVI_API int16_t f_cnc_getdtailerr(int16_t detail[2]);
 
 #ifdef __cplusplus
 }

@@ -147,4 +147,12 @@ std::vector<std::string> last_calls();
 
 }  // namespace tovi_sim
 
+// The families of the simulated controller.
+#include "tovi_sim/display.h"
+#include "tovi_sim/text.h"
+#include "tovi_sim/input.h"
+#include "tovi_sim/pmc.h"
+#include "tovi_sim/cnc.h"
+#include "tovi_sim/files.h"
+
 #endif  // TOVI_SIM_H

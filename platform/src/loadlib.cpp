@@ -37,7 +37,7 @@ extern "C" int f_os_freelib(void* library) {
 // Placeholders until their families (display, memory status, CNC alarms)
 // are simulated.
 
-extern "C" int f_crt_chgdspsize(std::int16_t) {
+extern "C" std::int16_t f_crt_chgdspsize(std::int16_t) {
   tovi::sim().sync_point("f_crt_chgdspsize", CallKind::kPlain);
   return 0;
 }
@@ -47,7 +47,7 @@ extern "C" int f_os_getmemstatus(std::int16_t) {
   return 0;
 }
 
-extern "C" int f_cnc_rdalmmsg3(std::int16_t, std::int16_t* count, void*) {
+extern "C" std::int16_t f_cnc_rdalmmsg3(std::int16_t, std::int16_t* count, void*) {
   tovi::sim().sync_point("f_cnc_rdalmmsg3", CallKind::kPlain);
   if (count != nullptr) *count = 0;
   return 0;

@@ -31,6 +31,12 @@
 #include <utility>
 #include <vector>
 
+#include "state_cnc.h"
+#include "state_display.h"
+#include "state_files.h"
+#include "state_input.h"
+#include "state_pmc.h"
+#include "state_text.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -171,6 +177,14 @@ class Sim {
 
   // ---- optional functions (loadlib.cpp) ----
   std::set<std::string> hidden_functions;
+
+  // ---- families (one source file and one state header each) ----
+  DisplayState display;  // display*.cpp: pages, palette, figures, images, screenshots
+  TextState text;        // text*.cpp: glyphs, positioned texts, text log
+  InputState input;      // input*.cpp: keys, touch, display owner, screen control
+  PmcState pmc;          // pmc*.cpp
+  CncState cnc;          // cnc*.cpp
+  FilesState files;      // drive.cpp and sram*.cpp
 };
 
 // The controller of the calling thread: a task thread keeps the one it was
