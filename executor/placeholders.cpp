@@ -4,7 +4,6 @@
 #include <cinttypes>
 
 #include "executor/fatal.h"
-#include "executor/main_task.h"
 #include "tovi.h"
 
 namespace {
@@ -30,9 +29,4 @@ void memory_fatal_screen(int kind, const char* detail) {
   if (kind == 1) f_printf("\nThe D-RAM capacity is insufficient to acquire a new memory block.\n%s", detail);
   if (kind == 3) f_printf("\n%s", detail);
   stay_stopped();
-}
-
-// Power-on and the main loop come later: task 1 idles, one tick a pass.
-void main_task_body() {
-  for (;;) f_os_wait_tim(0);
 }

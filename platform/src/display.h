@@ -1,0 +1,32 @@
+// display.h - pixel access shared by the families that draw (figures, texts,
+// images, the console picture of a screenshot).
+#ifndef QV_PLATFORM_DISPLAY_H
+#define QV_PLATFORM_DISPLAY_H
+
+#include <cstdint>
+
+#include "sim.h"
+
+#pragma GCC visibility push(hidden)
+
+namespace tovi {
+
+// Size of the pages in pixels (the unit's screen, or 640 x 480 after the
+// display size change).
+int display_width(const Sim& s);
+int display_height(const Sim& s);
+// True while a graphics video mode is set (not the text console).
+bool display_in_graphics(const Sim& s);
+// View coordinates -> physical coordinates (adds the view origin).
+void view_to_physical(const Sim& s, int* x, int* y);
+// Writes colour c at physical (x, y) of the active page when the point lies
+// inside the page and the clip region; false when it was clipped.
+bool plot_physical(Sim& s, int x, int y, std::uint8_t c);
+// Pixels of a page (width x height bytes, row by row), null for a bad page.
+std::uint8_t* page_pixels(Sim& s, int page);
+
+}  // namespace tovi
+
+#pragma GCC visibility pop
+
+#endif
