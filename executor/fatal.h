@@ -1,20 +1,73 @@
-// fatal.h - console error output and the screens that stop the runtime.
+// fatal.h - console error output, the video-mode switch, and the screens
+// that stop the runtime or warn at start-up.
+//
+// When the runtime cannot go on it leaves graphics, prints its reason on the
+// text console and stays there for ever; every touch or key hands the display
+// to the CNC screen, and the product soft key of the CNC's SYSTEM screen
+// brings the operator back to the text.
 #ifndef QV_EXECUTOR_FATAL_H
 #define QV_EXECUTOR_FATAL_H
 
 #include <cstdint>
 
-// Prints text on the text console (leaving graphics first when needed).
-void err_print(const char* text);
-// Prints the Japanese or the English text, as the CNC language asks; 0.
-int err_print_lang(const char* japanese, const char* english);
-// Prints "errprint2 ", n in decimal and a line feed.
-void errprint2(std::int32_t n);
+// 1 once console output has left graphics; the end of the power-on sequence
+// sets it back to 0. While it is 1, console output does not leave graphics
+// again.
+extern std::int32_t console_mode;
 
-// Stops the runtime on the fatal-error screen; never returns.
+// The user screen of the error text, registered after the last user screen.
+constexpr std::int32_t kErrorUserScreen = 0x3203;
+// Video modes of set_video_mode.
+constexpr std::int16_t kVideoModeConsole = -1;
+constexpr std::int16_t kVideoModeGraphics = 257;
+constexpr std::int16_t kVideoModeLarge = 18;
+// CNC screen shown on a touch or key of the stopped runtime.
+constexpr std::int32_t kFatalCncScreen = 0x103;
+// Kinds of memory_fatal_screen.
+constexpr int kFatalMemory = 1;
+constexpr int kFatalScript = 3;
+// Kinds of startup_error_screen.
+constexpr int kStartupWarning = 0;
+constexpr int kStartupError = 1;
+constexpr int kStartupPromptOnly = -1;
+
+// Prints text on the text console, leaving graphics first unless
+// console_mode is 1.
+void err_print(const char* text);
+// err_print of the Japanese text when the CNC language is Japanese, else of
+// the English text; 0.
+int err_print_lang(const char* japanese, const char* english);
+// Leaves graphics like err_print, then prints "errprint2 ", n in decimal and
+// a line feed.
+void errprint2(std::int32_t n);
+// 1 when CNC parameter 3281 holds 1; 0 for any other value or a read error.
+int lang_is_japanese();
+
+// Sets a video mode (-1 the text console, 257 graphics): the display size
+// first when vga_on_xga is 1, then the mode and the states of the popup
+// pages; graphics mode 257 is announced unless the user screen is polled.
+void set_video_mode(std::int16_t mode);
+// The states of video pages 1 to 3 for popup backgrounds in the current mode.
+void video_pages_init();
+// Sets the product soft key that leads back to the error text on paths 1 to n.
+void error_softkey_set(int path_count);
+
+// Clears the press-feedback signal when it is configured.
+void touch_feedback_off();
+// Sets bit 0 of the touch-panel information byte and the press-feedback
+// signal, except while the switch walk runs with more than one switch found.
+void touch_feedback_on();
+
+// Prints a warning (kind 0) or an error (kind 1) detected in the current
+// screen and a prompt (kind -1: the prompt only), then waits for a touch or a
+// key.
+void startup_error_screen(int kind);
+// The fatal-error screen; never returns.
 [[noreturn]] void fatal_error_screen();
-// Stops the runtime on the out-of-memory screen; kind 1 memory shortage
-// (detail empty), kind 3 script error (detail is the interpreter's message).
+// The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
+// script error (detail is the interpreter's message). Never returns.
 [[noreturn]] void memory_fatal_screen(int kind, const char* detail);
+// The screen after the F-ROM write of new screen data; never returns.
+[[noreturn]] void reload_done_screen();
 
 #endif

@@ -1,9 +1,344 @@
 // family_pmc.cpp - machine-file keys, scenario steps and expectations of the
 // simulated controller's PMC units, areas, transfers, write log, failure injection, ladder.
+//
+// A PMC item is written {address: TEXT, WIDTH: VALUE}. The address is
+// "[U:]Lnnn[.b]": an optional unit 1..5 or 9 with a colon (default unit 1),
+// an area letter of GFYXARTKCDMNEZ, a byte address, an optional bit 0..7.
+// WIDTH is one of
+//   value: a bit (0 or 1) for a bit address, else a byte
+//   byte:  a byte (-128..255)
+//   word:  a little-endian word from the address (-32768..65535)
+//   long:  a little-endian long from the address (-2^31..2^32-1)
+//
+// Machine key:
+//   pmc:
+//     units:                                  # replaces the default (unit 1 alone)
+//       - {unit: 1}
+//       - {unit: 2, type: 2, areas: {R: 16000, Y: 0}, attributes: {R: 0x80}}
+//     values:                                 # initial values
+//       - {address: "G100.1", value: 1}
+//       - {address: "2:R200", word: 1234}
+//   Area sizes are bytes from address 0 (0: the area is missing); defaults:
+//   G 1024, F 1024, Y 128, X 128, A 250, R 8000, T 300, K 100, C 200, D 10000,
+//   M 768, N 768, E 10000, Z 100. Attributes default to 0x80 on F and X.
+// Step:
+//   - pmc: {address: "X10.2", value: 1}      # or a list of items: the machine sets them now
+// Expectations:
+//   pmc: {address: "Y0.3", value: 1}         # or a list: PMC memory holds the item now
+//   pmc_written: {address: "R200", word: 7}  # or a list: the runtime wrote it at some time
+//   pmc_written matches write-log entries of the item's width (a bit: byte
+//   writes of its byte with the bit at the value); a word the runtime wrote
+//   as two bytes shows as two byte entries.
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <set>
+
 #include "host/registry.h"
+#include "tovi_sim.h"
 
 namespace qvsim {
+namespace {
 
-void register_pmc(Registry& /*r*/) {}
+using tovi_sim::PmcAddress;
+using tovi_sim::PmcWidth;
+
+// A map whose keys are all among `known`, each once.
+void check_fields(const YAML::Node& v, const std::string& what,
+                  std::initializer_list<const char*> known, const char* example) {
+  if (!v.IsMap()) throw InputFault(v, what + ": expected a map, e.g. " + example);
+  std::set<std::string> seen;
+  for (const auto& entry : v) {
+    const std::string key = key_text(entry.first);
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) throw InputFault(entry.first, what + ": unknown field \"" + key + "\"");
+    if (!seen.insert(key).second)
+      throw InputFault(entry.first, what + ": " + key + " is given twice");
+  }
+}
+
+std::int64_t read_range(const YAML::Node& v, const std::string& what, std::int64_t min,
+                        std::int64_t max) {
+  const std::int64_t n = read_i64(v, what);
+  if (n < min || n > max) {
+    throw InputFault(v, what + ": expected " + std::to_string(min) + " to " + std::to_string(max) +
+                            ", got " + std::to_string(n));
+  }
+  return n;
+}
+
+// ---- items -------------------------------------------------------------------------------
+
+struct PmcItem {
+  PmcAddress address;
+  PmcWidth width = PmcWidth::kByte;
+  std::uint32_t value = 0;  // unsigned in its width
+
+  std::uint32_t bytes() const {
+    return width == PmcWidth::kWord ? 2 : width == PmcWidth::kLong ? 4 : 1;
+  }
+  std::string text() const {
+    const std::string where = tovi_sim::format_pmc_address(address);
+    switch (width) {
+      case PmcWidth::kBit:
+      case PmcWidth::kByte:
+        return where + " = " + std::to_string(value);
+      case PmcWidth::kWord:
+        return where + " word " + std::to_string(value);
+      default:
+        return where + " long " + std::to_string(value);
+    }
+  }
+};
+
+constexpr char kItemExample[] =
+    "{address: \"G100.1\", value: 1} or {address: \"R200\", word: 1234}";
+
+PmcItem read_item(const YAML::Node& v, const std::string& what) {
+  check_fields(v, what, {"address", "value", "byte", "word", "long"}, kItemExample);
+  if (!v["address"]) throw InputFault(v, what + ": address is missing");
+  PmcItem item;
+  std::string why;
+  if (!tovi_sim::parse_pmc_address(read_text(v["address"], what + " address"), &item.address,
+                                   &why)) {
+    throw InputFault(v["address"], what + ": " + why);
+  }
+  const struct {
+    const char* key;
+    PmcWidth width;
+    std::int64_t min, max;
+  } widths[] = {{"value", PmcWidth::kByte, -128, 255},
+                {"byte", PmcWidth::kByte, -128, 255},
+                {"word", PmcWidth::kWord, -32768, 65535},
+                {"long", PmcWidth::kLong, std::numeric_limits<std::int32_t>::min(), 0xFFFFFFFFll}};
+  int given = 0;
+  for (const auto& w : widths) {
+    const YAML::Node n = v[w.key];
+    if (!n) continue;
+    ++given;
+    const bool bit = item.address.bit >= 0;
+    if (bit && std::string(w.key) != "value") {
+      throw InputFault(n, what + ": a bit address takes value: 0 or 1");
+    }
+    const std::int64_t value = bit ? read_range(n, what + " value", 0, 1)
+                                   : read_range(n, what + " " + w.key, w.min, w.max);
+    item.width = bit ? PmcWidth::kBit : w.width;
+    const std::uint64_t mask = (std::uint64_t{1} << (8 * item.bytes())) - 1;
+    item.value = static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) & mask);
+  }
+  if (given != 1) {
+    throw InputFault(v, what + ": give exactly one of value, byte, word and long");
+  }
+  return item;
+}
+
+// One item, or a non-empty list of them.
+std::vector<PmcItem> read_items(const YAML::Node& v, const std::string& what) {
+  std::vector<PmcItem> items;
+  if (v.IsSequence()) {
+    for (const YAML::Node& n : v) items.push_back(read_item(n, what));
+    if (items.empty()) throw InputFault(v, what + ": the list is empty");
+  } else {
+    items.push_back(read_item(v, what));
+  }
+  return items;
+}
+
+std::string items_text(const std::vector<PmcItem>& items) {
+  std::string text;
+  for (const PmcItem& i : items) text += (text.empty() ? "" : ", ") + i.text();
+  return text;
+}
+
+// ---- machine key ---------------------------------------------------------------------
+
+int read_area_letter(const YAML::Node& key, const std::string& what) {
+  const std::string text = key_text(key);
+  const int area = text.size() == 1 ? tovi_sim::pmc_area_code(text[0]) : -1;
+  if (area < 0) {
+    throw InputFault(
+        key, what + ": \"" + text + "\" is not an area letter (" + tovi_sim::kPmcAreaLetters + ")");
+  }
+  return area;
+}
+
+void read_pmc(const YAML::Node& v, Machine* m) {
+  check_fields(v, "pmc", {"units", "values"}, "{units: [{unit: 1}], values: [...]}");
+  std::map<int, tovi_sim::PmcUnitSpec> units = {{1, {}}};
+  bool replace = false;
+  if (const YAML::Node list = v["units"]) {
+    if (!list.IsSequence()) throw InputFault(list, "pmc units: expected a list of units");
+    units.clear();
+    replace = true;
+    for (const YAML::Node& u : list) {
+      check_fields(u, "pmc unit", {"unit", "type", "areas", "attributes"},
+                   "{unit: 2, areas: {R: 16000}}");
+      if (!u["unit"]) throw InputFault(u, "pmc unit: unit is missing");
+      const int number = static_cast<int>(read_range(u["unit"], "pmc unit", 1, 9));
+      if (!tovi_sim::pmc_valid_unit(number)) {
+        throw InputFault(u["unit"], "pmc unit: units are 1 to 5 and 9");
+      }
+      tovi_sim::PmcUnitSpec spec;
+      if (u["type"]) spec.type = read_i32(u["type"], "pmc unit type");
+      if (const YAML::Node areas = u["areas"]) {
+        if (!areas.IsMap())
+          throw InputFault(areas, "pmc unit areas: expected a map, e.g. {R: 16000}");
+        for (const auto& e : areas) {
+          const int a = read_area_letter(e.first, "pmc unit areas");
+          spec.sizes[a] = static_cast<std::uint32_t>(
+              read_range(e.second, "pmc unit areas", 0, tovi_sim::kPmcMaxAreaSize));
+        }
+      }
+      if (const YAML::Node attrs = u["attributes"]) {
+        if (!attrs.IsMap()) {
+          throw InputFault(attrs, "pmc unit attributes: expected a map, e.g. {F: 0x80}");
+        }
+        for (const auto& e : attrs) {
+          const int a = read_area_letter(e.first, "pmc unit attributes");
+          spec.attributes[a] =
+              static_cast<std::uint8_t>(read_range(e.second, "pmc unit attributes", 0, 255));
+        }
+      }
+      if (!units.emplace(number, spec).second) {
+        throw InputFault(u["unit"], "pmc unit: unit " + std::to_string(number) + " is given twice");
+      }
+    }
+  }
+  std::vector<PmcItem> values;
+  if (const YAML::Node list = v["values"]) {
+    if (!list.IsSequence()) throw InputFault(list, "pmc values: expected a list of items");
+    for (const YAML::Node& n : list) {
+      PmcItem item = read_item(n, "pmc values");
+      const auto unit = units.find(item.address.unit);
+      const std::uint64_t end = std::uint64_t{item.address.byte} + item.bytes();
+      if (unit == units.end() || end > unit->second.sizes[item.address.area]) {
+        throw InputFault(n, "pmc values: " + tovi_sim::format_pmc_address(item.address) +
+                                " is not in the PMC this file sets up");
+      }
+      values.push_back(item);
+    }
+  }
+  m->setup.push_back([units, replace, values] {
+    if (replace) {
+      for (int u : tovi_sim::pmc_units()) tovi_sim::pmc_remove_unit(u);
+    }
+    for (const auto& [number, spec] : units) tovi_sim::pmc_define_unit(number, spec);
+    for (const PmcItem& i : values) tovi_sim::pmc_write(i.address, i.width, i.value);
+  });
+}
+
+// ---- step ------------------------------------------------------------------------------
+
+// pmc: ITEM or [ITEM, ...] - the machine sets PMC memory now.
+class PmcStep : public Step {
+ public:
+  explicit PmcStep(std::vector<PmcItem> items) : items_(std::move(items)) {}
+  StepOutcome run(RunContext&) override {
+    for (const PmcItem& i : items_) {
+      if (!tovi_sim::pmc_write(i.address, i.width, i.value)) {
+        return StepOutcome::run_failed("pmc: " + tovi_sim::format_pmc_address(i.address) +
+                                       " is not in the simulated PMC");
+      }
+    }
+    return StepOutcome::ok();
+  }
+  std::string describe() const override { return "pmc " + items_text(items_); }
+
+ private:
+  std::vector<PmcItem> items_;
+};
+
+std::unique_ptr<Step> parse_pmc_step(const YAML::Node& v) {
+  return std::make_unique<PmcStep>(read_items(v, "pmc"));
+}
+
+// ---- expectations ------------------------------------------------------------------------
+
+// pmc: ITEM or [ITEM, ...] - PMC memory holds every item now.
+class PmcExpectation : public Expectation {
+ public:
+  explicit PmcExpectation(std::vector<PmcItem> items) : items_(std::move(items)) {}
+  bool check(const RunContext&, std::string* found) const override {
+    for (const PmcItem& i : items_) {
+      std::uint32_t value = 0;
+      if (!tovi_sim::pmc_read(i.address, i.width, &value)) {
+        *found = tovi_sim::format_pmc_address(i.address) + " is not in the simulated PMC";
+        return false;
+      }
+      if (value != i.value) {
+        PmcItem seen = i;
+        seen.value = value;
+        *found = seen.text();
+        return false;
+      }
+    }
+    return true;
+  }
+  std::string describe() const override { return "pmc " + items_text(items_); }
+
+ private:
+  std::vector<PmcItem> items_;
+};
+
+std::unique_ptr<Expectation> parse_pmc_expectation(const YAML::Node& v) {
+  return std::make_unique<PmcExpectation>(read_items(v, "pmc"));
+}
+
+// pmc_written: ITEM or [ITEM, ...] - the write log holds a write of every item.
+class PmcWrittenExpectation : public Expectation {
+ public:
+  explicit PmcWrittenExpectation(std::vector<PmcItem> items) : items_(std::move(items)) {}
+  bool check(const RunContext&, std::string* found) const override {
+    const std::vector<tovi_sim::PmcWrite> log = tovi_sim::pmc_write_log();
+    for (const PmcItem& i : items_) {
+      const bool bit = i.width == PmcWidth::kBit;
+      const int type = i.width == PmcWidth::kWord ? 1 : i.width == PmcWidth::kLong ? 2 : 0;
+      std::vector<std::string> there;  // writes of the same place with other values
+      bool hit = false;
+      for (const tovi_sim::PmcWrite& w : log) {
+        if (w.unit != i.address.unit || w.area != i.address.area || w.address != i.address.byte ||
+            w.data_type != type) {
+          continue;
+        }
+        const std::uint32_t value = bit ? (w.value >> i.address.bit) & 1u : w.value;
+        if (value == i.value) {
+          hit = true;
+          break;
+        }
+        there.push_back(tovi_sim::describe_pmc_write(w));
+      }
+      if (hit) continue;
+      if (there.empty()) {
+        *found = "the runtime never wrote " + tovi_sim::format_pmc_address(i.address) +
+                 (bit ? ""
+                      : " as a " + std::string(type == 0   ? "byte"
+                                               : type == 1 ? "word"
+                                                           : "long")) +
+                 " (" + std::to_string(log.size()) + " writes in the log)";
+      } else {
+        *found = std::to_string(there.size()) + " other writes, the last " + there.back();
+      }
+      return false;
+    }
+    return true;
+  }
+  std::string describe() const override { return "pmc_written " + items_text(items_); }
+
+ private:
+  std::vector<PmcItem> items_;
+};
+
+std::unique_ptr<Expectation> parse_pmc_written(const YAML::Node& v) {
+  return std::make_unique<PmcWrittenExpectation>(read_items(v, "pmc_written"));
+}
+
+}  // namespace
+
+void register_pmc(Registry& r) {
+  r.machine_keys.insert({"pmc", read_pmc});
+  r.steps.insert({"pmc", parse_pmc_step});
+  r.expectations.insert({{"pmc", parse_pmc_expectation}, {"pmc_written", parse_pmc_written}});
+}
 
 }  // namespace qvsim

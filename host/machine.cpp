@@ -15,8 +15,6 @@ void read_start_tick(const YAML::Node& v, Machine* m) { m->start_tick = read_u32
 
 void read_epoch(const YAML::Node& v, Machine* m) { m->epoch = read_i64(v, "epoch"); }
 
-void read_unit_type(const YAML::Node& v, Machine* m) { m->unit_type = read_i32(v, "unit_type"); }
-
 void read_hidden_functions(const YAML::Node& v, Machine* m) {
   if (!v.IsSequence()) throw InputFault(v, "hidden_functions: expected a list of function names");
   m->hidden_functions.clear();
@@ -61,7 +59,6 @@ void add_core_machine_keys(Registry& r) {
   r.machine_keys.insert({{"start_tick", read_start_tick},
                          {"epoch", read_epoch},
                          {"hidden_functions", read_hidden_functions},
-                         {"unit_type", read_unit_type},
                          {"standins", read_standins}});
 }
 

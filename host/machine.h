@@ -8,6 +8,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct Machine {
   std::vector<std::string> hidden_functions;               // optional platform functions to hide
   std::optional<std::int32_t> unit_type;                   // display unit type code
   YAML::Node standins;  // settings of the other tasks' stand-ins (a map)
+  // Set-up actions of the families' keys, run in file order by apply_machine.
+  std::vector<std::function<void()>> setup;
 };
 
 // Optional platform functions that a machine file may hide.

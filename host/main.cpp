@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "host/machine.h"
 #include "host/runner.h"
@@ -43,8 +44,8 @@ constexpr char kUsage[] =
     "usage: quvane-sim --data FILE.MEM [--machine M.yaml] [--scenario S.yaml] [--out DIR]\n"
     "                  [--sram FILE] [--drive-a DIR] [--drive-b DIR] [--lib DIR]";
 
-// sram names the battery-backed section's file, kept for the power-on that
-// will load it; drive folders are checked and kept for the platform's drives.
+// sram names the battery-backed section's file: loaded before the tasks start,
+// saved when the run ends. The drive folders become the drives A: and B:.
 struct Options {
   std::string data, machine, scenario, out = "out", sram, drive_a, drive_b, lib;
 };
@@ -155,18 +156,34 @@ int main(int argc, char** argv) {
   fs::create_directories(opt.out, ec);
   if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
 
+  for (const auto& [letter, dir] : {std::pair{'A', &opt.drive_a}, std::pair{'B', &opt.drive_b}}) {
+    if (!dir->empty()) tovi_sim::set_drive(letter, fs::absolute(*dir, ec).string());
+  }
   qvsim::apply_machine(machine);
+  const bool sram = !opt.sram.empty() && runtime.sram != nullptr;
+  if (sram) {
+    tovi_sim::sram_attach(runtime.sram, tovi_sim::kSramSectionSize);
+    if (!tovi_sim::sram_load(opt.sram, &why)) bad_input(why);
+  } else if (!opt.sram.empty()) {
+    std::fprintf(stderr, "quvane-sim: the runtime has no battery-backed section: %s not used\n",
+                 opt.sram.c_str());
+  }
   tovi_sim::set_console_echo([](const char* bytes, std::size_t n) {
     std::fwrite(bytes, 1, n, stdout);
     if (std::memchr(bytes, '\n', n)) std::fflush(stdout);
   });
 
-  qvsim::Runner runner(scenario.ticks);
+  qvsim::Runner runner(scenario.ticks, opt.out);
   runner.start(runtime);
   const qvsim::RunReport result = runner.run(scenario);
 
   std::fflush(stdout);
   write_console(opt.out);
   report(result, scenario.steps.size());
-  leave(result.failed_step == 0 ? kExitHeld : kExitFailed);
+  bool saved = true;
+  if (sram && !tovi_sim::sram_save(opt.sram, &why)) {
+    std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
+    saved = false;
+  }
+  leave(result.failed_step == 0 && saved ? kExitHeld : kExitFailed);
 }

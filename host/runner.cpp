@@ -59,6 +59,10 @@ bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error) 
     void* lib = open_library(path, RTLD_NOW, error);
     if (!lib || !find(lib, path, t.entry, t.slot, error)) return false;
   }
+  // The touch ring is optional: a runtime without it gets no touches.
+  rt.touch_ring = dlsym(lib1, "drmTplQue");
+  // So is the battery-backed section, which starts at sram_var_top.
+  rt.sram = dlsym(lib1, "sram_var_top");
   *out = rt;
   return true;
 }
@@ -67,10 +71,12 @@ void apply_machine(const Machine& m) {
   tovi_sim::set_clock(m.start_tick);
   if (m.epoch) tovi_sim::set_epoch(*m.epoch);
   for (const std::string& name : m.hidden_functions) tovi_sim::hide_function(name, true);
+  for (const auto& action : m.setup) action();
 }
 
 void Runner::start(const Runtime& rt) {
   tovi_sim::set_env(rt.env, tovi_sim::kEnvBlocks * tovi_sim::kEnvBlockSize);
+  if (rt.touch_ring) tovi_sim::set_touch_ring(rt.touch_ring);
   tovi_sim::start_task(4, [f = rt.main_task4] { f(); });
   tovi_sim::start_task(5, [f = rt.main_task5] { f(); });
   tovi_sim::start_task(6, [f = rt.main_task6] { f(); });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/machine.h"
@@ -14,7 +15,9 @@ namespace qvsim {
 
 // The runtime's exports the host needs.
 struct Runtime {
-  void* env = nullptr;  // _env: six blocks of 5000 bytes
+  void* env = nullptr;         // _env: six blocks of 5000 bytes
+  void* touch_ring = nullptr;  // drmTplQue (optional): 200 bytes the touch task fills
+  void* sram = nullptr;        // sram_var_top (optional): start of the battery-backed section
   int (*main_task1)() = nullptr;
   int (*main_task4)() = nullptr;
   int (*main_task5)() = nullptr;
@@ -40,7 +43,9 @@ struct RunReport {
 
 class Runner : public RunContext {
  public:
-  explicit Runner(std::uint32_t budget) : budget_(budget) {}
+  // out_dir: the folder for the files steps write (--out).
+  explicit Runner(std::uint32_t budget, std::string out_dir = ".")
+      : budget_(budget), out_dir_(std::move(out_dir)) {}
 
   // Starts tasks 4, 5 and 6 (each to its idle point), the stand-ins of the
   // other tasks, then task 1 (parked until the first step runs). The budget
@@ -52,9 +57,11 @@ class Runner : public RunContext {
   std::uint32_t clock() const override;
   StepOutcome run_to(std::uint32_t tick) override;
   std::vector<std::string> console_lines() const override;
+  std::string out_dir() const override { return out_dir_; }
 
  private:
   std::uint32_t budget_;
+  std::string out_dir_;
   std::uint32_t start_tick_ = 0;
 };
 

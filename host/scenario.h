@@ -53,6 +53,8 @@ class RunContext {
   virtual StepOutcome run_to(std::uint32_t tick) = 0;
   // Lines of the console text so far.
   virtual std::vector<std::string> console_lines() const = 0;
+  // Folder for the files a step writes (screenshots).
+  virtual std::string out_dir() const { return "."; }
 };
 
 class Expectation {

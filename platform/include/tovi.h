@@ -69,6 +69,44 @@ TOVI_API int f_putchar(int c);
 TOVI_API TOVI_FILE *f_stdin(void);
 TOVI_API TOVI_FILE *f_stdout(void);
 TOVI_API TOVI_FILE *f_stderr(void);
+/* Nonzero once a read or write of the stream has failed. */
+TOVI_API int f_ferror(TOVI_FILE *fp);
+
+/* ---- drives A: and B: (memory cards) ----
+ * Names: "A:\\DIR\\NAME.TXT" from the drive's root, "B:NAME.TXT" from the
+ * drive's current directory, "NAME.TXT" on the current drive (both kept in
+ * the task's _env block); '\\' and '/' both separate. A name that leaves its
+ * drive is refused with the error number 13. */
+TOVI_API int f_remove(const char *path);                       /* 0, or -1 */
+TOVI_API int f_rename(const char *old_path, const char *new_path); /* 0, or -1 */
+/* Mount answers: 0 mounted, 201 no card, 202 card battery low, 205 card not
+ * supported, 206 or 208 slot used by other software, others: cannot mount. */
+TOVI_API int16_t f_aux_file_mount(char drive);
+TOVI_API int16_t f_aux_file_unmount(char drive);
+/* Card of the last mounted drive (B: before any mount): 0 and *info with bit
+ * 1 (value 2) set when write-protected; 201 without a card. */
+TOVI_API int16_t f_aux_file_memcinfo(uint32_t *info);
+/* Find record (48 bytes). */
+#define TOVI_A_SUBDIR 0x10 /* attributes: directories too */
+#define TOVI_A_ARCH 0x20
+#pragma pack(push, 1)
+typedef struct tovi_find {
+  char reserved[21];
+  int8_t attrib;    /* 21: TOVI_A_ARCH for a file, TOVI_A_SUBDIR for a directory */
+  uint32_t wr_time; /* 22: hour << 11 | minute << 5 | second / 2 */
+  uint32_t wr_date; /* 26: (year - 1980) << 9 | month << 5 | day */
+  uint32_t size;    /* 30: bytes */
+  char name[14];    /* 34: zero-terminated */
+} tovi_find;
+#pragma pack(pop)
+/* The files whose names match the last component of path ('*' and '?'
+ * wildcards, case ignored), in name order; directories only with
+ * TOVI_A_SUBDIR in attributes; names longer than 12 characters are not
+ * listed. 0 and the first match in *find, else the error number (2 no
+ * match, 13 a refused name). _dos_findnext gives the next match of the
+ * calling task's last search (0), or 2. */
+TOVI_API int f__dos_findfirst(const char *path, unsigned attributes, tovi_find *find);
+TOVI_API int f__dos_findnext(tovi_find *find);
 
 /* ---- time, waits and semaphores ---- */
 TOVI_API uint32_t f_clock(void);
@@ -294,6 +332,48 @@ TOVI_API int16_t f_cnc_sysinfo(void *rec);
 TOVI_API int16_t f_cnc_sysinfo_ex(void *rec264);
 TOVI_API int16_t f_cnc_statinfo(void *rec18);
 TOVI_API int16_t f_cnc_getdtailerr(int16_t detail[2]);
+
+/* ---- CNC: tools, offsets, positions, servo and spindle data, programs,
+ * alarms and messages ----
+ * Records are the platform's; their layouts come with the families that
+ * simulate them (until then the reads answer 1, function not available). */
+TOVI_API int16_t f_cnc_rdspload(int16_t number, void *rec);
+TOVI_API int16_t f_cnc_getfigure(int16_t kind, void *count, void *first, void *second);
+TOVI_API int16_t f_cnc_acts2(int16_t spindle, void *rec);
+TOVI_API int16_t f_cnc_toolnum(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_t2info(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_t1info(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_rd2radius(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_rd1radius(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_rd2length(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_rd1length(int16_t a, int16_t b, void *rec);
+TOVI_API int16_t f_cnc_rdcount(int16_t a, void *rec);
+TOVI_API int16_t f_cnc_rdlife(int16_t a, void *rec);
+TOVI_API int16_t f_cnc_rdntool(int16_t a, void *rec);
+TOVI_API int16_t f_cnc_rdgrpid(int16_t a, void *rec);
+TOVI_API int16_t f_cnc_rdngrp(void *rec);
+TOVI_API int16_t f_cnc_wrtofs(int16_t number, int16_t type, int16_t length, int32_t value);
+TOVI_API int16_t f_cnc_loadtorq(int16_t a, int16_t b, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_rdpitchr(int16_t first, int16_t last, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_rdzofs(int16_t a, int16_t b, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_rdtofs(int16_t a, int16_t b, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_adcnv(int16_t type, int16_t number, void *rec);
+TOVI_API int16_t f_cnc_accdecdly(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_srvdelay(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_skip(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_distance(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_relative(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_machine(int16_t axis, int16_t length, void *rec);
+TOVI_API int16_t f_cnc_absolute(int16_t axis, int16_t length, void *rec);
+/* Text of the program being executed: *length in the buffer size, out the
+ * text length; *block_number the blocks read. */
+TOVI_API int16_t f_cnc_rdexecprog(uint16_t *length, int16_t *block_number, char *text);
+/* Operator messages of a type; count in/out (or a request record). */
+TOVI_API int16_t f_cnc_rdopmsg3(int16_t type, void *count, void *rec);
+/* Alarm messages, older form: up to *count 76-byte records {i32 number, i16
+ * type, i16 axis, i16, i16 message length, 64 bytes of text}; *count returns
+ * the number read; 0 done. */
+TOVI_API int16_t f_cnc_rdalmmsg2(int16_t type, int16_t *count, void *records);
 
 #ifdef __cplusplus
 }

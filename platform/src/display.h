@@ -1,9 +1,18 @@
 // display.h - pixel access shared by the families that draw (figures, texts,
 // images, the console picture of a screenshot).
+//
+// Every function here expects the caller to hold s.mu. Pixels exist only while
+// a graphics video mode is set: on the text console (the initial state, and
+// after f__setvideomode(-1)) nothing is plotted. Drawing calls of other
+// families log themselves with draw_log_locked and set s.display.status (0
+// done, -1 failed) for _grstatus; the drawing state they may read (colour,
+// position) is in s.display (state_display.h).
 #ifndef QV_PLATFORM_DISPLAY_H
 #define QV_PLATFORM_DISPLAY_H
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sim.h"
 
@@ -24,6 +33,11 @@ void view_to_physical(const Sim& s, int* x, int* y);
 bool plot_physical(Sim& s, int x, int y, std::uint8_t c);
 // Pixels of a page (width x height bytes, row by row), null for a bad page.
 std::uint8_t* page_pixels(Sim& s, int page);
+
+// Appends a call to the draw log: its name without the f_ prefix, its number
+// arguments as passed and its text argument.
+void draw_log_locked(Sim& s, const char* call, std::vector<std::int32_t> args,
+                     std::string text = {});
 
 }  // namespace tovi
 

@@ -1,16 +1,825 @@
-// drive.cpp - files on the drives A: and B: (memory cards).
+// drive.cpp - files on the drives A: and B: (memory cards), each a host folder.
 //
-// No drive is attached yet: every name other than the console is unknown.
-// Drives come as host folders; this is where f_fopen reaches them.
+// A name becomes a list of components from its drive's root: the drive letter
+// (else the task's current drive), then the drive's current directory unless
+// the name starts at the root, then the name's own components. Every name
+// stays inside its drive's folder: ".." and other all-dot components, names
+// that start at a root without naming their drive, other drive letters and
+// characters no file name holds are refused before the host is asked; the
+// folders on the way are opened one by one with O_NOFOLLOW and no symbolic
+// link is ever followed or touched. Names match host entries without regard
+// to ASCII case; a Shift-JIS second byte is never taken for a separator.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
 #include "sim.h"
 #include "stream.h"
 
-namespace tovi {
+static_assert(sizeof(tovi_find) == 48, "find record layout");
+static_assert(offsetof(tovi_find, attrib) == 21 && offsetof(tovi_find, wr_time) == 22 &&
+                  offsetof(tovi_find, wr_date) == 26 && offsetof(tovi_find, size) == 30 &&
+                  offsetof(tovi_find, name) == 34,
+              "find record layout");
 
-std::unique_ptr<StreamDevice> open_drive_file(Sim&, const char*, const OpenMode&,
+namespace tovi {
+namespace {
+
+using tovi_sim::kErrAccess;
+using tovi_sim::kErrNoEntry;
+using tovi_sim::kErrNoSpace;
+
+constexpr std::size_t kMaxNameText = 260;  // longest name accepted, in bytes
+constexpr std::size_t kMaxComponent = 255;
+constexpr std::size_t kMaxFound = 4096;  // entries one search lists at most
+constexpr std::size_t kFindNameMax = 12;
+constexpr unsigned char kAttrSubdir = TOVI_A_SUBDIR;
+constexpr unsigned char kAttrArchive = TOVI_A_ARCH;
+
+// A file descriptor closed at the end of its scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { reset(); }
+  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  Fd& operator=(Fd&& o) noexcept {
+    if (this != &o) {
+      reset();
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_;
+};
+
+int drive_index(char letter) {
+  switch (letter) {
+    case 'A':
+    case 'a':
+      return 0;
+    case 'B':
+    case 'b':
+      return 1;
+    default:
+      return -1;
+  }
+}
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+  }
+  return true;
+}
+
+bool sjis_pair(unsigned char lead, unsigned char trail) {
+  const bool is_lead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+  return is_lead && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+}
+
+// Appends the components of text ('\\' or '/' between them) to *parts.
+// Empty and "." components add nothing. False for a component that cannot
+// stay on its drive or name a file: all dots (".."), control characters,
+// < > : " |, wildcards unless allowed, more than kMaxComponent bytes.
+bool add_components(std::string_view text, bool wildcards, std::vector<std::string>* parts) {
+  std::string comp;
+  auto end_component = [&] {
+    if (comp.empty() || comp == ".") {
+      comp.clear();
+      return true;
+    }
+    if (comp.find_first_not_of('.') == std::string::npos) return false;
+    if (comp.size() > kMaxComponent) return false;
+    parts->push_back(std::move(comp));
+    comp.clear();
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (i + 1 < text.size() && sjis_pair(c, static_cast<unsigned char>(text[i + 1]))) {
+      comp += text[i];
+      comp += text[++i];
+      continue;
+    }
+    if (c == '\\' || c == '/') {
+      if (!end_component()) return false;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || std::strchr("<>:\"|", c) != nullptr) return false;
+    if ((c == '*' || c == '?') && !wildcards) return false;
+    comp += static_cast<char>(c);
+  }
+  return end_component();
+}
+
+bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// A name of the runtime as components from its drive's root.
+struct DrivePath {
+  int drive = 0;
+  std::vector<std::string> parts;  // the last one names the file (or a pattern)
+};
+
+// The calling task's current drive: bytes "A:" of its block; A: without a
+// block or before its set-up, -1 for a drive that is no card drive.
+int current_drive(const unsigned char* block) {
+  if (block == nullptr) return 0;
+  const char letter = static_cast<char>(block[tovi_sim::kEnvCurrentDriveOffset]);
+  return letter == '\0' ? 0 : drive_index(letter);
+}
+
+std::string_view current_dir(const unsigned char* block, int drive) {
+  if (block == nullptr) return {};
+  const char* text = reinterpret_cast<const char*>(block + tovi_sim::kEnvCurrentDirOffset +
+                                                   drive * tovi_sim::kEnvCurrentDirSize);
+  return {text, strnlen(text, tovi_sim::kEnvCurrentDirSize)};
+}
+
+// Parses a name for the calling task (its block is read: lock held). False
+// with kErrAccess for a name that is refused.
+bool parse_name_locked(Sim& s, const char* name, bool pattern, DrivePath* out,
+                       std::uint16_t* error) {
+  *error = kErrAccess;
+  const std::size_t len = strnlen(name, kMaxNameText + 1);
+  if (len > kMaxNameText) return false;
+  std::string_view text(name, len);
+  const unsigned char* block = s.env_block_locked();
+  int drive;
+  if (text.size() >= 2 && text[1] == ':') {
+    drive = drive_index(text[0]);
+    text.remove_prefix(2);
+  } else {
+    // A root without its drive looks like a host path: refused.
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/')) return false;
+    drive = current_drive(block);
+  }
+  if (drive < 0) return false;
+  std::vector<std::string> parts;
+  if (text.empty() || (text[0] != '\\' && text[0] != '/')) {
+    if (!add_components(current_dir(block, drive), false, &parts)) return false;
+  }
+  if (!add_components(text, pattern, &parts) || parts.empty()) return false;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (has_wildcard(parts[i])) return false;
+  }
+  out->drive = drive;
+  out->parts = std::move(parts);
+  return true;
+}
+
+bool card_present(const DriveState& d) { return d.inserted && !d.folder.empty(); }
+
+// Finds comp in the folder dirfd: the entry of that exact name, else the
+// first (in byte order) equal to it without regard to case. Links are not
+// followed: *st describes the entry itself.
+bool find_entry(int dirfd, const std::string& comp, std::string* name, struct stat* st) {
+  if (::fstatat(dirfd, comp.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0) {
+    *name = comp;
+    return true;
+  }
+  if (errno != ENOENT) return false;
+  const int copy = ::dup(dirfd);
+  if (copy < 0) return false;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return false;
+  }
+  ::rewinddir(dir);  // the copy shares its position with dirfd
+  std::string best;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view entry(e->d_name);
+    if (same_name(entry, comp) && (!found || entry < best)) {
+      best = entry;
+      found = true;
+    }
+  }
+  ::closedir(dir);
+  if (!found || ::fstatat(dirfd, best.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *name = best;
+  return true;
+}
+
+// Where the last component of a path lives on the host: its open folder, its
+// host name (an existing entry's, else the name as given) and, when it
+// exists, the entry's status.
+struct HostPath {
+  Fd dir;
+  std::string leaf;
+  bool exists = false;
+  struct stat st {};
+};
+
+// Walks parts below root, one folder at a time; make_dirs makes missing
+// folders on the way. Errors: kErrNoEntry for a missing folder or a file in
+// the way, kErrAccess for a symbolic link anywhere.
+bool resolve(const std::string& root, const std::vector<std::string>& parts, bool make_dirs,
+             HostPath* out, std::uint16_t* error) {
+  Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok()) {
+    *error = kErrNoEntry;
+    return false;
+  }
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string name;
+    struct stat st;
+    if (!find_entry(dir.get(), parts[i], &name, &st)) {
+      if (!make_dirs || ::mkdirat(dir.get(), parts[i].c_str(), 0777) != 0) {
+        *error = kErrNoEntry;
+        return false;
+      }
+      name = parts[i];
+    } else if (S_ISLNK(st.st_mode)) {
+      *error = kErrAccess;
+      return false;
+    } else if (!S_ISDIR(st.st_mode)) {
+      *error = kErrNoEntry;
+      return false;
+    }
+    Fd next(::openat(dir.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.ok()) {
+      *error = errno == ELOOP ? kErrAccess : kErrNoEntry;
+      return false;
+    }
+    dir = std::move(next);
+  }
+  out->exists = find_entry(dir.get(), parts.back(), &out->leaf, &out->st);
+  if (!out->exists) out->leaf = parts.back();
+  if (out->exists && S_ISLNK(out->st.st_mode)) {
+    *error = kErrAccess;
+    return false;
+  }
+  out->dir = std::move(dir);
+  return true;
+}
+
+// Opens a regular file (made when flags say so) without following a link;
+// -1 with errno otherwise.
+int open_regular(int dirfd, const std::string& leaf, int flags, mode_t mode) {
+  Fd fd(::openat(dirfd, leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+  if (!fd.ok()) return -1;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return fd.release();
+}
+
+// A file of a drive, read and written straight through (nothing is buffered,
+// so the host folder shows every byte written at once).
+class DriveFile final : public StreamDevice {
+ public:
+  DriveFile(Sim& sim, int drive, int fd) : sim_(sim), drive_(drive), fd_(fd) {}
+  ~DriveFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::size_t read(void* buf, std::size_t n, std::uint16_t* error) override {
+    ssize_t got;
+    do {
+      got = ::read(fd_, buf, n);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      *error = kErrAccess;
+      return 0;
+    }
+    return static_cast<std::size_t>(got);
+  }
+
+  std::size_t write(const void* buf, std::size_t n, std::uint16_t* error) override {
+    const std::size_t allowed = reserve(n);
+    std::size_t done = 0;
+    int why = 0;
+    while (done < allowed) {
+      const ssize_t put = ::write(fd_, static_cast<const char*>(buf) + done, allowed - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        why = put < 0 ? errno : ENOSPC;
+        break;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    refund(allowed - done);
+    if (done < n) *error = done < allowed && why != ENOSPC ? kErrAccess : kErrNoSpace;
+    return done;
+  }
+
+  int seek(long offset, int whence, std::uint16_t* error) override {
+    if (::lseek(fd_, offset, whence) < 0) {
+      *error = tovi_sim::kErrInvalid;
+      return -1;
+    }
+    return 0;
+  }
+
+  long tell(std::uint16_t* error) override {
+    const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0) *error = tovi_sim::kErrInvalid;
+    return pos < 0 ? -1 : static_cast<long>(pos);
+  }
+
+  int flush(std::uint16_t*) override { return 0; }
+
+  int close(std::uint16_t* error) override {
+    const int result = ::close(std::exchange(fd_, -1));
+    if (result != 0) *error = kErrAccess;
+    return result == 0 ? 0 : -1;
+  }
+
+ private:
+  // Takes up to n bytes of the card's space: the bytes that may be written.
+  std::size_t reserve(std::size_t n) {
+    std::lock_guard lk(sim_.mu);
+    std::int64_t& space = sim_.files.drives[drive_].space;
+    if (space < 0) return n;
+    const std::size_t allowed = std::min(n, static_cast<std::size_t>(space));
+    space -= static_cast<std::int64_t>(allowed);
+    return allowed;
+  }
+  void refund(std::size_t n) {
+    if (n == 0) return;
+    std::lock_guard lk(sim_.mu);
+    std::int64_t& space = sim_.files.drives[drive_].space;
+    if (space >= 0) space += static_cast<std::int64_t>(n);
+  }
+
+  Sim& sim_;
+  int drive_;
+  int fd_;
+};
+
+// A name of the runtime resolved on a card that is present, for an operation
+// that writes when `writes`.
+bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, HostPath* h,
+                         std::uint16_t* error) {
+  if (!parse_name_locked(s, name, false, p, error)) return false;
+  const DriveState& d = s.files.drives[p->drive];
+  if (!card_present(d)) {
+    *error = kErrNoEntry;
+    return false;
+  }
+  if (writes && d.write_protected) {
+    *error = kErrAccess;
+    return false;
+  }
+  return resolve(d.folder, p->parts, false, h, error);
+}
+
+bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
+  DrivePath p;
+  HostPath h;
+  if (!resolve_name_locked(s, name, true, &p, &h, error)) return false;
+  if (!h.exists) {
+    *error = kErrNoEntry;
+    return false;
+  }
+  if (!S_ISREG(h.st.st_mode)) {
+    *error = kErrAccess;
+    return false;
+  }
+  if (::unlinkat(h.dir.get(), h.leaf.c_str(), 0) != 0) {
+    *error = errno == ENOENT ? kErrNoEntry : kErrAccess;
+    return false;
+  }
+  return true;
+}
+
+bool rename_locked(Sim& s, const char* from, const char* to, std::uint16_t* error) {
+  DrivePath pf;
+  DrivePath pt;
+  HostPath hf;
+  HostPath ht;
+  if (!parse_name_locked(s, from, false, &pf, error) ||
+      !parse_name_locked(s, to, false, &pt, error)) {
+    return false;
+  }
+  if (pf.drive != pt.drive) {
+    *error = tovi_sim::kErrCrossDrive;
+    return false;
+  }
+  if (!resolve_name_locked(s, from, true, &pf, &hf, error) ||
+      !resolve_name_locked(s, to, true, &pt, &ht, error)) {
+    return false;
+  }
+  if (!hf.exists) {
+    *error = kErrNoEntry;
+    return false;
+  }
+  if (ht.exists) {
+    *error = tovi_sim::kErrExists;
+    return false;
+  }
+  int result =
+      ::renameat2(hf.dir.get(), hf.leaf.c_str(), ht.dir.get(), ht.leaf.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace flag: the target was checked above.
+    result = ::renameat(hf.dir.get(), hf.leaf.c_str(), ht.dir.get(), ht.leaf.c_str());
+  }
+  if (result != 0) {
+    *error = errno == EEXIST   ? tovi_sim::kErrExists
+             : errno == ENOENT ? std::uint16_t{kErrNoEntry}
+                               : std::uint16_t{kErrAccess};
+    return false;
+  }
+  return true;
+}
+
+// ---- searches ----------------------------------------------------------------------
+
+bool wildcard_match(std::string_view pat, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pat.size() && (pat[p] == '?' || ascii_upper(pat[p]) == ascii_upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pat.size() && pat[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pat.size() && pat[p] == '*') ++p;
+  return p == pat.size();
+}
+
+// As the controller matches: "NAME.*" also finds "NAME" without an extension.
+bool name_matches(std::string_view pat, std::string_view name) {
+  if (wildcard_match(pat, name)) return true;
+  return pat.size() >= 2 && pat.substr(pat.size() - 2) == ".*" &&
+         name.find('.') == std::string_view::npos &&
+         wildcard_match(pat.substr(0, pat.size() - 2), name);
+}
+
+std::array<unsigned char, 48> find_record(const std::string& name, const struct stat& st) {
+  std::array<unsigned char, 48> rec{};
+  rec[21] = S_ISDIR(st.st_mode) ? kAttrSubdir : kAttrArchive;
+  std::tm tm{};
+  const std::time_t t = st.st_mtime;
+  std::uint32_t time = 0;
+  std::uint32_t date = 0;
+  if (::gmtime_r(&t, &tm) != nullptr) {
+    const int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
+    time = static_cast<std::uint32_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+    date = static_cast<std::uint32_t>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  }
+  const std::uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+  store_u32(&rec[22], time);
+  store_u32(&rec[26], date);
+  store_u32(&rec[30], static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX)));
+  std::memcpy(&rec[34], name.data(), std::min(name.size(), kFindNameMax));
+  return rec;
+}
+
+// The find records of the entries that match the last component of p.
+std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attributes,
+                                  FindSearch* out) {
+  const DriveState& d = s.files.drives[p.drive];
+  if (!card_present(d)) return kErrNoEntry;
+  HostPath h;
+  std::uint16_t error = kErrNoEntry;
+  if (!resolve(d.folder, p.parts, false, &h, &error)) return error;
+  const int copy = ::dup(h.dir.get());
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (dir == nullptr) {
+    if (copy >= 0) ::close(copy);
+    return kErrNoEntry;
+  }
+  ::rewinddir(dir);
+  std::vector<std::pair<std::string, std::array<unsigned char, 48>>> found;
+  const std::string& pattern = p.parts.back();
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name(e->d_name);
+    if (name == "." || name == ".." || name.size() > kFindNameMax) continue;
+    if (!name_matches(pattern, name)) continue;
+    struct stat st;
+    if (::fstatat(h.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool listed = S_ISREG(st.st_mode) || (S_ISDIR(st.st_mode) && (attributes & kAttrSubdir));
+    if (!listed) continue;
+    found.emplace_back(name, find_record(name, st));
+    if (found.size() == kMaxFound) break;
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& f : found) out->records.push_back(f.second);
+  return found.empty() ? kErrNoEntry : 0;
+}
+
+// The next record of the calling task's search into find: 0, or 2 at its end.
+int next_match_locked(Sim& s, tovi_find* find) {
+  FindSearch& search = s.files.searches[calling_task()];
+  if (search.next >= search.records.size()) {
+    s.set_errno_locked(kErrNoEntry);
+    return kErrNoEntry;
+  }
+  std::memcpy(find, search.records[search.next++].data(), sizeof(tovi_find));
+  return 0;
+}
+
+DriveState& drive_locked(Sim& s, char letter) {
+  const int i = drive_index(letter);
+  if (i < 0) throw std::invalid_argument(std::string("no drive ") + letter + ": (A or B)");
+  return s.files.drives[i];
+}
+
+}  // namespace
+
+std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const OpenMode& mode,
                                               std::uint16_t* error) {
-  *error = tovi_sim::kErrNoEntry;
-  return nullptr;
+  DrivePath p;
+  HostPath h;
+  if (!resolve_name_locked(s, name, mode.write, &p, &h, error)) return nullptr;
+  if (!h.exists && !mode.create) {
+    *error = kErrNoEntry;
+    return nullptr;
+  }
+  if (h.exists && !S_ISREG(h.st.st_mode)) {
+    *error = kErrAccess;
+    return nullptr;
+  }
+  int flags = mode.read && mode.write ? O_RDWR : mode.write ? O_WRONLY : O_RDONLY;
+  if (mode.create) flags |= O_CREAT;
+  if (mode.truncate) flags |= O_TRUNC;
+  if (mode.append) flags |= O_APPEND;
+  const int fd = open_regular(h.dir.get(), h.leaf, flags, 0666);
+  if (fd < 0) {
+    *error = errno == ENOENT ? kErrNoEntry : errno == ENOSPC ? kErrNoSpace : kErrAccess;
+    return nullptr;
+  }
+  return std::make_unique<DriveFile>(s, p.drive, fd);
 }
 
 }  // namespace tovi
+
+// ---- f_ functions ------------------------------------------------------------------
+
+using tovi::CallKind;
+using tovi::Sim;
+
+extern "C" int f_remove(const char* path) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_remove", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  std::uint16_t error = tovi_sim::kErrInvalid;
+  if (path == nullptr || !tovi::remove_locked(s, path, &error)) {
+    s.set_errno_locked(error);
+    return -1;
+  }
+  return 0;
+}
+
+extern "C" int f_rename(const char* old_path, const char* new_path) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_rename", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  std::uint16_t error = tovi_sim::kErrInvalid;
+  if (old_path == nullptr || new_path == nullptr ||
+      !tovi::rename_locked(s, old_path, new_path, &error)) {
+    s.set_errno_locked(error);
+    return -1;
+  }
+  return 0;
+}
+
+extern "C" int16_t f_aux_file_mount(char drive) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_aux_file_mount", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  const int i = tovi::drive_index(drive);
+  if (i < 0) {
+    s.set_errno_locked(tovi_sim::kErrDriveName);
+    return tovi_sim::kErrDriveName;
+  }
+  tovi::DriveState& d = s.files.drives[i];
+  std::int16_t answer = tovi::card_present(d) ? 0 : tovi_sim::kMountNoCard;
+  if (!d.mount_answers.empty()) {
+    answer = d.mount_answers.front();
+    if (d.mount_answers.size() > 1) d.mount_answers.pop_front();
+  }
+  s.files.info_drive = i;
+  if (answer == 0) {
+    d.mounted = true;
+  } else {
+    s.set_errno_locked(static_cast<std::uint16_t>(answer));
+  }
+  return answer;
+}
+
+extern "C" int16_t f_aux_file_unmount(char drive) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_aux_file_unmount", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  const int i = tovi::drive_index(drive);
+  if (i < 0) {
+    s.set_errno_locked(tovi_sim::kErrDriveName);
+    return tovi_sim::kErrDriveName;
+  }
+  s.files.drives[i].mounted = false;
+  return 0;
+}
+
+extern "C" int16_t f_aux_file_memcinfo(uint32_t* info) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_aux_file_memcinfo", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  if (info == nullptr) {
+    s.set_errno_locked(tovi_sim::kErrInvalid);
+    return tovi_sim::kErrInvalid;
+  }
+  const tovi::DriveState& d = s.files.drives[s.files.info_drive];
+  if (!tovi::card_present(d)) {
+    s.set_errno_locked(tovi_sim::kErrNotInserted);
+    return tovi_sim::kMountNoCard;
+  }
+  *info = d.write_protected ? 2u : 0u;
+  return 0;
+}
+
+extern "C" int f__dos_findfirst(const char* path, unsigned attributes, tovi_find* find) {
+  Sim& s = tovi::sim();
+  s.sync_point("f__dos_findfirst", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  tovi::FindSearch& search = s.files.searches[tovi::calling_task()];
+  search = {};
+  if (path == nullptr || find == nullptr) {
+    s.set_errno_locked(tovi_sim::kErrInvalid);
+    return tovi_sim::kErrInvalid;
+  }
+  tovi::DrivePath p;
+  std::uint16_t error = tovi_sim::kErrAccess;
+  if (tovi::parse_name_locked(s, path, true, &p, &error)) {
+    error = tovi::list_matches_locked(s, p, attributes, &search);
+  }
+  if (error != 0) {
+    search = {};
+    s.set_errno_locked(error);
+    return error;
+  }
+  return tovi::next_match_locked(s, find);
+}
+
+extern "C" int f__dos_findnext(tovi_find* find) {
+  Sim& s = tovi::sim();
+  s.sync_point("f__dos_findnext", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  if (find == nullptr) {
+    s.set_errno_locked(tovi_sim::kErrInvalid);
+    return tovi_sim::kErrInvalid;
+  }
+  return tovi::next_match_locked(s, find);
+}
+
+// ---- control interface --------------------------------------------------------------
+
+namespace tovi_sim {
+
+namespace {
+
+// The folder of a drive and the components of a name from its root.
+bool driver_path(char drive, const std::string& name, std::string* folder,
+                 std::vector<std::string>* parts) {
+  if (tovi::drive_index(drive) < 0 || name.find('\0') != std::string::npos ||
+      name.size() > tovi::kMaxNameText) {
+    return false;
+  }
+  if (!tovi::add_components(name, false, parts) || parts->empty()) return false;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  *folder = tovi::drive_locked(s, drive).folder;
+  return !folder->empty();
+}
+
+}  // namespace
+
+void set_drive(char drive, const std::string& dir) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).folder = dir;
+}
+
+void set_card_inserted(char drive, bool inserted) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).inserted = inserted;
+}
+
+void set_mount_answers(char drive, std::vector<std::int16_t> answers) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).mount_answers.assign(answers.begin(), answers.end());
+}
+
+void set_write_protected(char drive, bool on) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).write_protected = on;
+}
+
+void set_card_space(char drive, std::int64_t bytes) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).space = bytes < 0 ? -1 : bytes;
+}
+
+std::int64_t card_space(char drive) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return tovi::drive_locked(s, drive).space;
+}
+
+bool drive_mounted(char drive) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return tovi::drive_locked(s, drive).mounted;
+}
+
+bool read_drive_file(char drive, const std::string& name, std::string* content,
+                     std::size_t max_bytes) {
+  std::string folder;
+  std::vector<std::string> parts;
+  if (!driver_path(drive, name, &folder, &parts)) return false;
+  tovi::HostPath h;
+  std::uint16_t error;
+  if (!tovi::resolve(folder, parts, false, &h, &error) || !h.exists) return false;
+  tovi::Fd fd(tovi::open_regular(h.dir.get(), h.leaf, O_RDONLY, 0));
+  if (!fd.ok()) return false;
+  std::string bytes;
+  char buf[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) return false;
+    bytes.append(buf, static_cast<std::size_t>(got));
+  }
+  *content = std::move(bytes);
+  return true;
+}
+
+bool write_drive_file(char drive, const std::string& name, const std::string& content,
+                      std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = std::string(1, drive) + ":" + name + ": " + why;
+    return false;
+  };
+  std::string folder;
+  std::vector<std::string> parts;
+  if (tovi::drive_index(drive) < 0) return fail("no such drive (A or B)");
+  if (!driver_path(drive, name, &folder, &parts)) {
+    return fail(folder.empty() && !parts.empty() ? "the drive has no folder" : "bad file name");
+  }
+  tovi::HostPath h;
+  std::uint16_t code;
+  if (!tovi::resolve(folder, parts, true, &h, &code)) {
+    return fail(code == kErrAccess ? "a symbolic link is in the way" : "a folder cannot be made");
+  }
+  if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
+  tovi::Fd fd(tovi::open_regular(h.dir.get(), h.leaf, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+  if (!fd.ok()) return fail(std::strerror(errno));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t put = ::write(fd.get(), content.data() + done, content.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return fail(put < 0 ? std::strerror(errno) : "cannot write");
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace tovi_sim

@@ -34,13 +34,8 @@ extern "C" int f_os_freelib(void* library) {
 }
 
 // ---- optional functions ----
-// Placeholders until their families (display, memory status, CNC alarms)
-// are simulated.
-
-extern "C" std::int16_t f_crt_chgdspsize(std::int16_t) {
-  tovi::sim().sync_point("f_crt_chgdspsize", CallKind::kPlain);
-  return 0;
-}
+// Placeholders until their families (memory status, CNC alarms) are
+// simulated; f_crt_chgdspsize is the display family's (display.cpp).
 
 extern "C" int f_os_getmemstatus(std::int16_t) {
   tovi::sim().sync_point("f_os_getmemstatus", CallKind::kPlain);

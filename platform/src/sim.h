@@ -117,6 +117,10 @@ class Sim {
   std::map<std::pair<std::int64_t, std::uint64_t>, Event> events;
   std::uint64_t event_seq = 0;
   int callouts = 0;  // events or a stop condition running now
+  // Run once a tick, after that tick's events (the PMC ladder), in the order
+  // added; a family adds its hook once and never removes it.
+  std::vector<std::function<void()>> tick_hooks;
+  std::uint64_t hooks_ran = ~std::uint64_t{0};  // elapsed tick the hooks last ran at
 
   struct CallRecord {
     std::uint32_t tick;

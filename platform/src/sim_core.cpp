@@ -175,17 +175,26 @@ void Sim::run_due_events() {
   }
   for (;;) {
     std::function<void()> fn;
+    std::vector<std::function<void()>> hooks;
     {
       std::lock_guard lk(mu);
       if (events.empty() || events.begin()->first.first > static_cast<std::int64_t>(elapsed)) {
-        --callouts;
-        return;
+        if (hooks_ran == elapsed || tick_hooks.empty()) {
+          --callouts;
+          return;
+        }
+        // The tick's events are done: its hooks run once, then the events
+        // they scheduled for now.
+        hooks_ran = elapsed;
+        hooks = tick_hooks;
+      } else {
+        fn = std::move(events.begin()->second.fn);
+        events.erase(events.begin());
       }
-      fn = std::move(events.begin()->second.fn);
-      events.erase(events.begin());
     }
     try {
       if (fn) fn();
+      for (const auto& hook : hooks) hook();
     } catch (...) {
       std::lock_guard lk(mu);
       set_failure_locked("event failed: " + exception_text(std::current_exception()));

@@ -1,12 +1,45 @@
-// state_cnc.h - the simulated controller's state of one family: CNC paths, parameters, settings, diagnosis, macro and P-code variables, system information.
+// state_cnc.h - the simulated controller's state of one family: CNC paths, parameters, settings,
+// diagnosis, macro and P-code variables, system information.
 #ifndef QV_PLATFORM_STATE_CNC_H
 #define QV_PLATFORM_STATE_CNC_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
 
 namespace tovi {
 
-struct CncState {};
+constexpr int kCncTables = 3;  // parameters, settings, diagnosis (CncData 0..2)
+
+struct CncPath {
+  CncPath();
+  int axes = tovi_sim::kCncDefaultAxes;
+  std::array<std::map<int, tovi_sim::CncItem>, kCncTables> tables;
+  std::vector<tovi_sim::CncRange> macro_numbers;
+  std::map<std::int32_t, double> macros;  // absent: vacant
+  std::vector<tovi_sim::CncRange> pcode_numbers;
+  std::map<std::int32_t, tovi_sim::CncPcode> pcodes;  // absent: vacant
+  tovi_sim::CncStatus status;
+};
+
+struct CncFaultState {
+  tovi_sim::CncFault fault;
+  std::uint32_t calls_left = 0;  // with fault.calls != 0
+  std::uint64_t until = 0;       // elapsed tick it ends at, with fault.ticks != 0
+};
+
+struct CncState {
+  std::vector<CncPath> paths = std::vector<CncPath>(1);  // path n at n - 1
+  int current = 1;
+  tovi_sim::CncSysInfo sysinfo;
+  std::array<std::int16_t, 2> detail{};  // {code, detail} of the last CNC call that failed
+  std::vector<CncFaultState> faults;
+};
 
 }  // namespace tovi
 

@@ -1,12 +1,49 @@
-// state_pmc.h - the simulated controller's state of one family: PMC units, areas, transfers, write log, failure injection, ladder.
+// state_pmc.h - the simulated controller's state of one family: PMC units, areas, transfers, write
+// log, failure injection, ladder.
 #ifndef QV_PLATFORM_STATE_PMC_H
 #define QV_PLATFORM_STATE_PMC_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "tovi_sim/pmc.h"
 
 #pragma GCC visibility push(hidden)
 
 namespace tovi {
 
-struct PmcState {};
+constexpr std::size_t kPmcWriteLogLimit = 100000;  // oldest entries go first beyond this
+
+struct PmcUnit {
+  std::int32_t type = 0;
+  std::array<std::vector<std::uint8_t>, tovi_sim::kPmcAreas> areas;  // empty: area absent
+  std::array<std::uint8_t, tovi_sim::kPmcAreas> attributes{};
+};
+
+struct PmcFaultState {
+  tovi_sim::PmcFault fault;
+  std::uint32_t calls_left = 0;  // with fault.calls != 0
+  std::uint64_t until = 0;       // elapsed tick it ends at, with fault.ticks != 0
+};
+
+struct PmcState {
+  PmcState();
+
+  std::map<int, PmcUnit> units;
+  int current = 1;
+  std::array<std::int16_t, 2> detail{};  // {code, detail} of the last PMC call
+  std::deque<tovi_sim::PmcWrite> write_log;
+  std::vector<PmcFaultState> faults;
+  std::vector<std::pair<int, std::function<void()>>> ladders;
+  int next_ladder = 1;
+  bool ladder_hooked = false;  // the tick hook that runs the ladders is installed
+};
 
 }  // namespace tovi
 

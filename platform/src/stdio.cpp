@@ -4,7 +4,8 @@
 // A stream a task opens goes into the first free stream slot of its _env
 // block (first 32-bit word 0): the word then holds the stream's handle, its
 // index in the controller's table + 1. Slots 0, 1 and 2 are the task's
-// standard input, output and error. A failed call stores its error number at
+// standard input, output and error; the slots after them lie in the bytes the
+// block reserves for the platform. A failed call stores its error number at
 // offset 0 of the calling task's block. Without a registered _env every task's
 // standard streams are the console.
 #include <cctype>
@@ -20,6 +21,11 @@ namespace tovi {
 
 using tovi_sim::kEnvBlockSize;
 using tovi_sim::kEnvStreamSlotOffset;
+using tovi_sim::kEnvStreamSlots;
+using tovi_sim::kEnvStreamSlotSize;
+
+static_assert(kEnvStreamSlotOffset[0] + kEnvStreamSlots * kEnvStreamSlotSize <= 560,
+              "stream slots end before the first word the runtime sets");
 
 namespace {
 
@@ -59,7 +65,7 @@ unsigned char* block_at_locked(Sim& s, int index) {
 }
 
 unsigned char* slot_word(unsigned char* block, int slot) {
-  return block + kEnvStreamSlotOffset[slot];
+  return block + kEnvStreamSlotOffset[0] + static_cast<std::size_t>(slot) * kEnvStreamSlotSize;
 }
 
 std::shared_ptr<TOVI_FILE> find_stream_locked(Sim& s, TOVI_FILE* fp) {
@@ -120,7 +126,10 @@ std::size_t write_bytes(Sim& s, TOVI_FILE& f, const void* data, std::size_t n) {
   }
   std::uint16_t error = 0;
   const std::size_t done = n == 0 ? 0 : f.device->write(data, n, &error);
-  if (done < n) s.set_errno(error != 0 ? error : std::uint16_t{tovi_sim::kErrNoSpace});
+  if (done < n) {
+    f.error = true;
+    s.set_errno(error != 0 ? error : std::uint16_t{tovi_sim::kErrNoSpace});
+  }
   return done;
 }
 
@@ -136,6 +145,7 @@ std::size_t read_bytes(Sim& s, TOVI_FILE& f, void* buf, std::size_t n) {
     const std::size_t got = f.device->read(static_cast<char*>(buf) + done, n - done, &error);
     if (got == 0) {
       if (error != 0) {
+        f.error = true;
         s.set_errno(error);
       } else {
         f.eof = true;
@@ -276,7 +286,7 @@ extern "C" TOVI_FILE* f_fopen(const char* name, const char* mode) {
   unsigned char* block = s.env_block_locked();
   int slot = -1;
   if (block != nullptr) {
-    for (int k = 0; k < 3 && slot < 0; ++k) {
+    for (int k = 0; k < tovi_sim::kEnvStreamSlots && slot < 0; ++k) {
       if (tovi::load_u32(tovi::slot_word(block, k)) == 0) slot = k;
     }
     if (slot < 0) {
@@ -463,6 +473,13 @@ extern "C" int f_feof(TOVI_FILE* fp) {
   s.sync_point("f_feof", CallKind::kPlain);
   std::shared_ptr<TOVI_FILE> f = tovi::lookup(s, fp);
   return f && f->eof ? 1 : 0;
+}
+
+extern "C" int f_ferror(TOVI_FILE* fp) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_ferror", CallKind::kPlain);
+  std::shared_ptr<TOVI_FILE> f = tovi::lookup(s, fp);
+  return f && f->error ? 1 : 0;
 }
 
 extern "C" int f_vfprintf(TOVI_FILE* fp, const char* fmt, va_list ap) {

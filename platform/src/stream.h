@@ -69,6 +69,7 @@ struct __attribute__((visibility("hidden"))) TOVI_FILE {
   int slot = -1;
   std::uint32_t handle = 0;
   std::atomic<bool> eof{false};
+  std::atomic<bool> error{false};  // a read or write failed (f_ferror)
 };
 
 #pragma GCC visibility pop

@@ -2,7 +2,14 @@
 // libzel5.so and libzel6.so built from this file (FAKE_TASK picks the task).
 // Task 1 prints what the host set up and then a line every 100 ticks, so the
 // tests know the console exactly. QV_FAKE_TASK1 picks another behaviour:
-// "deadlock" waits on a semaphore nobody signals, "return" ends at once.
+// "deadlock" waits on a semaphore nobody signals, "return" ends at once,
+// "draw" sets the graphics mode and fills the square (10,10)-(19,19) in
+// colour 12 before its loop; "input" registers the user screens 0x1203 and
+// 0x3203 and then, once a tick, prints every key, function key and
+// touch-ring entry it takes; a function key hands the display to CNC screen
+// 0x103 and comes back when the operator selects a user screen; "files"
+// counts its power-ons in the battery-backed section and writes the count to
+// B:\RUN.TXT (or prints why it cannot).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +22,10 @@
 
 extern "C" {
 __attribute__((visibility("default"))) unsigned char _env[6 * 5000];
+// The touch ring: read index, write index, 16 entries {state, x, y}.
+__attribute__((visibility("default"))) std::uint32_t drmTplQue[50];
+// The battery-backed section, from its first word on.
+__attribute__((visibility("default"))) unsigned char sram_var_top[19884];
 }
 
 namespace {
@@ -45,6 +56,58 @@ void report_setup() {
   }
 }
 
+std::uint32_t ring_word(int n) { return __atomic_load_n(&drmTplQue[n], __ATOMIC_ACQUIRE); }
+
+// CNC screen 0x103 and back, as the runtime's hand-over does it.
+void show_cnc_screen() {
+  f_crt_isnewscrn();
+  f_crt_setswt(64);
+  f_crt_cncscrn(0x103);
+  const std::uint32_t asked = f_clock();
+  bool shown = false;
+  while (!(shown = f_crt_isnewscrn() != 0) && f_clock() - asked <= 625) {
+  }
+  f_printf("cnc screen %s at %u\n", shown ? "shown" : "timed out",
+           static_cast<unsigned>(f_clock()));
+  f_crt_setswt(25);
+  f_crt_opengr();
+  f_printf("back on 0x%X at %u\n", static_cast<unsigned>(f_crt_getcurscrn()),
+           static_cast<unsigned>(f_clock()));
+}
+
+[[noreturn]] void input_loop() {
+  std::int32_t screens[] = {0x1203, 0x3203};
+  f_crt_setuserscrn(2, screens);
+  for (;;) {
+    f_os_wait_tim(0);
+    const auto now = static_cast<unsigned>(f_clock());
+    while (f_kbhit()) f_printf("key %d at %u\n", f_getch(), now);
+    while (ring_word(0) != ring_word(1)) {
+      const std::uint32_t r = ring_word(0) % 16;
+      f_printf("touch %u %u,%u at %u\n", static_cast<unsigned>(ring_word(2 + 3 * r)),
+               static_cast<unsigned>(ring_word(3 + 3 * r)),
+               static_cast<unsigned>(ring_word(4 + 3 * r)), now);
+      __atomic_store_n(&drmTplQue[0], (r + 1) % 16, __ATOMIC_RELEASE);
+    }
+    if (const int fkey = f_crt_readfkey(); fkey != 0) {
+      f_printf("fkey %d at %u\n", fkey, now);
+      show_cnc_screen();
+    }
+  }
+}
+
+void count_power_on() {
+  const unsigned count = ++sram_var_top[4];
+  f_printf("power-on %u\n", count);
+  TOVI_FILE* f = f_fopen("B:\\RUN.TXT", "w");
+  if (f == nullptr) {
+    f_printf("B:\\RUN.TXT refused, error %d\n", _env[0] | _env[1] << 8);
+    return;
+  }
+  f_fprintf(f, "run %u\n", count);
+  f_fclose(f);
+}
+
 }  // namespace
 
 FAKE_EXPORT int main_task1(void) {
@@ -56,6 +119,14 @@ FAKE_EXPORT int main_task1(void) {
     f_os_make_sem(7, 0);
     f_os_wait_sem(7, 0);
   }
+  if (mode && std::strcmp(mode, "draw") == 0) {
+    f__setvideomode(TOVI_VIDEO_GRAPHICS);
+    f__setcolor(12);
+    f__rectangle(TOVI_GFILLINTERIOR, 10, 10, 19, 19);
+    f_printf("drawn on unit 0x%04X\n", f_crt_gettype());
+  }
+  if (mode && std::strcmp(mode, "input") == 0) input_loop();
+  if (mode && std::strcmp(mode, "files") == 0) count_power_on();
   for (;;) {
     f_os_wait_tim(100);
     f_printf("tick %u\n", static_cast<unsigned>(f_clock()));

@@ -211,6 +211,156 @@ TEST_F(QuvaneSim, NoScenarioRunsNothing) {
   EXPECT_TRUE(fs::exists(out() / "console.txt"));
 }
 
+TEST_F(QuvaneSim, ShotWritesTheVisualPageAndPixelsAreChecked) {
+  const char* scenario =
+      "steps:\n"
+      "  - wait: 10\n"
+      "  - expect: {pixel: {x: 10, y: 10, color: 12}}\n"
+      "  - expect: {pixel: {x: 19, y: 19, color: 12}}\n"
+      "  - expect: {pixel: {x: 20, y: 19, color: 0}}\n"
+      "  - shot: screen.png\n"
+      "  - expect: {pixel: {x: 20, y: 20, color: 12}}\n";
+  const ProcessResult r =
+      run({.machine = "unit_type: 0x35\n", .scenario = scenario, .env = {"QV_FAKE_TASK1=draw"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(has_line(r.out, "drawn on unit 0x0035")) << r.out;
+  EXPECT_NE(r.err.find("quvane-sim: expectation failed: step #6 (line 7, expect pixel (20, 20) "
+                       "color 12): pixel (20, 20) color 12: color 0\n"),
+            std::string::npos)
+      << r.err;
+  // An 8-bit palette PNG of the 1024 x 768 unit.
+  const std::string png = slurp(out() / "screen.png");
+  ASSERT_GE(png.size(), 33u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  const auto u32 = [&png](std::size_t at) {
+    return static_cast<unsigned char>(png[at]) << 24 |
+           static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(u32(16), 1024);
+  EXPECT_EQ(u32(20), 768);
+  EXPECT_EQ(png[24], 8) << "bit depth";
+  EXPECT_EQ(png[25], 3) << "palette colour type";
+}
+
+TEST_F(QuvaneSim, PixelOnTheConsoleFailsAndShotFailureStopsTheRun) {
+  ProcessResult r = run({.scenario = "steps:\n  - expect: {pixel: {x: 0, y: 0, color: 0}}\n"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("pixel (0, 0) color 0: no graphics shown (the text console is)\n"),
+            std::string::npos)
+      << r.err;
+
+  fs::create_directories(out() / "taken.png");  // a folder where the file should go
+  r = run({.scenario = "steps:\n  - shot: taken.png\n"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quvane-sim: run failed: step #1 (line 2, shot taken.png): screenshot not "
+                       "written: "),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(QuvaneSim, BatteryBackedSectionAndCardFilesOutliveTheRun) {
+  const std::string sram = path("sram.bin");
+  fs::create_directories(dir_.path() / "card");
+  const Invocation files{.scenario =
+                             "steps:\n"
+                             "  - wait: 10\n"
+                             "  - expect: {file: {drive: B, name: run.txt, content: "
+                             "\"run 1\\n\"}}\n",
+                         .extra_args = {"--sram", sram, "--drive-b", path("card")},
+                         .env = {"QV_FAKE_TASK1=files"}};
+  ProcessResult r = run(files);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_line(r.out, "power-on 1")) << r.out;
+  ASSERT_EQ(fs::file_size(sram), 19884u);
+
+  // Saved even when a step fails; the next power-on counts on from it.
+  r = run(files);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("file B:run.txt content \"run 1\\n\": it holds 6 bytes: \"run 2\\n\""),
+            std::string::npos)
+      << r.err;
+  Invocation protect = files;
+  protect.machine = "drives: {B: {write_protected: true}}\n";
+  protect.scenario = "steps:\n  - wait: 10\n";
+  r = run(protect);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_line(r.out, "power-on 3")) << r.out;
+  EXPECT_TRUE(has_line(r.out, "B:\\RUN.TXT refused, error 13")) << r.out;
+  EXPECT_EQ(slurp(dir_.path() / "card" / "RUN.TXT"), "run 2\n");
+
+  // A file of another size is no battery-backed section: nothing runs.
+  write_bytes(dir_.path() / "short.bin", "1234");
+  Invocation bad = files;
+  bad.extra_args = {"--sram", path("short.bin")};
+  r = run(bad);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "quvane-sim: " + path("short.bin") +
+                       ": 4 bytes, the battery-backed section holds 19884\n");
+}
+
+// The stand-in runtime in "input" mode prints what it takes, once a tick.
+TEST_F(QuvaneSim, KeysTouchesAndTheDisplayHandOverReachTheRuntime) {
+  const char* scenario =
+      "ticks: 3000\n"
+      "steps:\n"
+      "  - wait: 10\n"
+      "  - key: {key: DOWN, hold: 45}\n"
+      "  - tap: {x: 100, y: 200, hold: 3}\n"
+      "  - wait: 2\n"
+      "  - fkey: SYSTEM\n"
+      "  - wait: 5\n"
+      "  - expect: {display_owner: cnc, current_screen: 0x103}\n"
+      "  - key: INPUT\n"
+      "  - tap: {x: 5, y: 6}\n"
+      "  - wait: 20\n"
+      "  - cnc_screen_done: 0x3203\n"
+      "  - wait: 2\n"
+      "  - expect: {display_owner: user, current_screen: 0x3203}\n"
+      "  - key: \"7\"\n"
+      "  - wait: 2\n";
+  const ProcessResult r = run({.machine = "key_repeat: {delay_ms: 256, interval_ms: 32}\n",
+                               .scenario = scenario,
+                               .env = {"QV_FAKE_TASK1=input"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> taken;
+  for (const std::string& line : lines_of(r.out)) {
+    if (line.rfind("fake", 0) != 0 && line.rfind("container", 0) != 0 &&
+        line.rfind("f_os", 0) != 0 && line.rfind("semaphore", 0) != 0) {
+      taken.push_back(line);
+    }
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{
+                       "key 138 at 1010", "key 138 at 1042", "key 138 at 1046", "key 138 at 1050",
+                       "key 138 at 1054", "touch 1 100,200 at 1055", "touch 0 100,200 at 1058",
+                       "fkey 235 at 1060", "cnc screen shown at 1060", "back on 0x3203 at 1089",
+                       "key 55 at 1091"}))
+      << r.out;
+}
+
+TEST_F(QuvaneSim, CncScreenThatNeverReportsTimesOutAndTheOperatorComesBack) {
+  const char* scenario =
+      "steps:\n"
+      "  - wait: 10\n"
+      "  - fkey: 3\n"
+      "  - wait: 700\n"
+      "  - expect: {console: \"cnc screen timed out at 1636\"}\n"
+      "  - cnc_screen_done:\n"
+      "  - wait: 1\n"
+      "  - expect: {console: \"back on 0x1203 at 1710\"}\n"
+      "  - fkey: 3\n"
+      "  - wait: 1\n"
+      "  - cnc_screen_done: 0x4403\n";
+  const ProcessResult r = run({.machine = "cnc_screen_never_reports: true\n",
+                               .scenario = scenario,
+                               .env = {"QV_FAKE_TASK1=input"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quvane-sim: run failed: step #10 (line 11, cnc_screen_done 0x4403): user "
+                       "screen 0x4403 is not registered (0x1203 0x3203)"),
+            std::string::npos)
+      << r.err << r.out;
+}
+
 TEST_F(QuvaneSim, RealRuntimeRunsTheMinimalFixture) {
   const ProcessResult r = run({.scenario = "steps:\n  - wait: 125\n", .lib = ""});
   EXPECT_EQ(r.status, 0) << r.err;

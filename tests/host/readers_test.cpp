@@ -7,6 +7,8 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "tovi.h"
+#include "tovi_sim.h"
 
 namespace {
 
@@ -174,6 +176,149 @@ TEST(Scenario, ErrorsNameFileLineAndProblem) {
     qvsim::Scenario s;
     InputError e;
     ASSERT_FALSE(qvsim::parse_scenario(c.text, "s.yaml", &s, &e));
+    EXPECT_EQ(e.line, c.line) << e.text();
+    EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
+  }
+}
+
+TEST(DisplayFamily, UnitTypeIsSetUpByApplyMachine) {
+  qvsim::Machine m;
+  InputError e;
+  ASSERT_TRUE(qvsim::parse_machine("unit_type: 0x0035\n", "m.yaml", &m, &e)) << e.text();
+  EXPECT_EQ(m.unit_type, 0x35);
+  tovi_sim::reset();
+  for (const auto& action : m.setup) action();
+  EXPECT_EQ(tovi_sim::unit_type(), tovi_sim::kUnitXga);
+
+  EXPECT_FALSE(qvsim::parse_machine("unit_type: 0x10000\n", "m.yaml", &m, &e));
+  EXPECT_NE(e.what.find("unit_type: a 16-bit value"), std::string::npos) << e.text();
+}
+
+TEST(DisplayFamily, ShotAndPixelRead) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_scenario("steps:\n"
+                            "  - shot: screen.png\n"
+                            "  - expect: {pixel: {color: 7, x: 0x10, y: 479}}\n",
+                            "s.yaml", &s, &e))
+      << e.text();
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].step->describe(), "shot screen.png");
+  EXPECT_EQ(s.steps[1].step->describe(), "expect pixel (16, 479) color 7");
+
+  const BadInput cases[] = {
+      {"shot in a folder", "steps:\n  - shot: ../x.png\n", 2, "without folders"},
+      {"shot with a slash", "steps:\n  - shot: a/x.png\n", 2, "without folders"},
+      {"shot not png", "steps:\n  - shot: x.jpg\n", 2, "ending in .png"},
+      {"shot empty", "steps:\n  - shot:\n", 2, "shot: expected a text"},
+      {"pixel not a map", "steps:\n  - expect: {pixel: 5}\n", 2, "expected {x: X, y: Y"},
+      {"pixel without color", "steps:\n  - expect:\n      pixel: {x: 1, y: 2}\n", 3,
+       "color is missing"},
+      {"pixel unknown field", "steps:\n  - expect:\n      pixel: {x: 1, y: 2, z: 3}\n", 3,
+       "unknown field \"z\""},
+      {"pixel color too big", "steps:\n  - expect:\n      pixel: {x: 1, y: 2, color: 256}\n", 3,
+       "palette index 0..255"},
+      {"pixel negative", "steps:\n  - expect:\n      pixel: {x: -1, y: 2, color: 1}\n", 3,
+       "pixel x: expected a number"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(qvsim::parse_scenario(c.text, "s.yaml", &s, &e));
+    EXPECT_EQ(e.line, c.line) << e.text();
+    EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
+  }
+}
+
+TEST(InputFamily, StepsAndExpectationsParse) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_scenario("steps:\n"
+                            "  - touch: {x: 100, y: 0x20}\n"
+                            "  - release:\n"
+                            "  - release: {}\n"
+                            "  - tap: {x: 1, y: 2}\n"
+                            "  - tap: {x: 1, y: 2, hold: 40}\n"
+                            "  - key: INPUT\n"
+                            "  - key: soft10\n"
+                            "  - key: \"5\"\n"
+                            "  - key: 8\n"
+                            "  - key: 0x88\n"
+                            "  - key: {key: A, hold: 60}\n"
+                            "  - fkey: SYSTEM\n"
+                            "  - fkey: 7\n"
+                            "  - cnc_screen_done:\n"
+                            "  - cnc_screen_done: 0x1203\n"
+                            "  - expect: {display_owner: cnc, current_screen: 0x103}\n"
+                            "  - expect: {mdi_putc: 0x4074}\n",
+                            "s.yaml", &s, &e))
+      << e.text();
+  std::vector<std::string> described;
+  for (const auto& step : s.steps) described.push_back(step.step->describe());
+  EXPECT_EQ(described,
+            (std::vector<std::string>{
+                "touch 100,32", "release", "release", "tap 1,2 hold 3", "tap 1,2 hold 40",
+                "key 13 hold 1", "key 249 hold 1", "key 53 hold 1", "key 56 hold 1",
+                "key 136 hold 1", "key 65 hold 60", "fkey SYSTEM", "fkey CUSTOM2",
+                "cnc_screen_done", "cnc_screen_done 0x1203",
+                "expect display_owner cnc current_screen 0x103", "expect mdi_putc 0x4074"}));
+
+  const BadInput cases[] = {
+      {"touch without y", "steps:\n  - touch: {x: 1}\n", 2, "touch: y is missing"},
+      {"touch not a map", "steps:\n  - touch: 5\n", 2, "touch: expected a map"},
+      {"touch unknown field", "steps:\n  - touch: {x: 1, y: 2, z: 3}\n", 2,
+       "touch: unknown field \"z\""},
+      {"touch off the panel", "steps:\n  - touch: {x: -1, y: 2}\n", 2, "touch x: expected"},
+      {"release with a value", "steps:\n  - release: 3\n", 2, "release: expected nothing"},
+      {"tap held 0 ticks", "steps:\n  - tap: {x: 1, y: 2, hold: 0}\n", 2, "tap hold: expected"},
+      {"unknown key name", "steps:\n  - key: ENTER\n", 2, "key: unknown key \"ENTER\""},
+      {"key code 0", "steps:\n  - key: 00\n", 2, "key: expected a number from 1 to 255"},
+      {"key code too big", "steps:\n  - key: 256\n", 2, "key: expected a number from 1 to 255"},
+      {"SOFT11", "steps:\n  - key: SOFT11\n", 2, "unknown key"},
+      {"key map without key", "steps:\n  - key: {hold: 3}\n", 2, "key: the field key is missing"},
+      {"unknown function key", "steps:\n  - fkey: HELP\n", 2, "fkey: unknown function key"},
+      {"function key 8", "steps:\n  - fkey: 8\n", 2, "fkey: expected a number from 0 to 7"},
+      {"screen code negative", "steps:\n  - cnc_screen_done: -1\n", 2, "cnc_screen_done:"},
+      {"owner misspelt", "steps:\n  - expect: {display_owner: CNC}\n", 2,
+       "display_owner: expected user or cnc"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(qvsim::parse_scenario(c.text, "s.yaml", &s, &e));
+    EXPECT_EQ(e.line, c.line) << e.text();
+    EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
+  }
+}
+
+TEST(InputFamily, MachineKeysAreSetUpByApplyMachine) {
+  qvsim::Machine m;
+  InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_machine("cnc_screen_never_reports: true\n"
+                           "key_repeat: {delay_ms: 256, interval_ms: 32}\n"
+                           "crt_pcinfo: 0x80\n",
+                           "m.yaml", &m, &e))
+      << e.text();
+  tovi_sim::reset();
+  for (const auto& action : m.setup) action();
+  EXPECT_EQ(tovi_sim::key_repeat().delay_ticks, 32u);
+  EXPECT_EQ(tovi_sim::key_repeat().interval_ticks, 4u);
+  EXPECT_EQ(f_crt_pcinfo(), 0x80);
+  EXPECT_EQ(f_crt_cncscrn(0x103), 0);
+  EXPECT_EQ(f_crt_isnewscrn(), 0) << "never reports";
+
+  const BadInput cases[] = {
+      {"not a flag", "cnc_screen_never_reports: yes\n", 1, "expected true or false"},
+      {"repeat without interval", "key_repeat: {delay_ms: 256}\n", 1,
+       "key_repeat: interval_ms is missing"},
+      {"repeat negative", "key_repeat: {delay_ms: -1, interval_ms: 32}\n", 1,
+       "key_repeat delay_ms: expected"},
+      {"pcinfo past 16 bits", "crt_pcinfo: 0x10000\n", 1, "crt_pcinfo: expected"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
     EXPECT_EQ(e.line, c.line) << e.text();
     EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
   }

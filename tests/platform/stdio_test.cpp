@@ -54,7 +54,13 @@ TEST_F(StdioTest, OpensFillTheSlotsInOrderAndBecomeTheStandardStreams) {
   EXPECT_EQ(f_fputc('?', in_), EOF);
   EXPECT_EQ(env_.error(0), tovi_sim::kErrBadStream);
 
-  // No free slot left.
+  // The slots after the standard ones fill up; then no free slot is left.
+  for (int k = 3; k < tovi_sim::kEnvStreamSlots; ++k) {
+    ASSERT_NE(f_fopen("CON", "r+"), nullptr) << "slot " << k;
+  }
+  const unsigned char* last = env_.block(0) + tovi_sim::kEnvStreamSlotOffset[0] +
+                              (tovi_sim::kEnvStreamSlots - 1) * tovi_sim::kEnvStreamSlotSize;
+  EXPECT_NE(last[0], 0);
   EXPECT_EQ(f_fopen("CON", "r+"), nullptr);
   EXPECT_EQ(env_.error(0), tovi_sim::kErrTooManyFiles);
   EXPECT_EQ(tovi_sim::console_text(), "x=5\ne!ab");

@@ -1,14 +1,96 @@
 // tovi_sim/files.h - simulation control: memory-card drives A: and B:, battery-backed section.
 // Included by tovi_sim.h; see there for the conventions.
+//
+// Drives: each of A: and B: is a host folder. Every name the runtime gives is
+// confined to its drive's folder: a ".." component, a name that starts at a
+// root without naming its drive, another drive letter, a character that no
+// file name may hold, or a symbolic link anywhere on the way is refused with
+// kErrAccess. Names match host files without regard to ASCII case (a new file
+// is made with the case given). A drive without a folder has no card.
 #ifndef TOVI_SIM_FILES_H
 #define TOVI_SIM_FILES_H
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tovi_sim {
+
+// Streams a task may have open at once: the three standard ones and twelve
+// more, in stream slots of 36 bytes from offset 8 of its _env block (slots 3
+// and later lie in the bytes the block reserves for the platform).
+constexpr int kEnvStreamSlots = 15;
+
+// Offsets in a task's _env block: the current drive ("A:") and the current
+// directory of drive i (0 = A:), 128 bytes each, NUL-terminated.
+constexpr std::size_t kEnvCurrentDriveOffset = 670;
+constexpr std::size_t kEnvCurrentDirOffset = 1056;
+constexpr std::size_t kEnvCurrentDirSize = 128;
+
+// Error numbers of the drive functions beyond those in tovi_sim.h; the mount
+// answers are error numbers too.
+constexpr std::uint16_t kErrExists = 17;        // f_rename: the new name exists
+constexpr std::uint16_t kErrCrossDrive = 18;    // f_rename: the names are on different drives
+constexpr std::uint16_t kErrNotInserted = 201;  // no card in the slot
+constexpr std::uint16_t kErrDriveName = 204;    // mount, unmount: not a drive letter
+
+// Mount answers that the runtime tells apart (any other nonzero answer is a
+// card that cannot be mounted).
+constexpr std::int16_t kMountNoCard = 201;
+constexpr std::int16_t kMountBatteryLow = 202;
+constexpr std::int16_t kMountUnsupported = 205;
+constexpr std::int16_t kMountBusy = 206;
+
+// The functions below take the drive 'A' or 'B' (either case); the setters
+// and probes throw std::invalid_argument for another letter.
+
+// The drive is the host folder dir, which must exist; an empty dir takes the
+// card out. The drive's other settings stay as they are.
+void set_drive(char drive, const std::string& dir);
+// A card reported missing: f_aux_file_mount answers 201 and every file of the
+// drive is missing (kErrNoEntry). Default: inserted while it has a folder.
+void set_card_inserted(char drive, bool inserted);
+// The answers of the next f_aux_file_mount calls, in order; the last one
+// repeats. Empty: 0, or 201 without a card. A nonzero answer is also stored
+// as the calling task's error number.
+void set_mount_answers(char drive, std::vector<std::int16_t> answers);
+// Write protection: opens for writing, f_remove and f_rename are refused
+// (kErrAccess) and f_aux_file_memcinfo reports bit 1.
+void set_write_protected(char drive, bool on);
+// Bytes that may still be written to the drive; -1 (the default) for no
+// limit. A write past the limit writes what fits and fails with kErrNoSpace.
+void set_card_space(char drive, std::int64_t bytes);
+std::int64_t card_space(char drive);
+// True between a mount that answered 0 and the next unmount.
+bool drive_mounted(char drive);
+
+// The driver's view of a drive, from its root, with the same confinement as
+// the runtime's names ("NAME.TXT", "DIR\\NAME.TXT", "DIR/NAME.TXT"). Reads at
+// most max_bytes: false when the file is missing, refused, unreadable or
+// larger, or for another drive letter.
+bool read_drive_file(char drive, const std::string& name, std::string* content,
+                     std::size_t max_bytes = 16u << 20);
+// Puts a file on the card as an operator would (no write protection, no space
+// limit), making missing folders on the way; false with a reason otherwise.
+bool write_drive_file(char drive, const std::string& name, const std::string& content,
+                      std::string* error);
+
+// ---- battery-backed section ----------------------------------------------------
+
+// Size of the runtime's battery-backed section (exported from zel1, starting
+// at `sram_var_top`).
+constexpr std::size_t kSramSectionSize = 19884;
+
+// The memory of the battery-backed section (null detaches it).
+void sram_attach(void* section, std::size_t size);
+// Fills the section from the file. A missing file leaves the section as it is
+// (a first power-on); a file of another size, or no section attached, is an
+// error (false with a reason, the section untouched).
+bool sram_load(const std::string& path, std::string* error);
+// Writes the section to the file: a temporary file beside it, then renamed
+// over it, so the file is never half written. False with a reason.
+bool sram_save(const std::string& path, std::string* error);
 
 }  // namespace tovi_sim
 

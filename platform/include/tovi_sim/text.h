@@ -3,12 +3,84 @@
 #ifndef TOVI_SIM_TEXT_H
 #define TOVI_SIM_TEXT_H
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tovi_sim {
+
+// ---- character modes and cells ------------------------------------------------------
+
+// Character modes of f_crt_setmode (0xF0xx): how text bytes are read.
+constexpr std::uint16_t kCharModeShiftJis = 0xF000;    // the default
+constexpr std::uint16_t kCharModeDoubleByte = 0xF004;  // 0xA1-0xFE pairs: a box glyph
+constexpr std::uint16_t kCharModeLatin1A = 0xF008;     // 0x80-0xFF: ISO 8859-1, single width
+constexpr std::uint16_t kCharModeLatin1B = 0xF010;
+// f_crt_setmode(kLayoutLarge) selects the large layout's cells; any other
+// mode that is not a character mode gives the normal cells back.
+constexpr std::uint16_t kLayoutLarge = 19;
+
+std::uint16_t char_mode();
+bool large_layout();
+
+// ---- text log ---------------------------------------------------------------------
+
+// One positioned text as drawn. x, y are view coordinates of the top-left of
+// the first cell (for _outgtext the anchor); every byte (or code) takes one
+// cell of cell_width x cell_height pixels, a double-byte character two; the
+// cells follow each other along (dir_x, dir_y) - (1, 0) but for _outgtext.
+struct TextDraw {
+  std::uint32_t tick = 0;
+  // "gr_dispstr", "gr_disp4str", "gr_disp6str", "gr_dispsstr", "gr_dispfstr", "_outgtext".
+  std::string call;
+  std::string bytes;                 // the text up to its NUL (empty for gr_dispfstr)
+  std::vector<std::uint16_t> codes;  // gr_dispfstr's font codes
+  int x = 0;
+  int y = 0;
+  int color = 0;  // low 8 bits
+  int back = -1;  // low 8 bits; -1: no background (0x8000)
+  int page = 0;   // the active page drawn on
+  int cell_width = 8;
+  int cell_height = 16;
+  int dir_x = 1;
+  int dir_y = 0;
+  std::uint16_t char_mode = kCharModeShiftJis;
+  bool large = false;
+};
+std::vector<TextDraw> text_log();
+void clear_text_log();
+
+// The text of an entry as bytes, one byte a cell: the bytes themselves, or for
+// font codes the byte a code draws (ASCII, ISO 8859-1) and 0x7F for any other.
+std::string text_cells(const TextDraw& d);
+
+// Where a text was drawn: page and view position of the cell where it starts.
+struct TextHit {
+  std::size_t entry = 0;  // index in text_log()
+  int page = 0;
+  int x = 0;
+  int y = 0;
+};
+// Every place in the text log where `text` (bytes) was drawn, oldest first.
+std::vector<TextHit> find_text(const std::string& text);
+
+// ---- text console ------------------------------------------------------------------
+
+// The console's picture as a screenshot shows it while no graphics mode is
+// set: width x height palette indexes, row by row (empty for a side
+// over 4096).
+std::vector<std::uint8_t> console_picture(int width, int height);
+
+// ---- fonts --------------------------------------------------------------------------
+
+// The JIS X 0208 code of a Shift-JIS double-byte code, 0 when the bytes are
+// not a Shift-JIS lead and trail.
+std::uint16_t sjis_to_jis(std::uint16_t sjis);
+// The built-in 16 x 16 glyph of a JIS X 0208 code: 16 rows of 2 bytes, bit 7
+// of the first byte leftmost. False when the font has none.
+bool kanji_glyph(std::uint16_t jis, std::array<std::uint8_t, 32>* rows);
 
 }  // namespace tovi_sim
 

@@ -1,0 +1,403 @@
+// call_layer.cpp - the thin layer over the platform's CNC, PMC and screen
+// calls: plain wrappers, PMC unit selection, the optional functions bound by
+// name, the CNC screen hand-over and the fixed information bytes. The macro
+// value conversions are in call_layer_macro.cpp.
+#include "base/call_layer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "tovi.h"
+
+namespace {
+
+// Narrowing to the platform's 16-bit arguments keeps the low 16 bits.
+constexpr std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
+constexpr std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
+
+// ---- optional functions bound by name -------------------------------------------
+
+using ChgDspSizeFn = std::int16_t (*)(std::int16_t);
+using GetMemStatusFn = int (*)(std::int16_t);
+using RdAlmMsg3Fn = std::int16_t (*)(std::int16_t, std::int16_t*, void*);
+
+ChgDspSizeFn bound_chgdspsize = nullptr;
+GetMemStatusFn bound_getmemstatus = nullptr;
+RdAlmMsg3Fn bound_rdalmmsg3 = nullptr;
+
+// Looks the function up in the platform library (mapped already, since the
+// runtime imports from it) and releases the handle again. A library or
+// function that is not found leaves fn empty: the next call looks again.
+template <typename Fn>
+Fn bind(Fn& fn, const char* name) {
+  if (fn != nullptr) return fn;
+  void* lib = f_os_loadlib(TOVI_LIBRARY_NAME);
+  if (lib == nullptr) return nullptr;
+  void* proc = f_os_getproc(lib, name);
+  f_os_freelib(lib);
+  fn = reinterpret_cast<Fn>(proc);
+  return fn;
+}
+
+// Alarm answers of f_cnc_rdalmmsg3 that send the read to the older call.
+constexpr int kAlarmNoFunction = 1;
+constexpr int kAlarmUnsupported = -7;
+
+// ---- PMC unit selection ------------------------------------------------------------
+
+// The PMC unit named by an address type: type div 1000 for types of 1000 or
+// more, else 0 (no selection).
+int pmc_unit_of(int type) { return type >= kPmcUnitFactor ? type / kPmcUnitFactor : 0; }
+
+// Selects unit for one transfer when it is not the current one; restore()
+// selects the previous unit again. (A current unit that cannot be read counts
+// as 0: the unit is selected, and restoring 0 is refused by the platform.)
+class PmcUnitScope {
+ public:
+  explicit PmcUnitScope(int unit) {
+    if (unit == 0) return;
+    std::int32_t current = 0;
+    call_pmc_get_current_pmc_unit(&current);
+    if (current != unit) {
+      previous_ = current;
+      changed_ = true;
+      call_pmc_select_pmc_unit(unit);
+    }
+  }
+  void restore() {
+    if (changed_) call_pmc_select_pmc_unit(previous_);
+    changed_ = false;
+  }
+
+ private:
+  std::int32_t previous_ = 0;
+  bool changed_ = false;
+};
+
+std::int16_t block_type(const void* block) {
+  std::int16_t t;
+  std::memcpy(&t, block, sizeof t);
+  return t;
+}
+
+void set_block_type(void* block, int type) {
+  const std::int16_t t = s16(type);
+  std::memcpy(block, &t, sizeof t);
+}
+
+// ---- fixed information bytes --------------------------------------------------------
+
+std::uint8_t info_cnc_model = 17;
+std::uint8_t info_touch_panel = 0;
+std::uint8_t info_software = 32;
+
+}  // namespace
+
+// ---- plain wrappers -------------------------------------------------------------------
+
+int call_cnc_rdspload(int number, void* rec) { return f_cnc_rdspload(s16(number), rec); }
+
+int call_pmc_select_pmc_unit(int unit) { return f_pmc_select_pmc_unit(unit); }
+
+int call_pmc_get_current_pmc_unit(std::int32_t* unit) { return f_pmc_get_current_pmc_unit(unit); }
+
+int call_cnc_getfigure(int kind, void* count, void* first, void* second) {
+  return f_cnc_getfigure(s16(kind), count, first, second);
+}
+
+int call_cnc_acts2(int spindle, void* rec) { return f_cnc_acts2(s16(spindle), rec); }
+
+int call_cnc_toolnum(int a, int b, void* rec) { return f_cnc_toolnum(s16(a), s16(b), rec); }
+int call_cnc_t2info(int a, int b, void* rec) { return f_cnc_t2info(s16(a), s16(b), rec); }
+int call_cnc_t1info(int a, int b, void* rec) { return f_cnc_t1info(s16(a), s16(b), rec); }
+int call_cnc_rd2radius(int a, int b, void* rec) { return f_cnc_rd2radius(s16(a), s16(b), rec); }
+int call_cnc_rd1radius(int a, int b, void* rec) { return f_cnc_rd1radius(s16(a), s16(b), rec); }
+int call_cnc_rd2length(int a, int b, void* rec) { return f_cnc_rd2length(s16(a), s16(b), rec); }
+int call_cnc_rd1length(int a, int b, void* rec) { return f_cnc_rd1length(s16(a), s16(b), rec); }
+
+int call_cnc_rdcount(int a, void* rec) { return f_cnc_rdcount(s16(a), rec); }
+int call_cnc_rdlife(int a, void* rec) { return f_cnc_rdlife(s16(a), rec); }
+int call_cnc_rdntool(int a, void* rec) { return f_cnc_rdntool(s16(a), rec); }
+int call_cnc_rdgrpid(int a, void* rec) { return f_cnc_rdgrpid(s16(a), rec); }
+int call_cnc_rdngrp(void* rec) { return f_cnc_rdngrp(rec); }
+
+int call_cnc_wrpmacro(std::int32_t number, std::int32_t value, int decimals) {
+  return f_cnc_wrpmacro(number, value, s16(decimals));
+}
+
+int call_cnc_rdpmacror(std::int32_t first, std::int32_t last, int length, void* rec) {
+  return f_cnc_rdpmacror(first, last, s16(length), rec);
+}
+
+int call_cnc_rdopmsg3(int type, void* count, void* rec) {
+  return f_cnc_rdopmsg3(s16(type), count, rec);
+}
+
+int call_cnc_wrset(int length, const void* rec) { return f_cnc_wrset(s16(length), rec); }
+
+int call_cnc_wrtofs(int number, int type, int length, std::int32_t value) {
+  return f_cnc_wrtofs(s16(number), s16(type), s16(length), value);
+}
+
+int call_cnc_loadtorq(int a, int b, int length, void* rec) {
+  return f_cnc_loadtorq(s16(a), s16(b), s16(length), rec);
+}
+int call_cnc_diagnoss(int number, int axis, int length, void* rec) {
+  return f_cnc_diagnoss(s16(number), s16(axis), s16(length), rec);
+}
+int call_cnc_rdpitchr(int first, int last, int length, void* rec) {
+  return f_cnc_rdpitchr(s16(first), s16(last), s16(length), rec);
+}
+int call_cnc_rdset(int number, int axis, int length, void* rec) {
+  return f_cnc_rdset(s16(number), s16(axis), s16(length), rec);
+}
+int call_cnc_rdzofs(int a, int b, int length, void* rec) {
+  return f_cnc_rdzofs(s16(a), s16(b), s16(length), rec);
+}
+int call_cnc_rdtofs(int a, int b, int length, void* rec) {
+  return f_cnc_rdtofs(s16(a), s16(b), s16(length), rec);
+}
+
+int call_cnc_adcnv(int type, int number, void* rec) {
+  return f_cnc_adcnv(s16(type), s16(number), rec);
+}
+int call_cnc_accdecdly(int axis, int length, void* rec) {
+  return f_cnc_accdecdly(s16(axis), s16(length), rec);
+}
+int call_cnc_srvdelay(int axis, int length, void* rec) {
+  return f_cnc_srvdelay(s16(axis), s16(length), rec);
+}
+int call_cnc_skip(int axis, int length, void* rec) {
+  return f_cnc_skip(s16(axis), s16(length), rec);
+}
+int call_cnc_distance(int axis, int length, void* rec) {
+  return f_cnc_distance(s16(axis), s16(length), rec);
+}
+int call_cnc_relative(int axis, int length, void* rec) {
+  return f_cnc_relative(s16(axis), s16(length), rec);
+}
+int call_cnc_machine(int axis, int length, void* rec) {
+  return f_cnc_machine(s16(axis), s16(length), rec);
+}
+int call_cnc_absolute(int axis, int length, void* rec) {
+  return f_cnc_absolute(s16(axis), s16(length), rec);
+}
+int call_cnc_relative2(int axis, int length, void* rec) {
+  return f_cnc_relative(s16(axis), s16(length), rec);
+}
+int call_cnc_absolute2(int axis, int length, void* rec) {
+  return f_cnc_absolute(s16(axis), s16(length), rec);
+}
+
+int call_cnc_wrparam(int length, const void* rec) { return f_cnc_wrparam(s16(length), rec); }
+
+int call_cnc_rdparam(int number, int axis, int length, void* rec) {
+  return f_cnc_rdparam(s16(number), s16(axis), s16(length), rec);
+}
+
+int call_cnc_setpath(int path) { return f_cnc_setpath(s16(path)); }
+
+// ---- wrappers with more behaviour ----------------------------------------------------
+
+int call_cnc_getpath(int* current, int* count) {
+  std::int16_t cur = 0;
+  std::int16_t max = 0;
+  const int rc = f_cnc_getpath(&cur, &max);
+  *current = cur;
+  *count = max;
+  return rc;
+}
+
+int call_cnc_rdexecprog(int* length, int* block_number, char* text) {
+  std::uint16_t len = u16(*length);
+  std::int16_t blk = s16(*block_number);
+  const int rc = f_cnc_rdexecprog(&len, &blk, text);
+  *length = len;
+  *block_number = blk;
+  return rc;
+}
+
+int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block) {
+  const int unit = pmc_unit_of(type);
+  PmcUnitScope scope(unit);
+  const int area = unit != 0 ? type % kPmcUnitFactor : type;
+  const int rc =
+      f_pmc_rdpmcrng(s16(area), s16(data_type), u16(first), u16(last), u16(length), block);
+  if (unit != 0) {
+    scope.restore();
+    // The platform filled the header with the area alone.
+    if (rc == 0) set_block_type(block, block_type(block) + unit * kPmcUnitFactor);
+  }
+  return rc;
+}
+
+int call_pmc_wrpmcrng(int length, void* block) {
+  const int type = block_type(block);
+  const int unit = pmc_unit_of(type);
+  PmcUnitScope scope(unit);
+  if (unit != 0) set_block_type(block, type % kPmcUnitFactor);
+  const int rc = f_pmc_wrpmcrng(u16(length), block);
+  if (unit != 0) {
+    scope.restore();
+    set_block_type(block, unit * kPmcUnitFactor + block_type(block));
+  }
+  return rc;
+}
+
+int rdparam_retry(int number, int axis, int length, void* rec) {
+  const std::uint32_t start = f_clock();
+  for (;;) {
+    const int rc = call_cnc_rdparam(number, axis, length, rec);
+    if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
+  }
+}
+
+int call_cnc_rdmacror2(std::int32_t number, int /*ignored*/, MacroRecord* rec) {
+  std::int32_t count = 1;
+  double d = 0.0;
+  const int rc = f_cnc_rdmacror2(number, &count, &d);
+  if (rc == 0) {
+    std::int32_t value = 0;
+    std::int16_t decimals = 0;
+    macro_double_to_pair(d, &value, &decimals);
+    rec->value = value;
+    rec->decimals = decimals;
+  }
+  return rc;
+}
+
+int call_cnc_wrmacror2(std::int32_t number, int /*ignored*/, std::int32_t value, int decimals) {
+  std::int32_t count = 1;
+  const double d = macro_pair_to_double(value, s16(decimals));
+  return f_cnc_wrmacror2(number, &count, &d);
+}
+
+int call_cnc_rdmacror2_range(std::int32_t first, int /*ignored*/, int length, void* rec) {
+  // A record shorter than its header holds no item.
+  const std::int32_t asked = std::max(0, (length - kMacroRangeHeader) / kMacroRangeItem);
+  auto* values =
+      static_cast<double*>(checked_calloc(static_cast<std::size_t>(asked), sizeof(double)));
+  std::int32_t n = asked;
+  const int rc = f_cnc_rdmacror2(first, &n, values);
+  if (rc == 0) {
+    // The platform may report fewer variables than asked, never more.
+    n = std::clamp(n, 0, asked);
+    auto* bytes = static_cast<std::uint8_t*>(rec);
+    for (std::int32_t i = 0; i < n; ++i) {
+      std::int32_t value = 0;
+      std::int16_t decimals = 0;
+      macro_double_to_pair(values[i], &value, &decimals);
+      std::uint8_t* item = bytes + kMacroRangeHeader + i * kMacroRangeItem;
+      std::memcpy(item, &value, sizeof value);
+      std::memcpy(item + 4, &decimals, sizeof decimals);
+    }
+    if (n > 0) {
+      const std::int16_t first_no = s16(first);
+      const std::int16_t last_no = s16(first + n - 1);
+      std::memcpy(bytes, &first_no, sizeof first_no);
+      std::memcpy(bytes + 4, &last_no, sizeof last_no);
+    }
+  }
+  f_free(values);
+  return rc;
+}
+
+void alarm_msg2_to_msg3(const void* msg2, void* msg3) {
+  const auto* src = static_cast<const std::uint8_t*>(msg2);
+  auto* dst = static_cast<std::uint8_t*>(msg3);
+  std::memcpy(dst, src, kAlarmMsgHeader);
+  std::int16_t len;
+  std::memcpy(&len, src + kAlarmMsgLengthOffset, sizeof len);
+  // The older record holds 64 text bytes; a longer length is not believed.
+  const int n = std::clamp<int>(len, 0, static_cast<int>(kAlarmMsg2Text));
+  std::memcpy(dst + kAlarmMsgHeader, src + kAlarmMsgHeader, static_cast<std::size_t>(n));
+}
+
+int call_cnc_rdalmmsg3(int type, std::int16_t* count, void* records) {
+  if (RdAlmMsg3Fn fn = bind(bound_rdalmmsg3, "f_cnc_rdalmmsg3"); fn != nullptr) {
+    const int rc = fn(s16(type), count, records);
+    if (rc != kAlarmNoFunction && rc != kAlarmUnsupported) return rc;
+  }
+  const int asked = std::max<int>(*count, 0);
+  // Zero-filled, so that records the platform leaves unwritten copy as zeros.
+  auto* block =
+      static_cast<std::uint8_t*>(checked_calloc(static_cast<std::size_t>(asked), kAlarmMsg2Size));
+  const int rc = f_cnc_rdalmmsg2(s16(type), count, block);
+  // Never more records than the caller has room for.
+  const int got = std::clamp<int>(*count, 0, asked);
+  auto* out = static_cast<std::uint8_t*>(records);
+  for (int i = 0; i < got; ++i) {
+    alarm_msg2_to_msg3(block + i * kAlarmMsg2Size, out + i * kAlarmMsg3Size);
+  }
+  f_free(block);
+  return rc;
+}
+
+int call_crt_chgdspsize(int size) {
+  ChgDspSizeFn fn = bind(bound_chgdspsize, "f_crt_chgdspsize");
+  return fn != nullptr ? fn(s16(size)) : 0;
+}
+
+int call_os_getmemstatus(int kind) {
+  GetMemStatusFn fn = bind(bound_getmemstatus, "f_os_getmemstatus");
+  return fn != nullptr ? fn(s16(kind)) : 0;
+}
+
+void call_layer_unbind() {
+  bound_chgdspsize = nullptr;
+  bound_getmemstatus = nullptr;
+  bound_rdalmmsg3 = nullptr;
+}
+
+int call_crt_cncscrn(std::int32_t code) {
+  f_crt_isnewscrn();  // drops a pending new-screen report
+  f_crt_cncscrn(code);
+  const std::uint32_t start = f_clock();
+  int result = 0;
+  while (f_crt_isnewscrn() == 0) {
+    if (f_clock() - start > kCncScreenTimeoutTicks) {
+      result = 1;
+      break;
+    }
+  }
+  f_os_wait_tim(kCncScreenSettleTicks);
+  return result;
+}
+
+int call_crt_setuserskey(int enable, int group, int mode, const tovi_userskey* def) {
+  if (enable != 1) return 0;
+  return f_crt_setuserskey(s16(group), s16(mode), def);
+}
+
+int call_crt_setuserscrn(int enable, int count, std::int32_t* codes) {
+  if (enable != 1) return 0;
+  const int n = codes != nullptr ? std::max(count, 0) : 0;
+  auto* copy = static_cast<std::int32_t*>(
+      checked_calloc(static_cast<std::size_t>(n) + 1, sizeof(std::int32_t)));
+  if (n > 0) std::memcpy(copy, codes, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+  const int rc = f_crt_setuserscrn(s16(count), codes);
+  // Whatever the platform did to the list, the caller gets it back unchanged.
+  if (n > 0) std::memcpy(codes, copy, static_cast<std::size_t>(n) * sizeof(std::int32_t));
+  f_free(copy);
+  return rc;
+}
+
+std::uint8_t* call_get_info_addr(std::int32_t code, int /*ignored*/) {
+  switch (code) {
+    case kInfoCncModel:
+      return &info_cnc_model;
+    case kInfoTouchPanel:
+      return &info_touch_panel;
+    case kInfoSoftware:
+      return &info_software;
+    default:
+      return nullptr;
+  }
+}
+
+int call_gr_mode_notify(int /*on*/) { return 0; }
+
+int call_user_scrn_state() { return 0; }
+
+int call_archive_open_hook() { return 0; }

@@ -1,0 +1,11 @@
+// mdi_keys.cpp - MDI keys, soft keys, user screens and the CNC screen
+// hand-over.
+#include "base/mdi_keys.h"
+
+#include "tovi.h"
+
+std::int32_t user_scrn_count = 0;
+std::int32_t* user_scrn_codes = nullptr;
+std::int32_t cnc_path_count = 0;
+
+int ZELE_closegr() { return f_crt_closegr(); }

@@ -1,0 +1,312 @@
+// fatal.cpp - console error output, the video-mode switch, and the screens
+// that stop the runtime or warn at start-up.
+#include "executor/fatal.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/call_layer.h"
+#include "base/env_settings.h"
+#include "base/mdi_keys.h"
+#include "base/signals.h"
+#include "executor/action_info.h"
+#include "executor/power_on.h"
+#include "executor/screen_load.h"
+#include "executor/screen_tables.h"
+#include "executor/sram.h"
+#include "executor/task_entry.h"
+#include "executor/touch_input.h"
+#include "tovi.h"
+
+std::int32_t console_mode = 0;
+
+namespace {
+
+constexpr std::uint16_t kUnitLarge = 0x10;  // unit type bit of the 1024 x 768 units
+constexpr int kLangParam = 3281;
+constexpr int kPagesForPopups = 3;  // video pages needed to save a popup in page 2
+constexpr std::uint16_t kPcinfoPageBits = 0x88;
+
+// The error soft key: group 3 of the SYSTEM screen's menu, screen 50
+// (kErrorUserScreen >> 8), labelled with the product name.
+constexpr int kSoftKeyGroup = 3;
+constexpr int kSoftKeySet = 1;
+constexpr std::int32_t kSoftKeyLarge = 49;
+constexpr std::int32_t kSoftKeyNormal = 41;
+constexpr std::int32_t kSoftKeyScreen = 50;
+constexpr std::int32_t kSoftKeyLabel[12] = {'Q', 'U', 'V', 'A', 'N', 'E',
+                                            ' ', ' ', ' ', ' ', ' ', ' '};
+static_assert(kErrorUserScreen >> 8 == kSoftKeyScreen &&
+              (kErrorUserScreen & 0xFF) == kSoftKeyGroup);
+
+constexpr char kStartUpName[] = "Start-up";
+constexpr std::size_t kNameSize = 128;
+constexpr std::size_t kLineSize = 512;
+
+constexpr char kSoftKeyPrompt[] =
+    "Push Soft-KEY displayed as \"QUVANE\" or \"KAVRO\" of the SYSTEM screen\n"
+    "to return to this screen.\n";
+
+// List for the screens when the user-screen list is missing: 0x3203 alone.
+std::int32_t own_list[1];
+
+// Formats into a bounded line and prints it with err_print.
+[[gnu::format(printf, 1, 2)]] void print(const char* format, ...) {
+  char line[kLineSize];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  err_print(line);
+}
+
+void leave_graphics() {
+  if (console_mode == 1) return;
+  set_video_mode(kVideoModeConsole);
+  ZELE_closegr();
+  console_mode = 1;
+}
+
+bool large_unit() { return (f_crt_gettype() & kUnitLarge) != 0; }
+
+// The name the screens show: the partner of the operated screen's name in
+// the screen-name conversion lists, or "Start-up" before any screen is loaded.
+const char* screen_name() {
+  static char partner[kNameSize];
+  const char* name = scrn_name_at(op_scrn);
+  if (name == nullptr) return kStartUpName;
+  crtconv_lookup(0, name, partner, sizeof partner);
+  return partner;
+}
+
+// Waits without pause for a touch or a key; a key reading 0 ends the wait
+// only when zero_key_ends is set.
+void wait_touch_or_key(bool zero_key_ends) {
+  for (;;) {
+    if (f_aux_tpl_read(nullptr) != 0) return;
+    if (f_kbhit() != 0 && (f_getch() != 0 || zero_key_ends)) return;
+  }
+}
+
+void wait_touch_release() {
+  while (f_aux_tpl_read(nullptr) != 0) {
+  }
+}
+
+// For ever: each touch or key shows the CNC screen.
+[[noreturn]] void hand_over_for_ever(bool zero_key_ends, bool report) {
+  for (;;) {
+    wait_touch_or_key(zero_key_ends);
+    const int r = call_crt_cncscrn(kFatalCncScreen);
+    if (r != 0 && report) print("crt_cncscrn : %d, Errno : %d\n", r, get_errno());
+    wait_touch_release();
+  }
+}
+
+struct ErrorScreenList {
+  std::int32_t* codes;
+  int count;  // user screens before the error screen's entry
+};
+
+// Common preparation of the fatal-error and reload screens: the user-screen
+// list with the error screen after the last user screen, the path count, the
+// console.
+ErrorScreenList prepare_error_screen() {
+  int count = user_scrn_count > 0 ? user_scrn_count : 0;
+  if (user_scrn_codes == nullptr) {
+    user_scrn_codes = static_cast<std::int32_t*>(
+        f_calloc(static_cast<std::size_t>(count) + 1, sizeof(std::int32_t)));
+    cnc_path_count = 0;
+  }
+  std::int32_t* codes = user_scrn_codes;
+  if (codes == nullptr) {
+    codes = own_list;
+    count = 0;
+  }
+  if (cnc_path_count == 0) cnc_path_count = count_cnc_paths();
+  codes[count] = kErrorUserScreen;
+  leave_graphics();
+  f_crt_setswt(0);
+  return {codes, count};
+}
+
+// Registers the list and the soft key on every path, then hands the display
+// over for ever.
+[[noreturn]] void error_screen_tail(const ErrorScreenList& list) {
+  if (call_cnc_setpath(1) != 0) {
+    int path = 0;
+    int max_path = 0;
+    const int r = call_cnc_getpath(&path, &max_path);
+    print("cnc_getpath : %d, Path : %d, Max : %d\n", r, path, max_path);
+  }
+  for (int path = 1; path <= cnc_path_count; ++path) {
+    const int r = call_crt_setuserscrn(path, list.count + 1, list.codes);
+    if (r != 0) print("crt_setuserscrn2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
+  }
+  error_softkey_set(cnc_path_count);
+  hand_over_for_ever(false, true);
+}
+
+}  // namespace
+
+void err_print(const char* text) {
+  leave_graphics();
+  f_printf("%s", text);
+}
+
+int err_print_lang(const char* japanese, const char* english) {
+  err_print(lang_is_japanese() == 1 ? japanese : english);
+  return 0;
+}
+
+void errprint2(std::int32_t n) {
+  leave_graphics();
+  f_printf("errprint2 %ld\n", static_cast<long>(n));
+}
+
+int lang_is_japanese() {
+  std::uint8_t rec[5] = {};  // {number, axis, one byte}
+  if (rdparam_retry(kLangParam, 0, sizeof rec, rec) != 0) return 0;
+  return rec[4] == 1 ? 1 : 0;
+}
+
+void set_video_mode(std::int16_t mode) {
+  if (vga_on_xga == 1) call_crt_chgdspsize(1);
+  f__setvideomode(mode);
+  video_pages_init();
+  if (mode == kVideoModeGraphics && user_scrn_polled == 0) call_gr_mode_notify(1);
+}
+
+// Page 3 is never used; page 1 is free in every mode, page 2 when the mode
+// has the pages (or, where the user screen is polled, unless the display
+// information says otherwise). Bit 3 of the start-up trace flags skips the
+// query of the pages.
+void video_pages_init() {
+  for (std::uint8_t& p : popup_page_saved) p = kPopupPageNone;
+  if (user_scrn_polled != 0) {
+    popup_page_saved[0] = kPopupPageFree;
+    const bool page2_taken = pcinfo_watch != 0 && (f_crt_pcinfo() & kPcinfoPageBits) != 0;
+    popup_page_saved[1] = page2_taken ? kPopupPageNone : kPopupPageFree;
+    return;
+  }
+  if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceNoPageQuery) == 0) {
+    tovi_videoconfig config = {};
+    if (f__getvideoconfig(&config) != nullptr && config.numvideopages >= kPagesForPopups) {
+      popup_page_saved[1] = kPopupPageFree;
+    }
+  }
+  popup_page_saved[0] = kPopupPageFree;
+}
+
+void error_softkey_set(int path_count) {
+  tovi_userskey def = {};
+  def.key = large_unit() ? kSoftKeyLarge : kSoftKeyNormal;
+  def.minus_one = -1;
+  def.screen = kSoftKeyScreen;
+  def.label = kSoftKeyLabel;
+  for (int path = 1; path <= path_count; ++path) {
+    const int r = call_crt_setuserskey(path, kSoftKeyGroup, kSoftKeySet, &def);
+    if (r != 0) print("crt_setuserskey2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
+  }
+}
+
+void touch_feedback_off() {
+  if (intenv_sig3.type != kPmcSignalNone) pmc_bit_clear(&intenv_sig3);
+}
+
+void touch_feedback_on() {
+  const bool walk_found_several = Qvprmcntl[kQvprmSwitchWalk] != 0 &&
+                                  ctrlnum_info[kCtrlNumTestRunning] != 0 && switch_walk.found > 1;
+  if (walk_found_several) return;
+  if (touch_panel_info != nullptr) *touch_panel_info |= 1;
+  if (intenv_sig3.type != kPmcSignalNone) pmc_bit_set(&intenv_sig3);
+}
+
+void startup_error_screen(int kind) {
+  const char* name = screen_name();
+  if (kind == kStartupWarning || kind == kStartupError) {
+    print("\n%s is detected in \"%s\" with QV driver:%s",
+          kind == kStartupWarning ? "Warning" : "Error", name, GetDrvVersion());
+  }
+  print("\nTouch the screen or push any key to continue the \"%s\".\n", name);
+  wait_touch_or_key(true);
+}
+
+void fatal_error_screen() {
+  const ErrorScreenList list = prepare_error_screen();
+  print("\nError is detected in \"%s\" with QV driver:%s", screen_name(), GetDrvVersion());
+  err_print("\nTouch any place the screen to return to the CNC screen.\n");
+  err_print(kSoftKeyPrompt);
+  error_screen_tail(list);
+}
+
+void reload_done_screen() {
+  const ErrorScreenList list = prepare_error_screen();
+  // "Push any MDI key to switch to the CNC screen. To come back, push the soft
+  // key "QUVANE" or "KAVRO" of the SYSTEM screen." in Japanese.
+  err_print(
+      "\x82\xA2\x82\xB8\x82\xEA\x82\xA9\x82\xCCMDI\x83L\x81[\x82\xF0\x89\x9F\x82\xB7\x82\xB1\x82"
+      "\xC6\x82\xC5"
+      "CNC\x89\xE6\x96\xCA\x82\xC9\x90\xD8\x82\xE8\x91\xD6\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81"
+      "B\n");
+  err_print(
+      "\x82\xB1\x82\xCC\x89\xE6\x96\xCA\x82\xC9\x96\xDF\x82\xE9\x82\xC9\x82\xCDSYSTEM\x89\xE6\x96"
+      "\xCA\x82\xCC\x81uQUVANE\x81v\x82\xA9\x81uKAVRO\x81v\x82\xAA\x95\x5C\x8E\xA6\x82\xB3\x82\xEA"
+      "\x82\xBD\n");
+  err_print(
+      "\x83\x5C\x83t\x83g\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+      "\x81"
+      "B\n");
+  err_print("Push any MDI key to switch to CNC screen\n");
+  err_print(kSoftKeyPrompt);
+  error_screen_tail(list);
+}
+
+void memory_fatal_screen(int kind, const char* detail) {
+  // A shortage met while this screen sets itself up (the registration copies
+  // the list through checked allocation) goes straight to the hand-over: the
+  // text is already on the console.
+  static bool entered = false;
+  if (entered) hand_over_for_ever(true, false);
+  entered = true;
+
+  const std::int32_t paths = count_cnc_paths();
+  call_cnc_setpath(1);
+  int count = user_scrn_count;
+  std::int32_t* codes = user_scrn_codes;
+  if (count <= 0 || codes == nullptr) {
+    count = 0;
+    codes = own_list;
+  }
+  codes[count] = kErrorUserScreen;
+  leave_graphics();
+  f_crt_setswt(0);
+
+  err_print("** FATAL ERROR OCCURRED IN QUVANE. **\n");
+  if (kind == kFatalMemory) {
+    err_print("\n");
+    err_print("The D-RAM capacity is insufficient to acquire a new memory block.\n");
+    err_print(detail != nullptr ? detail : "");
+  } else if (kind == kFatalScript) {
+    err_print("\n");
+    err_print(detail != nullptr ? detail : "");
+  }
+  if (large_unit()) {
+    err_print("\n");
+    err_print("Touch any place on the screen to escape to the NC screen.\n");
+    err_print("If you want to return to this screen, push the Soft-KEY as \"QUVANE\" ");
+    err_print("of the SYSTEM screen.\n\n");
+  } else {
+    err_print("\n");
+    err_print("Touch any place on this screen to switch to the NC screen.\n");
+    err_print("If you want to return to this screen again, push the soft key displayed as\n");
+    err_print("\"QUVANE\" in the SYSTEM screen.\n");
+  }
+  err_print("QV Driver:");
+  err_print(GetDrvVersion());
+  err_print("\n");
+
+  for (int path = 1; path <= paths; ++path) call_crt_setuserscrn(path, count + 1, codes);
+  error_softkey_set(paths);
+  hand_over_for_ever(true, false);
+}

@@ -1,0 +1,4 @@
+// touch_ring.cpp - the exported touch ring (empty at load).
+#include "executor/touch_ring.h"
+
+TplQueue drmTplQue = {};

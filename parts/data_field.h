@@ -1,0 +1,49 @@
+// data_field.h - data display and input fields: their refresh, the input
+// cursor among them and the key-in text of a string input field.
+#ifndef QV_PARTS_DATA_FIELD_H
+#define QV_PARTS_DATA_FIELD_H
+
+#include <cstdint>
+
+#include "base/data_field.h"
+
+struct FieldCtx;  // the fields of one screen (the screen lists)
+
+// The field being refreshed (null outside the refresh).
+extern DataField* cur_data_field;
+
+// Redraws one data field with its current value (value: the value cell or
+// value read; source: the field's source, null for none).
+void draw_data_field(DataField* field, const void* value, const void* source);
+// Refreshes every data field of the operated screen; stops early when a touch
+// waits.
+void refresh_data_fields();
+// Reads a field of class 2 or 3 through its QV function (argument block
+// args) and draws it when its class is 3.
+void data_field_read(DataField* field, void* args);
+
+// The current field context.
+FieldCtx* get_cur_field_ctx();
+// Saves the cursor of the current context, makes ctx current and restores its
+// cursor: 0, or -1 on a shortage.
+int field_cursor_select(FieldCtx* ctx);
+// Unlinks and frees the saved-cursor node of ctx.
+void field_cursor_forget(FieldCtx* ctx);
+// Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
+void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
+// Frees every saved-cursor node (end of a group run).
+void field_cursor_free_all();
+// Input cursor moves of the cursor keys 136 to 139.
+void mdi_cursor_next();
+void mdi_cursor_prev();
+void field_cursor_next();
+void field_cursor_prev();
+
+// Begins the key-in text of the string input field under the cursor.
+void keyin_begin_field();
+// Ends it and gives the field its own value source back.
+void keyin_end_field();
+// Colour, character kind and position of the field that shows the key-in text.
+void set_keyin_field_attr(int color, int char_kind, int x, int y);
+
+#endif

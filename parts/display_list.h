@@ -1,0 +1,120 @@
+// display_list.h - display lists and the graphic commands they call.
+//
+// The drawing of a screen or of a part member is a list of calls: attribute
+// commands set the drawing state from an element of their value table,
+// drawing commands draw the record they point at. The loaders build the
+// lists; running them belongs here.
+#ifndef QV_PARTS_DISPLAY_LIST_H
+#define QV_PARTS_DISPLAY_LIST_H
+
+#include <cstdint>
+
+#include "parts/part_id.h"
+
+// A graphic command: called with the entry's argument (an element of the
+// command's value table, or the element record); the result of the last one
+// is the list's result.
+using GraphicHandler = int (*)(void* argument);
+
+// One call of a display list.
+struct DisplayListEntry {
+  GraphicHandler handler;
+  void* argument;
+  // Attribute entries: the value at the argument when the entry was built; a
+  // colour property of the part may replace it. Negative: use the argument.
+  std::int16_t color;
+  std::uint8_t border;  // 1 or 2: attribute entry of a "BRD1" / "BRD2" record
+  std::uint8_t spare;
+  PartId part;  // the part the entry belongs to; class 0 none
+};
+
+// The drawing of one part state or of a screen's static elements.
+struct DisplayList {
+  DisplayListEntry* entries;
+  std::int16_t count;
+  PartId part;  // the member's part; zero for a screen's list
+  std::uint8_t spare[2];
+};
+
+// Attribute commands.
+int qv_ltype(void* argument);     // line type 1 to 5 (value table {1, 2, 3, 4, 5})
+int qv_lcolr(void* argument);     // line colour (value table lcolr_map)
+int qv_usrltype(void* argument);  // user line style: the 16-bit mask at the argument
+int qv_pstyl(void* argument);     // paint style 0 to 3
+int qv_ptype(void* argument);     // paint pattern 0 to 15
+int ip_usrptype(void* argument);  // user fill pattern of that number
+int qv_pcolr(void* argument);     // paint colour (value table pcolr_map)
+int qv_msize(void* argument);
+int qv_mdir(void* argument);
+int qv_mcolr(void* argument);
+int qv_ccolr(void* argument);
+int qv_cset(void* argument);
+int qv_catr(void* argument);
+// Attribute commands whose argument is a ChgColorRow: its colour for the
+// current colour set, through the line / paint colour map.
+int lcolr_cset_cmd(void* argument);
+int pcolr_cset_cmd(void* argument);
+
+// Drawing commands (coordinates of the records move by the drawing origin).
+int qv_line(void* argument);
+int qv_arc(void* argument);
+int qv_pie(void* argument);
+int qv_arc2(void* argument);
+int qv_pie2(void* argument);
+int qv_circl(void* argument);
+int qv_circl2(void* argument);
+int qv_fcircl(void* argument);
+int qv_fcircl2(void* argument);
+int qv_fpie(void* argument);
+int qv_fpie2(void* argument);
+int qv_fpolygon(void* argument);
+int qv_paint(void* argument);
+int paint_cset_cmd(void* argument);  // qv_paint with a colour number of the colour set
+int qv_mtext(void* argument);
+int qv_str(void* argument);
+int text_cset_cmd(void* argument);  // qv_str with colour numbers of the colour set
+int mlt_text_cmd(void* argument);   // multi-language text of an "Sl" record
+int mlt_text_cset_cmd(void* argument);
+int qv_image(void* argument);
+int fill_triangle_cmd(void* argument);
+int field_colour_cmd(void* argument);  // colours of a data field ("Z", "Zd")
+int draw_none(void* argument);         // draws nothing ("N")
+
+// The names under which the record loaders know some of these commands.
+inline constexpr GraphicHandler lcolr_by_set = lcolr_cset_cmd;
+inline constexpr GraphicHandler pcolr_by_set = pcolr_cset_cmd;
+inline constexpr GraphicHandler paint_by_set = paint_cset_cmd;
+inline constexpr GraphicHandler text_by_set = text_cset_cmd;
+inline constexpr GraphicHandler mlt_text_draw = mlt_text_cmd;
+inline constexpr GraphicHandler mlt_text_by_set = mlt_text_cset_cmd;
+inline constexpr GraphicHandler field_colors_set = field_colour_cmd;
+inline constexpr GraphicHandler dl_nop = draw_none;
+
+// Value tables of the attribute commands (an entry for value v points at
+// element v); the colour commands use the colour maps of the graphics layer
+// (lcolr_map, pcolr_map, mcolr_map, ccolr_map).
+extern std::uint8_t ltype_values[5];   // {1, 2, 3, 4, 5}
+extern std::uint8_t pstyl_values[4];   // {0, 1, 2, 3}
+extern std::uint8_t ptype_values[16];  // {0 .. 15}
+
+// The current colour of the part being drawn; attribute entries built for the
+// colour -32767 point at it.
+extern std::uint8_t part_cur_color;
+
+// Calls every entry's handler in entry order (texts and colours go to the
+// text hooks; negative colours mean none; mode 1 forces the hooks); the last
+// handler's result.
+int run_display_list(DisplayList* list, const char* text1, const char* text2, int color1,
+                     int color2, int mode);
+// Draws the display lists of screen op_scrn.
+void draw_display_lists();
+// The origin that every graphic command adds to its coordinates.
+void set_draw_origin(std::int16_t x, std::int16_t y);
+// The colour that the list builders put in place of a colour -1.
+std::int16_t dl_default_color();
+void set_dl_default_color(std::int16_t color);
+// Selects the pages and runs font_init: -1 when a page cannot be selected,
+// else font_init's result.
+int graphics_setup(int active_page, int visual_page);
+
+#endif

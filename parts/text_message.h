@@ -1,0 +1,21 @@
+// text_message.h - the text-message part and its scrolling.
+#ifndef QV_PARTS_TEXT_MESSAGE_H
+#define QV_PARTS_TEXT_MESSAGE_H
+
+#include <cstdint>
+
+#include "datafunc/qvfunc_table.h"
+
+// Text buffer of the scroll node of a text-message field.
+constexpr int kTxtMsgScrollText = 2029;
+
+// Scroll state of one scrolled part or field (kept in one list by id).
+struct TxtMsgScrollNode;
+
+// Head of the scroll nodes; the ".crt" release frees those of its screen.
+extern TxtMsgScrollNode* txtmsg_scroll_nodes;
+
+// Value source of "FT" fields: one refresh pass of the part; the empty text.
+QvResult qv_txtmsg(void* part, int task_index);
+
+#endif

@@ -1,0 +1,48 @@
+// cnc.h - internals shared by the CNC family's sources (cnc_core.cpp,
+// cnc_param.cpp, cnc_macro.cpp).
+//
+// Every function here expects the caller to hold s.mu.
+#ifndef QV_PLATFORM_CNC_H
+#define QV_PLATFORM_CNC_H
+
+#include <cstdint>
+#include <vector>
+
+#include "sim.h"
+
+#pragma GCC visibility push(hidden)
+
+namespace tovi {
+
+constexpr std::int16_t kCncOk = 0;
+constexpr std::int16_t kCncLength = 2;
+constexpr std::int16_t kCncNumber = 3;
+constexpr std::int16_t kCncAttrib = 4;
+constexpr std::int16_t kCncData = 5;
+constexpr std::int16_t kCncPath = 11;
+
+// Path n (1..count), or null.
+CncPath* cnc_path_locked(Sim& s, int path);
+// The current path (always exists).
+CncPath& cnc_current_locked(Sim& s);
+
+// The code of the first live fault on data of the current path whose
+// numbers meet [first, last]; 0 when none. Faults that ran out are dropped.
+std::int16_t cnc_injected_locked(Sim& s, tovi_sim::CncData data, std::int64_t first,
+                                 std::int64_t last, bool write, std::int16_t* detail);
+// Keeps a failure for f_cnc_getdtailerr and passes the code on.
+std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail = 0);
+
+// True when every number of [first, last] lies in one of the ranges.
+bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
+                       std::int64_t last);
+
+// Little-endian fields of the records.
+std::int32_t cnc_load_i32(const unsigned char* p);
+std::int16_t cnc_load_i16(const unsigned char* p);
+
+}  // namespace tovi
+
+#pragma GCC visibility pop
+
+#endif

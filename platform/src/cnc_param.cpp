@@ -1,0 +1,387 @@
+// cnc_param.cpp - CNC parameters, settings and diagnosis data of each path,
+// read and written through the record {i16 number, i16 axis, data}.
+//
+// The record's length picks the width of a single value: 5 one byte, 6 a
+// 16-bit word, 8 a 32-bit long, 12 {i32 value, i32 decimals}; a real item
+// takes only 12. Axis -1 moves every axis of the path at once, one element
+// of the item type's own width per axis. Checks in this order: 5 a null
+// record, 3 no such number, injected faults, 4 axis, 2 length, 5 a value
+// out of range (writes move nothing then).
+#include <algorithm>
+#include <climits>
+
+#include "cnc.h"
+
+namespace tovi {
+namespace {
+
+using tovi_sim::CncData;
+using tovi_sim::CncItem;
+using tovi_sim::CncType;
+
+constexpr std::int64_t kPow10[10] = {1,      10,      100,      1000,      10000,
+                                     100000, 1000000, 10000000, 100000000, 1000000000};
+
+std::int64_t type_min(CncType t) {
+  switch (t) {
+    case CncType::kBit:
+      return 0;
+    case CncType::kByte:
+      return INT8_MIN;
+    case CncType::kWord:
+      return INT16_MIN;
+    default:
+      return INT32_MIN;
+  }
+}
+
+std::int64_t type_max(CncType t) {
+  switch (t) {
+    case CncType::kBit:
+      return UINT8_MAX;
+    case CncType::kByte:
+      return INT8_MAX;
+    case CncType::kWord:
+      return INT16_MAX;
+    default:
+      return INT32_MAX;
+  }
+}
+
+bool fits(const CncItem& item, std::int64_t v) {
+  return v >= type_min(item.type) && v <= type_max(item.type) && (!item.min || v >= *item.min) &&
+         (!item.max || v <= *item.max);
+}
+
+// Width of one element of the item's own type (records of every axis).
+std::uint32_t natural_size(CncType t) {
+  switch (t) {
+    case CncType::kBit:
+    case CncType::kByte:
+      return 1;
+    case CncType::kWord:
+      return 2;
+    case CncType::kLong:
+      return 4;
+    default:
+      return 8;
+  }
+}
+
+// Width of the value of a single-axis record of this length; 0 when the
+// length does not suit the item.
+std::uint32_t single_size(const CncItem& item, int length) {
+  if (item.type == CncType::kReal) return length == 12 ? 8 : 0;
+  switch (length) {
+    case 5:
+      return 1;
+    case 6:
+      return 2;
+    case 8:
+      return 4;
+    case 12:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// A value with `from` decimals in `to` decimals, rounded half away from zero.
+std::int64_t rescale(std::int64_t v, int from, int to) {
+  if (from <= to) return v * kPow10[to - from];
+  const std::int64_t f = kPow10[from - to];
+  std::int64_t q = v / f;
+  const std::int64_t r = v % f;
+  if (2 * (r < 0 ? -r : r) >= f) q += v < 0 ? -1 : 1;
+  return q;
+}
+
+// One element of a written record in the item's terms (a mantissa for a
+// real item); false when it is out of range. {value, decimals}: decimals
+// -1 takes the value as it is (in the item's own decimals).
+bool decode(const CncItem& item, const unsigned char* p, std::uint32_t size, std::int32_t* out) {
+  std::int64_t v;
+  switch (size) {
+    case 1:
+      v = item.type == CncType::kBit ? p[0] : static_cast<std::int8_t>(p[0]);
+      break;
+    case 2:
+      v = cnc_load_i16(p);
+      break;
+    case 4:
+      v = cnc_load_i32(p);
+      break;
+    default: {
+      const std::int32_t d = cnc_load_i32(p + 4);
+      if (d < -1 || d > 9) return false;
+      v = cnc_load_i32(p);
+      if (d >= 0) v = rescale(v, d, item.type == CncType::kReal ? item.decimals : 0);
+      break;
+    }
+  }
+  if (!fits(item, v)) return false;
+  *out = static_cast<std::int32_t>(v);
+  return true;
+}
+
+void encode(const CncItem& item, std::int32_t v, unsigned char* p, std::uint32_t size) {
+  switch (size) {
+    case 1:
+      p[0] = static_cast<unsigned char>(v);
+      break;
+    case 2:
+      store_u16(p, static_cast<std::uint16_t>(v));
+      break;
+    case 4:
+      store_u32(p, static_cast<std::uint32_t>(v));
+      break;
+    default:
+      store_u32(p, static_cast<std::uint32_t>(v));
+      store_u32(p + 4, item.type == CncType::kReal ? static_cast<std::uint32_t>(item.decimals) : 0);
+      break;
+  }
+}
+
+// Where the data of a record go: one element of `size` bytes for axis
+// index `index`, or `slots` elements from axis 1.
+struct Shape {
+  bool all_axes = false;
+  std::uint32_t size = 0;
+  std::uint32_t slots = 1;
+  int index = 0;
+};
+
+std::int16_t shape_of(const CncPath& path, const CncItem& item, int axis, int length, Shape* out) {
+  Shape sh;
+  if (item.per_axis) {
+    if (axis == -1) {
+      sh.all_axes = true;
+      sh.size = natural_size(item.type);
+      if (length < 4 || static_cast<std::uint32_t>(length - 4) < sh.size) return kCncLength;
+      sh.slots = static_cast<std::uint32_t>(length - 4) / sh.size;
+    } else if (axis < 1 || axis > path.axes) {
+      return kCncAttrib;
+    } else {
+      sh.index = axis - 1;
+    }
+  } else if (axis != 0) {
+    return kCncAttrib;
+  }
+  if (!sh.all_axes) {
+    sh.size = single_size(item, length);
+    if (sh.size == 0) return kCncLength;
+  }
+  *out = sh;
+  return kCncOk;
+}
+
+std::int32_t value_of(const CncItem& item, int index) {
+  return index < static_cast<int>(item.values.size()) ? item.values[index] : 0;
+}
+
+std::int16_t read_record(Sim& s, CncData table, std::int16_t number, std::int16_t axis,
+                         std::int16_t length, void* rec) {
+  std::lock_guard lk(s.mu);
+  if (rec == nullptr) return cnc_finish_locked(s, kCncData);
+  CncPath& path = cnc_current_locked(s);
+  const auto& items = path.tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return cnc_finish_locked(s, kCncNumber);
+  const CncItem& item = it->second;
+  std::int16_t detail = 0;
+  std::int16_t code = cnc_injected_locked(s, table, number, number, false, &detail);
+  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  Shape sh;
+  code = shape_of(path, item, axis, length, &sh);
+  if (code != kCncOk) return cnc_finish_locked(s, code);
+  auto* p = static_cast<unsigned char*>(rec);
+  store_u16(p, static_cast<std::uint16_t>(number));
+  store_u16(p + 2, static_cast<std::uint16_t>(axis));
+  for (std::uint32_t i = 0; i < sh.slots; ++i) {
+    const int index = sh.all_axes ? static_cast<int>(i) : sh.index;
+    const std::int32_t v = index < path.axes ? value_of(item, index) : 0;
+    encode(item, v, p + 4 + i * sh.size, sh.size);
+  }
+  return kCncOk;
+}
+
+std::int16_t write_record(Sim& s, CncData table, std::int16_t length, const void* rec) {
+  std::lock_guard lk(s.mu);
+  if (length < 4) return cnc_finish_locked(s, kCncLength);
+  if (rec == nullptr) return cnc_finish_locked(s, kCncData);
+  const auto* p = static_cast<const unsigned char*>(rec);
+  const std::int16_t number = cnc_load_i16(p);
+  const std::int16_t axis = cnc_load_i16(p + 2);
+  CncPath& path = cnc_current_locked(s);
+  auto& items = path.tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return cnc_finish_locked(s, kCncNumber);
+  CncItem& item = it->second;
+  std::int16_t detail = 0;
+  std::int16_t code = cnc_injected_locked(s, table, number, number, true, &detail);
+  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  Shape sh;
+  code = shape_of(path, item, axis, length, &sh);
+  if (code != kCncOk) return cnc_finish_locked(s, code);
+  const std::uint32_t count =
+      sh.all_axes ? std::min<std::uint32_t>(sh.slots, static_cast<std::uint32_t>(path.axes)) : 1;
+  std::vector<std::int32_t> values(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!decode(item, p + 4 + i * sh.size, sh.size, &values[i])) {
+      return cnc_finish_locked(s, kCncData);
+    }
+  }
+  const std::size_t first = sh.all_axes ? 0 : static_cast<std::size_t>(sh.index);
+  if (item.values.size() < first + count) item.values.resize(first + count, 0);
+  std::copy(values.begin(), values.end(), item.values.begin() + static_cast<std::ptrdiff_t>(first));
+  return kCncOk;
+}
+
+}  // namespace
+}  // namespace tovi
+
+// ---- f_ functions ----------------------------------------------------------------
+
+using tovi::CallKind;
+using tovi::Sim;
+using tovi_sim::CncData;
+
+extern "C" std::int16_t f_cnc_rdparam(std::int16_t number, std::int16_t axis, std::int16_t length,
+                                      void* rec) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_rdparam", CallKind::kPolling);
+  return tovi::read_record(s, CncData::kParameter, number, axis, length, rec);
+}
+
+extern "C" std::int16_t f_cnc_wrparam(std::int16_t length, const void* rec) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_wrparam", CallKind::kPlain);
+  return tovi::write_record(s, CncData::kParameter, length, rec);
+}
+
+extern "C" std::int16_t f_cnc_rdset(std::int16_t number, std::int16_t axis, std::int16_t length,
+                                    void* rec) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_rdset", CallKind::kPolling);
+  return tovi::read_record(s, CncData::kSetting, number, axis, length, rec);
+}
+
+extern "C" std::int16_t f_cnc_wrset(std::int16_t length, const void* rec) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_wrset", CallKind::kPlain);
+  return tovi::write_record(s, CncData::kSetting, length, rec);
+}
+
+extern "C" std::int16_t f_cnc_diagnoss(std::int16_t number, std::int16_t axis, std::int16_t length,
+                                       void* rec) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_diagnoss", CallKind::kPolling);
+  return tovi::read_record(s, CncData::kDiagnosis, number, axis, length, rec);
+}
+
+// ---- control interface ------------------------------------------------------------
+
+namespace tovi_sim {
+
+namespace {
+
+bool is_table(CncData t) {
+  return t == CncData::kParameter || t == CncData::kSetting || t == CncData::kDiagnosis;
+}
+
+bool fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// The item's axis index for a driver access, or -1.
+int axis_index(const tovi::CncPath& path, const CncItem& item, int axis) {
+  if (!item.per_axis) return axis == 0 ? 0 : -1;
+  return axis >= 1 && axis <= path.axes ? axis - 1 : -1;
+}
+
+}  // namespace
+
+bool cnc_check_item(const CncItem& item, std::string* error) {
+  if (item.number < 0 || item.number > 32767) {
+    return fail(error, "number " + std::to_string(item.number) + " outside 0..32767");
+  }
+  if (item.type == CncType::kReal && (item.decimals < 0 || item.decimals > 9)) {
+    return fail(error, "decimals: 0 to 9");
+  }
+  const std::size_t most = item.per_axis ? static_cast<std::size_t>(kCncMaxAxes) : 1;
+  if (item.values.size() > most) {
+    return fail(error, item.per_axis ? "more values than " + std::to_string(kCncMaxAxes) + " axes"
+                                     : "more than one value for an item that is not per axis");
+  }
+  if (item.min && item.max && *item.min > *item.max) return fail(error, "min above max");
+  for (std::int32_t v : item.values) {
+    if (!tovi::fits(item, v)) {
+      return fail(error, "value " + std::to_string(v) + " outside the range of the item");
+    }
+  }
+  return true;
+}
+
+bool cnc_define(CncData table, int path, const CncItem& item, std::string* error) {
+  if (!is_table(table)) return fail(error, "not a table of parameters, settings or diagnosis");
+  if (!cnc_check_item(item, error)) return false;
+  CncItem it = item;
+  if (it.type != CncType::kReal) it.decimals = 0;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  const auto t = static_cast<int>(table);
+  if (path == 0) {
+    for (auto& p : s.cnc.paths) p.tables[t][it.number] = it;
+    return true;
+  }
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return fail(error, "no path " + std::to_string(path));
+  p->tables[t][it.number] = std::move(it);
+  return true;
+}
+
+std::optional<CncItem> cnc_item(CncData table, int path, int number) {
+  if (!is_table(table)) return std::nullopt;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  const tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return std::nullopt;
+  const auto& items = p->tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return std::nullopt;
+  return it->second;
+}
+
+bool cnc_set_value(CncData table, int path, int number, int axis, std::int32_t value) {
+  if (!is_table(table)) return false;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return false;
+  auto& items = p->tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return false;
+  CncItem& item = it->second;
+  const int index = axis_index(*p, item, axis);
+  if (index < 0 || !tovi::fits(item, value)) return false;
+  if (item.values.size() <= static_cast<std::size_t>(index)) item.values.resize(index + 1, 0);
+  item.values[index] = value;
+  return true;
+}
+
+std::optional<std::int32_t> cnc_value(CncData table, int path, int number, int axis) {
+  if (!is_table(table)) return std::nullopt;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  const tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return std::nullopt;
+  const auto& items = p->tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return std::nullopt;
+  const int index = axis_index(*p, it->second, axis);
+  if (index < 0) return std::nullopt;
+  return tovi::value_of(it->second, index);
+}
+
+}  // namespace tovi_sim

@@ -1,0 +1,69 @@
+// text_draw.h - glyphs and cells shared by the text family's source files.
+#ifndef QV_PLATFORM_TEXT_DRAW_H
+#define QV_PLATFORM_TEXT_DRAW_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim.h"
+
+#pragma GCC visibility push(hidden)
+
+namespace tovi {
+
+// Longest text read from the runtime's memory (far beyond a screen line).
+constexpr std::size_t kMaxTextBytes = 4096;
+
+// The bytes of a NUL-terminated text, at most kMaxTextBytes.
+std::string text_bytes(const char* text);
+
+// One character as drawn: a glyph spanning one or two cells. The glyph is 16
+// rows of 8 x cells source columns starting at column x0 of a table whose rows
+// have row_bytes bytes; rows == nullptr draws a blank (background only).
+struct CharGlyph {
+  const std::uint8_t* rows = nullptr;
+  int row_bytes = 1;
+  int x0 = 0;
+  int cells = 1;
+};
+bool glyph_bit(const CharGlyph& g, int sx, int sy);
+
+// Shift-JIS: lead and trail bytes, and the JIS X 0208 code by arithmetic
+// (0 when the two bytes are not a lead and a trail).
+bool is_sjis_lead(std::uint8_t b);
+bool is_sjis_trail(std::uint8_t b);
+std::uint16_t sjis_pair_to_jis(std::uint8_t lead, std::uint8_t trail);
+// The 16 x 16 glyph of a JIS X 0208 code, null when the font has none.
+const std::uint8_t* kanji_rows(std::uint16_t jis);
+
+// Splits text bytes into characters as the character mode reads them. A lead
+// byte at the end of the text (followed by its NUL) is not drawn.
+std::vector<CharGlyph> decode_text(std::string_view bytes, std::uint16_t char_mode);
+// The character a gr_dispfstr font code draws (always one cell).
+CharGlyph decode_code(std::uint16_t code);
+
+// Size of one half-width cell in pixels.
+struct CellSize {
+  int width;
+  int height;
+};
+enum class TextKind { kNormal, kFourFold, kSixFold, kSmall };
+CellSize cell_size(TextKind kind, bool large);
+
+// Draws characters cell after cell to the right from physical (x, y), each
+// glyph scaled (nearest neighbour) to its cells; back < 0 leaves the
+// background, else the cells are filled with it. Caller holds s.mu.
+void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y, CellSize cell,
+                       std::uint8_t color, int back);
+
+// Appends an entry to the text log. Caller holds s.mu.
+void text_log_locked(Sim& s, tovi_sim::TextDraw entry);
+
+}  // namespace tovi
+
+#pragma GCC visibility pop
+
+#endif

@@ -1,0 +1,290 @@
+// Tests of the machine keys `pmc` and `cnc`, the steps `pmc` and `cnc` and
+// the expectations `pmc`, `pmc_written` and `cnc` against the simulated
+// controller.
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+
+#include "host/machine.h"
+#include "host/scenario.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+using tovi_sim::CncData;
+
+class NoRun : public qvsim::RunContext {
+ public:
+  std::uint32_t clock() const override { return tovi_sim::clock(); }
+  qvsim::StepOutcome run_to(std::uint32_t) override { return qvsim::StepOutcome::ok(); }
+  std::vector<std::string> console_lines() const override { return {}; }
+};
+
+// Loads a machine file and runs its set-up on a fresh controller.
+void set_up(const std::string& text) {
+  tovi_sim::reset();
+  qvsim::Machine m;
+  qvsim::InputError e;
+  ASSERT_TRUE(qvsim::parse_machine(text, "m.yaml", &m, &e)) << e.text();
+  for (const auto& action : m.setup) action();
+}
+
+std::unique_ptr<qvsim::Step> step(const std::string& name, const std::string& yaml) {
+  return qvsim::step_parsers().at(name)(YAML::Load(yaml));
+}
+
+std::unique_ptr<qvsim::Expectation> expect(const std::string& name, const std::string& yaml) {
+  return qvsim::expectation_parsers().at(name)(YAML::Load(yaml));
+}
+
+struct BadInput {
+  const char* text;
+  int line;
+  const char* error;
+};
+
+void expect_refused(const BadInput& c) {
+  SCOPED_TRACE(c.text);
+  qvsim::Machine m;
+  qvsim::InputError e;
+  ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
+  EXPECT_EQ(e.line, c.line) << e.text();
+  EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
+}
+
+TEST(PmcMachineKey, SetsUnitsAreasAndValues) {
+  set_up(
+      "pmc:\n"
+      "  units:\n"
+      "    - {unit: 1, areas: {R: 16, y: 0}}\n"
+      "    - {unit: 2, type: 20, attributes: {R: 0x81}}\n"
+      "  values:\n"
+      "    - {address: \"G100.1\", value: 1}\n"
+      "    - {address: \"2:R200\", word: -2}\n"
+      "    - {address: \"R12\", long: 0xDEADBEEF}\n");
+  EXPECT_EQ(tovi_sim::pmc_units(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(tovi_sim::pmc_area_size(1, 5), 16u);
+  EXPECT_EQ(tovi_sim::pmc_area_size(1, 2), 0u);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, 0, 100), 0x02);
+  EXPECT_EQ(tovi_sim::pmc_get_word(2, 5, 200), 0xFFFE);
+  EXPECT_EQ(tovi_sim::pmc_get_long(1, 5, 12), 0xDEADBEEFu);
+  std::int32_t types[4] = {};
+  std::int32_t count = 4;
+  ASSERT_EQ(f_pmc_get_pmc_unit_types(types, &count), 0);
+  EXPECT_EQ(types[1], 20);
+
+  set_up("pmc: {units: []}\n");
+  EXPECT_TRUE(tovi_sim::pmc_units().empty()) << "a machine without PMC";
+}
+
+TEST(PmcMachineKey, BadInputNamesItsLine) {
+  const BadInput cases[] = {
+      {"pmc: {unit: 1}\n", 1, "pmc: unknown field \"unit\""},
+      {"pmc:\n  units:\n    - {unit: 6}\n", 3, "units are 1 to 5 and 9"},
+      {"pmc:\n  units:\n    - {unit: 2}\n    - {unit: 2}\n", 4, "unit 2 is given twice"},
+      {"pmc:\n  units:\n    - {unit: 1, areas: {Q: 5}}\n", 3, "\"Q\" is not an area letter"},
+      {"pmc:\n  units:\n    - {unit: 1, areas: {R: 70000}}\n", 3, "expected 0 to 65536"},
+      {"pmc:\n  values:\n    - {address: \"G100.9\", value: 1}\n", 3, "not a PMC address"},
+      {"pmc:\n  values:\n    - {address: \"G100.1\", value: 2}\n", 3, "expected 0 to 1"},
+      {"pmc:\n  values:\n    - {address: \"G100.1\", byte: 1}\n", 3, "a bit address takes value"},
+      {"pmc:\n  values:\n    - {address: \"R1\", byte: 1, word: 2}\n", 3, "exactly one of"},
+      {"pmc:\n  values:\n    - {address: \"R1\", word: 65536}\n", 3, "expected -32768 to 65535"},
+      {"pmc:\n  values:\n    - {address: \"2:R1\", byte: 1}\n", 3,
+       "not in the PMC this file sets up"},
+      {"pmc:\n  values:\n    - {address: \"Y127\", word: 1}\n", 3, "not in the PMC"},
+      {"pmc:\n  values:\n    - {value: 1}\n", 3, "address is missing"},
+  };
+  for (const BadInput& c : cases) expect_refused(c);
+}
+
+TEST(PmcScenario, StepSetsAndExpectationsRead) {
+  tovi_sim::reset();
+  NoRun ctx;
+  auto set = step("pmc", "[{address: \"X10.2\", value: 1}, {address: \"R200\", word: 1234}]");
+  EXPECT_EQ(set->describe(), "pmc X10.2 = 1, R200 word 1234");
+  ASSERT_TRUE(set->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, 3, 10), 0x04);
+
+  std::string found;
+  EXPECT_TRUE(expect("pmc", "{address: \"R200\", word: 1234}")->check(ctx, &found));
+  EXPECT_TRUE(expect("pmc", "{address: \"R200\", value: 0xD2}")->check(ctx, &found));
+  const auto bit = expect("pmc", "{address: \"X10.3\", value: 1}");
+  EXPECT_FALSE(bit->check(ctx, &found));
+  EXPECT_EQ(found, "X10.3 = 0");
+  EXPECT_FALSE(expect("pmc", "{address: \"2:R1\", byte: 0}")->check(ctx, &found));
+  EXPECT_EQ(found, "2:R1 is not in the simulated PMC");
+  EXPECT_FALSE(step("pmc", "{address: \"R8000\", value: 1}")->run(ctx).is_ok());
+
+  // pmc_written reads the runtime's writes, not the machine's.
+  const auto written = expect("pmc_written", "{address: \"R200\", word: 1234}");
+  EXPECT_FALSE(written->check(ctx, &found));
+  EXPECT_EQ(found, "the runtime never wrote R200 as a word (0 writes in the log)");
+  unsigned char block[10] = {5, 0, 1, 0, 200, 0, 201, 0, 0xD2, 0x04};
+  ASSERT_EQ(f_pmc_wrpmcrng(10, block), 0);
+  EXPECT_TRUE(written->check(ctx, &found)) << found;
+  block[2] = 0;  // the same bytes written as two bytes
+  block[8] = 0x08;
+  ASSERT_EQ(f_pmc_wrpmcrng(10, block), 0);
+  EXPECT_TRUE(expect("pmc_written", "{address: \"R200.3\", value: 1}")->check(ctx, &found));
+  const auto other = expect("pmc_written", "{address: \"R200\", byte: 9}");
+  EXPECT_FALSE(other->check(ctx, &found));
+  EXPECT_NE(found.find("the last tick 1000 R200 byte 8"), std::string::npos) << found;
+}
+
+TEST(CncMachineKey, SetsPathsTablesVariablesAndInformation) {
+  set_up(
+      "cnc:\n"
+      "  paths: 2\n"
+      "  axes: [3, 2]\n"
+      "  parameters:\n"
+      "    - {number: 3281, type: byte, value: 1}\n"
+      "    - {number: 1020, type: byte, axis: 2, value: 89}\n"
+      "    - {number: 1020, type: byte, axis: 1, value: 88}\n"
+      "    - {number: 1320, type: real, values: [1.5, -2.25, 3]}\n"
+      "    - {number: 6301, type: long, value: 7, path: 2, min: 0, max: 10}\n"
+      "    - {number: 6301, type: long, value: 5}\n"
+      "  settings:\n"
+      "    - {number: 1, type: bit, value: 0x26}\n"
+      "  diagnosis:\n"
+      "    - {number: 43, type: byte, value: 2}\n"
+      "  macro_numbers: [[1, 33], [100, 199], 5000]\n"
+      "  macros: [{number: 100, value: 1.5}, {number: 5000, value: -3, path: 2}]\n"
+      "  pcodes: [{number: 10000, value: 12.50}]\n"
+      "  sysinfo: {cnc_type: \"30\", mt_type: \" T\", model: 3}\n"
+      "  status: {mode: 1, path: 2}\n");
+  EXPECT_EQ(tovi_sim::cnc_path_count(), 2);
+  EXPECT_EQ(tovi_sim::cnc_axes(2), 2);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 1, 1020, 1), 88);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 1, 1020, 2), 89);
+  const auto real = tovi_sim::cnc_item(CncData::kParameter, 2, 1320);
+  ASSERT_TRUE(real.has_value());
+  EXPECT_EQ(real->decimals, 2) << "as many as the most precise value";
+  EXPECT_EQ(real->values, (std::vector<std::int32_t>{150, -225, 300}));
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 1, 6301, 0), 5);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 2, 6301, 0), 7)
+      << "the entry for path 2 replaces the every-path one there";
+  EXPECT_EQ(tovi_sim::cnc_item(CncData::kParameter, 2, 6301)->max, 10);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kSetting, 1, 1, 0), 0x26);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kDiagnosis, 2, 43, 0), 2);
+  EXPECT_EQ(tovi_sim::cnc_macro(1, 100), 1.5);
+  EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(1, 5000)));
+  EXPECT_EQ(tovi_sim::cnc_macro(2, 5000), -3.0);
+  EXPECT_FALSE(tovi_sim::cnc_macro(1, 500).has_value()) << "not among the numbers";
+  EXPECT_EQ(tovi_sim::cnc_pcode(2, 10000), (tovi_sim::CncPcode{1250, 2}));
+  EXPECT_EQ(tovi_sim::cnc_sysinfo().mt_type, " T");
+  EXPECT_EQ(tovi_sim::cnc_sysinfo().model, 3);
+  EXPECT_EQ(tovi_sim::cnc_status(2).mode, 1);
+  EXPECT_EQ(tovi_sim::cnc_status(1).mode, 0);
+
+  // The runtime reads them through the platform.
+  unsigned char rec[12] = {};
+  ASSERT_EQ(f_cnc_rdparam(1320, 2, 12, rec), 0);
+  EXPECT_EQ(rec[4] | rec[5] << 8 | rec[6] << 16 | rec[7] << 24, -225);
+  EXPECT_EQ(rec[8], 2);
+}
+
+TEST(CncMachineKey, BadInputNamesItsLine) {
+  const BadInput cases[] = {
+      {"cnc: {path: 2}\n", 1, "cnc: unknown field \"path\""},
+      {"cnc: {paths: 16}\n", 1, "expected 1 to 15"},
+      {"cnc: {paths: 2, axes: [3]}\n", 1, "one count per path"},
+      {"cnc:\n  parameters:\n    - {number: 1, value: 1}\n", 3, "type is missing"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: float, value: 1}\n", 3, "type is bit, byte"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: byte, value: 200}\n", 3,
+       "outside the range of the item"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: word, value: 1.5}\n", 3,
+       "a whole number is needed"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: real, value: 1.25, decimals: 1}\n", 3,
+       "more decimals than its 1"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: long, value: x}\n", 3, "expected a number"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: long}\n", 3, "give value or values"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: long, value: 1, path: 2}\n", 3,
+       "expected 0 to 1"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: byte, value: 1}\n"
+       "    - {number: 1, type: byte, value: 2}\n",
+       4, "is given twice"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: byte, axis: 1, value: 1}\n"
+       "    - {number: 1, type: word, axis: 2, value: 2}\n",
+       4, "given with two types"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: byte, axis: 1, value: 1}\n"
+       "    - {number: 1, type: byte, value: 2}\n",
+       4, "both per axis and not per axis"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: byte, value: 1, min: 5}\n", 3,
+       "outside the range"},
+      {"cnc:\n  macros: [{number: 34, value: 1}]\n", 2, "variable 34 does not exist"},
+      {"cnc:\n  macros: [{number: 100, value: .nan}]\n", 2, "expected a number or null"},
+      {"cnc:\n  pcodes: [{number: 10000, value: 0.0000000001}]\n", 2, "at most 9 decimals"},
+      {"cnc:\n  macro_numbers: [[5, 1]]\n", 2, "first above last"},
+      {"cnc:\n  sysinfo: {series: \"LONGER\"}\n", 2, "at most 4 characters"},
+      {"cnc:\n  status: {mood: 1}\n", 2, "unknown field \"mood\""},
+  };
+  for (const BadInput& c : cases) expect_refused(c);
+}
+
+TEST(CncScenario, StepsSetAndExpectationsCompare) {
+  set_up(
+      "cnc:\n"
+      "  parameters:\n"
+      "    - {number: 1320, type: real, decimals: 3, values: [1, 2, 3]}\n"
+      "    - {number: 100, type: word, value: 5, max: 10}\n");
+  NoRun ctx;
+  std::string found;
+  auto real = step("cnc", "{param: 1320, axis: 2, value: 2.5}");
+  EXPECT_EQ(real->describe(), "cnc param 1320 axis 2 = 2.5");
+  ASSERT_TRUE(real->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 1, 1320, 2), 2500);
+  EXPECT_TRUE(expect("cnc", "{param: 1320, axis: 2, value: 2.500}")->check(ctx, &found));
+  const auto wrong = expect("cnc", "{param: 1320, axis: 1, value: 2}");
+  EXPECT_FALSE(wrong->check(ctx, &found));
+  EXPECT_EQ(found, "it holds 1.000");
+
+  const struct {
+    const char* yaml;
+    const char* error;
+  } failing[] = {
+      {"{param: 1320, axis: 2, value: 2.0001}", "holds 3 decimals"},
+      {"{param: 100, value: 11}", "outside the item's range"},
+      {"{param: 100, axis: 1, value: 1}", "no such axis"},
+      {"{setting: 100, value: 1}", "no setting 100 on path 1"},
+      {"{macro: 34, value: 1}", "no such variable"},
+      {"{pcode: 9999, value: 1}", "no such variable"},
+      {"{status: {alarm: 1}, path: 2}", "no path 2"},
+  };
+  for (const auto& f : failing) {
+    SCOPED_TRACE(f.yaml);
+    const qvsim::StepOutcome out = step("cnc", f.yaml)->run(ctx);
+    EXPECT_EQ(out.kind, qvsim::StepOutcome::Kind::kRunFailed);
+    EXPECT_NE(out.message.find(f.error), std::string::npos) << out.message;
+  }
+
+  ASSERT_TRUE(step("cnc", "{macro: 100, value: 3}")->run(ctx).is_ok());
+  EXPECT_TRUE(expect("cnc", "{macro: 100, value: 3.0}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{macro: 100, value: null}")->run(ctx).is_ok());
+  EXPECT_TRUE(expect("cnc", "{macro: 100, value: null}")->check(ctx, &found));
+  EXPECT_FALSE(expect("cnc", "{macro: 100, value: 0}")->check(ctx, &found));
+  EXPECT_EQ(found, "it holds vacant");
+
+  ASSERT_TRUE(step("cnc", "{pcode: 10000, value: 1.50}")->run(ctx).is_ok());
+  EXPECT_TRUE(expect("cnc", "{pcode: 10000, value: 1.5}")->check(ctx, &found))
+      << "equal values in other decimals";
+  EXPECT_FALSE(expect("cnc", "{pcode: 10000, value: null}")->check(ctx, &found));
+  EXPECT_EQ(found, "it holds 1.50");
+
+  ASSERT_TRUE(step("cnc", "{status: {alarm: 1, edit: 2}}")->run(ctx).is_ok());
+  unsigned char st[18] = {};
+  ASSERT_EQ(f_cnc_statinfo(st), 0);
+  EXPECT_EQ(st[14], 1);
+  EXPECT_EQ(st[16], 2);
+  EXPECT_FALSE(expect("cnc", "{status: {alarm: 0}}")->check(ctx, &found));
+  EXPECT_EQ(found, "alarm is 1");
+
+  for (const char* bad :
+       {"{param: 1, macro: 2, value: 1}", "{param: 1}", "{macro: 1, axis: 1, value: 1}",
+        "{status: {alarm: 1}, value: 1}", "{param: 40000, value: 1}"}) {
+    EXPECT_THROW(step("cnc", bad), qvsim::InputFault) << bad;
+  }
+}
+
+}  // namespace

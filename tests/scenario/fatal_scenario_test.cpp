@@ -1,0 +1,77 @@
+// Scenario tests of the fatal-error screen: quvane-sim runs the fatal test
+// runtime (fatal_runtime.cpp) on broken and on usable screen data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/subprocess.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FatalScenario : public ::testing::Test {
+ protected:
+  qvtest::ProcessResult run(const std::string& data, const std::string& scenario) {
+    qvtest::write_bytes(dir_ / "s.yaml", scenario);
+    const std::vector<std::string> argv{QUVANE_SIM,    "--out",      (dir_ / "out").string(),
+                                        "--data",      data,         "--lib",
+                                        FATAL_LIB_DIR, "--scenario", (dir_ / "s.yaml").string()};
+    qvtest::ProcessResult r = qvtest::run_process(argv, {}, 60);
+    EXPECT_FALSE(r.timed_out);
+    return r;
+  }
+  // A container whose header gives a negative entry count.
+  std::string broken_container() {
+    std::string bytes(16, '\0');
+    bytes[14] = '\xFF';
+    bytes[15] = '\xFF';
+    qvtest::write_bytes(dir_ / "BROKEN.MEM", bytes);
+    return (dir_ / "BROKEN.MEM").string();
+  }
+
+  qvtest::ScratchDir dir_;
+};
+
+TEST_F(FatalScenario, BrokenScreenDataEndsOnTheFatalScreenAndTouchesHandTheDisplayOver) {
+  const qvtest::ProcessResult r = run(
+      broken_container(),
+      "steps:\n"
+      "  - wait: 20\n"
+      "  - expect: {console: \"test: the screen data cannot be opened\"}\n"
+      "  - expect: {console: \"Error is detected in \\\"Start-up\\\" with QV driver:RK64-09.7\"}\n"
+      "  - expect: {console: \"Touch any place the screen to return to the CNC screen.\"}\n"
+      "  - expect: {console: \"Push Soft-KEY displayed as \\\"QUVANE\\\" or \\\"KAVRO\\\" of the "
+      "SYSTEM screen\"}\n"
+      "  - expect: {console: \"to return to this screen.\"}\n"
+      "  - expect: {display_owner: user}\n"
+      // A touch shows the CNC screen 0x103.
+      "  - tap: {x: 100, y: 100}\n"
+      "  - wait: 20\n"
+      "  - expect: {display_owner: cnc}\n"
+      "  - expect: {current_screen: 0x103}\n"
+      // The product soft key brings the error text back.
+      "  - cnc_screen_done: 0x3203\n"
+      "  - wait: 10\n"
+      "  - expect: {display_owner: user}\n"
+      "  - expect: {current_screen: 0x3203}\n"
+      // And a key hands it over again.
+      "  - key: INPUT\n"
+      "  - wait: 20\n"
+      "  - expect: {display_owner: cnc}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("all expectations held"), std::string::npos) << r.err;
+}
+
+TEST_F(FatalScenario, UsableScreenDataShowsNoFatalScreen) {
+  const qvtest::ProcessResult r = run(MINIMAL_FIXTURE,
+                                      "steps:\n"
+                                      "  - wait: 20\n"
+                                      "  - expect: {console: \"Error is detected\"}\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("expectation failed: step #2"), std::string::npos) << r.err;
+}
+
+}  // namespace
