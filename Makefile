@@ -50,9 +50,17 @@ release: setup
 	$(call configure,$(RELEASE_DIR),$(RELEASE_OPTIONS))
 	@$(CMAKE_BUILD) $(RELEASE_DIR) -j $(JOBS)
 
+# Two power-ons of the demo controller sharing one battery-backed section: the
+# first initialises it and stores the start-up trace setting of "qvprm.ini",
+# the second runs with the trace on (out/demo: console.txt, screen.png).
+DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+  --machine examples/demo/machine.yaml --sram out/demo/sram.bin
+
 demo: release
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/machine.yaml --scenario examples/demo/scenario.yaml --out out/demo
+	@mkdir -p out/demo
+	@rm -f out/demo/sram.bin
+	$(DEMO_RUN) --scenario examples/demo/first_power_on.yaml --out out/demo/first
+	$(DEMO_RUN) --scenario examples/demo/scenario.yaml --out out/demo
 
 build: setup
 	$(call configure,$(TEST_DIR),$(TEST_OPTIONS))

@@ -13,6 +13,7 @@ char ZelDatFile[16] = "QVF0QVDT.MEM";
 
 ArchiveChannelRow ArchiveChannel[kArchiveChannels] = {};
 ZCmpFunc pfnZCmpFunc = nullptr;
+ZBmpFunc pfnZBmpFunc = nullptr;
 
 namespace {
 

@@ -76,6 +76,14 @@ using ZCmpFunc = const std::uint8_t* (*)(const char* name, const std::uint8_t* d
 // Null until the settings reader installs it.
 extern ZCmpFunc pfnZCmpFunc;
 
+// Compressed-bitmap hook of the image reader: (member name, width out, height
+// out, error text, cause text). It returns a new image block {i16 width, i16
+// height, pixels} that the caller frees, or null with both texts filled
+// (kZipTextSize bytes each). Null until the settings reader installs it.
+using ZBmpFunc = std::uint8_t* (*)(const char* name, std::int16_t* width, std::int16_t* height,
+                                   char* error_text, char* cause_text);
+extern ZBmpFunc pfnZBmpFunc;
+
 // Opens member of container on channel: 0 opened; 1 container name null or
 // the container cannot be opened; 2 member name null or not found. An empty
 // member name opens the container alone; an empty container name means the

@@ -1,4 +1,355 @@
-// env_settings.cpp - the environment settings.
+// env_settings.cpp - the environment settings members.
 #include "base/env_settings.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "base/alloc.h"
+#include "base/archive.h"
+#include "base/helpers.h"
+#include "base/line_scan.h"
+#include "base/memfile.h"
+#include "base/placeholders.h"
+#include "executor/fatal.h"
+#include "tovi.h"
+
+std::int16_t pmc_model_code = 0;
+std::int32_t disp_type_code = 0;
+std::uint8_t mlt_used = 0;
+std::int32_t user_scrn_count = 0;
+
+PmcSignalDesc action_info_sig[2] = {{kPmcSignalNone, 0, 0}, {kPmcSignalNone, 0, 0}};
 PmcSignalDesc intenv_sig3 = {kPmcSignalNone, 0, 0};
+ScrnInhibitSig scrn_inhibit_sig = {kPmcSignalNone, 0, 0};
+
+IntEnvOpt intenv_opt = {0, 0, 0, 0, 255, -1, -1, 0, 0, 0};
+
+CncScreenInfoRec CncScreenInfo = {1, 0, {0, 0}, 0};
+
+GpLicenseBlock* gplicense = nullptr;
+
+// The PMC model names of the controller maker (neutral designations); only the
+// code 3 row changes the behaviour.
+const PmcModelRow pmc_model_table[kPmcModelRows] = {
+    {"PMC-0", 0}, {"PMC-1", 0}, {"PMC-2", 0}, {"PMC-3", 1}, {"PMC-4", 1},
+    {"PMC-5", 1}, {"PMC-6", 2}, {"PMC-7", 3}, {"PMC-8", 4}, {"PMC-9", 5},
+};
+
+const DispTypeRow disp_type_table[kDispTypeRows] = {{"DSP-A", 1}, {"DSP-B", 2}, {"XGA", 3}};
+
+namespace {
+
+constexpr char kMltUsedKey[] = "MLT_USED";
+
+// The start-up screen name of line 2.
+char startup_screen[kEnvLineSize];
+
+// Reads the lines of the member open on channel 0. A line longer than the
+// buffer keeps its first kEnvLineSize - 1 characters and the rest of it is
+// dropped, so that the next read gives the next line. Once a line is missing
+// every later read fails too.
+class EnvLines {
+ public:
+  bool next(char* buf) {
+    if (ended_) return false;
+    if (memfile_gets(buf, kEnvLineSize) == nullptr) {
+      ended_ = true;
+      return false;
+    }
+    const std::size_t n = std::strlen(buf);
+    if (n == kEnvLineSize - 1 && buf[n - 1] != '\n') drop_rest();
+    return true;
+  }
+  // Reads count lines and drops them; false when the member ends first.
+  bool skip(std::int64_t count) {
+    char line[kEnvLineSize];
+    for (std::int64_t i = 0; i < count; ++i) {
+      if (!next(line)) return false;
+    }
+    return true;
+  }
+
+ private:
+  void drop_rest() {
+    char rest[kEnvLineSize];
+    for (;;) {
+      if (memfile_gets(rest, kEnvLineSize) == nullptr) return;
+      const std::size_t n = std::strlen(rest);
+      if (n < kEnvLineSize - 1 || rest[n - 1] == '\n') return;
+    }
+  }
+
+  bool ended_ = false;
+};
+
+// Copies at most size - 1 characters of text into out, NUL-terminated.
+void copy_text(char* out, std::size_t size, const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+// atoi of text: leading blanks, a sign and digits; 0 without digits. The
+// value is clamped to 32 bits.
+std::int32_t atoi32(const char* text) {
+  std::int64_t v = 0;
+  if (!LineScan(text).number(&v)) return 0;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v > kMax ? kMax : v < kMin ? kMin : v);
+}
+
+// "%d %d %d": PMC type, byte address, bit; the fields that do not match keep
+// their values.
+void scan_signal(const char* line, PmcSignalDesc* sig) {
+  LineScan s(line);
+  if (!s.number_as(&sig->type)) return;
+  if (!s.number_as(&sig->address)) return;
+  s.number_as(&sig->bit);
+}
+
+// "%d %d": type and address of a PMC word area.
+void scan_words(const char* line, PmcSignalDesc* sig) {
+  LineScan s(line);
+  if (s.number_as(&sig->type)) s.number_as(&sig->address);
+}
+
+// The MDI/touch signal counts its bit from the byte address on: the address
+// moves by bit div 8 and the bit becomes bit mod 8 (both with the bit's sign).
+void fold_bit(PmcSignalDesc* sig) {
+  const std::int64_t address = static_cast<std::int64_t>(sig->address) + sig->bit / 8;
+  sig->address = static_cast<std::int32_t>(address);
+  sig->bit %= 8;
+}
+
+// The ten "%hd" of the option line, each stored in its option's width; the
+// values after the first one that does not match keep theirs.
+void scan_options(const char* line) {
+  LineScan s(line);
+  std::int16_t v[kIntEnvOpts] = {};
+  int n = 0;
+  while (n < kIntEnvOpts && s.number_as(&v[n])) ++n;
+  IntEnvOpt& o = intenv_opt;
+  std::uint8_t* const bytes[kIntEnvOpts] = {&o.opt1, &o.opt2, &o.opt3, &o.opt4, &o.opt5,
+                                            nullptr, nullptr, nullptr, &o.opt9, &o.opt10};
+  std::int16_t* const words[kIntEnvOpts] = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            &o.opt6, &o.opt7, &o.opt8, nullptr, nullptr};
+  for (int i = 0; i < n; ++i) {
+    if (bytes[i] != nullptr) *bytes[i] = static_cast<std::uint8_t>(v[i]);
+    if (words[i] != nullptr) *words[i] = v[i];
+  }
+}
+
+// "%hd %hd %s": the name after the two numbers; empty when they do not match.
+std::int32_t scan_disp_type(const char* line) {
+  LineScan s(line);
+  std::int16_t unused = 0;
+  char name[kEnvLineSize] = "";
+  if (s.number_as(&unused) && s.number_as(&unused)) s.word(name, sizeof name);
+  return disp_type_lookup(name);
+}
+
+// The user-screen tables of count n and their 3 n lines.
+bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char** names,
+                       char** labels) {
+  const auto rows = static_cast<std::size_t>(n);
+  auto* code_table = static_cast<std::int32_t*>(checked_calloc(rows + 1, sizeof(std::int32_t)));
+  auto* name_table = static_cast<char*>(checked_calloc(rows, kUserScrnTextSize));
+  auto* label_table = static_cast<char*>(checked_calloc(rows, kUserScrnTextSize));
+  user_scrn_count = n;
+  *codes = code_table;
+  *names = name_table;
+  *labels = label_table;
+  char line[kEnvLineSize];
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!in.next(line)) return false;
+    unsigned code = 0;
+    if (std::sscanf(line, "%4x", &code) == 1) code_table[i] = static_cast<std::int32_t>(code);
+    if (!in.next(line)) return false;
+    cut_newline(line);
+    copy_text(name_table + i * kUserScrnTextSize, kUserScrnTextSize, line);
+    if (!in.next(line)) return false;
+    cut_newline(line);
+    copy_text(label_table + i * kUserScrnTextSize, kUserScrnTextSize, line);
+  }
+  return true;
+}
+
+// "QVintenv.dat", open on channel 0; stops at the first missing line.
+void read_intenv(std::int32_t** codes, char** names, char** labels) {
+  EnvLines in;
+  char line[kEnvLineSize];
+
+  if (!in.next(line)) return;
+  cut_newline(line);
+  intenv_pmc_model(line);
+
+  if (!in.next(line)) return;
+  cut_newline(line);
+  copy_text(startup_screen, sizeof startup_screen, intenv_key_text(line));
+
+  if (!in.next(line)) return;
+  cut_newline(line);
+  intenv_mlt_used(line);
+
+  if (!in.next(line)) return;
+  cut_newline(line);
+  // A negative count counts as no user screen.
+  const std::int32_t n = std::max<std::int32_t>(intenv_key_int(line), 0);
+  if (!read_user_screens(in, n, codes, names, labels)) return;
+
+  if (!in.next(line)) return;
+  scan_words(line, &autochg_sig[kAutoChgScreenNo]);
+  if (!in.next(line)) return;
+  scan_words(line, &autochg_sig[kAutoChgResponse]);
+
+  PmcSignalDesc* const signals[] = {
+      &autochg_sig[kAutoChgRequest],      &autochg_sig[kAutoChgAck],
+      &autochg_sig[kAutoChgKeyMode],      &action_info_sig[kActionInfoMode],
+      &action_info_sig[kActionInfoTouch], &intenv_sig3,
+  };
+  for (PmcSignalDesc* sig : signals) {
+    if (!in.next(line)) return;
+    scan_signal(line, sig);
+  }
+
+  // Two lines not used ("%hd" the second), then an unused line before the
+  // option line.
+  if (!in.skip(3)) return;
+  if (!in.next(line)) return;
+  scan_options(line);
+
+  if (!in.skip(6)) return;
+  if (!in.next(line)) return;
+  scan_signal(line, &autochg_sig[kAutoChgReady]);
+
+  if (!in.next(line)) return;
+  if (atoi32(line) != 0) {
+    pfnZCmpFunc = zip_inflate_entry;
+    pfnZBmpFunc = zip_load_bitmap;
+  }
+
+  if (!in.skip(1)) return;
+  MDITouchSignal = {kPmcSignalNone, 0, 0};
+  if (!in.next(line)) return;
+  scan_signal(line, &MDITouchSignal);
+  fold_bit(&MDITouchSignal);
+
+  if (!in.skip(2)) return;
+  if (!in.next(line)) return;
+  disp_type_code = scan_disp_type(line);
+
+  if (!in.next(line)) return;
+  std::int32_t v = 0;
+  if (LineScan(line).number_as(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
+
+  if (!in.next(line)) return;
+  LineScan s(line);
+  if (s.number_as(&v)) {
+    CncScreenInfo.request = static_cast<std::uint8_t>(v);
+    s.number_as(&CncScreenInfo.value);
+  }
+}
+
+// "QVintev2.dat", open on channel 0.
+void read_intev2() {
+  EnvLines in;
+  char line[kEnvLineSize];
+
+  if (!in.next(line)) return;
+  LineScan s(line);
+  if (s.number_as(&scrn_inhibit_sig.type) && s.number_as(&scrn_inhibit_sig.address)) {
+    s.number_as(&scrn_inhibit_sig.threshold);
+  }
+
+  if (!in.next(line)) return;
+  if (MDITouchSignal.type == kPmcSignalNone) {
+    scan_signal(line, &MDITouchSignal);
+    fold_bit(&MDITouchSignal);
+  }
+
+  // A count of lines kept for later additions, read and not used.
+  if (!in.next(line)) return;
+  std::int64_t count = 0;
+  LineScan(line).number(&count);
+  in.skip(count);
+}
+
+// Reads one member with reader; a missing member leaves everything as it was.
+template <typename Reader>
+void read_member(const char* member, Reader reader) {
+  if (memfile_open(member, "r") != 0) reader();
+  memfile_close();
+}
+
+}  // namespace
+
+const char* int_envfile_read(std::int32_t** codes, char** names, char** labels) {
+  for (int i = 0; i < kAutoChgSignals; ++i) autochg_sig[i] = {kPmcSignalNone, 0, 0};
+  startup_screen[0] = '\0';
+  disp_type_code = 0;
+  read_member(kIntEnvMember, [&] { read_intenv(codes, names, labels); });
+  read_member(kIntEnv2Member, [] { read_intev2(); });
+  return startup_screen;
+}
+
+void cmn_envfile_read() {
+  if (gplicense == nullptr) return;
+  read_member(kCmnEnvMember, [] {
+    EnvLines in;
+    char line[kEnvLineSize];
+    if (!in.next(line)) return;
+    LineScan s(line);
+    std::int16_t* const fields[] = {&gplicense->trigger_key, &gplicense->presses_needed,
+                                    &gplicense->text_x,      &gplicense->text_y,
+                                    &gplicense->text_color,  &gplicense->back_color};
+    for (std::int16_t* f : fields) {
+      if (!s.number_as(f)) return;
+    }
+  });
+}
+
+std::int32_t disp_type_lookup(const char* name) {
+  for (const DispTypeRow& row : disp_type_table) {
+    if (std::strcmp(name, row.name) == 0) return row.value;
+  }
+  return 0;
+}
+
+const char* intenv_key_text(const char* line) {
+  const char* eq = std::strchr(line, '=');
+  return eq != nullptr ? eq + 1 : line + std::strlen(line);
+}
+
+std::int32_t intenv_key_int(const char* line) { return atoi32(intenv_key_text(line)); }
+
+void intenv_mlt_used(const char* line) {
+  if (std::strncmp(line, kMltUsedKey, sizeof kMltUsedKey - 1) != 0) return;
+  mlt_used = static_cast<std::uint8_t>(intenv_key_int(line));
+}
+
+void intenv_pmc_model(const char* line) {
+  const char* name = intenv_key_text(line);
+  std::int32_t code = -1;
+  for (const PmcModelRow& row : pmc_model_table) {
+    if (std::strcmp(name, row.name) == 0) {
+      code = row.code;
+      break;
+    }
+  }
+  pmc_model_code = code == kPmcModelLargeCode ? 1 : 0;
+}
+
+void illegal_data_warning(const char* member, std::int32_t line) {
+  char text[kEnvLineSize + 64];
+  std::snprintf(text, sizeof text, "WARNING : Illegal data (F-name:%s Line:%ld).\n",
+                member != nullptr ? member : "", static_cast<long>(line));
+  err_print(text);
+  for (;;) {
+    if (f_aux_tpl_read(nullptr) != 0) return;
+    if (f_kbhit() != 0 && f_getch() != 0) return;
+  }
+}

@@ -5,14 +5,32 @@
 
 #include <cstdint>
 
-// The user screens read from the environment settings: their count and their
-// codes (count + 1 entries, the last one spare; null before the settings are
-// read).
-extern std::int32_t user_scrn_count;
+#include "base/env_settings.h"
+#include "base/export.h"
+
+// The user screens read from the environment settings: their count
+// (user_scrn_count, env_settings.h) and their codes (count + 1 entries, the
+// last one spare; null before the settings are read).
 extern std::int32_t* user_scrn_codes;
 
 // Number of CNC paths that answer a parameter read, counted at power-on.
 extern std::int32_t cnc_path_count;
+
+// Byte 0: 1 while the runtime owns display and keys, 0 while they are handed
+// to the CNC; byte 1 is cleared at power-on.
+extern "C" QV_EXPORT std::uint8_t dramQvStatus[4];
+// 1 while a CNC screen is shown at the runtime's request.
+extern "C" QV_EXPORT std::int32_t ncscrn;
+
+// Takes display and keys back from the CNC screens (after waiting while the
+// automatic screen change is busy).
+void ZELE_mdi_disable2();
+// Registers the soft-key label of every user screen (names: count rows of 64
+// bytes, not read; labels: count rows of 64 bytes).
+void ZELE_setuserskey(std::int32_t count, const std::int32_t* codes, const char* names,
+                      const char* labels);
+// Registers the user screens with the CNC on every path.
+void ZELE_setuserscrn(std::int32_t count, std::int32_t* codes);
 
 // Leaves graphics (f_crt_closegr); its result.
 int ZELE_closegr();

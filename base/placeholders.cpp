@@ -2,15 +2,14 @@
 // placeholders.h). Each gives the neutral answer of the real one.
 #include "base/placeholders.h"
 
+#include <cstdio>
+
+#include "base/archive.h"
+#include "base/mdi_keys.h"
+#include "base/screen_lists.h"
 #include "parts/data_field.h"
 #include "parts/draw_state.h"
 #include "tovi.h"
-
-std::int32_t ScreenWidth = 640;
-std::int32_t ScreenHeight = 480;
-
-std::uint8_t ChCode = 0;
-CnvNcMsg cnvncmsg = {};
 
 std::uint32_t screen_palette[256] = {};
 
@@ -42,3 +41,33 @@ DataField* stand_in_data_fields = nullptr;
 DataField* operated_data_fields() { return stand_in_data_fields; }
 
 void pad_labels_init() {}
+
+const std::uint8_t* zip_inflate_entry(const char* /*name*/, const std::uint8_t* data,
+                                      std::int32_t* /*size*/, char* /*error_text*/,
+                                      char* /*cause_text*/, int /*channel*/) {
+  return data;
+}
+
+std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* /*width*/, std::int16_t* /*height*/,
+                              char* error_text, char* cause_text) {
+  std::snprintf(error_text, kZipTextSize, "ZIP exception in file = %s, function = %s, code = %d\n",
+                name, "Unknown", 0);
+  cause_text[0] = '\0';
+  return nullptr;
+}
+
+// ---- soft keys, user screens and the display hand-over ----
+void ZELE_mdi_disable2() {}
+void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/,
+                      const char* /*names*/, const char* /*labels*/) {}
+void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
+
+// ---- colour and pattern members ----
+// The palette stays as it was; no user styles.
+int color_data_read2() { return 0; }
+int pat_data_read() { return 0; }
+
+// ---- per-screen lists and definition tables ----
+ScreenListRow* ScreenList = nullptr;
+void crt_lists_alloc(int /*n*/) {}
+void alloc_def_tables(int /*n*/) {}

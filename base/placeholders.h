@@ -13,24 +13,25 @@
 // Screen size in dots (power-on writes the low 16 bits from the unit type).
 extern "C" QV_EXPORT std::int32_t ScreenWidth;
 extern "C" QV_EXPORT std::int32_t ScreenHeight;
-
-// ---- words of the language and text helpers ----
-// Character code of the current language: 1 C, 2 F, 3 R, 4 T, 5 E, 0 none.
-extern "C" QV_EXPORT std::uint8_t ChCode;
-
-// Text-conversion state shared by the text output and the data-field drawing.
-struct CnvNcMsg {
-  std::uint8_t str_mode;       // data-field string mode: 2 or 3 while CNC texts are drawn
-  std::uint8_t lang_code;      // CNC language code
-  std::int32_t crt_disp_mode;  // CRT display mode of that language
-  std::int32_t crt_char_mode;  // saved CRT mode of the current character set
-  std::int32_t field_value;    // used by the data-field drawing
-};
-extern "C" QV_EXPORT CnvNcMsg cnvncmsg;
+// Screen size in character columns and rows (set with the size by power-on).
+extern "C" QV_EXPORT std::int32_t ScreenCol;
+extern "C" QV_EXPORT std::int32_t ScreenRow;
+// (All four are defined by the power-on sequence, executor/power_on.cpp.)
 
 // ---- the colour member ----
 // Screen palette: 256 words {R bits 0-7, G 8-15, B 16-23}, 6-bit channels.
 extern std::uint32_t screen_palette[256];
+// Loads the screen palette from "qv_vcol.dat" (absent: the palette stays): 0.
+// Stand-in: nothing loaded.
+int color_data_read2();
+// Loads the user line styles and fill patterns from "qv_pat.dat": 0, or -1
+// when it cannot be opened. Stand-in: 0.
+int pat_data_read();
+
+// ---- per-screen definition tables ----
+// Allocates the tables of the ".def" and ".mcd" members for n screens, with
+// gconvscrnno_tbl (n + 1 rows). Stand-in: nothing allocated.
+void alloc_def_tables(int n);
 
 // ---- the main loop and the screen loop ----
 // 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language
@@ -52,5 +53,16 @@ extern DataField* stand_in_data_fields;
 // ---- input pads ----
 // Sets the input-pad key labels and captions. Stand-in: nothing.
 void pad_labels_init();
+
+// ---- compressed members ----
+// Decompression hooks installed by the settings reader when the compression
+// switch is on (see pfnZCmpFunc, pfnZBmpFunc in archive.h). Stand-ins: the
+// member hook passes every member through unchanged; the bitmap hook has no
+// image to give and answers null with the error texts filled.
+const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data,
+                                      std::int32_t* size, char* error_text, char* cause_text,
+                                      int channel);
+std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_t* height,
+                              char* error_text, char* cause_text);
 
 #endif

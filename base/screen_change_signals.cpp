@@ -7,9 +7,6 @@
 #include "executor/screen_load.h"
 #include "executor/sram.h"
 
-PmcSignalDesc action_info_sig[2] = {{kPmcSignalNone, 0, 0}, {kPmcSignalNone, 0, 0}};
-ScrnInhibitSig scrn_inhibit_sig = {kPmcSignalNone, 0, 0};
-
 namespace {
 
 constexpr int kResponseWords = kAutoChgPositions;

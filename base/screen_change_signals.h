@@ -11,25 +11,13 @@
 
 #include <cstdint>
 
+#include "base/env_settings.h"
 #include "base/signals.h"
 #include "executor/autochg_request.h"
 #include "executor/power_on.h"
 
-// The six automatic-change signals (AutoChgSignal order): the rows of
-// dramAutoChgCntl, filled by the settings reader.
-inline PmcSignalDesc* const autochg_sig = dramAutoChgCntl.sig;
-
-// Signals of the part action information window.
-enum ActionInfoSignal : int { kActionInfoMode = 0, kActionInfoTouch = 1 };
-extern PmcSignalDesc action_info_sig[2];
-
-// The screen-change inhibit signal: a PMC byte and its threshold.
-struct ScrnInhibitSig {
-  std::int32_t type;  // -1 not configured
-  std::int32_t address;
-  std::int32_t threshold;
-};
-extern ScrnInhibitSig scrn_inhibit_sig;
+// The signals themselves (autochg_sig, action_info_sig, scrn_inhibit_sig) are
+// the settings of env_settings.h.
 
 // 0 when not configured or the read fails. Otherwise the PMC byte b against
 // the low 8 bits of the threshold t: t >= 0 gives 1 when b > t, t < 0 gives 1

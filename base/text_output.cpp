@@ -6,7 +6,9 @@
 
 #include "base/alloc.h"
 #include "base/graphics.h"
+#include "base/mlt_lang.h"
 #include "base/placeholders.h"
+#include "base/text_conv.h"
 #include "parts/data_field.h"
 #include "parts/draw_state.h"
 #include "tovi.h"

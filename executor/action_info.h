@@ -27,4 +27,7 @@ struct SwitchWalk {
 };
 extern SwitchWalk switch_walk;
 
+// Reads the screen-name conversion lists from "CRTCONV.TXT".
+void MakeScreenNameTbl();
+
 #endif

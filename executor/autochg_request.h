@@ -19,4 +19,7 @@ struct AutoChgRequest {
   std::uint8_t autochg_flags;  // bit 0 eleven-number mode; bits 1, 2 the group run's
 };
 
+// The request record of the automatic screen change.
+extern AutoChgRequest autochg_req;
+
 #endif

@@ -1,12 +1,35 @@
 // Stand-ins for executor services that are not built yet. Each keeps the
 // interface of the real one and gives the neutral answer; the list shrinks as
 // the services are built.
+#include "executor/action_info.h"
+#include "executor/autochg_request.h"
+#include "executor/gconv_table.h"
+#include "executor/main_loop.h"
 #include "executor/power_on.h"
 #include "executor/screen_load.h"
+#include "executor/touch_switches.h"
+#include "tovi.h"
 
-// ---- words of the power-on sequence and the screen loaders ----
-// Automatic change disabled and its signals not configured, until the
-// power-on sequence and the settings reader fill them.
-AutoChgCntl dramAutoChgCntl = {
-    0, {}, {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, 0, 0, {}, 0};
+// ---- words of the screen loaders ----
 std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
+
+// ---- CNC screen-number conversion ----
+// Allocated with the per-screen tables at power-on.
+GconvScrnNoRow* gconvscrnno_tbl = nullptr;
+
+// ---- automatic screen change ----
+// The request record; "AUTOCHG.TXT" sets its eleven-number bit at power-on.
+AutoChgRequest autochg_req = {};
+
+// ---- main loop ----
+// Until the main loop is built, task 1 idles after power-on, one tick a pass.
+void main_loop() {
+  for (;;) f_os_wait_tim(0);
+}
+// The user screen counts as shown.
+void wait_user_scrn() {}
+
+// ---- touch switches, conversion tables ----
+TswListRow* tsw_list = nullptr;
+void gconv_table_build() {}
+void MakeScreenNameTbl() {}

@@ -1,12 +1,632 @@
-// power_on.cpp - words of the power-on sequence and the path count.
+// power_on.cpp - the power-on sequence of task 1 and the words it decides.
+//
+// The steps run once, in a fixed order; every step that fails prints its
+// message on the text console and stops the runtime on the fatal-error
+// screen. Only the debug settings file merely warns. While the start-up trace
+// is on, each step is announced on the console.
 #include "executor/power_on.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/colors.h"
+#include "base/container_index.h"
+#include "base/env_settings.h"
+#include "base/graphics.h"
+#include "base/linklist.h"
+#include "base/mdi_keys.h"
+#include "base/memfile.h"
+#include "base/mlt_lang.h"
+#include "base/noact_table.h"
+#include "base/placeholders.h"
+#include "base/screen_groups.h"
+#include "base/screen_lists.h"
+#include "base/startup_config.h"
+#include "datafunc/pmc_image.h"
+#include "datafunc/qvfunc_table.h"
+#include "datafunc/var_names.h"
+#include "executor/action_info.h"
+#include "executor/fatal.h"
+#include "executor/gconv_table.h"
+#include "executor/main_loop.h"
+#include "executor/sram.h"
+#include "executor/task_entry.h"
+#include "executor/touch_input.h"
+#include "executor/touch_switches.h"
+#include "parts/draw_state.h"
+#include "script/bytecode.h"
+#include "script/debug_settings.h"
+#include "script/handlers.h"
+#include "script/msgbox.h"
+#include "script/runners.h"
+#include "script/script_data.h"
+#include "script/script_status.h"
+#include "script/script_values.h"
+#include "tovi.h"
+
+// ---- words ----
+
+AutoChgCntl dramAutoChgCntl = {
+    0, {}, {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, 0, 0, {}, 0};
 
 std::int16_t vga_on_xga = 0;
 std::uint8_t user_scrn_polled = 0;
 std::uint8_t pcinfo_watch = 0;
 std::uint8_t* touch_panel_info = nullptr;
+std::uint8_t* software_info = nullptr;
+
+volatile Back1Status Back1Stat = {kBack1NotReady, 0, -2};
+volatile std::uint8_t drmReqInitSram = 0;
+volatile std::int32_t drmTask3Stat = 0;
+char QVEdition[kQvEditionSize] = {};
+char QVDriver_Ver[kQvDriverVerSize] = "00.0";
+
+std::int32_t init_scrn = 0;
+std::int32_t CncModel = 0;
+std::int32_t CNCSeries = 0;
+std::int32_t CNCModelNumber = 0;
+std::int32_t mainTaskInitEnd = 0;
+std::uint8_t MyPageNumber[4] = {};
+
+std::int32_t ScreenWidth = 640;
+std::int32_t ScreenHeight = 480;
+std::int32_t ScreenCol = 80;
+std::int32_t ScreenRow = 30;
+
+char cnc_mt_type[3] = {};
+std::int16_t opmsg_number_limit = 2100;
+std::uint8_t prog_no_8digit = 0;
+std::uint8_t prog_no_width = 0;
+char startup_name[kScreenNameSize] = {};
+char* user_scrn_names = nullptr;
+char* user_scrn_labels = nullptr;
+
+namespace {
+
+// ---- constants of the steps ----
+
+constexpr std::int32_t kInfoModelLarge = 17;  // CNC model byte that sets CncModel
+constexpr int kLinkListCapacity = 5;
+constexpr int kLinkListSemaphore = 128;
+constexpr int kAsyncQueueSemaphore = 251;
+constexpr int kToolCacheSemaphore = 254;
+constexpr int kBlinkSetting0 = 62;
+constexpr int kGpLicenseSize = 24;
+
+// Unit type bits and masks.
+constexpr std::uint16_t kUnitLarge = 0x10;      // 1024 x 768
+constexpr std::uint16_t kUnitNormal = 0x01;     // 640 x 480, 80 x 30
+constexpr std::uint16_t kUnitTallText = 0x100;  // small units: 19 text rows
+constexpr std::uint16_t kVgaOnXgaMask = 0x1011;
+constexpr std::uint16_t kVgaOnXgaUnit = 0x11;
+constexpr std::uint16_t kUserScrnPollMask = 0x8A21;
+constexpr std::uint16_t kUserScrnPollUnit = 0x8020;
+
+// CNC parameters.
+constexpr int kParamPathCheck = 0;
+constexpr int kParamScreenFlags = 8650;
+constexpr std::uint8_t kScreenFlagBits = 0x26;
+constexpr int kParamPageNumber = 9920;
+constexpr int kParamProgNo8Digit = 11304;
+constexpr std::uint8_t kProgNo8DigitBit = 0x08;
+constexpr int kParamProgNoWidth = 11317;
+constexpr int kParamOpmsgMode = 6301;
+constexpr std::uint8_t kOpmsgModeBit = 0x02;
+constexpr int kParamOpmsgCount = 6310;
+
+// The MDI keys that get the alternate matrix, in this order.
+constexpr std::int16_t kAltMatrixKeys[] = {2, 4, 8, 8192, 32, 256, 128};
+
+constexpr std::size_t kLineSize = 512;
+constexpr std::size_t kSysInfoSize = 18;
+constexpr std::size_t kSysInfoExSize = 264;
+constexpr std::size_t kDriverPrefix = 4;  // "RK64" of the driver version
+
+// ---- console output ----
+
+[[gnu::format(printf, 1, 2)]] void tracef(const char* format, ...) {
+  if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) == 0) return;
+  char line[kLineSize];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  startup_trace(line);
+}
+
+[[gnu::format(printf, 1, 2)]] void printf_err(const char* format, ...) {
+  char line[kLineSize];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  err_print(line);
+}
+
+void trace_task3(const char* end) {
+  tracef("StatusBK1 drmTask3Stat=%06ld%s", static_cast<long>(drmTask3Stat), end);
+}
+
+// Prints the message and stops the runtime.
+[[noreturn]] void fatal(const char* message) {
+  err_print(message);
+  fatal_error_screen();
+}
+
+// A text of another task, printed with its array as bound.
+template <std::size_t N>
+void err_print_bounded(const char (&text)[N]) {
+  char copy[N + 1];
+  std::memcpy(copy, text, N);
+  copy[N] = '\0';
+  err_print(copy);
+}
+
+// ---- CNC parameters (the plain wrapper, no busy retry) ----
+
+int read_param_byte(int number, std::uint8_t* value) {
+  std::uint8_t rec[5] = {};  // {number, axis, one byte}
+  const int r = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (r == 0) *value = rec[4];
+  return r;
+}
+
+int read_param_word(int number, std::int16_t* value) {
+  std::uint8_t rec[6] = {};  // {number, axis, 16-bit word}
+  const int r = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (r == 0) *value = static_cast<std::int16_t>(rec[4] | (rec[5] << 8));
+  return r;
+}
+
+// ---- step 7: the background task's verdict on the screen data ----
+
+// Lines of status 200: screen data of the former edition.
+constexpr const char* kOldDataLines[] = {
+    // "Screen data made with the former Visual Basic edition were found."
+    "\x8B\x8CVisual Basic\x94\xC5\x82\xC5\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xBD\x89\xE6\x96\xCA"
+    "\x83"
+    "f\x81[\x83^\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B\n",
+    // "The QV driver installed now cannot run them."
+    "\x8C\xBB\x8D\xDD\x83"
+    "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9QV\x83h\x83\x89\x83"
+    "C\x83o\x82\xC5\x82\xCD\x81"
+    "A\x93\xAE\x8D\xEC\x82\xB3\x82\xB9\x82\xE9\x82\xB1\x82\xC6\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82"
+    "\xB9\x82\xF1\x81"
+    "B\n",
+    // "Install screen data made with QUVANE Disk(...)."
+    "QUVANE Disk(K42C-7730-R204#ZZ11)\x82\xC5\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xBD\x89\xE6\x96"
+    "\xCA\x83"
+    "f\x81[\x83^\x82\xF0\n",
+    "\x83"
+    "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+    "B\n",
+    "The screen data made by the former Visual Basic version is found\n",
+    "so that the current installed QV driver cannot work.\n",
+    "Install the screen data made by QUVANE Disk(K42C-7730-R204#ZZ11).\n",
+};
+
+// Status 201 or 202: screen data of a newer edition. The driver's series
+// prefix (the first four characters of its version) names the driver to
+// install.
+void newer_data_message() {
+  char prefix[kDriverPrefix + 1] = {};
+  std::strncpy(prefix, GetDrvVersion(), kDriverPrefix);
+  // "Screen data of a new QUVANE that the installed QV driver cannot use"
+  err_print(
+      "\x8C\xBB\x8D\xDD\x83"
+      "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9QV\x83h\x83\x89\x83"
+      "C\x83o\x82\xC5\x8Eg\x97p\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81"
+      "A\x90V\x82\xB5\x82\xA2QUVANE\n");
+  err_print("(Edition ");
+  err_print_bounded(QVEdition);
+  // ") were found."
+  err_print(
+      ")\x82\xC5\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xBD\x89\xE6\x96\xCA\x83"
+      "f\x81[\x83^\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
+      "B\n");
+  // "Install the correct QV driver (... or later)."
+  err_print(
+      "\x90\xB3\x82\xB5\x82\xA2QV\x83h\x83\x89\x83"
+      "C\x83o(");
+  err_print(prefix);
+  err_print("-");
+  err_print_bounded(QVDriver_Ver);
+  err_print(
+      " \x88\xC8\x8D~)\x82\xF0\x83"
+      "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
+      "B\n");
+  err_print("The screen data made by the newer QUVANE(Edition ");
+  err_print_bounded(QVEdition);
+  err_print(") is found,\n");
+  err_print("which cannot be used by the current installed QV driver.\n");
+  err_print("Install the correct QV driver(");
+  err_print(prefix);
+  err_print("-");
+  err_print_bounded(QVDriver_Ver);
+  err_print(" or later).\n");
+}
+
+void back1_error(const Back1Status& st) {
+  err_print("BACK1 TASK Error.\n");
+  errprint2(st.status);
+  errprint2(st.error1);
+  errprint2(st.error2);
+}
+
+// Status 0 (not ready yet) and 1 (ready) pass; every other status stops.
+void back1_check() {
+  startup_trace("CHECK     GetBack1Error()\n");
+  Back1Status st;
+  GetBack1Error(&st);
+  if (st.status == kBack1NotReady || st.status == kBack1Ready) {
+    startup_trace("NoError   GetBack1Error()\n");
+    return;
+  }
+  if (st.status == kBack1OldData) {
+    for (const char* line : kOldDataLines) err_print(line);
+  } else if (st.status == kBack1NewerData || st.status == kBack1NewerData2) {
+    newer_data_message();
+  } else {
+    back1_error(st);
+  }
+  fatal_error_screen();
+}
+
+// ---- steps 14 and 15: languages ----
+
+void languages_load() {
+  startup_trace("READ      ReadMltLngMg()\n");
+  const int r = ReadMltLngMg();
+  if (r == 0) {
+    set_mlt_lang_flag(1);
+  } else if (r == 2) {
+    set_mlt_lang_flag(0);
+  } else {
+    fatal("MLTLNGMG.TXT read error.\n");
+  }
+  if (MltLangFlag != 1) return;
+  int switched = 0;
+  const int source = mlt_get_select_source();
+  if (source == kMltSelectByParam) {
+    switched = mlt_lang_switch_param();
+  } else if (source == kMltSelectByPmc) {
+    switched = mlt_lang_switch_pmc();
+  }
+  if (switched == -1) fatal("LANGUAGE FILE read error.\n");
+}
+
+// ---- step 16: the battery-backed memory ----
+
+void wait_sram_ready() {
+  startup_trace("WAIT      drmReqInitSram==TRUE\n");
+  while (drmReqInitSram != 1) {
+    trace_task3("\r");
+    f_clock();  // lets the platform's time move while the loop polls
+  }
+}
+
+// ---- step 21: the script status record and the handler lists ----
+
+void script_status_init() {
+  auto* parm = static_cast<ComParm*>(checked_calloc(1, sizeof(ComParm)));
+  parm->script_number = -1;
+  drmTimerSetting.pComParm = parm;
+  for (std::int16_t& head : drmTimerSetting.list_heads) head = -1;
+  for (HandlerCursor& c : drmTimerSetting.cursors) c = {-1, -1};
+  dramQvStatus[1] = 0;
+}
+
+// ---- step 25: script lists ----
+
+void script_lists_init() {
+  mrubyExceptionMsg = static_cast<char*>(f_calloc(kMrubyExceptionMsgSize, 1));
+  SNumberList = {};
+  script_lists_load(kRbScriptList);
+  script_lists_load(kTmScriptList);
+}
+
+// ---- step 29: the background task ----
+
+void background_task_wait() {
+  startup_trace("START     InitCtrlFunction()\n");
+  const int r = InitCtrlFunction();
+  if (r == 0) return;
+  if (r == -2) {
+    err_print("BACK1 TASK not exist.\n");
+  } else {
+    Back1Status st;
+    GetBack1Error(&st);
+    back1_error(st);
+  }
+  printf_err("task3 status = %ld\n", static_cast<long>(drmTask3Stat));
+  fatal_error_screen();
+}
+
+// ---- steps 31 and 32: CNC paths ----
+
+void paths_setup() {
+  startup_trace("SET       Path Information\n");
+  cnc_path_count = count_cnc_paths();
+  int current = 0;
+  int max_path = 0;
+  call_cnc_getpath(&current, &max_path);
+  for (int path = 1; path <= cnc_path_count; ++path) {
+    call_cnc_setpath(path);
+    std::uint8_t rec[5] = {};
+    if (call_cnc_rdparam(kParamScreenFlags, 0, sizeof rec, rec) != 0) {
+      fatal("Read error.(PRM8650)\n");
+    }
+    if ((rec[4] & kScreenFlagBits) != kScreenFlagBits) {
+      rec[4] |= kScreenFlagBits;
+      if (call_cnc_wrparam(sizeof rec, rec) != 0) fatal("Write error.(PRM8650)\n");
+    }
+  }
+  call_cnc_setpath(current);
+}
+
+// ---- steps 33 and 34: the start-up screen and the user screens ----
+
+void startup_screen_set(const char* name) {
+  pre_CRT = "";
+  startup_trace("SET       Start-up SCREEN\n");
+  std::snprintf(ent_CRT, sizeof ent_CRT, "%s", name != nullptr ? name : "");
+  std::snprintf(startup_name, sizeof startup_name, "%s", ent_CRT);
+  startup_trace("SET       ZELE_setuserskey()\n");
+  ZELE_setuserskey(user_scrn_count, user_scrn_codes, user_scrn_names, user_scrn_labels);
+  ZELE_setuserscrn(user_scrn_count, user_scrn_codes);
+}
+
+// ---- step 37: debug settings (a warning only) ----
+
+void debug_settings_read() {
+  int line = 0;
+  const int r = debug_settings_load(&line);
+  if (r == 0) return;
+  // The colons are the full-width character (0x8146); the prompt that
+  // follows begins on a new line.
+  printf_err(
+      "QVDEBUG.TXT File read error \x81"
+      "F %d (line\x81"
+      "F%d)",
+      r, line);
+  startup_error_screen(kStartupPromptOnly);
+}
+
+// ---- steps 38 to 43: scripts ----
+
+void scripts_start() {
+  if (drmTimerSetting.startup_script != -1 && drmTimerSetting.pFuncLinkTable == nullptr) {
+    fatal("The memory is insufficient.(pFuncLinkTable)\n");
+  }
+  script_work_init();
+  gpmsgbox = static_cast<ScriptMsgBox*>(checked_calloc(1, sizeof(ScriptMsgBox)));
+  if (script_state_open(0) != 0) fatal("mruby Initialize Error\n");
+  const int n = drmTimerSetting.startup_script;
+  if (n != -1) {
+    drmTimerSetting.pExeQue =
+        static_cast<HandlerEntry*>(checked_calloc(kHandlerPoolRows, sizeof(HandlerEntry)));
+    for (int i = 0; i < kHandlerPoolRows; ++i) handler_entry_clear(i);
+    f_os_make_sem(kHandlerSemaphore, 1);
+    if (n < kFirstMrubyScript) {
+      run_qv_bytecode(n, 0);
+    } else {
+      run_mruby_script(n, 0);
+    }
+  }
+  f_os_make_sem(kToolCacheSemaphore, 1);
+}
+
+// ---- steps 44 to 47: CNC identity and parameters ----
+
+void cnc_identity_read() {
+  std::uint8_t info[kSysInfoSize] = {};
+  if (f_cnc_sysinfo(info) != 0) fatal("Read error.(SYSINFO)\n");
+  cnc_mt_type[0] = static_cast<char>(info[6]);
+  cnc_mt_type[1] = static_cast<char>(info[7]);
+  cnc_mt_type[2] = '\0';
+  const char type[2] = {static_cast<char>(info[4]), static_cast<char>(info[5])};
+  cnc_series_set(type);
+
+  std::uint8_t ex[kSysInfoExSize] = {};
+  if (f_cnc_sysinfo_ex(ex) != 0) fatal("Read error.(SYSINFO_EX)\n");
+  CNCModelNumber = ex[19];  // high byte of the little-endian word at +18
+  if (CNCSeries >= 30 && CNCModelNumber == 0) CNCModelNumber = 1;
+
+  std::uint8_t page = 0;
+  if (read_param_byte(kParamPageNumber, &page) != 0) fatal("Read error.(PRM9920)\n");
+  MyPageNumber[kMyPageNumberByte] = page;
+
+  std::uint8_t v = 0;
+  prog_no_8digit = read_param_byte(kParamProgNo8Digit, &v) == 0 ? (v & kProgNo8DigitBit) : 0;
+  v = 0;
+  prog_no_width = read_param_byte(kParamProgNoWidth, &v) == 0 ? v : 0;
+}
+
+// ---- step 50: the per-screen tables ----
+
+template <typename T>
+T* table_alloc(std::size_t count, std::size_t element = sizeof(T)) {
+  return static_cast<T*>(checked_calloc(count, element));
+}
+
+void screen_tables_alloc() {
+  startup_trace("MAKE      Memory Area for Screens\n");
+  const int n = Max_Op_Sc > 0 ? Max_Op_Sc : 0;
+  const auto count = static_cast<std::size_t>(n);
+  DynFlg = table_alloc<std::uint8_t>(count);
+  SWwatch = table_alloc<std::uint8_t>(count, kSwWatchBytes);
+  set_swwatch_addr();
+  ScreenFlg = table_alloc<std::int32_t>(count);
+  ScreenList = table_alloc<ScreenListRow>(count);
+  crt_lists_alloc(n);
+  alloc_def_tables(n);
+  key_limit = table_alloc<FieldPartRec*>(count);
+  scrn_name = table_alloc<char[kScreenNameSize]>(count);
+  Cache = table_alloc<std::uint8_t>(count);
+  const std::uint8_t keep = Qvprmcntl[kQvprmNoCache] != 0 ? 0 : 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    Cache[i] = keep;
+    ScreenList[i].load_language = kScreenListNoLanguage;
+  }
+  for (int level = 0; level < kPopupLevels; ++level) {
+    for (std::int16_t& s : popup_member_scrn[level]) s = -1;
+    popup_member_cnt[level] = 0;
+  }
+  fld_tables_alloc(n);
+  tsw_list = table_alloc<TswListRow>(count);
+}
+
+// ---- steps 51 to 55: the remaining configuration members ----
+
+void config_members_read() {
+  if (screen_inf_read() != 0) fatal("Multi display information table make error.\n");
+  if (autochg_read() != 0) fatal("Auto change screen table make error.\n");
+  if (chgcolor_read() != 0) fatal("Change color table make error.\n");
+  if (rngcolor_read() != 0) fatal("Range color table make error.\n");
+  gconv_table_build();
+  touch_panel_info = call_get_info_addr(kInfoTouchPanel, 0);
+  software_info = call_get_info_addr(kInfoSoftware, 0);
+  if (pat_data_read() != 0) fatal("Pattern data read error.\n");
+  const std::int32_t r = noacttbl_read();
+  if (r != 0) {
+    err_print("No Action information table make error.\n");
+    errprint2(r);
+    fatal_error_screen();
+  }
+  startup_trace("MAKE      MakeScreenNameTbl()\n");
+  MakeScreenNameTbl();
+}
+
+// ---- step 56: MDI keys ----
+
+void mdi_keys_setup() {
+  startup_trace("MAKE      aux_mdi_altmatrix\n");
+  for (std::int16_t key : kAltMatrixKeys) f_aux_mdi_altmatrix(1, key, 128);
+  f_aux_mdi_repeat(256, 32);
+  startup_trace("END       aux_mdi_repeat()\n");
+}
+
+void set_low16(std::int32_t* word, int value) {
+  *word = static_cast<std::int32_t>((static_cast<std::uint32_t>(*word) & 0xFFFF0000u) |
+                                    (static_cast<std::uint32_t>(value) & 0xFFFFu));
+}
+
+void geometry_set(int width, int height, int cols, int rows) {
+  set_low16(&ScreenWidth, width);
+  set_low16(&ScreenHeight, height);
+  set_low16(&ScreenCol, cols);
+  set_low16(&ScreenRow, rows);
+}
+
+}  // namespace
+
+// ---- interfaces ----
+
+void startup_trace(const char* text) {
+  if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) != 0) err_print(text);
+}
+
+void GetBack1Error(Back1Status* out) {
+  out->status = Back1Stat.status;
+  out->error1 = Back1Stat.error1;
+  out->error2 = Back1Stat.error2;
+}
+
+int InitCtrlFunction() {
+  const std::uint32_t start = f_clock();
+  for (;;) {
+    trace_task3("\r");
+    const std::int32_t status = Back1Stat.status;
+    if (status != kBack1NotReady) {
+      if (status != kBack1Ready) return -1;
+      startup_trace("\n");
+      return 0;
+    }
+    if (f_clock() - start > kBack1WaitTicks) return -2;
+  }
+}
+
+int vga_on_xga_check() {
+  if ((Qvprmcntl[kQvprmDisplay] & kQvprmVgaOnXga) == 0) return 0;
+  if (disp_type_code != 1 && disp_type_code != 2) return 0;
+  return (f_crt_gettype() & kVgaOnXgaMask) == kVgaOnXgaUnit ? 1 : 0;
+}
+
+void user_scrn_poll_init() {
+  user_scrn_polled = (f_crt_gettype() & kUserScrnPollMask) == kUserScrnPollUnit ? 1 : 0;
+  if (user_scrn_polled != 0) wait_user_scrn();
+}
+
+void pcinfo_watch_init() { pcinfo_watch = (f_crt_pcinfo() & 1) != 0 ? 1 : 0; }
+
+int script_work_init() {
+  if (memfile_open("QVScript.Dat", "rb") == 0) return 1;
+  memfile_close();
+  script_work_set(static_cast<ScriptWork*>(checked_calloc(1, sizeof(ScriptWork))), 0);
+  qvs_stack_alloc(0);
+  funclist_dat_read();
+  if (drmTimerSetting.startup_script != -1) copy_funclist_kinds();
+  return 1;
+}
+
+void InitAutoChange() {
+  AutoChgCntl& c = dramAutoChgCntl;
+  c.enabled = 0;
+  c.handshake = 0;
+  for (int i : {kAutoChgRequest, kAutoChgAck, kAutoChgScreenNo}) {
+    if (c.sig[i].type == kPmcSignalNone) return;
+  }
+  c.enabled = 1;
+  if (Qvprmcntl[kQvprmAutoChgHandshake] > 0 && user_scrn_count == 1 && user_scrn_codes != nullptr) {
+    c.user_screen = user_scrn_codes[0];
+    c.busy = 0;
+    c.handshake = 1;
+  }
+}
+
+void screen_geometry_set(std::uint16_t unit_type) {
+  if ((unit_type & kUnitLarge) != 0) {
+    geometry_set(1024, 768, 128, 48);
+  } else if ((unit_type & kUnitNormal) != 0) {
+    geometry_set(640, 480, 80, 30);
+  } else {
+    geometry_set(640, 480, 40, (unit_type & kUnitTallText) != 0 ? 19 : 16);
+  }
+}
+
+// The series codes are the controller's: "30", "31", "32" and "35" for the
+// series 30 + d, "0 " and "PM" for the two smaller series.
+void cnc_series_set(const char type[2]) {
+  if (type[0] == '3' && (type[1] == '0' || type[1] == '1' || type[1] == '2' || type[1] == '5')) {
+    CNCSeries = 30 + (type[1] - '0');
+  } else if (type[0] == '0' && type[1] == ' ') {
+    CNCSeries = 1;
+  } else if (type[0] == 'P' && type[1] == 'M') {
+    CNCSeries = 2;
+  }
+}
+
+void opmsg_limit_set() {
+  opmsg_number_limit = 2100;
+  bool bit = false;
+  std::uint8_t mode = 0;
+  if (read_param_byte(kParamOpmsgMode, &mode) == 0 && (mode & kOpmsgModeBit) != 0) {
+    bit = true;
+    opmsg_number_limit = 100;
+  }
+  std::int16_t v = 0;
+  if (read_param_word(kParamOpmsgCount, &v) != 0 || v == 0) return;
+  if (bit) {
+    opmsg_number_limit = v > 4096 ? 4096 : v;
+  } else {
+    const int limit = v + 2000;
+    opmsg_number_limit = static_cast<std::int16_t>(limit > 3000 ? 3000 : limit);
+  }
+}
 
 std::int32_t count_cnc_paths() {
   int current = 0;
@@ -15,11 +635,102 @@ std::int32_t count_cnc_paths() {
   std::int32_t count = 0;
   for (int path = 1; path <= max_path; ++path) {
     call_cnc_setpath(path);
-    // Parameter 0 as one byte: {number, axis, data}.
-    std::uint8_t rec[5] = {};
-    if (rdparam_retry(0, 0, sizeof rec, rec) != 0) break;
+    std::uint8_t rec[5] = {};  // parameter 0 as one byte
+    if (call_cnc_rdparam(kParamPathCheck, 0, sizeof rec, rec) != 0) break;
     count = path;
   }
   call_cnc_setpath(current);
   return count;
+}
+
+void power_on_sequence() {
+  // 1-2: the trace is decided from the battery-backed flags as they are now.
+  std::uint8_t& flags = Qvprmcntl[kQvprmStartupTrace];
+  flags = static_cast<std::uint8_t>((flags & ~kStartupTraceOn) |
+                                    ((flags & kStartupTraceWanted) != 0 ? kStartupTraceOn : 0));
+  startup_trace("START-----QUVANE(POWER-ON)\n");
+  trace_task3("\n");
+  // 3-6
+  init_scrn = 0;
+  ncscrn = 0;
+  startup_trace("START     ZELE_mdi_disable2()\n");
+  ZELE_mdi_disable2();
+  startup_trace("END\n");
+  linklist_init(&LinkList, kLinkListCapacity, kLinkListSemaphore);
+  task2_param_inf.first = nullptr;
+  task2_param_inf.last = nullptr;
+  // 7-10
+  back1_check();
+  const std::uint8_t* model = call_get_info_addr(kInfoCncModel, 0);
+  if (model != nullptr && *model == kInfoModelLarge) CncModel = 1;
+  screen_geometry_set(f_crt_gettype());
+  f_aux_tpl_invalskey(1);
+  // 11: the environment settings and the user-screen table.
+  startup_trace("READ      int_envfile_read()\n");
+  std::int32_t* codes = user_scrn_codes;
+  char* names = user_scrn_names;
+  char* labels = user_scrn_labels;
+  const char* start_name = int_envfile_read(&codes, &names, &labels);
+  user_scrn_codes = codes;
+  user_scrn_names = names;
+  user_scrn_labels = labels;
+  // 12-13
+  startup_trace("PMC-Init  CreatPMCAreaTable()\n");
+  CreatPMCAreaTable();
+  CreatPMC_WorkArea();
+  CreatPMC_DIOArea();
+  startup_trace("PMC-end   CreatPMC_DIOArea()\n");
+  gplicense = static_cast<GpLicenseBlock*>(checked_calloc(1, kGpLicenseSize));
+  cmn_envfile_read();
+  // 14-18
+  languages_load();
+  wait_sram_ready();
+  startup_trace("\n");
+  startup_trace("\n");
+  sram_signature_check();
+  // 19-20
+  startup_trace("SET       MakeQVPrmTbl()\n");
+  if (MakeQVPrmTbl() != 0) fatal("QV parameter information table make error.\n");
+  vga_on_xga = static_cast<std::int16_t>(vga_on_xga_check());
+  if (vga_on_xga == 1) geometry_set(640, 480, 80, 30);
+  // 21-28
+  script_status_init();
+  startup_trace("START     call_aux_from_init()\n");
+  call_aux_from_init();
+  startup_trace("START     InitAutoChange()\n");
+  InitAutoChange();
+  script_lists_init();
+  f_os_make_sem(kPropChangeSemaphore, 1);
+  f_os_make_sem(kAsyncQueueSemaphore, 1);
+  if (script_cache_load() != 0) fatal("Script load error.\n");
+  drmReqInitSram = 0;
+  // 29-30
+  background_task_wait();
+  blink_sig_set(0, kBlinkSetting0);
+  // 31-37
+  paths_setup();
+  startup_screen_set(start_name);
+  init_arc_mode();
+  user_scrn_poll_init();
+  pcinfo_watch_init();
+  startup_trace("READ      color_data_read2()\n");
+  color_data_read2();
+  debug_settings_read();
+  // 38-43
+  scripts_start();
+  // 44-49
+  cnc_identity_read();
+  if (screen2_inf_read() != 0) fatal("Memory cache information table make error.\n");
+  opmsg_limit_set();
+  // 50-57
+  screen_tables_alloc();
+  config_members_read();
+  mdi_keys_setup();
+  init_std_colors();
+  // 58-59
+  trace_task3("\n");
+  startup_trace("END  -----QUVANE(POWER-ON)->>On Start-up screen");
+  err_print("\x1b[>5h");
+  console_mode = 0;
+  mainTaskInitEnd = 1;
 }

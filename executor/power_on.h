@@ -1,6 +1,7 @@
-// power_on.h - the words the power-on sequence decides for the rest of the
-// runtime, the automatic screen-change control it sets up, and its count of
-// the CNC paths.
+// power_on.h - the power-on sequence of task 1 and the words it decides for
+// the rest of the runtime: the words the application's other tasks exchange
+// with it, the screen geometry, the CNC identity, the automatic screen-change
+// control it sets up, and its count of the CNC paths.
 #ifndef QV_EXECUTOR_POWER_ON_H
 #define QV_EXECUTOR_POWER_ON_H
 
@@ -9,6 +10,7 @@
 
 #include "base/export.h"
 #include "base/signals.h"
+#include "executor/screen_tables.h"
 
 // ---- automatic screen change ----
 
@@ -53,6 +55,107 @@ extern std::uint8_t pcinfo_watch;
 // The touch-panel information byte (bit 0: press feedback); null before
 // power-on sets it.
 extern std::uint8_t* touch_panel_info;
+
+// The software information byte (bit 5: the CNC function keys are always
+// taken); null before power-on sets it.
+extern std::uint8_t* software_info;
+
+// ---- words of the application's other tasks ----
+
+// Status of the background task: status 0 not ready yet, 1 ready, any other
+// value an error code; then two error words.
+struct Back1Status {
+  std::int32_t status;
+  std::int32_t error1;
+  std::int32_t error2;
+};
+static_assert(sizeof(Back1Status) == 12);
+constexpr std::int32_t kBack1NotReady = 0;
+constexpr std::int32_t kBack1Ready = 1;
+constexpr std::int32_t kBack1OldData = 200;    // screen data of the former edition
+constexpr std::int32_t kBack1NewerData = 201;  // screen data of a newer edition
+constexpr std::int32_t kBack1NewerData2 = 202;
+// Written by the background task; initially {0, 0, -2}.
+extern "C" QV_EXPORT volatile Back1Status Back1Stat;
+// Set to 1 by another task once the battery-backed memory is usable; the
+// runtime resets it to 0 once its script data is loaded.
+extern "C" QV_EXPORT volatile std::uint8_t drmReqInitSram;
+// Status word of task 3, printed by the start-up trace.
+extern "C" QV_EXPORT volatile std::int32_t drmTask3Stat;
+// Edition text of the screen data and version text of the driver they need,
+// written by the background task ("00.0" until then).
+constexpr std::size_t kQvEditionSize = 16;
+constexpr std::size_t kQvDriverVerSize = 8;
+extern "C" QV_EXPORT char QVEdition[kQvEditionSize];
+extern "C" QV_EXPORT char QVDriver_Ver[kQvDriverVerSize];
+
+// ---- words set at power-on ----
+
+// 0 until the main loop runs its first screen group.
+extern "C" QV_EXPORT std::int32_t init_scrn;
+// 1 on a CNC model whose information byte 0x500400 reads 17.
+extern "C" QV_EXPORT std::int32_t CncModel;
+// CNC series from the system information (30 + d for the series 30, 31, 32
+// and 35, 1 and 2 for two smaller series, 0 for any other) and the model
+// number.
+extern "C" QV_EXPORT std::int32_t CNCSeries;
+extern "C" QV_EXPORT std::int32_t CNCModelNumber;
+// 1 once the power-on sequence is done and the main loop begins.
+extern "C" QV_EXPORT std::int32_t mainTaskInitEnd;
+// Byte 3: CNC parameter 9920.
+extern "C" QV_EXPORT std::uint8_t MyPageNumber[4];
+constexpr int kMyPageNumberByte = 3;
+
+// The two machine-type characters of the system information.
+extern char cnc_mt_type[3];
+// Operator-message number limit (2100 unless parameters 6301 and 6310 say
+// otherwise).
+extern std::int16_t opmsg_number_limit;
+// Bit 3 of parameter 11304 and parameter 11317: either selects 8-digit
+// program numbers.
+extern std::uint8_t prog_no_8digit;
+extern std::uint8_t prog_no_width;
+// The start-up screen-group name.
+extern char startup_name[kScreenNameSize];
+// The user screens' group names and soft-key labels (user_scrn_count rows of
+// 64 bytes each; null before the settings are read).
+extern char* user_scrn_names;
+extern char* user_scrn_labels;
+
+// ---- steps of the power-on sequence ----
+
+// Prints text on the console while the start-up trace is on (bit 1 of the
+// trace flags); otherwise nothing.
+void startup_trace(const char* text);
+// Copies the three words of Back1Stat into *out.
+void GetBack1Error(Back1Status* out);
+// Waits without pause for the background task: 0 ready, -1 it reports an
+// error, -2 it did not become ready within 7500 ticks.
+int InitCtrlFunction();
+constexpr std::uint32_t kBack1WaitTicks = 7500;
+// 1 when the 640 x 480 layout is to be shown on this 1024 x 768 unit.
+int vga_on_xga_check();
+// Sets user_scrn_polled from the unit type; when set, waits for the user
+// screen once.
+void user_scrn_poll_init();
+// Sets pcinfo_watch from bit 0 of f_crt_pcinfo.
+void pcinfo_watch_init();
+// Sets up the script work of task index 0 when the container holds
+// "QVScript.Dat"; 1.
+int script_work_init();
+// Sets the automatic screen change up from its configured signals.
+void InitAutoChange();
+// Screen size and text grid from the display unit type.
+void screen_geometry_set(std::uint16_t unit_type);
+// CNCSeries from the two-character CNC type of the system information
+// (unchanged for an unknown type).
+void cnc_series_set(const char type[2]);
+// opmsg_number_limit from parameters 6301 and 6310.
+void opmsg_limit_set();
+
+// The first half of the body of task 1: brings the runtime up, or stops it on
+// the fatal-error screen.
+void power_on_sequence();
 
 // ---- CNC paths ----
 

@@ -6,6 +6,8 @@
 
 #include "executor/action_info.h"
 
+std::uint8_t* SWwatch = nullptr;
+
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size) {
   if (out_size > 0) out[0] = '\0';
   const CrtConvNames& c = crtconv_names;

@@ -3,11 +3,18 @@
 #define QV_EXECUTOR_TOUCH_INPUT_H
 
 #include <cstddef>
+#include <cstdint>
 
 // Searches the screen-name conversion lists: direction 0 looks the name up
 // among the internal names and gives its partner, any other direction the
 // other way. 1 with the partner copied into out (cut to out_size - 1
 // characters), else 0 with out empty. Names compare exactly.
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size);
+
+// The pressed-state bytes: 100 per screen (Max_Op_Sc x 100, allocated zeroed
+// at power-on; null before). Byte screen x 100 + watch index belongs to the
+// switch of that watch index; bit 0 is its on state.
+constexpr int kSwWatchBytes = 100;
+extern std::uint8_t* SWwatch;
 
 #endif

@@ -16,12 +16,10 @@
 //   file: {drive: B, name: "OUT.TXT", content: "text"}   # with exactly this content
 //   file: {drive: B, name: "OUT.TXT", contains: "text"}  # holding this text
 //   file: {drive: B, name: "OUT.TXT", exists: false}     # no such file
-#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <set>
-#include <string_view>
 
 #include "host/registry.h"
 #include "tovi_sim.h"
@@ -30,50 +28,6 @@ namespace qvsim {
 namespace {
 
 constexpr std::size_t kMaxShownContent = 60;  // bytes of a file shown in a failure
-
-std::string shown(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text.substr(0, kMaxShownContent)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  if (text.size() > kMaxShownContent) out += "...";
-  return out;
-}
-
-bool read_bool(const YAML::Node& v, const std::string& what) {
-  const std::string text = v.IsScalar() ? v.Scalar() : "";
-  if (text == "true") return true;
-  if (text == "false") return false;
-  throw InputFault(v, what + ": expected true or false");
-}
-
-// A map whose keys are all among `known`, each once; `what` names it in errors.
-void check_fields(const YAML::Node& v, const std::string& what,
-                  std::initializer_list<const char*> known, const char* example) {
-  if (!v.IsMap()) throw InputFault(v, what + ": expected a map, e.g. " + example);
-  std::set<std::string> seen;
-  for (const auto& entry : v) {
-    const std::string key = key_text(entry.first);
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
-      throw InputFault(entry.first, what + ": unknown field \"" + key + "\"");
-    }
-    if (!seen.insert(key).second)
-      throw InputFault(entry.first, what + ": " + key + " is given twice");
-  }
-}
 
 char read_drive(const YAML::Node& v, const std::string& what) {
   const std::string text = read_text(v, what);
@@ -226,7 +180,7 @@ class FileExpectation : public Expectation {
     const bool exists = tovi_sim::read_drive_file(drive_, name_, &content);
     if (kind_ == Kind::kAbsent) {
       if (!exists) return true;
-      *found = "it exists, holding " + shown(content);
+      *found = "it exists, holding " + quoted(content, kMaxShownContent);
       return false;
     }
     if (!exists) {
@@ -236,7 +190,10 @@ class FileExpectation : public Expectation {
     const bool held =
         kind_ == Kind::kExists ||
         (kind_ == Kind::kContent ? content == text_ : content.find(text_) != std::string::npos);
-    if (!held) *found = "it holds " + std::to_string(content.size()) + " bytes: " + shown(content);
+    if (!held) {
+      *found = "it holds " + std::to_string(content.size()) +
+               " bytes: " + quoted(content, kMaxShownContent);
+    }
     return held;
   }
 
@@ -248,9 +205,9 @@ class FileExpectation : public Expectation {
       case Kind::kAbsent:
         return text + " absent";
       case Kind::kContent:
-        return text + " content " + shown(text_);
+        return text + " content " + quoted(text_, kMaxShownContent);
       case Kind::kContains:
-        return text + " contains " + shown(text_);
+        return text + " contains " + quoted(text_, kMaxShownContent);
     }
     return text;
   }

@@ -50,8 +50,9 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-std::int64_t read_range(const YAML::Node& v, const std::string& what, std::int64_t min,
-                        std::int64_t max) {
+// An integer from min to max; the fault shows the number as written.
+std::int64_t read_number(const YAML::Node& v, const std::string& what, std::int64_t min,
+                         std::int64_t max) {
   const std::int64_t n = read_i64(v, what);
   if (n < min || n > max) {
     throw InputFault(v, what + ": expected a number from " + std::to_string(min) + " to " +
@@ -60,29 +61,10 @@ std::int64_t read_range(const YAML::Node& v, const std::string& what, std::int64
   return n;
 }
 
-bool read_bool(const YAML::Node& v, const std::string& what) {
-  const std::string text = v.IsScalar() ? v.Scalar() : "";
-  if (text == "true") return true;
-  if (text == "false") return false;
-  throw InputFault(v, what + ": expected true or false");
-}
-
-// A map whose keys are all among `known`; `what` names it in errors.
-void check_fields(const YAML::Node& v, const std::string& what,
-                  std::initializer_list<const char*> known, const char* example) {
-  if (!v.IsMap()) throw InputFault(v, what + ": expected a map, e.g. " + example);
-  for (const auto& entry : v) {
-    const std::string key = key_text(entry.first);
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
-      throw InputFault(entry.first, what + ": unknown field \"" + key + "\"");
-    }
-  }
-}
-
 std::uint32_t read_hold(const YAML::Node& map, const std::string& what, std::uint32_t fallback) {
   const YAML::Node hold = map["hold"];
   if (!hold) return fallback;
-  return static_cast<std::uint32_t>(read_range(hold, what + " hold", 1, kMaxHold));
+  return static_cast<std::uint32_t>(read_number(hold, what + " hold", 1, kMaxHold));
 }
 
 struct Point {
@@ -94,8 +76,8 @@ Point read_point(const YAML::Node& v, const std::string& what) {
   for (const char* field : {"x", "y"}) {
     if (!v[field]) throw InputFault(v, what + ": " + field + " is missing");
   }
-  return {static_cast<int>(read_range(v["x"], what + " x", 0, kMaxCoordinate)),
-          static_cast<int>(read_range(v["y"], what + " y", 0, kMaxCoordinate))};
+  return {static_cast<int>(read_number(v["x"], what + " x", 0, kMaxCoordinate)),
+          static_cast<int>(read_number(v["y"], what + " y", 0, kMaxCoordinate))};
 }
 
 // ---- key names ---------------------------------------------------------------------
@@ -142,7 +124,7 @@ std::uint16_t read_key(const YAML::Node& v, const std::string& what) {
     }
   }
   if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
-    return static_cast<std::uint16_t>(read_range(v, what, 1, 255));
+    return static_cast<std::uint16_t>(read_number(v, what, 1, 255));
   }
   std::string names;
   for (const KeyName& k : kKeyNames) names += std::string(names.empty() ? "" : ", ") + k.name;
@@ -262,7 +244,7 @@ std::unique_ptr<Step> parse_fkey(const YAML::Node& v) {
     if (name == kFunctionKeyNames[i]) return std::make_unique<FunctionKeyStep>(static_cast<int>(i));
   }
   if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
-    return std::make_unique<FunctionKeyStep>(static_cast<int>(read_range(v, "fkey", 0, 7)));
+    return std::make_unique<FunctionKeyStep>(static_cast<int>(read_number(v, "fkey", 0, 7)));
   }
   throw InputFault(v, "fkey: unknown function key \"" + text +
                           "\" (POS, PROG, OFS, SYSTEM, MESSAGE, GRAPH, CUSTOM, CUSTOM2 or 0..7)");
@@ -298,7 +280,7 @@ class ScreenDoneStep : public Step {
 std::unique_ptr<Step> parse_cnc_screen_done(const YAML::Node& v) {
   if (v.IsNull()) return std::make_unique<ScreenDoneStep>(std::nullopt);
   return std::make_unique<ScreenDoneStep>(
-      static_cast<std::int32_t>(read_range(v, "cnc_screen_done", 0, 0x7FFFFFFF)));
+      static_cast<std::int32_t>(read_number(v, "cnc_screen_done", 0, 0x7FFFFFFF)));
 }
 
 // ---- expectations ---------------------------------------------------------------------------
@@ -369,7 +351,7 @@ class PutcExpectation : public Expectation {
 
 std::unique_ptr<Expectation> parse_mdi_putc(const YAML::Node& v) {
   return std::make_unique<PutcExpectation>(
-      static_cast<std::int16_t>(read_range(v, "mdi_putc", 0, 0xFFFF)));
+      static_cast<std::int16_t>(read_number(v, "mdi_putc", 0, 0xFFFF)));
 }
 
 // ---- machine keys ----------------------------------------------------------------------------
@@ -384,14 +366,14 @@ void read_key_repeat(const YAML::Node& v, Machine* m) {
   for (const char* field : {"delay_ms", "interval_ms"}) {
     if (!v[field]) throw InputFault(v, std::string("key_repeat: ") + field + " is missing");
   }
-  const int delay = static_cast<int>(read_range(v["delay_ms"], "key_repeat delay_ms", 0, 32767));
+  const int delay = static_cast<int>(read_number(v["delay_ms"], "key_repeat delay_ms", 0, 32767));
   const int interval =
-      static_cast<int>(read_range(v["interval_ms"], "key_repeat interval_ms", 0, 32767));
+      static_cast<int>(read_number(v["interval_ms"], "key_repeat interval_ms", 0, 32767));
   m->setup.push_back([delay, interval] { tovi_sim::set_key_repeat(delay, interval); });
 }
 
 void read_pcinfo(const YAML::Node& v, Machine* m) {
-  const auto bits = static_cast<std::uint16_t>(read_range(v, "crt_pcinfo", 0, 0xFFFF));
+  const auto bits = static_cast<std::uint16_t>(read_number(v, "crt_pcinfo", 0, 0xFFFF));
   m->setup.push_back([bits] { tovi_sim::set_pcinfo(bits); });
 }
 

@@ -29,10 +29,8 @@
 //   pmc_written matches write-log entries of the item's width (a bit: byte
 //   writes of its byte with the bit at the value); a word the runtime wrote
 //   as two bytes shows as two byte entries.
-#include <initializer_list>
 #include <limits>
 #include <map>
-#include <set>
 
 #include "host/registry.h"
 #include "tovi_sim.h"
@@ -42,31 +40,6 @@ namespace {
 
 using tovi_sim::PmcAddress;
 using tovi_sim::PmcWidth;
-
-// A map whose keys are all among `known`, each once.
-void check_fields(const YAML::Node& v, const std::string& what,
-                  std::initializer_list<const char*> known, const char* example) {
-  if (!v.IsMap()) throw InputFault(v, what + ": expected a map, e.g. " + example);
-  std::set<std::string> seen;
-  for (const auto& entry : v) {
-    const std::string key = key_text(entry.first);
-    bool ok = false;
-    for (const char* k : known) ok = ok || key == k;
-    if (!ok) throw InputFault(entry.first, what + ": unknown field \"" + key + "\"");
-    if (!seen.insert(key).second)
-      throw InputFault(entry.first, what + ": " + key + " is given twice");
-  }
-}
-
-std::int64_t read_range(const YAML::Node& v, const std::string& what, std::int64_t min,
-                        std::int64_t max) {
-  const std::int64_t n = read_i64(v, what);
-  if (n < min || n > max) {
-    throw InputFault(v, what + ": expected " + std::to_string(min) + " to " + std::to_string(max) +
-                            ", got " + std::to_string(n));
-  }
-  return n;
-}
 
 // ---- items -------------------------------------------------------------------------------
 

@@ -31,10 +31,6 @@ void read_hidden_functions(const YAML::Node& v, Machine* m) {
   }
 }
 
-void read_standins(const YAML::Node& v, Machine* m) {
-  if (!v.IsMap() && !v.IsNull()) throw InputFault(v, "standins: expected a map of settings");
-  m->standins = v.IsNull() ? YAML::Node(YAML::NodeType::Map) : v;
-}
 
 
 void read_machine(const YAML::Node& root, Machine* out) {
@@ -58,8 +54,7 @@ void read_machine(const YAML::Node& root, Machine* out) {
 void add_core_machine_keys(Registry& r) {
   r.machine_keys.insert({{"start_tick", read_start_tick},
                          {"epoch", read_epoch},
-                         {"hidden_functions", read_hidden_functions},
-                         {"standins", read_standins}});
+                         {"hidden_functions", read_hidden_functions}});
 }
 
 const std::vector<std::string>& optional_functions() {

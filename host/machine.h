@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/standins.h"
 #include "host/yaml_read.h"
 #include "tovi_sim.h"
 
@@ -23,7 +24,7 @@ struct Machine {
   std::optional<std::int64_t> epoch;                       // seconds of the wall clock at tick 0
   std::vector<std::string> hidden_functions;               // optional platform functions to hide
   std::optional<std::int32_t> unit_type;                   // display unit type code
-  YAML::Node standins;  // settings of the other tasks' stand-ins (a map)
+  StandinSettings standins;  // the other tasks' stand-ins (standins.h)
   // Set-up actions of the families' keys, run in file order by apply_machine.
   std::vector<std::function<void()>> setup;
 };

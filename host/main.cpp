@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   });
 
   qvsim::Runner runner(scenario.ticks, opt.out);
-  runner.start(runtime);
+  runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
 
   std::fflush(stdout);

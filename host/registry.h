@@ -37,6 +37,7 @@ void register_input(Registry& r);
 void register_pmc(Registry& r);
 void register_cnc(Registry& r);
 void register_files(Registry& r);
+void register_standins(Registry& r);
 
 // The two halves of the core family.
 void add_core_machine_keys(Registry& r);

@@ -63,6 +63,7 @@ bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error) 
   rt.touch_ring = dlsym(lib1, "drmTplQue");
   // So is the battery-backed section, which starts at sram_var_top.
   rt.sram = dlsym(lib1, "sram_var_top");
+  rt.zel1 = lib1;
   *out = rt;
   return true;
 }
@@ -74,13 +75,17 @@ void apply_machine(const Machine& m) {
   for (const auto& action : m.setup) action();
 }
 
-void Runner::start(const Runtime& rt) {
+void Runner::start(const Runtime& rt, const StandinSettings& standins) {
   tovi_sim::set_env(rt.env, tovi_sim::kEnvBlocks * tovi_sim::kEnvBlockSize);
   if (rt.touch_ring) tovi_sim::set_touch_ring(rt.touch_ring);
   tovi_sim::start_task(4, [f = rt.main_task4] { f(); });
   tovi_sim::start_task(5, [f = rt.main_task5] { f(); });
   tovi_sim::start_task(6, [f = rt.main_task6] { f(); });
   tovi_sim::make_semaphore(kStartupSemaphore, 1);
+  if (rt.zel1) start_standins(standins, rt.zel1, [](void* lib, const char* name) {
+    dlerror();
+    return dlsym(lib, name);
+  });
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
   start_tick_ = tovi_sim::clock();
 }

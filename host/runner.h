@@ -10,6 +10,7 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "host/standins.h"
 
 namespace qvsim {
 
@@ -18,6 +19,7 @@ struct Runtime {
   void* env = nullptr;         // _env: six blocks of 5000 bytes
   void* touch_ring = nullptr;  // drmTplQue (optional): 200 bytes the touch task fills
   void* sram = nullptr;        // sram_var_top (optional): start of the battery-backed section
+  void* zel1 = nullptr;        // the library, for the stand-ins' lookups of its exports
   int (*main_task1)() = nullptr;
   int (*main_task4)() = nullptr;
   int (*main_task5)() = nullptr;
@@ -50,7 +52,7 @@ class Runner : public RunContext {
   // Starts tasks 4, 5 and 6 (each to its idle point), the stand-ins of the
   // other tasks, then task 1 (parked until the first step runs). The budget
   // counts from here.
-  void start(const Runtime& rt);
+  void start(const Runtime& rt, const StandinSettings& standins = {});
   // Runs the steps in order; stops at the first that fails.
   RunReport run(Scenario& scenario);
 

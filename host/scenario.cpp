@@ -9,24 +9,6 @@
 namespace qvsim {
 namespace {
 
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      static const char hex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 // ---- steps ---------------------------------------------------------------------
 
 // wait: N - run N ticks.
@@ -131,6 +113,47 @@ std::unique_ptr<Expectation> parse_console(const YAML::Node& v) {
   return std::make_unique<ConsoleExpectation>(read_text(v, "console"));
 }
 
+// console_sequence: [TEXT, ...] - console lines contain the texts in this
+// order, each in a line after the line of the text before it.
+class ConsoleSequenceExpectation : public Expectation {
+ public:
+  explicit ConsoleSequenceExpectation(std::vector<std::string> texts) : texts_(std::move(texts)) {}
+  bool check(const RunContext& ctx, std::string* found) const override {
+    const std::vector<std::string> lines = ctx.console_lines();
+    std::size_t next = 0;  // first line still open for the next text
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      std::size_t at = next;
+      while (at < lines.size() && lines[at].find(texts_[i]) == std::string::npos) ++at;
+      if (at == lines.size()) {
+        *found = "text #" + std::to_string(i + 1) + " " + quoted(texts_[i], 80) +
+                 (i == 0 ? std::string(" is in no line")
+                         : " is in no line after " + quoted(texts_[i - 1], 80) + " (line " +
+                               std::to_string(next) + ")") +
+                 " of " + std::to_string(lines.size());
+        return false;
+      }
+      next = at + 1;
+    }
+    return true;
+  }
+  std::string describe() const override {
+    return "console_sequence of " + std::to_string(texts_.size()) + " texts from " +
+           quoted(texts_.front(), 80);
+  }
+
+ private:
+  std::vector<std::string> texts_;
+};
+
+std::unique_ptr<Expectation> parse_console_sequence(const YAML::Node& v) {
+  if (!v.IsSequence() || v.size() == 0) {
+    throw InputFault(v, "console_sequence: expected a list of texts, e.g. [\"START\", \"END\"]");
+  }
+  std::vector<std::string> texts;
+  for (const YAML::Node& item : v) texts.push_back(read_text(item, "console_sequence"));
+  return std::make_unique<ConsoleSequenceExpectation>(std::move(texts));
+}
+
 // ---- reader --------------------------------------------------------------------------
 
 ScenarioStep read_step(const YAML::Node& item) {
@@ -168,6 +191,28 @@ void read_scenario(const YAML::Node& root, Scenario* out) {
 
 }  // namespace
 
+std::string quoted(std::string_view text, std::size_t max_shown) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (unsigned char c : text.substr(0, max_shown)) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c >= 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  if (text.size() > max_shown) out += "...";
+  return out;
+}
+
 const std::map<std::string, StepParser>& step_parsers() { return registry().steps; }
 
 const std::map<std::string, ExpectationParser>& expectation_parsers() {
@@ -176,7 +221,8 @@ const std::map<std::string, ExpectationParser>& expectation_parsers() {
 
 void add_core_steps(Registry& r) {
   r.steps.insert({{"wait", parse_wait}, {"at", parse_at}, {"expect", parse_expect}});
-  r.expectations.insert({{"console", parse_console}});
+  r.expectations.insert(
+      {{"console", parse_console}, {"console_sequence", parse_console_sequence}});
 }
 
 bool load_scenario(const std::string& path, Scenario* out, InputError* error) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/yaml_read.h"
@@ -65,6 +66,11 @@ class Expectation {
   // What is expected, e.g. console "READY".
   virtual std::string describe() const = 0;
 };
+
+// A text in double quotes for describe() and *found: quotes and backslashes
+// escaped, a line break as \n, other control bytes and bytes from 0x7F on as
+// \xHH; a text longer than max_shown bytes is cut there and followed by "...".
+std::string quoted(std::string_view text, std::size_t max_shown = std::string_view::npos);
 
 class Step {
  public:

@@ -1,9 +1,11 @@
 // yaml_read.cpp - checked scalars and file loading for the host's YAML inputs.
 #include "host/yaml_read.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -114,6 +116,38 @@ std::string read_text(const YAML::Node& node, const std::string& what) {
 std::string key_text(const YAML::Node& key) {
   if (!key.IsScalar()) throw InputFault(key, "a key must be a plain name");
   return key.Scalar();
+}
+
+std::int64_t read_range(const YAML::Node& node, const std::string& what, std::int64_t min,
+                        std::int64_t max) {
+  const std::int64_t n = read_i64(node, what);
+  if (n < min || n > max) {
+    throw InputFault(node, what + ": expected " + std::to_string(min) + " to " +
+                               std::to_string(max) + ", got " + std::to_string(n));
+  }
+  return n;
+}
+
+bool read_bool(const YAML::Node& node, const std::string& what) {
+  const std::string text = node.IsScalar() ? node.Scalar() : "";
+  if (text == "true") return true;
+  if (text == "false") return false;
+  throw InputFault(node, what + ": expected true or false");
+}
+
+void check_fields(const YAML::Node& node, const std::string& what,
+                  std::initializer_list<const char*> known, const char* example) {
+  if (!node.IsMap()) throw InputFault(node, what + ": expected a map, e.g. " + example);
+  std::set<std::string> seen;
+  for (const auto& entry : node) {
+    const std::string key = key_text(entry.first);
+    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
+      throw InputFault(entry.first, what + ": unknown field \"" + key + "\"");
+    }
+    if (!seen.insert(key).second) {
+      throw InputFault(entry.first, what + ": " + key + " is given twice");
+    }
+  }
 }
 
 }  // namespace qvsim

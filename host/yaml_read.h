@@ -6,6 +6,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -47,6 +48,17 @@ std::string read_text(const YAML::Node& node, const std::string& what);
 
 // The key of a map entry as a text (keys must be plain scalars).
 std::string key_text(const YAML::Node& key);
+
+// An integer from min to max; the fault says "what: expected MIN to MAX, got N".
+std::int64_t read_range(const YAML::Node& node, const std::string& what, std::int64_t min,
+                        std::int64_t max);
+// true or false.
+bool read_bool(const YAML::Node& node, const std::string& what);
+
+// Checks that node is a map whose keys are all among `known`, each once;
+// `what` names it in faults, `example` shows the form when it is no map.
+void check_fields(const YAML::Node& node, const std::string& what,
+                  std::initializer_list<const char*> known, const char* example);
 
 // Calls read(value); a fault about an empty value is moved to its key's line
 // (yaml-cpp marks an empty value where the next token starts).

@@ -32,7 +32,10 @@ int def_header_init();
 DefScrnHeader* cur_def_header();
 DefScrnHeader* cur_def_header_chk();
 
-// The screen redraw request word (0 while not allocated).
+// The screen redraw request word: null until the "NOACTTBL.INF" reader
+// allocates it at power-on.
+extern std::int16_t* screen_redraw_req;
+// Clear it / its value / set it to 1 (each only while it exists; 0 when not).
 void clear_screen_redraw_request();
 int screen_redraw_requested();
 // Sets the word when it exists; 1.

@@ -161,9 +161,15 @@ int rngcolor_read() { return 0; }
 int def_header_init() { return 1; }
 DefScrnHeader* cur_def_header() { return nullptr; }
 DefScrnHeader* cur_def_header_chk() { return nullptr; }
-void clear_screen_redraw_request() {}
-int screen_redraw_requested() { return 0; }
-int request_screen_redraw() { return 1; }
+std::int16_t* screen_redraw_req = nullptr;
+void clear_screen_redraw_request() {
+  if (screen_redraw_req != nullptr) *screen_redraw_req = 0;
+}
+int screen_redraw_requested() { return screen_redraw_req != nullptr ? *screen_redraw_req : 0; }
+int request_screen_redraw() {
+  if (screen_redraw_req != nullptr) *screen_redraw_req = 1;
+  return 1;
+}
 void poll_screen_change(int /*ignored*/, int /*check*/) {}
 
 // ---- meters, graphs and charts ----

@@ -2,8 +2,23 @@
 #ifndef QV_SCRIPT_SCRIPT_VALUES_H
 #define QV_SCRIPT_SCRIPT_VALUES_H
 
-// The work block of a script task index (its layout is the executor's).
-struct ScriptWork;
+#include <cstdint>
+
+// The work block of a script task index: the ScriptWork variables of the
+// scripts (the power-on sequence allocates the block of task index 0).
+constexpr int kScriptWorkValues = 10;
+constexpr int kScriptWorkArgs = 14;
+struct ScriptWork {
+  std::int8_t bval[kScriptWorkValues];
+  std::int16_t wval[kScriptWorkValues];
+  std::int32_t lval[kScriptWorkValues];
+  std::uint8_t ubval[kScriptWorkValues];
+  std::uint16_t uwval[kScriptWorkValues];
+  std::uint32_t ulval[kScriptWorkValues];
+  double dval[kScriptWorkValues];
+  std::int32_t args[kScriptWorkArgs];
+  std::int32_t str_results[kScriptWorkArgs];  // text handles
+};
 
 // The work block of a task index (null when none is set).
 ScriptWork* script_work_get(int task_index);

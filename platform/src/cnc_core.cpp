@@ -25,30 +25,15 @@ CncPath& cnc_current_locked(Sim& s) { return s.cnc.paths[s.cnc.current - 1]; }
 
 std::int16_t cnc_injected_locked(Sim& s, CncData data, std::int64_t first, std::int64_t last,
                                  bool write, std::int16_t* detail) {
-  auto& faults = s.cnc.faults;
-  for (auto it = faults.begin(); it != faults.end();) {
-    const tovi_sim::CncFault& f = it->fault;
-    if (f.ticks != 0 && s.elapsed >= it->until) {
-      it = faults.erase(it);
-      continue;
-    }
-    const bool hits = f.data == data && (f.path == 0 || f.path == s.cnc.current) &&
-                      first <= f.last && last >= f.first && (write ? f.writes : f.reads);
-    if (!hits) {
-      ++it;
-      continue;
-    }
-    const std::int16_t code = f.code;
-    *detail = f.detail;
-    if (f.calls != 0 && --it->calls_left == 0) faults.erase(it);
-    return code;
-  }
-  return kCncOk;
+  const auto meets = [&](const tovi_sim::CncFault& f) {
+    return f.data == data && (f.path == 0 || f.path == s.cnc.current) && first <= f.last &&
+           last >= f.first;
+  };
+  return take_fault(s.cnc.faults, s.elapsed, write, meets, detail);
 }
 
 std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail) {
-  if (code != kCncOk) s.cnc.detail = {code, detail};
-  return code;
+  return keep_failure(s.cnc.detail, code, detail);
 }
 
 bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
@@ -168,10 +153,7 @@ extern "C" std::int16_t f_cnc_getdtailerr(std::int16_t detail[2]) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_getdtailerr", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (detail == nullptr) return tovi::kCncData;
-  detail[0] = s.cnc.detail[0];
-  detail[1] = s.cnc.detail[1];
-  return tovi::kCncOk;
+  return tovi::report_failure(s.cnc.detail, detail);
 }
 
 // ---- control interface ------------------------------------------------------------
@@ -264,7 +246,7 @@ CncStatus cnc_status(int path) {
 void cnc_inject(const CncFault& fault) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  s.cnc.faults.push_back({fault, fault.calls, s.elapsed + fault.ticks});
+  tovi::add_fault(s.cnc.faults, fault, s.elapsed);
 }
 
 void cnc_clear_faults() {

@@ -179,33 +179,51 @@ std::int32_t value_of(const CncItem& item, int index) {
   return index < static_cast<int>(item.values.size()) ? item.values[index] : 0;
 }
 
-std::int16_t read_record(Sim& s, CncData table, std::int16_t number, std::int16_t axis,
+// The item `number` of the table on the current path and the shape of a
+// record for it, after the checks in their order: no such number, injected
+// faults, axis, length. A failure is kept for f_cnc_getdtailerr.
+std::int16_t locate_locked(Sim& s, CncPath& path, CncData table, std::int16_t number,
+                           std::int16_t axis, std::int16_t length, bool write, CncItem** item,
+                           Shape* sh) {
+  auto& items = path.tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return cnc_finish_locked(s, kCncNumber);
+  std::int16_t detail = 0;
+  std::int16_t code = cnc_injected_locked(s, table, number, number, write, &detail);
+  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  code = shape_of(path, it->second, axis, length, sh);
+  if (code != kCncOk) return cnc_finish_locked(s, code);
+  *item = &it->second;
+  return kCncOk;
+}
+
+// f_cnc_rdparam, f_cnc_rdset and f_cnc_diagnoss.
+std::int16_t read_record(const char* call, CncData table, std::int16_t number, std::int16_t axis,
                          std::int16_t length, void* rec) {
+  Sim& s = sim();
+  s.sync_point(call, CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (rec == nullptr) return cnc_finish_locked(s, kCncData);
   CncPath& path = cnc_current_locked(s);
-  const auto& items = path.tables[static_cast<int>(table)];
-  const auto it = items.find(number);
-  if (it == items.end()) return cnc_finish_locked(s, kCncNumber);
-  const CncItem& item = it->second;
-  std::int16_t detail = 0;
-  std::int16_t code = cnc_injected_locked(s, table, number, number, false, &detail);
-  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  CncItem* item = nullptr;
   Shape sh;
-  code = shape_of(path, item, axis, length, &sh);
-  if (code != kCncOk) return cnc_finish_locked(s, code);
+  const std::int16_t code = locate_locked(s, path, table, number, axis, length, false, &item, &sh);
+  if (code != kCncOk) return code;
   auto* p = static_cast<unsigned char*>(rec);
   store_u16(p, static_cast<std::uint16_t>(number));
   store_u16(p + 2, static_cast<std::uint16_t>(axis));
   for (std::uint32_t i = 0; i < sh.slots; ++i) {
     const int index = sh.all_axes ? static_cast<int>(i) : sh.index;
-    const std::int32_t v = index < path.axes ? value_of(item, index) : 0;
-    encode(item, v, p + 4 + i * sh.size, sh.size);
+    const std::int32_t v = index < path.axes ? value_of(*item, index) : 0;
+    encode(*item, v, p + 4 + i * sh.size, sh.size);
   }
   return kCncOk;
 }
 
-std::int16_t write_record(Sim& s, CncData table, std::int16_t length, const void* rec) {
+// f_cnc_wrparam and f_cnc_wrset.
+std::int16_t write_record(const char* call, CncData table, std::int16_t length, const void* rec) {
+  Sim& s = sim();
+  s.sync_point(call, CallKind::kPlain);
   std::lock_guard lk(s.mu);
   if (length < 4) return cnc_finish_locked(s, kCncLength);
   if (rec == nullptr) return cnc_finish_locked(s, kCncData);
@@ -213,27 +231,22 @@ std::int16_t write_record(Sim& s, CncData table, std::int16_t length, const void
   const std::int16_t number = cnc_load_i16(p);
   const std::int16_t axis = cnc_load_i16(p + 2);
   CncPath& path = cnc_current_locked(s);
-  auto& items = path.tables[static_cast<int>(table)];
-  const auto it = items.find(number);
-  if (it == items.end()) return cnc_finish_locked(s, kCncNumber);
-  CncItem& item = it->second;
-  std::int16_t detail = 0;
-  std::int16_t code = cnc_injected_locked(s, table, number, number, true, &detail);
-  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  CncItem* item = nullptr;
   Shape sh;
-  code = shape_of(path, item, axis, length, &sh);
-  if (code != kCncOk) return cnc_finish_locked(s, code);
+  const std::int16_t code = locate_locked(s, path, table, number, axis, length, true, &item, &sh);
+  if (code != kCncOk) return code;
   const std::uint32_t count =
       sh.all_axes ? std::min<std::uint32_t>(sh.slots, static_cast<std::uint32_t>(path.axes)) : 1;
   std::vector<std::int32_t> values(count);
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!decode(item, p + 4 + i * sh.size, sh.size, &values[i])) {
+    if (!decode(*item, p + 4 + i * sh.size, sh.size, &values[i])) {
       return cnc_finish_locked(s, kCncData);
     }
   }
   const std::size_t first = sh.all_axes ? 0 : static_cast<std::size_t>(sh.index);
-  if (item.values.size() < first + count) item.values.resize(first + count, 0);
-  std::copy(values.begin(), values.end(), item.values.begin() + static_cast<std::ptrdiff_t>(first));
+  if (item->values.size() < first + count) item->values.resize(first + count, 0);
+  std::copy(values.begin(), values.end(),
+            item->values.begin() + static_cast<std::ptrdiff_t>(first));
   return kCncOk;
 }
 
@@ -242,41 +255,30 @@ std::int16_t write_record(Sim& s, CncData table, std::int16_t length, const void
 
 // ---- f_ functions ----------------------------------------------------------------
 
-using tovi::CallKind;
 using tovi::Sim;
 using tovi_sim::CncData;
 
 extern "C" std::int16_t f_cnc_rdparam(std::int16_t number, std::int16_t axis, std::int16_t length,
                                       void* rec) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_rdparam", CallKind::kPolling);
-  return tovi::read_record(s, CncData::kParameter, number, axis, length, rec);
+  return tovi::read_record("f_cnc_rdparam", CncData::kParameter, number, axis, length, rec);
 }
 
 extern "C" std::int16_t f_cnc_wrparam(std::int16_t length, const void* rec) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_wrparam", CallKind::kPlain);
-  return tovi::write_record(s, CncData::kParameter, length, rec);
+  return tovi::write_record("f_cnc_wrparam", CncData::kParameter, length, rec);
 }
 
 extern "C" std::int16_t f_cnc_rdset(std::int16_t number, std::int16_t axis, std::int16_t length,
                                     void* rec) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_rdset", CallKind::kPolling);
-  return tovi::read_record(s, CncData::kSetting, number, axis, length, rec);
+  return tovi::read_record("f_cnc_rdset", CncData::kSetting, number, axis, length, rec);
 }
 
 extern "C" std::int16_t f_cnc_wrset(std::int16_t length, const void* rec) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_wrset", CallKind::kPlain);
-  return tovi::write_record(s, CncData::kSetting, length, rec);
+  return tovi::write_record("f_cnc_wrset", CncData::kSetting, length, rec);
 }
 
 extern "C" std::int16_t f_cnc_diagnoss(std::int16_t number, std::int16_t axis, std::int16_t length,
                                        void* rec) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_diagnoss", CallKind::kPolling);
-  return tovi::read_record(s, CncData::kDiagnosis, number, axis, length, rec);
+  return tovi::read_record("f_cnc_diagnoss", CncData::kDiagnosis, number, axis, length, rec);
 }
 
 // ---- control interface ------------------------------------------------------------
@@ -292,6 +294,19 @@ bool is_table(CncData t) {
 bool fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
+}
+
+// The item `number` of a table on path 1..n (and the path in *where), or
+// null when either is missing. The caller holds s.mu.
+CncItem* find_item_locked(Sim& s, CncData table, int path, int number,
+                          tovi::CncPath** where = nullptr) {
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return nullptr;
+  auto& items = p->tables[static_cast<int>(table)];
+  const auto it = items.find(number);
+  if (it == items.end()) return nullptr;
+  if (where != nullptr) *where = p;
+  return &it->second;
 }
 
 // The item's axis index for a driver access, or -1.
@@ -345,28 +360,22 @@ std::optional<CncItem> cnc_item(CncData table, int path, int number) {
   if (!is_table(table)) return std::nullopt;
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  const tovi::CncPath* p = tovi::cnc_path_locked(s, path);
-  if (p == nullptr) return std::nullopt;
-  const auto& items = p->tables[static_cast<int>(table)];
-  const auto it = items.find(number);
-  if (it == items.end()) return std::nullopt;
-  return it->second;
+  const CncItem* item = find_item_locked(s, table, path, number);
+  if (item == nullptr) return std::nullopt;
+  return *item;
 }
 
 bool cnc_set_value(CncData table, int path, int number, int axis, std::int32_t value) {
   if (!is_table(table)) return false;
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
-  if (p == nullptr) return false;
-  auto& items = p->tables[static_cast<int>(table)];
-  const auto it = items.find(number);
-  if (it == items.end()) return false;
-  CncItem& item = it->second;
-  const int index = axis_index(*p, item, axis);
-  if (index < 0 || !tovi::fits(item, value)) return false;
-  if (item.values.size() <= static_cast<std::size_t>(index)) item.values.resize(index + 1, 0);
-  item.values[index] = value;
+  tovi::CncPath* p = nullptr;
+  CncItem* item = find_item_locked(s, table, path, number, &p);
+  if (item == nullptr) return false;
+  const int index = axis_index(*p, *item, axis);
+  if (index < 0 || !tovi::fits(*item, value)) return false;
+  if (item->values.size() <= static_cast<std::size_t>(index)) item->values.resize(index + 1, 0);
+  item->values[index] = value;
   return true;
 }
 
@@ -374,14 +383,12 @@ std::optional<std::int32_t> cnc_value(CncData table, int path, int number, int a
   if (!is_table(table)) return std::nullopt;
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  const tovi::CncPath* p = tovi::cnc_path_locked(s, path);
-  if (p == nullptr) return std::nullopt;
-  const auto& items = p->tables[static_cast<int>(table)];
-  const auto it = items.find(number);
-  if (it == items.end()) return std::nullopt;
-  const int index = axis_index(*p, it->second, axis);
+  tovi::CncPath* p = nullptr;
+  const CncItem* item = find_item_locked(s, table, path, number, &p);
+  if (item == nullptr) return std::nullopt;
+  const int index = axis_index(*p, *item, axis);
   if (index < 0) return std::nullopt;
-  return tovi::value_of(it->second, index);
+  return tovi::value_of(*item, index);
 }
 
 }  // namespace tovi_sim

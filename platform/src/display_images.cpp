@@ -64,6 +64,46 @@ bool image_call(Sim& s, const char* call, std::vector<std::int32_t> args, const 
   return false;
 }
 
+// Starts _putimage or _putpattern: records the call with the block's width
+// and height after args. False (the call failed) outside the graphics mode,
+// without a block, or for an action other than GPSET.
+bool put_call(Sim& s, const char* call, std::vector<std::int32_t> args, const void* block,
+              int action) {
+  if (block != nullptr) {
+    args.push_back(read_u16(block, 0));
+    args.push_back(read_u16(block, 2));
+  }
+  if (!image_call(s, call, std::move(args), block)) return false;
+  if (action == TOVI_GPSET) return true;
+  fail_call_locked(s);
+  return false;
+}
+
+// Plots a block whose rows hold `stride` bytes at view (x, y), clipped:
+// color(row, c) is the colour of pixel c of a row, or kNoColor for none.
+template <typename Color>
+void put_block(Sim& s, int x, int y, const void* block, int stride, Color&& color) {
+  const int w = read_u16(block, 0);
+  const int h = read_u16(block, 2);
+  int left = x;
+  int top = y;
+  view_to_physical(s, &left, &top);
+  const auto* b = static_cast<const std::uint8_t*>(block);
+  const DisplayState& d = s.display;
+  // Only the rows and columns that can reach the clip region are read.
+  const int r0 = std::max(0, d.clip_y1 - top);
+  const int r1 = std::min(h - 1, d.clip_y2 - top);
+  const int c0 = std::max(0, d.clip_x1 - left);
+  const int c1 = std::min(w - 1, d.clip_x2 - left);
+  for (int r = r0; r <= r1; ++r) {
+    const std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
+    for (int c = c0; c <= c1; ++c) {
+      const int v = color(row, c);
+      if (v != kNoColor) plot_physical(s, left + c, top + r, static_cast<std::uint8_t>(v));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovi
 
@@ -116,35 +156,10 @@ extern "C" void f__putimage(int16_t x, int16_t y, const void* block, int16_t act
   Sim& s = tovi::sim();
   s.sync_point("f__putimage", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  std::vector<std::int32_t> args{x, y, action};
-  if (block != nullptr) {
-    args.push_back(tovi::read_u16(block, 0));
-    args.push_back(tovi::read_u16(block, 2));
-  }
-  if (!tovi::image_call(s, "_putimage", std::move(args), block)) return;
-  if (action != TOVI_GPSET) {
-    tovi::fail_call_locked(s);
-    return;
-  }
-  const int w = tovi::read_u16(block, 0);
-  const int h = tovi::read_u16(block, 2);
-  const int stride = tovi::row_bytes(s, w);
-  int left = x;
-  int top = y;
-  tovi::view_to_physical(s, &left, &top);
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  const tovi::DisplayState& d = s.display;
-  // Only the rows and columns that can reach the clip region are read.
-  const int r0 = std::max(0, d.clip_y1 - top);
-  const int r1 = std::min(h - 1, d.clip_y2 - top);
-  const int c0 = std::max(0, d.clip_x1 - left);
-  const int c1 = std::min(w - 1, d.clip_x2 - left);
-  for (int r = r0; r <= r1; ++r) {
-    const std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
-    for (int c = c0; c <= c1; ++c) {
-      tovi::plot_physical(s, left + c, top + r, tovi::row_pixel(s, row, c));
-    }
-  }
+  if (!tovi::put_call(s, "_putimage", {x, y, action}, block, action)) return;
+  const int stride = tovi::row_bytes(s, tovi::read_u16(block, 0));
+  tovi::put_block(s, x, y, block, stride,
+                  [&](const std::uint8_t* row, int c) { return tovi::row_pixel(s, row, c); });
 }
 
 extern "C" void f__putpattern(int16_t x, int16_t y, const void* block, int16_t action,
@@ -152,37 +167,12 @@ extern "C" void f__putpattern(int16_t x, int16_t y, const void* block, int16_t a
   Sim& s = tovi::sim();
   s.sync_point("f__putpattern", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  std::vector<std::int32_t> args{x, y, action, color0, color1};
-  if (block != nullptr) {
-    args.push_back(tovi::read_u16(block, 0));
-    args.push_back(tovi::read_u16(block, 2));
-  }
-  if (!tovi::image_call(s, "_putpattern", std::move(args), block)) return;
-  if (action != TOVI_GPSET) {
-    tovi::fail_call_locked(s);
-    return;
-  }
-  const int w = tovi::read_u16(block, 0);
-  const int h = tovi::read_u16(block, 2);
-  const int stride = tovi::even((w + 7) / 8);
-  int left = x;
-  int top = y;
-  tovi::view_to_physical(s, &left, &top);
-  const auto* b = static_cast<const std::uint8_t*>(block);
-  const tovi::DisplayState& d = s.display;
-  const int r0 = std::max(0, d.clip_y1 - top);
-  const int r1 = std::min(h - 1, d.clip_y2 - top);
-  const int c0 = std::max(0, d.clip_x1 - left);
-  const int c1 = std::min(w - 1, d.clip_x2 - left);
-  for (int r = r0; r <= r1; ++r) {
-    const std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
-    for (int c = c0; c <= c1; ++c) {
-      const bool one = (row[(c / 8) ^ 1] >> (7 - c % 8) & 1) != 0;
-      const int color = one ? color1 : color0;
-      if (color == tovi::kNoColor) continue;
-      tovi::plot_physical(s, left + c, top + r, static_cast<std::uint8_t>(color));
-    }
-  }
+  if (!tovi::put_call(s, "_putpattern", {x, y, action, color0, color1}, block, action)) return;
+  const int stride = tovi::even((tovi::read_u16(block, 0) + 7) / 8);
+  tovi::put_block(s, x, y, block, stride, [&](const std::uint8_t* row, int c) {
+    const bool one = (row[(c / 8) ^ 1] >> (7 - c % 8) & 1) != 0;
+    return static_cast<int>(one ? color1 : color0);
+  });
 }
 
 extern "C" int16_t f_gr_bitblt2(int16_t src_page, int16_t x1, int16_t y1, int16_t x2, int16_t y2,

@@ -78,34 +78,18 @@ std::int16_t check_transfer(PmcState& p, int area, int data_type, std::uint32_t 
 }
 
 // The code of the first live fault that covers the transfer, 0 when none.
-// Faults that ran out are dropped on the way.
 std::int16_t injected(Sim& s, int area, std::uint32_t first, std::uint32_t last, bool write,
                       std::int16_t* detail) {
-  auto& faults = s.pmc.faults;
-  for (auto it = faults.begin(); it != faults.end();) {
-    const PmcFault& f = it->fault;
-    if (f.ticks != 0 && s.elapsed >= it->until) {
-      it = faults.erase(it);
-      continue;
-    }
-    const bool hits = (f.unit == 0 || f.unit == s.pmc.current) && f.area == area &&
-                      first <= f.last && last >= f.first && (write ? f.writes : f.reads);
-    if (!hits) {
-      ++it;
-      continue;
-    }
-    const std::int16_t code = f.code;
-    *detail = f.detail;
-    if (f.calls != 0 && --it->calls_left == 0) faults.erase(it);
-    return code;
-  }
-  return kOk;
+  const auto meets = [&](const PmcFault& f) {
+    return (f.unit == 0 || f.unit == s.pmc.current) && f.area == area && first <= f.last &&
+           last >= f.first;
+  };
+  return take_fault(s.pmc.faults, s.elapsed, write, meets, detail);
 }
 
 // Keeps a failure for f_pmc_getdtailerr and passes the code on.
 std::int16_t finish(PmcState& p, std::int16_t code, std::int16_t detail = 0) {
-  if (code != kOk) p.detail = {code, detail};
-  return code;
+  return keep_failure(p.detail, code, detail);
 }
 
 void run_ladders(Sim& s) {
@@ -277,10 +261,7 @@ extern "C" std::int16_t f_pmc_getdtailerr(std::int16_t detail[2]) {
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_getdtailerr", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  if (detail == nullptr) return tovi::kData;
-  detail[0] = s.pmc.detail[0];
-  detail[1] = s.pmc.detail[1];
-  return tovi::kOk;
+  return tovi::report_failure(s.pmc.detail, detail);
 }
 
 // ---- control interface ------------------------------------------------------------
@@ -479,7 +460,7 @@ std::string describe_pmc_write(const PmcWrite& w) {
 void pmc_inject(const PmcFault& fault) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  s.pmc.faults.push_back({fault, fault.calls, s.elapsed + fault.ticks});
+  tovi::add_fault(s.pmc.faults, fault, s.elapsed);
 }
 
 void pmc_clear_faults() {

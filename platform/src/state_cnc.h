@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "fault.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -27,18 +28,12 @@ struct CncPath {
   tovi_sim::CncStatus status;
 };
 
-struct CncFaultState {
-  tovi_sim::CncFault fault;
-  std::uint32_t calls_left = 0;  // with fault.calls != 0
-  std::uint64_t until = 0;       // elapsed tick it ends at, with fault.ticks != 0
-};
-
 struct CncState {
   std::vector<CncPath> paths = std::vector<CncPath>(1);  // path n at n - 1
   int current = 1;
   tovi_sim::CncSysInfo sysinfo;
-  std::array<std::int16_t, 2> detail{};  // {code, detail} of the last CNC call that failed
-  std::vector<CncFaultState> faults;
+  ErrorDetail detail{};  // {code, detail} of the last CNC call that failed
+  FaultList<tovi_sim::CncFault> faults;
 };
 
 }  // namespace tovi

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fault.h"
 #include "tovi_sim/pmc.h"
 
 #pragma GCC visibility push(hidden)
@@ -26,20 +27,14 @@ struct PmcUnit {
   std::array<std::uint8_t, tovi_sim::kPmcAreas> attributes{};
 };
 
-struct PmcFaultState {
-  tovi_sim::PmcFault fault;
-  std::uint32_t calls_left = 0;  // with fault.calls != 0
-  std::uint64_t until = 0;       // elapsed tick it ends at, with fault.ticks != 0
-};
-
 struct PmcState {
   PmcState();
 
   std::map<int, PmcUnit> units;
   int current = 1;
-  std::array<std::int16_t, 2> detail{};  // {code, detail} of the last PMC call
+  ErrorDetail detail{};  // {code, detail} of the last PMC call
   std::deque<tovi_sim::PmcWrite> write_log;
-  std::vector<PmcFaultState> faults;
+  FaultList<tovi_sim::PmcFault> faults;
   std::vector<std::pair<int, std::function<void()>>> ladders;
   int next_ladder = 1;
   bool ladder_hooked = false;  // the tick hook that runs the ladders is installed

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "base/graphics.h"
+#include "base/mlt_lang.h"
 #include "base/placeholders.h"
+#include "base/text_conv.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -10,19 +10,13 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "support/no_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class NoRun : public qvsim::RunContext {
- public:
-  std::uint32_t clock() const override { return tovi_sim::clock(); }
-  qvsim::StepOutcome run_to(std::uint32_t) override { return qvsim::StepOutcome::ok(); }
-  std::vector<std::string> console_lines() const override { return {}; }
-};
 
 class FilesFamily : public ::testing::Test {
  protected:

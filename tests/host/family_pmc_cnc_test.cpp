@@ -8,19 +8,13 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "support/no_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
 
 using tovi_sim::CncData;
-
-class NoRun : public qvsim::RunContext {
- public:
-  std::uint32_t clock() const override { return tovi_sim::clock(); }
-  qvsim::StepOutcome run_to(std::uint32_t) override { return qvsim::StepOutcome::ok(); }
-  std::vector<std::string> console_lines() const override { return {}; }
-};
 
 // Loads a machine file and runs its set-up on a fresh controller.
 void set_up(const std::string& text) {

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "host/scenario.h"
+#include "support/no_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
-
-class NoRun : public qvsim::RunContext {
- public:
-  std::uint32_t clock() const override { return tovi_sim::clock(); }
-  qvsim::StepOutcome run_to(std::uint32_t) override { return qvsim::StepOutcome::ok(); }
-  std::vector<std::string> console_lines() const override { return {}; }
-};
 
 std::unique_ptr<qvsim::Expectation> expect_text(const std::string& yaml) {
   return qvsim::expectation_parsers().at("text")(YAML::Load(yaml));

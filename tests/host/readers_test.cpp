@@ -30,14 +30,14 @@ TEST(MachineFile, ReadsEveryKnownKey) {
                            "unit_type: 0x11\n"
                            "hidden_functions: [f_os_getmemstatus, f_cnc_rdalmmsg3]\n"
                            "standins:\n"
-                           "  timer: {script: 3}\n",
+                           "  timer: {startup_script: 3}\n",
                            "m.yaml", &m, &e))
       << e.text();
   EXPECT_EQ(m.start_tick, 0xFFFFFF00u);
   EXPECT_EQ(m.epoch, -86400);
   EXPECT_EQ(m.unit_type, 0x11);
   EXPECT_EQ(m.hidden_functions, (std::vector<std::string>{"f_os_getmemstatus", "f_cnc_rdalmmsg3"}));
-  EXPECT_EQ(m.standins["timer"]["script"].as<int>(), 3);
+  EXPECT_EQ(m.standins.timer.startup_script, 3);
 }
 
 TEST(MachineFile, EmptyFileGivesTheDefaults) {
@@ -269,6 +269,8 @@ TEST(InputFamily, StepsAndExpectationsParse) {
       {"touch not a map", "steps:\n  - touch: 5\n", 2, "touch: expected a map"},
       {"touch unknown field", "steps:\n  - touch: {x: 1, y: 2, z: 3}\n", 2,
        "touch: unknown field \"z\""},
+      {"touch field twice", "steps:\n  - touch: {x: 1, x: 2, y: 3}\n", 2,
+       "touch: x is given twice"},
       {"touch off the panel", "steps:\n  - touch: {x: -1, y: 2}\n", 2, "touch x: expected"},
       {"release with a value", "steps:\n  - release: 3\n", 2, "release: expected nothing"},
       {"tap held 0 ticks", "steps:\n  - tap: {x: 1, y: 2, hold: 0}\n", 2, "tap hold: expected"},

@@ -2,7 +2,7 @@
 // it cannot, prints a test text and stops on the fatal-error screen, which
 // hands the display to the CNC screen on every touch or key. With usable
 // screen data it idles one tick a pass. Linked in front of the runtime
-// archive, it takes the place of the main task stand-in.
+// archive, it takes the place of the runtime's main task body.
 #include <cstdint>
 
 #include "base/archive.h"

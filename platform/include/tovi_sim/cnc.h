@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tovi_sim/fault.h"
+
 namespace tovi_sim {
 
 constexpr int kCncMaxPaths = 15;
@@ -149,20 +151,13 @@ CncStatus cnc_status(int path);
 
 // A call of the runtime on data of the kind whose number (parameter,
 // setting, diagnosis or variable number; any number of a range) lies in
-// [first, last] answers code instead. Checked after the number is found, in
-// the order injected; a fault ends after `calls` answered calls or `ticks`
-// ticks from its injection, whichever comes first (0: no limit).
-struct CncFault {
+// [first, last] answers code instead (see FaultAnswer). Checked after the
+// number is found.
+struct CncFault : FaultAnswer {
   CncData data = CncData::kParameter;
   int path = 0;  // 0: any path
   std::int32_t first = 0;
   std::int32_t last = 0x7FFFFFFF;
-  bool reads = true;
-  bool writes = true;
-  std::int16_t code = -1;   // -1: busy
-  std::int16_t detail = 0;  // detail number f_cnc_getdtailerr reports with it
-  std::uint32_t calls = 0;
-  std::uint32_t ticks = 0;
 };
 void cnc_inject(const CncFault& fault);
 void cnc_clear_faults();

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tovi_sim/fault.h"
+
 namespace tovi_sim {
 
 constexpr int kPmcAreas = 14;
@@ -116,20 +118,13 @@ std::string describe_pmc_write(const PmcWrite& w);
 // ---- failure injection -------------------------------------------------------
 
 // A transfer of the runtime that touches a byte of [first, last] of the area
-// answers code instead of moving data. Checked after the transfer's own
-// checks, in the order injected; a fault ends after `calls` answered calls
-// or `ticks` ticks from its injection, whichever comes first (0: no limit).
-struct PmcFault {
+// answers code instead of moving data (see FaultAnswer). Checked after the
+// transfer's own checks.
+struct PmcFault : FaultAnswer {
   int unit = 0;  // 0: any unit
   int area = 0;
   std::uint32_t first = 0;
   std::uint32_t last = 0xFFFF;
-  bool reads = true;
-  bool writes = true;
-  std::int16_t code = -1;   // -1: busy
-  std::int16_t detail = 0;  // detail number f_pmc_getdtailerr reports with it
-  std::uint32_t calls = 0;
-  std::uint32_t ticks = 0;
 };
 void pmc_inject(const PmcFault& fault);
 void pmc_clear_faults();

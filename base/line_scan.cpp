@@ -1,0 +1,66 @@
+// line_scan.cpp - bounded field reading of one text line of a member.
+#include "base/line_scan.h"
+
+#include <limits>
+
+namespace {
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+void LineScan::skip_space() {
+  while (is_space(*p_)) ++p_;
+}
+
+bool LineScan::word(char* out, std::size_t size) {
+  if (failed_) return false;
+  skip_space();
+  if (*p_ == '\0') {
+    failed_ = true;
+    return false;
+  }
+  std::size_t n = 0;
+  for (; *p_ != '\0' && !is_space(*p_); ++p_) {
+    if (n + 1 < size) out[n++] = *p_;
+  }
+  if (size > 0) out[n] = '\0';
+  ++fields_;
+  return true;
+}
+
+bool LineScan::number(std::int64_t* out) {
+  if (failed_) return false;
+  skip_space();
+  const char* p = p_;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (*p < '0' || *p > '9') {
+    failed_ = true;
+    return false;
+  }
+  // Accumulate as a negative number so that the lowest value fits; saturate
+  // at the 64-bit limits as strtol does for long.
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  std::int64_t v = 0;
+  bool saturated = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    const int d = *p - '0';
+    if (saturated) continue;
+    if (v < (kMin + d) / 10) {
+      saturated = true;
+      continue;
+    }
+    v = v * 10 - d;
+  }
+  if (negative) {
+    *out = saturated ? kMin : v;
+  } else {
+    *out = saturated || v == kMin ? std::numeric_limits<std::int64_t>::max() : -v;
+  }
+  p_ = p;
+  ++fields_;
+  return true;
+}

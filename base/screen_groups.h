@@ -1,0 +1,83 @@
+// screen_groups.h - the screen groups of "Screen.inf".
+//
+// A screen group is what the runtime shows at one time: a main screen with
+// up to 11 member screens, each position optionally exchangeable, and up to
+// ten sub-screen lists naming the screens that may take a member's place.
+// screen_inf_read builds the rows once at power-on and registers every member
+// screen in the loaded-screen name table.
+#ifndef QV_BASE_SCREEN_GROUPS_H
+#define QV_BASE_SCREEN_GROUPS_H
+
+#include <cstdint>
+
+#include "base/signals.h"
+
+constexpr int kScreenGroupNameSize = 9;
+constexpr int kScreenGroupMaxMembers = 11;
+constexpr int kSubScreenLists = 10;
+constexpr int kSubScreenListsBefore27 = 5;  // lists of screen data older than 2.7
+constexpr int kCursorLinks = 5;             // four movement values and a default direction
+constexpr int kSubScreenNameSize = 12;
+
+// The focus of a group (one switch of it).
+struct GroupCursor {
+  std::int16_t part;        // part number of the focused switch, 0 none
+  std::int16_t member_pos;  // member position
+  std::uint8_t switch_type;
+  std::uint8_t screen;  // the member's screen index
+  std::int32_t x;       // centre of the focused switch
+  std::int32_t y;
+  std::int16_t* neighbours;  // the switch's four neighbour numbers
+  std::int32_t loaded;       // 1 once "Screen.inf" is read
+};
+
+// Bits of ScreenGroupMember::flags.
+constexpr std::uint8_t kMemberExchangeable = 0x01;
+constexpr std::uint8_t kMemberKeepShown = 0x02;
+
+struct ScreenGroupMember {
+  std::int16_t configured;  // index in the loaded-screen name table
+  std::int16_t shown;       // index of the screen now shown here
+  std::uint8_t flags;
+};
+
+// A signal as the group records keep it: kind (VarRefKind, 0 none), location
+// and bit number.
+struct GroupSignal {
+  std::uint8_t kind;
+  SignalLocation location;
+  std::int16_t bit;
+};
+
+struct SubScreenEntry {
+  char name[kSubScreenNameSize];  // at most 11 characters
+  GroupSignal ready;              // as the group's ready signal, for this screen
+  std::int16_t links[kCursorLinks];
+};
+
+struct ScreenGroup {
+  char name[kScreenGroupNameSize];  // the main screen, at most 8 characters
+  GroupSignal display;              // on while the group is shown
+  GroupSignal focus_word;           // 16-bit word of the input focus (bit unused)
+  GroupSignal ready;                // while its bit reads 0 the main screen is being prepared
+  std::int16_t member_count;
+  ScreenGroupMember* members;
+  std::int16_t sub_count[kSubScreenLists];
+  SubScreenEntry* sub[kSubScreenLists];  // null where the count is 0
+  std::int16_t links[kCursorLinks];
+  GroupCursor focus;
+  GroupCursor saved_focus;
+};
+
+// The groups in the order of the member (null and 0 before screen_inf_read),
+// and one zeroed work record per group for the cursor focus movement.
+extern ScreenGroup* screen_grp_tbl;
+extern std::int16_t screen_grp_cnt;
+extern GroupCursor* screen_grp_work;
+
+// Reads "Screen.inf": 0, or 1 when the member is absent or malformed, holds a
+// group of more than 11 members, a member screen cannot be registered or
+// closing the member failed.
+std::int16_t screen_inf_read();
+
+#endif

@@ -1,0 +1,56 @@
+// screen_lists.h - what the ".crt" reader keeps per screen: the screen's row
+// of ScreenList and its per-screen lists.
+//
+// The rows exist from power-on for every screen; the reader fills a screen's
+// row when it loads the screen and the screen release empties it.
+#ifndef QV_BASE_SCREEN_LISTS_H
+#define QV_BASE_SCREEN_LISTS_H
+
+#include <cstdint>
+
+#include "base/noact_table.h"
+
+struct FieldCtx;
+struct DataField;
+struct GraphRec;
+struct MeterRec;
+struct LineChartRec;
+struct BarChartRec;
+struct PieChartRec;
+struct KeyLinkRow;
+struct KeyInFieldRec;
+
+// Load language of a row whose texts were never read.
+constexpr std::uint8_t kScreenListNoLanguage = 255;
+
+// One screen's row, in field order.
+struct ScreenListRow {
+  FieldCtx* field_ctx;
+  DataField* field_records;  // one per data field
+  void** field_params;       // per data field: its parameter row, or null
+  std::int32_t field_count;
+  std::int16_t graph_count;
+  GraphRec* graphs;
+  std::int16_t meter_count;
+  MeterRec* meters;
+  std::int16_t line_chart_count;
+  LineChartRec* line_charts;
+  std::int16_t bar_chart_count;
+  BarChartRec* bar_charts;
+  std::int16_t pie_chart_count;
+  PieChartRec* pie_charts;
+  KeyLinkRow* key_links;  // 8-byte rows
+  std::int16_t key_link_count;
+  KeyInFieldRec* keyin_field;  // the screen's FI/FJ record, or null
+  std::uint8_t load_language;  // NowIdx when the texts were read; 255 none yet
+  SigIndexList noact_signals;  // the screen's no-action slots
+};
+
+// Max_Op_Sc rows, allocated zeroed at power-on (null before).
+extern ScreenListRow* ScreenList;
+
+// Allocates the per-screen lists of the ".crt" reader for n screens, every
+// slot empty (checked allocation).
+void crt_lists_alloc(int n);
+
+#endif

@@ -1,0 +1,215 @@
+// startup_config.cpp - "qvprm.ini", "SCREEN2.INF" and "AUTOCHG.TXT".
+#include "base/startup_config.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/line_scan.h"
+#include "base/memfile.h"
+#include "executor/autochg_request.h"
+#include "executor/screen_tables.h"
+#include "executor/sram.h"
+#include "tovi.h"
+
+QvPrmRow* qvprm_tbl = nullptr;
+std::int16_t qvprm_line_cnt = 0;
+Screen2Row* screen2_tbl = nullptr;
+std::int16_t screen2_cnt = 0;
+AutoChgRow* autochg_tbl = nullptr;
+std::int16_t autochg_cnt = 0;
+std::int16_t Max_Op_Sc = 0;
+
+namespace {
+
+constexpr int kLineSize = 100;
+
+// The next line of the open member, false at its end.
+bool next_line(char (&line)[kLineSize]) { return memfile_gets(line, kLineSize) != nullptr; }
+
+// The count on the first line ("%hd"); a missing, unreadable or negative
+// count is 0.
+std::int16_t read_count() {
+  char line[kLineSize];
+  std::int16_t n = 0;
+  if (!next_line(line) || !LineScan(line).number_as(&n) || n < 0) return 0;
+  return n;
+}
+
+// atoi and atol without their undefined overflow: strtol saturates and the
+// value is then narrowed as the assignment of the original does.
+long text_to_long(const char* text) { return std::strtol(text, nullptr, 10); }
+int text_to_int(const char* text) { return static_cast<int>(text_to_long(text)); }
+
+// ---- qvprm.ini ----
+
+enum class Reset : std::uint8_t { kNone, kZero, kKeepBit1 };
+
+struct QvPrmKey {
+  std::uint8_t type;
+  std::uint8_t offset;  // in Qvprmcntl
+  Reset reset;
+};
+
+// Row r describes key r + 1. Keys 8 and 9 address bytes 40 and 39 in that
+// order.
+constexpr QvPrmKey kQvPrmKeys[kQvPrmRows] = {
+    {kQvPrmByte, 32, Reset::kZero}, {kQvPrmByte, 33, Reset::kZero},
+    {kQvPrmByte, 34, Reset::kZero}, {kQvPrmByte, 35, Reset::kZero},
+    {kQvPrmByte, 36, Reset::kZero}, {kQvPrmByte, 37, Reset::kZero},
+    {kQvPrmByte, 38, Reset::kZero}, {kQvPrmByte, 40, Reset::kZero},
+    {kQvPrmByte, 39, Reset::kZero}, {kQvPrmBit, 41, Reset::kKeepBit1},
+    {kQvPrmBit, 41, Reset::kNone},  {kQvPrmBit, 41, Reset::kNone},
+    {kQvPrmBit, 41, Reset::kNone},  {kQvPrmBit, 41, Reset::kNone},
+    {kQvPrmBit, 41, Reset::kNone},  {kQvPrmBit, 41, Reset::kNone},
+    {kQvPrmBit, 42, Reset::kNone},  {kQvPrmBit, 42, Reset::kNone},
+    {kQvPrmBit, 42, Reset::kNone},  {kQvPrmBit, 42, Reset::kNone},
+    {kQvPrmBit, 42, Reset::kNone},  {kQvPrmBit, 42, Reset::kNone},
+    {kQvPrmBit, 42, Reset::kNone},  {kQvPrmBit, 42, Reset::kNone},
+    {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
+    {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
+    {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
+    {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
+};
+// Bytes other Parts name by their own constants.
+static_assert(kQvprmSwitchWalk == 36 && kQvprmNoCache == 37 && kQvprmStartupTrace == 41);
+
+constexpr std::uint8_t kStartupTraceKeptBits = 0x02;
+
+void build_qvprm_table() {
+  if (qvprm_tbl == nullptr) {
+    qvprm_tbl = static_cast<QvPrmRow*>(checked_calloc(kQvPrmRows, sizeof(QvPrmRow)));
+  }
+  for (int r = 0; r < kQvPrmRows; ++r) {
+    const QvPrmKey& k = kQvPrmKeys[r];
+    QvPrmRow& row = qvprm_tbl[r];
+    row.key = r + 1;
+    row.type = k.type;
+    row.target = &Qvprmcntl[k.offset];
+    if (k.reset == Reset::kZero) *row.target = 0;
+    if (k.reset == Reset::kKeepBit1) *row.target &= kStartupTraceKeptBits;
+  }
+}
+
+// Applies one setting line "%ld %hd %hd %s" (key, a number not used, bit
+// number, value text); a line without all four fields or with an unknown key
+// changes nothing.
+void apply_qvprm_line(const char* line) {
+  LineScan scan(line);
+  std::int64_t key = 0;
+  std::int16_t unused = 0;
+  std::int16_t bit = 0;
+  char text[kLineSize];
+  if (!(scan.number(&key) && scan.number_as(&unused) && scan.number_as(&bit) &&
+        scan.word(text, sizeof text))) {
+    return;
+  }
+  const QvPrmRow* row = nullptr;
+  for (int r = 0; r < kQvPrmRows && row == nullptr; ++r) {
+    if (qvprm_tbl[r].key == key) row = &qvprm_tbl[r];
+  }
+  if (row == nullptr) return;
+  switch (row->type) {
+    case kQvPrmByte:
+      *row->target = static_cast<std::uint8_t>(text_to_int(text));
+      break;
+    case kQvPrmWord: {
+      const auto v = static_cast<std::uint16_t>(text_to_int(text));
+      std::memcpy(row->target, &v, sizeof v);
+      break;
+    }
+    case kQvPrmLong: {
+      const auto v = static_cast<std::uint32_t>(text_to_long(text));
+      std::memcpy(row->target, &v, sizeof v);
+      break;
+    }
+    case kQvPrmBit:
+      if (bit >= 0 && bit <= 7) {
+        const auto mask = static_cast<std::uint8_t>(1u << bit);
+        if (text_to_int(text) != 0) {
+          *row->target |= mask;
+        } else {
+          *row->target &= static_cast<std::uint8_t>(~mask);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::int16_t MakeQVPrmTbl() {
+  build_qvprm_table();
+  qvprm_line_cnt = 0;
+  // Without the member the reset targets are the settings.
+  if (memfile_open("qvprm.ini", "r") == 0) return 0;
+  char line[kLineSize];
+  if (next_line(line)) {  // line 1 is a title
+    const std::int16_t n = read_count();
+    qvprm_line_cnt = n;
+    for (int i = 0; i < n && next_line(line); ++i) apply_qvprm_line(line);
+  }
+  return memfile_close() == 0 ? 0 : 1;
+}
+
+// ---- SCREEN2.INF ----
+
+std::int16_t screen2_inf_read() {
+  if (screen2_tbl != nullptr) f_free(screen2_tbl);
+  screen2_tbl = nullptr;
+  screen2_cnt = 0;
+  if (memfile_open("SCREEN2.INF", "r") == 0) return 0;
+  const std::int16_t n = read_count();
+  if (n > 0) screen2_tbl = static_cast<Screen2Row*>(checked_calloc(n, sizeof(Screen2Row)));
+  screen2_cnt = n;
+  const bool no_cache = Qvprmcntl[kQvprmNoCache] != 0;
+  char line[kLineSize];
+  // A missing or incomplete line leaves its row zero.
+  for (int i = 0; i < n && next_line(line); ++i) {
+    Screen2Row row{};
+    LineScan scan(line);
+    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cache))) continue;
+    if (no_cache) row.cache = 0;
+    screen2_tbl[i] = row;
+  }
+  Max_Op_Sc = n;
+  return memfile_close() == 0 ? 0 : 1;
+}
+
+const Screen2Row* screen2_find(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (int i = 0; i < screen2_cnt; ++i) {
+    if (std::strcmp(screen2_tbl[i].name, name) == 0) return &screen2_tbl[i];
+  }
+  return nullptr;
+}
+
+// ---- AUTOCHG.TXT ----
+
+std::int16_t autochg_read() {
+  if (autochg_tbl != nullptr) f_free(autochg_tbl);
+  autochg_tbl = nullptr;
+  autochg_cnt = 0;
+  autochg_req.autochg_flags &= static_cast<std::uint8_t>(~kAutoChgElevenNumbers);
+  if (memfile_open("AUTOCHG.TXT", "r") == 0) return 1;
+  const std::int16_t n = read_count();
+  if (n > 0) autochg_tbl = static_cast<AutoChgRow*>(checked_calloc(n, sizeof(AutoChgRow)));
+  autochg_cnt = n;
+  char line[kLineSize];
+  // "%s %ld %hd %hd %hd %hd %hd"; a missing or incomplete line leaves its row
+  // zero.
+  for (int i = 0; i < n && next_line(line); ++i) {
+    AutoChgRow row{};
+    LineScan scan(line);
+    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cnc_scrn_no) &&
+          scan.number_as(&row.kind) && scan.number_as(&row.x) && scan.number_as(&row.y) &&
+          scan.number_as(&row.width_m1) && scan.number_as(&row.height_m1))) {
+      continue;
+    }
+    if (row.kind == kAutoChgSub) autochg_req.autochg_flags |= kAutoChgElevenNumbers;
+    autochg_tbl[i] = row;
+  }
+  return memfile_close() == 0 ? 0 : 1;
+}

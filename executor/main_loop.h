@@ -1,0 +1,11 @@
+// main_loop.h - the second half of the body of task 1: the endless loop over
+// screen groups, and the wait for the user screen on units that report it.
+#ifndef QV_EXECUTOR_MAIN_LOOP_H
+#define QV_EXECUTOR_MAIN_LOOP_H
+
+// Runs screen group after screen group; never returns.
+[[noreturn]] void main_loop();
+// Waits until the user screen is shown again.
+void wait_user_scrn();
+
+#endif

@@ -1,0 +1,99 @@
+// family_standins.cpp - the machine-file key of the stand-ins of the
+// application's other tasks (see standins.h for the form).
+#include <string>
+
+#include "host/registry.h"
+#include "host/standins.h"
+
+namespace qvsim {
+namespace {
+
+std::uint32_t read_after(const YAML::Node& v, const std::string& what) {
+  return static_cast<std::uint32_t>(read_range(v, what, 0, 0x7FFFFFFF));
+}
+
+std::string read_bounded_text(const YAML::Node& v, const std::string& what, std::size_t size) {
+  const std::string text = read_text(v, what);
+  if (text.size() >= size) {
+    throw InputFault(v, what + ": at most " + std::to_string(size - 1) + " characters");
+  }
+  return text;
+}
+
+// "MAJOR.MINOR", two whole numbers.
+void read_data_version(const YAML::Node& v, StandinSettings::Background* bg) {
+  const std::string text = read_text(v, "standins background data_version");
+  const auto dot = text.find('.');
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() <= 4 && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (dot == std::string::npos || !digits(text.substr(0, dot)) || !digits(text.substr(dot + 1))) {
+    throw InputFault(v, "standins background data_version: expected MAJOR.MINOR, e.g. \"2.8\"");
+  }
+  bg->data_major = std::stoi(text.substr(0, dot));
+  bg->data_minor = std::stoi(text.substr(dot + 1));
+}
+
+void read_background(const YAML::Node& v, StandinSettings::Background* bg) {
+  const std::string what = "standins background";
+  check_fields(v, what,
+               {"status", "error1", "error2", "after", "edition", "driver_version", "data_version"},
+               "{status: 1}");
+  if (v["status"]) bg->status = read_i32(v["status"], what + " status");
+  if (v["error1"]) bg->error1 = read_i32(v["error1"], what + " error1");
+  if (v["error2"]) bg->error2 = read_i32(v["error2"], what + " error2");
+  if (v["after"]) bg->after = read_after(v["after"], what + " after");
+  if (v["edition"]) {
+    bg->edition = read_bounded_text(v["edition"], what + " edition", kStandinEditionSize);
+  }
+  if (v["driver_version"]) {
+    bg->driver_version =
+        read_bounded_text(v["driver_version"], what + " driver_version", kStandinDriverVersionSize);
+  }
+  if (v["data_version"]) read_data_version(v["data_version"], bg);
+}
+
+void read_task3(const YAML::Node& v, StandinSettings::Task3* t) {
+  const std::string what = "standins task3";
+  check_fields(v, what, {"status", "sram_ready", "after"}, "{status: 0, sram_ready: true}");
+  if (v["status"]) t->status = read_i32(v["status"], what + " status");
+  if (v["sram_ready"]) t->sram_ready = read_bool(v["sram_ready"], what + " sram_ready");
+  if (v["after"]) t->after = read_after(v["after"], what + " after");
+}
+
+void read_timer(const YAML::Node& v, StandinSettings::Timer* t) {
+  const std::string what = "standins timer";
+  check_fields(v, what, {"startup_script", "link_table"}, "{startup_script: -1}");
+  if (v["startup_script"]) {
+    t->startup_script = static_cast<std::int16_t>(
+        read_range(v["startup_script"], what + " startup_script", -1, 32767));
+  }
+  if (v["link_table"]) t->link_table = read_bool(v["link_table"], what + " link_table");
+}
+
+void read_autochg(const YAML::Node& v, StandinSettings::AutoChg* a) {
+  const std::string what = "standins autochg";
+  check_fields(v, what, {"busy", "release_after"}, "{busy: 1, release_after: 10}");
+  if (v["busy"]) a->busy = static_cast<std::uint8_t>(read_range(v["busy"], what + " busy", 0, 255));
+  if (v["release_after"])
+    a->release_after = read_after(v["release_after"], what + " release_after");
+}
+
+void read_standins(const YAML::Node& v, Machine* m) {
+  if (v.IsNull()) return;
+  check_fields(v, "standins", {"background", "task3", "timer", "autochg", "blink"},
+               "{background: {status: 1}}");
+  StandinSettings s;
+  if (v["background"]) read_background(v["background"], &s.background);
+  if (v["task3"]) read_task3(v["task3"], &s.task3);
+  if (v["timer"]) read_timer(v["timer"], &s.timer);
+  if (v["autochg"]) read_autochg(v["autochg"], &s.autochg);
+  if (v["blink"]) s.blink = read_bool(v["blink"], "standins blink");
+  m->standins = s;
+}
+
+}  // namespace
+
+void register_standins(Registry& r) { r.machine_keys.insert({"standins", read_standins}); }
+
+}  // namespace qvsim

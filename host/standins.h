@@ -1,0 +1,81 @@
+// standins.h - the stand-ins of the application's other tasks: the words they
+// write into the runtime's exports, and when.
+//
+// Machine file (every key optional; the defaults make power-on succeed):
+//
+//   standins:
+//     background:            # Back1Stat and the texts of the background task
+//       status: 1            # 0 not ready, 1 ready, other values an error code
+//       error1: 0
+//       error2: 0
+//       after: 0             # ticks after start; 0 = before task 1 runs
+//       edition: "Ver5.0"    # QVEdition (at most 15 characters)
+//       driver_version: "05.1"   # QVDriver_Ver (at most 7 characters)
+//       data_version: "2.8"  # QVOutside_MajorVer and QVOutside_MinorVer
+//     task3:
+//       status: 0            # drmTask3Stat
+//       sram_ready: true     # drmReqInitSram becomes 1
+//       after: 0
+//     timer:
+//       startup_script: -1   # the start-up script number of drmTimerSetting
+//       link_table: true     # the script link table is provided
+//     autochg:
+//       busy: 0              # the busy byte of dramAutoChgCntl
+//       release_after: 10    # ticks after start at which busy returns to 0
+//     blink: true            # the blink-signal record is provided (pBlnkSig)
+//
+// A word given with `after` above 0 arrives through the simulation's clock;
+// the runtime's waits for it poll without pause and let time pass only while
+// they make no other platform call, so such a word does not arrive while the
+// start-up trace is on (the waits print on every pass).
+#ifndef QV_HOST_STANDINS_H
+#define QV_HOST_STANDINS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qvsim {
+
+struct StandinSettings {
+  struct Background {
+    std::int32_t status = 1;
+    std::int32_t error1 = 0;
+    std::int32_t error2 = 0;
+    std::uint32_t after = 0;
+    std::optional<std::string> edition;
+    std::optional<std::string> driver_version;
+    std::optional<std::int32_t> data_major;
+    std::optional<std::int32_t> data_minor;
+  } background;
+  struct Task3 {
+    std::int32_t status = 0;
+    bool sram_ready = true;
+    std::uint32_t after = 0;
+  } task3;
+  struct Timer {
+    std::int16_t startup_script = -1;
+    bool link_table = true;
+  } timer;
+  struct AutoChg {
+    std::uint8_t busy = 0;
+    std::optional<std::uint32_t> release_after;
+  } autochg;
+  bool blink = true;
+};
+
+// Sizes of the texts of the background task (with their NUL).
+constexpr std::size_t kStandinEditionSize = 16;
+constexpr std::size_t kStandinDriverVersionSize = 8;
+
+// Finds an export of the runtime; null when it has none.
+using ExportLookup = void* (*)(void* library, const char* name);
+
+// Writes the words the stand-ins give at start and schedules the later ones.
+// Words the runtime does not export are left out. Call before task 1 starts.
+void start_standins(const StandinSettings& s, void* library, ExportLookup lookup);
+
+}  // namespace qvsim
+
+#endif

@@ -1,0 +1,582 @@
+// Tests of the environment settings members: each member is packed into a
+// container, read, and the settings the runtime keeps are compared as a
+// snapshot of named values.
+#include "base/env_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "archive_fixture.h"
+#include "base/placeholders.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+// What int_envfile_read handed back.
+struct Result {
+  std::string startup;
+  std::int32_t* codes = nullptr;
+  char* names = nullptr;
+  char* labels = nullptr;
+};
+
+std::string desc(std::int32_t a, std::int32_t b, std::int32_t c) {
+  return std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c);
+}
+std::string desc(const PmcSignalDesc& d) { return desc(d.type, d.address, d.bit); }
+
+std::string hex(std::int32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(v));
+  return buf;
+}
+
+// A row of a text table, never read past its 64 bytes.
+std::string row(const char* table, int i) {
+  const char* p = table + static_cast<std::size_t>(i) * kUserScrnTextSize;
+  return std::string(p, strnlen(p, kUserScrnTextSize));
+}
+
+// Every setting of the two main members, by name. The user-screen tables are
+// shown for two screens and the spare code ("-" while no table was handed
+// back).
+Snapshot snapshot(const Result& r) {
+  const IntEnvOpt& o = intenv_opt;
+  Snapshot s;
+  s["pmc_model"] = std::to_string(pmc_model_code);
+  s["startup"] = r.startup;
+  s["mlt_used"] = std::to_string(mlt_used);
+  s["count"] = std::to_string(user_scrn_count);
+  for (int i = 0; i < 3; ++i) s["code" + std::to_string(i)] = r.codes ? hex(r.codes[i]) : "-";
+  for (int i = 0; i < 2; ++i) {
+    s["name" + std::to_string(i)] = r.names ? row(r.names, i) : "-";
+    s["label" + std::to_string(i)] = r.labels ? row(r.labels, i) : "-";
+  }
+  s["screen_no"] = desc(autochg_sig[kAutoChgScreenNo]);
+  s["response"] = desc(autochg_sig[kAutoChgResponse]);
+  s["request"] = desc(autochg_sig[kAutoChgRequest]);
+  s["ack"] = desc(autochg_sig[kAutoChgAck]);
+  s["key_mode"] = desc(autochg_sig[kAutoChgKeyMode]);
+  s["ready"] = desc(autochg_sig[kAutoChgReady]);
+  s["action_mode"] = desc(action_info_sig[kActionInfoMode]);
+  s["action_touch"] = desc(action_info_sig[kActionInfoTouch]);
+  s["sig3"] = desc(intenv_sig3);
+  char opt[80];
+  std::snprintf(opt, sizeof opt, "%d %d %d %d %d %d %d %d %d %d", o.opt1, o.opt2, o.opt3, o.opt4,
+                o.opt5, o.opt6, o.opt7, o.opt8, o.opt9, o.opt10);
+  s["opt"] = opt;
+  const bool zcmp = pfnZCmpFunc == &zip_inflate_entry;
+  const bool zbmp = pfnZBmpFunc == &zip_load_bitmap;
+  s["hooks"] =
+      zcmp && zbmp ? "on" : (pfnZCmpFunc == nullptr && pfnZBmpFunc == nullptr ? "off" : "?");
+  s["mdi"] = desc(MDITouchSignal);
+  s["disp"] = std::to_string(disp_type_code);
+  s["cnc"] = desc(CncScreenInfo.path_count, CncScreenInfo.request, CncScreenInfo.value);
+  s["inhibit"] = desc(scrn_inhibit_sig.type, scrn_inhibit_sig.address, scrn_inhibit_sig.threshold);
+  return s;
+}
+
+// The settings before any member is read, as the fixture leaves them.
+Snapshot defaults() {
+  return {{"pmc_model", "0"},
+          {"startup", ""},
+          {"mlt_used", "0"},
+          {"count", "7"},  // the fixture's count: kept while line 4 is missing
+          {"code0", "-"},
+          {"code1", "-"},
+          {"code2", "-"},
+          {"name0", "-"},
+          {"name1", "-"},
+          {"label0", "-"},
+          {"label1", "-"},
+          {"screen_no", "-1 0 0"},  // reset at the start of the read
+          {"response", "-1 0 0"},
+          {"request", "-1 0 0"},
+          {"ack", "-1 0 0"},
+          {"key_mode", "-1 0 0"},
+          {"ready", "-1 0 0"},
+          {"action_mode", "-1 0 0"},
+          {"action_touch", "-1 0 0"},
+          {"sig3", "-1 0 0"},
+          {"opt", "0 0 0 0 255 -1 -1 0 0 0"},
+          {"hooks", "off"},
+          {"mdi", "2 2 2"},  // the fixture's signal: replaced just before its line
+          {"disp", "0"},
+          {"cnc", "1 0 0"},
+          {"inhibit", "-1 0 0"}};
+}
+
+// A good "QVintenv.dat" with two user screens, line by line with the settings
+// each line gives. The unused lines hold numbers that would show if they were
+// read in the place of a neighbour.
+struct FileLine {
+  const char* text;
+  std::vector<std::pair<std::string, std::string>> sets;
+};
+const std::vector<FileLine> kGood = {
+    {"PMC=PMC-7", {{"pmc_model", "1"}}},
+    {"START=MAIN01", {{"startup", "MAIN01"}}},
+    {"MLT_USED=1", {{"mlt_used", "1"}}},
+    {"USERSCRN=2",
+     {{"count", "2"},
+      {"code0", "0x0"},
+      {"code1", "0x0"},
+      {"code2", "0x0"},
+      {"name0", ""},
+      {"name1", ""},
+      {"label0", ""},
+      {"label1", ""}}},
+    {"3201", {{"code0", "0x3201"}}},
+    {"SCRNA", {{"name0", "SCRNA"}}},
+    {"Label A", {{"label0", "Label A"}}},
+    {"3a0F", {{"code1", "0x3a0f"}}},
+    {"SCRNB", {{"name1", "SCRNB"}}},
+    {"Label B", {{"label1", "Label B"}}},
+    {"9 100", {{"screen_no", "9 100 0"}}},
+    {"9 200", {{"response", "9 200 0"}}},
+    {"5 10 0", {{"request", "5 10 0"}}},
+    {"5 10 1", {{"ack", "5 10 1"}}},
+    {"5 11 2", {{"key_mode", "5 11 2"}}},
+    {"1005 12 0", {{"action_mode", "1005 12 0"}}},
+    {"1005 12 1", {{"action_touch", "1005 12 1"}}},
+    {"0 20 3", {{"sig3", "0 20 3"}}},
+    {"8 8 8", {}},
+    {"8", {}},
+    {"8 8 8", {}},
+    {"1 1 1 12 7 200 201 202 2 9", {{"opt", "1 1 1 12 7 200 201 202 2 9"}}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"5 11 3", {{"ready", "5 11 3"}}},
+    {"1", {{"hooks", "on"}}},
+    {"8 8 8", {{"mdi", "-1 0 0"}}},
+    {"1 40 11", {{"mdi", "1 41 3"}}},
+    {"8 8 8", {}},
+    {"8 8 8", {}},
+    {"0 0 DSP-B", {{"disp", "2"}}},
+    {"2", {{"cnc", "2 0 0"}}},
+    {"1 235", {{"cnc", "2 1 235"}}},
+};
+constexpr int kMdiLine = 32;  // 1-based line numbers of the good member
+constexpr int kDispLine = 35;
+
+// The good member's first keep lines, line n (1-based) replaced by the given
+// texts; lines end in end_of_line.
+std::string intenv_text(std::size_t keep = kGood.size(),
+                        const std::map<int, std::string>& repl = {},
+                        const char* end_of_line = "\n") {
+  std::string out;
+  for (std::size_t i = 0; i < keep && i < kGood.size(); ++i) {
+    const auto it = repl.find(static_cast<int>(i) + 1);
+    out += it != repl.end() ? it->second : std::string(kGood[i].text);
+    out += end_of_line;
+  }
+  return out;
+}
+
+// The snapshot expected after reading the good member's first keep lines.
+Snapshot expected_after(std::size_t keep) {
+  Snapshot s = defaults();
+  for (std::size_t i = 0; i < keep; ++i) {
+    for (const auto& [k, v] : kGood[i].sets) s[k] = v;
+  }
+  return s;
+}
+
+class EnvSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset(); }
+  void TearDown() override {
+    free_tables();
+    reset_container_layer();
+    gplicense = nullptr;
+  }
+
+  void reset() {
+    free_tables();
+    reset_container_layer();
+    pmc_model_code = 0;
+    mlt_used = 0;
+    user_scrn_count = 7;
+    for (int i = 0; i < kAutoChgSignals; ++i) autochg_sig[i] = {5, 5, 5};
+    action_info_sig[0] = action_info_sig[1] = {kPmcSignalNone, 0, 0};
+    intenv_sig3 = {kPmcSignalNone, 0, 0};
+    scrn_inhibit_sig = {kPmcSignalNone, 0, 0};
+    intenv_opt = {0, 0, 0, 0, 255, -1, -1, 0, 0, 0};
+    MDITouchSignal = {2, 2, 2};
+    disp_type_code = 9;
+    CncScreenInfo = {1, 0, {0, 0}, 0};
+    pfnZBmpFunc = nullptr;
+  }
+
+  void free_tables() {
+    for (void* p : {static_cast<void*>(r_.codes), static_cast<void*>(r_.names),
+                    static_cast<void*>(r_.labels)}) {
+      if (p != nullptr) f_free(p);
+    }
+    r_ = Result{};
+  }
+
+  // Installs a container of the given members (absent ones left out) and
+  // reads the main members.
+  void load(const std::optional<std::string>& intenv,
+            const std::optional<std::string>& intev2 = std::nullopt) {
+    ContainerBuilder b;
+    b.member("SCREEN2.INF", "1\n");
+    if (intenv) b.member("QVINTENV.DAT", *intenv);
+    if (intev2) b.member("QVINTEV2.DAT", *intev2);
+    install_container(b.bytes());
+    r_.startup = int_envfile_read(&r_.codes, &r_.names, &r_.labels);
+    EXPECT_EQ(ArchiveChannel[0].container_open, 0);  // closed again
+  }
+  // load, then the snapshot (the tables of two user screens).
+  Snapshot read(const std::optional<std::string>& intenv,
+                const std::optional<std::string>& intev2 = std::nullopt) {
+    load(intenv, intev2);
+    return snapshot(r_);
+  }
+
+  Result r_;
+};
+
+TEST_F(EnvSettingsTest, GoodMemberSetsEverySetting) {
+  EXPECT_EQ(read(intenv_text()), expected_after(kGood.size()));
+  // The same member with CR LF line ends.
+  reset();
+  EXPECT_EQ(read(intenv_text(kGood.size(), {}, "\r\n")), expected_after(kGood.size()));
+}
+
+// A member that ends early leaves the settings of the missing line and of
+// every line after it at their defaults; without the count line no table is
+// handed back and the count stays as it was. After the count line with two
+// screens, three zeroed codes and two empty rows of each table.
+TEST_F(EnvSettingsTest, MemberEndingAfterEachLineKeepsTheRestAtDefaults) {
+  for (std::size_t keep = 0; keep <= kGood.size(); ++keep) {
+    SCOPED_TRACE("lines kept: " + std::to_string(keep));
+    reset();
+    EXPECT_EQ(read(intenv_text(keep)), expected_after(keep));
+  }
+}
+
+TEST_F(EnvSettingsTest, MissingMembersLeaveEverySettingAndTheCallersTables) {
+  std::int32_t codes[3] = {0x11, 0x22, 0x33};
+  char names[2 * kUserScrnTextSize] = "old";
+  r_.codes = codes;
+  r_.names = r_.labels = names;
+  Snapshot want = defaults();
+  want["code0"] = "0x11";
+  want["code1"] = "0x22";
+  want["code2"] = "0x33";
+  want["name0"] = want["label0"] = "old";
+  want["name1"] = want["label1"] = "";
+  EXPECT_EQ(read(std::nullopt), want);
+  EXPECT_EQ(r_.codes, codes);
+  EXPECT_EQ(r_.names, names);
+  EXPECT_EQ(r_.labels, names);
+  EXPECT_EQ(r_.startup, "");
+  r_ = Result{};  // nothing of ours to free
+}
+
+// One line of the good member replaced: the setting it gives.
+struct LineCase {
+  const char* label;
+  int line;
+  std::string text;
+  const char* key;
+  std::string want;
+};
+std::ostream& operator<<(std::ostream& os, const LineCase& c) { return os << c.label; }
+
+class EnvLineTest : public EnvSettingsTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(EnvLineTest, LineGivesItsSetting) {
+  const LineCase& c = GetParam();
+  const Snapshot s = read(intenv_text(kGood.size(), {{c.line, c.text}}));
+  EXPECT_EQ(s.at(c.key), c.want);
+  // The lines after it are still read from their own place.
+  EXPECT_EQ(s.at("cnc"), "2 1 235");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, EnvLineTest,
+    ::testing::Values(
+        // Line 1: exact names of the model table; only the code 3 row gives 1.
+        LineCase{"ModelCode2", 1, "PMC=PMC-6", "pmc_model", "0"},
+        LineCase{"ModelCode4", 1, "PMC=PMC-8", "pmc_model", "0"},
+        LineCase{"ModelWithBlank", 1, "PMC= PMC-7", "pmc_model", "0"},
+        LineCase{"ModelLowerCase", 1, "PMC=pmc-7", "pmc_model", "0"},
+        LineCase{"ModelWithoutEquals", 1, "PMC-7", "pmc_model", "0"},
+        // Line 2: the text after the first "=".
+        LineCase{"StartupSecondEquals", 2, "START=A=B", "startup", "A=B"},
+        LineCase{"StartupWithoutEquals", 2, "MAIN01", "startup", ""},
+        LineCase{"StartupLong", 2, "S=" + std::string(120, 'x'), "startup", std::string(97, 'x')},
+        // Line 3: only a line beginning with MLT_USED sets the switch.
+        LineCase{"MltOther", 3, "MLT=1", "mlt_used", "0"},
+        LineCase{"MltLowerCase", 3, "mlt_used=1", "mlt_used", "0"},
+        LineCase{"MltLeadingBlank", 3, " MLT_USED=1", "mlt_used", "0"},
+        LineCase{"MltByte", 3, "MLT_USED=258", "mlt_used", "2"},
+        LineCase{"MltNoNumber", 3, "MLT_USED=x", "mlt_used", "0"},
+        // PMC signal lines: the fields that do not match keep their values.
+        LineCase{"SignalTypeOnly", 13, "5", "request", "5 0 0"},
+        LineCase{"SignalNotANumber", 13, "R10.0", "request", "-1 0 0"},
+        LineCase{"SignalEmpty", 13, "", "request", "-1 0 0"},
+        LineCase{"SignalExtraField", 13, "5 10 0 9", "request", "5 10 0"},
+        LineCase{"WordsExtraField", 11, "9 100 7", "screen_no", "9 100 0"},
+        LineCase{"WordsTypeOnly", 12, "9", "response", "9 0 0"},
+        // The options: each value in its own width; a value that does not
+        // match ends the line.
+        LineCase{"OptionsPartial", 22, "1 2 x 4", "opt", "1 2 0 0 255 -1 -1 0 0 0"},
+        LineCase{"OptionsWidths", 22, "300 -1 0 0 0 70000 -2 5 3 255", "opt",
+                 "44 255 0 0 0 4464 -2 5 3 255"},
+        LineCase{"OptionsEmpty", 22, "", "opt", "0 0 0 0 255 -1 -1 0 0 0"},
+        // Compression switch: a nonzero atoi installs both hooks.
+        LineCase{"CompressionOff", 30, "0", "hooks", "off"},
+        LineCase{"CompressionText", 30, "yes", "hooks", "off"},
+        LineCase{"CompressionNegative", 30, "-1", "hooks", "on"},
+        LineCase{"CompressionBlanks", 30, "  7  ", "hooks", "on"},
+        // MDI/touch: the bit folds into the byte address, with the bit's sign.
+        LineCase{"MdiFold", kMdiLine, "9 10 11", "mdi", "9 11 3"},
+        LineCase{"MdiFoldTwoBytes", kMdiLine, "9 10 16", "mdi", "9 12 0"},
+        LineCase{"MdiFoldNegative", kMdiLine, "9 10 -11", "mdi", "9 9 -3"},
+        LineCase{"MdiPlain", kMdiLine, "9 10 7", "mdi", "9 10 7"},
+        LineCase{"MdiNoBit", kMdiLine, "9 10", "mdi", "9 10 0"},
+        LineCase{"MdiMalformed", kMdiLine, "G10.1", "mdi", "-1 0 0"},
+        // Display type: the exact name after two numbers.
+        LineCase{"DisplayA", kDispLine, "0 0 DSP-A", "disp", "1"},
+        LineCase{"DisplayXga", kDispLine, "-1 3 XGA", "disp", "3"},
+        LineCase{"DisplayXgaTrailing", kDispLine, "0 0 XGA more", "disp", "3"},
+        LineCase{"DisplayUnknown", kDispLine, "0 0 VGA", "disp", "0"},
+        LineCase{"DisplayLowerCase", kDispLine, "0 0 xga", "disp", "0"},
+        LineCase{"DisplayLonger", kDispLine, "0 0 XGA1", "disp", "0"},
+        LineCase{"DisplayNoName", kDispLine, "0 0", "disp", "0"},
+        LineCase{"DisplayNoNumbers", kDispLine, "XGA", "disp", "0"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The last two lines: path count, then request flag and value.
+TEST_F(EnvSettingsTest, CncScreenInfoLines) {
+  struct Case {
+    const char* paths;
+    const char* request;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"3", "1 235", "3 1 235"}, {"258", "1", "2 1 0"},          {"x", "x 5", "1 0 0"},
+      {"2", "257 -7", "2 1 -7"}, {"2", "0 4294967297", "2 0 1"}, {"", "", "1 0 0"},
+  };
+  const int last = static_cast<int>(kGood.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.paths) + " / " + c.request);
+    reset();
+    EXPECT_EQ(read(intenv_text(kGood.size(), {{last - 1, c.paths}, {last, c.request}})).at("cnc"),
+              c.want);
+  }
+}
+
+// Count and user-screen lines of small members: codes are "%4x", texts are
+// kept to 63 characters, a line longer than the buffer loses its rest and the
+// next line is read from its own place, a negative count is no screen.
+TEST_F(EnvSettingsTest, UserScreenLines) {
+  struct Case {
+    const char* label;
+    std::string count_line;
+    std::string rest;
+    std::int32_t count;
+    std::vector<std::int32_t> codes;  // count + 1
+    std::vector<std::string> names;
+    std::vector<std::string> labels;
+  };
+  const std::string l70(70, 'L');
+  const std::string n150(150, 'N');
+  const Case cases[] = {
+      {"WideCode", "U=1", "12345\nA\nB\n9 100\n", 1, {0x1234, 0}, {"A"}, {"B"}},
+      {"BadCode", "U=1", "zz\nA\nB\n9 100\n", 1, {0, 0}, {"A"}, {"B"}},
+      {"BlankCode", "U=1", "  1f\nA\nB\n9 100\n", 1, {0x1f, 0}, {"A"}, {"B"}},
+      {"LongLabel", "U=1", "1\nA\n" + l70 + "\n9 100\n", 1, {1, 0}, {"A"}, {l70.substr(0, 63)}},
+      {"OverlongName",
+       "U=1",
+       "1\n" + n150 + "\nB\n9 100\n",
+       1,
+       {1, 0},
+       {n150.substr(0, 63)},
+       {"B"}},
+      {"NegativeCount", "U=-3", "9 100\n", 0, {0}, {}, {}},
+      {"CountNotANumber", "U=abc", "9 100\n", 0, {0}, {}, {}},
+      {"CountWithoutEquals", "3", "9 100\n", 0, {0}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset();
+    load("PMC=PMC-0\nSTART=A\nMLT_USED=0\n" + c.count_line + "\n" + c.rest);
+    EXPECT_EQ(user_scrn_count, c.count);
+    ASSERT_NE(r_.codes, nullptr);
+    for (std::size_t i = 0; i < c.codes.size(); ++i) EXPECT_EQ(r_.codes[i], c.codes[i]) << i;
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(row(r_.names, static_cast<int>(i)), c.names[i]);
+      EXPECT_EQ(row(r_.labels, static_cast<int>(i)), c.labels[i]);
+    }
+    EXPECT_EQ(desc(autochg_sig[kAutoChgScreenNo]), "9 100 0");
+  }
+}
+
+// "QVintev2.dat": the inhibit signal, the MDI/touch signal when "QVintenv.dat"
+// did not configure it, and a count of lines that are skipped.
+TEST_F(EnvSettingsTest, SecondMember) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> intenv;
+    std::string intev2;
+    const char* inhibit;
+    const char* mdi;
+  };
+  const Case cases[] = {
+      {"OnlySecond", std::nullopt, "5 30 -4\n1 40 11\n0\n", "5 30 -4", "1 41 3"},
+      {"FirstWins", intenv_text(), "5 30 4\n2 50 1\n", "5 30 4", "1 41 3"},
+      {"FirstMalformed", intenv_text(kGood.size(), {{kMdiLine, "x"}}), "5 30 4\n2 50 1\n", "5 30 4",
+       "2 50 1"},
+      {"FirstEndsBeforeIt", intenv_text(kMdiLine - 1), "5 30 4\n2 50 9\n", "5 30 4", "2 51 1"},
+      {"InhibitNoThreshold", std::nullopt, "5 30\n", "5 30 0", "-1 0 0"},
+      {"InhibitMalformed", std::nullopt, "R30\n", "-1 0 0", "-1 0 0"},
+      {"SkippedLinesBeyondTheEnd", std::nullopt, "5 30 4\n2 50 1\n1000000\na\n", "5 30 4",
+       "2 50 1"},
+      {"NegativeSkipCount", std::nullopt, "5 30 4\n2 50 1\n-2\n", "5 30 4", "2 50 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset();
+    MDITouchSignal = {kPmcSignalNone, 0, 0};
+    const Snapshot s = read(c.intenv, c.intev2);
+    EXPECT_EQ(s.at("inhibit"), c.inhibit);
+    EXPECT_EQ(s.at("mdi"), c.mdi);
+  }
+}
+
+TEST_F(EnvSettingsTest, CompressionHooksPassMembersThrough) {
+  read(intenv_text());
+  ASSERT_EQ(pfnZCmpFunc, &zip_inflate_entry);
+  ASSERT_EQ(memfile_open("QVintenv.dat", "r"), 1);
+  char line[kEnvLineSize];
+  ASSERT_NE(memfile_gets(line, sizeof line), nullptr);
+  EXPECT_STREQ(line, "PMC=PMC-7\n");
+  memfile_close();
+  std::int16_t w = 0, h = 0;
+  char error[kZipTextSize] = "", cause[kZipTextSize] = "x";
+  EXPECT_EQ(pfnZBmpFunc("IMG.BMP", &w, &h, error, cause), nullptr);
+  EXPECT_STREQ(error, "ZIP exception in file = IMG.BMP, function = Unknown, code = 0\n");
+  EXPECT_STREQ(cause, "");
+}
+
+TEST(EnvLineHelpersTest, KeyTextAndNumber) {
+  EXPECT_STREQ(intenv_key_text("A=B=C"), "B=C");
+  EXPECT_STREQ(intenv_key_text("AB"), "");
+  EXPECT_STREQ(intenv_key_text("A="), "");
+  const std::pair<const char*, std::int32_t> numbers[] = {
+      {"N=12", 12},
+      {"N= -5x", -5},
+      {"N=x", 0},
+      {"N", 0},
+      {"N=99999999999", 2147483647},
+      {"N=-99999999999", -2147483647 - 1},
+  };
+  for (const auto& [line, want] : numbers) EXPECT_EQ(intenv_key_int(line), want) << line;
+}
+
+TEST(EnvLineHelpersTest, OnlyTheCodeThreeModelSetsTheModelCode) {
+  ASSERT_EQ(std::size(pmc_model_table), 10u);
+  const std::int32_t codes[] = {0, 0, 0, 1, 1, 1, 2, 3, 4, 5};
+  for (int i = 0; i < kPmcModelRows; ++i) {
+    EXPECT_EQ(pmc_model_table[i].name, "PMC-" + std::to_string(i));
+    EXPECT_EQ(pmc_model_table[i].code, codes[i]);
+    pmc_model_code = 5;
+    intenv_pmc_model(("M=" + std::to_string(i)).c_str());
+    EXPECT_EQ(pmc_model_code, 0);
+    intenv_pmc_model(("M=PMC-" + std::to_string(i)).c_str());
+    EXPECT_EQ(pmc_model_code, i == 7 ? 1 : 0) << i;
+  }
+  pmc_model_code = 0;
+}
+
+TEST(EnvLineHelpersTest, DisplayTypeLookupIsExact) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"DSP-A", 1}, {"DSP-B", 2}, {"XGA", 3}, {"XGA ", 0}, {"", 0}, {"dsp-a", 0}, {"DSP", 0},
+  };
+  for (const auto& [name, want] : cases) EXPECT_EQ(disp_type_lookup(name), want) << name;
+}
+
+// "qvcmnenv.dat" fills the six values of the licence block; a missing member
+// or line, or the values after one that does not match, keep theirs.
+TEST_F(EnvSettingsTest, CommonMemberFillsTheLicenceBlock) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> member;
+    std::vector<std::int16_t> want;  // trigger, needed, x, y, colour, back colour
+  };
+  const Case cases[] = {
+      {"Good", "27 3 100 200 7 0\n", {27, 3, 100, 200, 7, 0}},
+      {"CrLf", "27 3 100 200 7 0\r\n", {27, 3, 100, 200, 7, 0}},
+      {"TwoValues", "27 3\n", {27, 3, -3, -4, -5, -6}},
+      {"BadThird", "27 3 x 200 7 0\n", {27, 3, -3, -4, -5, -6}},
+      {"Wide", "70000 -1 0 0 0 0\n", {4464, -1, 0, 0, 0, 0}},
+      {"Empty", "", {-1, -2, -3, -4, -5, -6}},
+      {"Missing", std::nullopt, {-1, -2, -3, -4, -5, -6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    reset();
+    GpLicenseBlock block = {11, -1, 12, -2, -3, -4, -5, -6, 13, 14};
+    gplicense = &block;
+    ContainerBuilder b;
+    b.member("SCREEN2.INF", "1\n");
+    if (c.member) b.member("QVCMNENV.DAT", *c.member);
+    install_container(b.bytes());
+    cmn_envfile_read();
+    const std::vector<std::int16_t> got = {block.trigger_key, block.presses_needed,
+                                           block.text_x,      block.text_y,
+                                           block.text_color,  block.back_color};
+    EXPECT_EQ(got, c.want);
+    // The detector's own fields are not the member's.
+    EXPECT_EQ(block.last_key, 11);
+    EXPECT_EQ(block.press_count, 12);
+    EXPECT_EQ(block.triggered, 13);
+    EXPECT_EQ(block.window_start, 14);
+    EXPECT_EQ(ArchiveChannel[0].container_open, 0);
+  }
+  gplicense = nullptr;
+  install_container(ContainerBuilder().member("QVCMNENV.DAT", "1 2 3 4 5 6\n").bytes());
+  cmn_envfile_read();  // no block yet: nothing read
+}
+
+// The warning of the definition readers: its console line, then a wait that
+// only a touch or a key ends.
+TEST_F(EnvSettingsTest, IllegalDataWarningWaitsForAKeyOrATouch) {
+  for (const bool by_key : {true, false}) {
+    SCOPED_TRACE(by_key ? "key" : "touch");
+    tovi_sim::reset();
+    const std::uint32_t at = tovi_sim::clock() + 20;
+    tovi_sim::schedule(at, [by_key] {
+      if (by_key) {
+        tovi_sim::press_key('A');
+      } else {
+        tovi_sim::touch(10, 20);
+      }
+    });
+    illegal_data_warning("SCRN01.DEF", 123);
+    EXPECT_GE(tovi_sim::clock(), at);
+    EXPECT_EQ(tovi_sim::console_text(), "WARNING : Illegal data (F-name:SCRN01.DEF Line:123).\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The start-up configuration members "qvprm.ini", "SCREEN2.INF" and
+// "AUTOCHG.TXT": what each leaves in the runtime's tables and words for good,
+// missing and malformed members.
+#include "base/startup_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "archive_fixture.h"
+#include "executor/autochg_request.h"
+#include "executor/screen_tables.h"
+#include "executor/sram.h"
+
+namespace {
+
+class StartupConfigTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    std::memset(Qvprmcntl, 0, sizeof Qvprmcntl);
+    Max_Op_Sc = 0;
+    autochg_req = {};
+  }
+  void TearDown() override {
+    std::memset(Qvprmcntl, 0, sizeof Qvprmcntl);
+    Max_Op_Sc = 0;
+    ArchiveTest::TearDown();
+  }
+  static void install(const char* name, const std::string& text) {
+    install_container(ContainerBuilder().member(name, text).bytes());
+  }
+  static void install_none() { install_container(ContainerBuilder().member("X.TXT", "").bytes()); }
+};
+
+// ---- qvprm.ini ----
+
+TEST_F(StartupConfigTest, QvprmKeysOutOfOrderReachTheirOwnTargets) {
+  install("QVPRM.INI",
+          "QV PARAMETER\n"
+          "6\n"
+          "9 0 0 19\n"
+          "1 0 0 11\n"
+          "8 0 0 18\n"
+          "7 0 0 300\n"  // low 8 bits: 44
+          "6 0 0 1\n"
+          "2 0 0 -1\n");  // 255
+  ASSERT_EQ(MakeQVPrmTbl(), 0);
+  EXPECT_EQ(qvprm_line_cnt, 6);
+  EXPECT_EQ(Qvprmcntl[32], 11);
+  EXPECT_EQ(Qvprmcntl[33], 255);
+  EXPECT_EQ(Qvprmcntl[37], 1);
+  EXPECT_EQ(Qvprmcntl[38], 44);
+  EXPECT_EQ(Qvprmcntl[39], 19);  // key 9
+  EXPECT_EQ(Qvprmcntl[40], 18);  // key 8
+}
+
+TEST_F(StartupConfigTest, QvprmTableRowsFollowTheKeyTable) {
+  install_none();
+  ASSERT_EQ(MakeQVPrmTbl(), 0);
+  ASSERT_NE(qvprm_tbl, nullptr);
+  struct Expect {
+    int key;
+    std::uint8_t type;
+    int byte;
+  };
+  const Expect rows[] = {{1, kQvPrmByte, 32}, {7, kQvPrmByte, 38}, {8, kQvPrmByte, 40},
+                         {9, kQvPrmByte, 39}, {10, kQvPrmBit, 41}, {16, kQvPrmBit, 41},
+                         {17, kQvPrmBit, 42}, {24, kQvPrmBit, 42}, {25, kQvPrmBit, 43},
+                         {32, kQvPrmBit, 43}};
+  for (const Expect& e : rows) {
+    SCOPED_TRACE(e.key);
+    const QvPrmRow& row = qvprm_tbl[e.key - 1];
+    EXPECT_EQ(row.key, e.key);
+    EXPECT_EQ(row.type, e.type);
+    EXPECT_EQ(row.target, &Qvprmcntl[e.byte]);
+  }
+}
+
+// What survives the table set-up: bit 1 of byte 41 and all of bytes 42 and
+// 43; the member then sets or clears single bits.
+TEST_F(StartupConfigTest, QvprmResetsAndBitSettings) {
+  for (int b = 32; b <= 43; ++b) Qvprmcntl[b] = 0xFF;
+  Qvprmcntl[31] = 0x77;  // outside the settings
+  Qvprmcntl[44] = 0x66;
+  install("QVPRM.INI",
+          "T\n"
+          "6\n"
+          "11 0 3 1\n"     // byte 41 bit 3 on
+          "17 0 0 0\n"     // byte 42 bit 0 off
+          "32 0 7 0\n"     // byte 43 bit 7 off
+          "25 0 2 -5\n"    // any nonzero sets: bit 2 was on already
+          "12 0 8 1\n"     // bit number outside 0..7: nothing
+          "13 0 -1 1\n");  // nothing
+  ASSERT_EQ(MakeQVPrmTbl(), 0);
+  for (int b = 32; b <= 40; ++b) EXPECT_EQ(Qvprmcntl[b], 0) << b;
+  EXPECT_EQ(Qvprmcntl[41], 0x02 | 0x08);
+  EXPECT_EQ(Qvprmcntl[42], 0xFE);
+  EXPECT_EQ(Qvprmcntl[43], 0x7F);
+  EXPECT_EQ(Qvprmcntl[31], 0x77);
+  EXPECT_EQ(Qvprmcntl[44], 0x66);
+}
+
+TEST_F(StartupConfigTest, QvprmAbsentResetsTargetsAndSucceeds) {
+  Qvprmcntl[32] = 5;
+  Qvprmcntl[41] = 0xFF;
+  Qvprmcntl[43] = 0x81;
+  install_none();
+  EXPECT_EQ(MakeQVPrmTbl(), 0);
+  EXPECT_EQ(Qvprmcntl[32], 0);
+  EXPECT_EQ(Qvprmcntl[41], 0x02);
+  EXPECT_EQ(Qvprmcntl[43], 0x81);
+  EXPECT_EQ(qvprm_line_cnt, 0);
+}
+
+// Unknown keys, incomplete lines and lines past the announced count change
+// nothing; a count beyond the lines present reads what is there. Key 17 sets
+// bit b of byte 42, which the table set-up leaves alone.
+TEST_F(StartupConfigTest, QvprmIgnoresBadAndSurplusLines) {
+  const struct {
+    const char* name;
+    const char* text;
+    int byte42;
+  } cases[] = {
+      {"good line", "T\n1\n17 0 0 1\n", 0x11},
+      {"key 0", "T\n1\n0 0 0 1\n", 0x10},
+      {"key 33", "T\n1\n33 0 0 1\n", 0x10},
+      {"key beyond 32 bits", "T\n1\n4294967313 0 0 1\n", 0x10},
+      {"no value text", "T\n1\n17 0 0\n", 0x10},
+      {"no number", "T\n1\nkey 0 0 1\n", 0x10},
+      {"line past the count", "T\n0\n17 0 0 1\n", 0x10},
+      {"count beyond the lines", "T\n5\n17 0 0 1\n", 0x11},
+      {"negative count", "T\n-3\n17 0 0 1\n", 0x10},
+      {"no count line", "T\n", 0x10},
+      {"empty member", "", 0x10},
+      {"value text not a number clears", "T\n1\n17 0 4 abc\n", 0x00},
+      {"value with trailing text", "T\n1\n17 0 0 12abc\n", 0x11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_container_layer();
+    Qvprmcntl[42] = 0x10;
+    install("QVPRM.INI", c.text);
+    EXPECT_EQ(MakeQVPrmTbl(), 0);
+    EXPECT_EQ(Qvprmcntl[42], c.byte42);
+  }
+}
+
+// ---- SCREEN2.INF ----
+
+TEST_F(StartupConfigTest, Screen2ReadsRowsAndSetsTheScreenCount) {
+  install("SCREEN2.INF", "3\nMAIN 1\nSUB01 0\nPOP 1\n");
+  ASSERT_EQ(screen2_inf_read(), 0);
+  EXPECT_EQ(Max_Op_Sc, 3);
+  ASSERT_EQ(screen2_cnt, 3);
+  EXPECT_STREQ(screen2_tbl[0].name, "MAIN");
+  EXPECT_EQ(screen2_tbl[0].cache, 1);
+  EXPECT_STREQ(screen2_tbl[1].name, "SUB01");
+  EXPECT_EQ(screen2_tbl[1].cache, 0);
+  EXPECT_EQ(screen2_find("POP"), &screen2_tbl[2]);
+  EXPECT_EQ(screen2_find("pop"), nullptr);  // case counts
+  EXPECT_EQ(screen2_find("POP1"), nullptr);
+}
+
+TEST_F(StartupConfigTest, Screen2CacheFlagsAreZeroWhenByte37IsSet) {
+  Qvprmcntl[kQvprmNoCache] = 1;
+  install("SCREEN2.INF", "2\nA 1\nB 7\n");
+  ASSERT_EQ(screen2_inf_read(), 0);
+  EXPECT_EQ(screen2_tbl[0].cache, 0);
+  EXPECT_EQ(screen2_tbl[1].cache, 0);
+}
+
+TEST_F(StartupConfigTest, Screen2AbsentLeavesNoRowsAndTheCount) {
+  Max_Op_Sc = 7;
+  install_none();
+  EXPECT_EQ(screen2_inf_read(), 0);
+  EXPECT_EQ(screen2_cnt, 0);
+  EXPECT_EQ(screen2_tbl, nullptr);
+  EXPECT_EQ(Max_Op_Sc, 7);
+}
+
+// Missing and incomplete lines leave their rows zero; later lines keep their
+// own rows; a long name is cut to 9 characters.
+TEST_F(StartupConfigTest, Screen2BadLinesLeaveTheirRowsZero) {
+  install("SCREEN2.INF", "4\nA\nLONGNAME12345 1\n\nD 1\n");
+  ASSERT_EQ(screen2_inf_read(), 0);
+  ASSERT_EQ(screen2_cnt, 4);
+  EXPECT_STREQ(screen2_tbl[0].name, "");
+  EXPECT_STREQ(screen2_tbl[1].name, "LONGNAME1");
+  EXPECT_EQ(screen2_tbl[1].cache, 1);
+  EXPECT_STREQ(screen2_tbl[2].name, "");
+  EXPECT_STREQ(screen2_tbl[3].name, "D");
+  EXPECT_EQ(screen2_tbl[3].cache, 1);
+}
+
+TEST_F(StartupConfigTest, Screen2CountBounds) {
+  const struct {
+    const char* text;
+    int rows;
+  } cases[] = {{"-2\nA 1\n", 0}, {"x\n", 0}, {"", 0}, {"2\nA 1\n", 2}, {"0\nA 1\n", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_container_layer();
+    Max_Op_Sc = 9;
+    install("SCREEN2.INF", c.text);
+    EXPECT_EQ(screen2_inf_read(), 0);
+    EXPECT_EQ(screen2_cnt, c.rows);
+    EXPECT_EQ(Max_Op_Sc, c.rows);
+  }
+}
+
+// ---- AUTOCHG.TXT ----
+
+TEST_F(StartupConfigTest, AutochgReadsRows) {
+  install("AUTOCHG.TXT",
+          "2\n"
+          "MAIN 100 0 0 0 639 479\n"
+          "POP1 65637 1 -10 20 199 99\n");  // CNC number kept in 16 bits: 101
+  ASSERT_EQ(autochg_read(), 0);
+  ASSERT_EQ(autochg_cnt, 2);
+  const AutoChgRow& pop = autochg_tbl[1];
+  EXPECT_STREQ(pop.name, "POP1");
+  EXPECT_EQ(pop.cnc_scrn_no, 101);
+  EXPECT_EQ(pop.kind, kAutoChgPopup);
+  EXPECT_EQ(pop.x, -10);
+  EXPECT_EQ(pop.y, 20);
+  EXPECT_EQ(pop.width_m1, 199);
+  EXPECT_EQ(pop.height_m1, 99);
+  EXPECT_EQ(autochg_tbl[0].cnc_scrn_no, 100);
+  EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, 0);
+}
+
+TEST_F(StartupConfigTest, AutochgOneSubScreenRowSelectsElevenNumbers) {
+  autochg_req.autochg_flags = 0x04;  // the group run's bits stay
+  install("AUTOCHG.TXT", "3\nA 1 0 0 0 0 0\nB 2 0 0 0 0 0\nC 3 2 0 0 0 0\n");
+  ASSERT_EQ(autochg_read(), 0);
+  EXPECT_EQ(autochg_req.autochg_flags, 0x04 | kAutoChgElevenNumbers);
+}
+
+TEST_F(StartupConfigTest, AutochgAbsentFails) {
+  install_none();
+  EXPECT_EQ(autochg_read(), 1);
+  EXPECT_EQ(autochg_cnt, 0);
+}
+
+TEST_F(StartupConfigTest, AutochgBadLinesLeaveTheirRowsZero) {
+  install("AUTOCHG.TXT",
+          "4\n"
+          "SHORT 5 2 0 0\n"            // incomplete: zero, and no kind 2
+          "TOOLONGNAME 7 1 1 2 3 4\n"  // cut to 8, fields stay in place
+          "X\n");                      // the fourth line is missing
+  ASSERT_EQ(autochg_read(), 0);
+  ASSERT_EQ(autochg_cnt, 4);
+  EXPECT_STREQ(autochg_tbl[0].name, "");
+  EXPECT_EQ(autochg_tbl[0].kind, 0);
+  EXPECT_STREQ(autochg_tbl[1].name, "TOOLONGN");
+  EXPECT_EQ(autochg_tbl[1].cnc_scrn_no, 7);
+  EXPECT_EQ(autochg_tbl[1].height_m1, 4);
+  EXPECT_STREQ(autochg_tbl[2].name, "");
+  EXPECT_STREQ(autochg_tbl[3].name, "");
+  EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, 0);
+}
+
+TEST_F(StartupConfigTest, AutochgNegativeCountGivesNoRows) {
+  install("AUTOCHG.TXT", "-1\nA 1 2 0 0 0 0\n");
+  EXPECT_EQ(autochg_read(), 0);
+  EXPECT_EQ(autochg_cnt, 0);
+  EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, 0);
+}
+
+}  // namespace

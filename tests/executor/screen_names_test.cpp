@@ -1,0 +1,73 @@
+// The loaded-screen name table: lookup without regard to case, registration
+// with its cut name, its cache byte and its limit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/archive_fixture.h"
+#include "base/startup_config.h"
+#include "executor/screen_tables.h"
+
+namespace {
+
+constexpr int kRows = 3;
+
+class ScreenNamesTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    std::memset(names_, 0, sizeof names_);
+    std::memset(cache_, 0xEE, sizeof cache_);
+    install_container(ContainerBuilder().member("SCREEN2.INF", "2\nPOP 0\nMAIN 5\n").bytes());
+    ASSERT_EQ(screen2_inf_read(), 0);  // Max_Op_Sc = 2
+    Max_Op_Sc = kRows;
+    scrn_name = names_;
+    Cache = cache_;
+    open_sc_btm = 0;
+  }
+  void TearDown() override {
+    scrn_name = nullptr;
+    Cache = nullptr;
+    open_sc_btm = 0;
+    Max_Op_Sc = 0;
+    ArchiveTest::TearDown();
+  }
+  char names_[kRows][kScreenNameSize];
+  std::uint8_t cache_[kRows];
+};
+
+TEST_F(ScreenNamesTest, RegisterFillsRowsUpToMaxOpSc) {
+  EXPECT_EQ(scrn_name_register("MAIN"), 0);
+  EXPECT_EQ(scrn_name_register("pop"), 1);
+  EXPECT_EQ(scrn_name_register("OTHER"), 2);
+  EXPECT_EQ(scrn_name_register("MORE"), -1);
+  EXPECT_EQ(open_sc_btm, kRows);
+  // Cache from the SCREEN2.INF row of exactly the name, 1 without one.
+  EXPECT_EQ(cache_[0], 5);
+  EXPECT_EQ(cache_[1], 1);
+  EXPECT_EQ(cache_[2], 1);
+}
+
+TEST_F(ScreenNamesTest, IndexIgnoresCaseAndFindsTheFirstRow) {
+  ASSERT_EQ(scrn_name_register("Main"), 0);
+  ASSERT_EQ(scrn_name_register("MAIN"), 1);  // no duplicate check
+  EXPECT_EQ(scrn_name_index("main"), 0);
+  EXPECT_EQ(scrn_name_index("POP"), -1);
+  EXPECT_EQ(scrn_name_at(1), std::string("MAIN"));
+  EXPECT_EQ(scrn_name_at(2), nullptr);
+}
+
+TEST_F(ScreenNamesTest, LongNameIsKeptCutAndNoLongerFoundWhole) {
+  ASSERT_EQ(scrn_name_register("ABCDEFGHIJKLMNOP"), 0);
+  EXPECT_STREQ(names_[0], "ABCDEFGHIJKLM");
+  EXPECT_EQ(scrn_name_index("ABCDEFGHIJKLMNOP"), -1);
+  EXPECT_EQ(scrn_name_index("abcdefghijklm"), 0);
+}
+
+TEST_F(ScreenNamesTest, NoTableNoRegistration) {
+  scrn_name = nullptr;
+  EXPECT_EQ(scrn_name_register("MAIN"), -1);
+  EXPECT_EQ(scrn_name_index("MAIN"), -1);
+}
+
+}  // namespace
