@@ -48,6 +48,8 @@ namespace tovi {
 enum class CallKind {
   kPlain,    // any call that is not a poll: resets the poll count
   kPolling,  // a read that a busy loop repeats: 64 in a row make a tick
+  kOutput,   // formatted or console output: neither a poll nor progress, so a
+             // busy wait that also prints still makes its ticks
 };
 
 constexpr int kPollsPerTick = 64;

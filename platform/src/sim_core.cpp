@@ -158,7 +158,7 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     if (callouts > 0) return false;
     if (kind == CallKind::kPolling) {
       if (++polls >= kPollsPerTick) tick_locked();
-    } else {
+    } else if (kind == CallKind::kPlain) {
       polls = 0;
     }
   }

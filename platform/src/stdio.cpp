@@ -415,13 +415,13 @@ extern "C" int f_fgetc(TOVI_FILE* fp) {
 
 extern "C" int f_fputc(int c, TOVI_FILE* fp) {
   Sim& s = tovi::sim();
-  s.sync_point("f_fputc", CallKind::kPlain);
+  s.sync_point("f_fputc", CallKind::kOutput);
   return tovi::put_char(s, tovi::lookup(s, fp), c);
 }
 
 extern "C" int f_fputs(const char* text, TOVI_FILE* fp) {
   Sim& s = tovi::sim();
-  s.sync_point("f_fputs", CallKind::kPlain);
+  s.sync_point("f_fputs", CallKind::kOutput);
   return tovi::put_text(s, tovi::lookup(s, fp), text, false);
 }
 
@@ -484,13 +484,13 @@ extern "C" int f_ferror(TOVI_FILE* fp) {
 
 extern "C" int f_vfprintf(TOVI_FILE* fp, const char* fmt, va_list ap) {
   Sim& s = tovi::sim();
-  s.sync_point("f_vfprintf", CallKind::kPlain);
+  s.sync_point("f_vfprintf", CallKind::kOutput);
   return tovi::print_to(s, tovi::lookup(s, fp), fmt, ap);
 }
 
 extern "C" int f_fprintf(TOVI_FILE* fp, const char* fmt, ...) {
   Sim& s = tovi::sim();
-  s.sync_point("f_fprintf", CallKind::kPlain);
+  s.sync_point("f_fprintf", CallKind::kOutput);
   va_list ap;
   va_start(ap, fmt);
   const int n = tovi::print_to(s, tovi::lookup(s, fp), fmt, ap);
@@ -500,13 +500,13 @@ extern "C" int f_fprintf(TOVI_FILE* fp, const char* fmt, ...) {
 
 extern "C" int f_vprintf(const char* fmt, va_list ap) {
   Sim& s = tovi::sim();
-  s.sync_point("f_vprintf", CallKind::kPlain);
+  s.sync_point("f_vprintf", CallKind::kOutput);
   return tovi::print_to(s, tovi::std_stream(s, 1), fmt, ap);
 }
 
 extern "C" int f_printf(const char* fmt, ...) {
   Sim& s = tovi::sim();
-  s.sync_point("f_printf", CallKind::kPlain);
+  s.sync_point("f_printf", CallKind::kOutput);
   va_list ap;
   va_start(ap, fmt);
   const int n = tovi::print_to(s, tovi::std_stream(s, 1), fmt, ap);
@@ -516,13 +516,13 @@ extern "C" int f_printf(const char* fmt, ...) {
 
 extern "C" int f_puts(const char* text) {
   Sim& s = tovi::sim();
-  s.sync_point("f_puts", CallKind::kPlain);
+  s.sync_point("f_puts", CallKind::kOutput);
   return tovi::put_text(s, tovi::std_stream(s, 1), text, true);
 }
 
 extern "C" int f_putchar(int c) {
   Sim& s = tovi::sim();
-  s.sync_point("f_putchar", CallKind::kPlain);
+  s.sync_point("f_putchar", CallKind::kOutput);
   return tovi::put_char(s, tovi::std_stream(s, 1), c);
 }
 

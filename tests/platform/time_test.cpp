@@ -29,6 +29,17 @@ TEST_F(TimeTest, SixtyFourPollsInARowMakeOneTick) {
   EXPECT_EQ(f_clock(), start + 2);
 }
 
+// A busy wait that prints a trace line each pass still makes its ticks:
+// output neither counts as a poll nor starts the count again.
+TEST_F(TimeTest, OutputBetweenPollsKeepsThePollCount) {
+  const std::uint32_t start = tovi_sim::clock();
+  for (int i = 1; i < 64; ++i) {
+    ASSERT_EQ(f_clock(), start) << "poll " << i;
+    f_printf("WAIT\n");
+  }
+  EXPECT_EQ(f_clock(), start + 1);
+}
+
 TEST_F(TimeTest, WaitsPassTheirTicks) {
   struct Case {
     std::int32_t ticks;
