@@ -50,15 +50,6 @@ constexpr char kSoftKeyPrompt[] =
 // List for the screens when the user-screen list is missing: 0x3203 alone.
 std::int32_t own_list[1];
 
-// Formats into a bounded line and prints it with err_print.
-[[gnu::format(printf, 1, 2)]] void print(const char* format, ...) {
-  char line[kLineSize];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  err_print(line);
-}
 
 void leave_graphics() {
   if (console_mode == 1) return;
@@ -98,7 +89,7 @@ void wait_touch_release() {
   for (;;) {
     wait_touch_or_key(zero_key_ends);
     const int r = call_crt_cncscrn(kFatalCncScreen);
-    if (r != 0 && report) print("crt_cncscrn : %d, Errno : %d\n", r, get_errno());
+    if (r != 0 && report) err_printf("crt_cncscrn : %d, Errno : %d\n", r, get_errno());
     wait_touch_release();
   }
 }
@@ -137,11 +128,11 @@ ErrorScreenList prepare_error_screen() {
     int path = 0;
     int max_path = 0;
     const int r = call_cnc_getpath(&path, &max_path);
-    print("cnc_getpath : %d, Path : %d, Max : %d\n", r, path, max_path);
+    err_printf("cnc_getpath : %d, Path : %d, Max : %d\n", r, path, max_path);
   }
   for (int path = 1; path <= cnc_path_count; ++path) {
     const int r = call_crt_setuserscrn(path, list.count + 1, list.codes);
-    if (r != 0) print("crt_setuserscrn2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
+    if (r != 0) err_printf("crt_setuserscrn2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
   }
   error_softkey_set(cnc_path_count);
   hand_over_for_ever(false, true);
@@ -152,6 +143,15 @@ ErrorScreenList prepare_error_screen() {
 void err_print(const char* text) {
   leave_graphics();
   f_printf("%s", text);
+}
+
+void err_printf(const char* format, ...) {
+  char line[kLineSize];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(line, sizeof line, format, ap);
+  va_end(ap);
+  err_print(line);
 }
 
 int err_print_lang(const char* japanese, const char* english) {
@@ -206,7 +206,7 @@ void error_softkey_set(int path_count) {
   def.label = kSoftKeyLabel;
   for (int path = 1; path <= path_count; ++path) {
     const int r = call_crt_setuserskey(path, kSoftKeyGroup, kSoftKeySet, &def);
-    if (r != 0) print("crt_setuserskey2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
+    if (r != 0) err_printf("crt_setuserskey2 : %d, Path : %d, Errno : %d\n", r, path, get_errno());
   }
 }
 
@@ -225,16 +225,16 @@ void touch_feedback_on() {
 void startup_error_screen(int kind) {
   const char* name = screen_name();
   if (kind == kStartupWarning || kind == kStartupError) {
-    print("\n%s is detected in \"%s\" with QV driver:%s",
+    err_printf("\n%s is detected in \"%s\" with QV driver:%s",
           kind == kStartupWarning ? "Warning" : "Error", name, GetDrvVersion());
   }
-  print("\nTouch the screen or push any key to continue the \"%s\".\n", name);
+  err_printf("\nTouch the screen or push any key to continue the \"%s\".\n", name);
   wait_touch_or_key(true);
 }
 
 void fatal_error_screen() {
   const ErrorScreenList list = prepare_error_screen();
-  print("\nError is detected in \"%s\" with QV driver:%s", screen_name(), GetDrvVersion());
+  err_printf("\nError is detected in \"%s\" with QV driver:%s", screen_name(), GetDrvVersion());
   err_print("\nTouch any place the screen to return to the CNC screen.\n");
   err_print(kSoftKeyPrompt);
   error_screen_tail(list);

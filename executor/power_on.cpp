@@ -137,15 +137,6 @@ constexpr std::size_t kDriverPrefix = 4;  // "RK64" of the driver version
   startup_trace(line);
 }
 
-[[gnu::format(printf, 1, 2)]] void printf_err(const char* format, ...) {
-  char line[kLineSize];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
-  va_end(ap);
-  err_print(line);
-}
-
 void trace_task3(const char* end) {
   tracef("StatusBK1 drmTask3Stat=%06ld%s", static_cast<long>(drmTask3Stat), end);
 }
@@ -342,7 +333,7 @@ void background_task_wait() {
     GetBack1Error(&st);
     back1_error(st);
   }
-  printf_err("task3 status = %ld\n", static_cast<long>(drmTask3Stat));
+  err_printf("task3 status = %ld\n", static_cast<long>(drmTask3Stat));
   fatal_error_screen();
 }
 
@@ -388,7 +379,7 @@ void debug_settings_read() {
   if (r == 0) return;
   // The colons are the full-width character (0x8146); the prompt that
   // follows begins on a new line.
-  printf_err(
+  err_printf(
       "QVDEBUG.TXT File read error \x81"
       "F %d (line\x81"
       "F%d)",

@@ -1,6 +1,7 @@
 // The shared request list: capacity, lookups by key, removal, the nestable
 // lock of its semaphore, and exclusion against another task holding that
 // semaphore (lockstep, in a child process).
+#include "support/in_child.h"
 #include "base/linklist.h"
 
 #include <gtest/gtest-spi.h>
@@ -206,28 +207,6 @@ TEST_F(LinkListTest, SemaphoreZeroMeansNoLocking) {
 
 // ---- two tasks ------------------------------------------------------------------------
 
-// Runs body in a child process (the test runs again there up to this point);
-// failures inside are printed on the child's stderr and make it exit with 1.
-// Task threads left parked die with the child.
-void in_child(const std::function<void()>& body) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        ::testing::TestPartResultArray failures;
-        {
-          ::testing::ScopedFakeTestPartResultReporter reporter(
-              ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
-          body();
-        }
-        for (int i = 0; i < failures.size(); ++i) {
-          const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
-          std::fprintf(stderr, "%s:%d: %s\n", r.file_name() != nullptr ? r.file_name() : "?",
-                       r.line_number(), r.message());
-        }
-        _exit(failures.size() == 0 ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
 
 // Where task 1 stands in its run.
 std::atomic<int> phase{0};
@@ -256,7 +235,7 @@ void task1_body() {
 }
 
 TEST(LinkListTasks, TheListNestsAndExcludesAcrossTwoTasks) {
-  in_child([] {
+  qvtest::in_child([] {
     tovi_sim::reset();
     tovi_sim::make_semaphore(kSem, 1);  // made by the host before task 1 starts
 

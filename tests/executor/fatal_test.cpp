@@ -4,6 +4,7 @@
 // The screens that wait run on a lockstep task 1; those that never return
 // (and the waits that end) run in a child process each, so that the task
 // thread they leave behind dies with the child.
+#include "support/in_child.h"
 #include "executor/fatal.h"
 
 #include <gtest/gtest-spi.h>
@@ -103,28 +104,7 @@ class FatalTest : public ::testing::Test {
   }
   void TearDown() override { tovi_sim::reset(); }
 
-  // Runs body in a child process (the test is run again there up to this
-  // point); the child prints the failures inside on its stderr, which the
-  // parent shows, and exits with 1.
-  static void in_child(const std::function<void()>& body) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-          ::testing::TestPartResultArray failures;
-          {
-            ::testing::ScopedFakeTestPartResultReporter reporter(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
-            body();
-          }
-          for (int i = 0; i < failures.size(); ++i) {
-            const ::testing::TestPartResult& r = failures.GetTestPartResult(i);
-            std::fprintf(stderr, "%s:%d: %s\n", r.file_name() != nullptr ? r.file_name() : "?",
-                         r.line_number(), r.message());
-          }
-          _exit(failures.size() == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-  }
+  static void in_child(const std::function<void()>& body) { qvtest::in_child(body); }
 };
 
 // ---- helpers of the screens ------------------------------------------------------------
