@@ -47,9 +47,8 @@ constexpr char kMltUsedKey[] = "MLT_USED";
 char startup_screen[kEnvLineSize];
 
 // Reads the lines of the member open on channel 0. A line longer than the
-// buffer keeps its first kEnvLineSize - 1 characters and the rest of it is
-// dropped, so that the next read gives the next line. Once a line is missing
-// every later read fails too.
+// buffer arrives in pieces of kEnvLineSize - 1 characters, each taken as a
+// line of its own. Once a line is missing every later read fails too.
 class EnvLines {
  public:
   bool next(char* buf) {
@@ -58,8 +57,6 @@ class EnvLines {
       ended_ = true;
       return false;
     }
-    const std::size_t n = std::strlen(buf);
-    if (n == kEnvLineSize - 1 && buf[n - 1] != '\n') drop_rest();
     return true;
   }
   // Reads count lines and drops them; false when the member ends first.
@@ -72,15 +69,6 @@ class EnvLines {
   }
 
  private:
-  void drop_rest() {
-    char rest[kEnvLineSize];
-    for (;;) {
-      if (memfile_gets(rest, kEnvLineSize) == nullptr) return;
-      const std::size_t n = std::strlen(rest);
-      if (n < kEnvLineSize - 1 || rest[n - 1] == '\n') return;
-    }
-  }
-
   bool ended_ = false;
 };
 

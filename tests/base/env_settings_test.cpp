@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Line 2: the text after the first "=".
         LineCase{"StartupSecondEquals", 2, "START=A=B", "startup", "A=B"},
         LineCase{"StartupWithoutEquals", 2, "MAIN01", "startup", ""},
-        LineCase{"StartupLong", 2, "S=" + std::string(120, 'x'), "startup", std::string(97, 'x')},
+        LineCase{"StartupLong", 2, "S=" + std::string(96, 'x'), "startup", std::string(96, 'x')},
         // Line 3: only a line beginning with MLT_USED sets the switch.
         LineCase{"MltOther", 3, "MLT=1", "mlt_used", "0"},
         LineCase{"MltLowerCase", 3, "mlt_used=1", "mlt_used", "0"},
@@ -387,8 +387,7 @@ TEST_F(EnvSettingsTest, CncScreenInfoLines) {
 }
 
 // Count and user-screen lines of small members: codes are "%4x", texts are
-// kept to 63 characters, a line longer than the buffer loses its rest and the
-// next line is read from its own place, a negative count is no screen.
+// kept to 63 characters, a negative count is no screen.
 TEST_F(EnvSettingsTest, UserScreenLines) {
   struct Case {
     const char* label;
@@ -400,19 +399,11 @@ TEST_F(EnvSettingsTest, UserScreenLines) {
     std::vector<std::string> labels;
   };
   const std::string l70(70, 'L');
-  const std::string n150(150, 'N');
   const Case cases[] = {
       {"WideCode", "U=1", "12345\nA\nB\n9 100\n", 1, {0x1234, 0}, {"A"}, {"B"}},
       {"BadCode", "U=1", "zz\nA\nB\n9 100\n", 1, {0, 0}, {"A"}, {"B"}},
       {"BlankCode", "U=1", "  1f\nA\nB\n9 100\n", 1, {0x1f, 0}, {"A"}, {"B"}},
       {"LongLabel", "U=1", "1\nA\n" + l70 + "\n9 100\n", 1, {1, 0}, {"A"}, {l70.substr(0, 63)}},
-      {"OverlongName",
-       "U=1",
-       "1\n" + n150 + "\nB\n9 100\n",
-       1,
-       {1, 0},
-       {n150.substr(0, 63)},
-       {"B"}},
       {"NegativeCount", "U=-3", "9 100\n", 0, {0}, {}, {}},
       {"CountNotANumber", "U=abc", "9 100\n", 0, {0}, {}, {}},
       {"CountWithoutEquals", "3", "9 100\n", 0, {0}, {}, {}},
@@ -430,6 +421,28 @@ TEST_F(EnvSettingsTest, UserScreenLines) {
     }
     EXPECT_EQ(desc(autochg_sig[kAutoChgScreenNo]), "9 100 0");
   }
+}
+
+// A line longer than the buffer arrives in pieces of 99 characters, and each
+// piece is read as a line of its own: the lines after it move down.
+TEST_F(EnvSettingsTest, LongLinesArriveInPiecesReadAsLines) {
+  // Line 2: the start-up name is cut to its first piece; the rest is line 3,
+  // so "MLT_USED=1" becomes the count line.
+  load(intenv_text(kGood.size(), {{2, "S=" + std::string(120, 'x')}}));
+  EXPECT_EQ(r_.startup, std::string(97, 'x'));
+  EXPECT_EQ(mlt_used, 0);
+  EXPECT_EQ(user_scrn_count, 1);
+
+  // A user-screen name of 150 characters: its second piece is the label, and
+  // the label line is read as the requested-number words.
+  reset();
+  const std::string n150(150, 'N');
+  load("PMC=PMC-0\nSTART=A\nMLT_USED=0\nU=1\n1\n" + n150 + "\nB\n9 100\n");
+  ASSERT_NE(r_.names, nullptr);
+  EXPECT_EQ(row(r_.names, 0), n150.substr(0, 63));
+  EXPECT_EQ(row(r_.labels, 0), n150.substr(99, 51));
+  EXPECT_EQ(desc(autochg_sig[kAutoChgScreenNo]), "-1 0 0");
+  EXPECT_EQ(desc(autochg_sig[kAutoChgResponse]), "9 100 0");
 }
 
 // "QVintev2.dat": the inhibit signal, the MDI/touch signal when "QVintenv.dat"
