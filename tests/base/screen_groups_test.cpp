@@ -21,22 +21,10 @@ class ScreenGroupsTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    std::memset(names_, 0, sizeof names_);
-    std::memset(cache_, 0xEE, sizeof cache_);
-    scrn_name = names_;
-    Cache = cache_;
-    open_sc_btm = 0;
-    Max_Op_Sc = kScreens;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
+    use_screen_table(names_, cache_, kScreens, 0xEE, 2, 7);
   }
   void TearDown() override {
-    scrn_name = nullptr;
-    Cache = nullptr;
-    open_sc_btm = 0;
-    Max_Op_Sc = 0;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    use_screen_table(nullptr, nullptr, 0, 0, 0, 0);
     ArchiveTest::TearDown();
   }
   static void install(const std::string& text) {
