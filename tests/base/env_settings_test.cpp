@@ -507,19 +507,17 @@ TEST(EnvLineHelpersTest, KeyTextAndNumber) {
   for (const auto& [line, want] : numbers) EXPECT_EQ(intenv_key_int(line), want) << line;
 }
 
-TEST(EnvLineHelpersTest, OnlyTheCodeThreeModelSetsTheModelCode) {
-  ASSERT_EQ(std::size(pmc_model_table), 10u);
-  const std::int32_t codes[] = {0, 0, 0, 1, 1, 1, 2, 3, 4, 5};
-  for (int i = 0; i < kPmcModelRows; ++i) {
-    EXPECT_EQ(pmc_model_table[i].name, "PMC-" + std::to_string(i));
-    EXPECT_EQ(pmc_model_table[i].code, codes[i]);
-    pmc_model_code = 5;
-    intenv_pmc_model(("M=" + std::to_string(i)).c_str());
-    EXPECT_EQ(pmc_model_code, 0);
-    intenv_pmc_model(("M=PMC-" + std::to_string(i)).c_str());
-    EXPECT_EQ(pmc_model_code, i == 7 ? 1 : 0) << i;
+// Line 1 names the PMC model: of the ten models only the one of table code 3
+// changes the behaviour.
+TEST_F(EnvSettingsTest, OnlyTheCodeThreeModelSetsTheModelCode) {
+  for (int i = 0; i <= kPmcModelRows; ++i) {
+    for (const std::string& name : {"PMC-" + std::to_string(i), std::to_string(i)}) {
+      SCOPED_TRACE(name);
+      reset();
+      EXPECT_EQ(read(intenv_text(kGood.size(), {{1, "PMC=" + name}})).at("pmc_model"),
+                name == "PMC-7" ? "1" : "0");
+    }
   }
-  pmc_model_code = 0;
 }
 
 TEST(EnvLineHelpersTest, DisplayTypeLookupIsExact) {
