@@ -121,6 +121,29 @@ void check(bool holds, const char* what) {
 
 }  // namespace qvfuzz
 
+// The controller's heap holds kControllerHeap bytes; the simulated
+// controller's allocator has no bound of its own, so the fuzz targets link
+// with --wrap for it and a request larger than that heap fails here, as it
+// would on the controller (the runtime then stops on its out-of-memory
+// screen).
+constexpr std::size_t kControllerHeap = std::size_t{64} << 20;
+
+extern "C" void* __real_f_malloc(std::size_t size);
+extern "C" void* __real_f_calloc(std::size_t count, std::size_t size);
+extern "C" void* __real_f_realloc(void* block, std::size_t size);
+
+extern "C" void* __wrap_f_malloc(std::size_t size) {
+  return size > kControllerHeap ? nullptr : __real_f_malloc(size);
+}
+extern "C" void* __wrap_f_calloc(std::size_t count, std::size_t size) {
+  std::size_t total = 0;
+  if (__builtin_mul_overflow(count, size, &total) || total > kControllerHeap) return nullptr;
+  return __real_f_calloc(count, size);
+}
+extern "C" void* __wrap_f_realloc(void* block, std::size_t size) {
+  return size > kControllerHeap ? nullptr : __real_f_realloc(block, size);
+}
+
 // The stop screens never return on the controller. The fuzz targets link with
 // --wrap for them, so that the runtime's calls land here and end the input.
 extern "C" [[noreturn]] void __wrap__Z19memory_fatal_screeniPKc(int /*kind*/,
