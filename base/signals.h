@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/export.h"
-#include "datafunc/pmc_addr.h"
+#include "base/pmc_addr.h"
 
 // ---- signal references -------------------------------------------------------
 

@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/autochg.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "executor/autochg_request.h"
-#include "executor/screen_tables.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 
 QvPrmRow* qvprm_tbl = nullptr;

@@ -3,6 +3,9 @@
 #ifndef QV_EXECUTOR_MAIN_LOOP_H
 #define QV_EXECUTOR_MAIN_LOOP_H
 
+// screen_change_check, which the base services call too, is declared there.
+#include "base/upper_services.h"
+
 // Runs screen group after screen group; never returns.
 [[noreturn]] void main_loop();
 // Waits until the user screen is shown again.

@@ -8,40 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/autochg.h"
 #include "base/export.h"
-#include "base/signals.h"
 #include "executor/screen_tables.h"
-
-// ---- automatic screen change ----
-
-// Rows of AutoChgCntl::sig, in this order.
-enum AutoChgSignal : int {
-  kAutoChgRequest = 0,   // request bit
-  kAutoChgAck = 1,       // acknowledge bit
-  kAutoChgScreenNo = 2,  // requested screen number word(s) (type and address)
-  kAutoChgResponse = 3,  // response word(s) (type and address)
-  kAutoChgKeyMode = 4,   // key-mode bit
-  kAutoChgReady = 5,     // ready bit
-};
-constexpr int kAutoChgSignals = 6;
-
-// The exported automatic-screen-change control (84 bytes).
-struct AutoChgCntl {
-  std::uint8_t enabled;  // 1 while automatic screen change is on
-  std::uint8_t pad1[3];
-  PmcSignalDesc sig[kAutoChgSignals];  // filled by the settings reader
-  std::uint8_t handshake;              // while 1, ZELE_mdi_disable2 waits for busy to be 0
-  std::uint8_t busy;                   // written by another task
-  std::uint8_t pad2[2];
-  std::int32_t user_screen;  // the user-screen number offered to that task
-};
-static_assert(sizeof(AutoChgCntl) == 84);
-static_assert(offsetof(AutoChgCntl, sig) == 4);
-static_assert(offsetof(AutoChgCntl, handshake) == 76);
-static_assert(offsetof(AutoChgCntl, busy) == 77);
-static_assert(offsetof(AutoChgCntl, user_screen) == 80);
-
-extern "C" QV_EXPORT AutoChgCntl dramAutoChgCntl;
 
 // ---- display ----
 

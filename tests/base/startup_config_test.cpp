@@ -9,9 +9,9 @@
 #include <string>
 
 #include "archive_fixture.h"
-#include "executor/autochg_request.h"
+#include "base/autochg.h"
+#include "base/sram.h"
 #include "executor/screen_tables.h"
-#include "executor/sram.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "base/env_settings.h"
+#include "base/graphics.h"
 #include "base/mdi_keys.h"
-#include "base/placeholders.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -4,7 +4,6 @@
 // stand-in.
 #include "base/colors.h"
 #include "base/graphics.h"
-#include "base/placeholders.h"
 #include "base/text_output.h"
 #include "executor/main_task.h"
 #include "tovi.h"
