@@ -11,7 +11,7 @@
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_tables.h"
 #include "executor/task_entry.h"

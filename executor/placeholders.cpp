@@ -1,9 +1,9 @@
 // Stand-ins for executor services that are not built yet. Each keeps the
 // interface of the real one and gives the neutral answer; the list shrinks as
 // the services are built.
-#include "executor/action_info.h"
-#include "executor/gconv_table.h"
-#include "executor/main_loop.h"
+#include "executor/action_info_internal.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/touch_switches.h"
 #include "tovi.h"

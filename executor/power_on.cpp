@@ -4,8 +4,6 @@
 // message on the text console and stops the runtime on the fatal-error
 // screen. Only the debug settings file merely warns. While the start-up trace
 // is on, each step is announced on the console.
-#include "executor/power_on.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -31,10 +29,11 @@
 #include "datafunc/pmc_image.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 #include "executor/fatal.h"
-#include "executor/gconv_table.h"
-#include "executor/main_loop.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/main_loop_internal.h"
+#include "executor/power_on_internal.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"

@@ -23,7 +23,7 @@
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"

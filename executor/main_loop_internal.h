@@ -1,7 +1,7 @@
-// main_loop.h - the second half of the body of task 1: the endless loop over
+// main_loop_internal.h - the second half of the body of task 1: the endless loop over
 // screen groups, and the wait for the user screen on units that report it.
-#ifndef QV_EXECUTOR_MAIN_LOOP_H
-#define QV_EXECUTOR_MAIN_LOOP_H
+#ifndef QV_EXECUTOR_MAIN_LOOP_INTERNAL_H
+#define QV_EXECUTOR_MAIN_LOOP_INTERNAL_H
 
 // screen_change_check, which the base services call too, is declared there.
 #include "base/upper_services.h"

@@ -1,7 +1,7 @@
-// gconv_table.h - filling the CNC screen-number conversion table
+// gconv_table_internal.h - filling the CNC screen-number conversion table
 // (gconvscrnno_tbl, base/def_tables.h).
-#ifndef QV_EXECUTOR_GCONV_TABLE_H
-#define QV_EXECUTOR_GCONV_TABLE_H
+#ifndef QV_EXECUTOR_GCONV_TABLE_INTERNAL_H
+#define QV_EXECUTOR_GCONV_TABLE_INTERNAL_H
 
 #include "base/def_tables.h"
 
