@@ -1,6 +1,5 @@
-// Stand-ins for services of the base layer that are not built yet. Each
-// keeps the interface of the real one, declared in its module's header, and
-// gives its neutral answer.
+// Stand-ins for services of the base layer. Each keeps the interface of the
+// real one, declared in its module's header, and gives its neutral answer.
 #include <cstdio>
 
 #include "base/archive.h"
