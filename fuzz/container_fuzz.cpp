@@ -9,7 +9,7 @@
 #include "base/archive.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "fuzz_support.h"
 
 namespace {

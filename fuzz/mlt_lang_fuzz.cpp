@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/graphics.h"
 #include "base/mlt_lang.h"
-#include "base/placeholders.h"
 #include "fuzz_support.h"
 
 namespace {

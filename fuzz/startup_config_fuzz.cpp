@@ -8,10 +8,10 @@
 #include <iterator>
 #include <vector>
 
+#include "base/autochg.h"
+#include "base/sram.h"
 #include "base/startup_config.h"
-#include "executor/autochg_request.h"
 #include "executor/screen_tables.h"
-#include "executor/sram.h"
 #include "fuzz_support.h"
 #include "tovi.h"
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "script/script_status.h"
+#include "base/script_status.h"
 #include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"

@@ -9,9 +9,9 @@
 #include "base/archive.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
+#include "base/sram.h"
 #include "base/text_conv.h"
 #include "executor/screen_tables.h"
-#include "executor/sram.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
