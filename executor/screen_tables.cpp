@@ -43,8 +43,10 @@ const char* scrn_name_at(int index) {
 }
 
 std::int16_t scrn_name_index(const char* name) {
-  if (scrn_name == nullptr || name == nullptr) return -1;
-  for (int i = 0; i < Max_Op_Sc; ++i) {
+  if (scrn_name == nullptr || name == nullptr || name[0] == '\0') return -1;
+  // The rows past open_sc_btm hold no screen; an empty name would match them.
+  const int rows = open_sc_btm < Max_Op_Sc ? open_sc_btm : Max_Op_Sc;
+  for (int i = 0; i < rows; ++i) {
     if (strncasecmp(scrn_name[i], name, kScreenNameSize) == 0) return static_cast<std::int16_t>(i);
   }
   return -1;

@@ -20,8 +20,9 @@ extern std::int16_t open_sc_btm;
 // The row's name, or null when the index is negative, at least Max_Op_Sc or
 // at least open_sc_btm.
 const char* scrn_name_at(int index);
-// Index of the first of the Max_Op_Sc rows whose first 17 characters equal
-// the name without regard to case; -1 when none.
+// Index of the first registered row (below open_sc_btm and Max_Op_Sc) whose
+// first 17 characters equal the name without regard to case; -1 when none
+// or the name is empty.
 std::int16_t scrn_name_index(const char* name);
 // Registers the name (at most 13 characters) in row open_sc_btm and sets its
 // Cache byte from the "SCREEN2.INF" row of exactly that name (1 when none):

@@ -243,6 +243,17 @@ TEST_F(ScreenGroupsTest, MemberCountBounds) {
   }
 }
 
+// A member line of an extension alone (".crt") names the empty screen: it is
+// registered like any other, never taken for a free row of the name table.
+TEST_F(ScreenGroupsTest, MemberWithAnEmptyScreenNameIsRegistered) {
+  install("1\nMAIN NULL 0 NULL\n3\nA 0 0\n.crt 0 0\nB 0 0\n");
+  ASSERT_EQ(screen_inf_read(), 0);
+  EXPECT_EQ(open_sc_btm, 3);
+  EXPECT_EQ(group(0).members[1].configured, 1);
+  EXPECT_EQ(group(0).members[2].configured, 2);
+  EXPECT_STREQ(names_[2], "B");
+}
+
 TEST_F(ScreenGroupsTest, MoreScreensThanTheNameTableHoldsFail) {
   Max_Op_Sc = 2;
   install("1\nMAIN NULL 0 NULL\n3\nA 0 0\nB 0 0\nC 0 0\n");
