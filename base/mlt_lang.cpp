@@ -241,7 +241,9 @@ int parse_entry(int n, std::uint16_t offset, MltTextLine* lines) {
     count = d[pos];
     pos += 2;
   }
-  if (count > std::min(ScreenRow, kMltTextLinesMax)) return -1;
+  // An entry of no line gives the one empty line too, so that out[0] always
+  // holds a line for the callers that take the first.
+  if (count == 0 || count > std::min(ScreenRow, kMltTextLinesMax)) return -1;
   for (int i = 0; i < count; ++i) {
     std::uint32_t text = pos + 4;
     if (text >= size) return -1;
