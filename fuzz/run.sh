@@ -26,9 +26,9 @@ for name in "${names[@]}"; do
   findings=$work/findings/$name
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
-  cp "$work/seeds/$name"/* "$corpus"/
-  # -timeout: one input running this long is a hang; the runtime's own
-  # heap is the simulated controller's, so 2 GB of resident memory is a leak.
+  if [[ -d $work/seeds/$name ]]; then cp "$work/seeds/$name"/* "$corpus"/; fi
+  # An input running 10 s is a hang; the controller's heap is far smaller
+  # than 2 GB (see fuzz_support.cpp), so that much resident memory is a fault.
   "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" >"$findings/log.txt" 2>&1 &
   pids+=($!)
@@ -47,8 +47,9 @@ for i in "${!names[@]}"; do
     rm -rf "$findings"
   else
     failed=1
-    echo "fuzz $name: FINDING (exit $rc); log and input in $findings:"
-    grep -m 3 -E '^(==[0-9]+==ERROR|SUMMARY|fuzz check failed|.*runtime error)' \
+    echo "fuzz $name: FINDING (exit $rc); log and input in $findings (run the input again:"
+    echo "  $bin $findings/<input>):"
+    grep -m 3 -E '^(==[0-9]+== ?ERROR|SUMMARY|fuzz check failed|.*runtime error)' \
       "$findings/log.txt" | sed 's/^/  /' || tail -n 20 "$findings/log.txt" | sed 's/^/  /'
   fi
 done
