@@ -32,6 +32,7 @@
 #include "executor/fatal.h"
 #include "executor/gconv_table.h"
 #include "executor/main_loop.h"
+#include "executor/screen_tables.h"
 #include "executor/sram.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
@@ -450,7 +451,7 @@ void screen_tables_alloc() {
   const auto count = static_cast<std::size_t>(n);
   DynFlg = table_alloc<std::uint8_t>(count);
   SWwatch = table_alloc<std::uint8_t>(count, kSwWatchBytes);
-  set_swwatch_addr();
+  set_swwatch_addr(SWwatch, n, &op_scrn);
   ScreenFlg = table_alloc<std::int32_t>(count);
   ScreenList = table_alloc<ScreenListRow>(count);
   crt_lists_alloc(n);
