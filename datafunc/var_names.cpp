@@ -87,7 +87,9 @@ struct Area {
 // The location of width bytes at offset n of an area; none when they do not
 // all lie inside it.
 SignalLocation area_location(Area area, std::int64_t n, std::uint32_t width) {
-  if (area.base == nullptr || n < 0 || n + width > area.size) return SignalLocation{};
+  if (area.base == nullptr || n < 0 || width > area.size || n > area.size - width) {
+    return SignalLocation{};
+  }
   return SignalLocation::memory(area.base + n, area.size - static_cast<std::uint32_t>(n));
 }
 
@@ -341,7 +343,7 @@ int parse_path_pmc_name(const char* name, int size, PmcAddr* out) {
   }
   const int type = (name[0] - '0') * kPmcUnitFactor + area;
   const int width = kWidths[size];
-  if (v.n < 0 || v.n + width - 1 > kPmcAddressMax) pmc_name_fatal(kNumberError, v.name, v.n);
+  if (v.n < 0 || v.n > kPmcAddressMax - (width - 1)) pmc_name_fatal(kNumberError, v.name, v.n);
   const int first = static_cast<int>(v.n);
   PmcBlock<4> block{};
   const int rc =
