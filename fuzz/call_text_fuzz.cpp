@@ -74,8 +74,7 @@ void check_bracket(const char* text) {
   if (std::strlen(joined) >= 80) return;  // the split scans 80 characters
   check(func_args_split(joined, name2, &n2, values2) == 0, "a joined text splits");
   check(n2 == n && std::strcmp(name, name2) == 0 &&
-            std::memcmp(values, values2, sizeof(std::int32_t) * static_cast<std::size_t>(n)) ==
-                0,
+            std::memcmp(values, values2, sizeof(std::int32_t) * static_cast<std::size_t>(n)) == 0,
         "split and join are inverse");
 }
 

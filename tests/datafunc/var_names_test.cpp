@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"1PC_BX[500]", "PMC number error. : 1PC_BX[500]"},
                       StopCase{"1PC_WD[9999]", "PMC number error. : 1PC_WD[9999]"},
                       StopCase{"1PC_BA[250]", "PMC number error. : 1PC_BA[250]"},
+                      StopCase{"2PC_BX[0]", "PMC type error. : 2PC_BX[0]"},  // no unit 2
                       StopCase{"1PC_BX[70000]", "PMC number error. : 1PC_BX[70000]"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
