@@ -9,7 +9,7 @@
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "executor/fatal.h"
+#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "base/error_box.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
+#include "base/script_status.h"
+#include "base/upper_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
-#include "executor/fatal.h"
-#include "script/script_status.h"
 #include "tovi.h"
 
 namespace {
@@ -233,8 +233,6 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"rdpmcs", qv_rdpmcs, 3, 7, 0, 0, QvArgKind::kRecord},
 };
 
-FuncLinkRow* funclist_tbl = nullptr;
-std::int16_t funclist_count = 0;
 char illegal_func_name[kQvFuncNameMax + 1] = "";
 
 namespace {

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/func_link.h"
+
 // Argument record of every call: element n is argument n, unused ones 0. A
 // double argument takes two consecutive words, low word first.
 constexpr int kQvFuncArgCount = 15;
@@ -34,24 +36,10 @@ constexpr std::int32_t kQvFail32 = -2147483647;
 constexpr std::int32_t kQvFail16 = -32767;
 constexpr char kQvFailText[] = "**";
 
-// What a row function gives back; the row's result kind says which member
-// holds it (value for the integer kinds, text for kind 7, real for kind 10).
-struct QvResult {
-  std::int64_t value = 0;
-  double real = 0.0;
-  const char* text = nullptr;
-};
-
 // What a row function takes as its argument: a QvFuncArgs record, the raw
 // argument text of a call text ("usr_", "str_" and "histOpButton" names), or
 // the parameter record of the part whose value source the row is.
 enum class QvArgKind : std::uint8_t { kRecord, kText, kPart };
-
-// A row function. args is the argument of the row's kind and may be null (a
-// call without arguments; record rows then read 15 zero words); second is the
-// caller's script task index for rows with the task-index flag, and for the
-// others 0 or the value a caller hands on (ignored by most rows).
-using QvFunc = QvResult (*)(void* args, int second);
 
 // One row of the table.
 struct QvFuncRow {
@@ -69,21 +57,6 @@ extern const QvFuncRow qvfunc_tbl[kQvFuncRows];
 
 // Longest name a call text may give; longer names are cut to it.
 constexpr std::size_t kQvFuncNameMax = 31;
-
-// Row of the FuncList table and of the script link table (16 bytes on the
-// controller; the function field is a native pointer here).
-struct FuncLinkRow {
-  std::int32_t code;  // FuncList function code (a 16-bit value)
-  QvFunc function;    // null ends the script link table
-  std::int16_t argc;
-  std::uint8_t result_kind;
-  std::uint8_t double_args;
-  std::uint8_t task_index_flag;
-};
-
-// Rows read from "FuncList.Dat" and their count.
-extern FuncLinkRow* funclist_tbl;
-extern std::int16_t funclist_count;
 
 // The last unknown name looked up (cut to kQvFuncNameMax characters).
 extern char illegal_func_name[kQvFuncNameMax + 1];

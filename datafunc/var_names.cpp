@@ -10,8 +10,8 @@
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
+#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
-#include "executor/fatal.h"
 #include "tovi.h"
 
 std::uint8_t blink_state0 = 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "datafunc/qvfunc_rows.h"
-#include "executor/main_task.h"
+#include "executor/main_task_internal.h"
 #include "executor/power_on.h"
 #include "tovi.h"
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
 #include "executor/power_on.h"
 #include "executor/task_entry.h"
-#include "script/script_status.h"
 
 namespace {
 
