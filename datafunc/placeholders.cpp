@@ -1,5 +1,5 @@
-// Stand-ins for the controller data functions whose modules are not part of
-// this runtime yet. Rows of the QV function table answer visibly: each sets
+// Stand-ins for the controller data functions that this runtime does not
+// provide. Rows of the QV function table answer visibly: each sets
 // qvfunc_err_flag, shows its call and "not available" in the error box and
 // returns the failure value of its result kind. The other services keep the
 // interface of the real one and give its neutral answer.
