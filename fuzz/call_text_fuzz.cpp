@@ -1,11 +1,15 @@
-// call_text_fuzz.cpp - fuzz target of the call texts: the input is one call
-// text as screen data stores it. It is parsed in the plain and the raw form,
+// call_text_fuzz.cpp - fuzz target of the call texts and of the member
+// "FuncList.Dat": the input is a call text as screen data stores it, or the
+// member and then the call text (see kMemberSeparator). The member is read
+// into the FuncList rows; the text is parsed in the plain and the raw form,
 // evaluated through every entry (plain, real reader and writer, value
 // hand-over), and split and joined again in the bracket form.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
@@ -78,11 +82,31 @@ void check_bracket(const char* text) {
         "split and join are inverse");
 }
 
+// Every FuncList row names a function of the table, the stand-in of an
+// unknown name, or none.
+void check_funclist() {
+  check(funclist_count >= 0 && (funclist_count == 0 || funclist_tbl != nullptr),
+        "the FuncList rows have their count");
+  for (int i = 0; i < funclist_count; ++i) {
+    const FuncLinkRow& row = funclist_tbl[i];
+    check(row.function == nullptr || row.function == illegal_qvfunc ||
+              qvfunc_row_of(row.function) != nullptr,
+          "a FuncList row names a row function");
+    check(row.code >= 0 && row.code <= 0xFFFF, "a FuncList code is 16 bits");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qvfuzz::fresh_controller();
-  const std::string text(reinterpret_cast<const char*>(data), size < kTextMax ? size : kTextMax);
+  const std::vector<std::string_view> pieces = qvfuzz::split_members(data, size);
+  if (pieces.size() > 1) {
+    qvfuzz::install_members({{"FUNCLIST.DAT", pieces[0]}});
+    if (qvfuzz::run_to_stop(funclist_dat_read)) check_funclist();
+  }
+  const std::string_view last = pieces.back();
+  const std::string text(last.substr(0, kTextMax));
   const char* t = text.c_str();  // ends at the first NUL, as screen data does
   check_parse(t);
   check_bracket(t);
