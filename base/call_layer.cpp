@@ -52,7 +52,9 @@ int pmc_unit_of(int type) { return type >= kPmcUnitFactor ? type / kPmcUnitFacto
 
 // Selects unit for one transfer when it is not the current one; restore()
 // selects the previous unit again. (A current unit that cannot be read counts
-// as 0: the unit is selected, and restoring 0 is refused by the platform.)
+// as 0: the unit is selected, and restoring 0 is refused by the platform.) A
+// unit that cannot be selected fails the transfer with the selection's code,
+// so that nothing is read from or written to another unit.
 class PmcUnitScope {
  public:
   explicit PmcUnitScope(int unit) {
@@ -60,11 +62,13 @@ class PmcUnitScope {
     std::int32_t current = 0;
     call_pmc_get_current_pmc_unit(&current);
     if (current != unit) {
+      code_ = call_pmc_select_pmc_unit(unit);
       previous_ = current;
-      changed_ = true;
-      call_pmc_select_pmc_unit(unit);
+      changed_ = code_ == 0;
     }
   }
+  // 0, or the code of the failed selection.
+  int code() const { return code_; }
   void restore() {
     if (changed_) call_pmc_select_pmc_unit(previous_);
     changed_ = false;
@@ -73,6 +77,7 @@ class PmcUnitScope {
  private:
   std::int32_t previous_ = 0;
   bool changed_ = false;
+  int code_ = 0;
 };
 
 std::int16_t block_type(const void* block) {
@@ -221,6 +226,7 @@ int call_cnc_rdexecprog(int* length, int* block_number, char* text) {
 int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block) {
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
   const int area = unit != 0 ? type % kPmcUnitFactor : type;
   const int rc =
       f_pmc_rdpmcrng(s16(area), s16(data_type), u16(first), u16(last), u16(length), block);
@@ -236,6 +242,7 @@ int call_pmc_wrpmcrng(int length, void* block) {
   const int type = block_type(block);
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
   if (unit != 0) set_block_type(block, type % kPmcUnitFactor);
   const int rc = f_pmc_wrpmcrng(u16(length), block);
   if (unit != 0) {

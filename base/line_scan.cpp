@@ -9,6 +9,14 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Value of a hexadecimal digit, -1 for any other character.
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 void LineScan::skip_space() {
@@ -60,6 +68,31 @@ bool LineScan::number(std::int64_t* out) {
   } else {
     *out = saturated || v == kMin ? std::numeric_limits<std::int64_t>::max() : -v;
   }
+  p_ = p;
+  ++fields_;
+  return true;
+}
+
+bool LineScan::hex(std::uint64_t* out) {
+  if (failed_) return false;
+  skip_space();
+  const char* p = p_;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hex_digit(p[2]) >= 0) p += 2;
+  if (hex_digit(*p) < 0) {
+    failed_ = true;
+    return false;
+  }
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t v = 0;
+  bool saturated = false;
+  for (int d = hex_digit(*p); d >= 0; d = hex_digit(*++p)) {
+    if (v > (kMax >> 4)) saturated = true;
+    if (!saturated) v = v << 4 | static_cast<std::uint64_t>(d);
+  }
+  if (saturated) v = kMax;
+  *out = negative && !saturated ? 0 - v : v;
   p_ = p;
   ++fields_;
   return true;

@@ -37,6 +37,21 @@ class LineScan {
     return true;
   }
 
+  // "%x": a hexadecimal integer with optional sign and "0x" prefix, as strtoul
+  // reads it (a negative value is negated modulo 2^64, a value beyond 64 bits
+  // saturates). False when no hexadecimal digit follows.
+  bool hex(std::uint64_t* out);
+
+  // hex() narrowed to T as scanf's h modifier stores it: the low bits.
+  template <typename T>
+  bool hex_as(T* out) {
+    static_assert(std::is_integral_v<T>);
+    std::uint64_t v = 0;
+    if (!hex(&v)) return false;
+    *out = static_cast<T>(v);
+    return true;
+  }
+
   // Fields read so far.
   int fields() const { return fields_; }
 

@@ -1,5 +1,6 @@
 // upper_services.h - services of the executor and the parts that the base
-// services call: declared here, defined in those folders.
+// services and the controller data functions call: declared here, defined in
+// those folders.
 //
 // The console output and the stop screens belong to the executor, the screen
 // change check and the input-pad labels to its screen loop, the key-in field
@@ -19,6 +20,9 @@ constexpr int kFatalScript = 3;
 // Prints text on the text console, leaving graphics first unless
 // console_mode is 1.
 void err_print(const char* text);
+// err_print of the Japanese text when the CNC language is Japanese, else of
+// the English text; 0.
+int err_print_lang(const char* japanese, const char* english);
 // The fatal-error screen; never returns.
 [[noreturn]] void fatal_error_screen();
 // The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a

@@ -32,9 +32,6 @@ constexpr int kStartupWarning = 0;
 constexpr int kStartupError = 1;
 constexpr int kStartupPromptOnly = -1;
 
-// err_print of the Japanese text when the CNC language is Japanese, else of
-// the English text; 0.
-int err_print_lang(const char* japanese, const char* english);
 // err_print of a formatted line (cut at 511 bytes).
 [[gnu::format(printf, 1, 2)]] void err_printf(const char* format, ...);
 // Leaves graphics like err_print, then prints "errprint2 ", n in decimal and

@@ -1,11 +1,13 @@
 // Stand-ins for executor services that are not built yet. Each keeps the
 // interface of the real one and gives the neutral answer; the list shrinks as
 // the services are built.
+#include "base/error_box.h"
 #include "executor/action_info_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/touch_switches.h"
+#include "script/runners.h"
 #include "tovi.h"
 
 // ---- main loop ----
@@ -27,3 +29,13 @@ void pad_labels_init() {}
 TswListRow* tsw_list = nullptr;
 void gconv_table_build() {}
 void MakeScreenNameTbl() {}
+
+// ---- error box ----
+ErrBoxLines errbox_lines = {};
+// Until the box is drawn, its lines go to the text console (graphics stay).
+int show_error_box() {
+  if (script_running() != 0) return 1;
+  const int n = errbox_lines.count < kErrBoxLineCount ? errbox_lines.count : kErrBoxLineCount;
+  for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
+  return 0;
+}

@@ -34,6 +34,7 @@
 #include "executor/gconv_table_internal.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on_internal.h"
+#include "executor/screen_tables.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
@@ -442,7 +443,7 @@ void screen_tables_alloc() {
   const auto count = static_cast<std::size_t>(n);
   DynFlg = table_alloc<std::uint8_t>(count);
   SWwatch = table_alloc<std::uint8_t>(count, kSwWatchBytes);
-  set_swwatch_addr();
+  set_swwatch_addr(SWwatch, n, &op_scrn);
   ScreenFlg = table_alloc<std::int32_t>(count);
   ScreenList = table_alloc<ScreenListRow>(count);
   crt_lists_alloc(n);

@@ -309,7 +309,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteTypeRow{2005, 20, 0, 2, 3}, WriteTypeRow{999, 20, 4, 0, 0},
                       WriteTypeRow{-1, 20, 4, 0, 0},
                       // Z of a unit holds bytes 0-99
-                      WriteTypeRow{1013, 100, 3, 0, 1}, WriteTypeRow{2013, 100, 3, 0, 3}));
+                      WriteTypeRow{1013, 100, 3, 0, 1}, WriteTypeRow{2013, 100, 3, 0, 3},
+                      // no unit 3: the selection fails and nothing is written
+                      WriteTypeRow{3005, 20, 1, 0, 2}));
+
+TEST_F(PmcUnitTest, ReadOfAUnitThatCannotBeSelectedFails) {
+  PmcBlock<1> blk{};
+  EXPECT_EQ(call_pmc_rdpmcrng(3009, kPmcDataByte, 10, 10, kPmcBlockByteLength, &blk), 1);
+  EXPECT_EQ(blk.data[0], 0);  // unit 1 holds 0x11 there: not read
+  EXPECT_EQ(tovi_sim::pmc_current_unit(), 1);
+}
 
 TEST_F(PmcUnitTest, ReadsBelow1000SelectNothing) {
   for (int type : {9, -1, 999}) {
