@@ -30,6 +30,13 @@ struct Invocation {
   std::vector<std::string> env = {};  // "NAME=value" for the child
 };
 
+// A bad input: exit 2 with one line, nothing run, no output folder.
+struct BadCase {
+  const char* what;
+  Invocation run;
+  std::string error;  // the whole line after "quvane-sim: "
+};
+
 class QuvaneSim : public ::testing::Test {
  protected:
   ProcessResult run(const Invocation& r) {
@@ -49,6 +56,14 @@ class QuvaneSim : public ::testing::Test {
     EXPECT_FALSE(result.timed_out);
     return result;
   }
+  void expect_bad_input(const BadCase& c) {
+    SCOPED_TRACE(c.what);
+    const ProcessResult r = run(c.run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quvane-sim: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(out()));
+  }
   fs::path out() const { return dir_ / "out"; }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -65,13 +80,8 @@ class QuvaneSim : public ::testing::Test {
 };
 
 TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
-  struct Case {
-    const char* what;
-    Invocation run;
-    std::string error;  // the whole line after "quvane-sim: "
-  };
   const std::string d = dir_.path().string();
-  Case cases[] = {
+  const BadCase cases[] = {
       {"misspelt machine key",
        {.machine = "epoch: 1\nstrat_tick: 5\n"},
        d + "/m.yaml:2: unknown machine setting \"strat_tick\""},
@@ -95,6 +105,13 @@ TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
        {.extra_args = {"--sceanrio", "x"}},
        "unknown argument \"--sceanrio\" (see --help)"},
       {"option without its value", {.extra_args = {"--scenario"}}, "--scenario needs a value"},
+  };
+  for (const BadCase& c : cases) expect_bad_input(c);
+}
+
+TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
+  const std::string d = dir_.path().string();
+  const BadCase cases[] = {
       {"--data that is not a regular file", {.data = d + "/fifo"}, d + "/fifo: not a regular file"},
       {"--sram in a folder that does not exist",
        {.extra_args = {"--sram", d + "/none/sram.bin"}},
@@ -112,14 +129,7 @@ TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
        d + "/s.yaml:2: cnc: no param 9920 on path 1"},
   };
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProcessResult r = run(c.run);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quvane-sim: " + c.error + "\n");
-    EXPECT_FALSE(fs::exists(out()));
-  }
+  for (const BadCase& c : cases) expect_bad_input(c);
 }
 
 TEST_F(QuvaneSim, MissingContainerOrLibrariesExitTwo) {
