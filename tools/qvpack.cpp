@@ -6,9 +6,13 @@
 //   qvpack extract FILE.MEM DIR   each member as a file in DIR
 //
 // Sub-folders, links and other non-regular files in DIR are errors (a folder
-// is packed exactly as it stands, nothing is silently left out). Exit status:
-// 0 done, 2 any error (one line on stderr, nothing written).
+// is packed exactly as it stands, nothing is silently left out). Members are
+// streamed, never held whole in memory; every output file is written to a
+// unique temporary and renamed into place (tools/host_files.h). Exit status:
+// 0 done, 2 any error (one line on stderr, no output file left half written).
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,55 +37,44 @@ int error(const std::string& text) {
   return kExitError;
 }
 
-bool load(const std::string& path, qvcontainer::Container* c, std::string* why) {
-  std::vector<std::uint8_t> bytes;
-  if (!qvcontainer::read_file(path, &bytes, why)) return false;
-  if (!qvcontainer::parse(bytes, c, why)) {
-    *why = path + ": " + *why;
-    return false;
-  }
-  return true;
-}
-
 int pack(const std::string& dir, const std::string& out) {
-  qvcontainer::Container c;
   std::string why;
-  if (!qvcontainer::read_folder(dir, &c, &why, out)) return error(why);
-  if (!qvcontainer::write_file_atomic(out, qvcontainer::build(c), &why)) return error(why);
+  if (!qvcontainer::pack_folder(dir, out, &why)) return error(why);
   return 0;
 }
 
 int list(const std::string& file) {
-  qvcontainer::Container c;
+  std::vector<qvcontainer::Entry> entries;
   std::string why;
-  if (!load(file, &c, &why)) return error(why);
-  std::fputs(qvcontainer::listing(c).c_str(), stdout);
+  if (!qvcontainer::read_directory(file, &entries, &why)) return error(why);
+  std::fputs(qvcontainer::listing(entries).c_str(), stdout);
   return 0;
 }
 
 int extract(const std::string& file, const std::string& dir) {
-  qvcontainer::Container c;
   std::string why;
-  if (!load(file, &c, &why)) return error(why);
-  if (!qvcontainer::write_folder(c, dir, &why)) return error(why);
+  if (!qvcontainer::extract(file, dir, &why)) return error(why);
   return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") return pack(args[1], args[3]);
+  if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") return pack(args[3], args[2]);
+  if (args.size() == 2 && args[0] == "list") return list(args[1]);
+  if (args.size() == 3 && args[0] == "extract") return extract(args[1], args[2]);
+  return usage();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
   int status = kExitError;
-  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") {
-    status = pack(args[1], args[3]);
-  } else if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") {
-    status = pack(args[3], args[2]);
-  } else if (args.size() == 2 && args[0] == "list") {
-    status = list(args[1]);
-  } else if (args.size() == 3 && args[0] == "extract") {
-    status = extract(args[1], args[2]);
-  } else {
-    return usage();
+  try {
+    status = run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return error("out of memory");
+  } catch (const std::exception& e) {
+    return error(e.what());
   }
   if (std::fflush(stdout) != 0) return error("cannot write the standard output");
   return status;
