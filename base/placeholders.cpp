@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/archive.h"
+#include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "parts/data_field.h"
@@ -67,7 +68,11 @@ void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
 
-// ---- per-screen lists and definition tables ----
+// ---- per-screen lists ----
 ScreenListRow* ScreenList = nullptr;
 void crt_lists_alloc(int /*n*/) {}
-void alloc_def_tables(int /*n*/) {}
+
+// ---- records of the ".mcd" member ----
+// No ".mcd" records are built, so none has texts or drawings to free.
+void field_str_texts_free(std::int32_t /*screen*/) {}
+void disp_part_drawings_free(std::int32_t /*screen*/) {}

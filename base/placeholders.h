@@ -28,11 +28,6 @@ int color_data_read2();
 // when it cannot be opened. Stand-in: 0.
 int pat_data_read();
 
-// ---- per-screen definition tables ----
-// Allocates the tables of the ".def" and ".mcd" members for n screens, with
-// gconvscrnno_tbl (n + 1 rows). Stand-in: nothing allocated.
-void alloc_def_tables(int n);
-
 // ---- the main loop and the screen loop ----
 // 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language
 // switched, 5 F-ROM write requested. Stand-in: always 0.

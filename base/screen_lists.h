@@ -17,8 +17,20 @@ struct MeterRec;
 struct LineChartRec;
 struct BarChartRec;
 struct PieChartRec;
-struct KeyLinkRow;
 struct KeyInFieldRec;
+
+// A key bound to a data field by an FN, FK or FS record: its key code, the
+// field's colours while the key is up and while it is pressed, and the
+// field's index.
+struct KeyLinkRow {
+  std::int16_t key;
+  std::uint8_t text_color;
+  std::uint8_t back_color;
+  std::uint8_t pressed_text_color;
+  std::uint8_t pressed_back_color;
+  std::int16_t field_index;
+};
+static_assert(sizeof(KeyLinkRow) == 8);
 
 // Load language of a row whose texts were never read.
 constexpr std::uint8_t kScreenListNoLanguage = 255;

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/export.h"
+
 // ---- "qvprm.ini" -----------------------------------------------------------------
 
 // How a setting is stored into its target byte(s) of Qvprmcntl.
@@ -49,6 +51,10 @@ struct Screen2Row {
   char name[kScreen2NameSize];  // at most 9 characters
   std::int16_t cache;           // 1 keep the screen's data between visits, 0 reload
 };
+
+// Number of screens of the screen data (the rows of "SCREEN2.INF"); every
+// per-screen table has as many rows.
+extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
 
 // The memory cache table (null and 0 when the member is absent or empty).
 extern Screen2Row* screen2_tbl;

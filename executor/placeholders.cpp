@@ -4,18 +4,16 @@
 #include "executor/action_info.h"
 #include "executor/autochg_request.h"
 #include "executor/gconv_table.h"
+#include "executor/list_items.h"
 #include "executor/main_loop.h"
 #include "executor/power_on.h"
 #include "executor/screen_load.h"
+#include "executor/touch_input.h"
 #include "executor/touch_switches.h"
 #include "tovi.h"
 
 // ---- words of the screen loaders ----
 std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
-
-// ---- CNC screen-number conversion ----
-// Allocated with the per-screen tables at power-on.
-GconvScrnNoRow* gconvscrnno_tbl = nullptr;
 
 // ---- automatic screen change ----
 // The request record; "AUTOCHG.TXT" sets its eleven-number bit at power-on.
@@ -29,7 +27,13 @@ void main_loop() {
 // The user screen counts as shown.
 void wait_user_scrn() {}
 
-// ---- touch switches, conversion tables ----
-TswListRow* tsw_list = nullptr;
+// ---- list boxes and combo boxes ----
+std::int16_t ListBox_Lang = 0;
+
+// ---- conversion tables ----
 void gconv_table_build() {}
 void MakeScreenNameTbl() {}
+
+// ---- touch input ----
+// The pressed states are not kept: nothing changes.
+void tsw_toggle(TouchSwitch* /*sw*/) {}

@@ -14,6 +14,7 @@
 #include "base/call_layer.h"
 #include "base/colors.h"
 #include "base/container_index.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/linklist.h"

@@ -8,10 +8,8 @@
 #include "base/alloc.h"
 #include "base/startup_config.h"
 
-std::int32_t op_scrn = 0;
 char (*scrn_name)[kScreenNameSize] = nullptr;
 std::int16_t open_sc_btm = 0;
-std::uint8_t* Cache = nullptr;
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
 std::uint8_t* DynFlg = nullptr;

@@ -6,14 +6,11 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "base/screen_index.h"
+#include "base/startup_config.h"
 
 constexpr int kScreenNameSize = 17;
 
-// Number of screens of the screen data ("SCREEN2.INF"); every per-screen
-// table has as many rows.
-extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
-// Index of the screen now operated.
-extern "C" QV_EXPORT std::int32_t op_scrn;
 // Loaded-screen names, Max_Op_Sc rows (null until power-on allocates them),
 // and the count of rows in use.
 extern char (*scrn_name)[kScreenNameSize];
@@ -30,10 +27,6 @@ std::int16_t scrn_name_index(const char* name);
 // the new index, or -1 when the table already holds Max_Op_Sc names.
 std::int16_t scrn_name_register(const char* name);
 constexpr int kScreenNameKept = 13;
-
-// Per screen (Max_Op_Sc bytes, null until power-on allocates them): 1 keeps
-// the screen's loaded data when it is left, 0 releases it.
-extern "C" QV_EXPORT std::uint8_t* Cache;
 
 // ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
 // (null before) ----

@@ -1,11 +1,13 @@
 // draw_state.h - drawing state of the parts: colour sets and their members,
-// the definition headers of the screens and the screen redraw request.
+// the screen redraw request.
 #ifndef QV_PARTS_DRAW_STATE_H
 #define QV_PARTS_DRAW_STATE_H
 
 #include <cstdint>
 
-struct DefScrnHeader;  // the ".def" header of a screen
+// The definition headers of the screens (def_scrn_header, def_header_init,
+// cur_def_header) are kept with the ".def" reader that fills them.
+#include "base/def_reader.h"
 
 constexpr int kColorSets = 7;
 
@@ -22,15 +24,6 @@ const ChgColorRow* chgcolor_row(int number);
 // Read "CHGCOLOR.TXT" / "RNGCOLOR.TXT": 0 read or absent, 1 error.
 int chgcolor_read();
 int rngcolor_read();
-
-// The definition headers, one per screen (null until def_header_init).
-extern DefScrnHeader* def_scrn_header;
-// Allocates the headers on the first call and sets every row to its
-// defaults: 0, or 1 when they cannot be allocated.
-int def_header_init();
-// The header of op_scrn; the _chk form gives null while there are none.
-DefScrnHeader* cur_def_header();
-DefScrnHeader* cur_def_header_chk();
 
 // The screen redraw request word: null until the "NOACTTBL.INF" reader
 // allocates it at power-on.
