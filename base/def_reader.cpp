@@ -490,6 +490,13 @@ int def_read_member(DefRead* r, DefScrnHeader* h, TswListRow* row) {
   if (r->counts.switches > 0) {
     r->switches =
         static_cast<TouchSwitch*>(checked_calloc(r->counts.switches, sizeof(TouchSwitch)));
+    // A slot that no record fills (the member has fewer switches than it
+    // announces) must not claim watch byte 0 or key 0.
+    for (int i = 0; i < r->counts.switches; ++i) {
+      r->switches[i].watch = -1;
+      r->switches[i].key_number = -1;
+      r->switches[i].auto_move = -1;
+    }
   }
   if (r->counts.rows > 0) {
     r->rows = static_cast<TswWinElem*>(checked_calloc(r->counts.rows, sizeof(TswWinElem)));
