@@ -128,5 +128,8 @@ void free_def_tables();
 // parts with their symbol-file records.
 void field_str_texts_free(std::int32_t screen);
 void disp_part_drawings_free(std::int32_t screen);
+// Clears the drawn flag of every displayed part, so that the next update
+// draws each part again.
+void disp_parts_drawn_clear(DispPartsList* parts);
 
 #endif

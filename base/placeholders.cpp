@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/archive.h"
+#include "base/clock_text.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
@@ -71,8 +72,14 @@ int pat_data_read() { return 0; }
 // ---- per-screen lists ----
 ScreenListRow* ScreenList = nullptr;
 void crt_lists_alloc(int /*n*/) {}
+void crt_lists_free(PartRecord* /*part_records*/) {}
 
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.
 void field_str_texts_free(std::int32_t /*screen*/) {}
 void disp_part_drawings_free(std::int32_t /*screen*/) {}
+void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
+
+// ---- screen clock ----
+// No clock is drawn.
+int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }

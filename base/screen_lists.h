@@ -18,6 +18,7 @@ struct LineChartRec;
 struct BarChartRec;
 struct PieChartRec;
 struct KeyInFieldRec;
+struct PartRecord;
 
 // A key bound to a data field by an FN, FK or FS record: its key code, the
 // field's colours while the key is up and while it is pressed, and the
@@ -64,5 +65,8 @@ extern ScreenListRow* ScreenList;
 // Allocates the per-screen lists of the ".crt" reader for n screens, every
 // slot empty (checked allocation).
 void crt_lists_alloc(int n);
+// Releases everything the ".crt" reader built for the operated screen (and
+// the part records when given); its ScreenFlg becomes 0.
+void crt_lists_free(PartRecord* part_records);
 
 #endif

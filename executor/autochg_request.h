@@ -22,4 +22,9 @@ struct AutoChgRequest {
 // The request record of the automatic screen change.
 extern AutoChgRequest autochg_req;
 
+// The popup window of a screen's row of "AUTOCHG.TXT": x, y, width and
+// height; all 0 when no row has that name.
+void autochg_popup_rect(const char* name, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                        std::int16_t* height);
+
 #endif

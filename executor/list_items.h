@@ -10,4 +10,9 @@
 // The language index whose item texts the boxes show.
 extern "C" QV_EXPORT std::int16_t ListBox_Lang;
 
+// The refresh of the list boxes and the combo boxes of the operated screen,
+// once a pass of the screen loop.
+void listbox_refresh();
+void combo_refresh();
+
 #endif

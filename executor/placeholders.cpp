@@ -3,13 +3,18 @@
 // the services are built.
 #include "executor/action_info.h"
 #include "executor/autochg_request.h"
+#include "executor/cursor_focus.h"
 #include "executor/gconv_table.h"
+#include "executor/group_run.h"
+#include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "executor/main_loop.h"
 #include "executor/power_on.h"
 #include "executor/screen_load.h"
+#include "executor/screen_loop.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
+#include "executor/tsw_actions.h"
 #include "tovi.h"
 
 // ---- words of the screen loaders ----
@@ -29,6 +34,9 @@ void wait_user_scrn() {}
 
 // ---- list boxes and combo boxes ----
 std::int16_t ListBox_Lang = 0;
+// The boxes are not drawn.
+void listbox_refresh() {}
+void combo_refresh() {}
 
 // ---- conversion tables ----
 void gconv_table_build() {}
@@ -37,3 +45,36 @@ void MakeScreenNameTbl() {}
 // ---- touch input ----
 // The pressed states are not kept: nothing changes.
 void tsw_toggle(TouchSwitch* /*sw*/) {}
+
+// ---- group run and screen loop ----
+char base_grp_name[kBaseGroupNameSize] = {};
+std::uint8_t popup_target = 0;
+std::int32_t keyin_unlinked = 0;
+std::int16_t popup_focus_levels = 0;
+std::uint8_t focus_held = 0;
+
+// ---- cursor focus ----
+// No group has a focus.
+const char* cursor_group_name() { return ""; }
+void focus_frame_clear() {}
+
+// ---- switch actions ----
+void tsw_outputs_reset(std::int32_t /*screen*/) {}
+
+// ---- automatic change ----
+void autochg_popup_rect(const char* /*name*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                        std::int16_t* height) {
+  *x = 0;
+  *y = 0;
+  *width = 0;
+  *height = 0;
+}
+
+// ---- key-in line ----
+KeyInLink* keyin_link = nullptr;
+void keyin_reset() {}
+
+// ---- key parts ----
+// The data fields carry no pressed colours yet: nothing is redrawn.
+void key_part_press(std::int16_t /*key*/) {}
+void key_part_release(std::int16_t /*key*/) {}

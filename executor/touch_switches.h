@@ -66,6 +66,10 @@ std::int16_t listbox_bits_clear(TouchSwitch* switches, int index);
 // box first deselects every other item.
 void listbox_item_toggle(TouchSwitch* switches, int index);
 
+// Shows the key part of a key link in its pressed or its normal colours.
+void key_part_press(std::int16_t key);
+void key_part_release(std::int16_t key);
+
 // init_tsw_states, which gives the switches of a screen just read their key
 // codes and first states, is declared with the ".def" reader that calls it
 // (base/def_reader.h).

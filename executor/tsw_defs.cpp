@@ -9,6 +9,7 @@
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
 #include "datafunc/var_names.h"
+#include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -492,4 +493,13 @@ int build_listbox_items(TouchSwitch* sw) {
     memfile_close();
   }
   return 0;
+}
+
+void keyin_link_clear() {
+  if (keyin_link == nullptr) return;
+  keyin_link->active = 0;
+  if ((keyin_link->attr2 & kKeyInShown) != 0) {
+    keyin_reset();
+    keyin_link->attr1 = static_cast<std::uint8_t>(keyin_link->attr1 & ~kKeyInEcho);
+  }
 }

@@ -24,4 +24,8 @@ constexpr int kTswItemNumbering = 6;
 int parse_tsw_def(DefCursor* cursor, TouchSwitch* sw);
 int parse_tsw_list_def(DefCursor* cursor, TswWinElem* elem);
 
+// Unlinks the key-in line from its input switch (the line is emptied when
+// it showed the link's input).
+void keyin_link_clear();
+
 #endif
