@@ -20,11 +20,11 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
-#include "base/placeholders.h"
+#include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
+#include "base/upper_services.h"
 #include "datafunc/var_names.h"
-#include "executor/fatal.h"
 #include "tovi.h"
 
 DefScrnHeader* def_scrn_header = nullptr;

@@ -1,10 +1,11 @@
-// def_tables.cpp - the per-screen definition tables.
+// def_tables.cpp - the per-screen definition tables and the CNC
+// screen-number conversion table.
 #include "base/def_tables.h"
 
 #include "base/alloc.h"
 #include "base/def_reader.h"
 #include "base/screen_index.h"
-#include "executor/gconv_table.h"
+#include "base/upper_services.h"
 #include "tovi.h"
 
 std::uint8_t* def_flag = nullptr;
@@ -24,6 +25,7 @@ std::uint8_t* McdFlg = nullptr;
 PropRowList* prop_chg_crt = nullptr;
 PropRowList* prop_chg_prt = nullptr;
 PropChgQueue* gpropchg_tbl = nullptr;
+GconvScrnNoRow* gconvscrnno_tbl = nullptr;
 
 namespace {
 

@@ -8,10 +8,12 @@
 // released when it is left without staying loaded. The pointer tables hold,
 // per screen, an array that belongs to the screen and is replaced at each
 // load. Task 1 only, except gpropchg_tbl (scripts fill it under the
-// semaphore-253 lock).
+// semaphore-253 lock). The CNC screen-number conversion table, read by other
+// tasks of the application as well, is allocated with them.
 #ifndef QV_BASE_DEF_TABLES_H
 #define QV_BASE_DEF_TABLES_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/export.h"
@@ -70,6 +72,25 @@ struct FieldAttrList {
   std::int16_t count;
   FieldAttrRec* records;
 };
+
+// ---- CNC screen-number conversion ----
+
+// One row per row of the automatic-change table (8 bytes, layout fixed).
+struct GconvScrnNoRow {
+  std::uint8_t zero;         // always 0
+  char letter;               // 'L' or 'M' for a name of that letter and a decimal number; else 0
+  std::int16_t number;       // that decimal number; else 0
+  std::int16_t cnc_scrn_no;  // CNC screen number of the row; -1 in rows not filled
+  std::int16_t scrn_index;   // loaded-screen index of the row's screen; -1 while not registered
+};
+static_assert(sizeof(GconvScrnNoRow) == 8);
+static_assert(offsetof(GconvScrnNoRow, letter) == 1);
+static_assert(offsetof(GconvScrnNoRow, number) == 2);
+static_assert(offsetof(GconvScrnNoRow, cnc_scrn_no) == 4);
+static_assert(offsetof(GconvScrnNoRow, scrn_index) == 6);
+
+// Max_Op_Sc + 1 rows, allocated with the per-screen tables; null before.
+extern "C" QV_EXPORT GconvScrnNoRow* gconvscrnno_tbl;
 
 // ---- the tables (null until alloc_def_tables) ----
 

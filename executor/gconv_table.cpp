@@ -1,8 +1,7 @@
 // gconv_table.cpp - the CNC screen-number conversion table.
-#include "executor/gconv_table.h"
-
-// Allocated with the per-screen definition tables at power-on.
-GconvScrnNoRow* gconvscrnno_tbl = nullptr;
+#include "base/def_tables.h"
+#include "base/upper_services.h"
+#include "executor/gconv_table_internal.h"
 
 void gconvscrnno_init(std::int32_t rows) {
   if (gconvscrnno_tbl == nullptr || rows <= 0) return;

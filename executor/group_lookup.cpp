@@ -11,7 +11,7 @@
 #include "executor/cursor_focus.h"
 #include "executor/group_run.h"
 #include "executor/list_items.h"
-#include "executor/screen_loop.h"
+#include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_switches.h"
 #include "parts/button_lamp.h"

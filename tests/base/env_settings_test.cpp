@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "base/placeholders.h"
+#include "base/compressed.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -11,7 +11,7 @@
 
 #include "base/text_conv.h"
 #include "executor/group_run.h"
-#include "executor/screen_loop.h"
+#include "executor/screen_loop_internal.h"
 #include "support/screen_fixture.h"
 
 namespace {

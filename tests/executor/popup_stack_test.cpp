@@ -11,8 +11,8 @@
 
 #include "executor/fatal.h"
 #include "executor/group_run.h"
-#include "executor/screen_loop.h"
-#include "executor/sram.h"
+#include "executor/screen_loop_internal.h"
+#include "base/sram.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"

@@ -14,11 +14,10 @@
 #include "base/def_reader.h"
 #include "base/def_tables.h"
 #include "base/noact_table.h"
-#include "base/placeholders.h"
+#include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
-#include "executor/gconv_table.h"
 #include "executor/screen_tables.h"
 #include "tovi.h"
 

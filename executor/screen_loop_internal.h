@@ -1,7 +1,7 @@
-// screen_loop.h - the operation loop of a screen group: the words it shares
+// screen_loop_internal.h - the operation loop of a screen group: the words it shares
 // with the popups and the focus code.
-#ifndef QV_EXECUTOR_SCREEN_LOOP_H
-#define QV_EXECUTOR_SCREEN_LOOP_H
+#ifndef QV_EXECUTOR_SCREEN_LOOP_INTERNAL_H
+#define QV_EXECUTOR_SCREEN_LOOP_INTERNAL_H
 
 #include <cstdint>
 

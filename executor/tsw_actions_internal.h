@@ -1,7 +1,7 @@
-// tsw_actions.h - the conditions and actions of touch switches in the
+// tsw_actions_internal.h - the conditions and actions of touch switches in the
 // screen loop.
-#ifndef QV_EXECUTOR_TSW_ACTIONS_H
-#define QV_EXECUTOR_TSW_ACTIONS_H
+#ifndef QV_EXECUTOR_TSW_ACTIONS_INTERNAL_H
+#define QV_EXECUTOR_TSW_ACTIONS_INTERNAL_H
 
 #include <cstdint>
 
