@@ -87,17 +87,4 @@ void tsw_list_release();
 // record.
 int def_header_record(DefCursor cursor, DefScrnHeader* header);
 
-// ---- services of the executor that the reader calls ----
-
-// Reads a switch record into sw (the cursor at its record number 1): 0, or 1
-// for a bad record.
-int def_tsw_record(DefCursor* cursor, TouchSwitch* sw);
-// Reads a list-row record (the cursor at its record number 2): 0 or 1.
-int def_tsw_list_record(DefCursor* cursor, TswWinElem* elem);
-// Fills the item texts of a list or combo box whose per-language arrays are
-// allocated: 0, or -1 when its item member cannot be read.
-int build_listbox_items(TouchSwitch* sw);
-// Sets the key codes and states of the operated screen's new switches.
-void init_tsw_states();
-
 #endif

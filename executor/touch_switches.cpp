@@ -5,6 +5,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
+#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "executor/touch_input.h"
 

@@ -71,7 +71,7 @@ void key_part_press(std::int16_t key);
 void key_part_release(std::int16_t key);
 
 // init_tsw_states, which gives the switches of a screen just read their key
-// codes and first states, is declared with the ".def" reader that calls it
-// (base/def_reader.h).
+// codes and first states, is declared in base/upper_services.h: the ".def"
+// reader calls it.
 
 #endif

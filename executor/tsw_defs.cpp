@@ -8,6 +8,7 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
+#include "base/upper_services.h"
 #include "datafunc/var_names.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"

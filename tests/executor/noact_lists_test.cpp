@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/noact_table.h"
+#include "base/upper_services.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include "base/archive_fixture.h"
 #include "base/def_reader.h"
 #include "base/def_tables.h"
-#include "base/noact_table.h"
 #include "base/graphics.h"
+#include "base/noact_table.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "base/upper_services.h"
 #include "executor/screen_tables.h"
 #include "tovi.h"
 
