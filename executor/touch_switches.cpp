@@ -5,8 +5,11 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
+#include "base/startup_config.h"
 #include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
+#include "executor/cursor_focus.h"
+#include "executor/group_lookup.h"
 #include "executor/touch_input.h"
 
 std::int16_t key_link_count = 0;
@@ -139,6 +142,17 @@ int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
   for (int i = 0; i < row.switch_count; ++i) {
     const TouchSwitch& sw = row.switches[i];
     if (same_rect(sw, x1, y1, x2, y2) && sw.output_mode == kOutputInverse) return 0;
+  }
+  return -1;
+}
+
+int tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
+  const GroupCursor* focus = scrn_grp_cursor(scrn_grp_index(cursor_group_name()));
+  if (focus == nullptr || focus->part == 0 || focus->screen >= Max_Op_Sc) return -1;
+  const TswListRow& row = row_of(focus->screen);
+  for (int i = 0; i < row.switch_count; ++i) {
+    const TouchSwitch& sw = row.switches[i];
+    if (same_rect(sw, x1, y1, x2, y2) && sw.part_number == focus->part) return 0;
   }
   return -1;
 }

@@ -49,6 +49,10 @@ std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, 
                                    std::int16_t state);
 // 0 when a switch with that rectangle has output mode 2, else -1.
 int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
+// 0 when the focused member screen of the cursor's group has a switch with
+// that rectangle that is the focused part; -1 otherwise or when nothing is
+// focused.
+int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 // 2 when the check box with that rectangle is on; 1 when it is off or none
 // has it.
 int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);

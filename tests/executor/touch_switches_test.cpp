@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/screen_groups.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 
@@ -70,6 +71,20 @@ TEST_F(TouchSwitchesTest, LookupsByRectangle) {
   tsw_cur_switches()[5].state = 0;
   EXPECT_EQ(checkbox_state_by_rect(0, 300, 0, 399, 49), 1);
   EXPECT_EQ(checkbox_state_by_rect(0, 0, 0, 1, 1), 1);
+}
+
+// The focus of the cursor's group rests on part 5 of screen 0: the check box.
+TEST_F(TouchSwitchesTest, RectangleOfTheFocusedPart) {
+  ScreenGroup group = {};
+  screen_grp_tbl = &group;
+  screen_grp_cnt = 1;
+  EXPECT_EQ(tsw_rect_has_cursor(300, 0, 399, 49), -1);  // nothing focused
+  group.focus.part = 5;
+  group.focus.screen = 0;
+  EXPECT_EQ(tsw_rect_has_cursor(300, 0, 399, 49), 0);
+  EXPECT_EQ(tsw_rect_has_cursor(400, 0, 499, 49), -1);  // part 6
+  screen_grp_tbl = nullptr;
+  screen_grp_cnt = 0;
 }
 
 TEST_F(TouchSwitchesTest, KeyLinksGiveTheirDataField) {
