@@ -378,7 +378,7 @@ bool open_item_member(int lang, const char* name, bool multi_language) {
   if (multi_language) {
     char lang_name[kLangMemberNameSize] = {};
     mlt_file_name_lang(lang, name, lang_name);
-    if (memfile_open(lang_name, "r") != 0) return true;
+    if (lang_name[0] != '\0' && memfile_open(lang_name, "r") != 0) return true;
     memfile_close();
   }
   if (memfile_open(name, "r") != 0) return true;

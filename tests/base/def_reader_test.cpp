@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/mlt_lang.h"
+#include "executor/list_items.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 
@@ -405,6 +407,33 @@ TEST_F(DefReaderTest, ItemTextsComeFromTheItemMembers) {
             "items=1 scroll=0 colors=1,2,3 value=0 drop=4 lang=0 langs=1 L0=[only]}\n"
             "groups=10,11\n"
             "map=0,0,0,0\n");
+}
+
+// With the multi-language table every box has one item array per language;
+// the item count is that of the base language (the current one, NowIdx). A
+// language without a member of its own reads the plain item member.
+TEST_F(DefReaderTest, ItemTextsPerLanguage) {
+  MltLngRow rows[2] = {};
+  rows[1].param_no = -1;  // the default language
+  MltLngMgHdr table = {};
+  table.lang_count = 2;
+  table.rows = rows;
+  pMltLngMg = &table;
+  MltLangFlag = 1;
+  NowIdx = 0;
+  const std::string def =
+      head(1) + "K1 0 19 NULL 0 R2 ITEMS NULL 2 4 8 10 0 0 0 0 0 0 0 0 0 0 0 99 59 10\n";
+  const int result = load(def, {{"ITEMS", "00001 first\n00002 second\n"}});
+  pMltLngMg = nullptr;
+  MltLangFlag = 0;
+  NowIdx = -1;
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(tsw_dump(0),
+            "#0 k0 t19 [0,0,99,59] w10 il=NULL/0 list{ITEMS NULL rows=2 slots=4 len=8/10 items=2 "
+            "mode=0 scroll=0 inhibit=0 map=0 langs=2 L0=[first|second] L1=[first|second]}\n"
+            "groups=10\n"
+            "map=0,0\n");
+  EXPECT_EQ(ListBox_Lang, 1);
 }
 
 // A combo box's drop-down rows are the list rows that name its watch index,
