@@ -10,14 +10,14 @@
 #include "base/def_tables.h"
 #include "base/helpers.h"
 #include "base/screen_lists.h"
+#include "base/sram.h"
 #include "base/text_conv.h"
-#include "executor/gconv_table_internal.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"
+#include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/screen_loop_internal.h"
-#include "base/sram.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
 #include "executor/tsw_actions_internal.h"
@@ -270,6 +270,7 @@ std::int16_t scrn_name_register(const char* name) {
 void scrn_lists_select(std::int32_t screen) {
   screen_index_check("ScreenList", screen);
   const ScreenListRow& row = ScreenList[screen];
+  load_field_recs = row.field_records;
   cur_graph_recs = row.graphs;
   cur_meter_recs = row.meters;
   cur_line_chart_recs = row.line_charts;

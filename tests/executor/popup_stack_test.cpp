@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/data_field.h"
+#include "base/sram.h"
 #include "executor/fatal.h"
 #include "executor/group_run.h"
 #include "executor/screen_loop_internal.h"
-#include "base/sram.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
@@ -122,6 +123,9 @@ TEST_F(PopupStackTest, ClosingAllLevelsReleasesTheScreensKeptForThePopup) {
   load_screen(1);
   FieldCtx* ctx = reinterpret_cast<FieldCtx*>(&ctx_storage_);
   ScreenList[0].field_ctx = ctx;
+  DataField fields[1] = {};
+  ScreenList[0].field_records = fields;
+  load_field_recs = nullptr;
   CanRlsMem[0] = 1;
   Cache[0] = 1;
   Cache[1] = 1;
@@ -142,7 +146,10 @@ TEST_F(PopupStackTest, ClosingAllLevelsReleasesTheScreensKeptForThePopup) {
   EXPECT_EQ(tsw_list[1].switch_count, 1);  // kept: its Cache byte is set
   EXPECT_EQ(DynFlg[0], 0);
   EXPECT_EQ(DynFlg[1], 0);
+  EXPECT_EQ(load_field_recs, ScreenList[0].field_records);  // its lists were made current
   ScreenList[0].field_ctx = nullptr;
+  ScreenList[0].field_records = nullptr;
+  load_field_recs = nullptr;
 }
 
 // Leaving a screen: with its Cache byte 0 its data is released, unless a
