@@ -25,3 +25,15 @@ char* cut_newline(char* text) {
   if (lf != nullptr) *lf = '\0';
   return lf;
 }
+
+bool text_equal_nocase(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    char ca = a[i];
+    char cb = b[i];
+    char_to_upper(&ca);
+    char_to_upper(&cb);
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+  return true;
+}

@@ -2,6 +2,7 @@
 #ifndef QV_BASE_HELPERS_H
 #define QV_BASE_HELPERS_H
 
+#include <cstddef>
 #include <cstdint>
 
 // Packed time byte: 255 is "none"; otherwise bits 4-7 whole seconds and bits
@@ -19,6 +20,9 @@ std::uint8_t ms_to_packed_time(std::int16_t ms);
 void char_to_upper(char* c);
 // 1 for a-z, else 0.
 int is_lower_alpha(int c);
+// True when the first n characters of a and b (or both up to a common NUL)
+// are equal without regard to the case of a-z.
+bool text_equal_nocase(const char* a, const char* b, std::size_t n);
 // Replaces the first LF of text by NUL and returns its position; null when
 // the text holds none (the text is then unchanged).
 char* cut_newline(char* text);

@@ -3,11 +3,18 @@
 // the services are built.
 #include "base/error_box.h"
 #include "executor/action_info_internal.h"
+#include "executor/cursor_focus.h"
 #include "executor/gconv_table_internal.h"
+#include "executor/group_run.h"
+#include "executor/keyin.h"
+#include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
+#include "executor/screen_loop_internal.h"
+#include "executor/touch_input.h"
 #include "executor/touch_switches.h"
 #include "script/runners.h"
+#include "executor/tsw_actions_internal.h"
 #include "tovi.h"
 
 // ---- main loop ----
@@ -25,8 +32,13 @@ int screen_change_check(std::int16_t /*kind*/, std::int16_t /*slot*/, std::int32
 // ---- input pad ----
 void pad_labels_init() {}
 
-// ---- touch switches, conversion tables ----
-TswListRow* tsw_list = nullptr;
+// ---- list boxes and combo boxes ----
+std::int16_t ListBox_Lang = 0;
+// The boxes are not drawn.
+void listbox_refresh() {}
+void combo_refresh() {}
+
+// ---- conversion tables ----
 void gconv_table_build() {}
 void MakeScreenNameTbl() {}
 
@@ -39,3 +51,39 @@ int show_error_box() {
   for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
   return 0;
 }
+// ---- touch input ----
+// The pressed states are not kept: nothing changes.
+void tsw_toggle(TouchSwitch* /*sw*/) {}
+
+// ---- group run and screen loop ----
+char base_grp_name[kBaseGroupNameSize] = {};
+std::uint8_t popup_target = 0;
+std::int32_t keyin_unlinked = 0;
+std::int16_t popup_focus_levels = 0;
+std::uint8_t focus_held = 0;
+
+// ---- cursor focus ----
+// No group has a focus.
+const char* cursor_group_name() { return ""; }
+void focus_frame_clear() {}
+
+// ---- switch actions ----
+void tsw_outputs_reset(std::int32_t /*screen*/) {}
+
+// ---- automatic change ----
+void autochg_popup_rect(const char* /*name*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                        std::int16_t* height) {
+  *x = 0;
+  *y = 0;
+  *width = 0;
+  *height = 0;
+}
+
+// ---- key-in line ----
+KeyInLink* keyin_link = nullptr;
+void keyin_reset() {}
+
+// ---- key parts ----
+// The data fields carry no pressed colours yet: nothing is redrawn.
+void key_part_press(std::int16_t /*key*/) {}
+void key_part_release(std::int16_t /*key*/) {}

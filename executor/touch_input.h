@@ -19,4 +19,9 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
 // datafunc/var_names.h).
 extern std::uint8_t* SWwatch;
 
+struct TouchSwitch;
+// Toggles a switch on the operated screen: an alternate switch changes its
+// state and bit 0 of its watch byte, a momentary switch sets the bit.
+void tsw_toggle(TouchSwitch* sw);
+
 #endif

@@ -75,6 +75,14 @@ TEST_F(ScreenNamesTest, LongNameIsKeptCutAndNoLongerFoundWhole) {
   EXPECT_EQ(scrn_name_index("abcdefghijklm"), 0);
 }
 
+// Rows not yet registered are empty and never match, not even an empty name.
+TEST_F(ScreenNamesTest, OnlyRegisteredRowsAreCompared) {
+  ASSERT_EQ(scrn_name_register("MAIN"), 0);
+  EXPECT_EQ(scrn_name_index(""), -1);
+  std::strcpy(names_[2], "LATER");  // beyond open_sc_btm
+  EXPECT_EQ(scrn_name_index("LATER"), -1);
+}
+
 TEST_F(ScreenNamesTest, NoTableNoRegistration) {
   scrn_name = nullptr;
   EXPECT_EQ(scrn_name_register("MAIN"), -1);
