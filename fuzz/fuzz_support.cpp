@@ -101,6 +101,8 @@ bool run_to_stop(const std::function<void()>& body) {
   }
   tracking = false;
   if (!returned) {
+    // A stop leaves the members it was reading open.
+    for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
     const std::size_t n = tracked_next < kTrackedBlocks ? tracked_next : kTrackedBlocks;
     for (std::size_t i = 0; i < n; ++i) {
       const volatile void* p = tracked_blocks[i];

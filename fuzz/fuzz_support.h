@@ -37,8 +37,8 @@ void install_members(const std::vector<Member>& members);
 void install_container(const std::uint8_t* data, std::size_t size);
 
 // Runs body: true when it returned, false when the runtime stopped on one
-// of its stop screens. Blocks body allocated and left unreleased when it
-// stopped are not reported as leaks.
+// of its stop screens. After a stop the container channels are closed, and
+// the blocks body allocated and left unreleased are not reported as leaks.
 bool run_to_stop(const std::function<void()>& body);
 
 // Aborts with a message when a reader broke a promise of its interface.

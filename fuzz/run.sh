@@ -48,7 +48,7 @@ for i in "${!names[@]}"; do
   else
     failed=1
     echo "fuzz $name: FINDING (exit $rc); log and input in $findings (run the input again:"
-    echo "  $bin $findings/<input>):"
+    echo "  $build/bin/fuzz_$name $findings/<input>):"
     grep -m 3 -E '^(==[0-9]+== ?ERROR|SUMMARY|fuzz check failed|.*runtime error)' \
       "$findings/log.txt" | sed 's/^/  /' || tail -n 20 "$findings/log.txt" | sed 's/^/  /'
   fi

@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
 
+  tovi_sim::set_console_echo(nullptr);
   std::fflush(stdout);
   bool saved = console.close(&why);
   if (!saved) std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
