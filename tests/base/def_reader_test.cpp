@@ -356,8 +356,8 @@ TEST_F(DefReaderTest, ConditionalSwitchesAreLeftOutWhileTheirBitIsOn) {
            "Tx 9 2 T1 0 5 FAR NULL 0 -1 0 0 9 9 -1\n";
   };
   const std::string kept =
-      "#0 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"DYN\" noact=3.2/0\n"
-      "#1 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"OFF\" noact=0.2/0\n"
+      "#0 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"DYN\" noact=3.2/1\n"
+      "#1 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"OFF\" noact=0.2/1\n"
       "#2 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"FAR\"\n";
   const std::string bad = bad_line("Kx x\n", 9);
 
