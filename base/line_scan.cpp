@@ -9,6 +9,13 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 void LineScan::skip_space() {
@@ -60,6 +67,41 @@ bool LineScan::number(std::int64_t* out) {
   } else {
     *out = saturated || v == kMin ? std::numeric_limits<std::int64_t>::max() : -v;
   }
+  p_ = p;
+  ++fields_;
+  return true;
+}
+
+bool LineScan::hex(std::uint32_t* out, int width) {
+  if (failed_) return false;
+  skip_space();
+  const char* p = p_;
+  int left = width < 0 ? 0 : width > 8 ? 8 : width;
+  bool negative = false;
+  if (left > 0 && (*p == '+' || *p == '-')) {
+    negative = *p++ == '-';
+    --left;
+  }
+  std::uint32_t v = 0;
+  bool read = false;
+  if (left > 0 && *p == '0') {
+    ++p;
+    --left;
+    read = true;
+    if (left > 0 && (*p == 'x' || *p == 'X')) {
+      ++p;
+      --left;
+    }
+  }
+  for (; left > 0 && hex_digit(*p) >= 0; ++p, --left) {
+    v = v * 16 + static_cast<std::uint32_t>(hex_digit(*p));
+    read = true;
+  }
+  if (!read) {
+    failed_ = true;
+    return false;
+  }
+  *out = negative ? 0u - v : v;
   p_ = p;
   ++fields_;
   return true;

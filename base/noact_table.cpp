@@ -35,7 +35,7 @@ void read_header(std::int16_t* slots, std::int16_t* dynamic) {
   char line[kLineSize];
   if (memfile_gets(line, kLineSize) == nullptr) return;
   LineScan scan(line);
-  if (scan.number_as(slots)) scan.number_as(dynamic);
+  if (scan.number_narrowed(slots)) scan.number_narrowed(dynamic);
   if (*slots < 0) *slots = 0;
   if (*dynamic < 0) *dynamic = 0;
 }
@@ -65,8 +65,10 @@ std::int32_t read_slot(int i, const char* line) {
   std::int32_t address = 0;
   std::int32_t data_type = 0;
   std::int32_t invert = 0;
-  if (!(scan.number_as(&area) && scan.number_as(&address) && scan.number_as(&data_type))) return 0;
-  scan.number_as(&invert);
+  if (!(scan.number_narrowed(&area) && scan.number_narrowed(&address) &&
+        scan.number_narrowed(&data_type)))
+    return 0;
+  scan.number_narrowed(&invert);
   const bool dynamic = area < 0;
   if (dynamic) {
     // The declared rows are all there is: more dynamic lines would pass them.

@@ -69,7 +69,7 @@ bool read_group_line(ScreenGroup* g) {
   Line focus;
   std::int16_t bit = 0;
   if (!(scan.word(g->name, sizeof g->name) && scan.word(display, sizeof display) &&
-        scan.number_as(&bit) && scan.word(focus, sizeof focus))) {
+        scan.number_narrowed(&bit) && scan.word(focus, sizeof focus))) {
     return false;
   }
   g->display = resolve_signal(display, bit);
@@ -89,7 +89,7 @@ bool read_member(ScreenGroupMember* m) {
   LineScan scan(line);
   char name[kMemberFileNameSize];
   std::int16_t exchangeable = 0;
-  if (!(scan.word(name, sizeof name) && scan.number_as(&exchangeable))) return false;
+  if (!(scan.word(name, sizeof name) && scan.number_narrowed(&exchangeable))) return false;
   char* dot = std::strchr(name, '.');
   if (dot != nullptr) *dot = '\0';
   std::int16_t index = scrn_name_index(name);
@@ -105,7 +105,7 @@ bool read_group(ScreenGroup* g) {
   if (!read_group_line(g)) return false;
   Line line;
   std::int16_t count = 0;
-  if (!next_line(line) || !LineScan(line).number_as(&count)) return false;
+  if (!next_line(line) || !LineScan(line).number_narrowed(&count)) return false;
   if (count < 0) count = 0;
   if (count > kScreenGroupMaxMembers) return false;
   if (count > 0) {
@@ -132,15 +132,15 @@ struct ExtensionLine {
 bool parse_extension(const char* line, int lists, ExtensionLine* e) {
   LineScan scan(line);
   if (!(scan.word(e->name, sizeof e->name) && scan.word(e->ready, sizeof e->ready) &&
-        scan.number_as(&e->ready_bit))) {
+        scan.number_narrowed(&e->ready_bit))) {
     return false;
   }
   for (int p = 0; p < lists; ++p) {
-    if (!scan.number_as(&e->counts[p])) return false;
+    if (!scan.number_narrowed(&e->counts[p])) return false;
     if (e->counts[p] < 0) e->counts[p] = 0;
   }
   for (std::int16_t& link : e->links) {
-    if (!scan.number_as(&link)) return false;
+    if (!scan.number_narrowed(&link)) return false;
   }
   return true;
 }
@@ -155,13 +155,13 @@ bool read_entry(SubScreenEntry* entry) {
   std::int16_t unused_bit = 0;
   Line ready;
   std::int16_t ready_bit = 0;
-  if (!(scan.word(entry->name, sizeof entry->name) && scan.number_as(&unused_number) &&
-        scan.word(nullptr, 0) && scan.number_as(&unused_bit) && scan.word(ready, sizeof ready) &&
-        scan.number_as(&ready_bit))) {
+  if (!(scan.word(entry->name, sizeof entry->name) && scan.number_narrowed(&unused_number) &&
+        scan.word(nullptr, 0) && scan.number_narrowed(&unused_bit) &&
+        scan.word(ready, sizeof ready) && scan.number_narrowed(&ready_bit))) {
     return false;
   }
   for (std::int16_t& link : entry->links) {
-    if (!scan.number_as(&link)) return false;
+    if (!scan.number_narrowed(&link)) return false;
   }
   entry->ready = resolve_signal(ready, ready_bit);
   return true;
@@ -208,7 +208,7 @@ std::int16_t read_member_data() {
   Line line;
   std::int16_t groups = 0;
   // A missing, unreadable or negative count gives no groups.
-  if (!next_line(line) || !LineScan(line).number_as(&groups) || groups < 0) groups = 0;
+  if (!next_line(line) || !LineScan(line).number_narrowed(&groups) || groups < 0) groups = 0;
   if (groups > 0) {
     screen_grp_tbl = static_cast<ScreenGroup*>(checked_calloc(groups, sizeof(ScreenGroup)));
     screen_grp_work = static_cast<GroupCursor*>(checked_calloc(groups, sizeof(GroupCursor)));

@@ -1,7 +1,6 @@
 // startup_config.cpp - "qvprm.ini", "SCREEN2.INF" and "AUTOCHG.TXT".
 #include "base/startup_config.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -32,14 +31,18 @@ bool next_line(char (&line)[kLineSize]) { return memfile_gets(line, kLineSize) !
 std::int16_t read_count() {
   char line[kLineSize];
   std::int16_t n = 0;
-  if (!next_line(line) || !LineScan(line).number_as(&n) || n < 0) return 0;
+  if (!next_line(line) || !LineScan(line).number_narrowed(&n) || n < 0) return 0;
   return n;
 }
 
-// atoi and atol without their undefined overflow: strtol saturates and the
-// value is then narrowed as the assignment of the original does.
-long text_to_long(const char* text) { return std::strtol(text, nullptr, 10); }
-int text_to_int(const char* text) { return static_cast<int>(text_to_long(text)); }
+// The number a value text starts with, saturated at 64 bits and narrowed to
+// the low bits of T; 0 when the text has none.
+template <typename T>
+T text_value(const char* text) {
+  T v = 0;
+  LineScan(text).number_narrowed(&v);
+  return v;
+}
 
 // ---- qvprm.ini ----
 
@@ -71,7 +74,7 @@ constexpr QvPrmKey kQvPrmKeys[kQvPrmRows] = {
     {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
     {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
 };
-// Bytes other Parts name by their own constants.
+// Bytes that other modules name by their own constants.
 static_assert(kQvprmSwitchWalk == 36 && kQvprmNoCache == 37 && kQvprmStartupTrace == 41);
 
 constexpr std::uint8_t kStartupTraceKeptBits = 0x02;
@@ -100,7 +103,7 @@ void apply_qvprm_line(const char* line) {
   std::int16_t unused = 0;
   std::int16_t bit = 0;
   char text[kLineSize];
-  if (!(scan.number(&key) && scan.number_as(&unused) && scan.number_as(&bit) &&
+  if (!(scan.number(&key) && scan.number_narrowed(&unused) && scan.number_narrowed(&bit) &&
         scan.word(text, sizeof text))) {
     return;
   }
@@ -111,22 +114,22 @@ void apply_qvprm_line(const char* line) {
   if (row == nullptr) return;
   switch (row->type) {
     case kQvPrmByte:
-      *row->target = static_cast<std::uint8_t>(text_to_int(text));
+      *row->target = static_cast<std::uint8_t>(text_value<std::int32_t>(text));
       break;
     case kQvPrmWord: {
-      const auto v = static_cast<std::uint16_t>(text_to_int(text));
+      const auto v = static_cast<std::uint16_t>(text_value<std::int32_t>(text));
       std::memcpy(row->target, &v, sizeof v);
       break;
     }
     case kQvPrmLong: {
-      const auto v = static_cast<std::uint32_t>(text_to_long(text));
+      const auto v = static_cast<std::uint32_t>(text_value<std::int64_t>(text));
       std::memcpy(row->target, &v, sizeof v);
       break;
     }
     case kQvPrmBit:
       if (bit >= 0 && bit <= 7) {
         const auto mask = static_cast<std::uint8_t>(1u << bit);
-        if (text_to_int(text) != 0) {
+        if (text_value<std::int32_t>(text) != 0) {
           *row->target |= mask;
         } else {
           *row->target &= static_cast<std::uint8_t>(~mask);
@@ -170,7 +173,7 @@ std::int16_t screen2_inf_read() {
   for (int i = 0; i < n && next_line(line); ++i) {
     Screen2Row row{};
     LineScan scan(line);
-    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cache))) continue;
+    if (!(scan.word(row.name, sizeof row.name) && scan.number_narrowed(&row.cache))) continue;
     if (no_cache) row.cache = 0;
     screen2_tbl[i] = row;
   }
@@ -203,9 +206,10 @@ std::int16_t autochg_read() {
   for (int i = 0; i < n && next_line(line); ++i) {
     AutoChgRow row{};
     LineScan scan(line);
-    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cnc_scrn_no) &&
-          scan.number_as(&row.kind) && scan.number_as(&row.x) && scan.number_as(&row.y) &&
-          scan.number_as(&row.width_m1) && scan.number_as(&row.height_m1))) {
+    if (!(scan.word(row.name, sizeof row.name) && scan.number_narrowed(&row.cnc_scrn_no) &&
+          scan.number_narrowed(&row.kind) && scan.number_narrowed(&row.x) &&
+          scan.number_narrowed(&row.y) && scan.number_narrowed(&row.width_m1) &&
+          scan.number_narrowed(&row.height_m1))) {
       continue;
     }
     if (row.kind == kAutoChgSub) autochg_req.autochg_flags |= kAutoChgElevenNumbers;

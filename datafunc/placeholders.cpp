@@ -4,8 +4,8 @@
 // nothing, calls report "no function", reads give 0 and writes fail. The
 // list shrinks as the modules come.
 #include <cstdint>
-#include <cstdio>
 
+#include "base/helpers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls.h"
 #include "datafunc/pmc_image.h"
@@ -63,7 +63,7 @@ char illegal_func_name[32] = "";
 
 // No table yet: every name is unknown.
 QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
-  std::snprintf(illegal_func_name, sizeof illegal_func_name, "%s", name != nullptr ? name : "");
+  copy_text(illegal_func_name, sizeof illegal_func_name, name);
   if (task_index_flag != nullptr) *task_index_flag = 0;
   return illegal_qvfunc;
 }

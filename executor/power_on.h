@@ -45,6 +45,11 @@ extern "C" QV_EXPORT AutoChgCntl dramAutoChgCntl;
 
 // ---- display ----
 
+// Bits of the display unit type (f_crt_gettype).
+constexpr std::uint16_t kUnitTypeLarge = 0x10;      // a 1024 x 768 unit, 128 x 48 text
+constexpr std::uint16_t kUnitTypeNormal = 0x01;     // a 640 x 480 unit, 80 x 30 text
+constexpr std::uint16_t kUnitTypeTallText = 0x100;  // other units: 40 x 19 text, else 40 x 16
+
 // 1 when the 640 x 480 layout is shown on a 1024 x 768 unit.
 extern std::int16_t vga_on_xga;
 // 1 on a unit whose type masked with 0x8A21 is 0x8020: the runtime polls
@@ -122,7 +127,7 @@ extern char startup_name[kScreenNameSize];
 extern char* user_scrn_names;
 extern char* user_scrn_labels;
 
-// ---- steps of the power-on sequence ----
+// ---- pieces of the power-on sequence ----
 
 // Prints text on the console while the start-up trace is on (bit 1 of the
 // trace flags); otherwise nothing.

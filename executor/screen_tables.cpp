@@ -1,11 +1,10 @@
 // screen_tables.cpp - the loaded-screen name table and the popup pages.
 #include "executor/screen_tables.h"
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/helpers.h"
 #include "base/startup_config.h"
 
 std::int32_t op_scrn = 0;
@@ -45,7 +44,7 @@ const char* scrn_name_at(int index) {
 std::int16_t scrn_name_index(const char* name) {
   if (scrn_name == nullptr || name == nullptr) return -1;
   for (int i = 0; i < Max_Op_Sc; ++i) {
-    if (strncasecmp(scrn_name[i], name, kScreenNameSize) == 0) return static_cast<std::int16_t>(i);
+    if (equal_ignore_case(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
   }
   return -1;
 }
@@ -57,7 +56,7 @@ std::int16_t scrn_name_register(const char* name) {
   const std::int16_t index = open_sc_btm;
   char* row = scrn_name[index];
   std::memset(row, 0, kScreenNameSize);
-  std::strncpy(row, name, kScreenNameKept);
+  copy_text(row, kScreenNameKept + 1, name);
   ++open_sc_btm;
   if (Cache != nullptr) {
     const Screen2Row* cached = screen2_find(row);
