@@ -7,6 +7,7 @@
 #include "base/archive.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
+#include "base/memfile.h"
 #include "executor/sram.h"
 #include "tovi.h"
 
@@ -15,7 +16,6 @@ std::int16_t container_index_count = 0;
 
 namespace {
 
-constexpr int kLineSize = 100;
 constexpr const char* kScreenTable = "SCREEN2.INF";
 
 void drop_index() {
@@ -67,9 +67,9 @@ int call_aux_from_init() {
   if (Qvprmcntl[kQvprmContainerIndex] == 0) return 0;
 
   if (archive_open_member(ZelDatFile, kScreenTable, 0) != kArchiveOk) return 1;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   std::int16_t count = 0;
-  if (archive_read_line(line, kLineSize, 0) != 0 || !parse_count(line, &count)) {
+  if (archive_read_line(line, kMemberLineSize, 0) != 0 || !parse_count(line, &count)) {
     archive_close(0);
     return 1;
   }
@@ -79,7 +79,7 @@ int call_aux_from_init() {
     rows = static_cast<ContainerIndexRow*>(checked_calloc(count, sizeof(ContainerIndexRow)));
   }
   for (int r = 0; r < count; ++r) {
-    if (archive_read_line(line, kLineSize, 0) != 0) {
+    if (archive_read_line(line, kMemberLineSize, 0) != 0) {
       f_free(rows);
       archive_close(0);
       return 1;

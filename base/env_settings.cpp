@@ -44,16 +44,16 @@ namespace {
 constexpr char kMltUsedKey[] = "MLT_USED";
 
 // The start-up screen name of line 2.
-char startup_screen[kEnvLineSize];
+char startup_screen[kMemberLineSize];
 
 // Reads the lines of the member open on channel 0. A line longer than the
-// buffer arrives in pieces of kEnvLineSize - 1 characters, each taken as a
+// buffer arrives in pieces of kMemberLineSize - 1 characters, each taken as a
 // line of its own. Once a line is missing every later read fails too.
 class EnvLines {
  public:
   bool next(char* buf) {
     if (ended_) return false;
-    if (memfile_gets(buf, kEnvLineSize) == nullptr) {
+    if (memfile_gets(buf, kMemberLineSize) == nullptr) {
       ended_ = true;
       return false;
     }
@@ -61,7 +61,7 @@ class EnvLines {
   }
   // Reads count lines and drops them; false when the member ends first.
   bool skip(std::int64_t count) {
-    char line[kEnvLineSize];
+    char line[kMemberLineSize];
     for (std::int64_t i = 0; i < count; ++i) {
       if (!next(line)) return false;
     }
@@ -125,7 +125,7 @@ void scan_options(const char* line) {
 std::int32_t scan_disp_type(const char* line) {
   LineScan s(line);
   std::int16_t unused = 0;
-  char name[kEnvLineSize] = "";
+  char name[kMemberLineSize] = "";
   if (s.number_narrowed(&unused) && s.number_narrowed(&unused)) s.word(name, sizeof name);
   return disp_type_lookup(name);
 }
@@ -141,7 +141,7 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
   *codes = code_table;
   *names = name_table;
   *labels = label_table;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
   for (std::size_t i = 0; i < rows; ++i) {
     if (!in.next(line)) return false;
     std::uint32_t code = 0;
@@ -161,7 +161,7 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
 // "QVintenv.dat", open on channel 0; stops at the first missing line.
 void read_intenv(std::int32_t** codes, char** names, char** labels) {
   EnvLines in;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
 
   if (!in.next(line)) return;
   cut_newline(line);
@@ -237,7 +237,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 // "QVintev2.dat", open on channel 0.
 void read_intev2() {
   EnvLines in;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
 
   if (!in.next(line)) return;
   LineScan s(line);
@@ -280,7 +280,7 @@ void cmn_envfile_read() {
   if (gplicense == nullptr) return;
   read_member(kCmnEnvMember, [] {
     EnvLines in;
-    char line[kEnvLineSize];
+    char line[kMemberLineSize];
     if (!in.next(line)) return;
     LineScan s(line);
     std::int16_t* const fields[] = {&gplicense->trigger_key, &gplicense->presses_needed,
@@ -324,7 +324,7 @@ void intenv_pmc_model(const char* line) {
 }
 
 void illegal_data_warning(const char* member, std::int32_t line) {
-  char text[kEnvLineSize + 64];
+  char text[kMemberLineSize + 64];
   std::snprintf(text, sizeof text, "WARNING : Illegal data (F-name:%s Line:%ld).\n",
                 member != nullptr ? member : "", static_cast<long>(line));
   err_print(text);

@@ -21,9 +21,6 @@
 inline constexpr char kIntEnvMember[] = "QVintenv.dat";
 inline constexpr char kIntEnv2Member[] = "QVintev2.dat";
 inline constexpr char kCmnEnvMember[] = "qvcmnenv.dat";
-// Bytes of the line buffer (a longer line arrives in pieces of 99 characters,
-// each read as a line).
-constexpr int kEnvLineSize = 100;
 
 // ---- PMC model and display type ----
 

@@ -26,12 +26,6 @@ constexpr int kLineSize = 128;  // line buffer of the management member
 constexpr int kReadError = 3;
 constexpr std::uint16_t kNoEntry = 0xFFFF;
 
-// Text modes given to crt_setmode for the character sets.
-constexpr std::uint16_t kModeDefault = 0xF000;
-constexpr std::uint16_t kModeCharsetC = 0xF004;
-constexpr std::uint16_t kModeCharsetR = 0xF008;
-constexpr std::uint16_t kModeCharsetT = 0xF010;
-
 // Text entries: a second byte 0xFF marks a count of lines; 0x0C after a
 // line's position introduces its colour digit and one more byte.
 constexpr std::uint8_t kMultiLineMark = 0xFF;
@@ -169,17 +163,17 @@ std::int16_t open_member(const char* name) {
 // The character set's code and text mode, and the CNC language.
 void set_charset(int lang) {
   ChCode = static_cast<std::uint8_t>(mlt_charset_code(lang));
-  f_crt_setmode(kModeDefault);
-  cnvncmsg.crt_char_mode = kModeDefault;
+  f_crt_setmode(kCrtModeDefault);
+  cnvncmsg.crt_char_mode = kCrtModeDefault;
   switch (ChCode) {
     case 1:
-      cnvncmsg.crt_char_mode = kModeCharsetC;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetC;
       break;
     case 3:
-      cnvncmsg.crt_char_mode = kModeCharsetR;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetR;
       break;
     case 4:
-      cnvncmsg.crt_char_mode = kModeCharsetT;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetT;
       break;
     default:
       break;

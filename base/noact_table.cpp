@@ -13,8 +13,6 @@ NoActTbl noact_tbl = {};
 
 namespace {
 
-constexpr int kLineSize = 100;
-
 // Frees a table of an earlier call (only tests read the member twice).
 void release_table() {
   if (noact_tbl.table != nullptr) {
@@ -32,8 +30,8 @@ void release_table() {
 void read_header(std::int16_t* slots, std::int16_t* dynamic) {
   *slots = 0;
   *dynamic = 0;
-  char line[kLineSize];
-  if (memfile_gets(line, kLineSize) == nullptr) return;
+  char line[kMemberLineSize];
+  if (memfile_gets(line, kMemberLineSize) == nullptr) return;
   LineScan scan(line);
   if (scan.number_narrowed(slots)) scan.number_narrowed(dynamic);
   if (*slots < 0) *slots = 0;
@@ -107,9 +105,9 @@ std::int32_t noacttbl_read() {
   read_header(&slots, &dynamic);
   allocate(slots, dynamic);
   std::int32_t result = 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   for (int i = 0; i < slots && result == 0; ++i) {
-    if (memfile_gets(line, kLineSize) == nullptr) break;
+    if (memfile_gets(line, kMemberLineSize) == nullptr) break;
     result = read_slot(i, line);
   }
   if (memfile_close() != 0 && result == 0) result = kNoActCloseFailed;

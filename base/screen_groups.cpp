@@ -25,13 +25,12 @@ GroupCursor* screen_grp_work = nullptr;
 
 namespace {
 
-constexpr int kLineSize = 100;
 constexpr int kMemberFileNameSize = 16;  // member file names have at most 15 characters
 constexpr const char* kNoSignal = "NULL";
 
-using Line = char[kLineSize];
+using Line = char[kMemberLineSize];
 
-bool next_line(Line& line) { return memfile_gets(line, kLineSize) != nullptr; }
+bool next_line(Line& line) { return memfile_gets(line, kMemberLineSize) != nullptr; }
 
 void release_groups() {
   for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {

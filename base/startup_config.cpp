@@ -21,15 +21,15 @@ std::int16_t Max_Op_Sc = 0;
 
 namespace {
 
-constexpr int kLineSize = 100;
-
 // The next line of the open member, false at its end.
-bool next_line(char (&line)[kLineSize]) { return memfile_gets(line, kLineSize) != nullptr; }
+bool next_line(char (&line)[kMemberLineSize]) {
+  return memfile_gets(line, kMemberLineSize) != nullptr;
+}
 
 // The count on the first line ("%hd"); a missing, unreadable or negative
 // count is 0.
 std::int16_t read_count() {
-  char line[kLineSize];
+  char line[kMemberLineSize];
   std::int16_t n = 0;
   if (!next_line(line) || !LineScan(line).number_narrowed(&n) || n < 0) return 0;
   return n;
@@ -102,7 +102,7 @@ void apply_qvprm_line(const char* line) {
   std::int64_t key = 0;
   std::int16_t unused = 0;
   std::int16_t bit = 0;
-  char text[kLineSize];
+  char text[kMemberLineSize];
   if (!(scan.number(&key) && scan.number_narrowed(&unused) && scan.number_narrowed(&bit) &&
         scan.word(text, sizeof text))) {
     return;
@@ -148,7 +148,7 @@ std::int16_t MakeQVPrmTbl() {
   qvprm_line_cnt = 0;
   // Without the member the reset targets are the settings.
   if (memfile_open("qvprm.ini", "r") == 0) return 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   if (next_line(line)) {  // line 1 is a title
     const std::int16_t n = read_count();
     qvprm_line_cnt = n;
@@ -168,7 +168,7 @@ std::int16_t screen2_inf_read() {
   if (n > 0) screen2_tbl = static_cast<Screen2Row*>(checked_calloc(n, sizeof(Screen2Row)));
   screen2_cnt = n;
   const bool no_cache = Qvprmcntl[kQvprmNoCache] != 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   // A missing or incomplete line leaves its row zero.
   for (int i = 0; i < n && next_line(line); ++i) {
     Screen2Row row{};
@@ -200,7 +200,7 @@ std::int16_t autochg_read() {
   const std::int16_t n = read_count();
   if (n > 0) autochg_tbl = static_cast<AutoChgRow*>(checked_calloc(n, sizeof(AutoChgRow)));
   autochg_cnt = n;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   // "%s %ld %hd %hd %hd %hd %hd"; a missing or incomplete line leaves its row
   // zero.
   for (int i = 0; i < n && next_line(line); ++i) {

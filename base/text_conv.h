@@ -19,6 +19,13 @@ struct FuncLinkRow;
 // ---- text-conversion state ----
 
 // Text-conversion state shared by the text output and the data-field drawing.
+// CRT character modes (f_crt_setmode): the default, and those of the
+// character sets C, R and T.
+constexpr std::uint16_t kCrtModeDefault = 0xF000;
+constexpr std::uint16_t kCrtModeCharsetC = 0xF004;
+constexpr std::uint16_t kCrtModeCharsetR = 0xF008;
+constexpr std::uint16_t kCrtModeCharsetT = 0xF010;
+
 struct CnvNcMsg {
   std::uint8_t str_mode;       // data-field string mode: 2 or 3 while CNC texts are drawn
   std::uint8_t lang_code;      // CNC language code 0-21

@@ -144,11 +144,15 @@ void err_print(const char* text) {
 }
 
 void err_printf(const char* format, ...) {
-  char line[kLineSize];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
+  err_vprintf(format, ap);
   va_end(ap);
+}
+
+void err_vprintf(const char* format, va_list ap) {
+  char line[kLineSize];
+  std::vsnprintf(line, sizeof line, format, ap);
   err_print(line);
 }
 

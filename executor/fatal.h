@@ -8,6 +8,7 @@
 #ifndef QV_EXECUTOR_FATAL_H
 #define QV_EXECUTOR_FATAL_H
 
+#include <cstdarg>
 #include <cstdint>
 
 // 1 once console output has left graphics; the end of the power-on sequence
@@ -39,6 +40,7 @@ void err_print(const char* text);
 int err_print_lang(const char* japanese, const char* english);
 // err_print of a formatted line (cut at 511 bytes).
 [[gnu::format(printf, 1, 2)]] void err_printf(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] void err_vprintf(const char* format, va_list ap);
 // Leaves graphics like err_print, then prints "errprint2 ", n in decimal and
 // a line feed.
 void errprint2(std::int32_t n);

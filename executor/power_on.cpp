@@ -11,7 +11,6 @@
 #include "executor/power_on.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
@@ -137,7 +136,6 @@ constexpr std::int16_t kKeyRepeatInterval = 32;
 
 // ---- console ----
 
-constexpr std::size_t kLineSize = 512;
 constexpr std::size_t kDriverPrefix = 4;  // the series prefix ("RK64") of the driver version
 
 }  // namespace
@@ -183,14 +181,13 @@ namespace {
 
 // ---- console output ----
 
+// startup_trace of a formatted line.
 [[gnu::format(printf, 1, 2)]] void tracef(const char* format, ...) {
   if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) == 0) return;
-  char line[kLineSize];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
+  err_vprintf(format, ap);
   va_end(ap);
-  startup_trace(line);
 }
 
 void trace_task3(const char* end) {
@@ -430,7 +427,7 @@ void script_status_init() {
   drmTimerSetting.pComParm = parm;
   for (std::int16_t& head : drmTimerSetting.list_heads) head = -1;
   for (HandlerCursor& c : drmTimerSetting.cursors) c = {-1, -1};
-  dramQvStatus[1] = 0;
+  dramQvStatus[1] = 0;  // byte 1 of the exported status starts cleared
 }
 
 void script_lists_init() {

@@ -7,8 +7,8 @@
 //
 // Time rules (deterministic mode):
 //  - f_os_wait_tim(n) advances n ticks (0 advances one tick);
-//  - polling calls (f_clock, and later the key, touch, screen, PMC and CNC
-//    reads) are counted; 64 in a row without another kind of call advance
+//  - polling calls (f_clock and the key, touch, screen, PMC and CNC reads)
+//    are counted; 64 in a row without another kind of call advance
 //    the clock by one tick;
 //  - a wait on a taken semaphore jumps from event to event until the
 //    semaphore is free; with no event left the run stops with
@@ -44,11 +44,11 @@ constexpr std::size_t kEnvStreamSlotSize = 36;
 
 // Error numbers the standard functions store for the calling task.
 enum ErrorNumber : std::uint16_t {
-  kErrNoEntry = 2,      // no such file or F-ROM file
-  kErrBadStream = 9,    // stream not open, or no free stream slot
-  kErrNoMemory = 12,    // heap exhausted
-  kErrAccess = 13,      // write protected, or a path leaving its drive
-  kErrInvalid = 22,     // bad argument (mode, whence)
+  kErrNoEntry = 2,    // no such file or F-ROM file
+  kErrBadStream = 9,  // stream not open, or no free stream slot
+  kErrNoMemory = 12,  // heap exhausted
+  kErrAccess = 13,    // write protected, or a path leaving its drive
+  kErrInvalid = 22,   // bad argument (mode, whence)
   kErrTooManyFiles = 24,
   kErrNoSpace = 28,
 };
@@ -148,11 +148,11 @@ std::vector<std::string> last_calls();
 }  // namespace tovi_sim
 
 // The families of the simulated controller.
+#include "tovi_sim/cnc.h"
 #include "tovi_sim/display.h"
-#include "tovi_sim/text.h"
+#include "tovi_sim/files.h"
 #include "tovi_sim/input.h"
 #include "tovi_sim/pmc.h"
-#include "tovi_sim/cnc.h"
-#include "tovi_sim/files.h"
+#include "tovi_sim/text.h"
 
 #endif  // TOVI_SIM_H
