@@ -8,7 +8,7 @@
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 
 ContainerIndexRow* container_index = nullptr;

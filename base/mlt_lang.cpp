@@ -8,9 +8,9 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/call_layer.h"
+#include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
-#include "base/placeholders.h"
 #include "base/text_conv.h"
 #include "tovi.h"
 

@@ -8,14 +8,14 @@
 // its message on the text console and stops the runtime on the fatal-error
 // screen; only the debug settings file merely warns. While the start-up
 // trace is on, each phase is announced on the console.
-#include "executor/power_on.h"
-
 #include <cstdarg>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/color_members.h"
 #include "base/colors.h"
 #include "base/container_index.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
@@ -24,19 +24,20 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
-#include "base/placeholders.h"
 #include "base/screen_groups.h"
 #include "base/screen_lists.h"
+#include "base/script_status.h"
 #include "base/semaphores.h"
+#include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 #include "executor/fatal.h"
-#include "executor/gconv_table.h"
-#include "executor/main_loop.h"
-#include "executor/sram.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/main_loop_internal.h"
+#include "executor/power_on_internal.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
@@ -47,26 +48,12 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_data.h"
-#include "script/script_status.h"
 #include "script/script_values.h"
 #include "tovi.h"
 
 namespace {
 
-// ---- display units and geometry ----
-
-// A screen size in pixels and its text grid.
-struct ScreenGeometry {
-  int width;
-  int height;
-  int cols;
-  int rows;
-};
-constexpr ScreenGeometry kGeometryLarge = {1024, 768, 128, 48};
-constexpr ScreenGeometry kGeometryNormal = {640, 480, 80, 30};
-// Units that are neither large nor normal: 40 columns, 19 or 16 rows.
-constexpr ScreenGeometry kGeometrySmall = {640, 480, 40, 16};
-constexpr int kSmallTallRows = 19;
+// ---- display units ----
 
 // The unit types that show the 640 x 480 layout on a 1024 x 768 unit, and
 // those on which the runtime polls whether its user screen is shown.
@@ -142,9 +129,6 @@ constexpr std::size_t kDriverPrefix = 4;  // the series prefix ("RK64") of the d
 
 // ---- words ----
 
-AutoChgCntl dramAutoChgCntl = {
-    0, {}, {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, 0, 0, {}, 0};
-
 std::int16_t vga_on_xga = 0;
 std::uint8_t user_scrn_polled = 0;
 std::uint8_t pcinfo_watch = 0;
@@ -163,11 +147,6 @@ std::int32_t CNCSeries = 0;
 std::int32_t CNCModelNumber = 0;
 std::int32_t mainTaskInitEnd = 0;
 std::uint8_t MyPageNumber[4] = {};
-
-std::int32_t ScreenWidth = kGeometryNormal.width;
-std::int32_t ScreenHeight = kGeometryNormal.height;
-std::int32_t ScreenCol = kGeometryNormal.cols;
-std::int32_t ScreenRow = kGeometryNormal.rows;
 
 char cnc_mt_type[3] = {};
 std::int16_t opmsg_number_limit = kOpmsgLimitDefault;
@@ -739,7 +718,7 @@ void screen_geometry_set(std::uint16_t unit_type) {
     geometry_set(kGeometryNormal);
   } else {
     ScreenGeometry small = kGeometrySmall;
-    if ((unit_type & kUnitTypeTallText) != 0) small.rows = kSmallTallRows;
+    if ((unit_type & kUnitTypeTallText) != 0) small.rows = kGeometrySmallTallRows;
     geometry_set(small);
   }
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/helpers.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 
 std::uint8_t* SWwatch = nullptr;
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "base/compressed.h"
 #include "base/memfile.h"
-#include "base/placeholders.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
