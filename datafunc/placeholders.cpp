@@ -1,8 +1,7 @@
 // Stand-ins for the controller data functions that the base services and the
-// executor call before the modules behind them are built. Each keeps the
-// interface of the real one and gives its neutral answer: names resolve to
-// nothing, calls report "no function", reads give 0 and writes fail. The
-// list shrinks as the modules come.
+// executor call. Each keeps the interface of the real one, declared in its
+// module's header, and gives its neutral answer: names resolve to nothing,
+// calls report "no function", reads give 0 and writes fail.
 #include <cstdint>
 
 #include "base/helpers.h"
@@ -52,7 +51,7 @@ void set_swwatch_addr() {}
 int is_path_pmc_name(const char* /*name*/) { return 0; }
 
 // ---- QV function table ----
-// No table yet: every name is unknown.
+// The table is empty: every name is unknown.
 QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
   copy_text(illegal_func_name, sizeof illegal_func_name, name);
   if (task_index_flag != nullptr) *task_index_flag = 0;
