@@ -88,7 +88,7 @@ void set_block_type(void* block, int type) {
 
 // ---- fixed information bytes --------------------------------------------------------
 
-std::uint8_t info_cnc_model = 17;
+std::uint8_t info_cnc_model = kInfoCncModelByte;
 std::uint8_t info_touch_panel = 0;
 std::uint8_t info_software = 32;
 

@@ -204,6 +204,8 @@ int call_crt_setuserscrn(int enable, int count, std::int32_t* codes);
 // bytes may be written by their readers.
 std::uint8_t* call_get_info_addr(std::int32_t code, int ignored);
 constexpr std::int32_t kInfoCncModel = 0x500400;
+// The CNC model byte of this controller; the power-on sets CncModel on it.
+constexpr std::uint8_t kInfoCncModelByte = 17;
 constexpr std::int32_t kInfoTouchPanel = 0x50118A;
 constexpr std::int32_t kInfoSoftware = 0x500E60;
 // No platform call on this controller; 0.

@@ -63,13 +63,9 @@ constexpr std::uint16_t kUserScrnPollMask = 0x8A21;
 constexpr std::uint16_t kUserScrnPollUnit = 0x8020;
 constexpr std::uint16_t kPcinfoWatchBit = 0x01;
 
-// The CNC model information byte that sets CncModel.
-constexpr std::int32_t kInfoModelLarge = 17;
-
 // ---- runtime set-up ----
 
 constexpr int kLinkListCapacity = 5;
-constexpr int kGpLicenseSize = 24;
 // The blink signal set once the background task is ready.
 constexpr int kBlinkSignal = 0;
 constexpr std::int32_t kBlinkSetting = 62;
@@ -324,7 +320,7 @@ void runtime_words_reset() {
 // The CNC model and the screen geometry of the display unit.
 void display_setup() {
   const std::uint8_t* model = call_get_info_addr(kInfoCncModel, 0);
-  if (model != nullptr && *model == kInfoModelLarge) CncModel = 1;
+  if (model != nullptr && *model == kInfoCncModelByte) CncModel = 1;
   screen_geometry_set(f_crt_gettype());
   f_aux_tpl_invalskey(1);
 }
@@ -350,7 +346,7 @@ void pmc_image_make() {
   CreatPMC_WorkArea();
   CreatPMC_DIOArea();
   startup_trace("PMC-end   CreatPMC_DIOArea()\n");
-  gplicense = static_cast<GpLicenseBlock*>(checked_calloc(1, kGpLicenseSize));
+  gplicense = static_cast<GpLicenseBlock*>(checked_calloc(1, sizeof(GpLicenseBlock)));
   cmn_envfile_read();
 }
 
