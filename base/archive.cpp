@@ -59,7 +59,7 @@ void close_container(ArchiveChannelRow& row) {
 std::int16_t archive_open_container(const char* name, const char* mode, int channel) {
   if (!valid_channel(channel) || name == nullptr || mode == nullptr) return kArchiveNoContainer;
   ArchiveChannelRow& row = ArchiveChannel[channel];
-  if (row.container_open != 0 || !equal_ignore_case(mode, "r")) return kArchiveNoContainer;
+  if (row.container_open != 0 || !text_equal_nocase(mode, "r")) return kArchiveNoContainer;
 
   tovi_from_info info = {};
   if (f_aux_from_rdqvdatainfo(name, &info) != 0 || info.data == nullptr) {
@@ -139,11 +139,11 @@ std::int16_t archive_open_member(const char* container, const char* member, int 
   // A container that is recorded but no longer open (its last open failed) is
   // opened again rather than taken as open.
   if (container[0] != '\0' &&
-      (!equal_ignore_case(container, recorded_container[channel]) || row.container_open == 0)) {
+      (!text_equal_nocase(container, recorded_container[channel]) || row.container_open == 0)) {
     if (recorded_container[channel][0] != '\0') close_container(row);
     if (archive_open_container(container, "r", channel) != kArchiveOk) return kArchiveNoContainer;
     copy_text(recorded_container[channel], sizeof recorded_container[channel], container);
-  } else if (row.member_open != 0 && equal_ignore_case(member, recorded_member[channel])) {
+  } else if (row.member_open != 0 && text_equal_nocase(member, recorded_member[channel])) {
     // The member already open: rewind it, without a new lookup.
     archive_seek(0, 0, channel);
     return kArchiveOk;

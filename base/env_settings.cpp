@@ -145,7 +145,7 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
   for (std::size_t i = 0; i < rows; ++i) {
     if (!in.next(line)) return false;
     std::uint32_t code = 0;
-    if (LineScan(line).hex(&code, kUserScrnCodeDigits)) {
+    if (LineScan(line).hex_narrowed(&code, kUserScrnCodeDigits)) {
       code_table[i] = static_cast<std::int32_t>(code);
     }
     if (!in.next(line)) return false;

@@ -38,7 +38,7 @@ void copy_text(char* out, std::size_t size, const char* text) {
   out[n] = '\0';
 }
 
-bool equal_ignore_case(const char* a, const char* b, std::size_t n) {
+bool text_equal_nocase(const char* a, const char* b, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     char ca = a[i];
     char cb = b[i];

@@ -34,6 +34,6 @@ void copy_text(char* out, std::size_t size, const char* text);
 
 // Equality of two texts ignoring the case of a-z, over at most n characters
 // (a NUL in both ends the comparison).
-bool equal_ignore_case(const char* a, const char* b, std::size_t n = SIZE_MAX);
+bool text_equal_nocase(const char* a, const char* b, std::size_t n = SIZE_MAX);
 
 #endif

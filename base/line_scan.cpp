@@ -72,17 +72,17 @@ bool LineScan::number(std::int64_t* out) {
   return true;
 }
 
-bool LineScan::hex(std::uint32_t* out, int width) {
+bool LineScan::hex(std::uint64_t* out, int width) {
   if (failed_) return false;
   skip_space();
   const char* p = p_;
-  int left = width < 0 ? 0 : width > 8 ? 8 : width;
+  // Characters the field may still take; without a width, any number.
+  std::size_t left = width > 0 ? static_cast<std::size_t>(width) : SIZE_MAX;
   bool negative = false;
   if (left > 0 && (*p == '+' || *p == '-')) {
     negative = *p++ == '-';
     --left;
   }
-  std::uint32_t v = 0;
   bool read = false;
   if (left > 0 && *p == '0') {
     ++p;
@@ -93,15 +93,20 @@ bool LineScan::hex(std::uint32_t* out, int width) {
       --left;
     }
   }
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t v = 0;
+  bool saturated = false;
   for (; left > 0 && hex_digit(*p) >= 0; ++p, --left) {
-    v = v * 16 + static_cast<std::uint32_t>(hex_digit(*p));
     read = true;
+    if (v > (kMax >> 4)) saturated = true;
+    if (!saturated) v = v << 4 | static_cast<std::uint64_t>(hex_digit(*p));
   }
   if (!read) {
     failed_ = true;
     return false;
   }
-  *out = negative ? 0u - v : v;
+  if (saturated) v = kMax;
+  *out = negative && !saturated ? 0 - v : v;
   p_ = p;
   ++fields_;
   return true;

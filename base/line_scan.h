@@ -58,11 +58,22 @@ class LineScan {
     return true;
   }
 
-  // "%Nx" with N = width (1 to 8): within width characters an optional sign,
-  // an optional "0x" or "0X" and hexadecimal digits, as scanf reads them ("0x"
-  // alone reads 0); a minus negates the value in 32 bits. False when neither
-  // a digit nor the prefix is there.
-  bool hex(std::uint32_t* out, int width);
+  // "%x", or "%Nx" for a width N above 0: within width characters an optional
+  // sign, an optional "0x" or "0X" and hexadecimal digits, as scanf reads them
+  // ("0x" alone reads 0). A minus negates the value modulo 2^64; a value
+  // beyond 64 bits saturates. False when neither a digit nor the prefix is
+  // there.
+  bool hex(std::uint64_t* out, int width = 0);
+
+  // hex() narrowed to T as scanf stores "%x" and "%hx": the low bits.
+  template <typename T>
+  bool hex_narrowed(T* out, int width = 0) {
+    static_assert(std::is_integral_v<T>);
+    std::uint64_t v = 0;
+    if (!hex(&v, width)) return false;
+    *out = static_cast<T>(v);
+    return true;
+  }
 
   // Fields read.
   int fields() const { return fields_; }

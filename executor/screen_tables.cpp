@@ -44,7 +44,7 @@ const char* scrn_name_at(int index) {
 std::int16_t scrn_name_index(const char* name) {
   if (scrn_name == nullptr || name == nullptr) return -1;
   for (int i = 0; i < Max_Op_Sc; ++i) {
-    if (equal_ignore_case(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
+    if (text_equal_nocase(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
   }
   return -1;
 }

@@ -100,16 +100,16 @@ TEST(CopyText, NeverReadsPastTheBoundOfAnUnterminatedField) {
   EXPECT_STREQ(out, "ABCD");
 }
 
-TEST(EqualIgnoreCase, FoldsOnlyAToZAndStopsAtTheBound) {
-  EXPECT_TRUE(equal_ignore_case("Main01", "MAIN01"));
-  EXPECT_TRUE(equal_ignore_case("", ""));
-  EXPECT_FALSE(equal_ignore_case("MAIN", "MAIN01"));
-  EXPECT_FALSE(equal_ignore_case("MAIN01", "MAIN"));
-  EXPECT_FALSE(equal_ignore_case("\xE1", "\xC1")) << "bytes above 0x7F are compared as they are";
-  EXPECT_FALSE(equal_ignore_case("[", "{"));
-  EXPECT_TRUE(equal_ignore_case("abcX", "ABCY", 3));
-  EXPECT_FALSE(equal_ignore_case("abcX", "ABCY", 4));
-  EXPECT_TRUE(equal_ignore_case("x", "y", 0));
+TEST(TextEqualNocase, FoldsOnlyAToZAndStopsAtTheBound) {
+  EXPECT_TRUE(text_equal_nocase("Main01", "MAIN01"));
+  EXPECT_TRUE(text_equal_nocase("", ""));
+  EXPECT_FALSE(text_equal_nocase("MAIN", "MAIN01"));
+  EXPECT_FALSE(text_equal_nocase("MAIN01", "MAIN"));
+  EXPECT_FALSE(text_equal_nocase("\xE1", "\xC1")) << "bytes above 0x7F are compared as they are";
+  EXPECT_FALSE(text_equal_nocase("[", "{"));
+  EXPECT_TRUE(text_equal_nocase("abcX", "ABCY", 3));
+  EXPECT_FALSE(text_equal_nocase("abcX", "ABCY", 4));
+  EXPECT_TRUE(text_equal_nocase("x", "y", 0));
 }
 
 TEST(TextToUpper, ChangesEveryLetterUpToTheNul) {

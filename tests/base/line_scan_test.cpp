@@ -126,13 +126,45 @@ TEST(LineScanTest, SaturatedReadsClampToTheTargetRange) {
   EXPECT_EQ(untouched, 5);
 }
 
-// The hexadecimal read gives what sscanf's "%4x" gives, over the forms a
-// code line can take: sign, "0x" prefix, width, and what does not match.
-TEST(LineScanTest, HexReadsAsScanfDoesWithItsWidth) {
+// The hexadecimal read gives what sscanf's "%4x" and "%lx" give, over the
+// forms a code line can take: sign, "0x" prefix, width, values beyond 64
+// bits, and what does not match.
+TEST(LineScanTest, HexReadsAsScanfDoes) {
   const char* const texts[] = {
-      "3201", "  abcd", "0x1F", "0X",     "0x", "0xg",  "-1",      "+12", "-0x1",  "12345",
-      "x12",  "",       "  ",   "+",      "-",  "+-1",  "0x12345", "0",   "00012", "g",
-      "-g",   "0xZ",    "+0x1", "\t7f\n", "1g", "FFFF", "ffff1",   "-0",  "+0x",   "0x0x1",
+      "3201",
+      "  abcd",
+      "0x1F",
+      "0X",
+      "0x",
+      "0xg",
+      "-1",
+      "+12",
+      "-0x1",
+      "12345",
+      "x12",
+      "",
+      "  ",
+      "+",
+      "-",
+      "+-1",
+      "0x12345",
+      "0",
+      "00012",
+      "g",
+      "-g",
+      "0xZ",
+      "+0x1",
+      "\t7f\n",
+      "1g",
+      "FFFF",
+      "ffff1",
+      "-0",
+      "+0x",
+      "0x0x1",
+      "0xFFFFFFFFFFFFFFFF",
+      "10000000000000000",
+      "-10000000000000000",
+      "-0x8000000000000000",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -141,9 +173,15 @@ TEST(LineScanTest, HexReadsAsScanfDoesWithItsWidth) {
     const bool ok = std::sscanf(text, "%4x%n", &expected, &consumed) == 1;
     std::uint32_t got = 0xDEAD;
     LineScan scan(text);
-    EXPECT_EQ(scan.hex(&got, 4), ok);
+    EXPECT_EQ(scan.hex_narrowed(&got, 4), ok);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(scan.fields(), ok ? 1 : 0);
+
+    unsigned long expected_long = 0xDEAD;
+    const bool ok_long = std::sscanf(text, "%lx", &expected_long) == 1;
+    std::uint64_t got_long = 0xDEAD;
+    EXPECT_EQ(LineScan(text).hex(&got_long), ok_long);
+    EXPECT_EQ(got_long, expected_long);
   }
 }
 
@@ -152,7 +190,7 @@ TEST(LineScanTest, HexLeavesTheRestForTheNextField) {
   std::uint32_t code = 0;
   std::int16_t rest = 0;
   std::int16_t next = 0;
-  ASSERT_TRUE(scan.hex(&code, 4));
+  ASSERT_TRUE(scan.hex_narrowed(&code, 4));
   ASSERT_TRUE(scan.number_narrowed(&rest));
   ASSERT_TRUE(scan.number_narrowed(&next));
   EXPECT_EQ(code, 0x1234u);
