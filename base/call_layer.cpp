@@ -93,7 +93,7 @@ void set_block_type(void* block, int type) {
 
 // ---- fixed information bytes --------------------------------------------------------
 
-std::uint8_t info_cnc_model = 17;
+std::uint8_t info_cnc_model = kInfoCncModelByte;
 std::uint8_t info_touch_panel = 0;
 std::uint8_t info_software = 32;
 
@@ -258,6 +258,40 @@ int rdparam_retry(int number, int axis, int length, void* rec) {
     const int rc = call_cnc_rdparam(number, axis, length, rec);
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
   }
+}
+
+// ---- CNC parameter records -------------------------------------------------------------
+
+int cnc_param_byte(int number, std::uint8_t* value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const int rc = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (rc == 0) *value = rec[kCncRecordData];
+  return rc;
+}
+
+int cnc_param_byte_retry(int number, std::uint8_t* value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const int rc = rdparam_retry(number, 0, sizeof rec, rec);
+  if (rc == 0) *value = rec[kCncRecordData];
+  return rc;
+}
+
+int cnc_param_word(int number, std::int16_t* value) {
+  std::uint8_t rec[kCncWordRecord] = {};
+  const int rc = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (rc == 0) {
+    *value = static_cast<std::int16_t>(rec[kCncRecordData] | (rec[kCncRecordData + 1] << 8));
+  }
+  return rc;
+}
+
+int cnc_param_byte_write(int number, std::uint8_t value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const auto n = u16(number);
+  rec[0] = static_cast<std::uint8_t>(n & 0xFF);
+  rec[1] = static_cast<std::uint8_t>(n >> 8);
+  rec[kCncRecordData] = value;
+  return call_cnc_wrparam(sizeof rec, rec);
 }
 
 int call_cnc_rdmacror2(std::int32_t number, int /*ignored*/, MacroRecord* rec) {

@@ -464,11 +464,11 @@ bool read_counts(DefRead* r, std::int16_t* version) {
   char line[kDefLineSize];
   if (memfile_gets(line, kDefLineSize) == nullptr) return false;
   *version = 0;
-  LineScan(std::strlen(line) >= 2 ? line + 2 : "").number_as(version);
+  LineScan(std::strlen(line) >= 2 ? line + 2 : "").number_narrowed(version);
   if (memfile_gets(line, kDefLineSize) == nullptr) return false;
   LineScan scan(line);
-  if (scan.number_as(&r->counts.switches) && scan.number_as(&r->counts.conditional)) {
-    scan.number_as(&r->counts.rows);
+  if (scan.number_narrowed(&r->counts.switches) && scan.number_narrowed(&r->counts.conditional)) {
+    scan.number_narrowed(&r->counts.rows);
   }
   if (r->counts.switches < 0) r->counts.switches = 0;
   if (r->counts.rows < 0) r->counts.rows = 0;

@@ -5,6 +5,7 @@
 // interface of the real one and give its neutral answer.
 #include <cstdint>
 
+#include "base/helpers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls.h"
 #include "datafunc/pmc_qvfunc.h"

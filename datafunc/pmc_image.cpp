@@ -34,7 +34,7 @@ bool parse_pmcinfo_line(const char* line, PmcInfoRow* out) {
   if (line[0] == '\0') return false;
   out->letter = line[0];
   LineScan scan(line + 1);
-  return scan.number_as(&out->first) && scan.number_as(&out->last);
+  return scan.number_narrowed(&out->first) && scan.number_narrowed(&out->last);
 }
 
 // The platform row of the line's letter that holds its first address, or

@@ -276,7 +276,7 @@ void funclist_parse(const char* line, FuncLinkRow* row) {
   std::uint16_t argc = 0;
   std::uint16_t flag = 0;
   char name[kQvFuncNameMax + 1] = "";
-  if (scan.hex_as(&code) && scan.number_as(&argc) && scan.number_as(&flag)) {
+  if (scan.hex_narrowed(&code) && scan.number_narrowed(&argc) && scan.number_narrowed(&flag)) {
     scan.word(name, sizeof name);
   }
   if (flag != 0) return;  // not a function of the table: no function

@@ -1,6 +1,5 @@
-// Stand-ins for executor services that are not built yet. Each keeps the
-// interface of the real one and gives the neutral answer; the list shrinks as
-// the services are built.
+// Stand-ins for executor services. Each keeps the interface of the real one,
+// declared in its module's header, and gives its neutral answer.
 #include "base/error_box.h"
 #include "executor/action_info_internal.h"
 #include "executor/cursor_focus.h"
@@ -18,7 +17,7 @@
 #include "tovi.h"
 
 // ---- main loop ----
-// Until the main loop is built, task 1 idles after power-on, one tick a pass.
+// Task 1 idles after power-on, one tick a pass.
 void main_loop() {
   for (;;) f_os_wait_tim(0);
 }

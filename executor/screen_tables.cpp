@@ -11,6 +11,7 @@
 #include "base/helpers.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
+#include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"
@@ -76,9 +77,8 @@ std::uint8_t popup_closed = 0;
 
 // Copies at most size - 1 characters and zero-fills the rest of the field.
 void copy_name_field(char* out, std::size_t size, const char* name) {
-  const std::size_t n = name != nullptr ? strnlen(name, size - 1) : 0;
   std::memset(out, 0, size);
-  if (n > 0) std::memcpy(out, name, n);
+  copy_text(out, size, name);
 }
 
 bool valid_screen(int s) { return s >= 0 && s < open_sc_btm && s < Max_Op_Sc; }
@@ -257,8 +257,8 @@ std::int16_t scrn_name_register(const char* name) {
   }
   const std::int16_t index = open_sc_btm;
   char* row = scrn_name[index];
-  copy_name_field(row, kScreenNameKept + 1, name);
-  std::memset(row + kScreenNameKept, 0, kScreenNameSize - kScreenNameKept);
+  std::memset(row, 0, kScreenNameSize);
+  copy_text(row, kScreenNameKept + 1, name);
   ++open_sc_btm;
   if (Cache != nullptr) {
     const Screen2Row* cached = screen2_find(row);

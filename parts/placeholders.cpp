@@ -1,7 +1,7 @@
 // Stand-ins for the services of parts and display that the base services and
-// the executor call before the modules behind them are built. Each keeps the
-// interface of the real one and gives its neutral answer: nothing drawn,
-// nothing found, 0 for counts and flags. The list shrinks as the modules come.
+// the executor call. Each keeps the interface of the real one, declared in its
+// module's header, and gives its neutral answer: nothing drawn, nothing found,
+// 0 for counts and flags.
 #include <cstdint>
 
 #include "parts/button_lamp.h"

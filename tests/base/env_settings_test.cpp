@@ -16,6 +16,7 @@
 
 #include "archive_fixture.h"
 #include "base/compressed.h"
+#include "base/memfile.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -481,7 +482,7 @@ TEST_F(EnvSettingsTest, CompressionHooksPassMembersThrough) {
   read(intenv_text());
   ASSERT_EQ(pfnZCmpFunc, &zip_inflate_entry);
   ASSERT_EQ(memfile_open("QVintenv.dat", "r"), 1);
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
   ASSERT_NE(memfile_gets(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "PMC=PMC-7\n");
   memfile_close();

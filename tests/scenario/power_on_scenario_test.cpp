@@ -264,7 +264,7 @@ TEST_F(PowerOnScenario, EveryFatalStepEndsOnItsMessageAndTheFatalScreen) {
         "The screen data made by the newer QUVANE(Edition Ver6.1) is found,",
         "which cannot be used by the current installed QV driver.",
         "Install the correct QV driver(RK64-10.2 or later)."}},
-      {"background task failing after step 7",
+      {"background task failing after the screen data check",
        {},
        {},
        "{background: {status: 9, error1: 1, error2: 2, after: 20}, task3: {status: 5}}",
