@@ -10,6 +10,7 @@
 
 #include "base/archive.h"
 #include "base/env_settings.h"
+#include "base/memfile.h"
 #include "base/signals.h"
 #include "fuzz_support.h"
 #include "tovi.h"
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* labels = nullptr;
   qvfuzz::run_to_stop([&] {
     const char* startup = int_envfile_read(&codes, &names, &labels);
-    check(std::strlen(startup) < kEnvLineSize, "the start-up screen name fits its buffer");
+    check(std::strlen(startup) < static_cast<std::size_t>(kMemberLineSize),
+          "the start-up screen name fits its buffer");
     check(ArchiveChannel[0].container_open == 0, "the members are closed again");
     if (codes != nullptr) {
       check(user_scrn_count >= 0, "a table was handed back for a count of at least 0");
