@@ -456,8 +456,8 @@ TEST_F(DefReaderTest, ComboBoxesAreTiedToTheirDropDownRows) {
             (std::vector<int>{5, 0, 0, 0}));
 }
 
-std::string demo_member(const std::string& name) {
-  std::ifstream in(std::string(DEMO_DATA_DIR) + "/" + name, std::ios::binary);
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
@@ -471,7 +471,7 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
   for (const char* name : {"MAIN.def", "SETUP.def", "MAINLIST", "SPEEDS"}) {
     std::string stored = name;
     for (char& c : stored) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const std::string text = demo_member(name);
+    const std::string text = file_text(std::string(DEMO_DATA_DIR) + "/" + name);
     ASSERT_FALSE(text.empty()) << name;
     b.member(stored, text);
   }
@@ -513,6 +513,33 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "e3 k7 [160,260,179,289] own23 w22=160 w23=260 w24=179 w25=289 w26=2 w28=3 w29=1\n"
             "e4 k8 [160,230,179,289] own23 w33=2\n"
             "combos=4\n");
+}
+
+// The seed of the reader's fuzz target: a switch of every kind the loop
+// acts on, a conditional switch on a dynamic slot, a list box and a combo
+// box, read without a bad line.
+TEST_F(DefReaderTest, TheFixtureOfEveryKindLoadsWithoutABadLine) {
+  const std::string dir = DEFS_FIXTURE_DIR;
+  install_container(ContainerBuilder()
+                        .member("NOACTTBL.INF", file_text(dir + "/NOACTTBL.INF"))
+                        .member("SCREEN.DEF", file_text(dir + "/SCREEN.def"))
+                        .member("ITEMS", file_text(dir + "/ITEMS"))
+                        .bytes());
+  ASSERT_EQ(noacttbl_read(), 0);
+  tovi_sim::console_clear();
+  ASSERT_EQ(intdefmk("SCREEN.def"), 0);
+  EXPECT_EQ(console(), "");
+  const TswListRow& row = tsw_list[0];
+  ASSERT_EQ(row.switch_count, 10);
+  EXPECT_EQ(row.element_count, 6);
+  EXPECT_EQ(row.switches[4].type, kTswScreenCall);
+  EXPECT_EQ(row.switches[4].noact_slot, 1);
+  EXPECT_EQ(row.switches[8].listbox->item_count, 4);
+  EXPECT_EQ(row.combo_count, 1);
+  EXPECT_EQ(
+      std::vector<int>(row.switches[9].combo->row_index, row.switches[9].combo->row_index + 4),
+      (std::vector<int>{3, 4, 5, 0}));
+  EXPECT_EQ(cur_def_header()->clock_condition.mask, 4);
 }
 
 }  // namespace
