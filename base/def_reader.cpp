@@ -317,7 +317,8 @@ void second_pass(DefRead* r, DefScrnHeader* h) {
 // ---- after the member ----
 
 // Ties every combo box to its drop-down rows: the rows whose owner key is
-// the box's watch index, in list-row order, as many as its array holds.
+// the box's watch index, in list-row order, as many as its array holds (the
+// rest of the array stays kTswNoElement).
 void tsw_combo_map_build(TswListRow* row) {
   int k = 0;
   for (int i = 0; i < row->switch_count; ++i) {
@@ -326,6 +327,7 @@ void tsw_combo_map_build(TswListRow* row) {
     row->combo_indices[k++] = static_cast<std::int16_t>(i);
     const int size = sw.combo->visible_rows + kTswComboExtraRows;
     sw.combo->row_index = static_cast<std::int16_t*>(checked_calloc(size, sizeof(std::int16_t)));
+    for (int k = 0; k < size; ++k) sw.combo->row_index[k] = kTswNoElement;
     int n = 0;
     for (int e = 0; e < row->element_count && n < size; ++e) {
       if (row->elements[e].w[kElemOwner] == sw.watch) {
@@ -427,13 +429,15 @@ void tsw_lang_items_free(TouchSwitch* sw) {
 
 // One bit group per list box and the row map: each list row of a list box
 // (sub-kind 1) is entered at its box's first row-map index + its row number
-// - 1; a row number outside the box's visible rows is not entered.
+// - 1; a row number outside the box's visible rows is not entered, and an
+// entry no row fills stays kTswNoElement.
 void list_box_maps_build(DefRead* r, TswListRow* row) {
   if (r->list_boxes == 0) return;
   auto* groups = static_cast<TswBitGroup*>(checked_calloc(r->list_boxes, sizeof(TswBitGroup)));
   std::int16_t* map = nullptr;
   if (r->row_map_total > 0) {
     map = static_cast<std::int16_t*>(checked_calloc(r->row_map_total, sizeof(std::int16_t)));
+    for (int k = 0; k < r->row_map_total; ++k) map[k] = kTswNoElement;
   }
   int g = 0;
   for (int i = 0; i < row->switch_count; ++i) {

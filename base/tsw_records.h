@@ -118,7 +118,8 @@ struct ListBoxData {
 };
 
 struct ComboBoxData {
-  std::int16_t* row_index;  // visible rows + 3 element indexes of its drop-down rows
+  std::int16_t* row_index;  // visible rows + 3 element indexes of its drop-down rows (or
+                            // kTswNoElement)
   std::int16_t current_lang;
   std::int16_t display_part;
   std::uint8_t display_state;
@@ -202,6 +203,10 @@ constexpr int kElemSubKind = 0;
 constexpr int kElemOwner = 5;       // watch index of the owning box
 constexpr int kElemRowNumber = 16;  // 1-based, rows of sub-kinds 1 and 5
 
+// An entry of the row map or of a combo's row indexes that no list row
+// fills.
+constexpr std::int16_t kTswNoElement = -1;
+
 struct TswWinElem {
   std::int16_t w[kTswWinElemWords];
 };
@@ -214,7 +219,7 @@ struct TswListRow {
   TswWinElem* elements;  // the list rows
   std::int16_t bit_group_count;
   TswBitGroup* bit_groups;
-  std::int16_t* row_map;  // per list-box row: its element index
+  std::int16_t* row_map;  // per list-box row: its element index, or kTswNoElement
   std::int16_t combo_count;
   std::int16_t* combo_indices;  // switch index of each combo box
 };

@@ -63,8 +63,9 @@ void check_switch(const TswListRow& row, const TouchSwitch& sw, int* map_rows) {
     check(b.item_slots >= 0 && b.item_slots <= kTswBitGroupItems, "combo item slots are bounded");
     check(b.item_count >= 0 && b.item_count <= b.item_slots, "combo items fit the slots");
     for (int k = 0; b.row_index != nullptr && k < b.visible_rows + kTswComboExtraRows; ++k) {
-      check(b.row_index[k] >= 0 && b.row_index[k] < row.element_count,
-            "a drop-down row is a list row");
+      check(b.row_index[k] == kTswNoElement ||
+                (b.row_index[k] >= 0 && b.row_index[k] < row.element_count),
+            "a drop-down row is a list row or none");
     }
     check_box_items(b.item_texts, b.lang_count, b.item_slots);
   }
@@ -77,7 +78,9 @@ void check_screen(const TswListRow& row) {
   int map_rows = 0;
   for (int i = 0; i < row.switch_count; ++i) check_switch(row, row.switches[i], &map_rows);
   for (int i = 0; row.row_map != nullptr && i < map_rows; ++i) {
-    check(row.row_map[i] >= 0 && row.row_map[i] < row.element_count, "a mapped row is a list row");
+    check(row.row_map[i] == kTswNoElement ||
+              (row.row_map[i] >= 0 && row.row_map[i] < row.element_count),
+          "a mapped row is a list row or none");
   }
   for (int c = 0; c < row.combo_count; ++c) {
     const int i = row.combo_indices[c];

@@ -406,7 +406,7 @@ TEST_F(DefReaderTest, ItemTextsComeFromTheItemMembers) {
             "#2 k0 t20 [0,0,99,19] w12 il=NULL/0 combo{COMBO slots=2 rows=1 sel=0 box=8/2 len=6/8 "
             "items=1 scroll=0 colors=1,2,3 value=0 drop=4 lang=0 langs=1 L0=[only]}\n"
             "groups=10,11\n"
-            "map=0,0,0,0\n");
+            "map=-1,-1,-1,-1\n");  // no list rows: nothing mapped
 }
 
 // With the multi-language table every box has one item array per language;
@@ -432,7 +432,7 @@ TEST_F(DefReaderTest, ItemTextsPerLanguage) {
             "#0 k0 t19 [0,0,99,59] w10 il=NULL/0 list{ITEMS NULL rows=2 slots=4 len=8/10 items=2 "
             "mode=0 scroll=0 inhibit=0 map=0 langs=2 L0=[first|second] L1=[first|second]}\n"
             "groups=10\n"
-            "map=0,0\n");
+            "map=-1,-1\n");
   EXPECT_EQ(ListBox_Lang, 1);
 }
 
@@ -453,7 +453,7 @@ TEST_F(DefReaderTest, ComboBoxesAreTiedToTheirDropDownRows) {
   const ComboBoxData& second = *tsw_list[0].switches[1].combo;
   EXPECT_EQ(std::vector<int>(first.row_index, first.row_index + 4), (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(std::vector<int>(second.row_index, second.row_index + 4),
-            (std::vector<int>{5, 0, 0, 0}));
+            (std::vector<int>{5, -1, -1, -1}));
 }
 
 std::string file_text(const std::string& path) {
@@ -538,7 +538,7 @@ TEST_F(DefReaderTest, TheFixtureOfEveryKindLoadsWithoutABadLine) {
   EXPECT_EQ(row.combo_count, 1);
   EXPECT_EQ(
       std::vector<int>(row.switches[9].combo->row_index, row.switches[9].combo->row_index + 4),
-      (std::vector<int>{3, 4, 5, 0}));
+      (std::vector<int>{3, 4, 5, -1}));
   EXPECT_EQ(cur_def_header()->clock_condition.mask, 4);
 }
 
