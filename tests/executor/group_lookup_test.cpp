@@ -54,6 +54,8 @@ class GroupLookupTest : public ScreenTablesTest {
     QVOutside_MinorVer = 0;
     base_grp_name[0] = '\0';
     focus_held = 0;
+    install_container(ContainerBuilder().member("X", "").bytes());
+    screen_inf_read();  // no member: the groups are released
     ScreenTablesTest::TearDown();
   }
   static std::vector<int> shown(const char* group) {
