@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
@@ -25,13 +26,6 @@ constexpr int kQuoted80 = 80;
 constexpr char kNoItems[] = "NULL";
 constexpr int kLangMemberNameSize = 32;
 
-// Copies at most size - 1 characters of text into out and terminates it.
-void copy_cut(char* out, std::size_t size, const char* text) {
-  const std::size_t n = strnlen(text, size - 1);
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
-
 // The fields of one record, read in order. The first field that cannot be
 // read ends the reading: it and every later read answer false and leave
 // their targets as they were.
@@ -50,7 +44,7 @@ class RecordReader {
   bool word(char* field, std::size_t size, int max) {
     char word[kWord80 + 1];
     if (!step(def_get_word(word, c_, max))) return false;
-    copy_cut(field, size, word);
+    copy_text(field, size, word);
     return true;
   }
   bool quoted(char* out, int max) { return step(def_get_quoted(out, c_, max)); }
@@ -162,7 +156,7 @@ bool read_data_input(RecordReader& r, TouchSwitch* sw) {
   char label[kQuoted80 + 1];
   if (!r.quoted(label, kQuoted80)) return false;
   const int keep = mb_cut_inside(label, kTswLabelMax) != 0 ? kTswLabelMax - 1 : kTswLabelMax;
-  copy_cut(sw->interlock_name, static_cast<std::size_t>(keep) + 1, label);
+  copy_text(sw->interlock_name, static_cast<std::size_t>(keep) + 1, label);
   sw->interlock_bit = -1;
   return read_data_input_tail(r, sw);
 }
@@ -469,7 +463,7 @@ int build_listbox_items(TouchSwitch* sw) {
   ComboBoxData* combo = sw->type == kTswComboBox ? sw->combo : nullptr;
   if (list == nullptr && combo == nullptr) return 0;
   char name[kTswItemMemberSize];
-  copy_cut(name, sizeof name, list != nullptr ? list->item_member : combo->item_member);
+  copy_text(name, sizeof name, list != nullptr ? list->item_member : combo->item_member);
   const std::int16_t languages = list != nullptr ? list->lang_count : combo->lang_count;
   const std::int16_t slots = list != nullptr ? list->item_slots : combo->item_slots;
   TswItemTexts texts = list != nullptr ? list->item_texts : combo->item_texts;
