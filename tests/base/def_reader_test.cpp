@@ -487,7 +487,7 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "#0 k0 t2 [20,400,139,459] w0 il=NULL/0 b1.bit=0/0/1\n"
             "#1 k2 t2 [160,400,279,459] w1 il=NULL/0 b1.bit=0/1/2\n"
             "#2 k0 t5 [300,400,419,459] w-1 il=NULL/0 b1=\"SETUP\"\n"
-            "#3 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"wrpmc(5,110,0,1,0)\"\n"
+            "#3 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"wrpmc(5,111,0,1,0)\"\n"
             "#4 k0 t19 [20,100,219,189] w10 il=NULL/0 part=1 list{MAINLIST NULL rows=3 slots=8 "
             "len=20/22 items=4 mode=0 scroll=0 inhibit=0 map=0 langs=1 "
             "L0=[Spindle|Coolant|Lights|Door]}\n"
