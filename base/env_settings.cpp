@@ -12,6 +12,7 @@
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/placeholders.h"
+#include "base/zip.h"
 #include "executor/fatal.h"
 #include "tovi.h"
 

@@ -2,9 +2,6 @@
 // placeholders.h). Each gives the neutral answer of the real one.
 #include "base/placeholders.h"
 
-#include <cstdio>
-
-#include "base/archive.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "parts/data_field.h"
@@ -41,20 +38,6 @@ DataField* stand_in_data_fields = nullptr;
 DataField* operated_data_fields() { return stand_in_data_fields; }
 
 void pad_labels_init() {}
-
-const std::uint8_t* zip_inflate_entry(const char* /*name*/, const std::uint8_t* data,
-                                      std::int32_t* /*size*/, char* /*error_text*/,
-                                      char* /*cause_text*/, int /*channel*/) {
-  return data;
-}
-
-std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* /*width*/, std::int16_t* /*height*/,
-                              char* error_text, char* cause_text) {
-  std::snprintf(error_text, kZipTextSize, "ZIP exception in file = %s, function = %s, code = %d\n",
-                name, "Unknown", 0);
-  cause_text[0] = '\0';
-  return nullptr;
-}
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}

@@ -54,15 +54,4 @@ extern DataField* stand_in_data_fields;
 // Sets the input-pad key labels and captions. Stand-in: nothing.
 void pad_labels_init();
 
-// ---- compressed members ----
-// Decompression hooks installed by the settings reader when the compression
-// switch is on (see pfnZCmpFunc, pfnZBmpFunc in archive.h). Stand-ins: the
-// member hook passes every member through unchanged; the bitmap hook has no
-// image to give and answers null with the error texts filled.
-const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data,
-                                      std::int32_t* size, char* error_text, char* cause_text,
-                                      int channel);
-std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_t* height,
-                              char* error_text, char* cause_text);
-
 #endif

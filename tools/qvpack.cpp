@@ -2,6 +2,9 @@
 // a container and extracts its members.
 //
 //   qvpack pack DIR -o OUT.MEM    every regular file directly in DIR is a member
+//   qvpack pack --compress DIR -o OUT.MEM
+//                                 the same, each member stored in the form the
+//                                 runtime inflates (see qvcompress.h)
 //   qvpack list FILE.MEM          one line per member: name, offset, size
 //   qvpack extract FILE.MEM DIR   each member as a file in DIR
 //
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/qvcompress.h"
 #include "tools/qvcontainer.h"
 
 namespace {
@@ -20,10 +24,13 @@ constexpr int kExitError = 2;
 
 int usage() {
   std::fputs(
-      "usage: qvpack pack DIR -o OUT.MEM\n"
+      "usage: qvpack pack [--compress] DIR -o OUT.MEM\n"
       "       qvpack list FILE.MEM\n"
       "       qvpack extract FILE.MEM DIR\n"
-      "pack takes every file directly in DIR; sub-folders and links are errors.\n",
+      "pack takes every file directly in DIR; sub-folders and links are errors.\n"
+      "--compress stores the members compressed, as the runtime inflates them when\n"
+      "the compression switch of QVintenv.dat is on (8-bit .BMP files become\n"
+      "compressed bitmaps).\n",
       stderr);
   return kExitError;
 }
@@ -43,10 +50,11 @@ bool load(const std::string& path, qvcontainer::Container* c, std::string* why) 
   return true;
 }
 
-int pack(const std::string& dir, const std::string& out) {
+int pack(const std::string& dir, const std::string& out, bool compress) {
   qvcontainer::Container c;
   std::string why;
   if (!qvcontainer::read_folder(dir, &c, &why, out)) return error(why);
+  if (compress && !qvcompress::compress_members(&c, &why)) return error(why);
   if (!qvcontainer::write_file_atomic(out, qvcontainer::build(c), &why)) return error(why);
   return 0;
 }
@@ -70,12 +78,24 @@ int extract(const std::string& file, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  // "--compress" may stand anywhere after "pack".
+  bool compress = false;
+  if (!args.empty() && args[0] == "pack") {
+    for (auto it = args.begin() + 1; it != args.end();) {
+      if (*it == "--compress") {
+        compress = true;
+        it = args.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
   int status = kExitError;
   if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") {
-    status = pack(args[1], args[3]);
+    status = pack(args[1], args[3], compress);
   } else if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") {
-    status = pack(args[3], args[2]);
+    status = pack(args[3], args[2], compress);
   } else if (args.size() == 2 && args[0] == "list") {
     status = list(args[1]);
   } else if (args.size() == 3 && args[0] == "extract") {
