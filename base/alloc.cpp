@@ -2,16 +2,13 @@
 // check for a pending fatal script error.
 #include "base/alloc.h"
 
-#include "executor/fatal.h"
-#include "script/script_status.h"
+#include "base/script_status.h"
+#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {
 
-constexpr int kMemoryShortage = 1;
-constexpr int kScriptError = 3;
-
-[[noreturn]] void out_of_memory() { memory_fatal_screen(kMemoryShortage, ""); }
+[[noreturn]] void out_of_memory() { memory_fatal_screen(kFatalMemory, ""); }
 
 // A request of 0 bytes still takes a block, so that null always means a
 // shortage.
@@ -69,6 +66,6 @@ void script_error_check() {
   const ComParm* parm = drmTimerSetting.pComParm;
   if (parm == nullptr) return;
   if (parm->script_number != -1 && parm->flags == kComParmMrubyFatal) {
-    memory_fatal_screen(kScriptError, mrubyExceptionMsg != nullptr ? mrubyExceptionMsg : "");
+    memory_fatal_screen(kFatalScript, mrubyExceptionMsg != nullptr ? mrubyExceptionMsg : "");
   }
 }

@@ -5,8 +5,8 @@
 
 #include "base/container_index.h"
 #include "base/helpers.h"
-#include "executor/fatal.h"
-#include "executor/sram.h"
+#include "base/sram.h"
+#include "base/upper_services.h"
 #include "tovi.h"
 
 char ZelDatFile[16] = "QVF0QVDT.MEM";

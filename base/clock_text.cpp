@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "executor/sram.h"
+#include "base/sram.h"
 
 namespace {
 

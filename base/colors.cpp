@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
-#include "base/placeholders.h"
+#include "base/upper_services.h"
+
+std::uint32_t screen_palette[256] = {};
 
 std::int16_t std_color[kStdColorCount] = {};
 

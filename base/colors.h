@@ -18,6 +18,10 @@ enum StdColor : int {
   kStdColorCount = 8,
 };
 
+// Screen palette: 256 words {R bits 0-7, G 8-15, B 16-23}, 6-bit channels;
+// the colour member "qv_vcol.dat" fills it at power-on.
+extern std::uint32_t screen_palette[256];
+
 // Standard colour cells: the palette index of each standard colour.
 extern std::int16_t std_color[kStdColorCount];
 

@@ -9,7 +9,7 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/helpers.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 
 ContainerIndexRow* container_index = nullptr;

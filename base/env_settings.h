@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/autochg.h"
 #include "base/export.h"
 #include "base/signals.h"
-#include "executor/power_on.h"
 
 // ---- members and line buffer ----
 

@@ -6,8 +6,13 @@
 #include <cstring>
 
 #include "base/data_field.h"
-#include "base/placeholders.h"
+#include "base/screen_lists.h"
 #include "tovi.h"
+
+std::int32_t ScreenWidth = 640;
+std::int32_t ScreenHeight = 480;
+std::int32_t ScreenCol = 80;
+std::int32_t ScreenRow = 30;
 
 const std::uint8_t fill_mask_table[kFillMaskCount][8] = {
     {0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22},
@@ -72,7 +77,7 @@ void with_solid_line(Draw draw) {
 
 // The n-th field (from 0) of the operated screen whose value cell is cell.
 DataField* find_field(const void* cell, int n) {
-  DataField* f = operated_data_fields();
+  DataField* f = load_field_recs;
   if (f == nullptr) return nullptr;
   for (; f->value_cell != nullptr; ++f) {
     if (f->value_cell == cell && n-- == 0) return f;

@@ -12,6 +12,17 @@
 #include <array>
 #include <cstdint>
 
+#include "base/export.h"
+
+// ---- screen geometry ----
+
+// Screen size in dots and in character columns and rows; the power-on
+// sequence sets them from the display unit type (the low 16 bits of each).
+extern "C" QV_EXPORT std::int32_t ScreenWidth;
+extern "C" QV_EXPORT std::int32_t ScreenHeight;
+extern "C" QV_EXPORT std::int32_t ScreenCol;
+extern "C" QV_EXPORT std::int32_t ScreenRow;
+
 // A point of a figure, laid out as in the coordinate rows of screen data.
 struct GrPoint {
   std::int16_t x;

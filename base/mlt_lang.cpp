@@ -8,8 +8,8 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/call_layer.h"
+#include "base/graphics.h"
 #include "base/line_scan.h"
-#include "base/placeholders.h"
 #include "base/text_conv.h"
 #include "tovi.h"
 

@@ -6,10 +6,10 @@
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "datafunc/pmc_image.h"
-#include "parts/draw_state.h"
 #include "tovi.h"
 
 NoActTbl noact_tbl = {};
+std::int16_t* screen_redraw_req = nullptr;
 
 namespace {
 
@@ -112,4 +112,15 @@ std::int32_t noacttbl_read() {
   }
   if (memfile_close() != 0 && result == 0) result = kNoActCloseFailed;
   return result;
+}
+
+void clear_screen_redraw_request() {
+  if (screen_redraw_req != nullptr) *screen_redraw_req = 0;
+}
+
+int screen_redraw_requested() { return screen_redraw_req != nullptr ? *screen_redraw_req : 0; }
+
+int request_screen_redraw() {
+  if (screen_redraw_req != nullptr) *screen_redraw_req = 1;
+  return 1;
 }

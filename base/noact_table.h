@@ -43,6 +43,14 @@ struct NoActTbl {
 
 extern NoActTbl noact_tbl;
 
+// The screen redraw request word: null until noacttbl_read allocates it.
+extern std::int16_t* screen_redraw_req;
+// Clear it / its value / set it to 1 (each only while it exists; 0 when not).
+void clear_screen_redraw_request();
+int screen_redraw_requested();
+// Sets the word when it exists; 1.
+int request_screen_redraw();
+
 // Result of noacttbl_read for a member with more dynamic lines than it
 // declares.
 constexpr std::int32_t kNoActTooManyDynamic = -3;

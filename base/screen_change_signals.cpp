@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "executor/screen_load.h"
-#include "executor/sram.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
 
 namespace {
 

@@ -11,10 +11,9 @@
 
 #include <cstdint>
 
+#include "base/autochg.h"
 #include "base/env_settings.h"
 #include "base/signals.h"
-#include "executor/autochg_request.h"
-#include "executor/power_on.h"
 
 // The signals themselves (autochg_sig, action_info_sig, scrn_inhibit_sig) are
 // the settings of env_settings.h.

@@ -33,6 +33,11 @@ using Line = char[kLineSize];
 
 bool next_line(Line& line) { return memfile_gets(line, kLineSize) != nullptr; }
 
+// The next line, or an empty line at the end of the member.
+void next_line_or_empty(Line& line) {
+  if (!next_line(line)) line[0] = '\0';
+}
+
 void release_groups() {
   for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
     ScreenGroup& g = screen_grp_tbl[i];
@@ -48,48 +53,56 @@ void release_groups() {
   screen_grp_cnt = 0;
 }
 
-// A signal name with its bit: "NULL" or a name that resolves to nothing is
-// kind 0 (no signal).
+// A signal name with its bit: "NULL", a name that was not read (empty) or a
+// name that resolves to nothing is kind 0 (no signal).
 GroupSignal resolve_signal(const char* name, std::int16_t bit) {
   GroupSignal s{};
   s.bit = bit;
-  if (std::strcmp(name, kNoSignal) != 0) s.kind = resolve_byte_var(name, &s.location);
+  if (name[0] != '\0' && std::strcmp(name, kNoSignal) != 0) {
+    s.kind = resolve_byte_var(name, &s.location);
+  }
   if (s.kind == kVarNone) s.location = SignalLocation{};
   return s;
 }
 
 // ---- first part ----
+//
+// Every line is read as its format reads it: a short line keeps the fields
+// before the first one missing and the others stay empty (no signal, 0); a
+// missing line reads as an empty one. Only a member screen that cannot be
+// registered ends the reading.
 
 // Group line "%s %s %hd %s": name, display signal, its bit, input focus word.
-bool read_group_line(ScreenGroup* g) {
+void read_group_line(ScreenGroup* g) {
   Line line;
-  if (!next_line(line)) return false;
+  next_line_or_empty(line);
   LineScan scan(line);
-  Line display;
-  Line focus;
+  Line display = "";
+  Line focus = "";
   std::int16_t bit = 0;
-  if (!(scan.word(g->name, sizeof g->name) && scan.word(display, sizeof display) &&
-        scan.number_as(&bit) && scan.word(focus, sizeof focus))) {
-    return false;
-  }
+  scan.word(g->name, sizeof g->name);
+  scan.word(display, sizeof display);
+  scan.number_as(&bit);
+  scan.word(focus, sizeof focus);
   g->display = resolve_signal(display, bit);
   // The operation loop sets the display bit while the group is shown.
   if (g->display.kind != kVarNone) {
     write_var_bit(g->display.kind, g->display.bit, kVarBitReset, &g->display.location);
   }
   g->focus_word = resolve_signal(focus, 0);
-  return true;
 }
 
 // Member line "%s %hd %hd": file name, exchangeable flag, a number not used.
-// The name before its first "." is the screen; it is registered when new.
+// The name before its first "." is the screen; it is registered when new. A
+// line without a name names no screen that could be registered: false.
 bool read_member(ScreenGroupMember* m) {
   Line line;
-  if (!next_line(line)) return false;
+  next_line_or_empty(line);
   LineScan scan(line);
   char name[kMemberFileNameSize];
   std::int16_t exchangeable = 0;
-  if (!(scan.word(name, sizeof name) && scan.number_as(&exchangeable))) return false;
+  if (!scan.word(name, sizeof name)) return false;
+  scan.number_as(&exchangeable);
   char* dot = std::strchr(name, '.');
   if (dot != nullptr) *dot = '\0';
   std::int16_t index = scrn_name_index(name);
@@ -102,10 +115,11 @@ bool read_member(ScreenGroupMember* m) {
 }
 
 bool read_group(ScreenGroup* g) {
-  if (!read_group_line(g)) return false;
+  read_group_line(g);
   Line line;
   std::int16_t count = 0;
-  if (!next_line(line) || !LineScan(line).number_as(&count)) return false;
+  next_line_or_empty(line);
+  LineScan(line).number_as(&count);
   if (count < 0) count = 0;
   if (count > kScreenGroupMaxMembers) return false;
   if (count > 0) {
@@ -121,53 +135,49 @@ bool read_group(ScreenGroup* g) {
 // ---- second part ----
 
 struct ExtensionLine {
-  char name[kScreenGroupNameSize];
-  Line ready;
+  char name[kScreenGroupNameSize] = "";
+  Line ready = "";
   std::int16_t ready_bit = 0;
   std::int16_t counts[kSubScreenLists] = {};
   std::int16_t links[kCursorLinks] = {};
 };
 
-// "%s %s %hd", lists counts, five links; a negative count is 0.
+// "%s %s %hd", lists counts, five links; a negative count is 0. False when
+// the line has no name (it then matches no group).
 bool parse_extension(const char* line, int lists, ExtensionLine* e) {
   LineScan scan(line);
-  if (!(scan.word(e->name, sizeof e->name) && scan.word(e->ready, sizeof e->ready) &&
-        scan.number_as(&e->ready_bit))) {
-    return false;
-  }
+  if (!scan.word(e->name, sizeof e->name)) return false;
+  scan.word(e->ready, sizeof e->ready);
+  scan.number_as(&e->ready_bit);
   for (int p = 0; p < lists; ++p) {
-    if (!scan.number_as(&e->counts[p])) return false;
+    scan.number_as(&e->counts[p]);
     if (e->counts[p] < 0) e->counts[p] = 0;
   }
-  for (std::int16_t& link : e->links) {
-    if (!scan.number_as(&link)) return false;
-  }
+  for (std::int16_t& link : e->links) scan.number_as(&link);
   return true;
 }
 
 // Entry line "%s %hd %s %hd %s %hd" and five links: sub-screen name, three
 // fields not used, ready signal, its bit, links.
-bool read_entry(SubScreenEntry* entry) {
+void read_entry(SubScreenEntry* entry) {
   Line line;
-  if (!next_line(line)) return false;
+  next_line_or_empty(line);
   LineScan scan(line);
   std::int16_t unused_number = 0;
   std::int16_t unused_bit = 0;
-  Line ready;
+  Line ready = "";
   std::int16_t ready_bit = 0;
-  if (!(scan.word(entry->name, sizeof entry->name) && scan.number_as(&unused_number) &&
-        scan.word(nullptr, 0) && scan.number_as(&unused_bit) && scan.word(ready, sizeof ready) &&
-        scan.number_as(&ready_bit))) {
-    return false;
-  }
-  for (std::int16_t& link : entry->links) {
-    if (!scan.number_as(&link)) return false;
-  }
+  scan.word(entry->name, sizeof entry->name);
+  scan.number_as(&unused_number);
+  scan.word(nullptr, 0);
+  scan.number_as(&unused_bit);
+  scan.word(ready, sizeof ready);
+  scan.number_as(&ready_bit);
+  for (std::int16_t& link : entry->links) scan.number_as(&link);
   entry->ready = resolve_signal(ready, ready_bit);
-  return true;
 }
 
-bool apply_extension(ScreenGroup* g, const ExtensionLine& e) {
+void apply_extension(ScreenGroup* g, const ExtensionLine& e) {
   g->ready = resolve_signal(e.ready, e.ready_bit);
   std::memcpy(g->links, e.links, sizeof g->links);
   for (int p = 0; p < kSubScreenLists; ++p) {
@@ -177,11 +187,8 @@ bool apply_extension(ScreenGroup* g, const ExtensionLine& e) {
     g->sub_count[p] = e.counts[p];
     if (e.counts[p] == 0) continue;
     g->sub[p] = static_cast<SubScreenEntry*>(checked_calloc(e.counts[p], sizeof(SubScreenEntry)));
-    for (int k = 0; k < e.counts[p]; ++k) {
-      if (!read_entry(&g->sub[p][k])) return false;
-    }
+    for (int k = 0; k < e.counts[p]; ++k) read_entry(&g->sub[p][k]);
   }
-  return true;
 }
 
 // Drops the entry lines that follow an extension line matching no group;
@@ -203,7 +210,8 @@ ScreenGroup* find_group_exact(const char* name) {
   return nullptr;
 }
 
-// 0, or 1 for a malformed member or a full name table.
+// 0, or 1 for a member line that names no screen, a full name table or more
+// members than a group holds.
 std::int16_t read_member_data() {
   Line line;
   std::int16_t groups = 0;
@@ -222,13 +230,12 @@ std::int16_t read_member_data() {
   for (int i = 0; i < groups; ++i) {
     if (!next_line(line)) break;  // groups without an extension line keep empty lists
     ExtensionLine e;
-    if (!parse_extension(line, lists, &e)) return 1;
-    ScreenGroup* g = find_group_exact(e.name);
+    ScreenGroup* g = parse_extension(line, lists, &e) ? find_group_exact(e.name) : nullptr;
     if (g == nullptr) {
       if (!skip_entries(e)) break;
       continue;
     }
-    if (!apply_extension(g, e)) return 1;
+    apply_extension(g, e);
   }
   return 0;
 }

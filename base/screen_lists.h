@@ -6,8 +6,10 @@
 #ifndef QV_BASE_SCREEN_LISTS_H
 #define QV_BASE_SCREEN_LISTS_H
 
+#include <cstddef>
 #include <cstdint>
 
+#include "base/export.h"
 #include "base/noact_table.h"
 
 struct FieldCtx;
@@ -48,6 +50,19 @@ struct ScreenListRow {
 
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern ScreenListRow* ScreenList;
+
+// The data-field records of the operated screen (null when it has none): set
+// at the start of a screen's load and by the screen selection; the data-field
+// operations of the graphics layer search them.
+extern DataField* load_field_recs;
+
+// Control-number information of the screen being loaded (filled by the ".crt"
+// loader).
+constexpr std::size_t kCtrlNumInfoSize = 32;
+extern "C" QV_EXPORT std::uint8_t ctrlnum_info[kCtrlNumInfoSize];
+// Byte of ctrlnum_info set while the switch walk of the part action
+// information runs.
+constexpr std::size_t kCtrlNumTestRunning = 30;
 
 // Allocates the per-screen lists of the ".crt" reader for n screens, every
 // slot empty (checked allocation).

@@ -132,8 +132,8 @@ std::int16_t read_signal_word(std::uint8_t flags, const SignalLocation* location
   return read_item(flags, location, kPmcDataWord, 2, &w) ? w : 0;
 }
 
-std::uint16_t get_signal_word(std::uint8_t flags, const SignalLocation* location) {
-  return static_cast<std::uint16_t>(read_signal_word(flags, location));
+std::int16_t get_signal_word(std::uint8_t flags, const SignalLocation* location) {
+  return read_signal_word(flags, location);
 }
 
 std::int32_t read_signal_long(std::uint8_t flags, const SignalLocation* location) {
@@ -141,8 +141,8 @@ std::int32_t read_signal_long(std::uint8_t flags, const SignalLocation* location
   return read_item(flags, location, kPmcDataLong, 4, &l) ? l : 0;
 }
 
-std::uint32_t get_signal_long(std::uint8_t flags, const SignalLocation* location) {
-  return static_cast<std::uint32_t>(read_signal_long(flags, location));
+std::int32_t get_signal_long(std::uint8_t flags, const SignalLocation* location) {
+  return read_signal_long(flags, location);
 }
 
 int signal_is_on(const SignalRef* ref, std::uint8_t* out) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/export.h"
-#include "datafunc/pmc_addr.h"
+#include "base/pmc_addr.h"
 
 // ---- signal references -------------------------------------------------------
 
@@ -74,13 +74,13 @@ int signal_ref_differs(std::uint8_t flags1, const SignalLocation* location1, std
 // byte that was read.
 std::uint8_t read_signal(std::uint8_t flags, const SignalLocation* location);
 std::uint8_t read_signal_byte(std::uint8_t flags, const SignalLocation* location);
-// Kind 1 the 16-bit (32-bit) value at the address; kind 2 the PMC word
-// (long); 0 for other kinds or on a PMC error. Never inverted. The get_
-// entries give the same value taken unsigned.
+// Kind 1 the signed 16-bit (32-bit) value at the address; kind 2 the PMC
+// word (long); 0 for other kinds or on a PMC error. Never inverted. The get_
+// entries are the same operation and give the same value.
 std::int16_t read_signal_word(std::uint8_t flags, const SignalLocation* location);
-std::uint16_t get_signal_word(std::uint8_t flags, const SignalLocation* location);
+std::int16_t get_signal_word(std::uint8_t flags, const SignalLocation* location);
 std::int32_t read_signal_long(std::uint8_t flags, const SignalLocation* location);
-std::uint32_t get_signal_long(std::uint8_t flags, const SignalLocation* location);
+std::int32_t get_signal_long(std::uint8_t flags, const SignalLocation* location);
 
 // flags 0: 0 without a read (out gets 0). Otherwise m = read_signal & mask;
 // out (when given) gets m; 1 when m is not 0.

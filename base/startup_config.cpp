@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/autochg.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "executor/autochg_request.h"
-#include "executor/screen_tables.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 
 QvPrmRow* qvprm_tbl = nullptr;
@@ -166,11 +165,13 @@ std::int16_t screen2_inf_read() {
   screen2_cnt = n;
   const bool no_cache = Qvprmcntl[kQvprmNoCache] != 0;
   char line[kLineSize];
-  // A missing or incomplete line leaves its row zero.
+  // A missing line leaves its row zero; a short line keeps the fields before
+  // the first one missing, the others stay zero.
   for (int i = 0; i < n && next_line(line); ++i) {
     Screen2Row row{};
     LineScan scan(line);
-    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cache))) continue;
+    scan.word(row.name, sizeof row.name);
+    scan.number_as(&row.cache);
     if (no_cache) row.cache = 0;
     screen2_tbl[i] = row;
   }
@@ -198,16 +199,18 @@ std::int16_t autochg_read() {
   if (n > 0) autochg_tbl = static_cast<AutoChgRow*>(checked_calloc(n, sizeof(AutoChgRow)));
   autochg_cnt = n;
   char line[kLineSize];
-  // "%s %ld %hd %hd %hd %hd %hd"; a missing or incomplete line leaves its row
-  // zero.
+  // "%s %ld %hd %hd %hd %hd %hd"; a missing line leaves its row zero, a short
+  // line keeps the fields before the first one missing.
   for (int i = 0; i < n && next_line(line); ++i) {
     AutoChgRow row{};
     LineScan scan(line);
-    if (!(scan.word(row.name, sizeof row.name) && scan.number_as(&row.cnc_scrn_no) &&
-          scan.number_as(&row.kind) && scan.number_as(&row.x) && scan.number_as(&row.y) &&
-          scan.number_as(&row.width_m1) && scan.number_as(&row.height_m1))) {
-      continue;
-    }
+    scan.word(row.name, sizeof row.name);
+    scan.number_as(&row.cnc_scrn_no);
+    scan.number_as(&row.kind);
+    scan.number_as(&row.x);
+    scan.number_as(&row.y);
+    scan.number_as(&row.width_m1);
+    scan.number_as(&row.height_m1);
     if (row.kind == kAutoChgSub) autochg_req.autochg_flags |= kAutoChgElevenNumbers;
     autochg_tbl[i] = row;
   }

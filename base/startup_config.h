@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/export.h"
+
 // ---- "qvprm.ini" -----------------------------------------------------------------
 
 // How a setting is stored into its target byte(s) of Qvprmcntl.
@@ -53,6 +55,10 @@ struct Screen2Row {
 // The memory cache table (null and 0 when the member is absent or empty).
 extern Screen2Row* screen2_tbl;
 extern std::int16_t screen2_cnt;
+
+// Number of screens of the screen data ("SCREEN2.INF"); every per-screen
+// table has as many rows.
+extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
 
 // Reads "SCREEN2.INF" and sets Max_Op_Sc to its row count (left as it is
 // when the member is absent): 0, or 1 when closing the member failed.

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
+#include "base/func_link.h"
 #include "base/mlt_lang.h"
-#include "datafunc/qvfunc_table.h"
-#include "executor/gconv_table.h"
-#include "executor/screen_tables.h"
-#include "script/script_status.h"
+#include "base/script_status.h"
+#include "base/startup_config.h"
 #include "tovi.h"
 
 CnvNcMsg cnvncmsg = {};
@@ -180,6 +180,19 @@ int mb_cut_inside(const char* text, int n) {
     i += mb_is_lead_byte(b) != 0 ? 2 : 1;
   }
   return i > n ? 1 : 0;
+}
+
+int han_to_zen_text(char* out, const char* text) {
+  constexpr std::uint16_t kFullWidthBlank = 0x8140;
+  char* o = out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    const std::uint16_t z = c == ' ' ? kFullWidthBlank : f_hantozen(c);
+    *o++ = static_cast<char>(z >> 8);
+    *o++ = static_cast<char>(z & 0xFF);
+  }
+  *o = '\0';
+  return 0;
 }
 
 // ---- CNC texts ----

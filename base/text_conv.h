@@ -37,6 +37,10 @@ int mb_is_lead_byte(std::uint8_t b);
 // byte at n - 1 is a lead byte reached by the walk from the start); a NUL ends
 // the walk. 0 for n < 1 or a null text.
 int mb_cut_inside(const char* text, int n);
+// Writes text as double-byte full-width characters into out (2 x length + 1
+// bytes), NUL-terminated: a blank becomes 0x8140, any other byte the
+// platform's full-width code of it; 0.
+int han_to_zen_text(char* out, const char* text);
 
 // ---- CNC texts ----
 

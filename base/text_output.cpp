@@ -7,13 +7,12 @@
 #include "base/alloc.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
-#include "base/placeholders.h"
 #include "base/text_conv.h"
-#include "parts/data_field.h"
-#include "parts/draw_state.h"
+#include "base/upper_services.h"
 #include "tovi.h"
 
 std::int32_t msg_conv_mode2 = 0;
+std::uint8_t pending_switch = 0;
 
 namespace {
 

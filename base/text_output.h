@@ -71,6 +71,8 @@ int draw_text_full_width(const char* text, std::int16_t x, std::int16_t y, std::
 int set_crt_text_mode(int on);
 // Registers and selects the graphic font and resets the colour maps; 0.
 int font_init();
+// Set when a screen switch is pending; read and cleared by the screen loop.
+extern std::uint8_t pending_switch;
 // When check is not 0 and a screen switch is pending, sets pending_switch; 0.
 int mark_pending_switch(int ignored, int check);
 // QV function: mode 1 clips to the whole screen; begins an edited key-in

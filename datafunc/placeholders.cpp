@@ -14,7 +14,6 @@
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
-#include "executor/fatal.h"
 
 // ---- PMC area image ----
 void CreatPMCAreaTable() {}
@@ -53,14 +52,6 @@ void set_swwatch_addr() {}
 int is_path_pmc_name(const char* /*name*/) { return 0; }
 
 // ---- QV function table ----
-FuncLinkRow* funclist_tbl = nullptr;
-std::int16_t funclist_count = 0;
-
-namespace {
-// The last unknown name looked up, for the report of illegal_qvfunc.
-char illegal_func_name[32] = "";
-}  // namespace
-
 // No table yet: every name is unknown.
 QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
   std::snprintf(illegal_func_name, sizeof illegal_func_name, "%s", name != nullptr ? name : "");
@@ -68,12 +59,6 @@ QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
   return illegal_qvfunc;
 }
 int qvfunc_argc(const char* /*name*/) { return 0; }
-QvResult illegal_qvfunc(void* /*args*/, int /*task_index*/) {
-  err_print("Function name is illegal !!\n");
-  err_print(illegal_func_name);
-  err_print("\n");
-  fatal_error_screen();
-}
 void funclist_dat_read() {}
 void copy_funclist_kinds() {}
 QvResult qv_posabs(void* /*args*/, int /*task_index*/) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/func_link.h"
+
 // Argument record of every call: element n is argument n, unused ones 0. A
 // double argument takes two consecutive words, low word first.
 struct QvFuncArgs {
@@ -28,44 +30,19 @@ enum QvResultKind : std::uint8_t {
   kQvResultI32NoTask = 99,
 };
 
-// What a row function gives back; the row's result kind says which member
-// holds it (value for the integer kinds, text for kind 7, real for kind 10).
-struct QvResult {
-  std::int64_t value = 0;
-  double real = 0.0;
-  const char* text = nullptr;
-};
-
-// A row function: args is the row's argument record (a QvFuncArgs; for the
-// rows that are value sources of parts, the part's parameter row), may be
-// null for rows without arguments; task_index is the caller's script task
-// index and is read only by rows with the task-index flag.
-using QvFunc = QvResult (*)(void* args, int task_index);
-
-// Row of the FuncList table and of the script link table (16 bytes on the
-// controller; the function field is a native pointer here).
-struct FuncLinkRow {
-  std::int32_t code;  // FuncList function code (a 16-bit value)
-  QvFunc function;    // null ends the script link table
-  std::int16_t argc;
-  std::uint8_t result_kind;
-  std::uint8_t double_args;
-  std::uint8_t task_index_flag;
-};
-
-// Rows read from "FuncList.Dat" and their count.
-extern FuncLinkRow* funclist_tbl;
-extern std::int16_t funclist_count;
-
 // The function of that name: the user function list first, then the QV
 // function table; *task_index_flag gets the row's flag. A name found nowhere
 // gives illegal_qvfunc with flag 0.
 QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
 // Argument count of the table row of that name; 0 when there is none.
 int qvfunc_argc(const char* name);
-// Stand-in for an unknown name: prints "Function name is illegal !!\n" and
-// the name, then stops the runtime.
-QvResult illegal_qvfunc(void* args, int task_index);
+// The last name that no row has, as find_qvfunc copied it (at most 31
+// characters).
+constexpr int kQvFuncNameSize = 32;
+extern char illegal_func_name[kQvFuncNameSize];
+// The function of a name that no row has: prints "Function name is illegal
+// !!\n" and illegal_func_name, then stops the runtime.
+[[noreturn]] QvResult illegal_qvfunc(void* args, int task_index);
 
 // Builds funclist_tbl from "FuncList.Dat"; a missing member stops the runtime.
 void funclist_dat_read();

@@ -1,5 +1,7 @@
 // fatal.h - console error output, the video-mode switch, and the screens
-// that stop the runtime or warn at start-up.
+// that stop the runtime or warn at start-up (err_print, fatal_error_screen
+// and memory_fatal_screen, which the base services call too, are declared in
+// base/upper_services.h).
 //
 // When the runtime cannot go on it leaves graphics, prints its reason on the
 // text console and stays there for ever; every touch or key hands the display
@@ -9,6 +11,8 @@
 #define QV_EXECUTOR_FATAL_H
 
 #include <cstdint>
+
+#include "base/upper_services.h"
 
 // 1 once console output has left graphics; the end of the power-on sequence
 // sets it back to 0. While it is 1, console output does not leave graphics
@@ -23,17 +27,11 @@ constexpr std::int16_t kVideoModeGraphics = 257;
 constexpr std::int16_t kVideoModeLarge = 18;
 // CNC screen shown on a touch or key of the stopped runtime.
 constexpr std::int32_t kFatalCncScreen = 0x103;
-// Kinds of memory_fatal_screen.
-constexpr int kFatalMemory = 1;
-constexpr int kFatalScript = 3;
 // Kinds of startup_error_screen.
 constexpr int kStartupWarning = 0;
 constexpr int kStartupError = 1;
 constexpr int kStartupPromptOnly = -1;
 
-// Prints text on the text console, leaving graphics first unless
-// console_mode is 1.
-void err_print(const char* text);
 // err_print of the Japanese text when the CNC language is Japanese, else of
 // the English text; 0.
 int err_print_lang(const char* japanese, const char* english);
@@ -64,11 +62,6 @@ void touch_feedback_on();
 // screen and a prompt (kind -1: the prompt only), then waits for a touch or a
 // key.
 void startup_error_screen(int kind);
-// The fatal-error screen; never returns.
-[[noreturn]] void fatal_error_screen();
-// The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
-// script error (detail is the interpreter's message). Never returns.
-[[noreturn]] void memory_fatal_screen(int kind, const char* detail);
 // The screen after the F-ROM write of new screen data; never returns.
 [[noreturn]] void reload_done_screen();
 

@@ -1,9 +1,8 @@
 // The body of task 1: the power-on sequence, then the main loop. Kept in a
 // file of its own so that a test runtime can supply its own body.
-#include "executor/main_task.h"
-
-#include "executor/main_loop.h"
-#include "executor/power_on.h"
+#include "executor/main_loop_internal.h"
+#include "executor/main_task_internal.h"
+#include "executor/power_on_internal.h"
 
 void main_task_body() {
   power_on_sequence();

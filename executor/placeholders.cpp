@@ -1,25 +1,12 @@
 // Stand-ins for executor services that are not built yet. Each keeps the
 // interface of the real one and gives the neutral answer; the list shrinks as
 // the services are built.
-#include "executor/action_info.h"
-#include "executor/autochg_request.h"
-#include "executor/gconv_table.h"
-#include "executor/main_loop.h"
+#include "executor/action_info_internal.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
-#include "executor/screen_load.h"
 #include "executor/touch_switches.h"
 #include "tovi.h"
-
-// ---- words of the screen loaders ----
-std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
-
-// ---- CNC screen-number conversion ----
-// Allocated with the per-screen tables at power-on.
-GconvScrnNoRow* gconvscrnno_tbl = nullptr;
-
-// ---- automatic screen change ----
-// The request record; "AUTOCHG.TXT" sets its eleven-number bit at power-on.
-AutoChgRequest autochg_req = {};
 
 // ---- main loop ----
 // Until the main loop is built, task 1 idles after power-on, one tick a pass.
@@ -28,6 +15,13 @@ void main_loop() {
 }
 // The user screen counts as shown.
 void wait_user_scrn() {}
+// No screen change is ever pending.
+int screen_change_check(std::int16_t /*kind*/, std::int16_t /*slot*/, std::int32_t /*flag*/) {
+  return 0;
+}
+
+// ---- input pad ----
+void pad_labels_init() {}
 
 // ---- touch switches, conversion tables ----
 TswListRow* tsw_list = nullptr;

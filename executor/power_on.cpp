@@ -4,16 +4,16 @@
 // message on the text console and stops the runtime on the fatal-error
 // screen. Only the debug settings file merely warns. While the start-up trace
 // is on, each step is announced on the console.
-#include "executor/power_on.h"
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/color_members.h"
 #include "base/colors.h"
 #include "base/container_index.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/linklist.h"
@@ -21,18 +21,19 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
-#include "base/placeholders.h"
 #include "base/screen_groups.h"
 #include "base/screen_lists.h"
+#include "base/script_status.h"
+#include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 #include "executor/fatal.h"
-#include "executor/gconv_table.h"
-#include "executor/main_loop.h"
-#include "executor/sram.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/main_loop_internal.h"
+#include "executor/power_on_internal.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
@@ -43,14 +44,10 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_data.h"
-#include "script/script_status.h"
 #include "script/script_values.h"
 #include "tovi.h"
 
 // ---- words ----
-
-AutoChgCntl dramAutoChgCntl = {
-    0, {}, {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}}, 0, 0, {}, 0};
 
 std::int16_t vga_on_xga = 0;
 std::uint8_t user_scrn_polled = 0;
@@ -70,11 +67,6 @@ std::int32_t CNCSeries = 0;
 std::int32_t CNCModelNumber = 0;
 std::int32_t mainTaskInitEnd = 0;
 std::uint8_t MyPageNumber[4] = {};
-
-std::int32_t ScreenWidth = 640;
-std::int32_t ScreenHeight = 480;
-std::int32_t ScreenCol = 80;
-std::int32_t ScreenRow = 30;
 
 char cnc_mt_type[3] = {};
 std::int16_t opmsg_number_limit = 2100;

@@ -8,40 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/autochg.h"
 #include "base/export.h"
-#include "base/signals.h"
 #include "executor/screen_tables.h"
-
-// ---- automatic screen change ----
-
-// Rows of AutoChgCntl::sig, in this order.
-enum AutoChgSignal : int {
-  kAutoChgRequest = 0,   // request bit
-  kAutoChgAck = 1,       // acknowledge bit
-  kAutoChgScreenNo = 2,  // requested screen number word(s) (type and address)
-  kAutoChgResponse = 3,  // response word(s) (type and address)
-  kAutoChgKeyMode = 4,   // key-mode bit
-  kAutoChgReady = 5,     // ready bit
-};
-constexpr int kAutoChgSignals = 6;
-
-// The exported automatic-screen-change control (84 bytes).
-struct AutoChgCntl {
-  std::uint8_t enabled;  // 1 while automatic screen change is on
-  std::uint8_t pad1[3];
-  PmcSignalDesc sig[kAutoChgSignals];  // filled by the settings reader
-  std::uint8_t handshake;              // while 1, ZELE_mdi_disable2 waits for busy to be 0
-  std::uint8_t busy;                   // written by another task
-  std::uint8_t pad2[2];
-  std::int32_t user_screen;  // the user-screen number offered to that task
-};
-static_assert(sizeof(AutoChgCntl) == 84);
-static_assert(offsetof(AutoChgCntl, sig) == 4);
-static_assert(offsetof(AutoChgCntl, handshake) == 76);
-static_assert(offsetof(AutoChgCntl, busy) == 77);
-static_assert(offsetof(AutoChgCntl, user_screen) == 80);
-
-extern "C" QV_EXPORT AutoChgCntl dramAutoChgCntl;
 
 // ---- display ----
 
@@ -121,41 +90,6 @@ extern char startup_name[kScreenNameSize];
 // 64 bytes each; null before the settings are read).
 extern char* user_scrn_names;
 extern char* user_scrn_labels;
-
-// ---- steps of the power-on sequence ----
-
-// Prints text on the console while the start-up trace is on (bit 1 of the
-// trace flags); otherwise nothing.
-void startup_trace(const char* text);
-// Copies the three words of Back1Stat into *out.
-void GetBack1Error(Back1Status* out);
-// Waits without pause for the background task: 0 ready, -1 it reports an
-// error, -2 it did not become ready within 7500 ticks.
-int InitCtrlFunction();
-constexpr std::uint32_t kBack1WaitTicks = 7500;
-// 1 when the 640 x 480 layout is to be shown on this 1024 x 768 unit.
-int vga_on_xga_check();
-// Sets user_scrn_polled from the unit type; when set, waits for the user
-// screen once.
-void user_scrn_poll_init();
-// Sets pcinfo_watch from bit 0 of f_crt_pcinfo.
-void pcinfo_watch_init();
-// Sets up the script work of task index 0 when the container holds
-// "QVScript.Dat"; 1.
-int script_work_init();
-// Sets the automatic screen change up from its configured signals.
-void InitAutoChange();
-// Screen size and text grid from the display unit type.
-void screen_geometry_set(std::uint16_t unit_type);
-// CNCSeries from the two-character CNC type of the system information
-// (unchanged for an unknown type).
-void cnc_series_set(const char type[2]);
-// opmsg_number_limit from parameters 6301 and 6310.
-void opmsg_limit_set();
-
-// The first half of the body of task 1: brings the runtime up, or stops it on
-// the fatal-error screen.
-void power_on_sequence();
 
 // ---- CNC paths ----
 

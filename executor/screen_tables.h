@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "base/startup_config.h"
 
 constexpr int kScreenNameSize = 17;
 
-// Number of screens of the screen data ("SCREEN2.INF"); every per-screen
-// table has as many rows.
-extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
 // Index of the screen now operated.
 extern "C" QV_EXPORT std::int32_t op_scrn;
 // Loaded-screen names, Max_Op_Sc rows (null until power-on allocates them),

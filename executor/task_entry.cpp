@@ -1,7 +1,7 @@
 // task_entry.cpp - task 1 entry, per-task environment set-up, identification.
 #include "executor/task_entry.h"
 
-#include "executor/main_task.h"
+#include "executor/main_task_internal.h"
 #include "tovi.h"
 
 TaskEnv _env[task_env::kBlocks];

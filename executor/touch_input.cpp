@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "executor/action_info.h"
+#include "executor/action_info_internal.h"
 
 std::uint8_t* SWwatch = nullptr;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/data_field.h"
+#include "base/upper_services.h"
 
 struct FieldCtx;  // the fields of one screen (the screen lists)
 
@@ -39,8 +40,8 @@ void mdi_cursor_prev();
 void field_cursor_next();
 void field_cursor_prev();
 
-// Begins the key-in text of the string input field under the cursor.
-void keyin_begin_field();
+// keyin_begin_field and keyin_edit_state, which the text console calls too,
+// are declared in base/upper_services.h.
 // Ends it and gives the field its own value source back.
 void keyin_end_field();
 // Colour, character kind and position of the field that shows the key-in text.

@@ -1,5 +1,5 @@
-// draw_state.h - drawing state of the parts: colour sets and their members,
-// the definition headers of the screens and the screen redraw request.
+// draw_state.h - drawing state of the parts: colour sets and their members
+// and the definition headers of the screens.
 #ifndef QV_PARTS_DRAW_STATE_H
 #define QV_PARTS_DRAW_STATE_H
 
@@ -32,18 +32,6 @@ int def_header_init();
 DefScrnHeader* cur_def_header();
 DefScrnHeader* cur_def_header_chk();
 
-// The screen redraw request word: null until the "NOACTTBL.INF" reader
-// allocates it at power-on.
-extern std::int16_t* screen_redraw_req;
-// Clear it / its value / set it to 1 (each only while it exists; 0 when not).
-void clear_screen_redraw_request();
-int screen_redraw_requested();
-// Sets the word when it exists; 1.
-int request_screen_redraw();
-
-// Writes text as double-byte full-width characters into out (2 x length + 1
-// bytes), NUL-terminated; 0.
-int han_to_zen_text(char* out, const char* text);
 // The pending screen-change check of the part drawing (first argument ignored).
 void poll_screen_change(int ignored, int check);
 

@@ -146,6 +146,8 @@ void mdi_cursor_next() {}
 void mdi_cursor_prev() {}
 void field_cursor_next() {}
 void field_cursor_prev() {}
+std::uint8_t keyin_edit_state() { return 0; }
+void keyin_begin_field() {}
 void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
@@ -161,15 +163,6 @@ int rngcolor_read() { return 0; }
 int def_header_init() { return 1; }
 DefScrnHeader* cur_def_header() { return nullptr; }
 DefScrnHeader* cur_def_header_chk() { return nullptr; }
-std::int16_t* screen_redraw_req = nullptr;
-void clear_screen_redraw_request() {
-  if (screen_redraw_req != nullptr) *screen_redraw_req = 0;
-}
-int screen_redraw_requested() { return screen_redraw_req != nullptr ? *screen_redraw_req : 0; }
-int request_screen_redraw() {
-  if (screen_redraw_req != nullptr) *screen_redraw_req = 1;
-  return 1;
-}
 void poll_screen_change(int /*ignored*/, int /*check*/) {}
 
 // ---- meters, graphs and charts ----
@@ -184,16 +177,6 @@ int refresh_bar_charts(int /*first*/) { return 0; }
 int refresh_pie_charts(int /*first*/) { return 0; }
 
 // ---- text cells ----
-// The cells of the normal layout; the large layout follows the display
-// layout flag of the environment settings once that is read.
-std::int16_t cell_width(int kind) {
-  static constexpr std::int16_t kWidth[5] = {8, 16, 16, 24, 8};
-  return kind >= 0 && kind < 5 ? kWidth[kind] : kWidth[0];
-}
-std::int16_t cell_height(int kind) {
-  static constexpr std::int16_t kHeight[5] = {16, 16, 32, 32, 8};
-  return kind >= 0 && kind < 5 ? kHeight[kind] : kHeight[0];
-}
 void draw_text_line(const char* /*text*/, int /*n*/, int /*x*/, int /*y*/, int /*color*/) {}
 void fill_box(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, int /*color*/) {}
 int fill_box_pair(const FillRect* /*r1*/, int /*color1*/, int flag, const FillRect* /*r2*/,

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "script/script_status.h"
+#include "base/script_status.h"
 
 // One handler (24 bytes, shared with other tasks). A free entry has every
 // field from offset 0 to 16 set to -1.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "script/script_status.h"
+#include "base/script_status.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

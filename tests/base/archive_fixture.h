@@ -11,7 +11,7 @@
 #include "base/archive.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "support/container_builder.h"
 #include "tovi.h"
 #include "tovi_sim.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "executor/sram.h"
+#include "base/sram.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "base/placeholders.h"
+#include "base/colors.h"
 
 namespace {
 

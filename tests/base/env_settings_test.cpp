@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "base/placeholders.h"
-#include "base/zip.h"
+#include "base/compressed.h"
 #include "tools/qvcompress.h"
 #include "tovi.h"
 #include "tovi_sim.h"

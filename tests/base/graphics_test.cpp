@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/data_field.h"
-#include "base/placeholders.h"
+#include "base/screen_lists.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -385,9 +385,9 @@ class DataFieldTest : public ::testing::Test {
     fields_[2] = field(&a_, 50, 60);
     fields_[3] = DataField{};         // end of the array
     fields_[4] = field(&a_, 70, 80);  // beyond the end: never found
-    stand_in_data_fields = fields_;
+    load_field_recs = fields_;
   }
-  void TearDown() override { stand_in_data_fields = nullptr; }
+  void TearDown() override { load_field_recs = nullptr; }
 
   static DataField field(const void* cell, std::int16_t x, std::int16_t y) {
     DataField f{};
@@ -420,7 +420,7 @@ TEST_F(DataFieldTest, ShowFindsTheNthFieldOfACell) {
   EXPECT_EQ(fields_[4].attr, 0);
   EXPECT_EQ(data_field_show(&b_, 1, 0), -2);
   EXPECT_EQ(data_field_show(nullptr, 0, 0), -2);
-  stand_in_data_fields = nullptr;
+  load_field_recs = nullptr;
   EXPECT_EQ(data_field_show(&a_, 0, 0), -2);
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "base/placeholders.h"
+#include "base/graphics.h"
 #include "base/text_conv.h"
 #include "support/container_builder.h"
 #include "tovi.h"

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "executor/screen_load.h"
-#include "executor/sram.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

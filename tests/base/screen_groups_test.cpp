@@ -169,13 +169,16 @@ TEST_F(ScreenGroupsTest, ExtensionLineFormFollowsTheDataVersion) {
     EXPECT_EQ(group(0).links[0], 1);
     EXPECT_EQ(group(0).links[4], 5);
   }
-  // The older form read as the newer one has too few numbers.
+  // The older form read as the newer one: its numbers fill the ten counts
+  // and the links stay 0.
   reset_container_layer();
   open_sc_btm = 0;
   QVOutside_MajorVer = 2;
   QVOutside_MinorVer = 7;
   install(head + five);
-  EXPECT_EQ(screen_inf_read(), 1);
+  EXPECT_EQ(screen_inf_read(), 0);
+  EXPECT_EQ(group(0).sub_count[9], 5);
+  EXPECT_EQ(group(0).links[0], 0);
 }
 
 TEST_F(ScreenGroupsTest, GroupWithoutExtensionLineKeepsEmptyLists) {
@@ -264,38 +267,84 @@ TEST_F(ScreenGroupsTest, MoreScreensThanTheNameTableHoldsFail) {
   EXPECT_EQ(screen_inf_read(), 0);
 }
 
-TEST_F(ScreenGroupsTest, MalformedMembersFail) {
+// Lines are read as their formats read them: a short or missing line keeps
+// the fields that were read and the reading goes on. Only a member line that
+// names no screen ends the reading with 1 (the screen cannot be registered).
+TEST_F(ScreenGroupsTest, ShortLinesKeepTheFieldsRead) {
   const struct {
     const char* name;
     const char* text;
     int result;
+    int groups;
+    int members;  // of the first group
+    int registered;
   } cases[] = {
-      {"group line without focus word", "1\nMAIN NULL 0\n0\n", 1},
-      {"member count missing", "1\nMAIN NULL 0 NULL\n", 1},
-      {"member count not a number", "1\nMAIN NULL 0 NULL\nx\n", 1},
-      {"member line missing", "1\nMAIN NULL 0 NULL\n2\nA 0 0\n", 1},
-      {"member line without flag", "1\nMAIN NULL 0 NULL\n1\nA\n", 1},
-      {"member line without the unused number", "1\nMAIN NULL 0 NULL\n1\nA 1\n", 0},
-      {"group block missing", "2\nMAIN NULL 0 NULL\n0\n", 1},
-      {"extension line short", "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 0 0\n", 1},
+      {"group line without focus word", "1\nMAIN NULL 0\n1\nA 0 0\n", 0, 1, 1, 1},
+      {"group line with the name only", "1\nMAIN\n1\nA 0 0\n", 0, 1, 1, 1},
+      {"member count missing", "1\nMAIN NULL 0 NULL\n", 0, 1, 0, 0},
+      {"member count not a number", "1\nMAIN NULL 0 NULL\nx\n", 0, 1, 0, 0},
+      {"member line without flag", "1\nMAIN NULL 0 NULL\n1\nA\n", 0, 1, 1, 1},
+      {"member line without the unused number", "1\nMAIN NULL 0 NULL\n1\nA 1\n", 0, 1, 1, 1},
+      {"member line missing", "1\nMAIN NULL 0 NULL\n2\nA 0 0\n", 1, 1, 2, 1},
+      {"member line empty", "1\nMAIN NULL 0 NULL\n1\n\n", 1, 1, 1, 0},
+      {"group block missing", "2\nMAIN NULL 0 NULL\n0\n", 0, 2, 0, 0},
+      {"extension line short", "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 0 0\n", 0, 1, 0, 0},
       {"entry line missing",
        "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 2 0 0 0 0 0 0 0 0 0 1 2 3 4 5\n"
        "E 0 NULL 0 NULL 0 1 2 3 4 5\n",
-       1},
+       0, 1, 0, 0},
       {"entry line short",
-       "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 1 0 0 0 0 0 0 0 0 0 1 2 3 4 5\nE 0 NULL 0\n", 1},
+       "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 1 0 0 0 0 0 0 0 0 0 1 2 3 4 5\nE 0 NULL 0\n", 0, 1, 0,
+       0},
       {"unmatched line's entries cut short",
-       "1\nMAIN NULL 0 NULL\n0\nX NULL 0 3 0 0 0 0 0 0 0 0 0 1 2 3 4 5\nE\n", 0},
-      {"no group count", "", 0},
-      {"negative group count", "-1\n", 0},
+       "1\nMAIN NULL 0 NULL\n0\nX NULL 0 3 0 0 0 0 0 0 0 0 0 1 2 3 4 5\nE\n", 0, 1, 0, 0},
+      {"no group count", "", 0, 0, 0, 0},
+      {"negative group count", "-1\n", 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     reset_container_layer();
+    std::memset(names_, 0, sizeof names_);
     open_sc_btm = 0;
     install(c.text);
     EXPECT_EQ(screen_inf_read(), c.result);
+    EXPECT_EQ(screen_grp_cnt, c.groups);
+    if (c.groups > 0) {
+      EXPECT_EQ(group(0).member_count, c.members);
+    }
+    EXPECT_EQ(open_sc_btm, c.registered);
   }
+}
+
+// The fields that a short line has are kept: names, bits, counts and links
+// up to the first field missing; the others stay empty.
+TEST_F(ScreenGroupsTest, ShortLinesKeepTheirLeadingFields) {
+  install(
+      "2\nMAIN\n1\nA.crt\nPOP NULL 3\n0\n"
+      "MAIN NULL 4 1 0 0 0 0 0 0 0 0 0 7 8\n"  // two links of five
+      "E 0 NULL 0 NULL\n"                      // ready bit and links missing
+      "POP NULL 2 0 0 0 0 0 0 0 0 0\n");       // nine of the ten counts, no links
+  ASSERT_EQ(screen_inf_read(), 0);
+  const ScreenGroup& main = group(0);
+  EXPECT_STREQ(main.name, "MAIN");
+  EXPECT_EQ(main.display.kind, 0);
+  EXPECT_EQ(main.focus_word.kind, 0);
+  ASSERT_EQ(main.member_count, 1);
+  EXPECT_STREQ(names_[main.members[0].configured], "A");
+  EXPECT_EQ(main.members[0].flags, 0);
+  EXPECT_EQ(main.ready.bit, 4);
+  EXPECT_EQ(main.links[0], 7);
+  EXPECT_EQ(main.links[1], 8);
+  EXPECT_EQ(main.links[2], 0);
+  ASSERT_EQ(main.sub_count[0], 1);
+  EXPECT_STREQ(main.sub[0][0].name, "E");
+  EXPECT_EQ(main.sub[0][0].ready.kind, 0);
+  EXPECT_EQ(main.sub[0][0].links[0], 0);
+  const ScreenGroup& pop = group(1);
+  EXPECT_EQ(pop.display.bit, 3);
+  EXPECT_EQ(pop.ready.bit, 2);
+  for (int p = 0; p < kSubScreenLists; ++p) EXPECT_EQ(pop.sub_count[p], 0);
+  EXPECT_EQ(pop.links[0], 0);
 }
 
 TEST_F(ScreenGroupsTest, AbsentMemberFails) {

@@ -139,36 +139,66 @@ TEST_F(SignalsTest, SignalOnMasksTheByteAndFlagsZeroReadsNothing) {
 
 // ---- words and longs ------------------------------------------------------------------
 
-TEST_F(SignalsTest, WordsAndLongsComeSignedAndUnsignedNeverInverted) {
+// Both entries of the word (long) reader are one operation: for every case
+// they give the same signed value, 0x8001 included.
+TEST_F(SignalsTest, WordAndLongEntriesGiveTheSameSignedValueNeverInverted) {
   // A variable at an odd address is read byte for byte.
   alignas(4) std::uint8_t area[8] = {0, 0xFE, 0xFF, 0x00, 0x00, 0x80, 0, 0};
-  const SignalLocation w = SignalLocation::memory(area + 1, 2);
-  EXPECT_EQ(read_signal_word(kSignalMemory | kSignalInvert, &w), -2);
-  EXPECT_EQ(get_signal_word(kSignalMemory, &w), 0xFFFE);
-  const SignalLocation l = SignalLocation::memory(area + 2, 4);
-  EXPECT_EQ(read_signal_long(kSignalMemory, &l), static_cast<std::int32_t>(0x800000FFu));
-  EXPECT_EQ(get_signal_long(kSignalMemory, &l), 0x800000FFu);
-  // A variable too small for the item reads 0.
-  const SignalLocation small = SignalLocation::memory(area, 1);
-  EXPECT_EQ(read_signal_word(kSignalMemory, &small), 0);
-  EXPECT_EQ(read_signal_long(kSignalMemory, &w), 0);
+  const SignalLocation mem_word = SignalLocation::memory(area + 1, 2);
+  const SignalLocation mem_long = SignalLocation::memory(area + 2, 4);
+  const SignalLocation mem_small = SignalLocation::memory(area, 1);  // too small: 0
 
   // PMC words and longs, on unit 2 through the thousands of the type.
   ASSERT_TRUE(tovi_sim::pmc_define_unit(2, {}));
   ASSERT_TRUE(tovi_sim::pmc_set_word(2, kAreaD, 300, 0x8001));
+  ASSERT_TRUE(tovi_sim::pmc_set_word(2, kAreaD, 302, 0x7FFF));
   ASSERT_TRUE(tovi_sim::pmc_set_long(2, kAreaD, 400, 0xFFFFFFF0u));
-  const SignalLocation pw = pmc_loc(2000 + kAreaD, 300);
-  const SignalLocation pl = pmc_loc(2000 + kAreaD, 400);
-  EXPECT_EQ(read_signal_word(kSignalPmc, &pw), static_cast<std::int16_t>(0x8001));
-  EXPECT_EQ(get_signal_word(kSignalPmc | kSignalInvert, &pw), 0x8001);
-  EXPECT_EQ(read_signal_long(kSignalPmc, &pl), -16);
-  EXPECT_EQ(get_signal_long(kSignalPmc, &pl), 0xFFFFFFF0u);
+  const SignalLocation pmc_word = pmc_loc(2000 + kAreaD, 300);
+  const SignalLocation pmc_word2 = pmc_loc(2000 + kAreaD, 302);
+  const SignalLocation pmc_long = pmc_loc(2000 + kAreaD, 400);
+
+  struct WordCase {
+    const char* what;
+    std::uint8_t flags;
+    const SignalLocation* location;
+    std::int16_t expected;
+  };
+  const WordCase words[] = {
+      {"memory 0xFFFE, invert ignored", kSignalMemory | kSignalInvert, &mem_word, -2},
+      {"memory too small", kSignalMemory, &mem_small, 0},
+      {"PMC 0x8001", kSignalPmc, &pmc_word, static_cast<std::int16_t>(0x8001)},
+      {"PMC 0x8001, invert ignored", kSignalPmc | kSignalInvert, &pmc_word, -32767},
+      {"PMC 0x7FFF", kSignalPmc, &pmc_word2, 0x7FFF},
+      {"kind 0", 0, &pmc_word, 0},
+      {"kind 3", 3, &pmc_word, 0},
+  };
+  for (const WordCase& c : words) {
+    EXPECT_EQ(read_signal_word(c.flags, c.location), c.expected) << c.what;
+    EXPECT_EQ(get_signal_word(c.flags, c.location), c.expected) << c.what;
+  }
+
+  struct LongCase {
+    const char* what;
+    std::uint8_t flags;
+    const SignalLocation* location;
+    std::int32_t expected;
+  };
+  const LongCase longs[] = {
+      {"memory 0x800000FF", kSignalMemory, &mem_long, static_cast<std::int32_t>(0x800000FFu)},
+      {"memory too small", kSignalMemory, &mem_word, 0},
+      {"PMC 0xFFFFFFF0, invert ignored", kSignalPmc | kSignalInvert, &pmc_long, -16},
+      {"kind 3", 3, &pmc_long, 0},
+  };
+  for (const LongCase& c : longs) {
+    EXPECT_EQ(read_signal_long(c.flags, c.location), c.expected) << c.what;
+    EXPECT_EQ(get_signal_long(c.flags, c.location), c.expected) << c.what;
+  }
   EXPECT_EQ(tovi_sim::pmc_current_unit(), 1);
-  // Read errors and other kinds give 0.
+
+  // A PMC read error gives 0 through both entries.
   inject(kAreaD, 300, true, false, 3);
-  EXPECT_EQ(read_signal_word(kSignalPmc, &pw), 0);
-  EXPECT_EQ(read_signal_word(0, &pw), 0);
-  EXPECT_EQ(read_signal_long(3, &pl), 0);
+  EXPECT_EQ(read_signal_word(kSignalPmc, &pmc_word), 0);
+  EXPECT_EQ(get_signal_word(kSignalPmc, &pmc_word), 0);
 }
 
 // ---- comparing references ----------------------------------------------------------------

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "archive_fixture.h"
-#include "executor/autochg_request.h"
+#include "base/autochg.h"
+#include "base/sram.h"
 #include "executor/screen_tables.h"
-#include "executor/sram.h"
 
 namespace {
 
@@ -180,18 +180,33 @@ TEST_F(StartupConfigTest, Screen2AbsentLeavesNoRowsAndTheCount) {
   EXPECT_EQ(Max_Op_Sc, 7);
 }
 
-// Missing and incomplete lines leave their rows zero; later lines keep their
-// own rows; a long name is cut to 9 characters.
-TEST_F(StartupConfigTest, Screen2BadLinesLeaveTheirRowsZero) {
-  install("SCREEN2.INF", "4\nA\nLONGNAME12345 1\n\nD 1\n");
+// A short line keeps the fields it has, as the format read does; an empty or
+// missing line leaves its row zero; a long name is cut to 9 characters.
+TEST_F(StartupConfigTest, Screen2ShortLinesKeepTheFieldsRead) {
+  const struct {
+    const char* line;
+    const char* name;
+    int cache;
+  } cases[] = {
+      {"A", "A", 0},                        // cache flag missing
+      {"B 1", "B", 1},                      // complete
+      {"C x", "C", 0},                      // cache flag not a number
+      {"", "", 0},                          // empty line
+      {"LONGNAME12345 1", "LONGNAME1", 1},  // name cut, flag still read
+      {"D 1 trailing words", "D", 1},       // extra fields ignored
+  };
+  std::string text = std::to_string(std::size(cases) + 1) + "\n";
+  for (const auto& c : cases) text += std::string(c.line) + "\n";
+  install("SCREEN2.INF", text);  // the last row's line is missing
   ASSERT_EQ(screen2_inf_read(), 0);
-  ASSERT_EQ(screen2_cnt, 4);
-  EXPECT_STREQ(screen2_tbl[0].name, "");
-  EXPECT_STREQ(screen2_tbl[1].name, "LONGNAME1");
-  EXPECT_EQ(screen2_tbl[1].cache, 1);
-  EXPECT_STREQ(screen2_tbl[2].name, "");
-  EXPECT_STREQ(screen2_tbl[3].name, "D");
-  EXPECT_EQ(screen2_tbl[3].cache, 1);
+  ASSERT_EQ(screen2_cnt, static_cast<int>(std::size(cases)) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].line);
+    EXPECT_STREQ(screen2_tbl[i].name, cases[i].name);
+    EXPECT_EQ(screen2_tbl[i].cache, cases[i].cache);
+  }
+  EXPECT_STREQ(screen2_tbl[std::size(cases)].name, "");
+  EXPECT_EQ(screen2_tbl[std::size(cases)].cache, 0);
 }
 
 TEST_F(StartupConfigTest, Screen2CountBounds) {
@@ -244,22 +259,47 @@ TEST_F(StartupConfigTest, AutochgAbsentFails) {
   EXPECT_EQ(autochg_cnt, 0);
 }
 
-TEST_F(StartupConfigTest, AutochgBadLinesLeaveTheirRowsZero) {
-  install("AUTOCHG.TXT",
-          "4\n"
-          "SHORT 5 2 0 0\n"            // incomplete: zero, and no kind 2
-          "TOOLONGNAME 7 1 1 2 3 4\n"  // cut to 8, fields stay in place
-          "X\n");                      // the fourth line is missing
+// A short line keeps the fields before the first one missing, the others
+// stay zero; an empty or missing line leaves its row zero.
+TEST_F(StartupConfigTest, AutochgShortLinesKeepTheFieldsRead) {
+  const struct {
+    const char* line;
+    const char* name;
+    int cnc_scrn_no, kind, x, y, width_m1, height_m1;
+  } cases[] = {
+      {"NAMEONLY", "NAMEONLY", 0, 0, 0, 0, 0, 0},
+      {"POP 7 1 -5", "POP", 7, 1, -5, 0, 0, 0},
+      {"W 8 1 1 2 x 4", "W", 8, 1, 1, 2, 0, 0},  // a bad field ends the line
+      {"TOOLONGNAME 7 1 1 2 3 4", "TOOLONGN", 7, 1, 1, 2, 3, 4},
+      {"", "", 0, 0, 0, 0, 0, 0},
+  };
+  std::string text = std::to_string(std::size(cases) + 1) + "\n";
+  for (const auto& c : cases) text += std::string(c.line) + "\n";
+  install("AUTOCHG.TXT", text);  // the last row's line is missing
   ASSERT_EQ(autochg_read(), 0);
-  ASSERT_EQ(autochg_cnt, 4);
-  EXPECT_STREQ(autochg_tbl[0].name, "");
-  EXPECT_EQ(autochg_tbl[0].kind, 0);
-  EXPECT_STREQ(autochg_tbl[1].name, "TOOLONGN");
-  EXPECT_EQ(autochg_tbl[1].cnc_scrn_no, 7);
-  EXPECT_EQ(autochg_tbl[1].height_m1, 4);
-  EXPECT_STREQ(autochg_tbl[2].name, "");
-  EXPECT_STREQ(autochg_tbl[3].name, "");
+  ASSERT_EQ(autochg_cnt, static_cast<int>(std::size(cases)) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.line);
+    const AutoChgRow& row = autochg_tbl[i];
+    EXPECT_STREQ(row.name, c.name);
+    EXPECT_EQ(row.cnc_scrn_no, c.cnc_scrn_no);
+    EXPECT_EQ(row.kind, c.kind);
+    EXPECT_EQ(row.x, c.x);
+    EXPECT_EQ(row.y, c.y);
+    EXPECT_EQ(row.width_m1, c.width_m1);
+    EXPECT_EQ(row.height_m1, c.height_m1);
+  }
+  EXPECT_STREQ(autochg_tbl[std::size(cases)].name, "");
   EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, 0);
+}
+
+// A short line whose kind was read as 2 still selects eleven numbers.
+TEST_F(StartupConfigTest, AutochgShortSubScreenLineSelectsElevenNumbers) {
+  install("AUTOCHG.TXT", "1\nSUB 5 2\n");
+  ASSERT_EQ(autochg_read(), 0);
+  EXPECT_EQ(autochg_tbl[0].kind, kAutoChgSub);
+  EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, kAutoChgElevenNumbers);
 }
 
 TEST_F(StartupConfigTest, AutochgNegativeCountGivesNoRows) {

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/mlt_lang.h"
+#include "base/script_status.h"
 #include "base/text_output.h"
 #include "datafunc/qvfunc_table.h"
-#include "executor/gconv_table.h"
 #include "executor/screen_tables.h"
-#include "script/script_status.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -12,8 +12,8 @@
 
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
-#include "base/placeholders.h"
 #include "base/text_conv.h"
+#include "base/text_output.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -4,7 +4,6 @@
 // The screens that wait run on a lockstep task 1; those that never return
 // (and the waits that end) run in a child process each, so that the task
 // thread they leave behind dies with the child.
-#include "support/in_child.h"
 #include "executor/fatal.h"
 
 #include <gtest/gtest-spi.h>
@@ -22,12 +21,13 @@
 #include "base/call_layer.h"
 #include "base/env_settings.h"
 #include "base/mdi_keys.h"
-#include "executor/action_info.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
+#include "executor/action_info_internal.h"
 #include "executor/power_on.h"
-#include "executor/screen_load.h"
 #include "executor/screen_tables.h"
-#include "executor/sram.h"
 #include "executor/touch_input.h"
+#include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

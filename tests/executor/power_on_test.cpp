@@ -1,8 +1,6 @@
 // The battery-backed section and the decisions of the power-on sequence that
 // its steps take from the unit, the settings and the CNC. The whole sequence
 // runs in the power-on scenarios (tests/scenario).
-#include "executor/power_on.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,9 +8,10 @@
 #include <string>
 
 #include "base/env_settings.h"
+#include "base/graphics.h"
 #include "base/mdi_keys.h"
-#include "base/placeholders.h"
-#include "executor/sram.h"
+#include "base/sram.h"
+#include "executor/power_on_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

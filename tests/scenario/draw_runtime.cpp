@@ -4,9 +4,8 @@
 // stand-in.
 #include "base/colors.h"
 #include "base/graphics.h"
-#include "base/placeholders.h"
 #include "base/text_output.h"
-#include "executor/main_task.h"
+#include "executor/main_task_internal.h"
 #include "tovi.h"
 
 namespace {

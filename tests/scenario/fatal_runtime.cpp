@@ -8,7 +8,7 @@
 #include "base/archive.h"
 #include "base/mdi_keys.h"
 #include "executor/fatal.h"
-#include "executor/main_task.h"
+#include "executor/main_task_internal.h"
 #include "tovi.h"
 
 void main_task_body() {

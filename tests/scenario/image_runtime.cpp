@@ -11,9 +11,9 @@
 
 #include "base/archive.h"
 #include "executor/fatal.h"
-#include "executor/main_loop.h"
-#include "executor/main_task.h"
-#include "executor/power_on.h"
+#include "executor/main_loop_internal.h"
+#include "executor/main_task_internal.h"
+#include "executor/power_on_internal.h"
 #include "tovi.h"
 
 namespace {

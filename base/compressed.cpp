@@ -1,5 +1,5 @@
-// zip.cpp - compressed members and compressed bitmaps of the screen-data container.
-#include "base/zip.h"
+// compressed.cpp - compressed members and compressed bitmaps of the screen-data container.
+#include "base/compressed.h"
 
 #include <zlib.h>
 

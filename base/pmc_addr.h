@@ -4,8 +4,8 @@
 // PMC area code), the low 16 bits the byte address. Signal references of
 // kind 2 carry one; the PMC transfers take the thousands of the type as the
 // PMC unit.
-#ifndef QV_DATAFUNC_PMC_ADDR_H
-#define QV_DATAFUNC_PMC_ADDR_H
+#ifndef QV_BASE_PMC_ADDR_H
+#define QV_BASE_PMC_ADDR_H
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // layout is fixed byte for byte. The section is one object of the layout
 // ZeleSram; each exported name is a symbol at its field's offset (set in
 // sram.cpp), and the runtime reaches the fields only through those names.
-#ifndef QV_EXECUTOR_SRAM_H
-#define QV_EXECUTOR_SRAM_H
+#ifndef QV_BASE_SRAM_H
+#define QV_BASE_SRAM_H
 
 #include <cstddef>
 #include <cstdint>

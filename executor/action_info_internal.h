@@ -1,7 +1,7 @@
-// action_info.h - the part action information window: the screen-name
+// action_info_internal.h - the part action information window: the screen-name
 // conversion lists and the switch walk that the window runs.
-#ifndef QV_EXECUTOR_ACTION_INFO_H
-#define QV_EXECUTOR_ACTION_INFO_H
+#ifndef QV_EXECUTOR_ACTION_INFO_INTERNAL_H
+#define QV_EXECUTOR_ACTION_INFO_INTERNAL_H
 
 #include <cstdint>
 

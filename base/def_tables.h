@@ -1,12 +1,15 @@
-// gconv_table.h - the CNC screen-number conversion table, read by other tasks
-// of the application as well.
-#ifndef QV_EXECUTOR_GCONV_TABLE_H
-#define QV_EXECUTOR_GCONV_TABLE_H
+// def_tables.h - the per-screen definition tables of the ".def" and ".mcd"
+// members, and the CNC screen-number conversion table allocated with them
+// (read by other tasks of the application as well).
+#ifndef QV_BASE_DEF_TABLES_H
+#define QV_BASE_DEF_TABLES_H
 
 #include <cstddef>
 #include <cstdint>
 
 #include "base/export.h"
+
+// ---- CNC screen-number conversion ----
 
 // One row per row of the automatic-change table (8 bytes, layout fixed).
 struct GconvScrnNoRow {
@@ -25,8 +28,10 @@ static_assert(offsetof(GconvScrnNoRow, scrn_index) == 6);
 // Max_Op_Sc + 1 rows, allocated with the per-screen tables; null before.
 extern "C" QV_EXPORT GconvScrnNoRow* gconvscrnno_tbl;
 
-// Fills gconvscrnno_tbl from the automatic-change table and the loaded-screen
-// names (power-on, after "Screen.inf" and "AUTOCHG.TXT").
-void gconv_table_build();
+// ---- per-screen tables ----
+
+// Allocates the tables of the ".def" and ".mcd" members for n screens, with
+// gconvscrnno_tbl (n + 1 rows).
+void alloc_def_tables(int n);
 
 #endif

@@ -1,6 +1,6 @@
 // sram.cpp - the battery-backed section, its layout check and the blink
 // signals.
-#include "executor/sram.h"
+#include "base/sram.h"
 
 #include <cstring>
 

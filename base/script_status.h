@@ -3,8 +3,8 @@
 //
 // Only the records and the exported words live here; the scripting logic that
 // fills them is built on top.
-#ifndef QV_SCRIPT_SCRIPT_STATUS_H
-#define QV_SCRIPT_SCRIPT_STATUS_H
+#ifndef QV_BASE_SCRIPT_STATUS_H
+#define QV_BASE_SCRIPT_STATUS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +38,7 @@ constexpr std::uint16_t kComParmMrubyFatal = kComParmErrorBit | kComParmKindMrub
 
 constexpr int kHandlerLists = 5;
 
-struct FuncLinkRow;   // script link table row (built with the QV function table)
+struct FuncLinkRow;   // script link table row (base/func_link.h)
 struct HandlerEntry;  // handler pool row (built with the event handlers)
 
 // One firing cursor over a handler list.

@@ -1,5 +1,5 @@
 // script_status.cpp - the exported script status words.
-#include "script/script_status.h"
+#include "base/script_status.h"
 
 TimerSetting drmTimerSetting = {};
 char* mrubyExceptionMsg = nullptr;

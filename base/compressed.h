@@ -1,4 +1,4 @@
-// zip.h - compressed members and compressed bitmaps of the screen-data container.
+// compressed.h - compressed members and compressed bitmaps of the screen-data container.
 //
 // The design tool can store members zlib-compressed. When the compression
 // switch of "QVintenv.dat" is on, the settings reader installs the two hooks
@@ -13,8 +13,8 @@
 //   bitmap           u32 pixel bytes s, i16 width, i16 height, then a zlib
 //                    stream of the pixel rows, top row first, one byte a
 //                    pixel, each row padded to an even length
-#ifndef QV_BASE_ZIP_H
-#define QV_BASE_ZIP_H
+#ifndef QV_BASE_COMPRESSED_H
+#define QV_BASE_COMPRESSED_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,7 @@
+// screen_lists.cpp - the per-screen rows of the ".crt" reader and the words
+// of the screen being loaded.
+#include "base/screen_lists.h"
+
+ScreenListRow* ScreenList = nullptr;
+DataField* load_field_recs = nullptr;
+std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};

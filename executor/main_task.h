@@ -1,8 +1,0 @@
-// main_task.h - the body of task 1.
-#ifndef QV_EXECUTOR_MAIN_TASK_H
-#define QV_EXECUTOR_MAIN_TASK_H
-
-// Runs the power-on sequence and then the main loop; never returns.
-void main_task_body();
-
-#endif

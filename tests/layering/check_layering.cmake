@@ -1,0 +1,95 @@
+# check_layering.cmake - the include arrows of the runtime point one way.
+#
+#   cmake -DSOURCE_DIR=<tree> -P check_layering.cmake
+#
+# Fails (and lists every fault) when, in the tree:
+#   - a file of base/ includes a header of executor/, parts/, datafunc/ or
+#     script/ that the allow-list below does not name for that file;
+#   - a file of the runtime (base, executor, parts, datafunc, script, tasks)
+#     includes the simulated platform's own header (tovi_sim.h) or a header of
+#     the task host (host/);
+#   - a file outside a folder includes that folder's internal header (a name
+#     ending in "_internal.h"); the tests may;
+#   - an allow-list entry matches no include any more (the list stays short).
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "check_layering: give -DSOURCE_DIR=<tree>")
+endif()
+
+# Includes of an upper folder that base/ may make: "file|header|reason". Each
+# follows the data flow of screen data into the upper layers' tables.
+set(allow_list
+  "base/noact_table.cpp|datafunc/pmc_image.h|a dynamic no-action slot points at its byte in the PMC area image"
+  "base/signals.cpp|datafunc/pmc_image.h|the signal refresh copies the PMC ranges into the PMC area image"
+  "base/screen_groups.cpp|datafunc/pmc_image.h|the group display bits are written through the resolved variables"
+  "base/screen_groups.cpp|datafunc/var_names.h|the group signals of \"Screen.inf\" are variable names resolved to locations"
+  "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
+)
+
+set(runtime_folders base executor parts datafunc script tasks)
+set(upper_folders executor parts datafunc script)
+set(faults "")
+set(used_allows "")
+
+# The included paths of a file ("..." and <...>), one list element each.
+function(included_paths file out)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  set(paths "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" path "${line}")
+    list(APPEND paths "${path}")
+  endforeach()
+  set(${out} "${paths}" PARENT_SCOPE)
+endfunction()
+
+foreach(folder IN LISTS runtime_folders)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h
+       ${SOURCE_DIR}/${folder}/*.cpp)
+  foreach(rel IN LISTS files)
+    included_paths(${SOURCE_DIR}/${rel} includes)
+    foreach(inc IN LISTS includes)
+      string(REGEX MATCH "^[^/]+" inc_folder "${inc}")
+      # Upper folders seen from base/.
+      if(folder STREQUAL "base" AND inc MATCHES "/" AND inc_folder IN_LIST upper_folders)
+        set(allowed FALSE)
+        foreach(entry IN LISTS allow_list)
+          string(REPLACE "|" ";" fields "${entry}")
+          list(GET fields 0 allow_file)
+          list(GET fields 1 allow_header)
+          if(rel STREQUAL allow_file AND inc STREQUAL allow_header)
+            set(allowed TRUE)
+            list(APPEND used_allows "${allow_file}|${allow_header}")
+          endif()
+        endforeach()
+        if(NOT allowed)
+          list(APPEND faults "${rel} includes ${inc}, a header of an upper folder")
+        endif()
+      endif()
+      # The simulated platform and the host stay outside the runtime.
+      if(inc MATCHES "(^|/)tovi_sim(\\.h|/)" OR inc MATCHES "^host/")
+        list(APPEND faults "${rel} includes ${inc}, which belongs to the simulator")
+      endif()
+      # Internal headers stay inside their folder.
+      if(inc MATCHES "_internal\\.h$" AND inc MATCHES "/" AND NOT inc_folder STREQUAL folder)
+        list(APPEND faults "${rel} includes ${inc}, an internal header of ${inc_folder}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+foreach(entry IN LISTS allow_list)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 allow_file)
+  list(GET fields 1 allow_header)
+  if(NOT "${allow_file}|${allow_header}" IN_LIST used_allows)
+    list(APPEND faults "allow-list entry ${allow_file} -> ${allow_header} matches no include")
+  endif()
+endforeach()
+
+if(faults)
+  list(LENGTH faults count)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "layering: ${count} fault(s):\n  ${text}")
+endif()
+message(STATUS "layering: the include arrows point one way")
