@@ -2,6 +2,8 @@
 #   make demo   set-up, release build in build/release, run the demo scenario into out/demo
 #   make test   set-up, sanitizer build in build/test, run every test with ctest
 #   make build  set-up and build build/test without running the tests
+#   make fuzz   set-up, clang libFuzzer build in build/fuzz, run every fuzz target for
+#               FUZZ_SECONDS (default 10) each, all at once; FUZZ_TARGETS=name... picks some
 #   make clean  remove build/ and out/
 # Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
 # when it is new or its options changed; CMake itself notices edited CMakeLists.
@@ -20,6 +22,13 @@ TEST_DIR := build/test
 TEST_OPTIONS := -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON \
   "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 
+FUZZ_DIR := build/fuzz
+FUZZ_OPTIONS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DQV_SANITIZE=ON -DQV_TESTS=OFF -DQV_FUZZ=ON \
+  "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS ?=
+
 # The inner build runs its own make with -j; keep our make's job server out of it.
 CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
@@ -34,7 +43,7 @@ define configure
 	fi
 endef
 
-.PHONY: setup demo release test build clean
+.PHONY: setup demo release test build fuzz fuzz-build clean
 
 setup:
 	@mkdir -p build
@@ -68,6 +77,13 @@ build: setup
 
 test: build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+fuzz-build: setup
+	$(call configure,$(FUZZ_DIR),$(FUZZ_OPTIONS))
+	@$(CMAKE_BUILD) $(FUZZ_DIR) --target qv_fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build out

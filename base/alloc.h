@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/semaphores.h"
+
 // A new block of size bytes; on shortage the out-of-memory screen (code 1),
 // which does not return.
 void* checked_malloc(std::size_t size);
@@ -26,7 +28,6 @@ void* checked_realloc(void* block, std::size_t size);
 
 // Script task indexes that own a nesting count of the locks.
 constexpr int kScriptTaskIndexes = 3;
-constexpr int kPropChangeSemaphore = 253;
 
 // Nestable lock of semaphore 253 (the property-change queue): only the
 // outermost take waits and only the outermost release signals; a release

@@ -27,32 +27,6 @@ char recorded_member[kArchiveChannels][kArchiveNameMax + 1];
 
 bool valid_channel(int channel) { return channel >= 0 && channel < kArchiveChannels; }
 
-// Copies at most kArchiveNameMax characters of src, NUL-terminated.
-void copy_name(char (&dst)[kArchiveNameMax + 1], const char* src) {
-  std::size_t n = 0;
-  while (n < kArchiveNameMax && src[n] != '\0') {
-    dst[n] = src[n];
-    ++n;
-  }
-  dst[n] = '\0';
-}
-
-char ascii_upper(char c) {
-  char_to_upper(&c);
-  return c;
-}
-
-// Equality of two texts ignoring the case of a-z.
-bool equal_ignore_case(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (ascii_upper(*a) != ascii_upper(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
-// Equality of the first three characters (or up to a common NUL).
-bool equal_prefix3(const char* a, const char* b) { return std::strncmp(a, b, 3) == 0; }
-
 // Exact equality of a stored entry name with a name of at most 12 characters.
 bool entry_name_equals(const ArchiveDirEntry& e, const char* name) {
   return std::strncmp(e.name, name, sizeof e.name) == 0;
@@ -67,7 +41,7 @@ int lookup_start(const ArchiveChannelRow& row, const char* name) {
     return 0;
   }
   for (int i = 0; i < container_index_count; ++i) {
-    if (equal_prefix3(container_index[i].name, name)) {
+    if (container_index_same_group(container_index[i].name, name)) {
       const int start = container_index[i].first_position;
       return start > 0 ? start : 0;
     }
@@ -85,7 +59,7 @@ void close_container(ArchiveChannelRow& row) {
 std::int16_t archive_open_container(const char* name, const char* mode, int channel) {
   if (!valid_channel(channel) || name == nullptr || mode == nullptr) return kArchiveNoContainer;
   ArchiveChannelRow& row = ArchiveChannel[channel];
-  if (row.container_open != 0 || !equal_ignore_case(mode, "r")) return kArchiveNoContainer;
+  if (row.container_open != 0 || !text_equal_nocase(mode, "r")) return kArchiveNoContainer;
 
   tovi_from_info info = {};
   if (f_aux_from_rdqvdatainfo(name, &info) != 0 || info.data == nullptr) {
@@ -101,7 +75,7 @@ std::int16_t archive_open_container(const char* name, const char* mode, int chan
       sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * header.count;
   if (directory_end > info.size) return kArchiveNoContainer;
 
-  copy_name(row.container_name, name);
+  copy_text(row.container_name, sizeof row.container_name, name);
   row.container_data = data;
   row.container_size = info.size;
   row.entry_count = header.count;
@@ -123,8 +97,8 @@ std::int16_t archive_find_member(const char* name, int channel) {
   }
 
   char upper[kArchiveNameMax + 1];
-  copy_name(upper, name);
-  for (char* p = upper; *p != '\0'; ++p) char_to_upper(p);
+  copy_text(upper, sizeof upper, name);
+  text_to_upper(upper);
 
   for (int i = lookup_start(row, upper); i < row.entry_count; ++i) {
     const ArchiveDirEntry e = archive_dir_entry(row, i);
@@ -132,7 +106,7 @@ std::int16_t archive_find_member(const char* name, int channel) {
     // An entry whose bytes pass the end of the container is not a member.
     if (std::uint64_t{e.offset} + e.size > row.container_size || e.size > INT32_MAX) continue;
 
-    copy_name(row.member_name, upper);
+    copy_text(row.member_name, sizeof row.member_name, upper);
     row.member_data = row.container_data + e.offset;
     row.member_size = static_cast<std::int32_t>(e.size);
     row.position = 0;
@@ -165,18 +139,18 @@ std::int16_t archive_open_member(const char* container, const char* member, int 
   // A container that is recorded but no longer open (its last open failed) is
   // opened again rather than taken as open.
   if (container[0] != '\0' &&
-      (!equal_ignore_case(container, recorded_container[channel]) || row.container_open == 0)) {
+      (!text_equal_nocase(container, recorded_container[channel]) || row.container_open == 0)) {
     if (recorded_container[channel][0] != '\0') close_container(row);
     if (archive_open_container(container, "r", channel) != kArchiveOk) return kArchiveNoContainer;
-    copy_name(recorded_container[channel], container);
-  } else if (row.member_open != 0 && equal_ignore_case(member, recorded_member[channel])) {
+    copy_text(recorded_container[channel], sizeof recorded_container[channel], container);
+  } else if (row.member_open != 0 && text_equal_nocase(member, recorded_member[channel])) {
     // The member already open: rewind it, without a new lookup.
     archive_seek(0, 0, channel);
     return kArchiveOk;
   }
 
   if (archive_find_member(member, channel) == kArchiveOk || member[0] == '\0') {
-    copy_name(recorded_member[channel], member);
+    copy_text(recorded_member[channel], sizeof recorded_member[channel], member);
     return kArchiveOk;
   }
   return kArchiveNoMember;

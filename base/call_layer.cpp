@@ -52,7 +52,9 @@ int pmc_unit_of(int type) { return type >= kPmcUnitFactor ? type / kPmcUnitFacto
 
 // Selects unit for one transfer when it is not the current one; restore()
 // selects the previous unit again. (A current unit that cannot be read counts
-// as 0: the unit is selected, and restoring 0 is refused by the platform.)
+// as 0: the unit is selected, and restoring 0 is refused by the platform.) A
+// unit that cannot be selected fails the transfer with the selection's code,
+// so that nothing is read from or written to another unit.
 class PmcUnitScope {
  public:
   explicit PmcUnitScope(int unit) {
@@ -60,11 +62,13 @@ class PmcUnitScope {
     std::int32_t current = 0;
     call_pmc_get_current_pmc_unit(&current);
     if (current != unit) {
+      code_ = call_pmc_select_pmc_unit(unit);
       previous_ = current;
-      changed_ = true;
-      call_pmc_select_pmc_unit(unit);
+      changed_ = code_ == 0;
     }
   }
+  // 0, or the code of the failed selection.
+  int code() const { return code_; }
   void restore() {
     if (changed_) call_pmc_select_pmc_unit(previous_);
     changed_ = false;
@@ -73,6 +77,7 @@ class PmcUnitScope {
  private:
   std::int32_t previous_ = 0;
   bool changed_ = false;
+  int code_ = 0;
 };
 
 std::int16_t block_type(const void* block) {
@@ -88,7 +93,7 @@ void set_block_type(void* block, int type) {
 
 // ---- fixed information bytes --------------------------------------------------------
 
-std::uint8_t info_cnc_model = 17;
+std::uint8_t info_cnc_model = kInfoCncModelByte;
 std::uint8_t info_touch_panel = 0;
 std::uint8_t info_software = 32;
 
@@ -221,6 +226,7 @@ int call_cnc_rdexecprog(int* length, int* block_number, char* text) {
 int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block) {
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
   const int area = unit != 0 ? type % kPmcUnitFactor : type;
   const int rc =
       f_pmc_rdpmcrng(s16(area), s16(data_type), u16(first), u16(last), u16(length), block);
@@ -236,6 +242,7 @@ int call_pmc_wrpmcrng(int length, void* block) {
   const int type = block_type(block);
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
   if (unit != 0) set_block_type(block, type % kPmcUnitFactor);
   const int rc = f_pmc_wrpmcrng(u16(length), block);
   if (unit != 0) {
@@ -251,6 +258,40 @@ int rdparam_retry(int number, int axis, int length, void* rec) {
     const int rc = call_cnc_rdparam(number, axis, length, rec);
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
   }
+}
+
+// ---- CNC parameter records -------------------------------------------------------------
+
+int cnc_param_byte(int number, std::uint8_t* value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const int rc = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (rc == 0) *value = rec[kCncRecordData];
+  return rc;
+}
+
+int cnc_param_byte_retry(int number, std::uint8_t* value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const int rc = rdparam_retry(number, 0, sizeof rec, rec);
+  if (rc == 0) *value = rec[kCncRecordData];
+  return rc;
+}
+
+int cnc_param_word(int number, std::int16_t* value) {
+  std::uint8_t rec[kCncWordRecord] = {};
+  const int rc = call_cnc_rdparam(number, 0, sizeof rec, rec);
+  if (rc == 0) {
+    *value = static_cast<std::int16_t>(rec[kCncRecordData] | (rec[kCncRecordData + 1] << 8));
+  }
+  return rc;
+}
+
+int cnc_param_byte_write(int number, std::uint8_t value) {
+  std::uint8_t rec[kCncByteRecord] = {};
+  const auto n = u16(number);
+  rec[0] = static_cast<std::uint8_t>(n & 0xFF);
+  rec[1] = static_cast<std::uint8_t>(n >> 8);
+  rec[kCncRecordData] = value;
+  return call_cnc_wrparam(sizeof rec, rec);
 }
 
 int call_cnc_rdmacror2(std::int32_t number, int /*ignored*/, MacroRecord* rec) {

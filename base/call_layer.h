@@ -157,6 +157,24 @@ int call_pmc_wrpmcrng(int length, void* block);
 // more than 125 ticks have passed since the first try; the last result.
 int rdparam_retry(int number, int axis, int length, void* rec);
 constexpr std::uint32_t kRdparamRetryTicks = 125;
+
+// ---- CNC parameter records -------------------------------------------------------------
+// f_cnc_rdparam, f_cnc_wrparam, f_cnc_rdset and f_cnc_diagnoss take the record
+// {i16 number, i16 axis, data}, little-endian; for one item the data is a
+// byte (a record of 5 bytes) or a 16-bit word (6 bytes). The typed readers
+// below read axis 0 of the current path and leave *value alone unless the
+// result is 0.
+constexpr int kCncRecordData = 4;  // offset of the data
+constexpr int kCncByteRecord = 5;
+constexpr int kCncWordRecord = 6;
+
+int cnc_param_byte(int number, std::uint8_t* value);
+// cnc_param_byte through rdparam_retry.
+int cnc_param_byte_retry(int number, std::uint8_t* value);
+int cnc_param_word(int number, std::int16_t* value);
+// Writes a byte parameter of axis 0.
+int cnc_param_byte_write(int number, std::uint8_t value);
+
 // One custom macro variable as a pair into rec (on result 0).
 int call_cnc_rdmacror2(std::int32_t number, int ignored, MacroRecord* rec);
 // Writes one custom macro variable given as a pair.
@@ -186,6 +204,8 @@ int call_crt_setuserscrn(int enable, int count, std::int32_t* codes);
 // bytes may be written by their readers.
 std::uint8_t* call_get_info_addr(std::int32_t code, int ignored);
 constexpr std::int32_t kInfoCncModel = 0x500400;
+// The CNC model byte of this controller; the power-on sets CncModel on it.
+constexpr std::uint8_t kInfoCncModelByte = 17;
 constexpr std::int32_t kInfoTouchPanel = 0x50118A;
 constexpr std::int32_t kInfoSoftware = 0x500E60;
 // No platform call on this controller; 0.
@@ -193,7 +213,7 @@ int call_gr_mode_notify(int on);
 int call_user_scrn_state();
 int call_archive_open_hook();
 
-// Forgets the optional functions bound so far (the next call looks again).
+// Forgets the bound optional functions (the next call looks each up again).
 void call_layer_unbind();
 
 #endif

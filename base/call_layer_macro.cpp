@@ -26,7 +26,7 @@ constexpr std::int16_t kMaxDecimals = 127;
 class StepDivider {
  public:
   explicit StepDivider(double x) : base_(x) {}
-  // x / 10^(steps so far + 1).
+  // x / 10^(n + 1) at the n-th call, counting from 0.
   double next() {
     if (divisor_ * 10 > kDivisorBound) {
       base_ /= divisor_;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/def_tables.h"
 #include "base/sram.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// clock_text.h - the order of the date fields and the text of a screen clock.
+// clock_text.h - the clock of a screen: its date and time text in the
+// configured date order.
 //
 // The date order is kept in the battery-backed section (QV_dateformat: three
 // field codes in display order, byte 0 = 0 for year/month/day) and is set at
@@ -12,10 +13,7 @@
 
 #include "tovi.h"
 
-// Clock kinds of a screen.
-constexpr int kClockTime = 1;      // "HH:MM"
-constexpr int kClockDate = 2;      // "YYYY/MM/DD" in the date order
-constexpr int kClockDateTime = 3;  // the date, a blank and the time
+struct ScreenTblRow;
 
 // Field codes stored in QV_dateformat.
 constexpr std::uint8_t kDateFieldYear = 1;
@@ -44,11 +42,17 @@ int set_date_format(std::int32_t unused1, std::int32_t unused2, std::int32_t fir
 // size - 1 characters.
 void date_text(char* out, std::size_t size, int year, int month, int day);
 
-// The text of a clock of that kind at the broken-down time; empty for
+// The text of a clock of that kind (ScreenClockKind: 1 "HH:MM", 2 the date,
+// 3 the date, a blank and the time) at the broken-down time; empty for
 // another kind.
 void clock_text(char* out, std::size_t size, int kind, const tovi_tm& time);
 
 // clock_text of the platform's local time now.
 void clock_text_now(char* out, std::size_t size, int kind);
+
+// Builds the clock text of the operated screen and draws it when needed
+// (always with force set): 1 when a touch waits or the clock condition reads
+// on, else 0.
+int clock_part_refresh(int force, ScreenTblRow* row);
 
 #endif

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/alloc.h"
+#include "base/helpers.h"
 #include "tovi.h"
 
 std::uint8_t* g_pDecompData[kArchiveChannels] = {};
@@ -78,22 +79,6 @@ void zip_report(const char* name, const char* function, int code, char* error_te
 
 // ---- names --------------------------------------------------------------------------
 
-char zip_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool zip_equal(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (zip_upper(*a) != zip_upper(*b)) return false;
-    if (*a == '\0') return true;
-  }
-}
-
-bool zip_starts_with(const char* text, const char* prefix) {
-  for (; *prefix != '\0'; ++text, ++prefix) {
-    if (zip_upper(*text) != zip_upper(*prefix)) return false;
-  }
-  return true;
-}
-
 // The text from the first '.' of name; empty for a name without one.
 const char* zip_ext(const char* name) {
   const char* dot = std::strchr(name, '.');
@@ -111,20 +96,20 @@ bool zip_passes_through(const char* name, const std::uint8_t* data, std::int32_t
   static constexpr const char* kPlainNames[] = {"edition.dat", "qvintenv.dat", "qvscript.dat",
                                                 "userparm.dat"};
   const char* ext = zip_ext(name);
-  if (zip_equal(ext, ".jpg") || zip_equal(ext, ".bmp")) return true;
+  if (text_equal_nocase(ext, ".jpg") || text_equal_nocase(ext, ".bmp")) return true;
   for (const char* plain : kPlainNames) {
-    if (zip_equal(name, plain)) return true;
+    if (text_equal_nocase(name, plain)) return true;
   }
   // A function list written as text ("0000 ...") was stored plain.
-  return zip_equal(name, "funclist.dat") && size > 4 && std::memcmp(data, "0000", 4) == 0;
+  return text_equal_nocase(name, "funclist.dat") && size > 4 && std::memcmp(data, "0000", 4) == 0;
 }
 
 // ".txt" members and "Obid*.lst" lists may carry a size header; 0 none, else
 // the kind (1 text, 2 list).
 int zip_header_kind(const char* name) {
   const char* ext = zip_ext(name);
-  if (zip_equal(ext, ".txt")) return 1;
-  if (zip_starts_with(name, "Obid") && zip_equal(ext, ".lst")) return 2;
+  if (text_equal_nocase(ext, ".txt")) return 1;
+  if (text_equal_nocase(name, "Obid", 4) && text_equal_nocase(ext, ".lst")) return 2;
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #ifndef QV_BASE_CONTAINER_INDEX_H
 #define QV_BASE_CONTAINER_INDEX_H
 
+#include <cstddef>
 #include <cstdint>
 
 struct ContainerIndexRow {
@@ -16,6 +17,12 @@ static_assert(sizeof(ContainerIndexRow) == 12);
 
 extern ContainerIndexRow* container_index;
 extern std::int16_t container_index_count;  // 0: no index
+
+// Characters of a name that make its group in the index.
+constexpr std::size_t kContainerIndexGroup = 3;
+// Equality of the groups of two names: their first three characters, or up
+// to a NUL both have at the same place.
+bool container_index_same_group(const char* a, const char* b);
 
 // Builds the index: 0 built or switched off, 1 failed (index empty).
 int call_aux_from_init();

@@ -1,9 +1,8 @@
 // data_field.h - the record of one data display or input field.
 //
 // The ".crt" loader builds one array of these per screen, ended by a record
-// whose value cell is null. Only the fields that the field operations of the
-// graphics layer set are declared so far; the loader and the field refresh add
-// theirs in record order.
+// whose value cell is null. The record holds what the field operations of the
+// graphics layer read and set.
 #ifndef QV_BASE_DATA_FIELD_H
 #define QV_BASE_DATA_FIELD_H
 

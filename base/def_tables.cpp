@@ -2,4 +2,147 @@
 // screen-number conversion table.
 #include "base/def_tables.h"
 
+#include "base/alloc.h"
+#include "base/def_reader.h"
+#include "base/screen_index.h"
+#include "base/upper_services.h"
+#include "tovi.h"
+
+std::uint8_t* def_flag = nullptr;
+ScreenTblRow* screen_tbl = nullptr;
+DispPartsList* disp_parts_list = nullptr;
+FieldAttrList* field_attr_list = nullptr;
+FieldStrList* field_str_list = nullptr;
+PartEdge** disp_parts_edge_p = nullptr;
+std::uint8_t* sw_time = nullptr;
+FieldStrCond** FldStrBitLst = nullptr;
+FieldAttrCond** FldAtrBitLst = nullptr;
+DispPartCond** DspPrtBitLst = nullptr;
+PartPos** DspPrtCrdLst = nullptr;
+CrtCrdRow*** PrtCrdLst = nullptr;
+DisplayList*** PrtSCmdLst = nullptr;
+std::uint8_t* McdFlg = nullptr;
+PropRowList* prop_chg_crt = nullptr;
+PropRowList* prop_chg_prt = nullptr;
+PropChgQueue* gpropchg_tbl = nullptr;
 GconvScrnNoRow* gconvscrnno_tbl = nullptr;
+
+namespace {
+
+// The script task index under which power-on takes the semaphore-253 lock.
+constexpr int kMainTaskIndex = 0;
+
+template <typename T>
+void table_alloc(T** table, std::size_t rows) {
+  *table = static_cast<T*>(checked_calloc(rows, sizeof(T)));
+}
+
+template <typename T>
+void free_and_clear(T** block) {
+  if (*block != nullptr) f_free(*block);
+  *block = nullptr;
+}
+
+}  // namespace
+
+void alloc_def_tables(int n) {
+  const auto count16 = static_cast<std::int16_t>(n);
+  const std::size_t rows = count16 > 0 ? static_cast<std::size_t>(count16) : 0;
+  table_alloc(&def_flag, rows);
+  table_alloc(&screen_tbl, rows);
+  table_alloc(&disp_parts_list, rows);
+  table_alloc(&field_attr_list, rows);
+  table_alloc(&field_str_list, rows);
+  table_alloc(&disp_parts_edge_p, rows);
+  table_alloc(&sw_time, rows);
+  table_alloc(&FldStrBitLst, rows);
+  table_alloc(&FldAtrBitLst, rows);
+  table_alloc(&DspPrtBitLst, rows);
+  table_alloc(&DspPrtCrdLst, rows);
+  table_alloc(&PrtCrdLst, rows);
+  table_alloc(&PrtSCmdLst, rows);
+  table_alloc(&McdFlg, rows);
+  table_alloc(&prop_chg_crt, rows);
+  table_alloc(&prop_chg_prt, rows);
+  sem253_lock(kMainTaskIndex);
+  table_alloc(&gpropchg_tbl, 1);
+  sem253_unlock(kMainTaskIndex);
+  table_alloc(&gconvscrnno_tbl, rows + 1);
+  gconvscrnno_init(static_cast<std::int32_t>(rows + 1));
+}
+
+PartEdge* get_disp_parts_edge(std::int32_t screen) {
+  screen_index_check("disp_parts_edge_p", screen);
+  return disp_parts_edge_p[screen];
+}
+
+FieldStrList* cur_field_str_list() {
+  screen_index_check("field_str_list", op_scrn);
+  return &field_str_list[op_scrn];
+}
+
+FieldAttrList* cur_field_attr_list() {
+  screen_index_check("field_attr_list", op_scrn);
+  return &field_attr_list[op_scrn];
+}
+
+DispPartsList* get_disp_parts_list(std::int32_t screen) {
+  screen_index_check("disp_parts_list", screen);
+  return &disp_parts_list[screen];
+}
+
+ScreenTblRow* cur_screen_tbl() { return get_screen_tbl(op_scrn); }
+
+ScreenTblRow* get_screen_tbl(std::int32_t screen) {
+  screen_index_check("screen_tbl", screen);
+  return &screen_tbl[screen];
+}
+
+int screen_tbl_from_def(const DefScrnHeader* h) {
+  ScreenTblRow* r = cur_screen_tbl();
+  if (h->clock_kind >= kClockTime && h->clock_kind <= kClockDateTime) {
+    r->clock_x = static_cast<std::int16_t>(h->clock_x);
+    r->clock_y = static_cast<std::int16_t>(h->clock_y);
+    r->clock_text_kind = static_cast<std::int16_t>(h->clock_text_kind);
+    r->clock_color = static_cast<std::int16_t>(h->clock_color);
+    r->clock_back_color = static_cast<std::int16_t>(h->clock_back_color);
+    r->last_state = 0;
+    r->redraw_request = 0;
+    r->clock_condition = h->clock_condition;
+  } else {
+    r->clock_x = 0;
+    r->clock_y = 0;
+    r->clock_text_kind = 0;
+    r->clock_color = 0;
+    r->clock_back_color = 0;
+  }
+  return 0;
+}
+
+void free_def_tables() {
+  const std::int32_t s = op_scrn;
+  screen_index_check("def tables", s);
+  FieldStrList& strs = field_str_list[s];
+  if (strs.count != 0) {
+    field_str_texts_free(s);
+    free_and_clear(&FldStrBitLst[s]);
+    free_and_clear(&strs.records);
+  }
+  FieldAttrList& attrs = field_attr_list[s];
+  if (attrs.count != 0) {
+    free_and_clear(&FldAtrBitLst[s]);
+    free_and_clear(&attrs.records);
+  }
+  DispPartsList& parts = disp_parts_list[s];
+  if (parts.count != 0) {
+    free_and_clear(&DspPrtBitLst[s]);
+    free_and_clear(&DspPrtCrdLst[s]);
+    disp_part_drawings_free(s);
+    free_and_clear(&PrtCrdLst[s]);
+    free_and_clear(&PrtSCmdLst[s]);
+    free_and_clear(&parts.parts);
+    free_and_clear(&parts.calls);
+  }
+  if (prop_chg_crt[s].rows != nullptr) free_prop_rows(&prop_chg_crt[s]);
+  if (prop_chg_prt[s].rows != nullptr) free_prop_rows(&prop_chg_prt[s]);
+}

@@ -1,6 +1,15 @@
-// def_tables.h - the per-screen definition tables of the ".def" and ".mcd"
-// members, and the CNC screen-number conversion table allocated with them
-// (read by other tasks of the application as well).
+// def_tables.h - the per-screen definition tables: what the ".def" and
+// ".mcd" members of a screen give, one row per screen, indexed by the screen
+// index.
+//
+// The tables are allocated once at power-on for Max_Op_Sc screens and live
+// for good. A screen's rows change only while it is the operated screen: its
+// ".def" data is read into them when it is loaded, and its ".mcd" records are
+// released when it is left without staying loaded. The pointer tables hold,
+// per screen, an array that belongs to the screen and is replaced at each
+// load. Task 1 only, except gpropchg_tbl (scripts fill it under the
+// semaphore-253 lock). The CNC screen-number conversion table, read by other
+// tasks of the application as well, is allocated with them.
 #ifndef QV_BASE_DEF_TABLES_H
 #define QV_BASE_DEF_TABLES_H
 
@@ -8,6 +17,61 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "base/part_records.h"
+#include "base/signals.h"
+
+// Records of the ".mcd" member, of the symbol files and of the button state
+// machine, kept per screen.
+struct DispPartRec;
+struct PartCallRec;
+struct FieldStrRec;
+struct FieldAttrRec;
+struct FieldStrCond;
+struct FieldAttrCond;
+struct DispPartCond;
+struct PartPos;
+struct PartEdge;
+struct CrtCrdRow;
+struct DisplayList;
+
+// Clock kinds of a screen (sw_time).
+enum ScreenClockKind : std::uint8_t {
+  kClockNone = 0,
+  kClockTime = 1,
+  kClockDate = 2,
+  kClockDateTime = 3,
+};
+
+// What the clock of a screen needs while the screen is shown.
+struct ScreenTblRow {
+  std::int16_t clock_x;
+  std::int16_t clock_y;
+  std::int16_t clock_text_kind;  // TextItem kind
+  std::int16_t clock_color;
+  std::int16_t clock_back_color;
+  SignalRef clock_condition;  // read before the clock is drawn; flags 0 none
+  std::uint8_t last_state;    // the condition state read last
+  std::uint8_t redraw_request;
+  PartId clock_part;            // set by the ".crt" loader
+  std::int16_t clock_prop_row;  // 1-based row in the screen's prop_chg_crt list
+};
+
+// The displayed parts of a screen (exported through disp_parts_list).
+struct DispPartsList {
+  std::int16_t count;
+  DispPartRec* parts;  // in the order of the ".mcd" rows
+  PartCallRec* calls;  // or null
+};
+
+// The switched-text and switched-attribute fields of a screen.
+struct FieldStrList {
+  std::int16_t count;
+  FieldStrRec* records;
+};
+struct FieldAttrList {
+  std::int16_t count;
+  FieldAttrRec* records;
+};
 
 // ---- CNC screen-number conversion ----
 
@@ -28,10 +92,65 @@ static_assert(offsetof(GconvScrnNoRow, scrn_index) == 6);
 // Max_Op_Sc + 1 rows, allocated with the per-screen tables; null before.
 extern "C" QV_EXPORT GconvScrnNoRow* gconvscrnno_tbl;
 
-// ---- per-screen tables ----
+// ---- the tables (null until alloc_def_tables) ----
 
-// Allocates the tables of the ".def" and ".mcd" members for n screens, with
-// gconvscrnno_tbl (n + 1 rows).
+extern std::uint8_t* def_flag;  // 1 once the screen's ".def" data is loaded
+extern ScreenTblRow* screen_tbl;
+extern "C" QV_EXPORT DispPartsList* disp_parts_list;
+extern FieldAttrList* field_attr_list;
+extern FieldStrList* field_str_list;
+extern PartEdge** disp_parts_edge_p;  // one edge row per displayed part
+extern std::uint8_t* sw_time;         // ScreenClockKind
+extern FieldStrCond** FldStrBitLst;   // condition rows of all switched-text fields
+extern FieldAttrCond** FldAtrBitLst;
+extern DispPartCond** DspPrtBitLst;
+extern PartPos** DspPrtCrdLst;     // positions of all parts, in part order
+extern CrtCrdRow*** PrtCrdLst;     // per part: coordinate records of its symbol file
+extern DisplayList*** PrtSCmdLst;  // per part: its own drawing-command list, or null
+extern std::uint8_t* McdFlg;       // 1 once the screen's ".mcd" data is loaded
+extern PropRowList* prop_chg_crt;  // property rows of the parts of ".crt" members
+extern PropRowList* prop_chg_prt;  // property rows of the parts of ".PRT" symbol files
+
+// The queue of property changes requested by scripts (count 0 and no node
+// after power-on); changed only under the semaphore-253 lock.
+extern "C" QV_EXPORT PropChgQueue* gpropchg_tbl;
+
+// Allocates every table above for n screens (taken as a 16-bit count),
+// zeroed, with gpropchg_tbl and the CNC screen-number conversion table of
+// n + 1 rows; a shortage ends on the out-of-memory screen.
 void alloc_def_tables(int n);
+
+// ---- accessors (the screen index must be one of the table's rows) ----
+
+PartEdge* get_disp_parts_edge(std::int32_t screen);
+FieldStrList* cur_field_str_list();
+FieldAttrList* cur_field_attr_list();
+DispPartsList* get_disp_parts_list(std::int32_t screen);
+ScreenTblRow* cur_screen_tbl();
+ScreenTblRow* get_screen_tbl(std::int32_t screen);
+
+// ---- filling and release ----
+
+struct DefScrnHeader;
+// Copies the clock of the DEF header into the operated screen's screen_tbl
+// row: with a clock kind 1 to 3 its position, text kind, colours and
+// condition (the states cleared); with none the position, kind and colours
+// become 0 and the rest stays. 0.
+int screen_tbl_from_def(const DefScrnHeader* header);
+
+// Releases the ".mcd" records of the operated screen (switched texts and
+// attributes, displayed parts with their drawings, property rows). Counts
+// and loaded flags stay: the next load overwrites them.
+void free_def_tables();
+
+// The parts of that release that need the layout of the ".mcd" records
+// (defined with the ".mcd" loader): the texts of the condition rows of the
+// screen's text-form switched-text fields, and the drawings of its displayed
+// parts with their symbol-file records.
+void field_str_texts_free(std::int32_t screen);
+void disp_part_drawings_free(std::int32_t screen);
+// Clears the drawn flag of every displayed part, so that the next update
+// draws each part again.
+void disp_parts_drawn_clear(DispPartsList* parts);
 
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/helpers.h"
 #include "base/memfile.h"
 #include "tovi.h"
 
@@ -127,7 +128,7 @@ int drive_name_check(char* out, const char* name) {
       return kDriveBadName;
     }
   }
-  std::memcpy(out, name, len + 1);
+  copy_text(out, kDriveNameMax + 1, name);
   return kDriveOk;
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "base/alloc.h"
 #include "base/archive.h"
@@ -37,23 +36,24 @@ const PmcModelRow pmc_model_table[kPmcModelRows] = {
     {"PMC-5", 1}, {"PMC-6", 2}, {"PMC-7", 3}, {"PMC-8", 4}, {"PMC-9", 5},
 };
 
-const DispTypeRow disp_type_table[kDispTypeRows] = {{"DSP-A", 1}, {"DSP-B", 2}, {"XGA", 3}};
+const DispTypeRow disp_type_table[kDispTypeRows] = {
+    {"DSP-A", kDispTypeA}, {"DSP-B", kDispTypeB}, {"XGA", kDispTypeXga}};
 
 namespace {
 
 constexpr char kMltUsedKey[] = "MLT_USED";
 
 // The start-up screen name of line 2.
-char startup_screen[kEnvLineSize];
+char startup_screen[kMemberLineSize];
 
 // Reads the lines of the member open on channel 0. A line longer than the
-// buffer arrives in pieces of kEnvLineSize - 1 characters, each taken as a
+// buffer arrives in pieces of kMemberLineSize - 1 characters, each taken as a
 // line of its own. Once a line is missing every later read fails too.
 class EnvLines {
  public:
   bool next(char* buf) {
     if (ended_) return false;
-    if (memfile_gets(buf, kEnvLineSize) == nullptr) {
+    if (memfile_gets(buf, kMemberLineSize) == nullptr) {
       ended_ = true;
       return false;
     }
@@ -61,7 +61,7 @@ class EnvLines {
   }
   // Reads count lines and drops them; false when the member ends first.
   bool skip(std::int64_t count) {
-    char line[kEnvLineSize];
+    char line[kMemberLineSize];
     for (std::int64_t i = 0; i < count; ++i) {
       if (!next(line)) return false;
     }
@@ -72,37 +72,27 @@ class EnvLines {
   bool ended_ = false;
 };
 
-// Copies at most size - 1 characters of text into out, NUL-terminated.
-void copy_text(char* out, std::size_t size, const char* text) {
-  std::size_t n = std::strlen(text);
-  if (n > size - 1) n = size - 1;
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-}
-
-// atoi of text: leading blanks, a sign and digits; 0 without digits. The
-// value is clamped to 32 bits.
-std::int32_t atoi32(const char* text) {
-  std::int64_t v = 0;
-  if (!LineScan(text).number(&v)) return 0;
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v > kMax ? kMax : v < kMin ? kMin : v);
+// The number a text starts with after blanks, clamped to 32 bits; 0 without
+// one.
+std::int32_t text_number(const char* text) {
+  std::int32_t v = 0;
+  LineScan(text).number_saturated(&v);
+  return v;
 }
 
 // "%d %d %d": PMC type, byte address, bit; the fields that do not match keep
 // their values.
 void scan_signal(const char* line, PmcSignalDesc* sig) {
   LineScan s(line);
-  if (!s.number_as(&sig->type)) return;
-  if (!s.number_as(&sig->address)) return;
-  s.number_as(&sig->bit);
+  if (!s.number_narrowed(&sig->type)) return;
+  if (!s.number_narrowed(&sig->address)) return;
+  s.number_narrowed(&sig->bit);
 }
 
 // "%d %d": type and address of a PMC word area.
 void scan_words(const char* line, PmcSignalDesc* sig) {
   LineScan s(line);
-  if (s.number_as(&sig->type)) s.number_as(&sig->address);
+  if (s.number_narrowed(&sig->type)) s.number_narrowed(&sig->address);
 }
 
 // The MDI/touch signal counts its bit from the byte address on: the address
@@ -119,7 +109,7 @@ void scan_options(const char* line) {
   LineScan s(line);
   std::int16_t v[kIntEnvOpts] = {};
   int n = 0;
-  while (n < kIntEnvOpts && s.number_as(&v[n])) ++n;
+  while (n < kIntEnvOpts && s.number_narrowed(&v[n])) ++n;
   IntEnvOpt& o = intenv_opt;
   std::uint8_t* const bytes[kIntEnvOpts] = {&o.opt1, &o.opt2, &o.opt3, &o.opt4, &o.opt5,
                                             nullptr, nullptr, nullptr, &o.opt9, &o.opt10};
@@ -135,8 +125,8 @@ void scan_options(const char* line) {
 std::int32_t scan_disp_type(const char* line) {
   LineScan s(line);
   std::int16_t unused = 0;
-  char name[kEnvLineSize] = "";
-  if (s.number_as(&unused) && s.number_as(&unused)) s.word(name, sizeof name);
+  char name[kMemberLineSize] = "";
+  if (s.number_narrowed(&unused) && s.number_narrowed(&unused)) s.word(name, sizeof name);
   return disp_type_lookup(name);
 }
 
@@ -151,11 +141,13 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
   *codes = code_table;
   *names = name_table;
   *labels = label_table;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
   for (std::size_t i = 0; i < rows; ++i) {
     if (!in.next(line)) return false;
-    unsigned code = 0;
-    if (std::sscanf(line, "%4x", &code) == 1) code_table[i] = static_cast<std::int32_t>(code);
+    std::uint32_t code = 0;
+    if (LineScan(line).hex_narrowed(&code, kUserScrnCodeDigits)) {
+      code_table[i] = static_cast<std::int32_t>(code);
+    }
     if (!in.next(line)) return false;
     cut_newline(line);
     copy_text(name_table + i * kUserScrnTextSize, kUserScrnTextSize, line);
@@ -169,7 +161,7 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
 // "QVintenv.dat", open on channel 0; stops at the first missing line.
 void read_intenv(std::int32_t** codes, char** names, char** labels) {
   EnvLines in;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
 
   if (!in.next(line)) return;
   cut_newline(line);
@@ -215,7 +207,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   scan_signal(line, &autochg_sig[kAutoChgReady]);
 
   if (!in.next(line)) return;
-  if (atoi32(line) != 0) {
+  if (text_number(line) != 0) {
     pfnZCmpFunc = zip_inflate_entry;
     pfnZBmpFunc = zip_load_bitmap;
   }
@@ -232,25 +224,25 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.next(line)) return;
   std::int32_t v = 0;
-  if (LineScan(line).number_as(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
+  if (LineScan(line).number_narrowed(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
 
   if (!in.next(line)) return;
   LineScan s(line);
-  if (s.number_as(&v)) {
+  if (s.number_narrowed(&v)) {
     CncScreenInfo.request = static_cast<std::uint8_t>(v);
-    s.number_as(&CncScreenInfo.value);
+    s.number_narrowed(&CncScreenInfo.value);
   }
 }
 
 // "QVintev2.dat", open on channel 0.
 void read_intev2() {
   EnvLines in;
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
 
   if (!in.next(line)) return;
   LineScan s(line);
-  if (s.number_as(&scrn_inhibit_sig.type) && s.number_as(&scrn_inhibit_sig.address)) {
-    s.number_as(&scrn_inhibit_sig.threshold);
+  if (s.number_narrowed(&scrn_inhibit_sig.type) && s.number_narrowed(&scrn_inhibit_sig.address)) {
+    s.number_narrowed(&scrn_inhibit_sig.threshold);
   }
 
   if (!in.next(line)) return;
@@ -288,14 +280,14 @@ void cmn_envfile_read() {
   if (gplicense == nullptr) return;
   read_member(kCmnEnvMember, [] {
     EnvLines in;
-    char line[kEnvLineSize];
+    char line[kMemberLineSize];
     if (!in.next(line)) return;
     LineScan s(line);
     std::int16_t* const fields[] = {&gplicense->trigger_key, &gplicense->presses_needed,
                                     &gplicense->text_x,      &gplicense->text_y,
                                     &gplicense->text_color,  &gplicense->back_color};
     for (std::int16_t* f : fields) {
-      if (!s.number_as(f)) return;
+      if (!s.number_narrowed(f)) return;
     }
   });
 }
@@ -312,7 +304,7 @@ const char* intenv_key_text(const char* line) {
   return eq != nullptr ? eq + 1 : line + std::strlen(line);
 }
 
-std::int32_t intenv_key_int(const char* line) { return atoi32(intenv_key_text(line)); }
+std::int32_t intenv_key_int(const char* line) { return text_number(intenv_key_text(line)); }
 
 void intenv_mlt_used(const char* line) {
   if (std::strncmp(line, kMltUsedKey, sizeof kMltUsedKey - 1) != 0) return;
@@ -332,7 +324,7 @@ void intenv_pmc_model(const char* line) {
 }
 
 void illegal_data_warning(const char* member, std::int32_t line) {
-  char text[kEnvLineSize + 64];
+  char text[kMemberLineSize + 64];
   std::snprintf(text, sizeof text, "WARNING : Illegal data (F-name:%s Line:%ld).\n",
                 member != nullptr ? member : "", static_cast<long>(line));
   err_print(text);

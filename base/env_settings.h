@@ -21,9 +21,6 @@
 inline constexpr char kIntEnvMember[] = "QVintenv.dat";
 inline constexpr char kIntEnv2Member[] = "QVintev2.dat";
 inline constexpr char kCmnEnvMember[] = "qvcmnenv.dat";
-// Bytes of the line buffer (a longer line arrives in pieces of 99 characters,
-// each read as a line).
-constexpr int kEnvLineSize = 100;
 
 // ---- PMC model and display type ----
 
@@ -41,6 +38,10 @@ extern const PmcModelRow pmc_model_table[kPmcModelRows];
 // name or a missing line.
 extern std::int32_t disp_type_code;
 constexpr int kDispTypeRows = 3;
+// The codes of the display table's rows "DSP-A", "DSP-B" and "XGA".
+constexpr std::int32_t kDispTypeA = 1;
+constexpr std::int32_t kDispTypeB = 2;
+constexpr std::int32_t kDispTypeXga = 3;
 struct DispTypeRow {
   const char* name;
   std::int32_t value;
@@ -59,6 +60,8 @@ extern std::int32_t user_scrn_count;
 // Bytes of a row of the user-screen name and label tables (63 characters and
 // the NUL).
 constexpr std::size_t kUserScrnTextSize = 64;
+// Hexadecimal digits of a user-screen code line.
+constexpr int kUserScrnCodeDigits = 4;
 
 // ---- PMC signals ----
 
@@ -149,7 +152,7 @@ void cmn_envfile_read();
 
 // Line helpers. The text after the first "=" of line (empty without one).
 const char* intenv_key_text(const char* line);
-// Its number as atoi reads it (clamped to 32 bits).
+// The number it starts with after blanks (clamped to 32 bits; 0 without one).
 std::int32_t intenv_key_int(const char* line);
 // mlt_used = the number, only when line begins with "MLT_USED".
 void intenv_mlt_used(const char* line);

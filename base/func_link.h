@@ -14,11 +14,12 @@ struct QvResult {
   const char* text = nullptr;
 };
 
-// A row function: args is the row's argument record (a QvFuncArgs; for the
-// rows that are value sources of parts, the part's parameter row), may be
-// null for rows without arguments; task_index is the caller's script task
-// index and is read only by rows with the task-index flag.
-using QvFunc = QvResult (*)(void* args, int task_index);
+// A row function: args is the row's argument (a QvFuncArgs record; for the
+// raw-text rows a text; for the rows that are value sources of parts, the
+// part's parameter row), may be null for rows without arguments; second is
+// the caller's script task index for rows with the task-index flag, and for
+// the others 0 or a value the caller hands on.
+using QvFunc = QvResult (*)(void* args, int second);
 
 // Row of the FuncList table and of the script link table (16 bytes on the
 // controller; the function field is a native pointer here).

@@ -9,10 +9,10 @@
 #include "base/screen_lists.h"
 #include "tovi.h"
 
-std::int32_t ScreenWidth = 640;
-std::int32_t ScreenHeight = 480;
-std::int32_t ScreenCol = 80;
-std::int32_t ScreenRow = 30;
+std::int32_t ScreenWidth = kGeometryNormal.width;
+std::int32_t ScreenHeight = kGeometryNormal.height;
+std::int32_t ScreenCol = kGeometryNormal.cols;
+std::int32_t ScreenRow = kGeometryNormal.rows;
 
 const std::uint8_t fill_mask_table[kFillMaskCount][8] = {
     {0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22, 0x22},

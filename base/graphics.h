@@ -14,7 +14,26 @@
 
 #include "base/export.h"
 
-// ---- screen geometry ----
+// ---- display unit and screen geometry ----
+
+// Bits of the display unit type (f_crt_gettype).
+constexpr std::uint16_t kUnitTypeLarge = 0x10;      // a 1024 x 768 unit
+constexpr std::uint16_t kUnitTypeNormal = 0x01;     // a 640 x 480 unit with 80 x 30 text
+constexpr std::uint16_t kUnitTypeTallText = 0x100;  // other units: 40 x 19 text, else 40 x 16
+
+// A screen size in dots and its text grid.
+struct ScreenGeometry {
+  int width;
+  int height;
+  int cols;
+  int rows;
+};
+constexpr ScreenGeometry kGeometryLarge = {1024, 768, 128, 48};
+constexpr ScreenGeometry kGeometryNormal = {640, 480, 80, 30};
+// Units that are neither large nor normal: 40 columns, 16 rows or, with the
+// tall-text bit, 19.
+constexpr ScreenGeometry kGeometrySmall = {640, 480, 40, 16};
+constexpr int kGeometrySmallTallRows = 19;
 
 // Screen size in dots and in character columns and rows; the power-on
 // sequence sets them from the display unit type (the low 16 bits of each).

@@ -9,6 +9,13 @@ bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace
 
 void LineScan::skip_space() {
@@ -60,6 +67,46 @@ bool LineScan::number(std::int64_t* out) {
   } else {
     *out = saturated || v == kMin ? std::numeric_limits<std::int64_t>::max() : -v;
   }
+  p_ = p;
+  ++fields_;
+  return true;
+}
+
+bool LineScan::hex(std::uint64_t* out, int width) {
+  if (failed_) return false;
+  skip_space();
+  const char* p = p_;
+  // Characters the field may still take; without a width, any number.
+  std::size_t left = width > 0 ? static_cast<std::size_t>(width) : SIZE_MAX;
+  bool negative = false;
+  if (left > 0 && (*p == '+' || *p == '-')) {
+    negative = *p++ == '-';
+    --left;
+  }
+  bool read = false;
+  if (left > 0 && *p == '0') {
+    ++p;
+    --left;
+    read = true;
+    if (left > 0 && (*p == 'x' || *p == 'X')) {
+      ++p;
+      --left;
+    }
+  }
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t v = 0;
+  bool saturated = false;
+  for (; left > 0 && hex_digit(*p) >= 0; ++p, --left) {
+    read = true;
+    if (v > (kMax >> 4)) saturated = true;
+    if (!saturated) v = v << 4 | static_cast<std::uint64_t>(hex_digit(*p));
+  }
+  if (!read) {
+    failed_ = true;
+    return false;
+  }
+  if (saturated) v = kMax;
+  *out = negative && !saturated ? 0 - v : v;
   p_ = p;
   ++fields_;
   return true;

@@ -1,17 +1,19 @@
 // line_scan.h - bounded field reading of one text line of a member.
 //
-// The configuration members are written as sscanf formats of words ("%s") and
-// decimal numbers ("%hd", "%d", "%ld"). LineScan reads the same fields one
-// after the other, with the same skipping of white space, but never writes
-// past a destination: a word longer than its field is cut to the field and
-// the rest of the word is skipped, so that the next field is read from its own
-// place. As with sscanf, the first field that cannot be read ends the scan:
-// it and every later field report false.
+// The configuration members are written as sscanf formats of words ("%s"),
+// decimal numbers ("%hd", "%d", "%ld") and hexadecimal codes ("%4x"). LineScan
+// is the one reader of such fields: it reads them one after the other, with
+// the same skipping of white space, but never writes past a destination: a
+// word longer than its field is cut to the field and the rest of the word is
+// skipped, so that the next field is read from its own place. As with sscanf,
+// the first field that cannot be read ends the scan: it and every later field
+// report false and leave their destination alone.
 #ifndef QV_BASE_LINE_SCAN_H
 #define QV_BASE_LINE_SCAN_H
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 class LineScan {
@@ -27,9 +29,9 @@ class LineScan {
   bool number(std::int64_t* out);
 
   // number() narrowed to T as scanf's h and l modifiers store it: the low
-  // bits of the value.
+  // bits of the value ("%hd" of 70000 is 4464).
   template <typename T>
-  bool number_as(T* out) {
+  bool number_narrowed(T* out) {
     static_assert(std::is_integral_v<T>);
     std::int64_t v = 0;
     if (!number(&v)) return false;
@@ -37,7 +39,43 @@ class LineScan {
     return true;
   }
 
-  // Fields read so far.
+  // number() clamped to the range of T (3000000000 read as 32 bits is
+  // 2147483647).
+  template <typename T>
+  bool number_saturated(T* out) {
+    static_assert(std::is_integral_v<T>);
+    std::int64_t v = 0;
+    if (!number(&v)) return false;
+    constexpr auto kMin = static_cast<std::int64_t>(std::numeric_limits<T>::min());
+    constexpr auto kMax = std::numeric_limits<T>::max();
+    if (v < kMin) {
+      *out = std::numeric_limits<T>::min();
+    } else if (v >= 0 && static_cast<std::uint64_t>(v) > kMax) {
+      *out = kMax;
+    } else {
+      *out = static_cast<T>(v);
+    }
+    return true;
+  }
+
+  // "%x", or "%Nx" for a width N above 0: within width characters an optional
+  // sign, an optional "0x" or "0X" and hexadecimal digits, as scanf reads them
+  // ("0x" alone reads 0). A minus negates the value modulo 2^64; a value
+  // beyond 64 bits saturates. False when neither a digit nor the prefix is
+  // there.
+  bool hex(std::uint64_t* out, int width = 0);
+
+  // hex() narrowed to T as scanf stores "%x" and "%hx": the low bits.
+  template <typename T>
+  bool hex_narrowed(T* out, int width = 0) {
+    static_assert(std::is_integral_v<T>);
+    std::uint64_t v = 0;
+    if (!hex(&v, width)) return false;
+    *out = static_cast<T>(v);
+    return true;
+  }
+
+  // Fields read.
   int fields() const { return fields_; }
 
  private:

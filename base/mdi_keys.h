@@ -22,6 +22,11 @@ extern "C" QV_EXPORT std::uint8_t dramQvStatus[4];
 // 1 while a CNC screen is shown at the runtime's request.
 extern "C" QV_EXPORT std::int32_t ncscrn;
 
+// A pending request to show a CNC screen, 0 none: low byte the function key
+// 232 to 239, high byte the path or 255. Screen data writes it as the word
+// variable "ZELE_SOFT".
+extern std::int16_t cncscrn_request;
+
 // Takes display and keys back from the CNC screens (after waiting while the
 // automatic screen change is busy).
 void ZELE_mdi_disable2();

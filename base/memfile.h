@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Bytes of the line buffer of the configuration members (with the NUL): a
+// longer line arrives in pieces of 99 characters, each read as a line.
+constexpr int kMemberLineSize = 100;
+
 // 1 opened, 0 not. The mode is ignored: members are always read.
 int memfile_open(const char* name, const char* mode);
 // As memfile_open; first switches line counting on with the counter at 0

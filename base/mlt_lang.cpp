@@ -9,6 +9,7 @@
 #include "base/archive.h"
 #include "base/call_layer.h"
 #include "base/graphics.h"
+#include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/text_conv.h"
 #include "tovi.h"
@@ -24,12 +25,6 @@ constexpr int kChannel = 0;
 constexpr int kLineSize = 128;  // line buffer of the management member
 constexpr int kReadError = 3;
 constexpr std::uint16_t kNoEntry = 0xFFFF;
-
-// Text modes given to crt_setmode for the character sets.
-constexpr std::uint16_t kModeDefault = 0xF000;
-constexpr std::uint16_t kModeCharsetC = 0xF004;
-constexpr std::uint16_t kModeCharsetR = 0xF008;
-constexpr std::uint16_t kModeCharsetT = 0xF010;
 
 // Text entries: a second byte 0xFF marks a count of lines; 0x0C after a
 // line's position introduces its colour digit and one more byte.
@@ -55,16 +50,6 @@ LoadedLang loaded;
 constexpr char kEmptyText[] = "";
 
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-// Copies at most max_chars characters of src into out, terminated.
-void copy_text(char* out, const char* src, std::size_t max_chars) {
-  std::size_t n = 0;
-  while (n < max_chars && src[n] != '\0') {
-    out[n] = src[n];
-    ++n;
-  }
-  out[n] = '\0';
-}
 
 const MltLngRow* row_at(int lang) {
   if (pMltLngMg == nullptr || lang < 0 || lang >= pMltLngMg->lang_count) return nullptr;
@@ -102,18 +87,17 @@ bool scan_language_line(char* line, MltLngRow* row) {
   char* open = std::strchr(line, '"');
   char* close = open != nullptr ? std::strchr(open + 1, '"') : nullptr;
   if (close == nullptr) return false;
-  const auto len = static_cast<std::size_t>(close - open - 1);
-  std::memcpy(row->name, open + 1, std::min(len, kMltLangNameMax));
-  row->name[std::min(len, kMltLangNameMax)] = '\0';
+  *close = '\0';
+  copy_text(row->name, sizeof row->name, open + 1);
   std::fill(open, close + 1, ' ');
 
   LineScan scan(line);
   char letter[2] = {};
-  scan.number_as(&row->param_no);
-  scan.number_as(&row->line1_word);
-  scan.number_as(&row->select_value);
-  scan.number_as(&row->file_count);
-  scan.number_as(&row->line1_long);
+  scan.number_narrowed(&row->param_no);
+  scan.number_narrowed(&row->line1_word);
+  scan.number_narrowed(&row->select_value);
+  scan.number_narrowed(&row->file_count);
+  scan.number_narrowed(&row->line1_long);
   scan.word(row->code, sizeof row->code);
   scan.word(letter, sizeof letter);  // "%c": the first character of the next word
   row->charset = letter[0];
@@ -128,8 +112,8 @@ int read_language(MltLngRow* row) {
   if (!read_line(line)) return kReadError;
   LineScan scan(line);
   scan.word(row->index_name, sizeof row->index_name);
-  scan.number_as(&row->index_count);
-  scan.number_as(&row->line2_word);
+  scan.number_narrowed(&row->index_count);
+  scan.number_narrowed(&row->line2_word);
   row->index_count = count_or_zero(row->index_count);
 
   row->file_count = count_or_zero(row->file_count);
@@ -140,9 +124,9 @@ int read_language(MltLngRow* row) {
     MltLngFileRow& f = row->files[k];
     LineScan fs(line);
     fs.word(f.name, sizeof f.name);
-    fs.number_as(&f.size);
-    fs.number_as(&f.first_id);
-    fs.number_as(&f.last_id);
+    fs.number_narrowed(&f.size);
+    fs.number_narrowed(&f.first_id);
+    fs.number_narrowed(&f.last_id);
   }
   return 0;
 }
@@ -152,10 +136,10 @@ int read_member(MltLngMgHdr* hdr) {
   char line[kLineSize];
   if (!read_line(line)) return kReadError;
   LineScan scan(line);
-  scan.number_as(&hdr->lang_count);
-  scan.number_as(&hdr->select_source);
-  scan.number_as(&hdr->pmc_type);
-  scan.number_as(&hdr->pmc_address);
+  scan.number_narrowed(&hdr->lang_count);
+  scan.number_narrowed(&hdr->select_source);
+  scan.number_narrowed(&hdr->pmc_type);
+  scan.number_narrowed(&hdr->pmc_address);
   hdr->lang_count = count_or_zero(hdr->lang_count);
   hdr->rows = static_cast<MltLngRow*>(
       checked_calloc(static_cast<std::size_t>(hdr->lang_count), sizeof(MltLngRow)));
@@ -179,17 +163,17 @@ std::int16_t open_member(const char* name) {
 // The character set's code and text mode, and the CNC language.
 void set_charset(int lang) {
   ChCode = static_cast<std::uint8_t>(mlt_charset_code(lang));
-  f_crt_setmode(kModeDefault);
-  cnvncmsg.crt_char_mode = kModeDefault;
+  f_crt_setmode(kCrtModeDefault);
+  cnvncmsg.crt_char_mode = kCrtModeDefault;
   switch (ChCode) {
     case 1:
-      cnvncmsg.crt_char_mode = kModeCharsetC;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetC;
       break;
     case 3:
-      cnvncmsg.crt_char_mode = kModeCharsetR;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetR;
       break;
     case 4:
-      cnvncmsg.crt_char_mode = kModeCharsetT;
+      cnvncmsg.crt_char_mode = kCrtModeCharsetT;
       break;
     default:
       break;
@@ -241,7 +225,9 @@ int parse_entry(int n, std::uint16_t offset, MltTextLine* lines) {
     count = d[pos];
     pos += 2;
   }
-  if (count > std::min(ScreenRow, kMltTextLinesMax)) return -1;
+  // An entry of no line gives the one empty line too, so that out[0] always
+  // holds a line for the callers that take the first.
+  if (count == 0 || count > std::min(ScreenRow, kMltTextLinesMax)) return -1;
   for (int i = 0; i < count; ++i) {
     std::uint32_t text = pos + 4;
     if (text >= size) return -1;
@@ -315,9 +301,8 @@ int mlt_lang_index_by_param() {
       fallback = i;
       continue;
     }
-    // A parameter record of one byte: {i16 number, i16 axis, byte}.
-    std::uint8_t rec[8] = {};
-    const int value = rdparam_retry(row.param_no, 0, 5, rec) == 0 ? rec[4] : 0;
+    std::uint8_t value = 0;  // 0 when the parameter cannot be read
+    cnc_param_byte_retry(row.param_no, &value);
     if (row.select_value == value) return i;
   }
   return fallback;
@@ -449,7 +434,7 @@ int mlt_charset_code(int lang) {
 
 void mlt_get_lang_code(int lang, char* out) {
   const MltLngRow* row = row_at(lang);
-  copy_text(out, row != nullptr ? row->code : "", kMltLangCodeMax);
+  copy_text(out, kMltLangCodeMax + 1, row != nullptr ? row->code : "");
 }
 
 int mlt_get_select_source() { return pMltLngMg != nullptr ? pMltLngMg->select_source : 0; }
@@ -482,12 +467,12 @@ int mlt_index_count(int lang) {
 
 void mlt_index_name_get(int lang, char* out) {
   const MltLngRow* row = row_at(lang);
-  copy_text(out, row != nullptr ? row->index_name : "", kMltIndexNameMax);
+  copy_text(out, kMltIndexNameMax + 1, row != nullptr ? row->index_name : "");
 }
 
 void mlt_file_name_get(int lang, int file, char* out) {
   const MltLngFileRow* f = file_at(lang, file);
-  copy_text(out, f != nullptr ? f->name : "", kMltFileNameMax);
+  copy_text(out, kMltFileNameMax + 1, f != nullptr ? f->name : "");
 }
 
 unsigned mlt_file_size(int lang, int file) {

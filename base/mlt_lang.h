@@ -124,8 +124,9 @@ std::uint16_t mlt_text_index(int n);
 const std::uint8_t* mlt_text_slot(int n);
 // Expands the entry at offset of text n into out; the number of lines. When
 // the entry is not there (no member, offset 0xFFFF, outside the member,
-// a line without its end, more lines than the screen has rows) out[0] becomes
-// the one empty line {0, 0, colour unchanged, ""} and the result is 1.
+// a line without its end, no line or more lines than the screen has rows)
+// out[0] becomes the one empty line {0, 0, colour unchanged, ""} and the
+// result is 1.
 int mlt_text_lookup(int n, std::uint16_t offset, MltTextLine* out);
 
 // ---- accessors -------------------------------------------------------------------

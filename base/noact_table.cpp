@@ -13,8 +13,6 @@ std::int16_t* screen_redraw_req = nullptr;
 
 namespace {
 
-constexpr int kLineSize = 100;
-
 // Frees a table of an earlier call (only tests read the member twice).
 void release_table() {
   if (noact_tbl.table != nullptr) {
@@ -32,10 +30,10 @@ void release_table() {
 void read_header(std::int16_t* slots, std::int16_t* dynamic) {
   *slots = 0;
   *dynamic = 0;
-  char line[kLineSize];
-  if (memfile_gets(line, kLineSize) == nullptr) return;
+  char line[kMemberLineSize];
+  if (memfile_gets(line, kMemberLineSize) == nullptr) return;
   LineScan scan(line);
-  if (scan.number_as(slots)) scan.number_as(dynamic);
+  if (scan.number_narrowed(slots)) scan.number_narrowed(dynamic);
   if (*slots < 0) *slots = 0;
   if (*dynamic < 0) *dynamic = 0;
 }
@@ -65,8 +63,10 @@ std::int32_t read_slot(int i, const char* line) {
   std::int32_t address = 0;
   std::int32_t data_type = 0;
   std::int32_t invert = 0;
-  if (!(scan.number_as(&area) && scan.number_as(&address) && scan.number_as(&data_type))) return 0;
-  scan.number_as(&invert);
+  if (!(scan.number_narrowed(&area) && scan.number_narrowed(&address) &&
+        scan.number_narrowed(&data_type)))
+    return 0;
+  scan.number_narrowed(&invert);
   const bool dynamic = area < 0;
   if (dynamic) {
     // The declared rows are all there is: more dynamic lines would pass them.
@@ -105,9 +105,9 @@ std::int32_t noacttbl_read() {
   read_header(&slots, &dynamic);
   allocate(slots, dynamic);
   std::int32_t result = 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   for (int i = 0; i < slots && result == 0; ++i) {
-    if (memfile_gets(line, kLineSize) == nullptr) break;
+    if (memfile_gets(line, kMemberLineSize) == nullptr) break;
     result = read_slot(i, line);
   }
   if (memfile_close() != 0 && result == 0) result = kNoActCloseFailed;

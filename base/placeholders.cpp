@@ -1,5 +1,6 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
+#include "base/clock_text.h"
 #include "base/color_members.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
@@ -16,6 +17,16 @@ void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
 
-// ---- per-screen lists and definition tables ----
+// ---- per-screen lists ----
 void crt_lists_alloc(int /*n*/) {}
-void alloc_def_tables(int /*n*/) {}
+void crt_lists_free(PartRecord* /*part_records*/) {}
+
+// ---- records of the ".mcd" member ----
+// No ".mcd" records are built, so none has texts or drawings to free.
+void field_str_texts_free(std::int32_t /*screen*/) {}
+void disp_part_drawings_free(std::int32_t /*screen*/) {}
+void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
+
+// ---- screen clock ----
+// No clock is drawn.
+int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }

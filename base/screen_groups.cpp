@@ -25,13 +25,12 @@ GroupCursor* screen_grp_work = nullptr;
 
 namespace {
 
-constexpr int kLineSize = 100;
 constexpr int kMemberFileNameSize = 16;  // member file names have at most 15 characters
 constexpr const char* kNoSignal = "NULL";
 
-using Line = char[kLineSize];
+using Line = char[kMemberLineSize];
 
-bool next_line(Line& line) { return memfile_gets(line, kLineSize) != nullptr; }
+bool next_line(Line& line) { return memfile_gets(line, kMemberLineSize) != nullptr; }
 
 // The next line, or an empty line at the end of the member.
 void next_line_or_empty(Line& line) {
@@ -82,7 +81,7 @@ void read_group_line(ScreenGroup* g) {
   std::int16_t bit = 0;
   scan.word(g->name, sizeof g->name);
   scan.word(display, sizeof display);
-  scan.number_as(&bit);
+  scan.number_narrowed(&bit);
   scan.word(focus, sizeof focus);
   g->display = resolve_signal(display, bit);
   // The operation loop sets the display bit while the group is shown.
@@ -102,7 +101,7 @@ bool read_member(ScreenGroupMember* m) {
   char name[kMemberFileNameSize];
   std::int16_t exchangeable = 0;
   if (!scan.word(name, sizeof name)) return false;
-  scan.number_as(&exchangeable);
+  scan.number_narrowed(&exchangeable);
   char* dot = std::strchr(name, '.');
   if (dot != nullptr) *dot = '\0';
   std::int16_t index = scrn_name_index(name);
@@ -119,7 +118,7 @@ bool read_group(ScreenGroup* g) {
   Line line;
   std::int16_t count = 0;
   next_line_or_empty(line);
-  LineScan(line).number_as(&count);
+  LineScan(line).number_narrowed(&count);
   if (count < 0) count = 0;
   if (count > kScreenGroupMaxMembers) return false;
   if (count > 0) {
@@ -148,12 +147,12 @@ bool parse_extension(const char* line, int lists, ExtensionLine* e) {
   LineScan scan(line);
   if (!scan.word(e->name, sizeof e->name)) return false;
   scan.word(e->ready, sizeof e->ready);
-  scan.number_as(&e->ready_bit);
+  scan.number_narrowed(&e->ready_bit);
   for (int p = 0; p < lists; ++p) {
-    scan.number_as(&e->counts[p]);
+    scan.number_narrowed(&e->counts[p]);
     if (e->counts[p] < 0) e->counts[p] = 0;
   }
-  for (std::int16_t& link : e->links) scan.number_as(&link);
+  for (std::int16_t& link : e->links) scan.number_narrowed(&link);
   return true;
 }
 
@@ -168,12 +167,12 @@ void read_entry(SubScreenEntry* entry) {
   Line ready = "";
   std::int16_t ready_bit = 0;
   scan.word(entry->name, sizeof entry->name);
-  scan.number_as(&unused_number);
+  scan.number_narrowed(&unused_number);
   scan.word(nullptr, 0);
-  scan.number_as(&unused_bit);
+  scan.number_narrowed(&unused_bit);
   scan.word(ready, sizeof ready);
-  scan.number_as(&ready_bit);
-  for (std::int16_t& link : entry->links) scan.number_as(&link);
+  scan.number_narrowed(&ready_bit);
+  for (std::int16_t& link : entry->links) scan.number_narrowed(&link);
   entry->ready = resolve_signal(ready, ready_bit);
 }
 
@@ -216,7 +215,7 @@ std::int16_t read_member_data() {
   Line line;
   std::int16_t groups = 0;
   // A missing, unreadable or negative count gives no groups.
-  if (!next_line(line) || !LineScan(line).number_as(&groups) || groups < 0) groups = 0;
+  if (!next_line(line) || !LineScan(line).number_narrowed(&groups) || groups < 0) groups = 0;
   if (groups > 0) {
     screen_grp_tbl = static_cast<ScreenGroup*>(checked_calloc(groups, sizeof(ScreenGroup)));
     screen_grp_work = static_cast<GroupCursor*>(checked_calloc(groups, sizeof(GroupCursor)));

@@ -19,8 +19,21 @@ struct MeterRec;
 struct LineChartRec;
 struct BarChartRec;
 struct PieChartRec;
-struct KeyLinkRow;
 struct KeyInFieldRec;
+struct PartRecord;
+
+// A key bound to a data field by an FN, FK or FS record: its key code, the
+// field's colours while the key is up and while it is pressed, and the
+// field's index.
+struct KeyLinkRow {
+  std::int16_t key;
+  std::uint8_t text_color;
+  std::uint8_t back_color;
+  std::uint8_t pressed_text_color;
+  std::uint8_t pressed_back_color;
+  std::int16_t field_index;
+};
+static_assert(sizeof(KeyLinkRow) == 8);
 
 // Load language of a row whose texts were never read.
 constexpr std::uint8_t kScreenListNoLanguage = 255;
@@ -67,5 +80,8 @@ constexpr std::size_t kCtrlNumTestRunning = 30;
 // Allocates the per-screen lists of the ".crt" reader for n screens, every
 // slot empty (checked allocation).
 void crt_lists_alloc(int n);
+// Releases everything the ".crt" reader built for the operated screen (and
+// the part records when given); its ScreenFlg becomes 0.
+void crt_lists_free(PartRecord* part_records);
 
 #endif

@@ -105,6 +105,27 @@ int pmc_bit_op(const PmcSignalDesc* desc, BitOp op) {
 
 // ---- signal references -------------------------------------------------------
 
+bool signal_location_offset(const SignalLocation& location, int offset, SignalLocation* out) {
+  if (offset < 0) return false;
+  switch (location.tag) {
+    case SignalLocation::Tag::kMemory:
+      if (location.mem == nullptr || static_cast<std::uint32_t>(offset) >= location.mem_size) {
+        return false;
+      }
+      *out = SignalLocation::memory(location.mem + offset,
+                                    location.mem_size - static_cast<std::uint32_t>(offset));
+      return true;
+    case SignalLocation::Tag::kPmc: {
+      const int address = pmc_addr_byte(location.pmc) + offset;
+      if (address > 0xFFFF) return false;
+      *out = SignalLocation::pmc_at(pmc_addr_pack(pmc_addr_type(location.pmc), address));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 int signal_kind(std::uint8_t flags) { return flags & kSignalKindMask; }
 
 int signal_ref_differs(std::uint8_t flags1, const SignalLocation* location1, std::uint8_t flags2,

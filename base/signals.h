@@ -53,6 +53,11 @@ struct SignalLocation {
   }
 };
 
+// The location offset bytes further on (a PMC location: that many byte
+// addresses further): false, with *out untouched, when offset is negative,
+// the memory variable ends before it or the PMC address passes 65535.
+bool signal_location_offset(const SignalLocation& location, int offset, SignalLocation* out);
+
 // A signal as the part, field and switch records keep it. The readers also
 // take the flags and the location separately.
 struct SignalRef {

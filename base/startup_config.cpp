@@ -1,7 +1,6 @@
 // startup_config.cpp - "qvprm.ini", "SCREEN2.INF" and "AUTOCHG.TXT".
 #include "base/startup_config.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -21,24 +20,28 @@ std::int16_t Max_Op_Sc = 0;
 
 namespace {
 
-constexpr int kLineSize = 100;
-
 // The next line of the open member, false at its end.
-bool next_line(char (&line)[kLineSize]) { return memfile_gets(line, kLineSize) != nullptr; }
+bool next_line(char (&line)[kMemberLineSize]) {
+  return memfile_gets(line, kMemberLineSize) != nullptr;
+}
 
 // The count on the first line ("%hd"); a missing, unreadable or negative
 // count is 0.
 std::int16_t read_count() {
-  char line[kLineSize];
+  char line[kMemberLineSize];
   std::int16_t n = 0;
-  if (!next_line(line) || !LineScan(line).number_as(&n) || n < 0) return 0;
+  if (!next_line(line) || !LineScan(line).number_narrowed(&n) || n < 0) return 0;
   return n;
 }
 
-// atoi and atol without their undefined overflow: strtol saturates and the
-// value is then narrowed as the assignment of the original does.
-long text_to_long(const char* text) { return std::strtol(text, nullptr, 10); }
-int text_to_int(const char* text) { return static_cast<int>(text_to_long(text)); }
+// The number a value text starts with, saturated at 64 bits and narrowed to
+// the low bits of T; 0 when the text has none.
+template <typename T>
+T text_value(const char* text) {
+  T v = 0;
+  LineScan(text).number_narrowed(&v);
+  return v;
+}
 
 // ---- qvprm.ini ----
 
@@ -70,7 +73,7 @@ constexpr QvPrmKey kQvPrmKeys[kQvPrmRows] = {
     {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
     {kQvPrmBit, 43, Reset::kNone},  {kQvPrmBit, 43, Reset::kNone},
 };
-// Bytes other Parts name by their own constants.
+// Bytes that other modules name by their own constants.
 static_assert(kQvprmSwitchWalk == 36 && kQvprmNoCache == 37 && kQvprmStartupTrace == 41);
 
 constexpr std::uint8_t kStartupTraceKeptBits = 0x02;
@@ -98,8 +101,8 @@ void apply_qvprm_line(const char* line) {
   std::int64_t key = 0;
   std::int16_t unused = 0;
   std::int16_t bit = 0;
-  char text[kLineSize];
-  if (!(scan.number(&key) && scan.number_as(&unused) && scan.number_as(&bit) &&
+  char text[kMemberLineSize];
+  if (!(scan.number(&key) && scan.number_narrowed(&unused) && scan.number_narrowed(&bit) &&
         scan.word(text, sizeof text))) {
     return;
   }
@@ -110,22 +113,22 @@ void apply_qvprm_line(const char* line) {
   if (row == nullptr) return;
   switch (row->type) {
     case kQvPrmByte:
-      *row->target = static_cast<std::uint8_t>(text_to_int(text));
+      *row->target = static_cast<std::uint8_t>(text_value<std::int32_t>(text));
       break;
     case kQvPrmWord: {
-      const auto v = static_cast<std::uint16_t>(text_to_int(text));
+      const auto v = static_cast<std::uint16_t>(text_value<std::int32_t>(text));
       std::memcpy(row->target, &v, sizeof v);
       break;
     }
     case kQvPrmLong: {
-      const auto v = static_cast<std::uint32_t>(text_to_long(text));
+      const auto v = static_cast<std::uint32_t>(text_value<std::int64_t>(text));
       std::memcpy(row->target, &v, sizeof v);
       break;
     }
     case kQvPrmBit:
       if (bit >= 0 && bit <= 7) {
         const auto mask = static_cast<std::uint8_t>(1u << bit);
-        if (text_to_int(text) != 0) {
+        if (text_value<std::int32_t>(text) != 0) {
           *row->target |= mask;
         } else {
           *row->target &= static_cast<std::uint8_t>(~mask);
@@ -144,7 +147,7 @@ std::int16_t MakeQVPrmTbl() {
   qvprm_line_cnt = 0;
   // Without the member the reset targets are the settings.
   if (memfile_open("qvprm.ini", "r") == 0) return 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   if (next_line(line)) {  // line 1 is a title
     const std::int16_t n = read_count();
     qvprm_line_cnt = n;
@@ -164,14 +167,14 @@ std::int16_t screen2_inf_read() {
   if (n > 0) screen2_tbl = static_cast<Screen2Row*>(checked_calloc(n, sizeof(Screen2Row)));
   screen2_cnt = n;
   const bool no_cache = Qvprmcntl[kQvprmNoCache] != 0;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   // A missing line leaves its row zero; a short line keeps the fields before
   // the first one missing, the others stay zero.
   for (int i = 0; i < n && next_line(line); ++i) {
     Screen2Row row{};
     LineScan scan(line);
     scan.word(row.name, sizeof row.name);
-    scan.number_as(&row.cache);
+    scan.number_narrowed(&row.cache);
     if (no_cache) row.cache = 0;
     screen2_tbl[i] = row;
   }
@@ -198,19 +201,19 @@ std::int16_t autochg_read() {
   const std::int16_t n = read_count();
   if (n > 0) autochg_tbl = static_cast<AutoChgRow*>(checked_calloc(n, sizeof(AutoChgRow)));
   autochg_cnt = n;
-  char line[kLineSize];
+  char line[kMemberLineSize];
   // "%s %ld %hd %hd %hd %hd %hd"; a missing line leaves its row zero, a short
   // line keeps the fields before the first one missing.
   for (int i = 0; i < n && next_line(line); ++i) {
     AutoChgRow row{};
     LineScan scan(line);
     scan.word(row.name, sizeof row.name);
-    scan.number_as(&row.cnc_scrn_no);
-    scan.number_as(&row.kind);
-    scan.number_as(&row.x);
-    scan.number_as(&row.y);
-    scan.number_as(&row.width_m1);
-    scan.number_as(&row.height_m1);
+    scan.number_narrowed(&row.cnc_scrn_no);
+    scan.number_narrowed(&row.kind);
+    scan.number_narrowed(&row.x);
+    scan.number_narrowed(&row.y);
+    scan.number_narrowed(&row.width_m1);
+    scan.number_narrowed(&row.height_m1);
     if (row.kind == kAutoChgSub) autochg_req.autochg_flags |= kAutoChgElevenNumbers;
     autochg_tbl[i] = row;
   }

@@ -52,6 +52,10 @@ struct Screen2Row {
   std::int16_t cache;           // 1 keep the screen's data between visits, 0 reload
 };
 
+// Number of screens of the screen data (the rows of "SCREEN2.INF"); every
+// per-screen table has as many rows.
+extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
+
 // The memory cache table (null and 0 when the member is absent or empty).
 extern Screen2Row* screen2_tbl;
 extern std::int16_t screen2_cnt;

@@ -10,6 +10,7 @@
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/func_link.h"
+#include "base/helpers.h"
 #include "base/mlt_lang.h"
 #include "base/script_status.h"
 #include "base/startup_config.h"
@@ -138,6 +139,59 @@ int message_mode(const char* text, int count) {
 
 bool katakana_shift(int code) { return code == kModeKana5 || code == kModeKana14; }
 
+// ---- the parts of a message conversion ----
+
+// The last byte kept as it is: 0x7F, or 0x5F in mode 5 under character code
+// 5 (its katakana start at 0x60).
+std::uint8_t msg_printable_last(int mode, bool code5) {
+  return code5 && mode == kModeKana5 ? 0x5F : 0x7F;
+}
+
+// A shift code within a message: its own mode, or under character code 5 a
+// change between the two katakana modes. Any other change contradicts the
+// message's mode.
+bool msg_shift_allowed(int mode, std::uint8_t code, bool code5) {
+  return code == mode || (code5 && katakana_shift(code) && katakana_shift(mode));
+}
+
+// One character of a single-byte or katakana mode: the mark pair becomes its
+// font code; katakana under character code 5 go through their tables; any
+// other byte stays.
+void msg_single_byte(ByteReader& in, ByteWriter& w, int mode, bool code5) {
+  const std::uint8_t b = in.peek();
+  if (b == kMarkLead && in.peek(1) == kMarkTrail) {
+    w.put_code(font_to_display_code(kMarkFontCode));
+    in.take(2);
+    return;
+  }
+  if (code5 && mode == kModeKana14) {
+    w.put(table_map(kTableA, kTableAFirst, b));
+  } else if (code5 && mode == kModeKana5) {
+    w.put(table_map(kTableB, kTableBFirst, b));
+  } else {
+    w.put(b);
+  }
+  in.take(1);
+}
+
+// One pair of bytes of modes 2, 4 and 15: kanji codes become display codes,
+// mode 4 shows one fixed code, double-byte codes stay. False when the pair is
+// cut by count or a NUL: the text ends there.
+bool msg_pair(ByteReader& in, ByteWriter& w, int mode) {
+  const std::uint8_t next = in.peek(1);
+  if (next == 0) return false;
+  const auto c = static_cast<std::uint16_t>((in.peek() << 8) + next);
+  if (mode == kModeKanji) {
+    w.put_code(font_to_display_code(cnc_kanji_code(c)));
+  } else if (mode == kModeCode4) {
+    w.put_code(kCode4Display);
+  } else {
+    w.put_code(c);
+  }
+  in.take(2);
+  return true;
+}
+
 // ---- CNC language ----
 
 // CRT display mode of each CNC language code.
@@ -146,9 +200,7 @@ constexpr std::array<std::int32_t, kCncLangCodes> kCncLangModes = {
     0xF000, 0xF000, 0xF000, 0xF000, 0xF004, 0xF008, 0xF010, 0xF008, 0xF020, 0xF020, 0xF040,
 };
 
-constexpr int kLangDiagnosis = 43;
-constexpr int kLangParameter = 3281;
-constexpr int kLangCodeByte = 4;
+constexpr int kLangCodeByte = kCncRecordData;
 
 // ---- numbers ----
 
@@ -271,51 +323,26 @@ int cnc_msg_conv(char* text, int count, int* was_mode2) {
   ByteWriter w(text);
   while (!in.done()) {
     const std::uint8_t b = in.peek();
-    const std::uint8_t limit = code5 && mode == kModeKana5 ? 0x5F : 0x7F;
     if (b == kCr || b == kDroppedByte) {
       in.take(1);
-    } else if (b == kLf || in_range(b, 0x20, limit)) {
+    } else if (b == kLf || in_range(b, 0x20, msg_printable_last(mode, code5))) {
       w.put(b);
       in.take(1);
     } else if (in_range(b, 2, kShiftHigh)) {
-      if (b != mode) {
-        if (!(code5 && katakana_shift(b) && katakana_shift(mode))) {
-          w.finish();
-          return -1;
-        }
-        mode = b;
+      if (!msg_shift_allowed(mode, b, code5)) {
+        w.finish();
+        return -1;
       }
+      mode = b;
       in.take(1);
     } else if (mode == kModeDoubleByte && in_range(b, 0xA0, 0xDF)) {
+      // A single-byte katakana inside double-byte text.
       w.put(kSpace);
       in.take(1);
     } else if (mode == kModeSingle || katakana_shift(mode)) {
-      if (b == kMarkLead && in.peek(1) == kMarkTrail) {
-        w.put_code(font_to_display_code(kMarkFontCode));
-        in.take(2);
-        continue;
-      }
-      if (code5 && mode == kModeKana14) {
-        w.put(table_map(kTableA, kTableAFirst, b));
-      } else if (code5 && mode == kModeKana5) {
-        w.put(table_map(kTableB, kTableBFirst, b));
-      } else {
-        w.put(b);
-      }
-      in.take(1);
-    } else {
-      // Modes 2, 4 and 15: a pair of bytes; a pair cut by count or a NUL ends the text.
-      const std::uint8_t next = in.peek(1);
-      if (next == 0) break;
-      const auto c = static_cast<std::uint16_t>((b << 8) + next);
-      if (mode == kModeKanji) {
-        w.put_code(font_to_display_code(cnc_kanji_code(c)));
-      } else if (mode == kModeCode4) {
-        w.put_code(kCode4Display);
-      } else {
-        w.put_code(c);
-      }
-      in.take(2);
+      msg_single_byte(in, w, mode, code5);
+    } else if (!msg_pair(in, w, mode)) {
+      break;
     }
   }
   return w.finish();
@@ -335,8 +362,8 @@ std::int16_t strip_code4(char* text) {
 
 int cnc_language(std::uint8_t* buffer) {
   if (buffer == nullptr) return 0;
-  if (call_cnc_diagnoss(kLangDiagnosis, 0, kCncLangBufferSize, buffer) != 0 &&
-      call_cnc_rdparam(kLangParameter, 0, kCncLangBufferSize, buffer) != 0) {
+  if (call_cnc_diagnoss(kCncLangDiagnosis, 0, kCncLangBufferSize, buffer) != 0 &&
+      call_cnc_rdparam(kCncLangParameter, 0, kCncLangBufferSize, buffer) != 0) {
     buffer[kLangCodeByte] = 0;
     return 0;
   }
@@ -460,6 +487,6 @@ void path_file_name(const char* name, char* out, std::size_t out_size) {
   if (paths >= 2 && name[0] != '2' && name[0] != '3') {
     std::snprintf(out, out_size, "%d%s", paths, name);
   } else {
-    std::snprintf(out, out_size, "%s", name);
+    copy_text(out, out_size, name);
   }
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/call_layer.h"
 #include "base/export.h"
 
 struct FuncLinkRow;
@@ -18,6 +19,13 @@ struct FuncLinkRow;
 // ---- text-conversion state ----
 
 // Text-conversion state shared by the text output and the data-field drawing.
+// CRT character modes (f_crt_setmode): the default, and those of the
+// character sets C, R and T.
+constexpr std::uint16_t kCrtModeDefault = 0xF000;
+constexpr std::uint16_t kCrtModeCharsetC = 0xF004;
+constexpr std::uint16_t kCrtModeCharsetR = 0xF008;
+constexpr std::uint16_t kCrtModeCharsetT = 0xF010;
+
 struct CnvNcMsg {
   std::uint8_t str_mode;       // data-field string mode: 2 or 3 while CNC texts are drawn
   std::uint8_t lang_code;      // CNC language code 0-21
@@ -66,13 +74,17 @@ std::int16_t strip_code4(char* text);
 
 // ---- CNC language ----
 
-constexpr int kCncLangBufferSize = 5;  // a byte parameter record; the code is byte 4
+// The CNC language is diagnosis 43, or parameter 3281 where the diagnosis
+// cannot be read; both are byte items.
+constexpr int kCncLangDiagnosis = 43;
+constexpr int kCncLangParameter = 3281;
+constexpr int kCncLangBufferSize = kCncByteRecord;  // the code is at kCncRecordData
 constexpr int kCncLangCodes = 22;
 constexpr int kCncLangJapanese = 1;
 
 // The CNC language code 0-21 from diagnosis 43, else parameter 3281, into
-// byte 4 of the 5-byte buffer; 0 (and byte 4 set to 0) when both reads fail
-// or the code is out of range.
+// the byte record buffer (kCncLangBufferSize bytes); 0 (and the code byte set
+// to 0) when both reads fail or the code is out of range.
 int cnc_language(std::uint8_t* buffer);
 // cnc_language, then the code and its CRT display mode into cnvncmsg; the code.
 int cnc_lang_mode_select(std::uint8_t* buffer);

@@ -17,7 +17,6 @@ std::uint8_t pending_switch = 0;
 namespace {
 
 constexpr char kCrtTextByte = 7;
-constexpr std::uint16_t kCrtTextMode = 0xF000;
 
 // Font codes of the bytes 0xB0 to 0xFF under character code 5.
 constexpr std::uint16_t kCode5FontCodes[80] = {
@@ -117,7 +116,7 @@ int text_to_font_codes(const char* text, std::uint16_t* codes) {
 
 int set_crt_text_mode(int on) {
   if (ChCode != 3 && ChCode != 4) return 0;
-  f_crt_setmode(on != 0 ? kCrtTextMode : static_cast<std::uint16_t>(cnvncmsg.crt_char_mode));
+  f_crt_setmode(on != 0 ? kCrtModeDefault : static_cast<std::uint16_t>(cnvncmsg.crt_char_mode));
   return 0;
 }
 

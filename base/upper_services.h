@@ -1,5 +1,6 @@
 // upper_services.h - services of the executor and the parts that the base
-// services call: declared here, defined in those folders.
+// services and the controller data functions call: declared here, defined in
+// those folders.
 //
 // The console output and the stop screens belong to the executor, the screen
 // change check and the input-pad labels to its screen loop, the key-in field
@@ -19,6 +20,9 @@ constexpr int kFatalScript = 3;
 // Prints text on the text console, leaving graphics first unless
 // console_mode is 1.
 void err_print(const char* text);
+// err_print of the Japanese text when the CNC language is Japanese, else of
+// the English text; 0.
+int err_print_lang(const char* japanese, const char* english);
 // The fatal-error screen; never returns.
 [[noreturn]] void fatal_error_screen();
 // The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
@@ -32,6 +36,65 @@ void err_print(const char* text);
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
 // Sets the input-pad key labels and captions.
 void pad_labels_init();
+
+// ---- screen tables (executor) ----
+
+// Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
+// row 0 zero, the CNC screen number and the screen index of every row -1.
+void gconvscrnno_init(std::int32_t rows);
+
+// ---- touch switches (executor) ----
+// The ".def" reader frames the lines of a member and leaves the switch
+// records to the executor's parsers.
+
+struct TouchSwitch;
+struct TswWinElem;
+using DefCursor = const char*;
+
+// Reads a switch record into sw (the cursor at its record number 1): 0, or 1
+// for a bad record.
+int def_tsw_record(DefCursor* cursor, TouchSwitch* sw);
+// Reads a list-row record (the cursor at its record number 2): 0 or 1.
+int def_tsw_list_record(DefCursor* cursor, TswWinElem* elem);
+// Fills the item texts of a list or combo box whose per-language arrays are
+// allocated: 0, or -1 when its item member cannot be read.
+int build_listbox_items(TouchSwitch* sw);
+// Sets the key codes and first states of the operated screen's switches
+// after they are read.
+void init_tsw_states();
+
+// ---- no-action slots of the screens (executor) ----
+// The readers of a screen's members collect the dynamic no-action slots its
+// parts and switches use; while the screen is shown their state bytes are
+// read again.
+
+// Nonzero when the table exists, the slot is below the slot count and the
+// slot is dynamic.
+int noact_slot_dynamic(int slot);
+// The collecting list of the screen now loading (only when the table has
+// dynamic slots; every call answers 0 without it): room for n slots, count
+// 0: 0, or -1 when no memory.
+int noact_cur_alloc(int n);
+// Appends a slot below the slot count that is not in the list yet: 0, or -1
+// when the list is full (0 without a list).
+int noact_cur_add(int slot);
+std::int16_t noact_cur_count();
+// Frees the items; count and capacity 0.
+void noact_cur_clear();
+// The list of a screen (in its ScreenListRow): room for n slots, count 0
+// (nothing for n of 0 or less): 0, or -1.
+int AllocNoDynCheckTbl(std::int32_t screen, int n);
+// As noact_cur_add on the screen's list (0 when it has none).
+int noact_scrn_add(std::int32_t screen, int slot);
+// Adds every slot of the collecting list in order: -1 at the first full
+// list, else 0.
+int noact_scrn_merge(std::int32_t screen);
+// Cuts the items to the count (a count of 0 frees them).
+void noact_scrn_shrink(std::int32_t screen);
+// Frees the list; the screen has none afterwards.
+void noact_scrn_free(std::int32_t screen);
+// Reads the state bytes of the screen's dynamic slots again.
+void noact_scrn_read(std::int32_t screen);
 
 // ---- key-in field (parts) ----
 

@@ -1,33 +1,82 @@
 // call_text.h - QV function calls stored as text: a name and its arguments
 // in parentheses ("rdpmc(9,100,0)") or in brackets ("rdpmc[9_100_0]").
+//
+// Screen data names the function of a button, the source of a lamp or meter
+// and the reader or writer of a field by a call text. The plain form gives
+// decimal integer arguments separated by ","; names beginning with "usr_",
+// "str_" or "histOpButton" take their argument text unparsed (raw form). The
+// bracket form, with the arguments joined by "_", serves the error traces.
 #ifndef QV_DATAFUNC_CALL_TEXT_H
 #define QV_DATAFUNC_CALL_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "datafunc/qvfunc_table.h"
 
 // Result codes of the call-text functions (0 or more: success).
 constexpr int kCallTextNoFunction = -1;
-constexpr int kCallTextSyntax = -2;
-constexpr int kCallTextFailed = -3;
+constexpr int kCallTextSyntax = -2;  // ")" missing, too many arguments, a number too long
+constexpr int kCallTextFailed = -3;  // the function ran and set qvfunc_err_flag
 constexpr int kCallTextOtherFunction = -4;
+// Result of the bracket-form helpers for a bad count or text.
+constexpr int kFuncArgsBad = 101;
 
-// Set to 1 by a failing QV function; the readers of call texts read and
-// clear it.
+// Longest raw argument text; the raw buffer holds it and a terminator.
+constexpr std::size_t kRawArgMax = 80;
+// Longest name of the bracket form.
+constexpr std::size_t kBracketNameMax = 30;
+
+// Set to 1 by a failing QV function; the evaluators of call texts clear it
+// before each call and turn it into kCallTextFailed.
 extern std::int32_t qvfunc_err_flag;
 
-// Evaluates a call text and returns the function's result; on failure
-// *error gets -1, -2 or -3 (the caller sets it to 0 first).
+// Parses a plain call text: *function (illegal_qvfunc for an unknown name),
+// up to max slots of args (the caller clears them) and the row's task-index
+// flag. Returns the slots filled, or kCallTextSyntax (nothing to call). Fewer
+// arguments than the row's count minus one show "QVfunc argument is wrong"
+// with the text; the result stands.
+int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int max,
+                    std::uint8_t* task_index_flag);
+// The same without the flag, max 15.
+int call_text_parse_args(const char* text, QvFunc* function, QvFuncArgs* args);
+// Parses a raw-form call text: *function and the argument text in raw (at
+// least kRawArgMax + 1 bytes). Returns the characters copied (0 also without
+// "("), or kCallTextSyntax when no ")" ends them within kRawArgMax.
+int call_text_split(const char* text, QvFunc* function, char* raw);
+
+// Evaluates a call text and returns the function's result as the row's
+// result kind gives it (texts as the whole QvResult only). On failure *error
+// gets -1, -2 or -3 and the code (parse failures) or the function's result
+// comes back; success leaves *error untouched.
+QvResult call_text_eval(const char* text, int* error);
+// call_text_eval narrowed to 32 bits (texts give 0, doubles their integer
+// part clamped to 32 bits, a NaN 0).
 std::int32_t call_text_exec(const char* text, int* error);
 // Evaluates a "rdpmcreal" call text into *value: *error -4 for another
 // function, a negative parse code, -3 when the function failed, else
 // unchanged; 0.
 int call_text_rdpmcreal(const char* text, double* value, int* error);
-// The same for a "wrpmcreal" call text with the value to write.
+// The same for a "wrpmcreal" call text with the value to write (slots 3 and
+// 4 of the record).
 void call_text_wrpmcreal(const char* text, double value, int* error);
+// Evaluates a call text and hands value to the function as its second
+// parameter (rows with the task-index flag get task index 0 instead): 0, or
+// the negative parse code (also in *error).
+int call_text_call_with_value(const char* text, int* error, std::int32_t value);
+
 // 1 when name is "wrpmcreal" and slot is 3: text is read as a double into
 // slots[3] and slots[4]; else 0.
 int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots);
+
+// Bracket form of a call into out (out_size bytes, cut to fit): the name, "["
+// the n values joined by "_" and "]": 0; n outside 1..15 gives the name and
+// "[]" and kFuncArgsBad.
+int func_args_join(const char* name, int n, const std::int32_t* values, char* out,
+                   std::size_t out_size);
+// Splits a bracket-form text into its name (at least kBracketNameMax + 1
+// bytes), *n and up to 15 values: 0, or kFuncArgsBad when no "]" ends the
+// arguments within 80 characters or a value does not fit 32 bits.
+int func_args_split(const char* text, char* name, int* n, std::int32_t* values);
 
 #endif

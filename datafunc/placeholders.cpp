@@ -1,90 +1,238 @@
-// Stand-ins for the controller data functions that the base services and the
-// executor call before the modules behind them are built. Each keeps the
-// interface of the real one and gives its neutral answer: names resolve to
-// nothing, calls report "no function", reads give 0 and writes fail. The
-// list shrinks as the modules come.
+// Stand-ins for the controller data functions that this runtime does not
+// provide. Rows of the QV function table answer visibly: each sets
+// qvfunc_err_flag, shows its call and "not available" in the error box and
+// returns the failure value of its result kind. The other services keep the
+// interface of the real one and give its neutral answer.
 #include <cstdint>
-#include <cstdio>
 
+#include "base/helpers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls.h"
-#include "datafunc/pmc_image.h"
 #include "datafunc/pmc_qvfunc.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
-#include "datafunc/qvfunc_table.h"
-#include "datafunc/var_names.h"
+#include "datafunc/qvfunc_rows.h"
 
-// ---- PMC area image ----
-void CreatPMCAreaTable() {}
-void CreatPMC_WorkArea() {}
-void CreatPMC_DIOArea() {}
-PmcAreaRow* get_pmc_area_table() { return nullptr; }
-std::int16_t get_pmc_area_count() { return 0; }
-std::uint8_t* get_pmc_dio_area() { return nullptr; }
-std::uint8_t* get_pmc_work_area() { return nullptr; }
-std::int32_t pmc_image_ptr(std::int16_t /*area*/, std::uint16_t /*address*/,
-                           std::uint8_t** /*out*/) {
-  return 0;
-}
-int write_var_bit(std::uint8_t /*kind*/, int /*bit*/, int /*op*/,
-                  const SignalLocation* /*location*/) {
-  return -1;
-}
-int write_var_word(std::uint8_t /*kind*/, std::int16_t /*value*/,
-                   const SignalLocation* /*location*/) {
-  return -1;
-}
+// A row function that reports itself as not available.
+#define QV_ROW_NOT_AVAILABLE(fn) \
+  QvResult fn(void* args, int /*second*/) { return qvfunc_not_available(fn, args); }
 
-// ---- variable names ----
-std::uint8_t resolve_byte_var(const char* /*name*/, SignalLocation* /*location*/) {
-  return kVarNone;
-}
-std::uint8_t resolve_word_var(const char* /*name*/, SignalLocation* /*location*/) {
-  return kVarNone;
-}
-std::uint8_t resolve_long_var(const char* /*name*/, SignalLocation* /*location*/) {
-  return kVarNone;
-}
-char* alloc_var_buffer(const char* /*name*/, std::size_t /*size*/) { return nullptr; }
-double* find_fval_var(const char* /*name*/) { return nullptr; }
-void set_swwatch_addr() {}
-int is_path_pmc_name(const char* /*name*/) { return 0; }
+// ---- key for the screen loop ----
+QV_ROW_NOT_AVAILABLE(tsw_mdi)
 
-// ---- QV function table ----
-// No table yet: every name is unknown.
-QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
-  std::snprintf(illegal_func_name, sizeof illegal_func_name, "%s", name != nullptr ? name : "");
-  if (task_index_flag != nullptr) *task_index_flag = 0;
-  return illegal_qvfunc;
-}
-int qvfunc_argc(const char* /*name*/) { return 0; }
-void funclist_dat_read() {}
-void copy_funclist_kinds() {}
-QvResult qv_posabs(void* /*args*/, int /*task_index*/) {
-  QvResult r;
-  r.value = 232;
-  return r;
-}
+// ---- PMC reads and writes ----
+QV_ROW_NOT_AVAILABLE(qv_wrpmcb)
+QV_ROW_NOT_AVAILABLE(qv_wrpmc)
+QV_ROW_NOT_AVAILABLE(qv_rdpmcb)
+QV_ROW_NOT_AVAILABLE(qv_rdpmc)
+QV_ROW_NOT_AVAILABLE(qv_wrpmcbr)
+QV_ROW_NOT_AVAILABLE(qv_rdpmcbr)
+QV_ROW_NOT_AVAILABLE(qv_rdpmcreal)
+QV_ROW_NOT_AVAILABLE(qv_wrpmcreal)
 
-// ---- call texts and field calls ----
-std::int32_t qvfunc_err_flag = 0;
-std::int32_t call_text_exec(const char* /*text*/, int* error) {
-  if (error != nullptr) *error = kCallTextNoFunction;
-  return kCallTextNoFunction;
+// ---- CNC reads item by item, the CNC clock, input limits and decimals ----
+QV_ROW_NOT_AVAILABLE(qv_getpath)
+QV_ROW_NOT_AVAILABLE(qv_setpath)
+QV_ROW_NOT_AVAILABLE(qv_rdngrp)
+QV_ROW_NOT_AVAILABLE(qv_rdproginfo)
+QV_ROW_NOT_AVAILABLE(qv_absolute2)
+QV_ROW_NOT_AVAILABLE(qv_relative2)
+QV_ROW_NOT_AVAILABLE(qv_skip)
+QV_ROW_NOT_AVAILABLE(qv_srvdelay)
+QV_ROW_NOT_AVAILABLE(qv_accdecdly)
+QV_ROW_NOT_AVAILABLE(qv_statinfo)
+QV_ROW_NOT_AVAILABLE(qv_rdtofs)
+QV_ROW_NOT_AVAILABLE(qv_rdzofs)
+QV_ROW_NOT_AVAILABLE(qv_rdparam)
+QV_ROW_NOT_AVAILABLE(qv_rdset)
+QV_ROW_NOT_AVAILABLE(qv_rdpitchr)
+QV_ROW_NOT_AVAILABLE(qv_diagnoss)
+QV_ROW_NOT_AVAILABLE(qv_rdgrpid)
+QV_ROW_NOT_AVAILABLE(qv_rdntool)
+QV_ROW_NOT_AVAILABLE(qv_rdlife)
+QV_ROW_NOT_AVAILABLE(qv_rdcount)
+QV_ROW_NOT_AVAILABLE(qv_rd1length)
+QV_ROW_NOT_AVAILABLE(qv_rd2length)
+QV_ROW_NOT_AVAILABLE(qv_rd1radius)
+QV_ROW_NOT_AVAILABLE(qv_rd2radius)
+QV_ROW_NOT_AVAILABLE(qv_t1info)
+QV_ROW_NOT_AVAILABLE(qv_t2info)
+QV_ROW_NOT_AVAILABLE(qv_toolnum)
+QV_ROW_NOT_AVAILABLE(qv_rdmemsize)
+QV_ROW_NOT_AVAILABLE(qv_settimer)
+QV_ROW_NOT_AVAILABLE(qv_acts2)
+QV_ROW_NOT_AVAILABLE(qv_setdecimal)
+QV_ROW_NOT_AVAILABLE(qv_setminlimit)
+QV_ROW_NOT_AVAILABLE(qv_setmaxlimit)
+QV_ROW_NOT_AVAILABLE(qv_rdspload)
+QV_ROW_NOT_AVAILABLE(qv_settenkeypos)
+
+// ---- indirect functions ----
+QV_ROW_NOT_AVAILABLE(qv_idrdmac)
+QV_ROW_NOT_AVAILABLE(qv_idrdpmac2)
+QV_ROW_NOT_AVAILABLE(qv_idrdtofs2)
+QV_ROW_NOT_AVAILABLE(qv_idrdset2)
+QV_ROW_NOT_AVAILABLE(qv_idrdpmc)
+QV_ROW_NOT_AVAILABLE(qv_idrdpmcb)
+QV_ROW_NOT_AVAILABLE(qv_idwrtofs)
+QV_ROW_NOT_AVAILABLE(qv_idwrmac)
+QV_ROW_NOT_AVAILABLE(qv_idprogdel)
+QV_ROW_NOT_AVAILABLE(qv_idprogsrch)
+QV_ROW_NOT_AVAILABLE(qv_idwrset)
+QV_ROW_NOT_AVAILABLE(qv_idwrpmac2)
+QV_ROW_NOT_AVAILABLE(qv_idwrpmc)
+QV_ROW_NOT_AVAILABLE(qv_idwrpmcb)
+
+// ---- copying values ----
+QV_ROW_NOT_AVAILABLE(qv_copyval)
+
+// ---- macro variables, settings, parameters, offsets, programs, messages, positions ----
+QV_ROW_NOT_AVAILABLE(qv_rdpmacro)
+QV_ROW_NOT_AVAILABLE(qv_rdmacro)
+QV_ROW_NOT_AVAILABLE(qv_wrpmacro)
+QV_ROW_NOT_AVAILABLE(qv_wrmacro)
+QV_ROW_NOT_AVAILABLE(qv_wrtofs)
+QV_ROW_NOT_AVAILABLE(qv_wrparam)
+QV_ROW_NOT_AVAILABLE(qv_wrset)
+QV_ROW_NOT_AVAILABLE(qv_progdel)
+QV_ROW_NOT_AVAILABLE(qv_progsrch)
+QV_ROW_NOT_AVAILABLE(qv_movrlap)
+QV_ROW_NOT_AVAILABLE(qv_rdopmsg2)
+QV_ROW_NOT_AVAILABLE(qv_absolute3)
+QV_ROW_NOT_AVAILABLE(qv_relative3)
+QV_ROW_NOT_AVAILABLE(qv_machine3)
+QV_ROW_NOT_AVAILABLE(qv_distance3)
+QV_ROW_NOT_AVAILABLE(qv_skip3)
+QV_ROW_NOT_AVAILABLE(qv_srvdelay3)
+QV_ROW_NOT_AVAILABLE(qv_accdecdly3)
+QV_ROW_NOT_AVAILABLE(qv_movrlap3)
+QV_ROW_NOT_AVAILABLE(qv_rdtofs3)
+QV_ROW_NOT_AVAILABLE(qv_rdzofs3)
+QV_ROW_NOT_AVAILABLE(qv_actf3)
+
+// ---- tool management ----
+QV_ROW_NOT_AVAILABLE(qv_fetchtool)
+QV_ROW_NOT_AVAILABLE(qv_rdtool)
+QV_ROW_NOT_AVAILABLE(qv_unfetchtool)
+QV_ROW_NOT_AVAILABLE(qv_wrtool)
+QV_ROW_NOT_AVAILABLE(qv_deltool)
+
+// ---- CNC status and position readers ----
+QV_ROW_NOT_AVAILABLE(qv_rdseqnum)
+QV_ROW_NOT_AVAILABLE(qv_actf)
+QV_ROW_NOT_AVAILABLE(qv_acts)
+QV_ROW_NOT_AVAILABLE(qv_alarm)
+QV_ROW_NOT_AVAILABLE(qv_sysinfo)
+QV_ROW_NOT_AVAILABLE(qv_rdprgnum)
+QV_ROW_NOT_AVAILABLE(qv_absolute)
+QV_ROW_NOT_AVAILABLE(qv_machine)
+QV_ROW_NOT_AVAILABLE(qv_relative)
+QV_ROW_NOT_AVAILABLE(qv_distance)
+QV_ROW_NOT_AVAILABLE(qv_adcnv)
+QV_ROW_NOT_AVAILABLE(qv_loadtorq)
+QV_ROW_NOT_AVAILABLE(qv_rdmodal)
+QV_ROW_NOT_AVAILABLE(qv_rdncstats)
+QV_ROW_NOT_AVAILABLE(qv_msghis)
+
+// ---- array data, the cursor and screen requests ----
+QV_ROW_NOT_AVAILABLE(qv_idxrdval)
+QV_ROW_NOT_AVAILABLE(qv_idxwrval)
+QV_ROW_NOT_AVAILABLE(qv_idxrdvalb)
+QV_ROW_NOT_AVAILABLE(qv_idxwrvalb)
+QV_ROW_NOT_AVAILABLE(qv_idxmvval)
+QV_ROW_NOT_AVAILABLE(qv_idxwridx)
+QV_ROW_NOT_AVAILABLE(qv_idxwrvalbr2)
+QV_ROW_NOT_AVAILABLE(qv_idxrdvalbr2)
+QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
+QV_ROW_NOT_AVAILABLE(qv_wrcursor)
+QV_ROW_NOT_AVAILABLE(qv_rdcursor)
+QV_ROW_NOT_AVAILABLE(qv_swscreen)
+
+// ---- alarm, operator-message and program-directory readers ----
+QV_ROW_NOT_AVAILABLE(qv_rdopmsg)
+QV_ROW_NOT_AVAILABLE(qv_rdprgdir)
+QV_ROW_NOT_AVAILABLE(qv_rdexecprog)
+QV_ROW_NOT_AVAILABLE(qv_rdalminfo)
+QV_ROW_NOT_AVAILABLE(qv_rdprgdir2)
+QV_ROW_NOT_AVAILABLE(qv_setrdprgtop)
+
+// ---- program folders ----
+QV_ROW_NOT_AVAILABLE(qv_progpdfmain)
+QV_ROW_NOT_AVAILABLE(qv_progpdf)
+
+// ---- text-message scrolling ----
+QV_ROW_NOT_AVAILABLE(qv_scroll)
+
+// ---- history commands ----
+QV_ROW_NOT_AVAILABLE(qv_histOpButton)
+
+// ---- text-message and history export ----
+QV_ROW_NOT_AVAILABLE(qv_str_msghis)
+QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
+
+// ---- PMC texts and project settings ----
+QV_ROW_NOT_AVAILABLE(qv_swpath)
+QV_ROW_NOT_AVAILABLE(qv_wrprojsetting)
+QV_ROW_NOT_AVAILABLE(qv_rdprojsetting)
+QV_ROW_NOT_AVAILABLE(qv_rdpmcs)
+
+// ---- script variables ----
+QV_ROW_NOT_AVAILABLE(qv_getmacval)
+QV_ROW_NOT_AVAILABLE(qv_setmacval)
+QV_ROW_NOT_AVAILABLE(qv_wrstr)
+QV_ROW_NOT_AVAILABLE(qv_rdstr)
+
+// ---- script runs ----
+QV_ROW_NOT_AVAILABLE(qv_script)
+QV_ROW_NOT_AVAILABLE(qv_scriptasync)
+
+// ---- event handlers and timers ----
+QV_ROW_NOT_AVAILABLE(qv_set_handler)
+QV_ROW_NOT_AVAILABLE(qv_set_handlerasync)
+QV_ROW_NOT_AVAILABLE(qv_remove_handler)
+
+// ---- built-in math, errno, clock, sleep and character output ----
+QV_ROW_NOT_AVAILABLE(qv_errno)
+QV_ROW_NOT_AVAILABLE(qv_seterrno)
+QV_ROW_NOT_AVAILABLE(qv_isnan)
+QV_ROW_NOT_AVAILABLE(qv_acos)
+QV_ROW_NOT_AVAILABLE(qv_asin)
+QV_ROW_NOT_AVAILABLE(qv_atan)
+QV_ROW_NOT_AVAILABLE(qv_atan2)
+QV_ROW_NOT_AVAILABLE(qv_ceil)
+QV_ROW_NOT_AVAILABLE(qv_cos)
+QV_ROW_NOT_AVAILABLE(qv_cosh)
+QV_ROW_NOT_AVAILABLE(qv_exp)
+QV_ROW_NOT_AVAILABLE(qv_fabs)
+QV_ROW_NOT_AVAILABLE(qv_floor)
+QV_ROW_NOT_AVAILABLE(qv_fmod)
+QV_ROW_NOT_AVAILABLE(qv_frexp_mantissa)
+QV_ROW_NOT_AVAILABLE(qv_frexp_exponent)
+QV_ROW_NOT_AVAILABLE(qv_ldexp)
+QV_ROW_NOT_AVAILABLE(qv_log)
+QV_ROW_NOT_AVAILABLE(qv_log10)
+QV_ROW_NOT_AVAILABLE(qv_modf_integer)
+QV_ROW_NOT_AVAILABLE(qv_modf_decimal)
+QV_ROW_NOT_AVAILABLE(qv_pow)
+QV_ROW_NOT_AVAILABLE(qv_sin)
+QV_ROW_NOT_AVAILABLE(qv_sinh)
+QV_ROW_NOT_AVAILABLE(qv_sqrt)
+QV_ROW_NOT_AVAILABLE(qv_tan)
+QV_ROW_NOT_AVAILABLE(qv_tanh)
+QV_ROW_NOT_AVAILABLE(qv_clock)
+QV_ROW_NOT_AVAILABLE(qv_sleep)
+QV_ROW_NOT_AVAILABLE(qv_putc)
+// ---- bodies of "setproperty" ----
+namespace {
+std::int32_t property_not_available(const QvFuncArgs* args) {
+  return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
 }
-int call_text_rdpmcreal(const char* /*text*/, double* value, int* error) {
-  if (value != nullptr) *value = 0.0;
-  if (error != nullptr) *error = kCallTextNoFunction;
-  return 0;
-}
-void call_text_wrpmcreal(const char* /*text*/, double /*value*/, int* error) {
-  if (error != nullptr) *error = kCallTextNoFunction;
-}
-int parse_wrpmcreal_value(const char* /*name*/, int /*slot*/, const char* /*text*/,
-                          std::int32_t* /*slots*/) {
-  return 0;
-}
+}  // namespace
+std::int32_t set_date_format(const QvFuncArgs* args) { return property_not_available(args); }
+std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
+std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
+
+// ---- field calls ----
 void field_read_call(const char* /*text*/, std::int32_t* /*value*/, std::int16_t* /*decimals*/,
                      int* error) {
   if (error != nullptr) *error = kCallTextNoFunction;
@@ -94,13 +242,8 @@ void field_write_call(const char* /*text*/, std::int32_t /*value*/, std::int16_t
   if (error != nullptr) *error = kCallTextNoFunction;
 }
 
-// ---- PMC QV functions and signal numbers ----
-std::int32_t qv_rdpmc(const QvFuncArgs* /*args*/) {
-  qvfunc_err_flag = 1;
-  return 0;
-}
+// ---- PMC key-in write and signal numbers ----
 int qv_wrpmc_keyin(const QvFuncArgs* /*args*/, std::int32_t /*value*/) { return 1; }
-double qv_rdpmcreal(const QvFuncArgs* /*args*/) { return 0.0; }
 int pmc_letter_to_signo(char /*letter*/, std::int32_t /*address*/, std::int32_t /*bit*/,
                         const char** /*area_text*/, std::int32_t* /*number*/) {
   return 100;

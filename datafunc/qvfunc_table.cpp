@@ -1,13 +1,473 @@
-// qvfunc_table.cpp - the QV function table.
+// qvfunc_table.cpp - the QV function table, its name lookups, the FuncList
+// rows of the bytecode scripts, the dispatch of a call and the table's own
+// rows.
 #include "datafunc/qvfunc_table.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "base/alloc.h"
+#include "base/archive.h"
+#include "base/error_box.h"
+#include "base/line_scan.h"
+#include "base/mdi_keys.h"
+#include "base/script_status.h"
 #include "base/upper_services.h"
+#include "datafunc/call_text.h"
+#include "datafunc/qvfunc_rows.h"
+#include "tovi.h"
 
-char illegal_func_name[kQvFuncNameSize] = "";
+namespace {
 
-QvResult illegal_qvfunc(void* /*args*/, int /*task_index*/) {
+constexpr char kFuncListMember[] = "FuncList.Dat";
+constexpr int kFuncListChannel = 0;
+constexpr int kFuncListLineSize = 1024;
+// funclist_count is a 16-bit count: rows past this are not kept.
+constexpr int kFuncListRowsMax = std::numeric_limits<std::int16_t>::max();
+
+constexpr char kFuncListMissingJa[] =
+    "Funclist.Dat\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n"
+    "\x83X\x83N\x83\x8A\x83v\x83g\x82\xF0\x8Eg\x97p\x82\xB7\x82\xE9\x8E\x96\x82\xAA\x8Fo\x97\x88"
+    "\x82\xDC\x82\xB9\x82\xF1\x81"
+    "B\n";
+constexpr char kFuncListMissingEn[] =
+    "Cannot execute Script because cannot find a file Funclist.Dat.\n";
+
+// "qv_posabs": the CNC screen of function key 232 on the path byte 0xF0.
+constexpr std::uint16_t kPosAbsRequest = 0xF0E8;
+constexpr std::int32_t kPosAbsKey = 232;
+
+// "setproperty" kinds and the answer to any other kind.
+constexpr std::int32_t kPropDateFormat = 1;
+constexpr std::int32_t kPropFieldAttrFirst = 2;
+constexpr std::int32_t kPropFieldAttrLast = 3;
+constexpr std::int32_t kPropHistory = 4;
+constexpr std::int32_t kPropUnknown = 999;
+
+// Room for a bracket-form call: a name and 15 numbers.
+constexpr std::size_t kCallLineSize = 256;
+
+}  // namespace
+
+const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
+    {"rdpmacro", qv_rdpmacro, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rdmacro", qv_rdmacro, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdmac", qv_idrdmac, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdpmac2", qv_idrdpmac2, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idxrdval", qv_idxrdval, 9, 6, 0, 0, QvArgKind::kRecord},
+    {"wrpmcb", qv_wrpmcb, 4, 8, 0, 0, QvArgKind::kRecord},
+    {"wrpmc", qv_wrpmc, 4, 8, 0, 0, QvArgKind::kRecord},
+    {"rdpmcb", qv_rdpmcb, 3, 8, 0, 0, QvArgKind::kRecord},
+    {"rdpmc", qv_rdpmc, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"wrpmcbr", qv_wrpmcbr, 10, 6, 0, 0, QvArgKind::kRecord},
+    {"rdpmcbr", qv_rdpmcbr, 10, 5, 0, 0, QvArgKind::kRecord},
+    {"wrpmacro", qv_wrpmacro, 3, 8, 0, 0, QvArgKind::kRecord},
+    {"wrmacro", qv_wrmacro, 5, 8, 0, 0, QvArgKind::kRecord},
+    {"tsw_mdi", tsw_mdi, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"script", qv_script, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"scriptasync", qv_scriptasync, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"getpath", qv_getpath, 1, 8, 0, 0, QvArgKind::kRecord},
+    {"setpath", qv_setpath, 1, 8, 0, 0, QvArgKind::kRecord},
+    {"swpath", qv_swpath, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idxwrval", qv_idxwrval, 15, 8, 0, 0, QvArgKind::kRecord},
+    {"idxrdvalb", qv_idxrdvalb, 8, 6, 0, 0, QvArgKind::kRecord},
+    {"idxwrvalb", qv_idxwrvalb, 13, 8, 0, 0, QvArgKind::kRecord},
+    {"idxmvval", qv_idxmvval, 12, 8, 0, 0, QvArgKind::kRecord},
+    {"idxwridx", qv_idxwridx, 10, 8, 0, 0, QvArgKind::kRecord},
+    {"idxwrvalbr2", qv_idxwrvalbr2, 14, 5, 0, 0, QvArgKind::kRecord},
+    {"idxrdvalbr2", qv_idxrdvalbr2, 14, 5, 0, 0, QvArgKind::kRecord},
+    {"rdseqnum", qv_rdseqnum, 0, 6, 0, 1, QvArgKind::kRecord},
+    {"actf", qv_actf, 0, 6, 0, 1, QvArgKind::kRecord},
+    {"acts", qv_acts, 0, 6, 0, 1, QvArgKind::kRecord},
+    {"alarm", qv_alarm, 0, 8, 0, 1, QvArgKind::kRecord},
+    {"rdngrp", qv_rdngrp, 0, 6, 0, 0, QvArgKind::kRecord},
+    {"sysinfo", qv_sysinfo, 1, 7, 0, 1, QvArgKind::kRecord},
+    {"rdproginfo", qv_rdproginfo, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"rdprgnum", qv_rdprgnum, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"absolute", qv_absolute, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"machine", qv_machine, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"relative", qv_relative, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"absolute2", qv_absolute2, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"relative2", qv_relative2, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"distance", qv_distance, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"skip", qv_skip, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"srvdelay", qv_srvdelay, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"accdecdly", qv_accdecdly, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"statinfo", qv_statinfo, 1, 8, 0, 0, QvArgKind::kRecord},
+    {"rdtofs", qv_rdtofs, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rdzofs", qv_rdzofs, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rdparam", qv_rdparam, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"rdset", qv_rdset, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"rdpitchr", qv_rdpitchr, 1, 8, 0, 0, QvArgKind::kRecord},
+    {"diagnoss", qv_diagnoss, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"adcnv", qv_adcnv, 2, 4, 0, 1, QvArgKind::kRecord},
+    {"rdgrpid", qv_rdgrpid, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"rdntool", qv_rdntool, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"rdlife", qv_rdlife, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"rdcount", qv_rdcount, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"rd1length", qv_rd1length, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rd2length", qv_rd2length, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rd1radius", qv_rd1radius, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rd2radius", qv_rd2radius, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"t1info", qv_t1info, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"t2info", qv_t2info, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"toolnum", qv_toolnum, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"dum_func", dum_func, 0, 9, 0, 0, QvArgKind::kRecord},
+    {"qv_posabs", qv_posabs, 0, 9, 0, 0, QvArgKind::kRecord},
+    {"qv_rdpmcstring", qv_rdpmcstring, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_txtmsg", qv_txtmsg, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_AlarmLog", qv_AlarmLog, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_flmsg", qv_flmsg, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_imglamp", qv_imglamp, 1, 7, 0, 0, QvArgKind::kPart},
+    {"loadtorq", qv_loadtorq, 4, 6, 0, 1, QvArgKind::kRecord},
+    {"wrtofs", qv_wrtofs, 5, 6, 0, 0, QvArgKind::kRecord},
+    {"wrparam", qv_wrparam, 6, 6, 0, 0, QvArgKind::kRecord},
+    {"wrset", qv_wrset, 6, 6, 0, 0, QvArgKind::kRecord},
+    {"rdmodal", qv_rdmodal, 5, 7, 0, 1, QvArgKind::kRecord},
+    {"rdopmsg", qv_rdopmsg, 3, 7, 0, 1, QvArgKind::kRecord},
+    {"progdel", qv_progdel, 3, 8, 0, 0, QvArgKind::kRecord},
+    {"rdprgdir", qv_rdprgdir, 5, 7, 0, 1, QvArgKind::kRecord},
+    {"progsrch", qv_progsrch, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"rdexecprog", qv_rdexecprog, 3, 7, 0, 1, QvArgKind::kRecord},
+    {"rdncstats", qv_rdncstats, 1, 7, 0, 1, QvArgKind::kRecord},
+    {"rdmemsize", qv_rdmemsize, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdtofs2", qv_idrdtofs2, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdset2", qv_idrdset2, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdpmc", qv_idrdpmc, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idrdpmcb", qv_idrdpmcb, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idwrtofs", qv_idwrtofs, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idwrmac", qv_idwrmac, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idprogdel", qv_idprogdel, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idprogsrch", qv_idprogsrch, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"idwrset", qv_idwrset, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idwrpmac2", qv_idwrpmac2, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idwrpmc", qv_idwrpmc, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idwrpmcb", qv_idwrpmcb, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"GetDrvVersion", qv_GetDrvVersion, 0, 7, 0, 0, QvArgKind::kRecord},
+    {"settimer", qv_settimer, 5, 6, 0, 0, QvArgKind::kRecord},
+    {"msghis", qv_msghis, 3, 7, 0, 1, QvArgKind::kRecord},
+    {"rdalminfo", qv_rdalminfo, 5, 7, 0, 1, QvArgKind::kRecord},
+    {"rdprgdir2", qv_rdprgdir2, 4, 7, 0, 1, QvArgKind::kRecord},
+    {"setrdprgtop", qv_setrdprgtop, 1, 8, 0, 1, QvArgKind::kRecord},
+    {"copyval", qv_copyval, 12, 6, 0, 0, QvArgKind::kRecord},
+    {"movrlap", qv_movrlap, 4, 6, 0, 0, QvArgKind::kRecord},
+    {"rdopmsg2", qv_rdopmsg2, 4, 7, 0, 0, QvArgKind::kRecord},
+    {"wrkeyindata", qv_wrkeyindata, 7, 8, 0, 0, QvArgKind::kRecord},
+    {"setproperty", qv_setproperty, 12, 6, 0, 0, QvArgKind::kRecord},
+    {"GetQVinfo", qv_GetQVinfo, 2, 7, 0, 0, QvArgKind::kRecord},
+    {"wrcursor", qv_wrcursor, 8, 6, 0, 0, QvArgKind::kRecord},
+    {"rdcursor", qv_rdcursor, 8, 6, 0, 0, QvArgKind::kRecord},
+    {"swscreen", qv_swscreen, 6, 6, 0, 0, QvArgKind::kRecord},
+    {"acts2", qv_acts2, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"absolute3", qv_absolute3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"relative3", qv_relative3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"machine3", qv_machine3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"distance3", qv_distance3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"skip3", qv_skip3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"srvdelay3", qv_srvdelay3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"accdecdly3", qv_accdecdly3, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"movrlap3", qv_movrlap3, 4, 6, 0, 0, QvArgKind::kRecord},
+    {"rdtofs3", qv_rdtofs3, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"rdzofs3", qv_rdzofs3, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"actf3", qv_actf3, 0, 6, 0, 0, QvArgKind::kRecord},
+    {"getmacval", qv_getmacval, 1, 10, 0, 1, QvArgKind::kRecord},
+    {"setmacval", qv_setmacval, 2, 6, 1, 0, QvArgKind::kRecord},
+    {"setdecimal", qv_setdecimal, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"setminlimit", qv_setminlimit, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"setmaxlimit", qv_setmaxlimit, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"str_msghis", qv_str_msghis, 2, 6, 0, 0, QvArgKind::kText},
+    {"histOpButton", qv_histOpButton, 4, 6, 0, 0, QvArgKind::kText},
+    {"errno", qv_errno, 0, 8, 0, 0, QvArgKind::kRecord},
+    {"seterrno", qv_seterrno, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"isnan", qv_isnan, 1, 8, 1, 0, QvArgKind::kRecord},
+    {"acos", qv_acos, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"asin", qv_asin, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"atan", qv_atan, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"atan2", qv_atan2, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"ceil", qv_ceil, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"cos", qv_cos, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"cosh", qv_cosh, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"exp", qv_exp, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"fabs", qv_fabs, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"floor", qv_floor, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"fmod", qv_fmod, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"frexp_mantissa", qv_frexp_mantissa, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"frexp_exponent", qv_frexp_exponent, 1, 8, 1, 0, QvArgKind::kRecord},
+    {"ldexp", qv_ldexp, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"log", qv_log, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"log10", qv_log10, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"modf_integer", qv_modf_integer, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"modf_decimal", qv_modf_decimal, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"pow", qv_pow, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"sin", qv_sin, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"sinh", qv_sinh, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"sqrt", qv_sqrt, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"tan", qv_tan, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"tanh", qv_tanh, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"set_handler", qv_set_handler, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"set_handlerasync", qv_set_handlerasync, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"remove_handler", qv_remove_handler, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"rdspload", qv_rdspload, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"clock", qv_clock, 0, 6, 0, 0, QvArgKind::kRecord},
+    {"sleep", qv_sleep, 1, 9, 0, 1, QvArgKind::kRecord},
+    {"putc", qv_putc, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"settenkeypos", qv_settenkeypos, 2, 9, 0, 0, QvArgKind::kRecord},
+    {"fetchtool", qv_fetchtool, 2, 4, 0, 0, QvArgKind::kRecord},
+    {"rdtool", qv_rdtool, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"unfetchtool", qv_unfetchtool, 0, 9, 0, 0, QvArgKind::kRecord},
+    {"wrtool", qv_wrtool, 3, 4, 0, 0, QvArgKind::kRecord},
+    {"deltool", qv_deltool, 2, 4, 0, 0, QvArgKind::kRecord},
+    {"scroll", qv_scroll, 4, 6, 0, 0, QvArgKind::kRecord},
+    {"chgtxtmsg", qv_chgtxtmsg, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"progpdfmain", qv_progpdfmain, 3, 6, 0, 0, QvArgKind::kRecord},
+    {"progpdf", qv_progpdf, 9, 6, 0, 0, QvArgKind::kRecord},
+    {"rdpmcreal", qv_rdpmcreal, 3, 10, 0, 0, QvArgKind::kRecord},
+    {"wrpmcreal", qv_wrpmcreal, 5, 9, 0, 0, QvArgKind::kRecord},
+    {"wrprojsetting", qv_wrprojsetting, 7, 6, 0, 0, QvArgKind::kRecord},
+    {"rdprojsetting", qv_rdprojsetting, 7, 7, 0, 0, QvArgKind::kRecord},
+    {"wrstr", qv_wrstr, 7, 9, 0, 1, QvArgKind::kRecord},
+    {"rdstr", qv_rdstr, 6, 7, 0, 1, QvArgKind::kRecord},
+    {"rdpmcs", qv_rdpmcs, 3, 7, 0, 0, QvArgKind::kRecord},
+};
+
+char illegal_func_name[kQvFuncNameMax + 1] = "";
+
+namespace {
+
+const QvFuncRow* find_row(const char* name) {
+  if (name == nullptr) return nullptr;
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (std::strcmp(row.name, name) == 0) return &row;
+  }
+  return nullptr;
+}
+
+void note_illegal_name(const char* name) {
+  std::snprintf(illegal_func_name, sizeof illegal_func_name, "%s", name != nullptr ? name : "");
+}
+
+// ---- FuncList rows ----
+
+// Appends a cleared row, doubling the room when it is full.
+FuncLinkRow* funclist_append(std::int32_t* capacity) {
+  if (funclist_count == *capacity) {
+    const std::int32_t grown = *capacity == 0 ? 16 : *capacity * 2;
+    if (funclist_tbl == nullptr) {
+      funclist_tbl = static_cast<FuncLinkRow*>(checked_calloc(grown, sizeof(FuncLinkRow)));
+    } else {
+      funclist_tbl = static_cast<FuncLinkRow*>(
+          checked_realloc(funclist_tbl, static_cast<std::size_t>(grown) * sizeof(FuncLinkRow)));
+    }
+    *capacity = grown;
+  }
+  FuncLinkRow* row = &funclist_tbl[funclist_count++];
+  *row = FuncLinkRow{};
+  return row;
+}
+
+// One line "%hx %hu %hu %s": code, argument count, flag (0 a function of the
+// table), name. Fields the line lacks stay 0.
+void funclist_parse(const char* line, FuncLinkRow* row) {
+  LineScan scan(line);
+  std::uint16_t code = 0;
+  std::uint16_t argc = 0;
+  std::uint16_t flag = 0;
+  char name[kQvFuncNameMax + 1] = "";
+  if (scan.hex_narrowed(&code) && scan.number_narrowed(&argc) && scan.number_narrowed(&flag)) {
+    scan.word(name, sizeof name);
+  }
+  if (flag != 0) return;  // not a function of the table: no function
+  QvFuncRow found{};
+  get_qvfunc_row(name, &found);
+  row->code = code;
+  row->function = found.function;
+  row->argc = static_cast<std::int16_t>(argc);
+  row->result_kind = found.result_kind;
+  row->double_args = found.double_args;
+  row->task_index_flag = found.task_index_flag;
+}
+
+}  // namespace
+
+// ---- lookups -----------------------------------------------------------------------
+
+int qvfunc_argc(const char* name) {
+  const QvFuncRow* row = find_row(name);
+  return row != nullptr ? row->argc : 0;
+}
+
+int get_qvfunc_row(const char* name, QvFuncRow* out) {
+  const QvFuncRow* row = find_row(name);
+  if (row != nullptr) {
+    *out = *row;
+    return 0;
+  }
+  note_illegal_name(name);
+  *out = QvFuncRow{illegal_func_name, illegal_qvfunc, 0, kQvResultNone, 0, 0, QvArgKind::kRecord};
+  return -1;
+}
+
+QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag) {
+  const QvFuncRow* row = find_row(name);
+  if (row == nullptr) note_illegal_name(name);
+  if (task_index_flag != nullptr) *task_index_flag = row != nullptr ? row->task_index_flag : 0;
+  return row != nullptr ? row->function : illegal_qvfunc;
+}
+
+QvFunc find_qvfunc_noflag(const char* name) { return find_qvfunc(name, nullptr); }
+
+const QvFuncRow* qvfunc_row_of(QvFunc function) {
+  if (function == nullptr) return nullptr;
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (row.function == function) return &row;
+  }
+  return nullptr;
+}
+
+QvResult illegal_qvfunc(void* /*args*/, int /*second*/) {
   err_print("Function name is illegal !!\n");
   err_print(illegal_func_name);
   err_print("\n");
   fatal_error_screen();
+}
+
+// ---- FuncList rows -----------------------------------------------------------------
+
+void funclist_dat_read() {
+  if (funclist_tbl != nullptr) f_free(funclist_tbl);
+  funclist_tbl = nullptr;
+  funclist_count = 0;
+  if (archive_open_member(ZelDatFile, kFuncListMember, kFuncListChannel) != kArchiveOk) {
+    err_print_lang(kFuncListMissingJa, kFuncListMissingEn);
+    fatal_error_screen();
+  }
+  std::int32_t capacity = 0;
+  char line[kFuncListLineSize];
+  while (funclist_count < kFuncListRowsMax &&
+         archive_read_line(line, sizeof line, kFuncListChannel) == 0) {
+    funclist_parse(line, funclist_append(&capacity));
+  }
+  archive_close(kFuncListChannel);
+}
+
+void copy_funclist_kinds() {
+  FuncLinkRow* link = drmTimerSetting.pFuncLinkTable;
+  if (link == nullptr) return;
+  for (; link->function != nullptr; ++link) {
+    for (std::int32_t i = 0; i < funclist_count; ++i) {
+      const FuncLinkRow& row = funclist_tbl[i];
+      if (row.code != link->code) continue;
+      link->argc = row.argc;
+      link->result_kind = row.result_kind;
+      link->double_args = row.double_args;
+      link->task_index_flag = row.task_index_flag;
+      break;
+    }
+  }
+}
+
+int funclist_code_of(QvFunc function) {
+  if (function == nullptr) return -1;
+  for (std::int32_t i = 0; i < funclist_count; ++i) {
+    if (funclist_tbl[i].function == function) return funclist_tbl[i].code;
+  }
+  return -1;
+}
+
+int is_text_reader_func(QvFunc function) {
+  return function == qv_rdopmsg2 || function == qv_rdalminfo || function == qv_rdprgdir ||
+                 function == qv_rdprgdir2 || function == qv_rdexecprog
+             ? 1
+             : 0;
+}
+
+// ---- calling -----------------------------------------------------------------------
+
+QvResult qvfunc_call(QvFunc function, QvArgKind kind, void* args, int second) {
+  if (function == nullptr) {
+    qvfunc_err_flag = 1;
+    return QvResult{};
+  }
+  const QvFuncRow* row = qvfunc_row_of(function);
+  if (row != nullptr && args != nullptr && row->arg_kind != kind) {
+    show_error_lines("QVfunc argument is wrong", row->name);
+    qvfunc_err_flag = 1;
+    return qvfunc_failure(row->result_kind);
+  }
+  return function(args, second);
+}
+
+const QvFuncArgs* qvfunc_args_or_zero(const void* args) {
+  static const QvFuncArgs kZero{};
+  return args != nullptr ? static_cast<const QvFuncArgs*>(args) : &kZero;
+}
+
+QvResult qvfunc_failure(std::uint8_t result_kind) {
+  QvResult r;
+  switch (result_kind) {
+    case kQvResultU16:
+    case kQvResultI16:
+      r.value = kQvFail16;
+      break;
+    case kQvResultU32:
+    case kQvResultI32:
+    case kQvResultI32Alt:
+    case kQvResultI32NoTask:
+      r.value = kQvFail32;
+      break;
+    case kQvResultText:
+      r.text = kQvFailText;
+      break;
+    case kQvResultDouble:
+      r.real = std::numeric_limits<double>::quiet_NaN();
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+QvResult qvfunc_not_available(QvFunc function, const void* args) {
+  qvfunc_err_flag = 1;
+  const QvFuncRow* row = qvfunc_row_of(function);
+  if (row == nullptr) return QvResult{};
+  char call[kCallLineSize];
+  if (row->arg_kind == QvArgKind::kRecord) {
+    func_args_join(row->name, row->argc, qvfunc_args_or_zero(args)->arg, call, sizeof call);
+  } else {
+    func_args_join(row->name, 0, nullptr, call, sizeof call);
+  }
+  char code[kErrBoxLineSize];
+  std::snprintf(code, sizeof code, "  Return Value= %d", kQvNotAvailable);
+  show_error_lines(call, "  not available", code);
+  return qvfunc_failure(row->result_kind);
+}
+
+// ---- the table's own rows ------------------------------------------------------------
+
+QvResult dum_func(void* /*args*/, int /*second*/) { return QvResult{}; }
+
+QvResult qv_posabs(void* args, int /*second*/) {
+  cncscrn_request = static_cast<std::int16_t>(kPosAbsRequest);
+  if (args != nullptr) static_cast<QvFuncArgs*>(args)->arg[0] = kPosAbsKey;
+  return QvResult{};
+}
+
+QvResult qv_setproperty(void* args, int /*second*/) {
+  const QvFuncArgs* a = qvfunc_args_or_zero(args);
+  const std::int32_t kind = a->arg[0];
+  QvResult r;
+  if (kind == kPropDateFormat) {
+    r.value = set_date_format(a);
+  } else if (kind >= kPropFieldAttrFirst && kind <= kPropFieldAttrLast) {
+    r.value = field_disp_attr(a);
+  } else if (kind == kPropHistory) {
+    r.value = history_property(a);
+  } else {
+    r.value = kPropUnknown;
+  }
+  return r;
 }

@@ -1,20 +1,21 @@
 // qvfunc_table.h - the QV function table: the functions that screen data,
-// fields, buttons and scripts call by name, and the FuncList rows that
-// bytecode scripts call by code.
+// fields, buttons and scripts call by name, the FuncList rows that bytecode
+// scripts call by code, and the dispatch that hands a row its argument.
 #ifndef QV_DATAFUNC_QVFUNC_TABLE_H
 #define QV_DATAFUNC_QVFUNC_TABLE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/func_link.h"
 
 // Argument record of every call: element n is argument n, unused ones 0. A
 // double argument takes two consecutive words, low word first.
+constexpr int kQvFuncArgCount = 15;
 struct QvFuncArgs {
-  std::int32_t arg[15];
+  std::int32_t arg[kQvFuncArgCount];
 };
 static_assert(sizeof(QvFuncArgs) == 60);
-constexpr int kQvFuncArgCount = 15;
 
 // Result kinds of the table rows.
 enum QvResultKind : std::uint8_t {
@@ -30,27 +31,88 @@ enum QvResultKind : std::uint8_t {
   kQvResultI32NoTask = 99,
 };
 
-// The function of that name: the user function list first, then the QV
-// function table; *task_index_flag gets the row's flag. A name found nowhere
-// gives illegal_qvfunc with flag 0.
-QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
-// Argument count of the table row of that name; 0 when there is none.
+// Failure values of the function bodies by the width of their result.
+constexpr std::int32_t kQvFail32 = -2147483647;
+constexpr std::int32_t kQvFail16 = -32767;
+constexpr char kQvFailText[] = "**";
+
+// What a row function takes as its argument: a QvFuncArgs record, the raw
+// argument text of a call text ("usr_", "str_" and "histOpButton" names), or
+// the parameter record of the part whose value source the row is.
+enum class QvArgKind : std::uint8_t { kRecord, kText, kPart };
+
+// One row of the table.
+struct QvFuncRow {
+  const char* name;  // compared case-sensitively, unique
+  QvFunc function;
+  std::int32_t argc;             // arguments a call text is expected to give
+  std::uint8_t result_kind;      // QvResultKind
+  std::uint8_t double_args;      // 1: the arguments are doubles
+  std::uint8_t task_index_flag;  // 1: second is the caller's task index
+  QvArgKind arg_kind;
+};
+
+constexpr int kQvFuncRows = 178;
+extern const QvFuncRow qvfunc_tbl[kQvFuncRows];
+
+// Longest name a call text may give; longer names are cut to it.
+constexpr std::size_t kQvFuncNameMax = 31;
+
+// The last unknown name looked up (cut to kQvFuncNameMax characters).
+extern char illegal_func_name[kQvFuncNameMax + 1];
+
+// ---- lookups --------------------------------------------------------------------
+
+// Argument count of the row of that name; 0 when there is none.
 int qvfunc_argc(const char* name);
-// The last name that no row has, as find_qvfunc copied it (at most 31
-// characters).
-constexpr int kQvFuncNameSize = 32;
-extern char illegal_func_name[kQvFuncNameSize];
-// The function of a name that no row has: prints "Function name is illegal
-// !!\n" and illegal_func_name, then stops the runtime.
-[[noreturn]] QvResult illegal_qvfunc(void* args, int task_index);
+// Copies the row of that name into *out: 0. An unknown name: -1, and *out is
+// the stand-in row {illegal_func_name (now a copy of the name),
+// illegal_qvfunc, 0 arguments, result kind 9, no flags}.
+int get_qvfunc_row(const char* name, QvFuncRow* out);
+// The function of that name and its task-index flag; an unknown name gives
+// illegal_qvfunc with flag 0 and is noted in illegal_func_name.
+QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
+// The same without the flag.
+QvFunc find_qvfunc_noflag(const char* name);
+// The row whose function this is, or null.
+const QvFuncRow* qvfunc_row_of(QvFunc function);
+
+// Stand-in for an unknown name: prints "Function name is illegal !!\n", the
+// name and "\n" on the console, then stops the runtime.
+[[noreturn]] QvResult illegal_qvfunc(void* args, int second);
+
+// ---- FuncList rows ------------------------------------------------------------------
 
 // Builds funclist_tbl from "FuncList.Dat"; a missing member stops the runtime.
 void funclist_dat_read();
 // Completes argument counts and kinds of the script link table by code.
 void copy_funclist_kinds();
+// Code of the first FuncList row with this function; -1 for a null function
+// or when no row has it.
+int funclist_code_of(QvFunc function);
+// 1 for the functions of "rdopmsg2", "rdalminfo", "rdprgdir", "rdprgdir2" and
+// "rdexecprog", which return long texts; else 0.
+int is_text_reader_func(QvFunc function);
 
-// Row "qv_posabs": result 232 and the request 0xF0E8 (function key 232, path
-// byte 0xF0) for the CNC screen; reads nothing from the CNC.
-QvResult qv_posabs(void* args, int task_index);
+// ---- calling ------------------------------------------------------------------------
+
+// Calls a row function with an argument of the given kind. A function of the
+// table whose argument is of another kind is not called: the error box shows
+// "QVfunc argument is wrong" and the row's name, qvfunc_err_flag is set and
+// the failure value of the row's result kind comes back. A null function is
+// not called either (the flag is set). Any other function is called as given.
+QvResult qvfunc_call(QvFunc function, QvArgKind kind, void* args, int second);
+// The record a record row reads: args, or 15 zero words when args is null.
+const QvFuncArgs* qvfunc_args_or_zero(const void* args);
+// The failure value of a result kind: -2147483647 for 32-bit, -32767 for
+// 16-bit integers, "**" for texts, a NaN for doubles, nothing for kind 9.
+QvResult qvfunc_failure(std::uint8_t result_kind);
+
+// Result code shown by the rows that this runtime does not provide.
+constexpr int kQvNotAvailable = 8;
+// What such a row does: sets qvfunc_err_flag, shows "name[arguments]",
+// "  not available" and "  Return Value= 8" in the error box and returns the
+// failure value of its result kind. function is the row's own function.
+QvResult qvfunc_not_available(QvFunc function, const void* args);
 
 #endif

@@ -7,10 +7,12 @@
 
 #include "base/call_layer.h"
 #include "base/env_settings.h"
+#include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
+#include "base/text_conv.h"
 #include "executor/action_info_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_tables.h"
@@ -22,8 +24,6 @@ std::int32_t console_mode = 0;
 
 namespace {
 
-constexpr std::uint16_t kUnitLarge = 0x10;  // unit type bit of the 1024 x 768 units
-constexpr int kLangParam = 3281;
 constexpr int kPagesForPopups = 3;  // video pages needed to save a popup in page 2
 constexpr std::uint16_t kPcinfoPageBits = 0x88;
 
@@ -50,7 +50,6 @@ constexpr char kSoftKeyPrompt[] =
 // List for the screens when the user-screen list is missing: 0x3203 alone.
 std::int32_t own_list[1];
 
-
 void leave_graphics() {
   if (console_mode == 1) return;
   set_video_mode(kVideoModeConsole);
@@ -58,7 +57,7 @@ void leave_graphics() {
   console_mode = 1;
 }
 
-bool large_unit() { return (f_crt_gettype() & kUnitLarge) != 0; }
+bool large_unit() { return (f_crt_gettype() & kUnitTypeLarge) != 0; }
 
 // The name the screens show: the partner of the operated screen's name in
 // the screen-name conversion lists, or "Start-up" before any screen is loaded.
@@ -146,11 +145,15 @@ void err_print(const char* text) {
 }
 
 void err_printf(const char* format, ...) {
-  char line[kLineSize];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
+  err_vprintf(format, ap);
   va_end(ap);
+}
+
+void err_vprintf(const char* format, va_list ap) {
+  char line[kLineSize];
+  std::vsnprintf(line, sizeof line, format, ap);
   err_print(line);
 }
 
@@ -165,9 +168,9 @@ void errprint2(std::int32_t n) {
 }
 
 int lang_is_japanese() {
-  std::uint8_t rec[5] = {};  // {number, axis, one byte}
-  if (rdparam_retry(kLangParam, 0, sizeof rec, rec) != 0) return 0;
-  return rec[4] == 1 ? 1 : 0;
+  std::uint8_t code = 0;
+  if (cnc_param_byte_retry(kCncLangParameter, &code) != 0) return 0;
+  return code == kCncLangJapanese ? 1 : 0;
 }
 
 void set_video_mode(std::int16_t mode) {
@@ -226,7 +229,7 @@ void startup_error_screen(int kind) {
   const char* name = screen_name();
   if (kind == kStartupWarning || kind == kStartupError) {
     err_printf("\n%s is detected in \"%s\" with QV driver:%s",
-          kind == kStartupWarning ? "Warning" : "Error", name, GetDrvVersion());
+               kind == kStartupWarning ? "Warning" : "Error", name, GetDrvVersion());
   }
   err_printf("\nTouch the screen or push any key to continue the \"%s\".\n", name);
   wait_touch_or_key(true);

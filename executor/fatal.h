@@ -10,6 +10,7 @@
 #ifndef QV_EXECUTOR_FATAL_H
 #define QV_EXECUTOR_FATAL_H
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "base/upper_services.h"
@@ -32,11 +33,9 @@ constexpr int kStartupWarning = 0;
 constexpr int kStartupError = 1;
 constexpr int kStartupPromptOnly = -1;
 
-// err_print of the Japanese text when the CNC language is Japanese, else of
-// the English text; 0.
-int err_print_lang(const char* japanese, const char* english);
 // err_print of a formatted line (cut at 511 bytes).
 [[gnu::format(printf, 1, 2)]] void err_printf(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] void err_vprintf(const char* format, va_list ap);
 // Leaves graphics like err_print, then prints "errprint2 ", n in decimal and
 // a line feed.
 void errprint2(std::int32_t n);

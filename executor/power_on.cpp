@@ -1,12 +1,14 @@
 // power_on.cpp - the power-on sequence of task 1 and the words it decides.
 //
-// The steps run once, in a fixed order; every step that fails prints its
-// message on the text console and stops the runtime on the fatal-error
-// screen. Only the debug settings file merely warns. While the start-up trace
-// is on, each step is announced on the console.
+// The sequence runs once, as a fixed series of phases: console trace,
+// runtime words, screen data check and display, settings, PMC image,
+// languages, battery-backed memory, parameter table, script data, background
+// task, CNC paths and start-up screen, scripts, CNC identity, per-screen
+// tables and configuration members, keys and colours. Whatever fails prints
+// its message on the text console and stops the runtime on the fatal-error
+// screen; only the debug settings file merely warns. While the start-up
+// trace is on, each phase is announced on the console.
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
@@ -16,6 +18,7 @@
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
+#include "base/helpers.h"
 #include "base/linklist.h"
 #include "base/mdi_keys.h"
 #include "base/memfile.h"
@@ -24,6 +27,7 @@
 #include "base/screen_groups.h"
 #include "base/screen_lists.h"
 #include "base/script_status.h"
+#include "base/semaphores.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/pmc_image.h"
@@ -34,6 +38,7 @@
 #include "executor/gconv_table_internal.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on_internal.h"
+#include "executor/screen_tables.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
@@ -46,6 +51,78 @@
 #include "script/script_data.h"
 #include "script/script_values.h"
 #include "tovi.h"
+
+namespace {
+
+// ---- display units ----
+
+// The unit types that show the 640 x 480 layout on a 1024 x 768 unit, and
+// those on which the runtime polls whether its user screen is shown.
+constexpr std::uint16_t kVgaOnXgaMask = 0x1011;
+constexpr std::uint16_t kVgaOnXgaUnit = 0x11;
+constexpr std::uint16_t kUserScrnPollMask = 0x8A21;
+constexpr std::uint16_t kUserScrnPollUnit = 0x8020;
+constexpr std::uint16_t kPcinfoWatchBit = 0x01;
+
+// ---- runtime set-up ----
+
+constexpr int kLinkListCapacity = 5;
+// The blink signal set once the background task is ready.
+constexpr int kBlinkSignal = 0;
+constexpr std::int32_t kBlinkSetting = 62;
+
+// ---- CNC parameters ----
+
+constexpr int kParamPathCheck = 0;  // read on each path to count the paths
+constexpr int kParamScreenFlags = 8650;
+constexpr std::uint8_t kScreenFlagBits = 0x26;  // must all be set on every path
+constexpr int kParamPageNumber = 9920;
+constexpr int kParamProgNo8Digit = 11304;
+constexpr std::uint8_t kProgNo8DigitBit = 0x08;
+constexpr int kParamProgNoWidth = 11317;
+constexpr int kParamOpmsgMode = 6301;
+constexpr std::uint8_t kOpmsgModeBit = 0x02;
+constexpr int kParamOpmsgCount = 6310;
+
+// Operator-message number limits: the default; with the mode bit, 100 unless
+// the count parameter gives one (at most 4096); without it, 2000 + the count
+// (at most 3000).
+constexpr std::int16_t kOpmsgLimitDefault = 2100;
+constexpr std::int16_t kOpmsgLimitModeBit = 100;
+constexpr std::int16_t kOpmsgLimitModeBitMax = 4096;
+constexpr int kOpmsgCountBase = 2000;
+constexpr int kOpmsgLimitCountMax = 3000;
+
+// ---- CNC identity ----
+
+// The system information records and the places read from them.
+constexpr std::size_t kSysInfoSize = 18;
+constexpr std::size_t kSysInfoCncType = 4;  // two characters
+constexpr std::size_t kSysInfoMtType = 6;   // two characters
+constexpr std::size_t kSysInfoExSize = 264;
+constexpr std::size_t kSysInfoExModelNumber = 19;  // high byte of the word at +18
+
+// CNCSeries: 30 + d for the type codes "30", "31", "32" and "35"; 1 for "0 ",
+// 2 for "PM".
+constexpr std::int32_t kSeries30 = 30;
+constexpr std::int32_t kSeriesZero = 1;
+constexpr std::int32_t kSeriesPm = 2;
+
+// ---- MDI keys ----
+
+// The MDI key bits that get the alternate matrix, in this order, and the
+// arguments of the alternate matrix and key repeat calls.
+constexpr std::int16_t kAltMatrixKeys[] = {2, 4, 8, 8192, 32, 256, 128};
+constexpr std::int16_t kAltMatrixOn = 1;
+constexpr std::int16_t kAltMatrixCode = 128;
+constexpr std::int16_t kKeyRepeatDelay = 256;
+constexpr std::int16_t kKeyRepeatInterval = 32;
+
+// ---- console ----
+
+constexpr std::size_t kDriverPrefix = 4;  // the series prefix ("RK64") of the driver version
+
+}  // namespace
 
 // ---- words ----
 
@@ -69,7 +146,7 @@ std::int32_t mainTaskInitEnd = 0;
 std::uint8_t MyPageNumber[4] = {};
 
 char cnc_mt_type[3] = {};
-std::int16_t opmsg_number_limit = 2100;
+std::int16_t opmsg_number_limit = kOpmsgLimitDefault;
 std::uint8_t prog_no_8digit = 0;
 std::uint8_t prog_no_width = 0;
 char startup_name[kScreenNameSize] = {};
@@ -78,55 +155,15 @@ char* user_scrn_labels = nullptr;
 
 namespace {
 
-// ---- constants of the steps ----
-
-constexpr std::int32_t kInfoModelLarge = 17;  // CNC model byte that sets CncModel
-constexpr int kLinkListCapacity = 5;
-constexpr int kLinkListSemaphore = 128;
-constexpr int kAsyncQueueSemaphore = 251;
-constexpr int kToolCacheSemaphore = 254;
-constexpr int kBlinkSetting0 = 62;
-constexpr int kGpLicenseSize = 24;
-
-// Unit type bits and masks.
-constexpr std::uint16_t kUnitLarge = 0x10;      // 1024 x 768
-constexpr std::uint16_t kUnitNormal = 0x01;     // 640 x 480, 80 x 30
-constexpr std::uint16_t kUnitTallText = 0x100;  // small units: 19 text rows
-constexpr std::uint16_t kVgaOnXgaMask = 0x1011;
-constexpr std::uint16_t kVgaOnXgaUnit = 0x11;
-constexpr std::uint16_t kUserScrnPollMask = 0x8A21;
-constexpr std::uint16_t kUserScrnPollUnit = 0x8020;
-
-// CNC parameters.
-constexpr int kParamPathCheck = 0;
-constexpr int kParamScreenFlags = 8650;
-constexpr std::uint8_t kScreenFlagBits = 0x26;
-constexpr int kParamPageNumber = 9920;
-constexpr int kParamProgNo8Digit = 11304;
-constexpr std::uint8_t kProgNo8DigitBit = 0x08;
-constexpr int kParamProgNoWidth = 11317;
-constexpr int kParamOpmsgMode = 6301;
-constexpr std::uint8_t kOpmsgModeBit = 0x02;
-constexpr int kParamOpmsgCount = 6310;
-
-// The MDI keys that get the alternate matrix, in this order.
-constexpr std::int16_t kAltMatrixKeys[] = {2, 4, 8, 8192, 32, 256, 128};
-
-constexpr std::size_t kLineSize = 512;
-constexpr std::size_t kSysInfoSize = 18;
-constexpr std::size_t kSysInfoExSize = 264;
-constexpr std::size_t kDriverPrefix = 4;  // "RK64" of the driver version
-
 // ---- console output ----
 
+// startup_trace of a formatted line.
 [[gnu::format(printf, 1, 2)]] void tracef(const char* format, ...) {
   if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) == 0) return;
-  char line[kLineSize];
   va_list ap;
   va_start(ap, format);
-  std::vsnprintf(line, sizeof line, format, ap);
+  err_vprintf(format, ap);
   va_end(ap);
-  startup_trace(line);
 }
 
 void trace_task3(const char* end) {
@@ -143,28 +180,25 @@ void trace_task3(const char* end) {
 template <std::size_t N>
 void err_print_bounded(const char (&text)[N]) {
   char copy[N + 1];
-  std::memcpy(copy, text, N);
-  copy[N] = '\0';
+  copy_text(copy, sizeof copy, text);
   err_print(copy);
 }
 
-// ---- CNC parameters (the plain wrapper, no busy retry) ----
-
-int read_param_byte(int number, std::uint8_t* value) {
-  std::uint8_t rec[5] = {};  // {number, axis, one byte}
-  const int r = call_cnc_rdparam(number, 0, sizeof rec, rec);
-  if (r == 0) *value = rec[4];
-  return r;
+// The low 16 bits of the geometry words take the new values; the high bits
+// stay.
+void set_low16(std::int32_t* word, int value) {
+  *word = static_cast<std::int32_t>((static_cast<std::uint32_t>(*word) & 0xFFFF0000u) |
+                                    (static_cast<std::uint32_t>(value) & 0xFFFFu));
 }
 
-int read_param_word(int number, std::int16_t* value) {
-  std::uint8_t rec[6] = {};  // {number, axis, 16-bit word}
-  const int r = call_cnc_rdparam(number, 0, sizeof rec, rec);
-  if (r == 0) *value = static_cast<std::int16_t>(rec[4] | (rec[5] << 8));
-  return r;
+void geometry_set(const ScreenGeometry& g) {
+  set_low16(&ScreenWidth, g.width);
+  set_low16(&ScreenHeight, g.height);
+  set_low16(&ScreenCol, g.cols);
+  set_low16(&ScreenRow, g.rows);
 }
 
-// ---- step 7: the background task's verdict on the screen data ----
+// ---- the background task's verdict on the screen data ----
 
 // Lines of status 200: screen data of the former edition.
 constexpr const char* kOldDataLines[] = {
@@ -197,7 +231,7 @@ constexpr const char* kOldDataLines[] = {
 // install.
 void newer_data_message() {
   char prefix[kDriverPrefix + 1] = {};
-  std::strncpy(prefix, GetDrvVersion(), kDriverPrefix);
+  copy_text(prefix, sizeof prefix, GetDrvVersion());
   // "Screen data of a new QUVANE that the installed QV driver cannot use"
   err_print(
       "\x8C\xBB\x8D\xDD\x83"
@@ -240,8 +274,8 @@ void back1_error(const Back1Status& st) {
   errprint2(st.error2);
 }
 
-// Status 0 (not ready yet) and 1 (ready) pass; every other status stops.
-void back1_check() {
+// Status 0 (not ready) and 1 (ready) pass; every other status stops.
+void screen_data_check() {
   startup_trace("CHECK     GetBack1Error()\n");
   Back1Status st;
   GetBack1Error(&st);
@@ -259,8 +293,66 @@ void back1_check() {
   fatal_error_screen();
 }
 
-// ---- steps 14 and 15: languages ----
+// ---- phases of the sequence ----
 
+// The trace is decided from the battery-backed flags as they are now: the
+// wanted bit becomes the on bit.
+void trace_start() {
+  std::uint8_t& flags = Qvprmcntl[kQvprmStartupTrace];
+  flags = static_cast<std::uint8_t>((flags & ~kStartupTraceOn) |
+                                    ((flags & kStartupTraceWanted) != 0 ? kStartupTraceOn : 0));
+  startup_trace("START-----QUVANE(POWER-ON)\n");
+  trace_task3("\n");
+}
+
+// Takes the display and the MDI keys from the CNC screens, sets the shared
+// request list up and empties the asynchronous script request queue.
+void runtime_words_reset() {
+  init_scrn = 0;
+  ncscrn = 0;
+  startup_trace("START     ZELE_mdi_disable2()\n");
+  ZELE_mdi_disable2();
+  startup_trace("END\n");
+  linklist_init(&LinkList, kLinkListCapacity, kLinkListSemaphore);
+  task2_param_inf.first = nullptr;
+  task2_param_inf.last = nullptr;
+}
+
+// The CNC model and the screen geometry of the display unit.
+void display_setup() {
+  const std::uint8_t* model = call_get_info_addr(kInfoCncModel, 0);
+  if (model != nullptr && *model == kInfoCncModelByte) CncModel = 1;
+  screen_geometry_set(f_crt_gettype());
+  f_aux_tpl_invalskey(1);
+}
+
+// The environment settings and the user-screen table; the start-up
+// screen-group name.
+const char* settings_read() {
+  startup_trace("READ      int_envfile_read()\n");
+  std::int32_t* codes = user_scrn_codes;
+  char* names = user_scrn_names;
+  char* labels = user_scrn_labels;
+  const char* start_name = int_envfile_read(&codes, &names, &labels);
+  user_scrn_codes = codes;
+  user_scrn_names = names;
+  user_scrn_labels = labels;
+  return start_name;
+}
+
+// The PMC area image, then the common settings into a new licence block.
+void pmc_image_make() {
+  startup_trace("PMC-Init  CreatPMCAreaTable()\n");
+  CreatPMCAreaTable();
+  CreatPMC_WorkArea();
+  CreatPMC_DIOArea();
+  startup_trace("PMC-end   CreatPMC_DIOArea()\n");
+  gplicense = static_cast<GpLicenseBlock*>(checked_calloc(1, sizeof(GpLicenseBlock)));
+  cmn_envfile_read();
+}
+
+// The language management member; when it is there, the language selected by
+// parameter or PMC signal.
 void languages_load() {
   startup_trace("READ      ReadMltLngMg()\n");
   const int r = ReadMltLngMg();
@@ -282,28 +374,37 @@ void languages_load() {
   if (switched == -1) fatal("LANGUAGE FILE read error.\n");
 }
 
-// ---- step 16: the battery-backed memory ----
-
-void wait_sram_ready() {
+// Waits, without pause, until another task reports the battery-backed memory
+// usable, then checks its layout signature.
+void battery_memory_open() {
   startup_trace("WAIT      drmReqInitSram==TRUE\n");
   while (drmReqInitSram != 1) {
     trace_task3("\r");
     f_clock();  // lets the platform's time move while the loop polls
   }
+  startup_trace("\n");
+  startup_trace("\n");
+  sram_signature_check();
 }
 
-// ---- step 21: the script status record and the handler lists ----
+// The "qvprm.ini" settings; they decide whether a large unit shows the
+// normal layout.
+void parameter_table_make() {
+  startup_trace("SET       MakeQVPrmTbl()\n");
+  if (MakeQVPrmTbl() != 0) fatal("QV parameter information table make error.\n");
+  vga_on_xga = static_cast<std::int16_t>(vga_on_xga_check());
+  if (vga_on_xga == 1) geometry_set(kGeometryNormal);
+}
 
+// The script status record and the handler lists, all empty.
 void script_status_init() {
   auto* parm = static_cast<ComParm*>(checked_calloc(1, sizeof(ComParm)));
   parm->script_number = -1;
   drmTimerSetting.pComParm = parm;
   for (std::int16_t& head : drmTimerSetting.list_heads) head = -1;
   for (HandlerCursor& c : drmTimerSetting.cursors) c = {-1, -1};
-  dramQvStatus[1] = 0;
+  dramQvStatus[1] = 0;  // byte 1 of the exported status starts cleared
 }
-
-// ---- step 25: script lists ----
 
 void script_lists_init() {
   mrubyExceptionMsg = static_cast<char*>(f_calloc(kMrubyExceptionMsgSize, 1));
@@ -312,12 +413,31 @@ void script_lists_init() {
   script_lists_load(kTmScriptList);
 }
 
-// ---- step 29: the background task ----
+// The script status, the container index, the automatic screen change, the
+// script lists and the script data; then tells the other task that the
+// battery-backed memory has been taken over.
+void script_data_load() {
+  script_status_init();
+  startup_trace("START     call_aux_from_init()\n");
+  call_aux_from_init();
+  startup_trace("START     InitAutoChange()\n");
+  InitAutoChange();
+  script_lists_init();
+  f_os_make_sem(kPropChangeSemaphore, 1);
+  f_os_make_sem(kAsyncQueueSemaphore, 1);
+  if (script_cache_load() != 0) fatal("Script load error.\n");
+  drmReqInitSram = 0;
+}
 
+// Waits for the background task to become ready; then blink signal 0 gets its
+// setting.
 void background_task_wait() {
   startup_trace("START     InitCtrlFunction()\n");
   const int r = InitCtrlFunction();
-  if (r == 0) return;
+  if (r == 0) {
+    blink_sig_set(kBlinkSignal, kBlinkSetting);
+    return;
+  }
   if (r == -2) {
     err_print("BACK1 TASK not exist.\n");
   } else {
@@ -329,8 +449,8 @@ void background_task_wait() {
   fatal_error_screen();
 }
 
-// ---- steps 31 and 32: CNC paths ----
-
+// Counts the CNC paths and sets the screen flag bits of parameter 8650 on
+// each of them.
 void paths_setup() {
   startup_trace("SET       Path Information\n");
   cnc_path_count = count_cnc_paths();
@@ -339,32 +459,30 @@ void paths_setup() {
   call_cnc_getpath(&current, &max_path);
   for (int path = 1; path <= cnc_path_count; ++path) {
     call_cnc_setpath(path);
-    std::uint8_t rec[5] = {};
-    if (call_cnc_rdparam(kParamScreenFlags, 0, sizeof rec, rec) != 0) {
-      fatal("Read error.(PRM8650)\n");
-    }
-    if ((rec[4] & kScreenFlagBits) != kScreenFlagBits) {
-      rec[4] |= kScreenFlagBits;
-      if (call_cnc_wrparam(sizeof rec, rec) != 0) fatal("Write error.(PRM8650)\n");
+    std::uint8_t flags = 0;
+    if (cnc_param_byte(kParamScreenFlags, &flags) != 0) fatal("Read error.(PRM8650)\n");
+    if ((flags & kScreenFlagBits) != kScreenFlagBits) {
+      flags |= kScreenFlagBits;
+      if (cnc_param_byte_write(kParamScreenFlags, flags) != 0) {
+        fatal("Write error.(PRM8650)\n");
+      }
     }
   }
   call_cnc_setpath(current);
 }
 
-// ---- steps 33 and 34: the start-up screen and the user screens ----
-
+// The start-up screen-group name and the user screens with their soft keys.
 void startup_screen_set(const char* name) {
   pre_CRT = "";
   startup_trace("SET       Start-up SCREEN\n");
-  std::snprintf(ent_CRT, sizeof ent_CRT, "%s", name != nullptr ? name : "");
-  std::snprintf(startup_name, sizeof startup_name, "%s", ent_CRT);
+  copy_text(ent_CRT, sizeof ent_CRT, name);
+  copy_text(startup_name, sizeof startup_name, ent_CRT);
   startup_trace("SET       ZELE_setuserskey()\n");
   ZELE_setuserskey(user_scrn_count, user_scrn_codes, user_scrn_names, user_scrn_labels);
   ZELE_setuserscrn(user_scrn_count, user_scrn_codes);
 }
 
-// ---- step 37: debug settings (a warning only) ----
-
+// A faulty debug settings file is a warning only.
 void debug_settings_read() {
   int line = 0;
   const int r = debug_settings_load(&line);
@@ -379,8 +497,21 @@ void debug_settings_read() {
   startup_error_screen(kStartupPromptOnly);
 }
 
-// ---- steps 38 to 43: scripts ----
+// The paths, the start-up screen and user screens, the display unit's
+// polling, the palette and the debug settings.
+void screens_prepare(const char* start_name) {
+  paths_setup();
+  startup_screen_set(start_name);
+  init_arc_mode();
+  user_scrn_poll_init();
+  pcinfo_watch_init();
+  startup_trace("READ      color_data_read2()\n");
+  color_data_read2();
+  debug_settings_read();
+}
 
+// The script work and the interpreter; a named start-up script gets the
+// handler pool and runs once.
 void scripts_start() {
   if (drmTimerSetting.startup_script != -1 && drmTimerSetting.pFuncLinkTable == nullptr) {
     fatal("The memory is insufficient.(pFuncLinkTable)\n");
@@ -403,46 +534,53 @@ void scripts_start() {
   f_os_make_sem(kToolCacheSemaphore, 1);
 }
 
-// ---- steps 44 to 47: CNC identity and parameters ----
-
+// The CNC series, machine type and model, the page number and the program
+// number width.
 void cnc_identity_read() {
   std::uint8_t info[kSysInfoSize] = {};
   if (f_cnc_sysinfo(info) != 0) fatal("Read error.(SYSINFO)\n");
-  cnc_mt_type[0] = static_cast<char>(info[6]);
-  cnc_mt_type[1] = static_cast<char>(info[7]);
+  cnc_mt_type[0] = static_cast<char>(info[kSysInfoMtType]);
+  cnc_mt_type[1] = static_cast<char>(info[kSysInfoMtType + 1]);
   cnc_mt_type[2] = '\0';
-  const char type[2] = {static_cast<char>(info[4]), static_cast<char>(info[5])};
+  const char type[2] = {static_cast<char>(info[kSysInfoCncType]),
+                        static_cast<char>(info[kSysInfoCncType + 1])};
   cnc_series_set(type);
 
   std::uint8_t ex[kSysInfoExSize] = {};
   if (f_cnc_sysinfo_ex(ex) != 0) fatal("Read error.(SYSINFO_EX)\n");
-  CNCModelNumber = ex[19];  // high byte of the little-endian word at +18
-  if (CNCSeries >= 30 && CNCModelNumber == 0) CNCModelNumber = 1;
+  CNCModelNumber = ex[kSysInfoExModelNumber];
+  if (CNCSeries >= kSeries30 && CNCModelNumber == 0) CNCModelNumber = 1;
 
   std::uint8_t page = 0;
-  if (read_param_byte(kParamPageNumber, &page) != 0) fatal("Read error.(PRM9920)\n");
+  if (cnc_param_byte(kParamPageNumber, &page) != 0) fatal("Read error.(PRM9920)\n");
   MyPageNumber[kMyPageNumberByte] = page;
 
   std::uint8_t v = 0;
-  prog_no_8digit = read_param_byte(kParamProgNo8Digit, &v) == 0 ? (v & kProgNo8DigitBit) : 0;
+  prog_no_8digit = cnc_param_byte(kParamProgNo8Digit, &v) == 0 ? (v & kProgNo8DigitBit) : 0;
   v = 0;
-  prog_no_width = read_param_byte(kParamProgNoWidth, &v) == 0 ? v : 0;
+  prog_no_width = cnc_param_byte(kParamProgNoWidth, &v) == 0 ? v : 0;
 }
 
-// ---- step 50: the per-screen tables ----
+// The screen count and memory cache table of "SCREEN2.INF", and the
+// operator-message number limit.
+void screen_list_read() {
+  if (screen2_inf_read() != 0) fatal("Memory cache information table make error.\n");
+  opmsg_limit_set();
+}
 
 template <typename T>
 T* table_alloc(std::size_t count, std::size_t element = sizeof(T)) {
   return static_cast<T*>(checked_calloc(count, element));
 }
 
+// The per-screen tables, Max_Op_Sc rows each, zeroed.
 void screen_tables_alloc() {
   startup_trace("MAKE      Memory Area for Screens\n");
   const int n = Max_Op_Sc > 0 ? Max_Op_Sc : 0;
   const auto count = static_cast<std::size_t>(n);
   DynFlg = table_alloc<std::uint8_t>(count);
   SWwatch = table_alloc<std::uint8_t>(count, kSwWatchBytes);
-  set_swwatch_addr();
+  set_swwatch_addr(SWwatch, n, &op_scrn);
   ScreenFlg = table_alloc<std::int32_t>(count);
   ScreenList = table_alloc<ScreenListRow>(count);
   crt_lists_alloc(n);
@@ -463,8 +601,8 @@ void screen_tables_alloc() {
   tsw_list = table_alloc<TswListRow>(count);
 }
 
-// ---- steps 51 to 55: the remaining configuration members ----
-
+// The screen groups, automatic change, colour, pattern and no-action members,
+// the screen-number conversion and the screen name table.
 void config_members_read() {
   if (screen_inf_read() != 0) fatal("Multi display information table make error.\n");
   if (autochg_read() != 0) fatal("Auto change screen table make error.\n");
@@ -484,30 +622,29 @@ void config_members_read() {
   MakeScreenNameTbl();
 }
 
-// ---- step 56: MDI keys ----
-
-void mdi_keys_setup() {
+// The alternate matrix of the MDI keys and the key repeat; then the standard
+// colours.
+void keys_and_colors_set() {
   startup_trace("MAKE      aux_mdi_altmatrix\n");
-  for (std::int16_t key : kAltMatrixKeys) f_aux_mdi_altmatrix(1, key, 128);
-  f_aux_mdi_repeat(256, 32);
+  for (std::int16_t key : kAltMatrixKeys) f_aux_mdi_altmatrix(kAltMatrixOn, key, kAltMatrixCode);
+  f_aux_mdi_repeat(kKeyRepeatDelay, kKeyRepeatInterval);
   startup_trace("END       aux_mdi_repeat()\n");
+  init_std_colors();
 }
 
-void set_low16(std::int32_t* word, int value) {
-  *word = static_cast<std::int32_t>((static_cast<std::uint32_t>(*word) & 0xFFFF0000u) |
-                                    (static_cast<std::uint32_t>(value) & 0xFFFFu));
-}
-
-void geometry_set(int width, int height, int cols, int rows) {
-  set_low16(&ScreenWidth, width);
-  set_low16(&ScreenHeight, height);
-  set_low16(&ScreenCol, cols);
-  set_low16(&ScreenRow, rows);
+// The last trace lines; the console escape is printed always. The main loop
+// follows.
+void power_on_finish() {
+  trace_task3("\n");
+  startup_trace("END  -----QUVANE(POWER-ON)->>On Start-up screen");
+  err_print("\x1b[>5h");
+  console_mode = 0;
+  mainTaskInitEnd = 1;
 }
 
 }  // namespace
 
-// ---- interfaces ----
+// ---- public functions ----
 
 void startup_trace(const char* text) {
   if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) != 0) err_print(text);
@@ -535,7 +672,7 @@ int InitCtrlFunction() {
 
 int vga_on_xga_check() {
   if ((Qvprmcntl[kQvprmDisplay] & kQvprmVgaOnXga) == 0) return 0;
-  if (disp_type_code != 1 && disp_type_code != 2) return 0;
+  if (disp_type_code != kDispTypeA && disp_type_code != kDispTypeB) return 0;
   return (f_crt_gettype() & kVgaOnXgaMask) == kVgaOnXgaUnit ? 1 : 0;
 }
 
@@ -544,7 +681,7 @@ void user_scrn_poll_init() {
   if (user_scrn_polled != 0) wait_user_scrn();
 }
 
-void pcinfo_watch_init() { pcinfo_watch = (f_crt_pcinfo() & 1) != 0 ? 1 : 0; }
+void pcinfo_watch_init() { pcinfo_watch = (f_crt_pcinfo() & kPcinfoWatchBit) != 0 ? 1 : 0; }
 
 int script_work_init() {
   if (memfile_open("QVScript.Dat", "rb") == 0) return 1;
@@ -572,12 +709,14 @@ void InitAutoChange() {
 }
 
 void screen_geometry_set(std::uint16_t unit_type) {
-  if ((unit_type & kUnitLarge) != 0) {
-    geometry_set(1024, 768, 128, 48);
-  } else if ((unit_type & kUnitNormal) != 0) {
-    geometry_set(640, 480, 80, 30);
+  if ((unit_type & kUnitTypeLarge) != 0) {
+    geometry_set(kGeometryLarge);
+  } else if ((unit_type & kUnitTypeNormal) != 0) {
+    geometry_set(kGeometryNormal);
   } else {
-    geometry_set(640, 480, 40, (unit_type & kUnitTallText) != 0 ? 19 : 16);
+    ScreenGeometry small = kGeometrySmall;
+    if ((unit_type & kUnitTypeTallText) != 0) small.rows = kGeometrySmallTallRows;
+    geometry_set(small);
   }
 }
 
@@ -585,29 +724,30 @@ void screen_geometry_set(std::uint16_t unit_type) {
 // series 30 + d, "0 " and "PM" for the two smaller series.
 void cnc_series_set(const char type[2]) {
   if (type[0] == '3' && (type[1] == '0' || type[1] == '1' || type[1] == '2' || type[1] == '5')) {
-    CNCSeries = 30 + (type[1] - '0');
+    CNCSeries = kSeries30 + (type[1] - '0');
   } else if (type[0] == '0' && type[1] == ' ') {
-    CNCSeries = 1;
+    CNCSeries = kSeriesZero;
   } else if (type[0] == 'P' && type[1] == 'M') {
-    CNCSeries = 2;
+    CNCSeries = kSeriesPm;
   }
 }
 
 void opmsg_limit_set() {
-  opmsg_number_limit = 2100;
+  opmsg_number_limit = kOpmsgLimitDefault;
   bool bit = false;
   std::uint8_t mode = 0;
-  if (read_param_byte(kParamOpmsgMode, &mode) == 0 && (mode & kOpmsgModeBit) != 0) {
+  if (cnc_param_byte(kParamOpmsgMode, &mode) == 0 && (mode & kOpmsgModeBit) != 0) {
     bit = true;
-    opmsg_number_limit = 100;
+    opmsg_number_limit = kOpmsgLimitModeBit;
   }
   std::int16_t v = 0;
-  if (read_param_word(kParamOpmsgCount, &v) != 0 || v == 0) return;
+  if (cnc_param_word(kParamOpmsgCount, &v) != 0 || v == 0) return;
   if (bit) {
-    opmsg_number_limit = v > 4096 ? 4096 : v;
+    opmsg_number_limit = v > kOpmsgLimitModeBitMax ? kOpmsgLimitModeBitMax : v;
   } else {
-    const int limit = v + 2000;
-    opmsg_number_limit = static_cast<std::int16_t>(limit > 3000 ? 3000 : limit);
+    const int limit = v + kOpmsgCountBase;
+    opmsg_number_limit =
+        static_cast<std::int16_t>(limit > kOpmsgLimitCountMax ? kOpmsgLimitCountMax : limit);
   }
 }
 
@@ -618,8 +758,8 @@ std::int32_t count_cnc_paths() {
   std::int32_t count = 0;
   for (int path = 1; path <= max_path; ++path) {
     call_cnc_setpath(path);
-    std::uint8_t rec[5] = {};  // parameter 0 as one byte
-    if (call_cnc_rdparam(kParamPathCheck, 0, sizeof rec, rec) != 0) break;
+    std::uint8_t unused = 0;
+    if (cnc_param_byte(kParamPathCheck, &unused) != 0) break;
     count = path;
   }
   call_cnc_setpath(current);
@@ -627,93 +767,23 @@ std::int32_t count_cnc_paths() {
 }
 
 void power_on_sequence() {
-  // 1-2: the trace is decided from the battery-backed flags as they are now.
-  std::uint8_t& flags = Qvprmcntl[kQvprmStartupTrace];
-  flags = static_cast<std::uint8_t>((flags & ~kStartupTraceOn) |
-                                    ((flags & kStartupTraceWanted) != 0 ? kStartupTraceOn : 0));
-  startup_trace("START-----QUVANE(POWER-ON)\n");
-  trace_task3("\n");
-  // 3-6
-  init_scrn = 0;
-  ncscrn = 0;
-  startup_trace("START     ZELE_mdi_disable2()\n");
-  ZELE_mdi_disable2();
-  startup_trace("END\n");
-  linklist_init(&LinkList, kLinkListCapacity, kLinkListSemaphore);
-  task2_param_inf.first = nullptr;
-  task2_param_inf.last = nullptr;
-  // 7-10
-  back1_check();
-  const std::uint8_t* model = call_get_info_addr(kInfoCncModel, 0);
-  if (model != nullptr && *model == kInfoModelLarge) CncModel = 1;
-  screen_geometry_set(f_crt_gettype());
-  f_aux_tpl_invalskey(1);
-  // 11: the environment settings and the user-screen table.
-  startup_trace("READ      int_envfile_read()\n");
-  std::int32_t* codes = user_scrn_codes;
-  char* names = user_scrn_names;
-  char* labels = user_scrn_labels;
-  const char* start_name = int_envfile_read(&codes, &names, &labels);
-  user_scrn_codes = codes;
-  user_scrn_names = names;
-  user_scrn_labels = labels;
-  // 12-13
-  startup_trace("PMC-Init  CreatPMCAreaTable()\n");
-  CreatPMCAreaTable();
-  CreatPMC_WorkArea();
-  CreatPMC_DIOArea();
-  startup_trace("PMC-end   CreatPMC_DIOArea()\n");
-  gplicense = static_cast<GpLicenseBlock*>(checked_calloc(1, kGpLicenseSize));
-  cmn_envfile_read();
-  // 14-18
+  trace_start();
+  runtime_words_reset();
+  screen_data_check();
+  display_setup();
+  const char* start_name = settings_read();
+  pmc_image_make();
   languages_load();
-  wait_sram_ready();
-  startup_trace("\n");
-  startup_trace("\n");
-  sram_signature_check();
-  // 19-20
-  startup_trace("SET       MakeQVPrmTbl()\n");
-  if (MakeQVPrmTbl() != 0) fatal("QV parameter information table make error.\n");
-  vga_on_xga = static_cast<std::int16_t>(vga_on_xga_check());
-  if (vga_on_xga == 1) geometry_set(640, 480, 80, 30);
-  // 21-28
-  script_status_init();
-  startup_trace("START     call_aux_from_init()\n");
-  call_aux_from_init();
-  startup_trace("START     InitAutoChange()\n");
-  InitAutoChange();
-  script_lists_init();
-  f_os_make_sem(kPropChangeSemaphore, 1);
-  f_os_make_sem(kAsyncQueueSemaphore, 1);
-  if (script_cache_load() != 0) fatal("Script load error.\n");
-  drmReqInitSram = 0;
-  // 29-30
+  battery_memory_open();
+  parameter_table_make();
+  script_data_load();
   background_task_wait();
-  blink_sig_set(0, kBlinkSetting0);
-  // 31-37
-  paths_setup();
-  startup_screen_set(start_name);
-  init_arc_mode();
-  user_scrn_poll_init();
-  pcinfo_watch_init();
-  startup_trace("READ      color_data_read2()\n");
-  color_data_read2();
-  debug_settings_read();
-  // 38-43
+  screens_prepare(start_name);
   scripts_start();
-  // 44-49
   cnc_identity_read();
-  if (screen2_inf_read() != 0) fatal("Memory cache information table make error.\n");
-  opmsg_limit_set();
-  // 50-57
+  screen_list_read();
   screen_tables_alloc();
   config_members_read();
-  mdi_keys_setup();
-  init_std_colors();
-  // 58-59
-  trace_task3("\n");
-  startup_trace("END  -----QUVANE(POWER-ON)->>On Start-up screen");
-  err_print("\x1b[>5h");
-  console_mode = 0;
-  mainTaskInitEnd = 1;
+  keys_and_colors_set();
+  power_on_finish();
 }

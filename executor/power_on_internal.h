@@ -1,4 +1,4 @@
-// power_on_internal.h - the steps of the power-on sequence of task 1, for
+// power_on_internal.h - the pieces of the power-on sequence of task 1, for
 // the executor's main task and its tests.
 #ifndef QV_EXECUTOR_POWER_ON_INTERNAL_H
 #define QV_EXECUTOR_POWER_ON_INTERNAL_H
@@ -7,7 +7,7 @@
 
 #include "executor/power_on.h"
 
-// ---- steps of the power-on sequence ----
+// ---- pieces of the power-on sequence ----
 
 // Prints text on the console while the start-up trace is on (bit 1 of the
 // trace flags); otherwise nothing.

@@ -1,17 +1,37 @@
-// screen_tables.cpp - the loaded-screen name table and the popup pages.
+// screen_tables.cpp - the loaded-screen name table, the popup stack and the
+// release of a screen that is left.
 #include "executor/screen_tables.h"
 
-#include <strings.h>
-
+#include <cstdio>
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/def_reader.h"
+#include "base/def_tables.h"
+#include "base/helpers.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
 #include "base/startup_config.h"
+#include "base/text_conv.h"
+#include "executor/cursor_focus.h"
+#include "executor/fatal.h"
+#include "executor/gconv_table_internal.h"
+#include "executor/group_run.h"
+#include "executor/keyin.h"
+#include "executor/screen_loop_internal.h"
+#include "executor/touch_input.h"
+#include "executor/touch_switches.h"
+#include "executor/tsw_actions_internal.h"
+#include "executor/tsw_defs.h"
+#include "parts/charts.h"
+#include "parts/data_field.h"
+#include "parts/message_log.h"
+#include "parts/meters.h"
+#include "parts/part_id.h"
+#include "tovi.h"
 
-std::int32_t op_scrn = 0;
 char (*scrn_name)[kScreenNameSize] = nullptr;
 std::int16_t open_sc_btm = 0;
-std::uint8_t* Cache = nullptr;
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
 std::uint8_t* DynFlg = nullptr;
@@ -21,12 +41,195 @@ std::int16_t* fld_tsw_idx = nullptr;
 std::uint8_t (*fld_focus)[2] = nullptr;
 std::uint8_t* CanRlsMem = nullptr;
 char ent_CRT[kGroupNameSize] = {};
+char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
+const char* func_top = nullptr;
+std::int16_t PopUpCntr = 0;
 std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
 std::int16_t popup_member_cnt[kPopupLevels] = {};
+PopupLevel popup_levels[kPopupLevels] = {};
+
+namespace {
+
+constexpr int kHistoryLogs = 4;
+constexpr std::uint8_t kDumpFill = 0xFF;
+
+// Offsets of the state dump in QVRsvLong.
+constexpr int kDumpMarkAt = 0;
+constexpr int kDumpMaxOpScAt = 2;
+constexpr int kDumpOpenScBtmAt = 4;
+constexpr int kDumpPopUpCntrAt = 6;
+constexpr int kDumpOpScrnAt = 8;
+constexpr int kDumpCountsAt = 12;
+constexpr int kDumpMembersAt = 18;
+constexpr int kDumpPreCrtAt = 84;
+constexpr int kDumpEntCrtAt = 101;
+constexpr int kDumpNextCrtAt = 118;
+constexpr int kDumpFuncTopAt = 135;
+constexpr int kDumpScreenNameAt = 152;
+static_assert(kDumpScreenNameAt + kScreenNameSize == kScrnMemDumpSize);
+static_assert(kScrnMemDumpSize <= kQvRsvLongSize);
+
+std::uint8_t popup_closed = 0;
+
+// Copies at most size - 1 characters and zero-fills the rest of the field.
+void copy_name_field(char* out, std::size_t size, const char* name) {
+  std::memset(out, 0, size);
+  copy_text(out, size, name);
+}
+
+bool valid_screen(int s) { return s >= 0 && s < open_sc_btm && s < Max_Op_Sc; }
+
+// ---- state dump ----
+
+void put16(std::uint8_t* at, int v) {
+  at[0] = static_cast<std::uint8_t>(v & 0xFF);
+  at[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+void put32(std::uint8_t* at, std::int32_t v) {
+  put16(at, static_cast<std::int16_t>(v & 0xFFFF));
+  put16(at + 2, static_cast<std::int16_t>((static_cast<std::uint32_t>(v) >> 16) & 0xFFFF));
+}
+
+void dump_write() {
+  std::memset(QVRsvLong, kDumpFill, kQvRsvLongSize);
+  std::uint8_t* d = QVRsvLong;
+  put16(d + kDumpMarkAt, 1);
+  put16(d + kDumpMaxOpScAt, Max_Op_Sc);
+  put16(d + kDumpOpenScBtmAt, open_sc_btm);
+  put16(d + kDumpPopUpCntrAt, PopUpCntr);
+  put32(d + kDumpOpScrnAt, op_scrn);
+  for (int level = 0; level < kPopupLevels; ++level) {
+    put16(d + kDumpCountsAt + 2 * level, popup_member_cnt[level]);
+    for (int k = 0; k < kPopupLevelMembers; ++k) {
+      put16(d + kDumpMembersAt + 2 * (level * kPopupLevelMembers + k), popup_member_scrn[level][k]);
+    }
+  }
+  auto name_at = [d](int offset, const char* name) {
+    copy_name_field(reinterpret_cast<char*>(d + offset), kScreenNameSize, name);
+  };
+  name_at(kDumpPreCrtAt, pre_CRT);
+  name_at(kDumpEntCrtAt, ent_CRT);
+  name_at(kDumpNextCrtAt, next_CRT);
+  name_at(kDumpFuncTopAt, func_top);
+  if (valid_screen(op_scrn)) name_at(kDumpScreenNameAt, scrn_name[op_scrn]);
+}
+
+void dump_print() {
+  err_print(
+      "\x89\xE6\x96\xCA\x83\x66\x81\x5B\x83\x5E\x82\xCC\x83\x81\x83\x82\x83\x8A\x81\x5B\x82\xF0"
+      "\x89\xF0\x95\xFA\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
+      "\x82\xF1\x81\x42\n");
+  err_print(
+      "\x88\xC8\x89\xBA\x82\xCC\x8F\xEE\x95\xF1\x82\xF0\x8B\x4C\x98\x5E\x82\xB5\x82\xC4\x81\x41"
+      "\x83\x54\x81\x5B\x83\x72\x83\x58\x96\x94\x82\xCD\x92\x53\x93\x96\x95\x94\x8F\x90\x82\xC9"
+      "\x98\x41\x97\x8D\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\n");
+  err_print("The memory of the screen data cannot be liberated.\n");
+  err_print(
+      "Please record the following information, and contact service or the charge section.\n");
+  err_print("\n");
+  err_printf("Max_Op_Sc   : %d\n", Max_Op_Sc);
+  err_printf("open_sc_btm : %d\n", open_sc_btm);
+  err_printf("PopUpCntr   : %d\n", PopUpCntr);
+  err_printf("op_scrn     : %d\n", static_cast<int>(op_scrn));
+  for (int level = 0; level < kPopupLevels; ++level) {
+    char line[128];
+    int n = std::snprintf(line, sizeof line, "%d : ", popup_member_cnt[level]);
+    for (int k = 0; k < kPopupLevelMembers; ++k) {
+      n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%d ",
+                         popup_member_scrn[level][k]);
+    }
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "\n");
+    err_print(line);
+  }
+  char name[kScreenNameSize];
+  auto print_name = [&name](const char* label, const char* value) {
+    copy_name_field(name, sizeof name, value);
+    err_printf("%s: %s\n", label, name);
+  };
+  print_name("pre_CRT     ", pre_CRT);
+  print_name("ent_CRT     ", ent_CRT);
+  print_name("next_CRT    ", next_CRT);
+  print_name("func_top    ", func_top);
+  if (valid_screen(op_scrn)) print_name("op_scrn     ", scrn_name[op_scrn]);
+}
+
+// ---- leaving a screen ----
+
+// Ends the focus of a switch of the screen after the key-in link was
+// released by a popup exit.
+void focus_release_on_leave(std::int32_t s) {
+  if (keyin_unlinked == 0 || fld_focus == nullptr || fld_focus[s][1] == 0) return;
+  if (fld_focus[s][0] == 0) {
+    focus_frame_clear();
+    return;
+  }
+  const TswListRow& row = tsw_list[s];
+  const int i = fld_tsw_idx[s];
+  if (i >= 0 && i < row.switch_count) {
+    TouchSwitch& sw = row.switches[i];
+    if (sw.state == 1) tsw_toggle(&sw);
+    key_part_release(sw.watch);
+  }
+  keyin_link_clear();
+}
+
+// Ends key-in on the screen's fields with its field context current for the
+// moment.
+void keyin_end_on(std::int32_t s) {
+  FieldCtx* ctx = ScreenList != nullptr ? ScreenList[s].field_ctx : nullptr;
+  if (ctx == nullptr) return;
+  FieldCtx* previous = get_cur_field_ctx();
+  field_cursor_select(ctx);
+  keyin_end_field();
+  if (previous != nullptr) field_cursor_select(previous);
+}
+
+// Frees what the screen's loads built: ".crt" lists, switches, ".mcd"
+// records and the edge rows of its parts.
+void scrn_data_release(std::int32_t s) {
+  crt_lists_free(nullptr);
+  tsw_list_release();
+  free_def_tables();
+  if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
+  disp_parts_edge_p[s] = nullptr;
+}
+
+// Leaves the members of one popup level.
+void level_close(int level) {
+  if (popup_page_saved[level] == kPopupPageSaved) popup_page_saved[level] = kPopupPageFree;
+  for (PopupImageSlot& slot : popup_levels[level].slots) {
+    if (slot.image == nullptr) break;
+    f_free(slot.image);
+    slot.image = nullptr;
+  }
+  std::int16_t& count = popup_member_cnt[level];
+  if (count < 0 || count > kPopupLevelMembers) scrn_mem_release_report();
+  while (count > 0) {
+    --count;
+    const std::int16_t s = popup_member_scrn[level][count];
+    popup_member_scrn[level][count] = -1;
+    if (!valid_screen(s)) scrn_mem_release_report();
+    op_scrn = s;
+    if (CanRlsMem[s] == 1) {
+      Cache[s] = 0;
+      CanRlsMem[s] = 0;
+      if (keyin_link != nullptr && keyin_link->active != 0) keyin_unlinked = 1;
+      if (ScreenFlg[s] != 1 || ScreenList[s].field_ctx == nullptr) scrn_mem_release_report();
+      scrn_lists_select(s);
+      scrn_leave();
+    }
+    DynFlg[s] = 0;
+  }
+}
+
+}  // namespace
+
+// ---- names ----
 
 void fld_tables_alloc(int n) {
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -36,16 +239,14 @@ void fld_tables_alloc(int n) {
 }
 
 const char* scrn_name_at(int index) {
-  if (scrn_name == nullptr || index < 0 || index >= Max_Op_Sc || index >= open_sc_btm) {
-    return nullptr;
-  }
+  if (scrn_name == nullptr || !valid_screen(index)) return nullptr;
   return scrn_name[index];
 }
 
 std::int16_t scrn_name_index(const char* name) {
-  if (scrn_name == nullptr || name == nullptr) return -1;
-  for (int i = 0; i < Max_Op_Sc; ++i) {
-    if (strncasecmp(scrn_name[i], name, kScreenNameSize) == 0) return static_cast<std::int16_t>(i);
+  if (scrn_name == nullptr || name == nullptr || name[0] == '\0') return -1;
+  for (int i = 0; i < open_sc_btm && i < Max_Op_Sc; ++i) {
+    if (text_equal_nocase(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
   }
   return -1;
 }
@@ -57,11 +258,145 @@ std::int16_t scrn_name_register(const char* name) {
   const std::int16_t index = open_sc_btm;
   char* row = scrn_name[index];
   std::memset(row, 0, kScreenNameSize);
-  std::strncpy(row, name, kScreenNameKept);
+  copy_text(row, kScreenNameKept + 1, name);
   ++open_sc_btm;
   if (Cache != nullptr) {
     const Screen2Row* cached = screen2_find(row);
     Cache[index] = cached != nullptr ? static_cast<std::uint8_t>(cached->cache) : 1;
   }
   return index;
+}
+
+void scrn_lists_select(std::int32_t screen) {
+  screen_index_check("ScreenList", screen);
+  const ScreenListRow& row = ScreenList[screen];
+  load_field_recs = row.field_records;
+  cur_graph_recs = row.graphs;
+  cur_meter_recs = row.meters;
+  cur_line_chart_recs = row.line_charts;
+  field_cursor_select(row.field_ctx);
+}
+
+void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
+  screen_index_check("sw_time", screen);
+  if (sw_time[screen] == kClockNone) return;
+  ScreenTblRow* row = get_screen_tbl(screen);
+  parse_part_id(&row->clock_part, id_text, subkind);
+  part_id_set_role(&row->clock_part, role);
+  if (number != -1) row->clock_prop_row = static_cast<std::int16_t>(number);
+}
+
+// ---- popups ----
+
+void popup_closed_set(std::uint8_t flag) { popup_closed = flag; }
+std::uint8_t popup_closed_get() { return popup_closed; }
+
+int popup_page_save(int x, int y, int width, int height, int level) {
+  if (level < 0 || level >= kPopupPages || popup_page_saved[level] != kPopupPageFree) return -1;
+  f__setactivepage(static_cast<std::int16_t>(level + 1));
+  f_gr_bitblt2(0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+               static_cast<std::int16_t>(x + width - 1), static_cast<std::int16_t>(y + height - 1),
+               static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  f__setactivepage(0);
+  popup_page_saved[level] = kPopupPageSaved;
+  return 0;
+}
+
+int popup_page_restore(const char* name, int level) {
+  if (level < 0 || level >= kPopupPages || popup_page_saved[level] != kPopupPageSaved) return -1;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+  autochg_popup_rect(name, &x, &y, &width, &height);
+  f_gr_bitblt2(static_cast<std::int16_t>(level + 1), x, y, static_cast<std::int16_t>(x + width - 1),
+               static_cast<std::int16_t>(y + height - 1), x, y);
+  popup_page_saved[level] = kPopupPageFree;
+  return 0;
+}
+
+int popup_image_save(int x, int y, int width, int height, int slot) {
+  if (PopUpCntr < 0 || PopUpCntr >= kPopupLevels || slot < 0 || slot >= kPopupImageSlots) {
+    return 1;
+  }
+  PopupImageSlot& s = popup_levels[PopUpCntr].slots[slot];
+  const auto x1 = static_cast<std::int16_t>(x);
+  const auto y1 = static_cast<std::int16_t>(y);
+  const auto x2 = static_cast<std::int16_t>(x + width - 1);
+  const auto y2 = static_cast<std::int16_t>(y + height - 1);
+  const std::int32_t size = f__imagesize(x1, y1, x2, y2);
+  void* image = size > 0 ? f_malloc(static_cast<std::size_t>(size)) : nullptr;
+  if (image == nullptr) return 1;
+  f__getimage(x1, y1, x2, y2, image);
+  if (s.image != nullptr) f_free(s.image);
+  s = PopupImageSlot{x1, y1, image};
+  return 0;
+}
+
+void popup_image_restore(int slot) {
+  if (PopUpCntr < 0 || PopUpCntr >= kPopupLevels || slot < 0 || slot >= kPopupImageSlots) return;
+  PopupImageSlot& s = popup_levels[PopUpCntr].slots[slot];
+  if (s.image == nullptr) return;
+  f__putimage(s.x, s.y, s.image, TOVI_GPSET);
+  f_free(s.image);
+  s.image = nullptr;
+}
+
+int popup_open(const char* group_under, const std::int16_t* members, int count, int x, int y,
+               int width, int height) {
+  const int n = PopUpCntr;
+  if (n < 0 || n >= kPopupMax || count < 0 || count > kPopupLevelMembers) return -1;
+  if (popup_page_save(x, y, width, height, n) != 0 &&
+      popup_image_save(x, y, width, height, 0) != 0) {
+    return -1;
+  }
+  copy_name_field(popup_levels[n].name, kPopupLevelNameSize, group_under);
+  for (int k = 0; k < kPopupLevelMembers; ++k) {
+    popup_member_scrn[n][k] = k < count ? members[k] : -1;
+  }
+  popup_member_cnt[n] = static_cast<std::int16_t>(count);
+  PopUpCntr = static_cast<std::int16_t>(n + 1);
+  return 0;
+}
+
+int popup_close_top(const char* popup_name) {
+  if (PopUpCntr <= 0 || PopUpCntr > kPopupMax) return -1;
+  const int n = --PopUpCntr;
+  for (std::int16_t& s : popup_member_scrn[n]) s = -1;
+  popup_member_cnt[n] = 0;
+  if (popup_page_restore(popup_name, n) != 0) popup_image_restore(0);
+  func_top = popup_levels[n].name;
+  popup_closed_set(1);
+  return 0;
+}
+
+void popups_close_all() {
+  for (int level = 0; level < kPopupLevels; ++level) level_close(level);
+  PopUpCntr = 0;
+  popup_focus_levels = 0;
+}
+
+void scrn_leave() {
+  const std::int32_t s = op_scrn;
+  screen_index_check("screen tables", s);
+  focus_release_on_leave(s);
+  tsw_outputs_reset(s);
+  keyin_end_on(s);
+  if (Cache[s] == 0) {
+    if (popup_target != 0) {
+      Cache[s] = 1;
+      CanRlsMem[s] = 1;
+    } else if (ScreenFlg[s] == 1) {
+      scrn_data_release(s);
+    }
+  }
+  DynFlg[s] = popup_target != 0 ? 1 : 0;
+  clear_prgdir_names();
+  for (int log = 0; log < kHistoryLogs; ++log) history_filter_reset(log);
+}
+
+void scrn_mem_release_report() {
+  dump_write();
+  dump_print();
+  fatal_error_screen();
 }

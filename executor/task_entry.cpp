@@ -1,7 +1,11 @@
 // task_entry.cpp - task 1 entry, per-task environment set-up, identification.
 #include "executor/task_entry.h"
 
+#include <cstdio>
+
+#include "datafunc/qvfunc_rows.h"
 #include "executor/main_task_internal.h"
+#include "executor/power_on.h"
 #include "tovi.h"
 
 TaskEnv _env[task_env::kBlocks];
@@ -48,6 +52,22 @@ int main_task1(void) {
 int ZeleLibSeriesID(void) { return 1; }
 
 const char* GetDrvVersion() { return kDriverVersion; }
+
+// Rows "GetDrvVersion" and "GetQVinfo" of the QV function table: the driver
+// version and the edition text of the screen data; arguments are ignored.
+QvResult qv_GetDrvVersion(void* /*args*/, int /*second*/) {
+  QvResult r;
+  r.text = GetDrvVersion();
+  return r;
+}
+// Another task writes the edition text: the copy ends within its 16 bytes.
+QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {
+  static char edition[kQvEditionSize + 1];
+  std::snprintf(edition, sizeof edition, "%.*s", static_cast<int>(kQvEditionSize), QVEdition);
+  QvResult r;
+  r.text = edition;
+  return r;
+}
 
 int get_errno() {
   const std::uint8_t* e = _env[0].bytes + task_env::kErrno;

@@ -1,9 +1,9 @@
 // touch_input.cpp - touch input and the screen-name conversion.
 #include "executor/touch_input.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/helpers.h"
 #include "executor/action_info_internal.h"
 
 std::uint8_t* SWwatch = nullptr;
@@ -16,7 +16,7 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
   char* const* to = direction == 0 ? c.second : c.first;
   for (int i = 0; i < c.count; ++i) {
     if (from[i] == nullptr || std::strcmp(from[i], name) != 0) continue;
-    if (out_size > 0) std::snprintf(out, out_size, "%s", to[i] != nullptr ? to[i] : "");
+    copy_text(out, out_size, to[i]);
     return 1;
   }
   return 0;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "datafunc/var_names.h"
+
 // Searches the screen-name conversion lists: direction 0 looks the name up
 // among the internal names and gives its partner, any other direction the
 // other way. 1 with the partner copied into out (cut to out_size - 1
@@ -13,8 +15,13 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
 
 // The pressed-state bytes: 100 per screen (Max_Op_Sc x 100, allocated zeroed
 // at power-on; null before). Byte screen x 100 + watch index belongs to the
-// switch of that watch index; bit 0 is its on state.
-constexpr int kSwWatchBytes = 100;
+// switch of that watch index; bit 0 is its on state (kSwWatchBytes of
+// datafunc/var_names.h).
 extern std::uint8_t* SWwatch;
+
+struct TouchSwitch;
+// Toggles a switch on the operated screen: an alternate switch changes its
+// state and bit 0 of its watch byte, a momentary switch sets the bit.
+void tsw_toggle(TouchSwitch* sw);
 
 #endif

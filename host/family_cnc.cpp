@@ -11,6 +11,7 @@
 //       - {number: 1020, type: byte, axis: 1, value: 88}        # per axis, one entry an axis
 //       - {number: 1320, type: real, values: [1.5, -2.25, 0]}   # per axis, all at once
 //       - {number: 6301, type: long, value: 5, path: 2, min: 0, max: 10}
+//       - {number: 8650, remove: true}                          # the CNC has no such item
 //     macro_numbers: [[1, 33], [100, 199], [500, 999]]   # custom macro variables that exist
 //     macros: [{number: 100, value: 1.5}, {number: 101, value: null, path: 2}]
 //     pcode_numbers: [[10000, 19999]]                   # P-code variables that exist
@@ -22,7 +23,12 @@
 //   Types: bit (eight bits, 0..255), byte, word, long, real. A real's
 //   decimals are given (decimals: 3) or the most its values are written
 //   with. An entry without path holds for every path (entries for one path
-//   come after those and replace them). Variables start vacant.
+//   come after those and replace them). Variables start vacant. Every path
+//   starts with the factory items of the simulated controller
+//   (tovi_sim::cnc_factory_items: every number the runtime reads); an entry
+//   replaces or removes one of them.
+// A value must fit its item (its type, decimals, min and max) in steps and
+// expectations too: they are checked against the machine before the run.
 // Steps (path defaults to 1; a value as in the machine file, null = vacant):
 //   - cnc: {param: 1320, value: 2.5, axis: 1, path: 1}   # also setting: N, diagnosis: N
 //   - cnc: {macro: 100, value: 3}
@@ -54,19 +60,22 @@ constexpr std::array<std::int64_t, 19> kPow10 = [] {
   return p;
 }();
 
+// The largest mantissa of a decimal number: 18 digits.
+constexpr std::int64_t kMaxMantissa = kPow10[18] - 1;
+
 // A decimal number as written: mantissa and count of decimals.
 struct Decimal {
   std::int64_t mantissa = 0;
   int decimals = 0;
 };
 
-// "12", "-1.50", "0x26": at most 18 digits.
+// "12", "-1.50", "0x26": at most 18 digits (a hex number within the same range).
 Decimal read_decimal(const YAML::Node& v, const std::string& what) {
   const std::string text = v.IsScalar() ? v.Scalar() : "";
   const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
   if (text.size() > sign + 1 && text[sign] == '0' &&
       (text[sign + 1] == 'x' || text[sign + 1] == 'X')) {
-    return {read_i64(v, what), 0};
+    return {read_range(v, what, -kMaxMantissa, kMaxMantissa), 0};
   }
   Decimal d;
   std::size_t i = 0;
@@ -97,10 +106,9 @@ Decimal read_decimal(const YAML::Node& v, const std::string& what) {
 bool in_decimals(const Decimal& d, int decimals, std::int64_t* out) {
   if (d.decimals <= decimals) {
     const int shift = decimals - d.decimals;
-    if (shift > 18 ||
-        std::llabs(d.mantissa) > std::numeric_limits<std::int64_t>::max() / kPow10[shift]) {
-      return false;
-    }
+    if (shift > 18) return false;
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max() / kPow10[shift];
+    if (d.mantissa > limit || d.mantissa < -limit) return false;
     *out = d.mantissa * kPow10[shift];
     return true;
   }
@@ -234,25 +242,14 @@ const std::map<std::string, CncType>& type_names() {
   return names;
 }
 
-// Entries of one table, path and number, merged.
-struct PendingItem {
-  int number;
-  int path;
-  YAML::Node where;  // the first entry, for errors
-  CncType type;
-  bool per_axis;
-  std::optional<int> decimals;
-  std::map<int, std::pair<Decimal, YAML::Node>> values;  // by axis index
-  std::optional<std::int32_t> min, max;
-};
-
 // What the cnc key sets up; apply() runs at power-on, in this order.
 struct CncConfig {
   int paths = 1;
   std::vector<int> axes;  // one per path, or empty
   struct TableItem {
     CncData table;
-    int path;  // 0: every path
+    int path;     // 0: every path
+    bool remove;  // the item is taken away (number alone)
     CncItem item;
   };
   std::vector<TableItem> items;
@@ -280,7 +277,13 @@ struct CncConfig {
     if (sysinfo) tovi_sim::cnc_set_sysinfo(*sysinfo);
     if (macro_numbers) tovi_sim::cnc_set_macro_numbers(0, *macro_numbers);
     if (pcode_numbers) tovi_sim::cnc_set_pcode_numbers(0, *pcode_numbers);
-    for (const TableItem& t : items) tovi_sim::cnc_define(t.table, t.path, t.item);
+    for (const TableItem& t : items) {
+      if (t.remove) {
+        tovi_sim::cnc_remove(t.table, t.path, t.item.number);
+      } else {
+        tovi_sim::cnc_define(t.table, t.path, t.item);
+      }
+    }
     for (const Macro& m : macros) tovi_sim::cnc_set_macro(m.path, m.number, m.value);
     for (const Pcode& p : pcodes) tovi_sim::cnc_set_pcode(p.path, p.number, p.value);
     if (status) {
@@ -298,112 +301,192 @@ int read_path(const YAML::Node& v, const std::string& what, int paths, int min) 
   return static_cast<int>(read_range(v, what + " path", min, paths));
 }
 
-void read_table(const YAML::Node& list, CncData table, const std::string& what, CncConfig* c) {
-  if (!list.IsSequence()) throw InputFault(list, what + ": expected a list of entries");
-  std::vector<PendingItem> pending;
-  std::map<std::pair<int, int>, std::size_t> index;  // (path, number) -> pending
-  for (const YAML::Node& e : list) {
-    check_fields(e, what,
-                 {"number", "type", "value", "values", "axis", "path", "decimals", "min", "max"},
-                 "{number: 3281, type: byte, value: 1}");
-    if (!e["number"]) throw InputFault(e, what + ": number is missing");
-    if (!e["type"]) throw InputFault(e, what + ": type is missing");
-    const int number = static_cast<int>(read_range(e["number"], what + " number", 0, 32767));
-    const std::string type_name = read_text(e["type"], what + " type");
-    const auto type = type_names().find(type_name);
-    if (type == type_names().end()) {
-      throw InputFault(e["type"], what + ": type is bit, byte, word, long or real");
-    }
-    const bool has_value = static_cast<bool>(e["value"]);
-    const bool has_values = static_cast<bool>(e["values"]);
-    if (has_value == has_values) throw InputFault(e, what + ": give value or values");
-    if (has_values && e["axis"]) throw InputFault(e["axis"], what + ": values come without axis");
-    const bool per_axis = has_values || e["axis"];
-    const int path = e["path"] ? read_path(e["path"], what, c->paths, 0) : 0;
-    const std::string name = what + " " + std::to_string(number);
+// ---- machine key: tables of parameters, settings and diagnosis ------------------------------
 
-    auto [slot, fresh] = index.try_emplace({path, number}, pending.size());
-    if (fresh) {
-      pending.push_back({number, path, e, type->second, per_axis, {}, {}, {}, {}});
+constexpr char kTableEntryExample[] = "{number: 3281, type: byte, value: 1}";
+
+// The entries of one table for one path and number, merged: an item (its
+// entries give one value each or all values at once), or its removal.
+struct PendingItem {
+  int number = 0;
+  int path = 0;
+  YAML::Node where;  // the first entry, for errors
+  bool remove = false;
+  CncType type = CncType::kByte;
+  bool per_axis = false;
+  std::optional<int> decimals;
+  std::map<int, std::pair<Decimal, YAML::Node>> values;  // by axis index
+  std::optional<std::int32_t> min, max;
+};
+
+// A table's entries merged by (path, number), in the order first given.
+struct PendingTable {
+  std::vector<PendingItem> items;
+  std::map<std::pair<int, int>, std::size_t> index;
+};
+
+// {number: N, remove: true}: the controller has no such item (on the path given, or every path).
+void read_removal(const YAML::Node& e, const std::string& name, int number, int path,
+                  PendingTable* t) {
+  if (!read_bool(e["remove"], name + " remove")) {
+    throw InputFault(e["remove"], name + ": remove is true, or left out to keep the item");
+  }
+  for (const char* key : {"type", "value", "values", "axis", "decimals", "min", "max"}) {
+    if (e[key]) throw InputFault(e[key], name + ": a removed item takes only number and path");
+  }
+  if (!t->index.try_emplace({path, number}, t->items.size()).second) {
+    throw InputFault(e, name + " is given twice");
+  }
+  PendingItem p;
+  p.number = number;
+  p.path = path;
+  p.where = e;
+  p.remove = true;
+  t->items.push_back(std::move(p));
+}
+
+void read_limits(const YAML::Node& e, const std::string& name, PendingItem* p) {
+  if (const YAML::Node d = e["decimals"]) {
+    if (p->type != CncType::kReal) throw InputFault(d, name + ": decimals belong to a real");
+    const int dec = static_cast<int>(read_range(d, name + " decimals", 0, 9));
+    if (p->decimals && *p->decimals != dec) throw InputFault(d, name + ": two decimal counts");
+    p->decimals = dec;
+  }
+  if (e["min"]) p->min = read_i32(e["min"], name + " min");
+  if (e["max"]) p->max = read_i32(e["max"], name + " max");
+}
+
+// value (for axis N, or the item), or values (one per axis from axis 1).
+void read_values(const YAML::Node& e, const std::string& name, bool fresh, PendingItem* p) {
+  if (const YAML::Node list = e["values"]) {
+    if (!list.IsSequence()) throw InputFault(list, name + ": values is a list");
+    if (!fresh) throw InputFault(e, name + " is given twice");
+    int i = 0;
+    for (const YAML::Node& n : list) {
+      if (i == tovi_sim::kCncMaxAxes) throw InputFault(n, name + ": more values than axes");
+      p->values[i++] = {read_decimal(n, name + " values"), n};
     }
-    PendingItem& p = pending[slot->second];
-    if (p.type != type->second) throw InputFault(e["type"], name + ": given with two types");
-    if (p.per_axis != per_axis) {
-      throw InputFault(e, name + ": given both per axis and not per axis");
-    }
-    if (!per_axis && !fresh) throw InputFault(e, name + " is given twice");
-    if (const YAML::Node d = e["decimals"]) {
-      if (p.type != CncType::kReal) throw InputFault(d, name + ": decimals belong to a real");
-      const int dec = static_cast<int>(read_range(d, name + " decimals", 0, 9));
-      if (p.decimals && *p.decimals != dec) throw InputFault(d, name + ": two decimal counts");
-      p.decimals = dec;
-    }
-    if (e["min"]) p.min = read_i32(e["min"], name + " min");
-    if (e["max"]) p.max = read_i32(e["max"], name + " max");
-    if (has_values) {
-      if (!e["values"].IsSequence()) throw InputFault(e["values"], name + ": values is a list");
-      if (!fresh) throw InputFault(e, name + " is given twice");
-      int i = 0;
-      for (const YAML::Node& n : e["values"]) {
-        if (i == tovi_sim::kCncMaxAxes) throw InputFault(n, name + ": more values than axes");
-        p.values[i++] = {read_decimal(n, name + " values"), n};
-      }
+    return;
+  }
+  const int axis =
+      e["axis"] ? static_cast<int>(read_range(e["axis"], name + " axis", 1, tovi_sim::kCncMaxAxes))
+                : 1;
+  const Decimal value = read_decimal(e["value"], name + " value");
+  if (!p->values.emplace(axis - 1, std::make_pair(value, e["value"])).second) {
+    throw InputFault(e["axis"], name + ": axis " + std::to_string(axis) + " is given twice");
+  }
+}
+
+// {number, type, value | values, axis?, decimals?, min?, max?}: an item, or
+// one axis of it.
+void read_definition(const YAML::Node& e, const std::string& name, const std::string& what,
+                     int number, int path, PendingTable* t) {
+  if (!e["type"]) throw InputFault(e, what + ": type is missing");
+  const std::string type_name = read_text(e["type"], what + " type");
+  const auto type = type_names().find(type_name);
+  if (type == type_names().end()) {
+    throw InputFault(e["type"], what + ": type is bit, byte, word, long or real");
+  }
+  const bool has_values = static_cast<bool>(e["values"]);
+  if (static_cast<bool>(e["value"]) == has_values) {
+    throw InputFault(e, what + ": give value or values");
+  }
+  if (has_values && e["axis"]) throw InputFault(e["axis"], what + ": values come without axis");
+  const bool per_axis = has_values || e["axis"];
+
+  auto [slot, fresh] = t->index.try_emplace({path, number}, t->items.size());
+  if (fresh) {
+    PendingItem p;
+    p.number = number;
+    p.path = path;
+    p.where = e;
+    p.type = type->second;
+    p.per_axis = per_axis;
+    t->items.push_back(std::move(p));
+  }
+  PendingItem& p = t->items[slot->second];
+  if (p.remove) throw InputFault(e, name + " is given twice");
+  if (p.type != type->second) throw InputFault(e["type"], name + ": given with two types");
+  if (p.per_axis != per_axis) throw InputFault(e, name + ": given both per axis and not per axis");
+  if (!per_axis && !fresh) throw InputFault(e, name + " is given twice");
+  read_limits(e, name, &p);
+  read_values(e, name, fresh, &p);
+}
+
+void read_table_entry(const YAML::Node& e, const std::string& what, int paths, PendingTable* t) {
+  check_fields(
+      e, what,
+      {"number", "type", "value", "values", "axis", "path", "decimals", "min", "max", "remove"},
+      kTableEntryExample);
+  if (!e["number"]) throw InputFault(e, what + ": number is missing");
+  const int number = static_cast<int>(read_range(e["number"], what + " number", 0, 32767));
+  const int path = e["path"] ? read_path(e["path"], what, paths, 0) : 0;
+  const std::string name = what + " " + std::to_string(number);
+  if (e["remove"]) {
+    read_removal(e, name, number, path, t);
+  } else {
+    read_definition(e, name, what, number, path, t);
+  }
+}
+
+// The item of merged entries, its values in its decimals.
+CncItem make_item(const PendingItem& p, const std::string& name) {
+  CncItem item;
+  item.number = p.number;
+  item.type = p.type;
+  item.per_axis = p.per_axis;
+  item.min = p.min;
+  item.max = p.max;
+  int decimals = 0;
+  if (p.type == CncType::kReal) {
+    if (p.decimals) {
+      decimals = *p.decimals;
     } else {
-      const int axis =
-          e["axis"]
-              ? static_cast<int>(read_range(e["axis"], name + " axis", 1, tovi_sim::kCncMaxAxes))
-              : 1;
-      if (!p.values
-               .emplace(axis - 1,
-                        std::make_pair(read_decimal(e["value"], name + " value"), e["value"]))
-               .second) {
-        throw InputFault(e["axis"], name + ": axis " + std::to_string(axis) + " is given twice");
-      }
+      for (const auto& [i, v] : p.values) decimals = std::max(decimals, v.first.decimals);
+      if (decimals > 9) throw InputFault(p.where, name + ": more than 9 decimals");
     }
   }
+  item.decimals = decimals;
+  item.values.assign(p.values.empty() ? 0 : static_cast<std::size_t>(p.values.rbegin()->first) + 1,
+                     0);
+  for (const auto& [i, v] : p.values) {
+    std::int64_t m = 0;
+    if (!in_decimals(v.first, decimals, &m)) {
+      throw InputFault(
+          v.second,
+          name + ": " +
+              (v.first.decimals <= decimals ? std::string("value outside 32 bits")
+               : p.type == CncType::kReal   ? "more decimals than its " + std::to_string(decimals)
+                                            : std::string("a whole number is needed")));
+    }
+    if (m < std::numeric_limits<std::int32_t>::min() ||
+        m > std::numeric_limits<std::int32_t>::max()) {
+      throw InputFault(v.second, name + ": value outside 32 bits");
+    }
+    item.values[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(m);
+  }
+  std::string why;
+  if (!tovi_sim::cnc_check_item(item, &why)) throw InputFault(p.where, name + ": " + why);
+  return item;
+}
+
+void read_table(const YAML::Node& list, CncData table, const std::string& what, CncConfig* c) {
+  if (!list.IsSequence()) throw InputFault(list, what + ": expected a list of entries");
+  PendingTable pending;
+  for (const YAML::Node& e : list) read_table_entry(e, what, c->paths, &pending);
   // Every-path entries first, so that an entry for one path replaces them there.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const PendingItem& p : pending) {
-      if ((p.path == 0) != (pass == 0)) continue;
-      const std::string name = what + " " + std::to_string(p.number);
+  for (const bool every_path : {true, false}) {
+    for (const PendingItem& p : pending.items) {
+      if ((p.path == 0) != every_path) continue;
       CncItem item;
       item.number = p.number;
-      item.type = p.type;
-      item.per_axis = p.per_axis;
-      item.min = p.min;
-      item.max = p.max;
-      int decimals = 0;
-      if (p.type == CncType::kReal) {
-        if (p.decimals) {
-          decimals = *p.decimals;
-        } else {
-          for (const auto& [i, v] : p.values) decimals = std::max(decimals, v.first.decimals);
-          if (decimals > 9) throw InputFault(p.where, name + ": more than 9 decimals");
-        }
-      }
-      item.decimals = decimals;
-      item.values.assign(
-          p.values.empty() ? 0 : static_cast<std::size_t>(p.values.rbegin()->first) + 1, 0);
-      for (const auto& [i, v] : p.values) {
-        std::int64_t m = 0;
-        if (!in_decimals(v.first, decimals, &m)) {
-          throw InputFault(v.second, name + ": " +
-                                         (p.type == CncType::kReal
-                                              ? "more decimals than its " + std::to_string(decimals)
-                                              : std::string("a whole number is needed")));
-        }
-        if (m < std::numeric_limits<std::int32_t>::min() ||
-            m > std::numeric_limits<std::int32_t>::max()) {
-          throw InputFault(v.second, name + ": value outside 32 bits");
-        }
-        item.values[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(m);
-      }
-      std::string why;
-      if (!tovi_sim::cnc_check_item(item, &why)) throw InputFault(p.where, name + ": " + why);
-      c->items.push_back({table, p.path, std::move(item)});
+      if (!p.remove) item = make_item(p, what + " " + std::to_string(p.number));
+      c->items.push_back({table, p.path, p.remove, std::move(item)});
     }
   }
 }
+
+// ---- machine key: the rest ------------------------------------------------------------------
 
 std::string read_fixed_text(const YAML::Node& v, const std::string& what, std::size_t width) {
   const std::string text = read_text(v, what);
@@ -551,13 +634,54 @@ struct CncTarget {
     *item = *found;
     const int decimals = item->type == CncType::kReal ? item->decimals : 0;
     if (!in_decimals(value, decimals, mantissa)) {
-      *why = table_name + " " + std::to_string(number) + " holds " + std::to_string(decimals) +
-             " decimals";
+      *why = value.decimals <= decimals ? text() + ": value outside 32 bits"
+                                        : table_name + " " + std::to_string(number) + " holds " +
+                                              std::to_string(decimals) + " decimals";
       return false;
     }
     return true;
   }
 };
+
+// Empty when the target exists on the machine set up and can hold the
+// value (a step could set it, an expectation could see it); else why not.
+std::string check_target(const CncTarget& t) {
+  if (t.path > tovi_sim::cnc_path_count()) return "cnc: no path " + std::to_string(t.path);
+  const std::string on_path = " on path " + std::to_string(t.path);
+  switch (t.kind) {
+    case CncTarget::Kind::kTable: {
+      tovi_sim::CncItem item;
+      std::int64_t m = 0;
+      std::string why;
+      if (!t.item_value(&item, &m, &why)) return "cnc: " + why;
+      const std::string name = t.table_name + " " + std::to_string(t.number);
+      const int axes = tovi_sim::cnc_axes(t.path);
+      if (item.per_axis && (t.axis < 1 || t.axis > axes)) {
+        return "cnc: " + name + " is per axis: give axis 1 to " + std::to_string(axes);
+      }
+      if (!item.per_axis && t.axis != 0) return "cnc: " + name + " has no axes";
+      if (m < std::numeric_limits<std::int32_t>::min() ||
+          m > std::numeric_limits<std::int32_t>::max()) {
+        return "cnc: " + t.text() + ": value outside 32 bits";
+      }
+      tovi_sim::CncItem probe = item;
+      probe.per_axis = false;
+      probe.values = {static_cast<std::int32_t>(m)};
+      if (!tovi_sim::cnc_check_item(probe, &why)) return "cnc: " + t.text() + ": " + why;
+      return {};
+    }
+    case CncTarget::Kind::kMacro:
+      if (tovi_sim::cnc_macro(t.path, t.number)) return {};
+      return "cnc: macro " + std::to_string(t.number) + " does not exist" + on_path +
+             " (see macro_numbers)";
+    case CncTarget::Kind::kPcode:
+      if (tovi_sim::cnc_pcode(t.path, t.number)) return {};
+      return "cnc: pcode " + std::to_string(t.number) + " does not exist" + on_path +
+             " (see pcode_numbers)";
+    default:
+      return {};
+  }
+}
 
 CncTarget read_target(const YAML::Node& v, const std::string& what) {
   check_fields(
@@ -666,6 +790,7 @@ class CncStep : public Step {
     }
   }
   std::string describe() const override { return "cnc " + t_.text(); }
+  std::string check_input(const RunLimits&) const override { return check_target(t_); }
 
  private:
   CncTarget t_;
@@ -733,6 +858,7 @@ class CncExpectation : public Expectation {
     }
   }
   std::string describe() const override { return "cnc " + t_.text(); }
+  std::string check_input(const RunLimits&) const override { return check_target(t_); }
 
  private:
   CncTarget t_;

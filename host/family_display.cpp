@@ -4,6 +4,7 @@
 //   machine:   unit_type: 0x0035             # f_crt_gettype; bit 0x10 = 1024 x 768
 //   step:      - shot: screen.png            # the visual page, written to the --out folder
 //   expect:    {pixel: {x: 10, y: 20, color: 7}}   # palette index on the visual page
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -42,8 +43,12 @@ class ShotStep : public Step {
 std::unique_ptr<Step> parse_shot(const YAML::Node& v) {
   const std::string name = read_text(v, "shot");
   const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-  if (!png || name.find_first_of("/\\") != std::string::npos || name[0] == '.') {
-    throw InputFault(v, "shot: a file name ending in .png, without folders (e.g. screen.png)");
+  const bool control =
+      std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+  if (!png || control || name.find_first_of("/\\") != std::string::npos || name[0] == '.') {
+    throw InputFault(v,
+                     "shot: a file name ending in .png, without folders or control characters "
+                     "(e.g. screen.png)");
   }
   return std::make_unique<ShotStep>(name);
 }

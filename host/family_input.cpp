@@ -176,7 +176,7 @@ class TapStep : public Step {
   TapStep(Point p, std::uint32_t hold) : p_(p), hold_(hold) {}
   StepOutcome run(RunContext& ctx) override {
     tovi_sim::touch(p_.x, p_.y);
-    StepOutcome held = ctx.run_to(ctx.clock() + hold_);
+    StepOutcome held = ctx.run_for(hold_);
     tovi_sim::release();
     return held;
   }
@@ -201,7 +201,7 @@ class KeyStep : public Step {
   KeyStep(std::uint16_t code, std::uint32_t hold) : code_(code), hold_(hold) {}
   StepOutcome run(RunContext& ctx) override {
     tovi_sim::press_key(code_, hold_);
-    return ctx.run_to(ctx.clock() + hold_);
+    return ctx.run_for(hold_);
   }
   std::string describe() const override {
     return "key " + std::to_string(code_) + " hold " + std::to_string(hold_);

@@ -136,63 +136,79 @@ int read_area_letter(const YAML::Node& key, const std::string& what) {
   return area;
 }
 
+using UnitSpecs = std::map<int, tovi_sim::PmcUnitSpec>;
+
+// {R: 16000, Y: 0}: bytes of each area letter given.
+void read_area_sizes(const YAML::Node& areas, tovi_sim::PmcUnitSpec* spec) {
+  if (!areas.IsMap()) throw InputFault(areas, "pmc unit areas: expected a map, e.g. {R: 16000}");
+  for (const auto& e : areas) {
+    const int a = read_area_letter(e.first, "pmc unit areas");
+    spec->sizes[a] = static_cast<std::uint32_t>(
+        read_range(e.second, "pmc unit areas", 0, tovi_sim::kPmcMaxAreaSize));
+  }
+}
+
+// {F: 0x80}: the attribute byte of each area letter given.
+void read_attributes(const YAML::Node& attrs, tovi_sim::PmcUnitSpec* spec) {
+  if (!attrs.IsMap()) {
+    throw InputFault(attrs, "pmc unit attributes: expected a map, e.g. {F: 0x80}");
+  }
+  for (const auto& e : attrs) {
+    const int a = read_area_letter(e.first, "pmc unit attributes");
+    spec->attributes[a] =
+        static_cast<std::uint8_t>(read_range(e.second, "pmc unit attributes", 0, 255));
+  }
+}
+
+// {unit: N, type?, areas?, attributes?}, added to units.
+void read_unit(const YAML::Node& u, UnitSpecs* units) {
+  check_fields(u, "pmc unit", {"unit", "type", "areas", "attributes"},
+               "{unit: 2, areas: {R: 16000}}");
+  if (!u["unit"]) throw InputFault(u, "pmc unit: unit is missing");
+  const int number = static_cast<int>(read_range(u["unit"], "pmc unit", 1, 9));
+  if (!tovi_sim::pmc_valid_unit(number)) {
+    throw InputFault(u["unit"], "pmc unit: units are 1 to 5 and 9");
+  }
+  tovi_sim::PmcUnitSpec spec;
+  if (u["type"]) spec.type = read_i32(u["type"], "pmc unit type");
+  if (const YAML::Node areas = u["areas"]) read_area_sizes(areas, &spec);
+  if (const YAML::Node attrs = u["attributes"]) read_attributes(attrs, &spec);
+  if (!units->emplace(number, spec).second) {
+    throw InputFault(u["unit"], "pmc unit: unit " + std::to_string(number) + " is given twice");
+  }
+}
+
+// The initial values; each must lie in the units the file sets up.
+std::vector<PmcItem> read_initial_values(const YAML::Node& list, const UnitSpecs& units) {
+  if (!list.IsSequence()) throw InputFault(list, "pmc values: expected a list of items");
+  std::vector<PmcItem> values;
+  for (const YAML::Node& n : list) {
+    PmcItem item = read_item(n, "pmc values");
+    const auto unit = units.find(item.address.unit);
+    const std::uint64_t end = std::uint64_t{item.address.byte} + item.bytes();
+    if (unit == units.end() || end > unit->second.sizes[item.address.area]) {
+      throw InputFault(n, "pmc values: " + tovi_sim::format_pmc_address(item.address) +
+                              " is not in the PMC this file sets up");
+    }
+    values.push_back(item);
+  }
+  return values;
+}
+
+// pmc: {units: [...], values: [...]}. A units list replaces the default
+// (unit 1 alone).
 void read_pmc(const YAML::Node& v, Machine* m) {
   check_fields(v, "pmc", {"units", "values"}, "{units: [{unit: 1}], values: [...]}");
-  std::map<int, tovi_sim::PmcUnitSpec> units = {{1, {}}};
-  bool replace = false;
-  if (const YAML::Node list = v["units"]) {
-    if (!list.IsSequence()) throw InputFault(list, "pmc units: expected a list of units");
+  UnitSpecs units = {{1, {}}};
+  const YAML::Node unit_list = v["units"];
+  if (unit_list) {
+    if (!unit_list.IsSequence()) throw InputFault(unit_list, "pmc units: expected a list of units");
     units.clear();
-    replace = true;
-    for (const YAML::Node& u : list) {
-      check_fields(u, "pmc unit", {"unit", "type", "areas", "attributes"},
-                   "{unit: 2, areas: {R: 16000}}");
-      if (!u["unit"]) throw InputFault(u, "pmc unit: unit is missing");
-      const int number = static_cast<int>(read_range(u["unit"], "pmc unit", 1, 9));
-      if (!tovi_sim::pmc_valid_unit(number)) {
-        throw InputFault(u["unit"], "pmc unit: units are 1 to 5 and 9");
-      }
-      tovi_sim::PmcUnitSpec spec;
-      if (u["type"]) spec.type = read_i32(u["type"], "pmc unit type");
-      if (const YAML::Node areas = u["areas"]) {
-        if (!areas.IsMap())
-          throw InputFault(areas, "pmc unit areas: expected a map, e.g. {R: 16000}");
-        for (const auto& e : areas) {
-          const int a = read_area_letter(e.first, "pmc unit areas");
-          spec.sizes[a] = static_cast<std::uint32_t>(
-              read_range(e.second, "pmc unit areas", 0, tovi_sim::kPmcMaxAreaSize));
-        }
-      }
-      if (const YAML::Node attrs = u["attributes"]) {
-        if (!attrs.IsMap()) {
-          throw InputFault(attrs, "pmc unit attributes: expected a map, e.g. {F: 0x80}");
-        }
-        for (const auto& e : attrs) {
-          const int a = read_area_letter(e.first, "pmc unit attributes");
-          spec.attributes[a] =
-              static_cast<std::uint8_t>(read_range(e.second, "pmc unit attributes", 0, 255));
-        }
-      }
-      if (!units.emplace(number, spec).second) {
-        throw InputFault(u["unit"], "pmc unit: unit " + std::to_string(number) + " is given twice");
-      }
-    }
+    for (const YAML::Node& u : unit_list) read_unit(u, &units);
   }
   std::vector<PmcItem> values;
-  if (const YAML::Node list = v["values"]) {
-    if (!list.IsSequence()) throw InputFault(list, "pmc values: expected a list of items");
-    for (const YAML::Node& n : list) {
-      PmcItem item = read_item(n, "pmc values");
-      const auto unit = units.find(item.address.unit);
-      const std::uint64_t end = std::uint64_t{item.address.byte} + item.bytes();
-      if (unit == units.end() || end > unit->second.sizes[item.address.area]) {
-        throw InputFault(n, "pmc values: " + tovi_sim::format_pmc_address(item.address) +
-                                " is not in the PMC this file sets up");
-      }
-      values.push_back(item);
-    }
-  }
-  m->setup.push_back([units, replace, values] {
+  if (const YAML::Node list = v["values"]) values = read_initial_values(list, units);
+  m->setup.push_back([units, replace = static_cast<bool>(unit_list), values] {
     if (replace) {
       for (int u : tovi_sim::pmc_units()) tovi_sim::pmc_remove_unit(u);
     }

@@ -1,15 +1,19 @@
-// machine.cpp - reads machine files through a table of known keys.
+// machine.cpp - reads machine files through a table of known keys, and sets the
+// simulated controller up from one.
 #include "host/machine.h"
-
-#include "host/registry.h"
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
 
+#include "host/registry.h"
+
 namespace qvsim {
 namespace {
+
+constexpr std::int64_t kMinHeapSize = 1 << 20;                // 1 MiB
+constexpr std::int64_t kMaxHeapSize = std::int64_t{1} << 32;  // 4 GiB
 
 void read_start_tick(const YAML::Node& v, Machine* m) { m->start_tick = read_u32(v, "start_tick"); }
 
@@ -30,8 +34,12 @@ void read_hidden_functions(const YAML::Node& v, Machine* m) {
     m->hidden_functions.push_back(name);
   }
 }
-
-
+// heap_size: bytes the simulated heap may hold (a controller's memory).
+void read_heap_size(const YAML::Node& v, Machine* m) {
+  const auto bytes =
+      static_cast<std::size_t>(read_range(v, "heap_size", kMinHeapSize, kMaxHeapSize));
+  m->setup.push_back([bytes] { tovi_sim::set_heap_size(bytes); });
+}
 
 void read_machine(const YAML::Node& root, Machine* out) {
   Machine m;
@@ -54,13 +62,24 @@ void read_machine(const YAML::Node& root, Machine* out) {
 void add_core_machine_keys(Registry& r) {
   r.machine_keys.insert({{"start_tick", read_start_tick},
                          {"epoch", read_epoch},
-                         {"hidden_functions", read_hidden_functions}});
+                         {"hidden_functions", read_hidden_functions},
+                         {"heap_size", read_heap_size}});
 }
 
 const std::vector<std::string>& optional_functions() {
   static const std::vector<std::string> names = {"f_crt_chgdspsize", "f_os_getmemstatus",
                                                  "f_cnc_rdalmmsg3"};
   return names;
+}
+
+void apply_machine(const Machine& m) {
+  // A working controller: every number the runtime reads answers with its
+  // factory value unless the machine file sets or removes it.
+  tovi_sim::cnc_use_factory_items(true);
+  tovi_sim::set_clock(m.start_tick);
+  if (m.epoch) tovi_sim::set_epoch(*m.epoch);
+  for (const std::string& name : m.hidden_functions) tovi_sim::hide_function(name, true);
+  for (const auto& action : m.setup) action();
 }
 
 bool load_machine(const std::string& path, Machine* out, InputError* error) {

@@ -32,6 +32,10 @@ struct Machine {
 // Optional platform functions that a machine file may hide.
 const std::vector<std::string>& optional_functions();
 
+// Sets the simulated controller up as the machine file says, from a working
+// controller (the CNC's factory items on every path).
+void apply_machine(const Machine& m);
+
 // Reads a machine file; false with the error otherwise.
 bool load_machine(const std::string& path, Machine* out, InputError* error);
 // Same, from text (tests); name stands for the file in errors.

@@ -1,7 +1,8 @@
 // quvane-sim - runs the runtime on the simulated controller with a machine
 // file and a scenario, and exits with the outcome:
-//   0  every expectation held
-//   1  an expectation failed or the run failed (tick budget, deadlock)
+//   0  every expectation held (also for --help)
+//   1  an expectation failed, the run failed (tick budget, deadlock), or
+//      console.txt or the battery-backed section could not be saved
 //   2  bad arguments or inputs (one line on stderr), nothing was run
 // The runtime's threads never end, so the program always leaves with _exit.
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
@@ -18,6 +18,7 @@
 #include "host/machine.h"
 #include "host/runner.h"
 #include "host/scenario.h"
+#include "tools/host_files.h"
 #include "tovi_sim.h"
 
 namespace fs = std::filesystem;
@@ -92,14 +93,37 @@ std::string default_lib_dir() {
   return (exe.parent_path().parent_path() / "lib").string();
 }
 
-void write_console(const std::string& out_dir) {
-  const std::string path = (fs::path(out_dir) / "console.txt").string();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const std::string text = tovi_sim::console_text();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "quvane-sim: %s: cannot write\n", path.c_str());
+// The folder of path must exist, so that a file there can be saved at the end
+// (found now, not after the run).
+void check_folder_of(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    bad_input(path + ": the folder " + folder.string() + " does not exist");
+  }
 }
+
+// console.txt in the --out folder: the whole console text, written as it
+// comes; the simulated controller keeps only its tail in memory.
+class ConsoleFile {
+ public:
+  bool open(const std::string& out_dir, std::string* why) {
+    return file_.open((fs::path(out_dir) / "console.txt").string(), why);
+  }
+  void write(const char* bytes, std::size_t n) {
+    if (error_.empty()) file_.write(bytes, n, &error_);
+  }
+  // Puts the file in place; false with a reason when any write failed.
+  bool close(std::string* why) {
+    if (error_.empty() && file_.commit(&error_)) return true;
+    *why = error_;
+    return false;
+  }
+
+ private:
+  qvfile::OutputFile file_;
+  std::string error_;
+};
 
 void report(const qvsim::RunReport& r, std::size_t steps) {
   if (r.failed_step == 0) {
@@ -138,28 +162,28 @@ int main(int argc, char** argv) {
     if (!drive->empty() && !fs::is_directory(*drive, ec)) bad_input(*drive + ": not a folder");
   }
   std::string why;
+  if (!opt.sram.empty()) {
+    check_folder_of(opt.sram);
+    if (!qvfile::replaceable(opt.sram, &why)) bad_input(why);
+  }
   if (!tovi_sim::from_map_host_file(kContainerName, opt.data, &why)) {
-    // The platform's reason may name the file again at its end.
-    for (const std::string& tail : {": " + opt.data, " " + opt.data}) {
-      if (why.size() > tail.size() &&
-          why.compare(why.size() - tail.size(), tail.size(), tail) == 0) {
-        why.resize(why.size() - tail.size());
-      }
-    }
-    bad_input(opt.data + ": " + (why.empty() ? "cannot read the screen data" : why));
+    bad_input(why.empty() ? opt.data + ": cannot read the screen data" : why);
   }
   qvsim::Runtime runtime;
   if (!qvsim::load_runtime(opt.lib.empty() ? default_lib_dir() : opt.lib, &runtime, &why)) {
     bad_input(why);
   }
   std::error_code ec;
-  fs::create_directories(opt.out, ec);
-  if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
-
   for (const auto& [letter, dir] : {std::pair{'A', &opt.drive_a}, std::pair{'B', &opt.drive_b}}) {
     if (!dir->empty()) tovi_sim::set_drive(letter, fs::absolute(*dir, ec).string());
   }
   qvsim::apply_machine(machine);
+  if (!qvsim::check_scenario(scenario, opt.scenario, {tovi_sim::clock(), scenario.ticks}, &error)) {
+    bad_input(error.text());
+  }
+  fs::create_directories(opt.out, ec);
+  if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
+
   const bool sram = !opt.sram.empty() && runtime.sram != nullptr;
   if (sram) {
     tovi_sim::sram_attach(runtime.sram, tovi_sim::kSramSectionSize);
@@ -168,19 +192,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quvane-sim: the runtime has no battery-backed section: %s not used\n",
                  opt.sram.c_str());
   }
-  tovi_sim::set_console_echo([](const char* bytes, std::size_t n) {
+  ConsoleFile console;
+  if (!console.open(opt.out, &why)) bad_input(why);
+  tovi_sim::set_console_echo([&console](const char* bytes, std::size_t n) {
     std::fwrite(bytes, 1, n, stdout);
     if (std::memchr(bytes, '\n', n)) std::fflush(stdout);
+    console.write(bytes, n);
   });
 
   qvsim::Runner runner(scenario.ticks, opt.out);
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
 
+  tovi_sim::set_console_echo(nullptr);
   std::fflush(stdout);
-  write_console(opt.out);
+  bool saved = console.close(&why);
+  if (!saved) std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
   report(result, scenario.steps.size());
-  bool saved = true;
   if (sram && !tovi_sim::sram_save(opt.sram, &why)) {
     std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
     saved = false;

@@ -68,37 +68,39 @@ bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error) 
   return true;
 }
 
-void apply_machine(const Machine& m) {
-  tovi_sim::set_clock(m.start_tick);
-  if (m.epoch) tovi_sim::set_epoch(*m.epoch);
-  for (const std::string& name : m.hidden_functions) tovi_sim::hide_function(name, true);
-  for (const auto& action : m.setup) action();
-}
-
 void Runner::start(const Runtime& rt, const StandinSettings& standins) {
+  start_tick_ = tovi_sim::clock();
   tovi_sim::set_env(rt.env, tovi_sim::kEnvBlocks * tovi_sim::kEnvBlockSize);
   if (rt.touch_ring) tovi_sim::set_touch_ring(rt.touch_ring);
   tovi_sim::start_task(4, [f = rt.main_task4] { f(); });
   tovi_sim::start_task(5, [f = rt.main_task5] { f(); });
   tovi_sim::start_task(6, [f = rt.main_task6] { f(); });
   tovi_sim::make_semaphore(kStartupSemaphore, 1);
-  if (rt.zel1) start_standins(standins, rt.zel1, [](void* lib, const char* name) {
-    dlerror();
-    return dlsym(lib, name);
-  });
+  if (rt.zel1)
+    start_standins(standins, rt.zel1, [](void* lib, const char* name) {
+      dlerror();
+      return dlsym(lib, name);
+    });
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
-  start_tick_ = tovi_sim::clock();
 }
 
 std::uint32_t Runner::clock() const { return tovi_sim::clock(); }
 
 std::vector<std::string> Runner::console_lines() const { return tovi_sim::console_lines(); }
 
-StepOutcome Runner::run_to(std::uint32_t tick) {
+std::uint64_t Runner::console_dropped() const { return tovi_sim::console_dropped_lines(); }
+
+StepOutcome Runner::run_to(std::uint32_t tick) { return run_until(ticks_until(start_tick_, tick)); }
+
+StepOutcome Runner::run_for(std::uint32_t ticks) {
+  return run_until(std::uint64_t{ticks_until(start_tick_, tovi_sim::clock())} + ticks);
+}
+
+StepOutcome Runner::run_until(std::uint64_t target) {
   bool task_ended = false;  // task 1 returned during this call: time moves on here
   for (;;) {
     const std::uint32_t now = tovi_sim::clock();
-    const TickPlan plan = plan_ticks(start_tick_, budget_, now, tick);
+    const TickPlan plan = plan_run(ticks_until(start_tick_, now), budget_, target);
     if (plan.run == 0) {
       if (!plan.exceeds) return StepOutcome::ok();
       return StepOutcome::run_failed("tick budget of " + std::to_string(budget_) +

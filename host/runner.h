@@ -30,9 +30,6 @@ struct Runtime {
 // libzel4.so, libzel5.so and libzel6.so from lib_dir, and finds the exports.
 bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error);
 
-// Sets the simulated controller up as the machine file says.
-void apply_machine(const Machine& m);
-
 struct RunReport {
   std::size_t steps_run = 0;
   std::size_t failed_step = 0;  // 1-based; 0 when every step passed
@@ -51,17 +48,22 @@ class Runner : public RunContext {
 
   // Starts tasks 4, 5 and 6 (each to its idle point), the stand-ins of the
   // other tasks, then task 1 (parked until the first step runs). The budget
-  // counts from here.
+  // counts from the clock here, the machine's start tick.
   void start(const Runtime& rt, const StandinSettings& standins = {});
   // Runs the steps in order; stops at the first that fails.
   RunReport run(Scenario& scenario);
 
   std::uint32_t clock() const override;
   StepOutcome run_to(std::uint32_t tick) override;
+  StepOutcome run_for(std::uint32_t ticks) override;
   std::vector<std::string> console_lines() const override;
+  std::uint64_t console_dropped() const override;
   std::string out_dir() const override { return out_dir_; }
 
  private:
+  // Runs until `target` ticks from the start have passed, within the budget.
+  StepOutcome run_until(std::uint64_t target);
+
   std::uint32_t budget_;
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;

@@ -2,9 +2,9 @@
 // steps themselves.
 #include "host/scenario.h"
 
-#include "host/registry.h"
-
 #include <set>
+
+#include "host/registry.h"
 
 namespace qvsim {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 class WaitStep : public Step {
  public:
   explicit WaitStep(std::uint32_t ticks) : ticks_(ticks) {}
-  StepOutcome run(RunContext& ctx) override { return ctx.run_to(ctx.clock() + ticks_); }
+  StepOutcome run(RunContext& ctx) override { return ctx.run_for(ticks_); }
   std::string describe() const override { return "wait " + std::to_string(ticks_); }
 
  private:
@@ -34,6 +34,15 @@ class AtStep : public Step {
   explicit AtStep(std::uint32_t tick) : tick_(tick) {}
   StepOutcome run(RunContext& ctx) override { return ctx.run_to(tick_); }
   std::string describe() const override { return "at " + std::to_string(tick_); }
+  // A tick the budget cannot reach (one before the start tick is first
+  // read after a wrap of the clock) would only end the run as failed.
+  std::string check_input(const RunLimits& limits) const override {
+    const std::uint32_t ticks = ticks_until(limits.start_tick, tick_);
+    if (ticks <= limits.budget) return {};
+    return "at: tick " + std::to_string(tick_) + " is " + std::to_string(ticks) +
+           " ticks after the start tick " + std::to_string(limits.start_tick) +
+           ", beyond the tick budget of " + std::to_string(limits.budget);
+  }
 
  private:
   std::uint32_t tick_;
@@ -55,6 +64,13 @@ class ExpectStep : public Step {
       }
     }
     return StepOutcome::ok();
+  }
+  std::string check_input(const RunLimits& limits) const override {
+    for (const auto& e : expectations_) {
+      const std::string why = e->check_input(limits);
+      if (!why.empty()) return why;
+    }
+    return {};
   }
   std::string describe() const override {
     std::string text = "expect";
@@ -89,6 +105,16 @@ std::unique_ptr<Step> parse_expect(const YAML::Node& v) {
 
 // ---- expectations ------------------------------------------------------------------
 
+// What a console expectation that failed could not look at: the lines
+// written before the tail the simulated controller keeps.
+std::string dropped_note(const RunContext& ctx) {
+  const std::uint64_t dropped = ctx.console_dropped();
+  if (dropped == 0) return {};
+  return "; the " + std::to_string(dropped) +
+         " lines before those are no longer kept in memory and cannot be checked (they are in "
+         "console.txt)";
+}
+
 // console: TEXT - a line of the console contains TEXT.
 class ConsoleExpectation : public Expectation {
  public:
@@ -98,9 +124,10 @@ class ConsoleExpectation : public Expectation {
     for (const std::string& line : lines) {
       if (line.find(text_) != std::string::npos) return true;
     }
-    *found = lines.empty() ? "the console is empty"
-                           : "no console line contains it (" + std::to_string(lines.size()) +
-                                 " lines, the last " + quoted(lines.back()) + ")";
+    *found = (lines.empty() ? "the console is empty"
+                            : "no console line contains it (" + std::to_string(lines.size()) +
+                                  " lines, the last " + quoted(lines.back()) + ")") +
+             dropped_note(ctx);
     return false;
   }
   std::string describe() const override { return "console " + quoted(text_); }
@@ -129,7 +156,7 @@ class ConsoleSequenceExpectation : public Expectation {
                  (i == 0 ? std::string(" is in no line")
                          : " is in no line after " + quoted(texts_[i - 1], 80) + " (line " +
                                std::to_string(next) + ")") +
-                 " of " + std::to_string(lines.size());
+                 " of " + std::to_string(lines.size()) + dropped_note(ctx);
         return false;
       }
       next = at + 1;
@@ -221,8 +248,7 @@ const std::map<std::string, ExpectationParser>& expectation_parsers() {
 
 void add_core_steps(Registry& r) {
   r.steps.insert({{"wait", parse_wait}, {"at", parse_at}, {"expect", parse_expect}});
-  r.expectations.insert(
-      {{"console", parse_console}, {"console_sequence", parse_console_sequence}});
+  r.expectations.insert({{"console", parse_console}, {"console_sequence", parse_console_sequence}});
 }
 
 bool load_scenario(const std::string& path, Scenario* out, InputError* error) {
@@ -238,13 +264,30 @@ bool parse_scenario(const std::string& text, const std::string& name, Scenario* 
       [&](const YAML::Node& n) { read_scenario(n, out); });
 }
 
+std::uint32_t ticks_until(std::uint32_t start, std::uint32_t tick) { return tick - start; }
+
+TickPlan plan_run(std::uint64_t used, std::uint32_t budget, std::uint64_t target) {
+  const std::uint64_t left = used >= budget ? 0 : budget - used;
+  const std::uint64_t distance = target > used ? target - used : 0;
+  if (distance > left) return {static_cast<std::uint32_t>(left), true};
+  return {static_cast<std::uint32_t>(distance), false};
+}
+
 TickPlan plan_ticks(std::uint32_t start, std::uint32_t budget, std::uint32_t now,
                     std::uint32_t target) {
-  const std::uint32_t used = now - start;
-  const std::uint32_t left = used >= budget ? 0 : budget - used;
-  const std::uint32_t distance = static_cast<std::int32_t>(target - now) <= 0 ? 0 : target - now;
-  if (distance > left) return {left, true};
-  return {distance, false};
+  return plan_run(ticks_until(start, now), budget, ticks_until(start, target));
+}
+
+bool check_scenario(const Scenario& s, const std::string& name, const RunLimits& limits,
+                    InputError* error) {
+  for (const ScenarioStep& step : s.steps) {
+    const std::string why = step.step->check_input(limits);
+    if (!why.empty()) {
+      *error = {name, step.line, why};
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace qvsim

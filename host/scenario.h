@@ -49,13 +49,26 @@ class RunContext {
  public:
   virtual ~RunContext() = default;
   virtual std::uint32_t clock() const = 0;
-  // Lets the simulation run until the clock reaches tick (wrap-aware: a tick
-  // up to 2^31 behind the clock counts as reached) within the tick budget.
+  // Lets the simulation run until the clock reaches tick within the tick
+  // budget. The tick is taken as the first moment from the start of the run
+  // when the clock reads it (the clock may wrap on the way); a moment
+  // already passed is reached.
   virtual StepOutcome run_to(std::uint32_t tick) = 0;
-  // Lines of the console text so far.
+  // Lets the simulation run for ticks more, within the budget.
+  virtual StepOutcome run_for(std::uint32_t ticks) { return run_to(clock() + ticks); }
+  // Lines of the console text kept in memory (its tail; see console_dropped).
   virtual std::vector<std::string> console_lines() const = 0;
+  // Lines of the console text no longer kept in memory (console.txt has them).
+  virtual std::uint64_t console_dropped() const { return 0; }
   // Folder for the files a step writes (screenshots).
   virtual std::string out_dir() const { return "."; }
+};
+
+// What a step may check before anything runs, with the simulated controller
+// set up as the machine file says: the clock at the start and the budget.
+struct RunLimits {
+  std::uint32_t start_tick = 0;
+  std::uint32_t budget = 0;
 };
 
 class Expectation {
@@ -65,6 +78,8 @@ class Expectation {
   virtual bool check(const RunContext& ctx, std::string* found) const = 0;
   // What is expected, e.g. console "READY".
   virtual std::string describe() const = 0;
+  // Before the run: empty when it can be checked, else why not (bad input).
+  virtual std::string check_input(const RunLimits&) const { return {}; }
 };
 
 // A text in double quotes for describe() and *found: quotes and backslashes
@@ -78,6 +93,8 @@ class Step {
   virtual StepOutcome run(RunContext& ctx) = 0;
   // The step as written, e.g. wait 125.
   virtual std::string describe() const = 0;
+  // Before the run: empty when the step can run, else why not (bad input).
+  virtual std::string check_input(const RunLimits&) const { return {}; }
 };
 
 struct ScenarioStep {
@@ -102,15 +119,25 @@ bool load_scenario(const std::string& path, Scenario* out, InputError* error);
 bool parse_scenario(const std::string& text, const std::string& name, Scenario* out,
                     InputError* error);
 
-// Budget arithmetic of run_to: from the clock now towards target, with a
-// budget of `budget` ticks counted from tick `start`: how many ticks to run,
-// and whether reaching target would pass the budget (then run is what is left).
+// Checks every step of a scenario before the run; false with the first
+// problem as "file:line: what".
+bool check_scenario(const Scenario& s, const std::string& name, const RunLimits& limits,
+                    InputError* error);
+
+// Budget arithmetic of run_to: with a budget of `budget` ticks counted from
+// tick `start`, from the clock now towards target (its first moment from
+// start): how many ticks to run, and whether reaching target would pass the
+// budget (then run is what is left). plan_run does the same on ticks counted
+// from the start (`used` so far, `target` to reach), which never wrap.
 struct TickPlan {
   std::uint32_t run = 0;
   bool exceeds = false;
 };
 TickPlan plan_ticks(std::uint32_t start, std::uint32_t budget, std::uint32_t now,
                     std::uint32_t target);
+TickPlan plan_run(std::uint64_t used, std::uint32_t budget, std::uint64_t target);
+// Ticks from start until the clock first reads tick.
+std::uint32_t ticks_until(std::uint32_t start, std::uint32_t tick);
 
 }  // namespace qvsim
 

@@ -2,9 +2,9 @@
 #ifndef QV_PARTS_FLOW_MESSAGE_H
 #define QV_PARTS_FLOW_MESSAGE_H
 
-#include "datafunc/qvfunc_table.h"
+#include "datafunc/qvfunc_rows.h"
 
-// Value source of "FL" fields: one pass of the part; the empty text.
-QvResult qv_flmsg(void* part, int task_index);
+// qv_flmsg (datafunc/qvfunc_rows.h): the value source of "FL" fields, one pass
+// of the part; the empty text.
 
 #endif

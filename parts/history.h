@@ -2,9 +2,9 @@
 #ifndef QV_PARTS_HISTORY_H
 #define QV_PARTS_HISTORY_H
 
-#include "datafunc/qvfunc_table.h"
+#include "datafunc/qvfunc_rows.h"
 
-// Value source of "FH" fields: one refresh pass of the part; the empty text.
-QvResult qv_AlarmLog(void* part, int task_index);
+// qv_AlarmLog (datafunc/qvfunc_rows.h): the value source of "FH" fields, one
+// refresh pass of the part; the empty text.
 
 #endif

@@ -5,12 +5,7 @@
 
 #include <cstdint>
 
-struct PartId {
-  std::uint8_t flags;       // bits 0-3 role, bits 4-6 sub-kind, bit 7 changed
-  std::uint8_t part_class;  // 1 to 37
-  std::int16_t number;      // 0 to 9999
-};
-static_assert(sizeof(PartId) == 4);
+#include "base/part_records.h"
 
 // Part class of a TQVInput part.
 constexpr std::uint8_t kPartClassTqvInput = 11;

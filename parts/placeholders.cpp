@@ -1,7 +1,7 @@
 // Stand-ins for the services of parts and display that the base services and
-// the executor call before the modules behind them are built. Each keeps the
-// interface of the real one and gives its neutral answer: nothing drawn,
-// nothing found, 0 for counts and flags. The list shrinks as the modules come.
+// the executor call. Each keeps the interface of the real one, declared in its
+// module's header, and gives its neutral answer: nothing drawn, nothing found,
+// 0 for counts and flags.
 #include <cstdint>
 
 #include "parts/button_lamp.h"
@@ -48,7 +48,6 @@ void field_str_update(FieldStrList* /*list*/) {}
 void field_attr_update(FieldAttrList* /*list*/) {}
 
 // ---- property changes ----
-PropChgQueue* gpropchg_tbl = nullptr;
 std::uint8_t redraw_all_parts = 0;
 std::uint8_t props_applied = 0;
 int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
@@ -152,7 +151,6 @@ void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
 // ---- drawing state ----
-DefScrnHeader* def_scrn_header = nullptr;
 namespace {
 const ChgColorRow no_colors = {};
 }  // namespace
@@ -160,9 +158,6 @@ int cur_color_set() { return 0; }
 const ChgColorRow* chgcolor_row(int /*number*/) { return &no_colors; }
 int chgcolor_read() { return 0; }
 int rngcolor_read() { return 0; }
-int def_header_init() { return 1; }
-DefScrnHeader* cur_def_header() { return nullptr; }
-DefScrnHeader* cur_def_header_chk() { return nullptr; }
 void poll_screen_change(int /*ignored*/, int /*check*/) {}
 
 // ---- meters, graphs and charts ----

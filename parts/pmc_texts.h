@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
-#include "datafunc/qvfunc_table.h"
+#include "datafunc/qvfunc_rows.h"
 
 struct PmcStringDesc;  // a PMC string input field (key-in)
 
-// Value sources of "FM" and "FS" fields: one refresh pass; the empty text.
-QvResult qv_imglamp(void* part, int task_index);
-QvResult qv_rdpmcstring(void* part, int task_index);
+// qv_imglamp and qv_rdpmcstring (datafunc/qvfunc_rows.h): the value sources of
+// "FM" and "FS" fields, one refresh pass; the empty text.
 
 // Writes the n bytes into the PMC from the descriptor's address, then zero
 // bytes up to its length: 0, 1 when n exceeds the length (nothing written), 2

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "datafunc/qvfunc_table.h"
+#include "datafunc/qvfunc_rows.h"
 
 // Text buffer of the scroll node of a text-message field.
 constexpr int kTxtMsgScrollText = 2029;
@@ -15,7 +15,7 @@ struct TxtMsgScrollNode;
 // Head of the scroll nodes; the ".crt" release frees those of its screen.
 extern TxtMsgScrollNode* txtmsg_scroll_nodes;
 
-// Value source of "FT" fields: one refresh pass of the part; the empty text.
-QvResult qv_txtmsg(void* part, int task_index);
+// qv_txtmsg (datafunc/qvfunc_rows.h): the value source of "FT" fields, one
+// refresh pass of the part; the empty text.
 
 #endif

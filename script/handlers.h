@@ -28,7 +28,6 @@ static_assert(offsetof(HandlerEntry, value3) == 16);
 static_assert(offsetof(HandlerEntry, async) == 20);
 
 constexpr int kHandlerPoolRows = 100;
-constexpr int kHandlerSemaphore = 255;
 
 // Sets every field of pool row n to -1 (free).
 void handler_entry_clear(int n);

@@ -1,8 +1,7 @@
 // Stand-ins for the scripting services that the base services and the
-// executor call before the modules behind them are built. Each keeps the
-// interface of the real one and gives its neutral answer: no script runs, no
-// list holds a number, the handler lists are empty. The list shrinks as the
-// modules come.
+// executor call. Each keeps the interface of the real one, declared in its
+// module's header, and gives its neutral answer: no script runs, no list
+// holds a number, the handler lists are empty.
 #include <cstdint>
 
 #include "script/bytecode.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up for building QUVANE on Debian 12 (or similar):
-#  1. installs the Debian packages the build needs, only those that are missing;
+#  1. installs the Debian packages the build needs, only those that are missing (clang and its
+#     runtime libraries, libFuzzer among them, for the fuzz targets);
 #  2. builds mruby 3.1.0 once with scripts/mruby_build_config.rb into a cache outside the clone,
 #     ${XDG_CACHE_HOME:-$HOME/.cache}/quvane/mruby-3.1.0-<hash>/ (include/, lib/libmruby.a,
 #     bin/mrbc), keyed by the build configuration and the build recipe of this script.
@@ -19,6 +20,7 @@ PACKAGES=(
   libgtest-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev libyaml-cpp-dev
   xfonts-shinonome pcf2bdf
   ruby rake
+  clang libclang-rt-dev
 )
 
 log() { printf '%s\n' "setup: $*" >&2; }

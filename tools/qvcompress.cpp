@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace qvcompress {
 namespace {
@@ -47,43 +48,6 @@ std::uint16_t get_u16(const std::vector<std::uint8_t>& b, std::size_t at) {
 bool fail(std::string* error, const std::string& why) {
   if (error != nullptr) *error = why;
   return false;
-}
-
-// The member in the form the runtime reads.
-bool compress_member(const qvcontainer::Member& m, std::vector<std::uint8_t>* out,
-                     std::string* error) {
-  switch (member_form(m.name, m.data)) {
-    case Form::kPlain:
-      *out = m.data;
-      return true;
-    case Form::kSizedStream:
-      *out = sized_stream(m.data);
-      return true;
-    case Form::kStream:
-      if (m.data.size() > kMaxStreamMember) {
-        return fail(error, m.name + ": " + std::to_string(m.data.size()) +
-                               " bytes; a compressed member without a size header holds at most " +
-                               std::to_string(kMaxStreamMember));
-      }
-      *out = deflate_bytes(m.data);
-      if (out->size() > kMaxStreamMember) {
-        return fail(error, m.name + ": its zlib stream is larger than " +
-                               std::to_string(kMaxStreamMember) + " bytes");
-      }
-      return true;
-    case Form::kBitmap: {
-      int w = 0;
-      int h = 0;
-      std::vector<std::uint8_t> pixels;
-      std::string why;
-      if (!bmp_pixels(m.data, &w, &h, &pixels, &why) ||
-          !compressed_bitmap(w, h, pixels, out, &why)) {
-        return fail(error, m.name + ": " + why);
-      }
-      return true;
-    }
-  }
-  return fail(error, m.name + ": unknown member form");
 }
 
 }  // namespace
@@ -181,10 +145,49 @@ bool bmp_pixels(const std::vector<std::uint8_t>& bmp, int* width, int* height,
   return true;
 }
 
+bool compress_member(const std::string& name, std::vector<std::uint8_t>* data, std::string* error) {
+  switch (member_form(name, *data)) {
+    case Form::kPlain:
+      return true;
+    case Form::kSizedStream:
+      *data = sized_stream(*data);
+      return true;
+    case Form::kStream: {
+      if (data->size() > kMaxStreamMember) {
+        return fail(error, name + ": " + std::to_string(data->size()) +
+                               " bytes; a compressed member without a size header holds at most " +
+                               std::to_string(kMaxStreamMember));
+      }
+      std::vector<std::uint8_t> stream = deflate_bytes(*data);
+      if (stream.size() > kMaxStreamMember) {
+        return fail(error, name + ": its zlib stream is larger than " +
+                               std::to_string(kMaxStreamMember) + " bytes");
+      }
+      *data = std::move(stream);
+      return true;
+    }
+    case Form::kBitmap: {
+      int w = 0;
+      int h = 0;
+      std::vector<std::uint8_t> pixels;
+      std::vector<std::uint8_t> out;
+      std::string why;
+      if (!bmp_pixels(*data, &w, &h, &pixels, &why) ||
+          !compressed_bitmap(w, h, pixels, &out, &why)) {
+        return fail(error, name + ": " + why);
+      }
+      *data = std::move(out);
+      return true;
+    }
+  }
+  return fail(error, name + ": unknown member form");
+}
+
 bool compress_members(qvcontainer::Container* c, std::string* error) {
   std::vector<std::vector<std::uint8_t>> packed(c->members.size());
   for (std::size_t i = 0; i < c->members.size(); ++i) {
-    if (!compress_member(c->members[i], &packed[i], error)) return false;
+    packed[i] = c->members[i].data;
+    if (!compress_member(c->members[i].name, &packed[i], error)) return false;
   }
   for (std::size_t i = 0; i < c->members.size(); ++i) c->members[i].data = std::move(packed[i]);
   return true;

@@ -53,10 +53,15 @@ bool compressed_bitmap(int width, int height, const std::vector<std::uint8_t>& p
 bool bmp_pixels(const std::vector<std::uint8_t>& bmp, int* width, int* height,
                 std::vector<std::uint8_t>* pixels, std::string* error);
 
+// Stores one member's bytes in the form the runtime reads (name: the stored,
+// upper-case name); false with a reason naming the member when it cannot be
+// stored so: a ".BMP" that is no 8-bit uncompressed Windows bitmap, or a
+// member without a size header larger than kMaxStreamMember. Fits
+// qvcontainer::MemberFilter.
+bool compress_member(const std::string& name, std::vector<std::uint8_t>* data, std::string* error);
+
 // Compresses every member of c into the form the runtime reads (see above).
-// False with a reason naming the member when one cannot be stored so: a
-// ".BMP" that is no 8-bit uncompressed Windows bitmap, or a member without a
-// size header larger than kMaxStreamMember. c is unchanged then.
+// False with a reason as compress_member gives it; c is unchanged then.
 bool compress_members(qvcontainer::Container* c, std::string* error);
 
 }  // namespace qvcompress

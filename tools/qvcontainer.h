@@ -12,6 +12,7 @@
 #define QV_TOOLS_QVCONTAINER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ constexpr std::size_t kEntrySize = 32;
 constexpr std::size_t kMaxNameLength = 12;
 constexpr std::size_t kNameFieldSize = 16;  // name bytes of an entry, NUL included
 constexpr std::size_t kMaxMembers = 32767;  // the count is an i16
+
+// One directory entry: where a member lies in the container.
+struct Entry {
+  std::string name;  // as stored in the directory
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  std::uint8_t header_free[8] = {};  // the entry's 8 free bytes
+};
 
 struct Member {
   std::string name;  // as stored in the directory
@@ -46,43 +55,58 @@ bool normalize_name(const std::string& name, std::string* upper, std::string* er
 // a name of more than 15 bytes, or a container past 4 GiB.
 std::vector<std::uint8_t> build(const Container& c);
 
-// Parses a container; false with a reason when the header, a directory entry
-// or a member lies outside the bytes, the count is negative or a name has no
-// NUL in its 16 bytes. Members keep their directory order and offsets.
+// Reading a container of `size` bytes in two parts. parse_header checks the
+// header (the first kHeaderSize bytes, read only when size holds them) and
+// that the directory of *count entries ends within size. parse_directory reads
+// those entries (kEntrySize bytes each, from `entries`) and checks that each
+// member lies within size and that each name has a NUL in its 16 bytes.
+// Both give false with a reason.
+bool parse_header(const std::uint8_t* header, std::uint64_t size, int* count, std::string* error);
+bool parse_directory(const std::uint8_t* entries, int count, std::uint64_t size,
+                     std::vector<Entry>* out, std::string* error);
+
+// Parses a container held in memory: the directory as above, each member's
+// bytes copied. Members keep their directory order and offsets.
 bool parse(const std::vector<std::uint8_t>& bytes, Container* out, std::string* error);
 
-// ---- qvpack's folder operations ----------------------------------------------
-
-// Reads every regular file directly in dir as a member: names upper-cased and
-// checked with normalize_name, members sorted by name (byte order). A
-// sub-folder, a link, another kind of file, a bad name, two files with the
-// same upper-cased name, more than 32767 members or more than 4 GiB are
-// errors naming the file. A file equivalent to skip (the output being
-// written) is left out.
-bool read_folder(const std::string& dir, Container* out, std::string* error,
-                 const std::string& skip = {});
+// One line per entry: name, offset and size.
+std::string listing(const std::vector<Entry>& entries);
+std::string listing(const Container& c);
 
 // True when name can be written as a file in a folder: 1 to 15 printable
 // ASCII characters, no path separator ('/', '\\'), not "." or "..". Every
 // name normalize_name accepts is safe.
 bool safe_file_name(const std::string& name);
 
-// Writes each member of c as a file in dir (created when missing; existing
-// files are replaced). Checks every name first: an unsafe name or two members
-// of one name write nothing.
-bool write_folder(const Container& c, const std::string& dir, std::string* error);
+// ---- qvpack's file operations --------------------------------------------------
+// Members are streamed between files in pieces; no operation holds a member
+// in memory, whatever sizes a directory claims.
 
-// One line per member of a parsed container: name, offset and size.
-std::string listing(const Container& c);
+// Packs every regular file directly in dir into the container out: names
+// upper-cased and checked with normalize_name, members sorted by name (byte
+// order). A sub-folder, a link, another kind of file, a bad name, two files
+// with the same upper-cased name, more than 32767 members, more than 4 GiB,
+// or a file that changes while it is packed are errors naming the file. A
+// file equivalent to out (the output of an earlier run) is left out.
+bool pack_folder(const std::string& dir, const std::string& out, std::string* error);
 
-// Bytes of a file, bounded to max_size; false with a reason otherwise.
-bool read_file(const std::string& path, std::vector<std::uint8_t>* out, std::string* error,
-               std::uint64_t max_size = 0xFFFFFFFFu);
+// Changes a member's bytes on their way into the container (name: the
+// upper-cased member name); false with a reason stops the pack.
+using MemberFilter = std::function<bool(const std::string& name, std::vector<std::uint8_t>* data,
+                                        std::string* error)>;
+// pack_folder with each member read whole and stored as filter gives it: the
+// members a filter gives are held in memory until the container is written.
+bool pack_folder(const std::string& dir, const std::string& out, const MemberFilter& filter,
+                 std::string* error);
 
-// Writes bytes to path through a temporary file renamed into place, so a
-// failed write leaves no partial output.
-bool write_file_atomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                       std::string* error);
+// The directory of the container file at path (a regular file).
+bool read_directory(const std::string& path, std::vector<Entry>* out, std::string* error);
+
+// Writes each member of the container file at path as a file in dir
+// (created when missing; existing regular files are replaced). Checks every
+// name first: an unsafe name, two members of one name, or a link or folder at
+// a member's name in dir write nothing.
+bool extract(const std::string& path, const std::string& dir, std::string* error);
 
 }  // namespace qvcontainer
 

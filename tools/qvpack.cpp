@@ -9,9 +9,16 @@
 //   qvpack extract FILE.MEM DIR   each member as a file in DIR
 //
 // Sub-folders, links and other non-regular files in DIR are errors (a folder
-// is packed exactly as it stands, nothing is silently left out). Exit status:
-// 0 done, 2 any error (one line on stderr, nothing written).
+// is packed exactly as it stands, nothing is silently left out). Members are
+// streamed, never held whole in memory (with --compress each is read whole
+// and kept compressed until the container is written); every output file is
+// written to a unique temporary and renamed into place (tools/host_files.h).
+// Exit status: 0 done, 2 any error (one line on stderr, no output file left
+// half written).
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,68 +47,57 @@ int error(const std::string& text) {
   return kExitError;
 }
 
-bool load(const std::string& path, qvcontainer::Container* c, std::string* why) {
-  std::vector<std::uint8_t> bytes;
-  if (!qvcontainer::read_file(path, &bytes, why)) return false;
-  if (!qvcontainer::parse(bytes, c, why)) {
-    *why = path + ": " + *why;
-    return false;
-  }
-  return true;
-}
-
 int pack(const std::string& dir, const std::string& out, bool compress) {
-  qvcontainer::Container c;
   std::string why;
-  if (!qvcontainer::read_folder(dir, &c, &why, out)) return error(why);
-  if (compress && !qvcompress::compress_members(&c, &why)) return error(why);
-  if (!qvcontainer::write_file_atomic(out, qvcontainer::build(c), &why)) return error(why);
-  return 0;
+  const bool packed = compress
+                          ? qvcontainer::pack_folder(dir, out, qvcompress::compress_member, &why)
+                          : qvcontainer::pack_folder(dir, out, &why);
+  return packed ? 0 : error(why);
 }
 
 int list(const std::string& file) {
-  qvcontainer::Container c;
+  std::vector<qvcontainer::Entry> entries;
   std::string why;
-  if (!load(file, &c, &why)) return error(why);
-  std::fputs(qvcontainer::listing(c).c_str(), stdout);
+  if (!qvcontainer::read_directory(file, &entries, &why)) return error(why);
+  std::fputs(qvcontainer::listing(entries).c_str(), stdout);
   return 0;
 }
 
 int extract(const std::string& file, const std::string& dir) {
-  qvcontainer::Container c;
   std::string why;
-  if (!load(file, &c, &why)) return error(why);
-  if (!qvcontainer::write_folder(c, dir, &why)) return error(why);
+  if (!qvcontainer::extract(file, dir, &why)) return error(why);
   return 0;
+}
+
+int run(std::vector<std::string> args) {
+  // "--compress" may stand anywhere after "pack".
+  bool compress = false;
+  if (!args.empty() && args[0] == "pack") {
+    const auto from = std::remove(args.begin() + 1, args.end(), std::string("--compress"));
+    compress = from != args.end();
+    args.erase(from, args.end());
+  }
+  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") {
+    return pack(args[1], args[3], compress);
+  }
+  if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") {
+    return pack(args[3], args[2], compress);
+  }
+  if (args.size() == 2 && args[0] == "list") return list(args[1]);
+  if (args.size() == 3 && args[0] == "extract") return extract(args[1], args[2]);
+  return usage();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  // "--compress" may stand anywhere after "pack".
-  bool compress = false;
-  if (!args.empty() && args[0] == "pack") {
-    for (auto it = args.begin() + 1; it != args.end();) {
-      if (*it == "--compress") {
-        compress = true;
-        it = args.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
   int status = kExitError;
-  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") {
-    status = pack(args[1], args[3], compress);
-  } else if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") {
-    status = pack(args[3], args[2], compress);
-  } else if (args.size() == 2 && args[0] == "list") {
-    status = list(args[1]);
-  } else if (args.size() == 3 && args[0] == "extract") {
-    status = extract(args[1], args[2]);
-  } else {
-    return usage();
+  try {
+    status = run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    return error("out of memory");
+  } catch (const std::exception& e) {
+    return error(e.what());
   }
   if (std::fflush(stdout) != 0) return error("cannot write the standard output");
   return status;

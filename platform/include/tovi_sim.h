@@ -7,8 +7,8 @@
 //
 // Time rules (deterministic mode):
 //  - f_os_wait_tim(n) advances n ticks (0 advances one tick);
-//  - polling calls (f_clock, and later the key, touch, screen, PMC and CNC
-//    reads) are counted; 64 in a row without another kind of call advance
+//  - polling calls (f_clock and the key, touch, screen, PMC and CNC reads)
+//    are counted; 64 in a row without another kind of call advance
 //    the clock by one tick;
 //  - a wait on a taken semaphore jumps from event to event until the
 //    semaphore is free; with no event left the run stops with
@@ -44,11 +44,11 @@ constexpr std::size_t kEnvStreamSlotSize = 36;
 
 // Error numbers the standard functions store for the calling task.
 enum ErrorNumber : std::uint16_t {
-  kErrNoEntry = 2,      // no such file or F-ROM file
-  kErrBadStream = 9,    // stream not open, or no free stream slot
-  kErrNoMemory = 12,    // heap exhausted
-  kErrAccess = 13,      // write protected, or a path leaving its drive
-  kErrInvalid = 22,     // bad argument (mode, whence)
+  kErrNoEntry = 2,    // no such file or F-ROM file
+  kErrBadStream = 9,  // stream not open, or no free stream slot
+  kErrNoMemory = 12,  // heap exhausted
+  kErrAccess = 13,    // write protected, or a path leaving its drive
+  kErrInvalid = 22,   // bad argument (mode, whence)
   kErrTooManyFiles = 24,
   kErrNoSpace = 28,
 };
@@ -109,13 +109,19 @@ std::string failure();
 
 // ---- console --------------------------------------------------------------
 
-// Everything written to "CON", byte for byte (escapes kept).
+// What was written to "CON", byte for byte (escapes kept): its tail of at
+// most the kept size (set_console_kept, default kDefaultConsoleKept), from
+// the start of a line. The whole text passes through the echo.
 std::string console_text();
-// Lines of the console text (split at LF, CR LF kept as LF).
+// Lines of the console text kept (split at LF, CR LF kept as LF).
 std::vector<std::string> console_lines();
+// Lines written before the kept text.
+std::uint64_t console_dropped_lines();
 void console_clear();
+constexpr std::size_t kDefaultConsoleKept = 4 * 1024 * 1024;
+void set_console_kept(std::size_t bytes);
 // When set, every byte written to the console is also passed to echo (the
-// host prints it on its stdout as it comes).
+// host prints it on its stdout and writes it to console.txt as it comes).
 void set_console_echo(std::function<void(const char*, std::size_t)> echo);
 
 // ---- F-ROM ------------------------------------------------------------------
@@ -123,8 +129,19 @@ void set_console_echo(std::function<void(const char*, std::size_t)> echo);
 // Adds (or replaces) an F-ROM file; the bytes are copied and stay mapped at a
 // fixed address for the life of the simulated controller.
 void from_add_file(const std::string& name, const void* data, std::size_t size);
-// Maps a host file as an F-ROM file; false (with a reason) when it cannot be read.
+// Maps a host file as an F-ROM file; false with a reason naming the file when
+// it cannot be read or is no regular file (a FIFO is refused, never read).
 bool from_map_host_file(const std::string& name, const std::string& host_path, std::string* error);
+
+// ---- heap --------------------------------------------------------------------
+
+// The heap of f_malloc, f_calloc and f_realloc holds at most this many bytes
+// of blocks (as the C heap counts them) at once, like a controller's: a
+// request past it fails with kErrNoMemory.
+constexpr std::size_t kDefaultHeapSize = 64 * 1024 * 1024;
+void set_heap_size(std::size_t bytes);
+// Bytes of the blocks the heap holds now.
+std::size_t heap_used();
 
 // ---- fault injection --------------------------------------------------------
 
@@ -148,11 +165,11 @@ std::vector<std::string> last_calls();
 }  // namespace tovi_sim
 
 // The families of the simulated controller.
+#include "tovi_sim/cnc.h"
 #include "tovi_sim/display.h"
-#include "tovi_sim/text.h"
+#include "tovi_sim/files.h"
 #include "tovi_sim/input.h"
 #include "tovi_sim/pmc.h"
-#include "tovi_sim/cnc.h"
-#include "tovi_sim/files.h"
+#include "tovi_sim/text.h"
 
 #endif  // TOVI_SIM_H

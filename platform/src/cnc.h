@@ -33,6 +33,9 @@ std::int16_t cnc_injected_locked(Sim& s, tovi_sim::CncData data, std::int64_t fi
 // Keeps a failure for f_cnc_getdtailerr and passes the code on.
 std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail = 0);
 
+// Gives the path every factory item it does not hold yet.
+void cnc_add_factory_items_locked(CncPath& path);
+
 // True when every number of [first, last] lies in one of the ranges.
 bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
                        std::int64_t last);

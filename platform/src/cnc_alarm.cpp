@@ -1,10 +1,10 @@
 // cnc_alarm.cpp - CNC alarm and operator messages, and the CNC data reads
-// whose families are not simulated yet.
+// whose families the simulation does not serve.
 //
-// The controller has no alarms and no operator messages so far: the reads
+// The simulated controller has no alarms and no operator messages: the reads
 // answer 0 records. The reads of tools, offsets, positions, servo and spindle
 // data and the executing program answer 1 (function not available) and leave
-// their records untouched until their families are simulated.
+// their records untouched.
 #include "sim.h"
 
 using tovi::CallKind;
@@ -33,7 +33,7 @@ extern "C" std::int16_t f_cnc_rdopmsg3(std::int16_t, void*, void*) {
   return not_simulated("f_cnc_rdopmsg3", CallKind::kPolling);
 }
 
-// ---- families simulated later ----
+// ---- families the simulation does not serve ----
 
 extern "C" std::int16_t f_cnc_rdspload(std::int16_t, void*) {
   return not_simulated("f_cnc_rdspload", CallKind::kPolling);

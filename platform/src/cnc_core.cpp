@@ -167,9 +167,23 @@ bool cnc_set_paths(int count, std::string* error) {
   }
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
+  const std::size_t before = s.cnc.paths.size();
   s.cnc.paths.resize(static_cast<std::size_t>(count));
+  if (s.cnc.factory_items) {
+    for (std::size_t i = before; i < s.cnc.paths.size(); ++i) {
+      tovi::cnc_add_factory_items_locked(s.cnc.paths[i]);
+    }
+  }
   if (s.cnc.current > count) s.cnc.current = 1;
   return true;
+}
+
+void cnc_use_factory_items(bool on) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.cnc.factory_items = on;
+  if (!on) return;
+  for (tovi::CncPath& p : s.cnc.paths) tovi::cnc_add_factory_items_locked(p);
 }
 
 bool cnc_set_axes(int path, int axes, std::string* error) {

@@ -251,6 +251,13 @@ std::int16_t write_record(const char* call, CncData table, std::int16_t length, 
 }
 
 }  // namespace
+
+void cnc_add_factory_items_locked(CncPath& path) {
+  for (const tovi_sim::CncFactoryItem& f : tovi_sim::cnc_factory_items()) {
+    path.tables[static_cast<int>(f.table)].try_emplace(f.item.number, f.item);
+  }
+}
+
 }  // namespace tovi
 
 // ---- f_ functions ----------------------------------------------------------------
@@ -354,6 +361,53 @@ bool cnc_define(CncData table, int path, const CncItem& item, std::string* error
   if (p == nullptr) return fail(error, "no path " + std::to_string(path));
   p->tables[t][it.number] = std::move(it);
   return true;
+}
+
+bool cnc_remove(CncData table, int path, int number) {
+  if (!is_table(table)) return false;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  const auto t = static_cast<int>(table);
+  if (path == 0) {
+    bool removed = false;
+    for (auto& p : s.cnc.paths) removed = p.tables[t].erase(number) != 0 || removed;
+    return removed;
+  }
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  return p != nullptr && p->tables[t].erase(number) != 0;
+}
+
+const std::vector<CncFactoryItem>& cnc_factory_items() {
+  static const std::vector<CncFactoryItem> items = [] {
+    const auto item = [](CncData table, int number, CncType type, std::vector<std::int32_t> values,
+                         bool per_axis = false) {
+      CncItem it;
+      it.number = number;
+      it.type = type;
+      it.per_axis = per_axis;
+      it.values = std::move(values);
+      return CncFactoryItem{table, std::move(it)};
+    };
+    std::vector<CncFactoryItem> list = {
+        item(CncData::kParameter, 0, CncType::kByte, {0}),  // answers on every path there is
+        item(CncData::kParameter, 1020, CncType::kByte, {'X', 'Y', 'Z'}, true),  // axis names
+        item(CncData::kParameter, 3111, CncType::kBit, {0}),    // bit 7: no alarm screen
+        item(CncData::kParameter, 3281, CncType::kByte, {0}),   // language: English
+        item(CncData::kParameter, 6301, CncType::kBit, {0}),    // operator messages: numbers
+        item(CncData::kParameter, 6310, CncType::kWord, {0}),   // operator message count
+        item(CncData::kParameter, 8650, CncType::kBit, {0}),    // screen flags
+        item(CncData::kParameter, 9920, CncType::kByte, {0}),   // page number
+        item(CncData::kParameter, 11304, CncType::kBit, {0}),   // 8-digit program numbers
+        item(CncData::kParameter, 11317, CncType::kByte, {0}),  // program number width
+        item(CncData::kDiagnosis, 43, CncType::kByte, {0}),     // language shown: English
+    };
+    // The path name, one character a parameter; none: "PATHnn".
+    for (int number = 3141; number <= 3147; ++number) {
+      list.push_back(item(CncData::kParameter, number, CncType::kByte, {0}));
+    }
+    return list;
+  }();
+  return items;
 }
 
 std::optional<CncItem> cnc_item(CncData table, int path, int number) {

@@ -3,16 +3,14 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "display.h"
 #include "sim.h"
 #include "text.h"
+#include "tools/host_files.h"
 
 namespace tovi {
 namespace {
@@ -55,9 +53,17 @@ void on_png_error(png_structp png, png_const_charp message) {
 
 void on_png_warning(png_structp, png_const_charp) {}
 
-// libpng reports errors by longjmp: only plain objects live in this frame.
-bool write_png(std::FILE* f, const Picture& pic, const png_color* colors, png_bytep* rows,
-               std::string* message) {
+void append_png_bytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
+void no_flush(png_structp) {}
+
+// The PNG file in memory. libpng reports errors by longjmp: only plain
+// objects live in this frame.
+bool encode_png(std::vector<std::uint8_t>* out, const Picture& pic, const png_color* colors,
+                png_bytep* rows, std::string* message) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, message, on_png_error, on_png_warning);
   if (png == nullptr) {
@@ -74,7 +80,7 @@ bool write_png(std::FILE* f, const Picture& pic, const png_color* colors, png_by
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, out, append_png_bytes, no_flush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width), static_cast<png_uint_32>(pic.height),
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -102,19 +108,13 @@ bool save_screenshot(const std::string& path, std::string* error) {
     rows[static_cast<std::size_t>(y)] =
         const_cast<png_bytep>(pic.pixels.data() + static_cast<std::size_t>(y) * pic.width);
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    if (error != nullptr) *error = path + ": " + std::strerror(errno);
+  std::vector<std::uint8_t> png;
+  std::string message;
+  if (!tovi::encode_png(&png, pic, colors.data(), rows.data(), &message)) {
+    if (error != nullptr) *error = path + ": " + message;
     return false;
   }
-  std::string message;
-  bool ok = tovi::write_png(f, pic, colors.data(), rows.data(), &message);
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    message = std::strerror(errno);
-  }
-  if (!ok && error != nullptr) *error = path + ": " + message;
-  return ok;
+  return qvfile::write_file(path, png.data(), png.size(), error);
 }
 
 }  // namespace tovi_sim

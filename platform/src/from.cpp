@@ -1,10 +1,11 @@
 // from.cpp - the F-ROM: named files held in memory at fixed addresses.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "sim.h"
+#include "tools/host_files.h"
 
 namespace tovi {
 namespace {
@@ -64,17 +65,11 @@ bool from_map_host_file(const std::string& name, const std::string& host_path, s
   if (!tovi::upper_name(name.c_str(), tovi::kMaxFromName, &key)) {
     return fail("F-ROM name too long: " + name);
   }
-  std::ifstream in(host_path, std::ios::binary | std::ios::ate);
-  if (!in) return fail("cannot open " + host_path);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return fail("cannot read " + host_path);
-  if (static_cast<std::uint64_t>(size) > UINT32_MAX) return fail("too large: " + host_path);
-  auto bytes = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size) + 1);
-  in.seekg(0);
-  if (size != 0 && !in.read(reinterpret_cast<char*>(bytes.get()), size)) {
-    return fail("cannot read " + host_path);
-  }
-  tovi::add_file(tovi::sim(), key, std::move(bytes), static_cast<std::uint32_t>(size));
+  // A FIFO or device at the path is refused, never waited on.
+  std::vector<unsigned char> data;
+  std::string why;
+  if (!qvfile::read_regular(host_path, UINT32_MAX, &data, &why)) return fail(why);
+  from_add_file(key, data.data(), data.size());
   return true;
 }
 

@@ -1,5 +1,12 @@
 // memory.cpp - the platform's heap: the C heap (thread-safe, one for all
-// tasks) with injected allocation failures.
+// tasks) within a controller's size, with injected allocation failures.
+//
+// The heap counts the bytes of the blocks it holds as the C heap sizes them
+// (malloc_usable_size); a request that would take it past its size fails
+// before the C heap is asked, so data that asks for gigabytes ends on the
+// runtime's out-of-memory path in every build.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +25,34 @@ bool allocation_allowed(Sim& s) {
   }
 }
 
+// True when `size` more bytes fit beside what the heap holds, `freed` bytes
+// of it about to go.
+bool fits_in_heap(const Sim& s, std::size_t size, std::size_t freed = 0) {
+  const std::size_t used = s.heap_used.load();
+  const std::size_t held = used > freed ? used - freed : 0;
+  const std::size_t limit = s.heap_size.load();
+  return size <= limit && held <= limit - size;
+}
+
+void count_block(Sim& s, void* block) { s.heap_used += malloc_usable_size(block); }
+
+void uncount_block(Sim& s, void* block) {
+  const std::size_t size = malloc_usable_size(block);
+  std::size_t used = s.heap_used.load();
+  while (!s.heap_used.compare_exchange_weak(used, used > size ? used - size : 0)) {
+  }
+}
+
 void* failed(Sim& s) {
   s.set_errno(tovi_sim::kErrNoMemory);
   return nullptr;
+}
+
+// A block the C heap gave, counted; null (after kErrNoMemory) when it gave none.
+void* counted(Sim& s, void* p) {
+  if (p == nullptr) return failed(s);
+  count_block(s, p);
+  return p;
 }
 
 }  // namespace
@@ -34,9 +66,8 @@ using tovi::Sim;
 extern "C" void* f_malloc(size_t size) {
   Sim& s = tovi::sim();
   s.sync_point("f_malloc", CallKind::kPlain);
-  if (!tovi::allocation_allowed(s)) return tovi::failed(s);
-  void* p = std::malloc(size != 0 ? size : 1);
-  return p != nullptr ? p : tovi::failed(s);
+  if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, size)) return tovi::failed(s);
+  return tovi::counted(s, std::malloc(size != 0 ? size : 1));
 }
 
 extern "C" void* f_calloc(size_t count, size_t size) {
@@ -44,23 +75,32 @@ extern "C" void* f_calloc(size_t count, size_t size) {
   s.sync_point("f_calloc", CallKind::kPlain);
   size_t total;
   if (__builtin_mul_overflow(count, size, &total)) return tovi::failed(s);
-  if (!tovi::allocation_allowed(s)) return tovi::failed(s);
-  void* p = std::calloc(total != 0 ? total : 1, 1);
-  return p != nullptr ? p : tovi::failed(s);
+  if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, total)) return tovi::failed(s);
+  return tovi::counted(s, std::calloc(total != 0 ? total : 1, 1));
 }
 
 // On a failure the block stays as it was.
 extern "C" void* f_realloc(void* block, size_t size) {
   Sim& s = tovi::sim();
   s.sync_point("f_realloc", CallKind::kPlain);
-  if (!tovi::allocation_allowed(s)) return tovi::failed(s);
+  const std::size_t old_size = block != nullptr ? malloc_usable_size(block) : 0;
+  if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, size, old_size)) {
+    return tovi::failed(s);
+  }
+  if (block != nullptr) tovi::uncount_block(s, block);
   void* p = std::realloc(block, size != 0 ? size : 1);
-  return p != nullptr ? p : tovi::failed(s);
+  if (p == nullptr) {
+    if (block != nullptr) tovi::count_block(s, block);
+    return tovi::failed(s);
+  }
+  tovi::count_block(s, p);
+  return p;
 }
 
 extern "C" void f_free(void* block) {
   Sim& s = tovi::sim();
   s.sync_point("f_free", CallKind::kPlain);
+  if (block != nullptr) tovi::uncount_block(s, block);
   std::free(block);
 }
 
@@ -79,5 +119,9 @@ extern "C" void* f_memset(void* dst, int c, size_t n) {
 namespace tovi_sim {
 
 void fail_allocations_after(long n) { tovi::sim().allocations_left.store(n < 0 ? -1 : n); }
+
+void set_heap_size(std::size_t bytes) { tovi::sim().heap_size.store(bytes); }
+
+std::size_t heap_used() { return tovi::sim().heap_used.load(); }
 
 }  // namespace tovi_sim

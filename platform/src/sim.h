@@ -154,6 +154,9 @@ class Sim {
 
   // ---- memory (memory.cpp) ----
   std::atomic<long> allocations_left{-1};  // -1: never fail
+  // Bytes of the blocks the heap holds now, and the most it may hold.
+  std::atomic<std::size_t> heap_used{0};
+  std::atomic<std::size_t> heap_size{tovi_sim::kDefaultHeapSize};
 
   // ---- _env, streams and console (stdio.cpp) ----
   unsigned char* env = nullptr;
@@ -162,7 +165,11 @@ class Sim {
   std::vector<std::shared_ptr<TOVI_FILE>> streams;
   // Standard streams of every task while no _env is registered.
   std::array<std::shared_ptr<TOVI_FILE>, 3> console_streams;
+  // The tail of the console text (at most console_limit bytes, cut at a
+  // line's start) and how many lines went before it.
   std::string console;
+  std::size_t console_limit = tovi_sim::kDefaultConsoleKept;
+  std::uint64_t console_dropped_lines = 0;
   std::shared_ptr<const std::function<void(const char*, std::size_t)>> echo;
   // The calling task's _env block, null when none is registered for it.
   unsigned char* env_block_locked();

@@ -32,7 +32,8 @@ struct CncState {
   std::vector<CncPath> paths = std::vector<CncPath>(1);  // path n at n - 1
   int current = 1;
   tovi_sim::CncSysInfo sysinfo;
-  ErrorDetail detail{};  // {code, detail} of the last CNC call that failed
+  bool factory_items = false;  // paths get the factory items (cnc_use_factory_items)
+  ErrorDetail detail{};        // {code, detail} of the last CNC call that failed
   FaultList<tovi_sim::CncFault> faults;
 };
 

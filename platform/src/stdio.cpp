@@ -8,6 +8,7 @@
 // block reserves for the platform. A failed call stores its error number at
 // offset 0 of the calling task's block. Without a registered _env every task's
 // standard streams are the console.
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -210,6 +211,19 @@ bool item_bytes(std::size_t size, std::size_t count, std::size_t* total) {
   return !__builtin_mul_overflow(size, count, total);
 }
 
+// Drops whole lines from the front of text until at most `keep` bytes are
+// left (a line longer than that is cut), counting the dropped lines.
+void console_trim(std::string& text, std::size_t keep, std::uint64_t* dropped_lines) {
+  if (text.size() <= keep) return;
+  std::size_t cut = text.size() - keep;
+  if (text[cut - 1] != '\n') {
+    const std::size_t next = text.find('\n', cut);
+    if (next != std::string::npos) cut = next + 1;
+  }
+  *dropped_lines += static_cast<std::uint64_t>(std::count(text.begin(), text.begin() + cut, '\n'));
+  text.erase(0, cut);
+}
+
 }  // namespace
 
 bool parse_mode(const char* mode, OpenMode* out) {
@@ -261,6 +275,11 @@ void Sim::console_write(const char* data, std::size_t n) {
   {
     std::lock_guard lk(mu);
     console.append(data, n);
+    // Trimmed once the text holds half as much again as it keeps, so the
+    // cost of moving the tail spreads over that many bytes.
+    if (console.size() > console_limit + console_limit / 2) {
+      console_trim(console, console_limit, &console_dropped_lines);
+    }
     e = echo;
   }
   if (e && *e) (*e)(data, n);
@@ -580,6 +599,20 @@ void console_clear() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   s.console.clear();
+  s.console_dropped_lines = 0;
+}
+
+std::uint64_t console_dropped_lines() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return s.console_dropped_lines;
+}
+
+void set_console_kept(std::size_t bytes) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.console_limit = bytes;
+  tovi::console_trim(s.console, bytes, &s.console_dropped_lines);
 }
 
 void set_console_echo(std::function<void(const char*, std::size_t)> echo) {

@@ -1,6 +1,6 @@
 // stream.h - streams of the standard file functions.
 //
-// A TOVI_FILE is one open stream: a device (the console, or later a file on a
+// A TOVI_FILE is one open stream: a device (the console or a file on a
 // drive) and where the stream sits in its task's _env block. The standard
 // functions look a TOVI_FILE up in the controller's table before they touch
 // it, so a stale or foreign pointer is refused, never followed.

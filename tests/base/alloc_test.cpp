@@ -3,14 +3,15 @@
 #include "base/alloc.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <string>
 
 #include "base/script_status.h"
+#include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -57,60 +58,48 @@ TEST_F(AllocTest, ReallocWithoutBlockGivesTheHeapsAnswer) {
 }
 
 // ---- heap exhaustion: the out-of-memory screen never returns ------------------
-//
-// Each case runs in a child stopped by its alarm; the console reaches stderr.
 
-void echo_console_and_arm_alarm() {
-  tovi_sim::set_console_echo([](const char* p, std::size_t n) {
-    if (::write(2, p, n) < 0) return;
-  });
-  ::alarm(1);
+struct ShortageCase {
+  const char* name;
+  void (*request)();
+};
+void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortageDeathTest : public AllocTest, public ::testing::WithParamInterface<ShortageCase> {};
+
+TEST_P(ShortageDeathTest, StopsOnTheOutOfMemoryScreen) {
+  const auto request = GetParam().request;
+  qvtest::expect_stop_screen(request, {"FATAL ERROR OCCURRED IN QUVANE",
+                                       "The D-RAM capacity is insufficient to acquire a new "
+                                       "memory block"});
 }
 
-constexpr const char* kOutOfMemory =
-    "FATAL ERROR OCCURRED IN QUVANE.*The D-RAM capacity is insufficient to acquire a new memory "
-    "block";
-
-void malloc_failing() {
-  echo_console_and_arm_alarm();
-  tovi_sim::fail_allocations_after(0);
-  checked_malloc(16);
-}
-
-void malloc2_failing() {
-  echo_console_and_arm_alarm();
-  tovi_sim::fail_allocations_after(0);
-  checked_malloc2(16);
-}
-
-void calloc_failing() {
-  echo_console_and_arm_alarm();
-  tovi_sim::fail_allocations_after(0);
-  checked_calloc(4, 4);
-}
-
-void calloc_overflowing() {
-  echo_console_and_arm_alarm();
-  checked_calloc(SIZE_MAX / 2 + 1, 2);
-}
-
-void realloc_failing() {
-  echo_console_and_arm_alarm();
-  void* p = checked_malloc(16);
-  tovi_sim::fail_allocations_after(0);
-  checked_realloc(p, 1024);
-}
-
-using AllocDeathTest = AllocTest;
-
-TEST_F(AllocDeathTest, ShortageStopsOnTheOutOfMemoryScreen) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(malloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
-  EXPECT_EXIT(malloc2_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
-  EXPECT_EXIT(calloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
-  EXPECT_EXIT(calloc_overflowing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
-  EXPECT_EXIT(realloc_failing(), ::testing::KilledBySignal(SIGALRM), kOutOfMemory);
-}
+INSTANTIATE_TEST_SUITE_P(Requests, ShortageDeathTest,
+                         ::testing::Values(ShortageCase{"Malloc",
+                                                        [] {
+                                                          tovi_sim::fail_allocations_after(0);
+                                                          checked_malloc(16);
+                                                        }},
+                                           ShortageCase{"Malloc2",
+                                                        [] {
+                                                          tovi_sim::fail_allocations_after(0);
+                                                          checked_malloc2(16);
+                                                        }},
+                                           ShortageCase{"Calloc",
+                                                        [] {
+                                                          tovi_sim::fail_allocations_after(0);
+                                                          checked_calloc(4, 4);
+                                                        }},
+                                           ShortageCase{
+                                               "CallocOverflowing",
+                                               [] { checked_calloc(SIZE_MAX / 2 + 1, 2); }},
+                                           ShortageCase{"Realloc",
+                                                        [] {
+                                                          void* p = checked_malloc(16);
+                                                          tovi_sim::fail_allocations_after(0);
+                                                          checked_realloc(p, 1024);
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- semaphore 253 -----------------------------------------------------------------
 
@@ -189,13 +178,20 @@ void PrintTo(const ParmCase& c, std::ostream* os) {
 class ScriptErrorNoStopTest : public ScriptErrorTest,
                               public ::testing::WithParamInterface<ParmCase> {};
 
+// The check returns at once and shows nothing: no stop screen begins.
 TEST_P(ScriptErrorNoStopTest, ReturnsUnlessAFatalMrubyErrorIsPending) {
   parm_.flags = GetParam().flags;
   parm_.script_number = GetParam().script;
-  script_error_check();
-  drmTimerSetting.pComParm = nullptr;
-  script_error_check();
-  SUCCEED();
+  std::atomic<bool> returned{false};
+  tovi_sim::start_task(1, [&returned] {
+    script_error_check();
+    drmTimerSetting.pComParm = nullptr;
+    script_error_check();
+    returned = true;
+  });
+  tovi_sim::run_until([&returned] { return returned.load(); }, 5);
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(tovi_sim::console_text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(NoStop, ScriptErrorNoStopTest,
@@ -203,19 +199,13 @@ INSTANTIATE_TEST_SUITE_P(NoStop, ScriptErrorNoStopTest,
                                            ParmCase{0x0011, 3}, ParmCase{0x8111, 3},
                                            ParmCase{0, 0}));
 
-void check_pending_error() {
-  echo_console_and_arm_alarm();
-  script_error_check();
-}
-
 using ScriptErrorDeathTest = ScriptErrorTest;
 
 TEST_F(ScriptErrorDeathTest, PendingMrubyErrorStopsWithItsText) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   parm_.flags = 0x8011;
   parm_.script_number = 0;
-  EXPECT_EXIT(check_pending_error(), ::testing::KilledBySignal(SIGALRM),
-              "FATAL ERROR OCCURRED IN QUVANE.*RuntimeError: Out of memory");
+  qvtest::expect_stop_screen(script_error_check,
+                             {"FATAL ERROR OCCURRED IN QUVANE", "RuntimeError: Out of memory"});
 }
 
 }  // namespace

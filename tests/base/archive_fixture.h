@@ -9,24 +9,8 @@
 #include <string>
 
 #include "base/archive.h"
-#include "base/container_index.h"
-#include "base/memfile.h"
-#include "base/sram.h"
 #include "support/container_builder.h"
-#include "tovi.h"
-#include "tovi_sim.h"
-
-inline void reset_container_layer() {
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
-  std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
-  pfnZCmpFunc = nullptr;
-  Qvprmcntl[kQvprmContainerIndex] = 0;
-  if (container_index != nullptr) f_free(container_index);
-  container_index = nullptr;
-  container_index_count = 0;
-  memfile_line_count(0);
-  tovi_sim::reset();
-}
+#include "support/runtime_reset.h"
 
 class ArchiveTest : public ::testing::Test {
  protected:

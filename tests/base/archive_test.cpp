@@ -3,16 +3,15 @@
 #include "base/archive.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "archive_fixture.h"
+#include "support/in_child.h"
 #include "tovi_sim.h"
 
 namespace {
@@ -443,23 +442,14 @@ const std::uint8_t* failing_hook(const char*, const std::uint8_t*, std::int32_t*
   return nullptr;
 }
 
-// The fatal screen never returns: the child is stopped by its alarm, and what
-// it printed on the console reaches its stderr.
-void open_with_failing_hook() {
-  tovi_sim::set_console_echo([](const char* p, std::size_t n) {
-    if (::write(2, p, n) < 0) return;
-  });
+// The fatal screen never returns; the texts reach the console before it.
+TEST_F(ArchiveTest, HookFailureStopsWithItsTexts) {
   install_container(ContainerBuilder().member("PACKED.TXT", "zz").bytes());
   pfnZCmpFunc = failing_hook;
-  ::alarm(1);
-  archive_open_member(ZelDatFile, "PACKED.TXT", 0);
-}
-
-TEST_F(ArchiveTest, HookFailureStopsWithItsTexts) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(open_with_failing_hook(), ::testing::KilledBySignal(SIGALRM),
-              "ZIP exception in file = PACKED.TXT, function = inflate, code = -3\n"
-              "Cause:The input data was not the ZIP format.\n");
+  qvtest::expect_stop_screen([] { archive_open_member(ZelDatFile, "PACKED.TXT", 0); },
+                             {"ZIP exception in file = PACKED.TXT, function = inflate, code = -3\n"
+                              "Cause:The input data was not the ZIP format.\n",
+                              "Error is detected in"});
 }
 
 }  // namespace

@@ -309,7 +309,16 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteTypeRow{2005, 20, 0, 2, 3}, WriteTypeRow{999, 20, 4, 0, 0},
                       WriteTypeRow{-1, 20, 4, 0, 0},
                       // Z of a unit holds bytes 0-99
-                      WriteTypeRow{1013, 100, 3, 0, 1}, WriteTypeRow{2013, 100, 3, 0, 3}));
+                      WriteTypeRow{1013, 100, 3, 0, 1}, WriteTypeRow{2013, 100, 3, 0, 3},
+                      // no unit 3: the selection fails and nothing is written
+                      WriteTypeRow{3005, 20, 1, 0, 2}));
+
+TEST_F(PmcUnitTest, ReadOfAUnitThatCannotBeSelectedFails) {
+  PmcBlock<1> blk{};
+  EXPECT_EQ(call_pmc_rdpmcrng(3009, kPmcDataByte, 10, 10, kPmcBlockByteLength, &blk), 1);
+  EXPECT_EQ(blk.data[0], 0);  // unit 1 holds 0x11 there: not read
+  EXPECT_EQ(tovi_sim::pmc_current_unit(), 1);
+}
 
 TEST_F(PmcUnitTest, ReadsBelow1000SelectNothing) {
   for (int type : {9, -1, 999}) {
@@ -367,6 +376,61 @@ TEST_F(RdparamRetryTest, OtherErrorsAreNotRetried) {
   trace_.mark();
   EXPECT_EQ(rdparam_retry(4321, 0, 6, rec.data()), 3);
   EXPECT_EQ(count_of(trace_.since(), "f_cnc_rdparam"), 1);
+}
+
+// ---- typed parameter readers ------------------------------------------------------------
+
+class ParamRecordTest : public CallLayerTest {
+ protected:
+  void SetUp() override {
+    CallLayerTest::SetUp();
+    define(8650, tovi_sim::CncType::kByte, 0x21);
+    define(6310, tovi_sim::CncType::kWord, -300);
+  }
+  static void define(int number, tovi_sim::CncType type, std::int32_t value) {
+    tovi_sim::CncItem item;
+    item.number = number;
+    item.type = type;
+    item.values = {value};
+    ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kParameter, 0, item));
+  }
+};
+
+TEST_F(ParamRecordTest, ReadsTheItemOfItsWidthAndLeavesTheValueOnAnError) {
+  std::uint8_t byte = 0;
+  std::int16_t word = 0;
+  EXPECT_EQ(cnc_param_byte(8650, &byte), 0);
+  EXPECT_EQ(byte, 0x21);
+  EXPECT_EQ(cnc_param_word(6310, &word), 0);
+  EXPECT_EQ(word, -300);
+
+  byte = 7;
+  word = 7;
+  EXPECT_EQ(cnc_param_byte(4321, &byte), 3);
+  EXPECT_EQ(cnc_param_word(4321, &word), 3);
+  EXPECT_EQ(byte, 7);
+  EXPECT_EQ(word, 7);
+}
+
+TEST_F(ParamRecordTest, WritesAByteRecordTheControllerReadsBack) {
+  trace_.mark();
+  EXPECT_EQ(cnc_param_byte_write(8650, 0x67), 0);
+  EXPECT_EQ(count_of(trace_.since(), "f_cnc_wrparam"), 1);
+  std::array<std::uint8_t, kCncByteRecord> rec{};
+  ASSERT_EQ(f_cnc_rdparam(8650, 0, kCncByteRecord, rec.data()), 0);
+  EXPECT_EQ(rec[kCncRecordData], 0x67);
+  EXPECT_EQ(cnc_param_byte_write(4321, 1), 3) << "a missing number is the platform's error";
+}
+
+TEST_F(ParamRecordTest, RetryVariantWaitsOutABusyCnc) {
+  tovi_sim::CncFault busy;
+  busy.first = busy.last = 8650;
+  busy.ticks = 40;
+  tovi_sim::cnc_inject(busy);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(cnc_param_byte(8650, &byte), -1) << "the plain reader does not wait";
+  EXPECT_EQ(cnc_param_byte_retry(8650, &byte), 0);
+  EXPECT_EQ(byte, 0x21);
 }
 
 // ---- CNC screen hand-over --------------------------------------------------------------

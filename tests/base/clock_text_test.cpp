@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/def_tables.h"
 #include "base/sram.h"
 #include "tovi.h"
 #include "tovi_sim.h"

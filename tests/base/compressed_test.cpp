@@ -77,16 +77,6 @@ Bytes stream_with_dictionary(const std::string& text) {
   return out;
 }
 
-void reset_zip_slots() {
-  for (int i = 0; i < kArchiveChannels; ++i) {
-    if (g_pDecompData[i] != nullptr) f_free(g_pDecompData[i]);
-    g_pDecompData[i] = nullptr;
-  }
-  zip_slot_capacity[0] = kZipSlot0Capacity;
-  zip_slot_capacity[1] = kZipSlotCapacity;
-  zip_slot_capacity[2] = kZipSlotCapacity;
-}
-
 // What one call of the member hook gave.
 struct Inflated {
   const std::uint8_t* data = nullptr;
@@ -102,10 +92,10 @@ class ZipTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    reset_zip_slots();
+    reset_decompression_slots();
   }
   void TearDown() override {
-    reset_zip_slots();
+    reset_decompression_slots();
     ArchiveTest::TearDown();
   }
 

@@ -17,6 +17,7 @@
 
 #include "archive_fixture.h"
 #include "base/compressed.h"
+#include "base/memfile.h"
 #include "tools/qvcompress.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -500,7 +501,7 @@ TEST_F(EnvSettingsTest, CompressionHooksPassMembersThrough) {
   read(intenv_text());
   ASSERT_EQ(pfnZCmpFunc, &zip_inflate_entry);
   ASSERT_EQ(memfile_open("QVintenv.dat", "r"), 1);
-  char line[kEnvLineSize];
+  char line[kMemberLineSize];
   ASSERT_NE(memfile_gets(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "PMC=PMC-7\n");
   memfile_close();
@@ -527,19 +528,17 @@ TEST(EnvLineHelpersTest, KeyTextAndNumber) {
   for (const auto& [line, want] : numbers) EXPECT_EQ(intenv_key_int(line), want) << line;
 }
 
-TEST(EnvLineHelpersTest, OnlyTheCodeThreeModelSetsTheModelCode) {
-  ASSERT_EQ(std::size(pmc_model_table), 10u);
-  const std::int32_t codes[] = {0, 0, 0, 1, 1, 1, 2, 3, 4, 5};
-  for (int i = 0; i < kPmcModelRows; ++i) {
-    EXPECT_EQ(pmc_model_table[i].name, "PMC-" + std::to_string(i));
-    EXPECT_EQ(pmc_model_table[i].code, codes[i]);
-    pmc_model_code = 5;
-    intenv_pmc_model(("M=" + std::to_string(i)).c_str());
-    EXPECT_EQ(pmc_model_code, 0);
-    intenv_pmc_model(("M=PMC-" + std::to_string(i)).c_str());
-    EXPECT_EQ(pmc_model_code, i == 7 ? 1 : 0) << i;
+// Line 1 names the PMC model: of the ten models only the one of table code 3
+// changes the behaviour.
+TEST_F(EnvSettingsTest, OnlyTheCodeThreeModelSetsTheModelCode) {
+  for (int i = 0; i <= kPmcModelRows; ++i) {
+    for (const std::string& name : {"PMC-" + std::to_string(i), std::to_string(i)}) {
+      SCOPED_TRACE(name);
+      reset();
+      EXPECT_EQ(read(intenv_text(kGood.size(), {{1, "PMC=" + name}})).at("pmc_model"),
+                name == "PMC-7" ? "1" : "0");
+    }
   }
-  pmc_model_code = 0;
 }
 
 TEST(EnvLineHelpersTest, DisplayTypeLookupIsExact) {

@@ -1,4 +1,5 @@
-// Tests of the packed time byte and the character and text helpers.
+// Tests of the packed time byte and the character and text helpers: the
+// bounded text copy and the case-insensitive comparison.
 #include "base/helpers.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,57 @@ TEST(CutNewline, CutsAtTheFirstLf) {
   char only[] = "\n";
   EXPECT_EQ(cut_newline(only), only);
   EXPECT_STREQ(only, "");
+}
+
+TEST(CopyText, CopiesAtMostSizeMinusOneCharactersAndTerminates) {
+  struct Case {
+    const char* text;
+    std::size_t size;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"ABC", 8, "ABC"}, {"ABCDEFGH", 8, "ABCDEFG"}, {"ABCDEFG", 8, "ABCDEFG"},
+      {"", 8, ""},       {nullptr, 8, ""},           {"ABC", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
+    char out[9];
+    std::memset(out, '#', sizeof out);
+    copy_text(out, c.size, c.text);
+    EXPECT_STREQ(out, c.expected);
+    EXPECT_EQ(out[c.size], '#') << "nothing written past size";
+  }
+  char untouched[2] = {'#', '#'};
+  copy_text(untouched, 0, "A");
+  EXPECT_EQ(untouched[0], '#') << "size 0 writes nothing";
+}
+
+// A fixed field without a terminator is read no further than size - 1
+// characters (the sanitizer would report the over-read).
+TEST(CopyText, NeverReadsPastTheBoundOfAnUnterminatedField) {
+  const char field[4] = {'A', 'B', 'C', 'D'};
+  char out[5];
+  copy_text(out, sizeof out, field);
+  EXPECT_STREQ(out, "ABCD");
+}
+
+TEST(TextEqualNocase, FoldsOnlyAToZAndStopsAtTheBound) {
+  EXPECT_TRUE(text_equal_nocase("Main01", "MAIN01"));
+  EXPECT_TRUE(text_equal_nocase("", ""));
+  EXPECT_FALSE(text_equal_nocase("MAIN", "MAIN01"));
+  EXPECT_FALSE(text_equal_nocase("MAIN01", "MAIN"));
+  EXPECT_FALSE(text_equal_nocase("\xE1", "\xC1")) << "bytes above 0x7F are compared as they are";
+  EXPECT_FALSE(text_equal_nocase("[", "{"));
+  EXPECT_TRUE(text_equal_nocase("abcX", "ABCY", 3));
+  EXPECT_FALSE(text_equal_nocase("abcX", "ABCY", 4));
+  EXPECT_TRUE(text_equal_nocase("x", "y", 0));
+}
+
+TEST(TextToUpper, ChangesEveryLetterUpToTheNul) {
+  char text[] = "ab1-Cd\0ef";
+  text_to_upper(text);
+  EXPECT_STREQ(text, "AB1-CD");
+  EXPECT_STREQ(text + 7, "ef");
 }
 
 }  // namespace

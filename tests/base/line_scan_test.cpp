@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -16,8 +17,8 @@ TEST(LineScanTest, ReadsWordsAndNumbersAcrossWhiteSpace) {
   std::int16_t b = 0;
   std::int64_t c = 0;
   ASSERT_TRUE(scan.word(name, sizeof name));
-  ASSERT_TRUE(scan.number_as(&a));
-  ASSERT_TRUE(scan.number_as(&b));
+  ASSERT_TRUE(scan.number_narrowed(&a));
+  ASSERT_TRUE(scan.number_narrowed(&b));
   ASSERT_TRUE(scan.number(&c));
   EXPECT_STREQ(name, "MAIN01");
   EXPECT_EQ(a, -12);
@@ -35,7 +36,7 @@ TEST(LineScanTest, LongWordIsCutAndTheNextFieldStaysInPlace) {
   char name[9];
   std::int16_t n = 0;
   ASSERT_TRUE(scan.word(name, sizeof name));
-  ASSERT_TRUE(scan.number_as(&n));
+  ASSERT_TRUE(scan.number_narrowed(&n));
   EXPECT_STREQ(name, "ABCDEFGH");
   EXPECT_EQ(n, 42);
 }
@@ -44,7 +45,7 @@ TEST(LineScanTest, WordOfSizeZeroIsDropped) {
   LineScan scan("SIGNAL 5");
   std::int16_t n = 0;
   ASSERT_TRUE(scan.word(nullptr, 0));
-  ASSERT_TRUE(scan.number_as(&n));
+  ASSERT_TRUE(scan.number_narrowed(&n));
   EXPECT_EQ(n, 5);
 }
 
@@ -52,9 +53,9 @@ TEST(LineScanTest, FirstFailedFieldEndsTheScan) {
   LineScan scan("12x 34");
   std::int16_t a = 0;
   std::int16_t b = -1;
-  ASSERT_TRUE(scan.number_as(&a));
+  ASSERT_TRUE(scan.number_narrowed(&a));
   EXPECT_EQ(a, 12);
-  EXPECT_FALSE(scan.number_as(&b));  // "x34" is no number
+  EXPECT_FALSE(scan.number_narrowed(&b));  // "x34" is no number
   char w[4];
   EXPECT_FALSE(scan.word(w, sizeof w));  // nothing after a failure
   EXPECT_EQ(b, -1);
@@ -90,9 +91,111 @@ TEST(LineScanTest, NumbersSaturateAt64BitsAndNarrowToTheirLowBits) {
     if (!c.ok) continue;
     EXPECT_EQ(v, c.value);
     std::int16_t s = 0;
-    EXPECT_TRUE(LineScan(c.text).number_as(&s));
+    EXPECT_TRUE(LineScan(c.text).number_narrowed(&s));
     EXPECT_EQ(s, c.as16);
   }
+}
+
+TEST(LineScanTest, SaturatedReadsClampToTheTargetRange) {
+  struct Case {
+    const char* text;
+    std::int32_t as32;
+    std::int16_t as16;
+  };
+  const Case cases[] = {
+      {"12", 12, 12},
+      {"-70000", -70000, INT16_MIN},
+      {"3000000000", INT32_MAX, INT16_MAX},
+      {"-3000000000", INT32_MIN, INT16_MIN},
+      {"99999999999999999999", INT32_MAX, INT16_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::int32_t v32 = 0;
+    std::int16_t v16 = 0;
+    std::uint8_t v8 = 7;
+    EXPECT_TRUE(LineScan(c.text).number_saturated(&v32));
+    EXPECT_TRUE(LineScan(c.text).number_saturated(&v16));
+    EXPECT_EQ(v32, c.as32);
+    EXPECT_EQ(v16, c.as16);
+    EXPECT_TRUE(LineScan(c.text).number_saturated(&v8));
+    EXPECT_EQ(v8, c.as32 < 0 ? 0 : c.as32 > 255 ? 255 : c.as32);
+  }
+  std::int32_t untouched = 5;
+  EXPECT_FALSE(LineScan("x").number_saturated(&untouched));
+  EXPECT_EQ(untouched, 5);
+}
+
+// The hexadecimal read gives what sscanf's "%4x" and "%lx" give, over the
+// forms a code line can take: sign, "0x" prefix, width, values beyond 64
+// bits, and what does not match.
+TEST(LineScanTest, HexReadsAsScanfDoes) {
+  const char* const texts[] = {
+      "3201",
+      "  abcd",
+      "0x1F",
+      "0X",
+      "0x",
+      "0xg",
+      "-1",
+      "+12",
+      "-0x1",
+      "12345",
+      "x12",
+      "",
+      "  ",
+      "+",
+      "-",
+      "+-1",
+      "0x12345",
+      "0",
+      "00012",
+      "g",
+      "-g",
+      "0xZ",
+      "+0x1",
+      "\t7f\n",
+      "1g",
+      "FFFF",
+      "ffff1",
+      "-0",
+      "+0x",
+      "0x0x1",
+      "0xFFFFFFFFFFFFFFFF",
+      "10000000000000000",
+      "-10000000000000000",
+      "-0x8000000000000000",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    unsigned expected = 0xDEAD;
+    int consumed = -1;
+    const bool ok = std::sscanf(text, "%4x%n", &expected, &consumed) == 1;
+    std::uint32_t got = 0xDEAD;
+    LineScan scan(text);
+    EXPECT_EQ(scan.hex_narrowed(&got, 4), ok);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(scan.fields(), ok ? 1 : 0);
+
+    unsigned long expected_long = 0xDEAD;
+    const bool ok_long = std::sscanf(text, "%lx", &expected_long) == 1;
+    std::uint64_t got_long = 0xDEAD;
+    EXPECT_EQ(LineScan(text).hex(&got_long), ok_long);
+    EXPECT_EQ(got_long, expected_long);
+  }
+}
+
+TEST(LineScanTest, HexLeavesTheRestForTheNextField) {
+  LineScan scan("12345 7");
+  std::uint32_t code = 0;
+  std::int16_t rest = 0;
+  std::int16_t next = 0;
+  ASSERT_TRUE(scan.hex_narrowed(&code, 4));
+  ASSERT_TRUE(scan.number_narrowed(&rest));
+  ASSERT_TRUE(scan.number_narrowed(&next));
+  EXPECT_EQ(code, 0x1234u);
+  EXPECT_EQ(rest, 5);
+  EXPECT_EQ(next, 7);
 }
 
 TEST(LineScanTest, NullLineHasNoFields) {

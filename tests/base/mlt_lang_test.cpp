@@ -569,6 +569,7 @@ TEST_F(MltLangTest, EntriesOutsideTheirMemberGiveTheEmptyLine) {
       {"no entry", good, 0xFFFF},
       {"text without its end", unterminated, 0},
       {"fewer lines than counted", three_lines_one_there, 0},
+      {"no line counted", Bytes{0, 0xFF, 1, 0, 2, 0, 'x', 0}, 0},
       {"position cut", Bytes{1, 0, 2}, 0},
       {"colour mark at the end", Bytes{1, 0, 2, 0, 0x0C}, 0},
       {"colour text starts past the end", Bytes{1, 0, 2, 0, 0x0C, '3', ' '}, 0},

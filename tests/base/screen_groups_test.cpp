@@ -21,22 +21,10 @@ class ScreenGroupsTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    std::memset(names_, 0, sizeof names_);
-    std::memset(cache_, 0xEE, sizeof cache_);
-    scrn_name = names_;
-    Cache = cache_;
-    open_sc_btm = 0;
-    Max_Op_Sc = kScreens;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
+    use_screen_table(names_, cache_, kScreens, 0xEE, 2, 7);
   }
   void TearDown() override {
-    scrn_name = nullptr;
-    Cache = nullptr;
-    open_sc_btm = 0;
-    Max_Op_Sc = 0;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    use_screen_table(nullptr, nullptr, 0, 0, 0, 0);
     ArchiveTest::TearDown();
   }
   static void install(const std::string& text) {
@@ -253,6 +241,17 @@ TEST_F(ScreenGroupsTest, MemberCountBounds) {
       EXPECT_EQ(group(0).member_count, c.m < 0 ? 0 : c.m);
     }
   }
+}
+
+// A member line of an extension alone (".crt") names the empty screen: it is
+// registered like any other, never taken for a free row of the name table.
+TEST_F(ScreenGroupsTest, MemberWithAnEmptyScreenNameIsRegistered) {
+  install("1\nMAIN NULL 0 NULL\n3\nA 0 0\n.crt 0 0\nB 0 0\n");
+  ASSERT_EQ(screen_inf_read(), 0);
+  EXPECT_EQ(open_sc_btm, 3);
+  EXPECT_EQ(group(0).members[1].configured, 1);
+  EXPECT_EQ(group(0).members[2].configured, 2);
+  EXPECT_STREQ(names_[2], "B");
 }
 
 TEST_F(ScreenGroupsTest, MoreScreensThanTheNameTableHoldsFail) {

@@ -224,13 +224,15 @@ TEST_F(SignalsTest, ReferencesDifferByKindAndLocationNotByInversion) {
 }
 
 TEST_F(SignalsTest, AreaLettersByCode) {
-  EXPECT_EQ(pmc_letter_to_type('X'), 3);
-  EXPECT_EQ(pmc_letter_to_type('G'), 0);
-  EXPECT_EQ(pmc_letter_to_type('Z'), 13);
+  // The letters of the areas in code order; lower case and other letters
+  // name no area.
+  const char letters[] = "GFYXARTKCDMNEZ";
+  for (int code = 0; letters[code] != '\0'; ++code) {
+    EXPECT_EQ(pmc_letter_to_type(letters[code]), code) << letters[code];
+  }
   EXPECT_EQ(pmc_letter_to_type('g'), -1);
   EXPECT_EQ(pmc_letter_to_type('Q'), -1);
   EXPECT_EQ(pmc_letter_to_type(0), -1);
-  EXPECT_STREQ(PMC_address_table, "GFYXARTKCDMNEZ");
 }
 
 // ---- bit operations, shown by the write log ---------------------------------------------------

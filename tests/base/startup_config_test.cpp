@@ -56,25 +56,27 @@ TEST_F(StartupConfigTest, QvprmKeysOutOfOrderReachTheirOwnTargets) {
   EXPECT_EQ(Qvprmcntl[40], 18);  // key 8
 }
 
-TEST_F(StartupConfigTest, QvprmTableRowsFollowTheKeyTable) {
+// A setting line of each key changes its own byte of Qvprmcntl and no other:
+// keys 1 to 9 store the value (keys 8 and 9 in bytes 40 and 39), keys 10 to
+// 32 the bit the line names in byte 41, 42 or 43.
+TEST_F(StartupConfigTest, QvprmEveryKeyReachesItsTarget) {
   install_none();
   ASSERT_EQ(MakeQVPrmTbl(), 0);
-  ASSERT_NE(qvprm_tbl, nullptr);
-  struct Expect {
-    int key;
-    std::uint8_t type;
-    int byte;
-  };
-  const Expect rows[] = {{1, kQvPrmByte, 32}, {7, kQvPrmByte, 38}, {8, kQvPrmByte, 40},
-                         {9, kQvPrmByte, 39}, {10, kQvPrmBit, 41}, {16, kQvPrmBit, 41},
-                         {17, kQvPrmBit, 42}, {24, kQvPrmBit, 42}, {25, kQvPrmBit, 43},
-                         {32, kQvPrmBit, 43}};
-  for (const Expect& e : rows) {
-    SCOPED_TRACE(e.key);
-    const QvPrmRow& row = qvprm_tbl[e.key - 1];
-    EXPECT_EQ(row.key, e.key);
-    EXPECT_EQ(row.type, e.type);
-    EXPECT_EQ(row.target, &Qvprmcntl[e.byte]);
+  std::uint8_t before[kQvprmLastByte + 1];
+  std::memcpy(before, Qvprmcntl, sizeof before);
+  const int byte_of_key[] = {32, 33, 34, 35, 36, 37, 38, 40, 39};
+  for (int key = 1; key <= kQvPrmRows; ++key) {
+    SCOPED_TRACE(key);
+    reset_container_layer();
+    std::memcpy(Qvprmcntl, before, sizeof before);
+    const bool bit_key = key >= 10;
+    install("QVPRM.INI", "T\n1\n" + std::to_string(key) + (bit_key ? " 0 5 1\n" : " 0 0 90\n"));
+    ASSERT_EQ(MakeQVPrmTbl(), 0);
+    const int byte = bit_key ? (key <= 16 ? 41 : key <= 24 ? 42 : 43) : byte_of_key[key - 1];
+    for (int b = kQvprmFirstByte; b <= kQvprmLastByte; ++b) {
+      const int want = b != byte ? before[b] : bit_key ? (before[b] | 0x20) : 90;
+      EXPECT_EQ(Qvprmcntl[b], want) << "byte " << b;
+    }
   }
 }
 

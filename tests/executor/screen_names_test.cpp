@@ -57,11 +57,30 @@ TEST_F(ScreenNamesTest, IndexIgnoresCaseAndFindsTheFirstRow) {
   EXPECT_EQ(scrn_name_at(2), nullptr);
 }
 
+// Rows past the registered ones hold no screen, whatever is left in them, and
+// an empty name, which would match a zeroed row, finds nothing.
+TEST_F(ScreenNamesTest, IndexComparesOnlyTheRegisteredRows) {
+  ASSERT_EQ(scrn_name_register("MAIN"), 0);
+  std::strcpy(names_[2], "OLD");
+  EXPECT_EQ(scrn_name_index(""), -1);
+  EXPECT_EQ(scrn_name_index("OLD"), -1);
+  EXPECT_EQ(scrn_name_register(""), 1);
+  EXPECT_EQ(scrn_name_index(""), -1);
+}
+
 TEST_F(ScreenNamesTest, LongNameIsKeptCutAndNoLongerFoundWhole) {
   ASSERT_EQ(scrn_name_register("ABCDEFGHIJKLMNOP"), 0);
   EXPECT_STREQ(names_[0], "ABCDEFGHIJKLM");
   EXPECT_EQ(scrn_name_index("ABCDEFGHIJKLMNOP"), -1);
   EXPECT_EQ(scrn_name_index("abcdefghijklm"), 0);
+}
+
+// Rows not yet registered are empty and never match, not even an empty name.
+TEST_F(ScreenNamesTest, OnlyRegisteredRowsAreCompared) {
+  ASSERT_EQ(scrn_name_register("MAIN"), 0);
+  EXPECT_EQ(scrn_name_index(""), -1);
+  std::strcpy(names_[2], "LATER");  // beyond open_sc_btm
+  EXPECT_EQ(scrn_name_index("LATER"), -1);
 }
 
 TEST_F(ScreenNamesTest, NoTableNoRegistration) {

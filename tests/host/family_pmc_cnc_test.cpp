@@ -213,8 +213,58 @@ TEST(CncMachineKey, BadInputNamesItsLine) {
       {"cnc:\n  macro_numbers: [[5, 1]]\n", 2, "first above last"},
       {"cnc:\n  sysinfo: {series: \"LONGER\"}\n", 2, "at most 4 characters"},
       {"cnc:\n  status: {mood: 1}\n", 2, "unknown field \"mood\""},
+      // Values past what any item holds, in hex and in decimals.
+      {"cnc:\n  parameters:\n    - {number: 1, type: long, value: -0x8000000000000000}\n", 3,
+       "expected -999999999999999999 to 999999999999999999, got -9223372036854775808"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: long, value: 0x80000000}\n", 3,
+       "value outside 32 bits"},
+      {"cnc:\n  parameters:\n    - {number: 1, type: real, decimals: 9, value: 99999}\n", 3,
+       "value outside 32 bits"},
+      // Removals take the number alone, once.
+      {"cnc:\n  parameters:\n    - {number: 8650, remove: false}\n", 3,
+       "remove is true, or left out"},
+      {"cnc:\n  parameters:\n    - {number: 8650, remove: true, type: byte}\n", 3,
+       "a removed item takes only number and path"},
+      {"cnc:\n  parameters:\n    - {number: 8650, remove: true}\n"
+       "    - {number: 8650, type: bit, value: 1}\n",
+       4, "is given twice"},
   };
   for (const BadInput& c : cases) expect_refused(c);
+}
+
+TEST(CncMachineKey, FactoryItemsAnswerUnlessTheFileSetsOrRemovesThem) {
+  tovi_sim::reset();
+  qvsim::Machine m;
+  qvsim::InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_machine("cnc:\n"
+                           "  paths: 2\n"
+                           "  parameters:\n"
+                           "    - {number: 9920, type: byte, value: 3}\n"
+                           "    - {number: 8650, remove: true, path: 2}\n"
+                           "  diagnosis:\n"
+                           "    - {number: 43, remove: true}\n",
+                           "m.yaml", &m, &e))
+      << e.text();
+  qvsim::apply_machine(m);
+  for (int path : {1, 2}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, path, 9920, 0), 3);
+    EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, path, 11317, 0), 0);
+    EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, path, 1020, 1), 'X');
+    EXPECT_FALSE(tovi_sim::cnc_item(CncData::kDiagnosis, path, 43).has_value());
+  }
+  EXPECT_TRUE(tovi_sim::cnc_item(CncData::kParameter, 1, 8650).has_value());
+  EXPECT_FALSE(tovi_sim::cnc_item(CncData::kParameter, 2, 8650).has_value());
+  // Every factory item answers on path 1 as the runtime reads it.
+  for (const tovi_sim::CncFactoryItem& f : tovi_sim::cnc_factory_items()) {
+    if (f.table != CncData::kParameter || f.item.number == 9920) continue;
+    unsigned char rec[5] = {9, 9, 9, 9, 9};
+    EXPECT_EQ(
+        f_cnc_rdparam(static_cast<std::int16_t>(f.item.number), f.item.per_axis ? 1 : 0, 5, rec), 0)
+        << f.item.number;
+    EXPECT_EQ(rec[4], f.item.values[0]) << f.item.number;
+  }
 }
 
 TEST(CncScenario, StepsSetAndExpectationsCompare) {
@@ -274,10 +324,46 @@ TEST(CncScenario, StepsSetAndExpectationsCompare) {
   EXPECT_FALSE(expect("cnc", "{status: {alarm: 0}}")->check(ctx, &found));
   EXPECT_EQ(found, "alarm is 1");
 
-  for (const char* bad :
-       {"{param: 1, macro: 2, value: 1}", "{param: 1}", "{macro: 1, axis: 1, value: 1}",
-        "{status: {alarm: 1}, value: 1}", "{param: 40000, value: 1}"}) {
+  for (const char* bad : {"{param: 1, macro: 2, value: 1}", "{param: 1}",
+                          "{macro: 1, axis: 1, value: 1}", "{status: {alarm: 1}, value: 1}",
+                          "{param: 40000, value: 1}", "{param: 1, value: -0x8000000000000000}"}) {
     EXPECT_THROW(step("cnc", bad), qvsim::InputFault) << bad;
+  }
+}
+
+TEST(CncScenario, WhatTheMachineCannotHoldIsBadInputBeforeTheRun) {
+  set_up(
+      "cnc:\n"
+      "  parameters:\n"
+      "    - {number: 1320, type: real, decimals: 3, values: [1, 2, 3]}\n"
+      "    - {number: 100, type: word, value: 5, max: 10}\n");
+  const qvsim::RunLimits limits{1000, 10000};
+  const struct {
+    const char* yaml;
+    const char* error;  // empty: it can run
+  } cases[] = {
+      {"{param: 100, value: 10}", ""},
+      {"{param: 1320, axis: 3, value: -2147483.648}", ""},
+      {"{param: 1320, axis: 2, value: 2.0001}", "cnc: param 1320 holds 3 decimals"},
+      {"{param: 1320, axis: 2, value: 2147483.648}",
+       "cnc: param 1320 axis 2 = 2147483.648: value outside 32 bits"},
+      {"{param: 1320, axis: 1, value: 999999999999999999}",
+       "cnc: param 1320 axis 1 = 999999999999999999: value outside 32 bits"},
+      {"{param: 100, value: 999999999999999999}",
+       "cnc: param 100 = 999999999999999999: value outside 32 bits"},
+      {"{param: 100, value: 11}", "cnc: param 100 = 11: value 11 outside the range of the item"},
+      {"{param: 100, axis: 1, value: 1}", "cnc: param 100 has no axes"},
+      {"{param: 1320, value: 1}", "cnc: param 1320 is per axis: give axis 1 to 3"},
+      {"{param: 1320, axis: 4, value: 1}", "cnc: param 1320 is per axis: give axis 1 to 3"},
+      {"{setting: 100, value: 1}", "cnc: no setting 100 on path 1"},
+      {"{macro: 34, value: 1}", "cnc: macro 34 does not exist on path 1 (see macro_numbers)"},
+      {"{pcode: 9999, value: 1}", "cnc: pcode 9999 does not exist on path 1 (see pcode_numbers)"},
+      {"{status: {alarm: 1}, path: 2}", "cnc: no path 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    EXPECT_EQ(step("cnc", c.yaml)->check_input(limits), c.error);
+    EXPECT_EQ(expect("cnc", c.yaml)->check_input(limits), c.error);
   }
 }
 

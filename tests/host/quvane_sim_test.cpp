@@ -2,6 +2,7 @@
 // with the stand-in runtime of fake_runtime.cpp (known console output) or the
 // real one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +30,13 @@ struct Invocation {
   std::vector<std::string> env = {};  // "NAME=value" for the child
 };
 
+// A bad input: exit 2 with one line, nothing run, no output folder.
+struct BadCase {
+  const char* what;
+  Invocation run;
+  std::string error;  // the whole line after "quvane-sim: "
+};
+
 class QuvaneSim : public ::testing::Test {
  protected:
   ProcessResult run(const Invocation& r) {
@@ -48,6 +56,14 @@ class QuvaneSim : public ::testing::Test {
     EXPECT_FALSE(result.timed_out);
     return result;
   }
+  void expect_bad_input(const BadCase& c) {
+    SCOPED_TRACE(c.what);
+    const ProcessResult r = run(c.run);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quvane-sim: " + c.error + "\n");
+    EXPECT_FALSE(fs::exists(out()));
+  }
   fs::path out() const { return dir_ / "out"; }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -64,13 +80,8 @@ class QuvaneSim : public ::testing::Test {
 };
 
 TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
-  struct Case {
-    const char* what;
-    Invocation run;
-    std::string error;  // the whole line after "quvane-sim: "
-  };
   const std::string d = dir_.path().string();
-  Case cases[] = {
+  const BadCase cases[] = {
       {"misspelt machine key",
        {.machine = "epoch: 1\nstrat_tick: 5\n"},
        d + "/m.yaml:2: unknown machine setting \"strat_tick\""},
@@ -93,15 +104,32 @@ TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
       {"unknown argument",
        {.extra_args = {"--sceanrio", "x"}},
        "unknown argument \"--sceanrio\" (see --help)"},
+      {"option without its value", {.extra_args = {"--scenario"}}, "--scenario needs a value"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProcessResult r = run(c.run);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quvane-sim: " + c.error + "\n");
-    EXPECT_FALSE(fs::exists(out()));
-  }
+  for (const BadCase& c : cases) expect_bad_input(c);
+}
+
+TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
+  const std::string d = dir_.path().string();
+  const BadCase cases[] = {
+      {"--data that is not a regular file", {.data = d + "/fifo"}, d + "/fifo: not a regular file"},
+      {"--sram in a folder that does not exist",
+       {.extra_args = {"--sram", d + "/none/sram.bin"}},
+       d + "/none/sram.bin: the folder " + d + "/none does not exist"},
+      {"--out folder that cannot be made",
+       {.machine = "", .extra_args = {"--out", d + "/m.yaml/out"}},
+       d + "/m.yaml/out: cannot create the output folder"},
+      {"at: past the budget",
+       {.scenario = "ticks: 100\nsteps:\n  - at: 1101\n"},
+       d + "/s.yaml:3: at: tick 1101 is 101 ticks after the start tick 1000, beyond the tick "
+           "budget of 100"},
+      {"cnc item the machine removed",
+       {.machine = "cnc: {parameters: [{number: 9920, remove: true}]}\n",
+        .scenario = "steps:\n  - cnc: {param: 9920, value: 1}\n"},
+       d + "/s.yaml:2: cnc: no param 9920 on path 1"},
+  };
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  for (const BadCase& c : cases) expect_bad_input(c);
 }
 
 TEST_F(QuvaneSim, MissingContainerOrLibrariesExitTwo) {
@@ -361,10 +389,63 @@ TEST_F(QuvaneSim, CncScreenThatNeverReportsTimesOutAndTheOperatorComesBack) {
       << r.err << r.out;
 }
 
-TEST_F(QuvaneSim, RealRuntimeRunsTheMinimalFixture) {
-  const ProcessResult r = run({.scenario = "steps:\n  - wait: 125\n", .lib = ""});
+TEST_F(QuvaneSim, HelpExitsZeroAndABatteryFileThatCannotBeSavedExitsOne) {
+  ProcessResult r = run({.extra_args = {"--help"}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("usage: quvane-sim --data FILE.MEM", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  // The folder exists, but nothing can be created in it: the run itself holds.
+  r = run({.scenario = "steps:\n  - wait: 10\n", .extra_args = {"--sram", "/proc/self/sram.bin"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quvane-sim: 1 step, all expectations held"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quvane-sim: /proc/self/sram.bin: cannot create: "), std::string::npos)
+      << r.err;
+}
+
+TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {
+  write_bytes(dir_ / "victim", "old");
+  fs::create_directories(out());
+  fs::create_symlink(dir_ / "victim", out() / "console.txt");
+  ProcessResult r = run({.scenario = "steps:\n  - wait: 1\n"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "quvane-sim: " + (out() / "console.txt").string() +
+                       ": exists and is not a regular file (a link)\n");
+
+  fs::remove(out() / "console.txt");
+  fs::create_symlink(dir_ / "victim", out() / "screen.png");
+  r = run({.scenario = "steps:\n  - wait: 1\n  - shot: screen.png\n"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("screenshot not written: " + (out() / "screen.png").string() +
+                       ": exists and is not a regular file (a link)"),
+            std::string::npos)
+      << r.err;
+
+  fs::create_symlink(dir_ / "victim", dir_ / "sram.bin");
+  r = run({.extra_args = {"--sram", path("sram.bin")}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "quvane-sim: " + path("sram.bin") + ": exists and is not a regular file (a link)\n");
+
+  EXPECT_EQ(slurp(dir_ / "victim"), "old");
+  // console.txt of the second run, and no temporary left behind.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(out())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "screen.png"}));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "console.txt")));
+}
+
+TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
+  const ProcessResult r = run({.scenario = "steps:\n"
+                                           "  - wait: 300\n"
+                                           // The console escape of the last power-on step.
+                                           "  - expect: {console: \"\\e[>5h\"}\n",
+                               .data = DEMO_CONTAINER,
+                               .lib = ""});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(last_line(r.err), "quvane-sim: 1 step, all expectations held, tick 1125");
+  EXPECT_EQ(r.out, "\x1b[>5h");
+  EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ class FakeContext : public qvsim::RunContext {
   std::uint32_t now = 1000;
   std::vector<std::uint32_t> targets;
   std::vector<std::string> lines;
+  std::uint64_t dropped = 0;
   std::uint32_t clock() const override { return now; }
   qvsim::StepOutcome run_to(std::uint32_t tick) override {
     targets.push_back(tick);
@@ -97,6 +98,7 @@ class FakeContext : public qvsim::RunContext {
     return qvsim::StepOutcome::ok();
   }
   std::vector<std::string> console_lines() const override { return lines; }
+  std::uint64_t console_dropped() const override { return dropped; }
 };
 
 TEST(Scenario, StepsRunInOrderAgainstTheContext) {
@@ -138,6 +140,53 @@ TEST(Scenario, StepsRunInOrderAgainstTheContext) {
             "console \"READY\": no console line contains it (3 lines, the last \"READ\")");
   ctx.lines.insert(ctx.lines.begin() + 1, "  READY.");
   EXPECT_TRUE(s.steps[3].step->run(ctx).is_ok());
+}
+
+TEST(Scenario, ConsoleExpectationsSayWhatTheKeptTailLeftOut) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_scenario("steps:\n"
+                            "  - expect: {console: \"START\"}\n"
+                            "  - expect: {console_sequence: [\"START\", \"END\"]}\n",
+                            "s.yaml", &s, &e))
+      << e.text();
+  FakeContext ctx;
+  ctx.lines = {"END"};
+  ctx.dropped = 250000;
+  const char kNote[] =
+      "; the 250000 lines before those are no longer kept in memory and cannot be checked (they "
+      "are in console.txt)";
+  EXPECT_EQ(s.steps[0].step->run(ctx).message,
+            std::string("console \"START\": no console line contains it (1 lines, the last "
+                        "\"END\")") +
+                kNote);
+  EXPECT_EQ(s.steps[1].step->run(ctx).message,
+            std::string("console_sequence of 2 texts from \"START\": text #1 \"START\" is in no "
+                        "line of 1") +
+                kNote);
+  ctx.lines = {"START", "END"};
+  EXPECT_TRUE(s.steps[0].step->run(ctx).is_ok());
+  EXPECT_TRUE(s.steps[1].step->run(ctx).is_ok());
+}
+
+TEST(Scenario, AtTicksBeyondTheBudgetAreBadInputBeforeTheRun) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(
+      qvsim::parse_scenario("ticks: 200\n"
+                            "steps:\n"
+                            "  - at: 1200\n"
+                            "  - at: 900\n",
+                            "s.yaml", &s, &e))
+      << e.text();
+  // Tick 900 comes 2^32 - 100 ticks after the start, past the wrap.
+  EXPECT_FALSE(qvsim::check_scenario(s, "s.yaml", {1000, 200}, &e));
+  EXPECT_EQ(e.text(),
+            "s.yaml:4: at: tick 900 is 4294967196 ticks after the start tick 1000, beyond the "
+            "tick budget of 200");
+  // Started just before the wrap, both lie within the budget.
+  EXPECT_TRUE(qvsim::check_scenario(s, "s.yaml", {0xFFFFFF00u, 0x1000}, &e)) << e.text();
 }
 
 TEST(Scenario, EmptyScenarioRunsNothing) {
@@ -210,6 +259,9 @@ TEST(DisplayFamily, ShotAndPixelRead) {
   const BadInput cases[] = {
       {"shot in a folder", "steps:\n  - shot: ../x.png\n", 2, "without folders"},
       {"shot with a slash", "steps:\n  - shot: a/x.png\n", 2, "without folders"},
+      {"shot with a NUL", "steps:\n  - shot: \"a\\0b.png\"\n", 2, "control characters"},
+      {"shot with a line feed", "steps:\n  - shot: \"a\\nb.png\"\n", 2, "control characters"},
+      {"shot with DEL", "steps:\n  - shot: \"a\\x7Fb.png\"\n", 2, "control characters"},
       {"shot not png", "steps:\n  - shot: x.jpg\n", 2, "ending in .png"},
       {"shot empty", "steps:\n  - shot:\n", 2, "shot: expected a text"},
       {"pixel not a map", "steps:\n  - expect: {pixel: 5}\n", 2, "expected {x: X, y: Y"},
@@ -326,7 +378,7 @@ TEST(InputFamily, MachineKeysAreSetUpByApplyMachine) {
   }
 }
 
-TEST(Scenario, TickBudgetArithmeticIsWrapAware) {
+TEST(Scenario, TickBudgetArithmeticCountsFromTheStartWithoutWrap) {
   struct {
     std::uint32_t start, budget, now, target;
     std::uint32_t run;
@@ -340,6 +392,8 @@ TEST(Scenario, TickBudgetArithmeticIsWrapAware) {
       {0xFFFFFF00u, 1000, 0xFFFFFF80u, 50, 178, false},  // across the wrap
       {0xFFFFFF00u, 200, 0xFFFFFF80u, 50, 72, true},     // 72 left across the wrap
       {1000, 0, 1000, 1000, 0, false},                   // nothing to run, nothing spent
+      {1000, 100, 1000, 1000 + 0x80000005u, 100, true},  // more than 2^31 ahead: far, not past
+      {1000, 100, 1050, 999, 50, true},                  // before the start: after the wrap
   };
   for (const auto& c : cases) {
     const qvsim::TickPlan p = qvsim::plan_ticks(c.start, c.budget, c.now, c.target);

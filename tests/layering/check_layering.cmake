@@ -25,6 +25,7 @@ set(allow_list
   "base/screen_groups.cpp|datafunc/pmc_image.h|the group display bits are written through the resolved variables"
   "base/screen_groups.cpp|datafunc/var_names.h|the group signals of \"Screen.inf\" are variable names resolved to locations"
   "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
+  "base/def_reader.cpp|datafunc/var_names.h|the switch, clock and no-action variables of a \".def\" member are names resolved to locations"
 )
 
 set(runtime_folders base executor parts datafunc script tasks)

@@ -110,6 +110,36 @@ TEST_F(CncTest, PathsSelectWhichParametersTheRuntimeSees) {
   EXPECT_FALSE(tovi_sim::cnc_set_paths(tovi_sim::kCncMaxPaths + 1));
 }
 
+TEST_F(CncTest, FactoryItemsFillEveryPathWithoutReplacingWhatIsDefined) {
+  tovi_sim::cnc_use_factory_items(true);
+  Rec r;
+  ASSERT_EQ(f_cnc_rdparam(9920, 0, 5, r.data()), 0);
+  EXPECT_EQ(r.bytes[4], 0);
+  ASSERT_EQ(f_cnc_diagnoss(43, 0, 5, r.data()), 0);
+  EXPECT_EQ(r.bytes[4], 0);
+  EXPECT_EQ(param(3281), -5) << "an item defined before keeps its value";
+  EXPECT_EQ(param(1020, 2), 'Y');
+
+  // A path added later comes with them; one removed item is gone on its path only.
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(3));
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 3, 3281, 0), 0);
+  EXPECT_TRUE(tovi_sim::cnc_remove(CncData::kParameter, 3, 9920));
+  EXPECT_FALSE(tovi_sim::cnc_remove(CncData::kParameter, 3, 9920));
+  ASSERT_EQ(f_cnc_setpath(3), 0);
+  EXPECT_EQ(f_cnc_rdparam(9920, 0, 5, r.data()), 3);
+  ASSERT_EQ(f_cnc_setpath(2), 0);
+  EXPECT_EQ(f_cnc_rdparam(9920, 0, 5, r.data()), 0);
+  EXPECT_TRUE(tovi_sim::cnc_remove(CncData::kDiagnosis, 0, 43));
+  EXPECT_EQ(f_cnc_diagnoss(43, 0, 5, r.data()), 3);
+  EXPECT_FALSE(tovi_sim::cnc_remove(CncData::kMacro, 0, 43));
+  EXPECT_FALSE(tovi_sim::cnc_remove(CncData::kParameter, 4, 0));
+
+  // Off again, new paths start empty.
+  tovi_sim::cnc_use_factory_items(false);
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(4));
+  EXPECT_FALSE(tovi_sim::cnc_item(CncData::kParameter, 4, 0).has_value());
+}
+
 TEST_F(CncTest, ReadsGiveTheWidthTheLengthAsksFor) {
   struct Case {
     int number, axis, length;

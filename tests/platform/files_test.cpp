@@ -496,6 +496,27 @@ TEST_F(SramTest, SavedSectionComesBackAfterAPowerCycle) {
   EXPECT_EQ(static_cast<unsigned char>(slurp(file_)[63]), 1);
 }
 
+TEST_F(SramTest, SaveNeverWritesThroughALink) {
+  std::string why;
+  const fs::path victim = tmp_.path() / "victim";
+  put(victim, "old");
+  // The temporary of an earlier kind, planted as a link: never opened.
+  fs::create_symlink(victim, file_ + ".tmp");
+  section_[0] = 7;
+  ASSERT_TRUE(tovi_sim::sram_save(file_, &why)) << why;
+  EXPECT_EQ(fs::file_size(file_), 64u);
+  // A link at the file's own name is refused, not replaced or followed.
+  fs::remove(file_);
+  fs::create_symlink(victim, file_);
+  EXPECT_FALSE(tovi_sim::sram_save(file_, &why));
+  EXPECT_EQ(why, file_ + ": exists and is not a regular file (a link)");
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(slurp(victim), "old");
+  // victim, sram.bin and sram.bin.tmp: no temporary left behind.
+  const auto entries = std::distance(fs::directory_iterator(tmp_.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 3);
+}
+
 TEST_F(SramTest, AFileOfAnotherSizeIsRefusedAndTheSectionKept) {
   std::string why;
   for (std::size_t size : {63u, 65u, 0u}) {

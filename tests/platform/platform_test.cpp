@@ -1,5 +1,6 @@
 // Heap with fault injection, F-ROM files, optional functions looked up by name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,34 @@ TEST_F(PlatformTest, CallocRefusesACountThatOverflows) {
   f_free(p);
 }
 
+TEST_F(PlatformTest, TheHeapHoldsAtMostItsSize) {
+  tovi_sim::set_heap_size(1 << 20);
+  // Requests past the size fail before the C heap is asked (the sanitizer
+  // build would stop on a request of gigabytes).
+  EXPECT_EQ(f_calloc(std::size_t{1} << 31, 4), nullptr);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);
+  env_.clear_error(0);
+  EXPECT_EQ(f_malloc((std::size_t{1} << 20) + 1), nullptr);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);
+
+  void* a = f_malloc(600 * 1024);
+  ASSERT_NE(a, nullptr);
+  EXPECT_GE(tovi_sim::heap_used(), 600u * 1024);
+  EXPECT_EQ(f_malloc(600 * 1024), nullptr) << "the two would pass the size";
+  auto* b = static_cast<char*>(f_malloc(100));
+  ASSERT_NE(b, nullptr);
+  std::strcpy(b, "kept");
+  EXPECT_EQ(f_realloc(b, 600 * 1024), nullptr);
+  EXPECT_STREQ(b, "kept");
+  f_free(a);  // its bytes come back to the heap
+  b = static_cast<char*>(f_realloc(b, 600 * 1024));
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(b, "kept");
+  f_free(b);
+  EXPECT_EQ(tovi_sim::heap_used(), 0u);
+  EXPECT_EQ(tovi_sim::kDefaultHeapSize, 64u << 20);
+}
+
 TEST_F(PlatformTest, FromFilesAreFoundByNameIgnoringCase) {
   const unsigned char bytes[] = {1, 2, 3, 0xFF};
   tovi_sim::from_add_file("QVF0QVDT.MEM", bytes, sizeof bytes);
@@ -106,6 +135,15 @@ TEST_F(PlatformTest, HostFilesMapAsFromFiles) {
   EXPECT_NE(error.find(".missing"), std::string::npos) << error;
   EXPECT_EQ(f_aux_from_rdqvdatainfo("OTHER.MEM", &info), -1);
   std::remove(path.c_str());
+
+  // A FIFO is refused at once, never waited on; so is a folder.
+  const std::string fifo = ::testing::TempDir() + "tovi_from_test.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& other : {fifo, ::testing::TempDir()}) {
+    EXPECT_FALSE(tovi_sim::from_map_host_file("OTHER.MEM", other, &error));
+    EXPECT_EQ(error, other + ": not a regular file");
+  }
+  std::remove(fifo.c_str());
 }
 
 TEST_F(PlatformTest, OptionalFunctionsAreFoundByNameUnlessHidden) {

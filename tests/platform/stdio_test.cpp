@@ -197,4 +197,32 @@ TEST_F(StdioTest, ConsoleKeepsBytesSplitsLinesAndEchoes) {
   EXPECT_TRUE(tovi_sim::console_lines().empty());
 }
 
+TEST_F(StdioTest, ConsoleKeepsABoundedTailFromALineStartAndEchoesEverything) {
+  open_standard_streams();
+  std::string echoed;
+  tovi_sim::set_console_echo([&](const char* p, std::size_t n) { echoed.append(p, n); });
+  tovi_sim::set_console_kept(64);
+  std::string all;
+  for (int i = 0; i < 100; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    f_printf("%s", line.c_str());
+    all += line;
+  }
+  EXPECT_EQ(echoed, all);
+  const std::string kept = tovi_sim::console_text();
+  EXPECT_LE(kept.size(), 96u);  // trimmed to 64 bytes once half as much again piles up
+  EXPECT_EQ(all.substr(all.size() - kept.size()), kept);
+  EXPECT_EQ(kept.rfind("line ", 0), 0u) << "starts at a line: " << kept;
+  const std::uint64_t dropped = tovi_sim::console_dropped_lines();
+  EXPECT_EQ(dropped + tovi_sim::console_lines().size(), 100u);
+  EXPECT_EQ(tovi_sim::console_lines().back(), "line 99");
+
+  // A line longer than the tail is cut; what stays is its end.
+  f_printf("%s", std::string(200, 'x').c_str());
+  EXPECT_EQ(tovi_sim::console_text(), std::string(64, 'x'));
+  EXPECT_EQ(tovi_sim::console_dropped_lines(), 100u);
+  tovi_sim::console_clear();
+  EXPECT_EQ(tovi_sim::console_dropped_lines(), 0u);
+}
+
 }  // namespace

@@ -31,28 +31,16 @@ constexpr std::size_t kReserve = 18760;
 constexpr std::size_t kRsvLong = 18856;
 constexpr char kSignature[] = "K42C-7730-R204-0001";
 
-// The parameters the power-on sequence reads, one entry each.
-const std::map<int, std::string>& default_parameters() {
-  static const std::map<int, std::string> p = {
-      {0, "{number: 0, type: byte, value: 0}"},
-      {3281, "{number: 3281, type: byte, value: 0}"},
-      {6301, "{number: 6301, type: bit, value: 0}"},
-      {6310, "{number: 6310, type: word, value: 0}"},
-      {8650, "{number: 8650, type: bit, value: 0}"},
-      {9920, "{number: 9920, type: byte, value: 3}"},
-      {11304, "{number: 11304, type: bit, value: 0}"},
-      {11317, "{number: 11317, type: byte, value: 0}"},
-  };
-  return p;
-}
-
+// What the machine file changes from the simulated controller's factory
+// values.
 struct MachineSpec {
-  std::map<int, std::string> parameters = default_parameters();
-  std::string standins;  // YAML of the standins map, empty for the defaults
+  std::map<int, std::string> parameters;  // entries by number
+  std::string standins;                   // YAML of the standins map, empty for the defaults
 };
 
 std::string machine_text(const MachineSpec& m) {
-  std::string text = "cnc:\n  paths: 1\n  parameters:\n";
+  std::string text;
+  if (!m.parameters.empty()) text += "cnc:\n  parameters:\n";
   for (const auto& [number, entry] : m.parameters) text += "    - " + entry + "\n";
   if (!m.standins.empty()) text += "standins: " + m.standins + "\n";
   return text;
@@ -217,7 +205,7 @@ TEST_F(PowerOnScenario, ASequenceOutOfOrderFails) {
 struct FatalCase {
   const char* what;
   std::map<std::string, const char*> members;  // replaced, or dropped when null
-  std::map<int, const char*> parameters;       // replaced, or dropped when null
+  std::map<int, const char*> parameters;       // replaced, or removed when null
   const char* standins;
   std::vector<std::string> lines;  // console lines in order, before the fatal screen's
                                    // (whose screen name depends on how far power-on got)
@@ -276,7 +264,7 @@ TEST_F(PowerOnScenario, EveryFatalStepEndsOnItsMessageAndTheFatalScreen) {
         "The screen data made by the newer QUVANE(Edition Ver6.1) is found,",
         "which cannot be used by the current installed QV driver.",
         "Install the correct QV driver(RK64-10.2 or later)."}},
-      {"background task failing after step 7",
+      {"background task failing after the screen data check",
        {},
        {},
        "{background: {status: 9, error1: 1, error2: 2, after: 20}, task3: {status: 5}}",
@@ -312,11 +300,8 @@ TEST_F(PowerOnScenario, EveryFatalStepEndsOnItsMessageAndTheFatalScreen) {
     }
     MachineSpec m;
     for (const auto& [number, entry] : c.parameters) {
-      if (entry == nullptr) {
-        m.parameters.erase(number);
-      } else {
-        m.parameters[number] = entry;
-      }
+      m.parameters[number] =
+          entry != nullptr ? entry : "{number: " + std::to_string(number) + ", remove: true}";
     }
     m.standins = c.standins;
     std::string sequence;
@@ -334,6 +319,27 @@ TEST_F(PowerOnScenario, EveryFatalStepEndsOnItsMessageAndTheFatalScreen) {
     EXPECT_EQ(r.status, 0) << r.err << "\nconsole:\n" << r.out;
     // The power-on never ended: the console escape of its last step is missing.
     EXPECT_EQ(console().find("\x1b[>5h"), std::string::npos);
+  }
+}
+
+TEST_F(PowerOnScenario, UserScreenCountsPastTheHeapEndOnTheOutOfMemoryScreen) {
+  // The simulated heap holds 64 MiB, like a controller's memory: the tables
+  // of these counts do not fit, in any build.
+  for (const char* count : {"2147483647", "100000000"}) {
+    SCOPED_TRACE(count);
+    std::map<std::string, std::string> members = fixture();
+    members["QVINTENV.DAT"] =
+        std::string("PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=") + count + "\n";
+    const qvtest::ProcessResult r =
+        run(container(members), {},
+            "ticks: 300\n"
+            "steps:\n"
+            "  - wait: 200\n"
+            "  - expect:\n"
+            "      console_sequence:\n"
+            "        - \"** FATAL ERROR OCCURRED IN QUVANE. **\"\n"
+            "        - \"The D-RAM capacity is insufficient to acquire a new memory block.\"\n");
+    EXPECT_EQ(r.status, 0) << r.err << "\nconsole:\n" << r.out;
   }
 }
 

@@ -1,7 +1,9 @@
 // Tests of the container library and of the qvpack tool run as a process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,71 @@ TEST(QvpackExtract, NeverWritesThroughALink) {
   fs::create_symlink(dir / "target", dir / "out" / "A.TXT");
   EXPECT_EQ(qvpack({"extract", (dir / "C.MEM").string(), (dir / "out").string()}).status, 2);
   EXPECT_EQ(slurp(dir / "target"), "old");
+}
+
+TEST(QvpackPack, PlantedLinksAreNeverWrittenThrough) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  write_bytes(dir / "in" / "A.TXT", "member");
+  write_bytes(dir / "victim", "old");
+  // A link at the temporary name an earlier qvpack used.
+  fs::create_symlink(dir / "victim", dir / "OUT.MEM.tmp");
+  auto r = qvpack({"pack", (dir / "in").string(), "-o", (dir / "OUT.MEM").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "OUT.MEM")));
+  EXPECT_NE(slurp(dir / "OUT.MEM").find("member"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(dir / "OUT.MEM.tmp"));
+  // A link at the output's own name is an error, not replaced.
+  fs::create_symlink(dir / "victim", dir / "LINK.MEM");
+  r = qvpack({"pack", (dir / "in").string(), "-o", (dir / "LINK.MEM").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "qvpack: " + (dir / "LINK.MEM").string() +
+                       ": exists and is not a regular file (a link)\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.MEM"));
+  EXPECT_EQ(slurp(dir / "victim"), "old");
+  const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+  EXPECT_EQ(entries, 5) << "in, victim, OUT.MEM, OUT.MEM.tmp, LINK.MEM: no temporary left";
+}
+
+TEST(QvpackStreams, MembersThatAllCoverTheWholeFileAreNeverHeldInMemory) {
+  ScratchDir dir;
+  // 1 MiB: a directory of 32767 entries, each member the whole file (34 GB in all).
+  constexpr std::uint32_t kSize = 1 << 20;
+  std::string bytes = header(32767);
+  char name[16];
+  for (unsigned i = 0; i < 32767; ++i) {
+    std::snprintf(name, sizeof name, "M%05u", i);
+    bytes += entry(name, 0, kSize);
+  }
+  bytes.resize(kSize, 'z');
+  write_bytes(dir / "BIG.MEM", bytes);
+  const auto list = qvpack({"list", (dir / "BIG.MEM").string()});
+  ASSERT_EQ(list.status, 0) << list.err;
+  const auto lines = qvtest::lines_of(list.out);
+  ASSERT_EQ(lines.size(), 32767u);
+  EXPECT_EQ(lines.back(), "M32766                   0    1048576");
+
+  // Three members covering a small file extract as three copies of it.
+  const std::string small =
+      header(3) + entry("A", 0, 112) + entry("B", 0, 112) + entry("C", 16, 96);
+  write_bytes(dir / "SMALL.MEM", small);
+  const auto extract = qvpack({"extract", (dir / "SMALL.MEM").string(), (dir / "out").string()});
+  ASSERT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(slurp(dir / "out" / "A"), small);
+  EXPECT_EQ(slurp(dir / "out" / "B"), small);
+  EXPECT_EQ(slurp(dir / "out" / "C"), small.substr(16));
+}
+
+TEST(QvpackPack, AMemberPastWhatAContainerHoldsIsOneLine) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  write_bytes(dir / "in" / "HUGE.BIN", "");
+  fs::resize_file(dir / "in" / "HUGE.BIN", std::uintmax_t{1} << 32);  // sparse: no disk used
+  const auto r = qvpack({"pack", (dir / "in").string(), "-o", (dir / "OUT.MEM").string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "qvpack: " + (dir / "in").string() + ": members do not fit in a 4 GiB container\n");
+  EXPECT_FALSE(fs::exists(dir / "OUT.MEM"));
 }
 
 TEST(QvpackBuild, FixtureContainerIsPackedAtBuildTime) {

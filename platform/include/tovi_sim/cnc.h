@@ -30,8 +30,9 @@ constexpr int kCncMaxAxes = 32;  // per path
 constexpr int kCncDefaultAxes = 3;
 
 // Sets the number of paths (1..kCncMaxPaths); paths that remain keep their
-// data, new paths start empty with the default variable numbers and
-// kCncDefaultAxes axes. The current path falls back to 1 when it goes.
+// data, new paths start with the default variable numbers, kCncDefaultAxes
+// axes and, while cnc_use_factory_items is on, the factory items (else no
+// items). The current path falls back to 1 when it goes.
 bool cnc_set_paths(int count, std::string* error = nullptr);
 // Axes of a path (path 0: every path), 1..kCncMaxAxes.
 bool cnc_set_axes(int path, int axes, std::string* error = nullptr);
@@ -73,11 +74,32 @@ bool cnc_check_item(const CncItem& item, std::string* error = nullptr);
 // path 0: every path. False with a reason for a bad table or path, or what
 // cnc_check_item refuses.
 bool cnc_define(CncData table, int path, const CncItem& item, std::string* error = nullptr);
+// Removes an item of a table (path 0: every path); false for a bad table or
+// path, or when the item does not exist.
+bool cnc_remove(CncData table, int path, int number);
 std::optional<CncItem> cnc_item(CncData table, int path, int number);
 // Value of one axis (0 for an item not per axis); reals: the mantissa.
 // False when the item or axis does not exist or the value is out of range.
 bool cnc_set_value(CncData table, int path, int number, int axis, std::int32_t value);
 std::optional<std::int32_t> cnc_value(CncData table, int path, int number, int axis);
+
+// ---- the factory items ----------------------------------------------------------
+
+// Every parameter and diagnosis number the runtime reads, with the value a
+// controller has as it leaves the factory (0 where no other value is
+// natural): path presence (parameter 0), axis names (1020: X, Y, Z), program
+// numbers, operator messages, screen flags, page number, path name, language
+// (parameter 3281 and diagnosis 43, both English).
+struct CncFactoryItem {
+  CncData table;
+  CncItem item;
+};
+const std::vector<CncFactoryItem>& cnc_factory_items();
+// On: every path gets the factory items it does not hold yet, and so does
+// every path cnc_set_paths adds later (a working controller, as the task
+// host sets it up). Off (after reset(), for tests that define what they
+// read): new paths start without items.
+void cnc_use_factory_items(bool on);
 
 // ---- custom macro and P-code variables ---------------------------------------------
 

@@ -61,7 +61,9 @@ void clear_draw_log();
 
 // Writes the visual page as an 8-bit palette PNG (palette channels expanded
 // from 6 to 8 bits); while the text console is shown, the console's picture
-// in the console colours. False with a reason when the file cannot be written.
+// in the console colours. The file is written as tools/host_files.h says (a
+// link or folder at path is refused, never followed). False with a reason when
+// the file cannot be written.
 bool save_screenshot(const std::string& path, std::string* error);
 
 }  // namespace tovi_sim

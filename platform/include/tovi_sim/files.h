@@ -88,8 +88,9 @@ void sram_attach(void* section, std::size_t size);
 // (a first power-on); a file of another size, or no section attached, is an
 // error (false with a reason, the section untouched).
 bool sram_load(const std::string& path, std::string* error);
-// Writes the section to the file: a temporary file beside it, then renamed
-// over it, so the file is never half written. False with a reason.
+// Writes the section to the file: a temporary of a unique name beside it,
+// stored on disk, then renamed over it, so the file is never half written (a
+// link or folder at path is refused, never followed). False with a reason.
 bool sram_save(const std::string& path, std::string* error);
 
 }  // namespace tovi_sim

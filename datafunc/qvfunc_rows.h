@@ -1,0 +1,242 @@
+// qvfunc_rows.h - the row functions of the QV function table.
+//
+// Every row of qvfunc_tbl calls one of these with its argument (see QvFunc).
+// Each is defined in the folder of its body: datafunc for the controller data
+// functions, parts for the part value sources and part commands, script for
+// the script services and executor for the key and version rows.
+#ifndef QV_DATAFUNC_QVFUNC_ROWS_H
+#define QV_DATAFUNC_QVFUNC_ROWS_H
+
+#include <cstdint>
+
+#include "datafunc/qvfunc_table.h"
+
+// The table's own rows (qv_GetQVinfo is defined beside the edition text it returns).
+QvResult dum_func(void* args, int second);
+QvResult qv_posabs(void* args, int second);
+QvResult qv_setproperty(void* args, int second);
+QvResult qv_GetQVinfo(void* args, int second);
+
+// Executor rows: a key for the screen loop, the driver version.
+QvResult tsw_mdi(void* args, int second);
+QvResult qv_GetDrvVersion(void* args, int second);
+
+// PMC reads and writes.
+QvResult qv_wrpmcb(void* args, int second);
+QvResult qv_wrpmc(void* args, int second);
+QvResult qv_rdpmcb(void* args, int second);
+QvResult qv_rdpmc(void* args, int second);
+QvResult qv_wrpmcbr(void* args, int second);
+QvResult qv_rdpmcbr(void* args, int second);
+QvResult qv_rdpmcreal(void* args, int second);
+QvResult qv_wrpmcreal(void* args, int second);
+
+// CNC reads item by item, the CNC clock, input limits and decimals.
+QvResult qv_getpath(void* args, int second);
+QvResult qv_setpath(void* args, int second);
+QvResult qv_rdngrp(void* args, int second);
+QvResult qv_rdproginfo(void* args, int second);
+QvResult qv_absolute2(void* args, int second);
+QvResult qv_relative2(void* args, int second);
+QvResult qv_skip(void* args, int second);
+QvResult qv_srvdelay(void* args, int second);
+QvResult qv_accdecdly(void* args, int second);
+QvResult qv_statinfo(void* args, int second);
+QvResult qv_rdtofs(void* args, int second);
+QvResult qv_rdzofs(void* args, int second);
+QvResult qv_rdparam(void* args, int second);
+QvResult qv_rdset(void* args, int second);
+QvResult qv_rdpitchr(void* args, int second);
+QvResult qv_diagnoss(void* args, int second);
+QvResult qv_rdgrpid(void* args, int second);
+QvResult qv_rdntool(void* args, int second);
+QvResult qv_rdlife(void* args, int second);
+QvResult qv_rdcount(void* args, int second);
+QvResult qv_rd1length(void* args, int second);
+QvResult qv_rd2length(void* args, int second);
+QvResult qv_rd1radius(void* args, int second);
+QvResult qv_rd2radius(void* args, int second);
+QvResult qv_t1info(void* args, int second);
+QvResult qv_t2info(void* args, int second);
+QvResult qv_toolnum(void* args, int second);
+QvResult qv_rdmemsize(void* args, int second);
+QvResult qv_settimer(void* args, int second);
+QvResult qv_acts2(void* args, int second);
+QvResult qv_setdecimal(void* args, int second);
+QvResult qv_setminlimit(void* args, int second);
+QvResult qv_setmaxlimit(void* args, int second);
+QvResult qv_rdspload(void* args, int second);
+QvResult qv_settenkeypos(void* args, int second);
+
+// Indirect functions (arguments from PMC or macro blocks).
+QvResult qv_idrdmac(void* args, int second);
+QvResult qv_idrdpmac2(void* args, int second);
+QvResult qv_idrdtofs2(void* args, int second);
+QvResult qv_idrdset2(void* args, int second);
+QvResult qv_idrdpmc(void* args, int second);
+QvResult qv_idrdpmcb(void* args, int second);
+QvResult qv_idwrtofs(void* args, int second);
+QvResult qv_idwrmac(void* args, int second);
+QvResult qv_idprogdel(void* args, int second);
+QvResult qv_idprogsrch(void* args, int second);
+QvResult qv_idwrset(void* args, int second);
+QvResult qv_idwrpmac2(void* args, int second);
+QvResult qv_idwrpmc(void* args, int second);
+QvResult qv_idwrpmcb(void* args, int second);
+
+// Copying values between PMC and macro variables.
+QvResult qv_copyval(void* args, int second);
+
+// Macro variables, settings, parameters, offsets, programs, messages and positions.
+QvResult qv_rdpmacro(void* args, int second);
+QvResult qv_rdmacro(void* args, int second);
+QvResult qv_wrpmacro(void* args, int second);
+QvResult qv_wrmacro(void* args, int second);
+QvResult qv_wrtofs(void* args, int second);
+QvResult qv_wrparam(void* args, int second);
+QvResult qv_wrset(void* args, int second);
+QvResult qv_progdel(void* args, int second);
+QvResult qv_progsrch(void* args, int second);
+QvResult qv_movrlap(void* args, int second);
+QvResult qv_rdopmsg2(void* args, int second);
+QvResult qv_absolute3(void* args, int second);
+QvResult qv_relative3(void* args, int second);
+QvResult qv_machine3(void* args, int second);
+QvResult qv_distance3(void* args, int second);
+QvResult qv_skip3(void* args, int second);
+QvResult qv_srvdelay3(void* args, int second);
+QvResult qv_accdecdly3(void* args, int second);
+QvResult qv_movrlap3(void* args, int second);
+QvResult qv_rdtofs3(void* args, int second);
+QvResult qv_rdzofs3(void* args, int second);
+QvResult qv_actf3(void* args, int second);
+
+// Tool management and the tool cache.
+QvResult qv_fetchtool(void* args, int second);
+QvResult qv_rdtool(void* args, int second);
+QvResult qv_unfetchtool(void* args, int second);
+QvResult qv_wrtool(void* args, int second);
+QvResult qv_deltool(void* args, int second);
+
+// CNC status and position readers.
+QvResult qv_rdseqnum(void* args, int second);
+QvResult qv_actf(void* args, int second);
+QvResult qv_acts(void* args, int second);
+QvResult qv_alarm(void* args, int second);
+QvResult qv_sysinfo(void* args, int second);
+QvResult qv_rdprgnum(void* args, int second);
+QvResult qv_absolute(void* args, int second);
+QvResult qv_machine(void* args, int second);
+QvResult qv_relative(void* args, int second);
+QvResult qv_distance(void* args, int second);
+QvResult qv_adcnv(void* args, int second);
+QvResult qv_loadtorq(void* args, int second);
+QvResult qv_rdmodal(void* args, int second);
+QvResult qv_rdncstats(void* args, int second);
+QvResult qv_msghis(void* args, int second);
+
+// Array data, the cursor and screen requests.
+QvResult qv_idxrdval(void* args, int second);
+QvResult qv_idxwrval(void* args, int second);
+QvResult qv_idxrdvalb(void* args, int second);
+QvResult qv_idxwrvalb(void* args, int second);
+QvResult qv_idxmvval(void* args, int second);
+QvResult qv_idxwridx(void* args, int second);
+QvResult qv_idxwrvalbr2(void* args, int second);
+QvResult qv_idxrdvalbr2(void* args, int second);
+QvResult qv_wrkeyindata(void* args, int second);
+QvResult qv_wrcursor(void* args, int second);
+QvResult qv_rdcursor(void* args, int second);
+QvResult qv_swscreen(void* args, int second);
+
+// Alarm, operator-message and program-directory readers.
+QvResult qv_rdopmsg(void* args, int second);
+QvResult qv_rdprgdir(void* args, int second);
+QvResult qv_rdexecprog(void* args, int second);
+QvResult qv_rdalminfo(void* args, int second);
+QvResult qv_rdprgdir2(void* args, int second);
+QvResult qv_setrdprgtop(void* args, int second);
+
+// Program folders.
+QvResult qv_progpdfmain(void* args, int second);
+QvResult qv_progpdf(void* args, int second);
+
+// Text-message part (qv_txtmsg: value source of the part).
+QvResult qv_txtmsg(void* args, int second);
+QvResult qv_scroll(void* args, int second);
+
+// History part (value source of the part).
+QvResult qv_AlarmLog(void* args, int second);
+
+// History commands (raw argument text).
+QvResult qv_histOpButton(void* args, int second);
+
+// Text-message and history export (qv_str_msghis: raw argument text).
+QvResult qv_str_msghis(void* args, int second);
+QvResult qv_chgtxtmsg(void* args, int second);
+
+// Flowing-message part (value source of the part).
+QvResult qv_flmsg(void* args, int second);
+
+// PMC texts and image lamps (qv_rdpmcstring, qv_imglamp: value sources of parts).
+QvResult qv_swpath(void* args, int second);
+QvResult qv_rdpmcstring(void* args, int second);
+QvResult qv_imglamp(void* args, int second);
+QvResult qv_wrprojsetting(void* args, int second);
+QvResult qv_rdprojsetting(void* args, int second);
+QvResult qv_rdpmcs(void* args, int second);
+
+// Script variables.
+QvResult qv_getmacval(void* args, int second);
+QvResult qv_setmacval(void* args, int second);
+QvResult qv_wrstr(void* args, int second);
+QvResult qv_rdstr(void* args, int second);
+
+// Script runs.
+QvResult qv_script(void* args, int second);
+QvResult qv_scriptasync(void* args, int second);
+
+// Event handlers and timers.
+QvResult qv_set_handler(void* args, int second);
+QvResult qv_set_handlerasync(void* args, int second);
+QvResult qv_remove_handler(void* args, int second);
+
+// Built-in math, errno, clock, sleep and character output.
+QvResult qv_errno(void* args, int second);
+QvResult qv_seterrno(void* args, int second);
+QvResult qv_isnan(void* args, int second);
+QvResult qv_acos(void* args, int second);
+QvResult qv_asin(void* args, int second);
+QvResult qv_atan(void* args, int second);
+QvResult qv_atan2(void* args, int second);
+QvResult qv_ceil(void* args, int second);
+QvResult qv_cos(void* args, int second);
+QvResult qv_cosh(void* args, int second);
+QvResult qv_exp(void* args, int second);
+QvResult qv_fabs(void* args, int second);
+QvResult qv_floor(void* args, int second);
+QvResult qv_fmod(void* args, int second);
+QvResult qv_frexp_mantissa(void* args, int second);
+QvResult qv_frexp_exponent(void* args, int second);
+QvResult qv_ldexp(void* args, int second);
+QvResult qv_log(void* args, int second);
+QvResult qv_log10(void* args, int second);
+QvResult qv_modf_integer(void* args, int second);
+QvResult qv_modf_decimal(void* args, int second);
+QvResult qv_pow(void* args, int second);
+QvResult qv_sin(void* args, int second);
+QvResult qv_sinh(void* args, int second);
+QvResult qv_sqrt(void* args, int second);
+QvResult qv_tan(void* args, int second);
+QvResult qv_tanh(void* args, int second);
+QvResult qv_clock(void* args, int second);
+QvResult qv_sleep(void* args, int second);
+QvResult qv_putc(void* args, int second);
+// Bodies of "setproperty" by property kind; each takes the twelve arguments
+// as given: kind 1 the order of the date fields, kinds 2 and 3 the display
+// attributes of data fields, kind 4 the state and commands of history parts.
+std::int32_t set_date_format(const QvFuncArgs* args);
+std::int32_t field_disp_attr(const QvFuncArgs* args);
+std::int32_t history_property(const QvFuncArgs* args);
+
+#endif

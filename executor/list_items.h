@@ -1,0 +1,18 @@
+// list_items.h - the items of list boxes and combo boxes as the screens show
+// them.
+#ifndef QV_EXECUTOR_LIST_ITEMS_H
+#define QV_EXECUTOR_LIST_ITEMS_H
+
+#include <cstdint>
+
+#include "base/export.h"
+
+// The language index whose item texts the boxes show.
+extern "C" QV_EXPORT std::int16_t ListBox_Lang;
+
+// The refresh of the list boxes and the combo boxes of the operated screen,
+// once a pass of the screen loop.
+void listbox_refresh();
+void combo_refresh();
+
+#endif

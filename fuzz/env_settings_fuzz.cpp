@@ -1,0 +1,71 @@
+// env_settings_fuzz.cpp - fuzz target of the environment settings members:
+// the input holds "QVintenv.dat", "QVintev2.dat" and "qvcmnenv.dat" in that
+// order (see kMemberSeparator); an input of fewer pieces leaves the later
+// members absent.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "base/archive.h"
+#include "base/env_settings.h"
+#include "base/memfile.h"
+#include "base/signals.h"
+#include "fuzz_support.h"
+#include "tovi.h"
+
+namespace {
+
+using qvfuzz::check;
+
+constexpr const char* kMembers[] = {"QVINTENV.DAT", "QVINTEV2.DAT", "QVCMNENV.DAT"};
+
+// The settings the readers read before they write them, at their power-on
+// values.
+void reset_settings() {
+  MDITouchSignal = {kPmcSignalNone, 0, 0};
+  user_scrn_count = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qvfuzz::fresh_controller();
+  reset_settings();
+  std::vector<qvfuzz::Member> members;
+  const auto pieces = qvfuzz::split_members(data, size);
+  for (std::size_t i = 0; i < pieces.size() && i < std::size(kMembers); ++i) {
+    members.push_back({kMembers[i], pieces[i]});
+  }
+  qvfuzz::install_members(members);
+
+  GpLicenseBlock licence{};
+  gplicense = &licence;
+  std::int32_t* codes = nullptr;
+  char* names = nullptr;
+  char* labels = nullptr;
+  qvfuzz::run_to_stop([&] {
+    const char* startup = int_envfile_read(&codes, &names, &labels);
+    check(std::strlen(startup) < static_cast<std::size_t>(kMemberLineSize),
+          "the start-up screen name fits its buffer");
+    check(ArchiveChannel[0].container_open == 0, "the members are closed again");
+    if (codes != nullptr) {
+      check(user_scrn_count >= 0, "a table was handed back for a count of at least 0");
+      // Every row of the tables is readable and terminated.
+      for (std::int32_t i = 0; i < user_scrn_count; ++i) {
+        const std::size_t row = static_cast<std::size_t>(i) * kUserScrnTextSize;
+        check(strnlen(names + row, kUserScrnTextSize) < kUserScrnTextSize, "a name row ends");
+        check(strnlen(labels + row, kUserScrnTextSize) < kUserScrnTextSize, "a label row ends");
+      }
+      check(codes[user_scrn_count] == 0, "the spare code stays 0");
+    }
+    cmn_envfile_read();
+  });
+  gplicense = nullptr;
+  for (void* table :
+       {static_cast<void*>(codes), static_cast<void*>(names), static_cast<void*>(labels)}) {
+    if (table != nullptr) f_free(table);
+  }
+  return 0;
+}
