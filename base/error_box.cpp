@@ -1,13 +1,13 @@
 // error_box.cpp - filling the shared error text.
 #include "base/error_box.h"
 
-#include <cstdio>
+#include "base/helpers.h"
 
 int show_error_lines(const char* l1, const char* l2, const char* l3, const char* l4) {
   const char* const lines[kErrBoxLineCount] = {l1, l2, l3, l4};
   std::int16_t n = 0;
   while (n < kErrBoxLineCount && lines[n] != nullptr) {
-    std::snprintf(errbox_lines.line[n], kErrBoxLineSize, "%s", lines[n]);
+    copy_text(errbox_lines.line[n], kErrBoxLineSize, lines[n]);
     ++n;
   }
   errbox_lines.count = n;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/error_box.h"
+#include "base/helpers.h"
 #include "datafunc/qvfunc_rows.h"
 
 std::int32_t qvfunc_err_flag = 0;
@@ -178,7 +179,7 @@ int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int ma
   if (*p != ')') return kCallTextSyntax;
   if (i < qvfunc_argc(name) - 1) {
     char kept[kQvFuncNameMax + 1];
-    std::snprintf(kept, sizeof kept, "%s", text);
+    copy_text(kept, sizeof kept, text);
     show_error_lines(kArgumentWrong, kept);
   }
   return i;

@@ -3,7 +3,6 @@
 // rows.
 #include "datafunc/qvfunc_table.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/error_box.h"
+#include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/script_status.h"
@@ -246,7 +246,7 @@ const QvFuncRow* find_row(const char* name) {
 }
 
 void note_illegal_name(const char* name) {
-  std::snprintf(illegal_func_name, sizeof illegal_func_name, "%s", name != nullptr ? name : "");
+  copy_text(illegal_func_name, sizeof illegal_func_name, name);
 }
 
 // ---- FuncList rows ----

@@ -1,8 +1,7 @@
 // task_entry.cpp - task 1 entry, per-task environment set-up, identification.
 #include "executor/task_entry.h"
 
-#include <cstdio>
-
+#include "base/helpers.h"
 #include "datafunc/qvfunc_rows.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on.h"
@@ -63,7 +62,7 @@ QvResult qv_GetDrvVersion(void* /*args*/, int /*second*/) {
 // Another task writes the edition text: the copy ends within its 16 bytes.
 QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {
   static char edition[kQvEditionSize + 1];
-  std::snprintf(edition, sizeof edition, "%.*s", static_cast<int>(kQvEditionSize), QVEdition);
+  copy_text(edition, sizeof edition, QVEdition);
   QvResult r;
   r.text = edition;
   return r;
