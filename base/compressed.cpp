@@ -27,6 +27,9 @@ constexpr std::uint64_t kZipMaxRatio = 1032;
 // first slot's capacity.
 constexpr std::int32_t kObidSizes[] = {0x2000, 0x4000, 0x8000, 0x10000};
 
+// Bytes before the pixels of an image block: i16 width, i16 height.
+constexpr std::size_t kImageHeader = 4;
+
 constexpr char kErrorFormat[] = "ZIP exception in file = %s, function = %s, code = %d\n";
 constexpr char kFnInflateInit[] = "inflateInit";
 constexpr char kFnInflate[] = "inflate";
@@ -104,13 +107,16 @@ bool zip_passes_through(const char* name, const std::uint8_t* data, std::int32_t
   return text_equal_nocase(name, "funclist.dat") && size > 4 && std::memcmp(data, "0000", 4) == 0;
 }
 
-// ".txt" members and "Obid*.lst" lists may carry a size header; 0 none, else
-// the kind (1 text, 2 list).
-int zip_header_kind(const char* name) {
+// Members that may carry a size header.
+enum class ZipHeaderKind { kNone, kText, kObidList };
+
+ZipHeaderKind zip_header_kind(const char* name) {
   const char* ext = zip_ext(name);
-  if (text_equal_nocase(ext, ".txt")) return 1;
-  if (text_equal_nocase(name, "Obid", 4) && text_equal_nocase(ext, ".lst")) return 2;
-  return 0;
+  if (text_equal_nocase(ext, ".txt")) return ZipHeaderKind::kText;
+  if (text_equal_nocase(name, "Obid", 4) && text_equal_nocase(ext, ".lst")) {
+    return ZipHeaderKind::kObidList;
+  }
+  return ZipHeaderKind::kNone;
 }
 
 // The announced size of a size header: a member longer than the header whose
@@ -229,8 +235,9 @@ const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data
   // A size header sets the room: the buffer grows to the announced size, and
   // the stream may fill no more than that.
   std::uint32_t announced = 0;
-  const int header_kind = zip_header_kind(name);
-  const bool has_header = header_kind != 0 && zip_size_header(data, n, &announced);
+  const ZipHeaderKind header_kind = zip_header_kind(name);
+  const bool has_header =
+      header_kind != ZipHeaderKind::kNone && zip_size_header(data, n, &announced);
   if (has_header) {
     in += kZipSizeHeader;
     n -= kZipSizeHeader;
@@ -239,7 +246,7 @@ const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data
       return nullptr;
     }
     auto s = static_cast<std::int32_t>(announced);
-    if (header_kind == 2) s = zip_obid_size(s, zip_slot_capacity[slot]);
+    if (header_kind == ZipHeaderKind::kObidList) s = zip_obid_size(s, zip_slot_capacity[slot]);
     zip_slot_reserve(slot, s);
   }
 
@@ -295,13 +302,13 @@ std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_
   auto* image = static_cast<std::uint8_t*>(checked_malloc(block_size));
   std::memcpy(image, &w, sizeof w);
   std::memcpy(image + 2, &h, sizeof h);
-  std::uint8_t* pixels = image + 4;
+  std::uint8_t* pixels = image + kImageHeader;
   const ZipResult r = zip_inflate(archive_cur_ptr(0), static_cast<std::uint32_t>(n), pixels, s);
   if (r.code != Z_OK) {
     f_free(image);
     return zip_bitmap_fail(name, r.function, r.code, error_text, cause_text);
   }
-  std::memset(pixels + r.made, 0, block_size - 4 - r.made);
+  std::memset(pixels + r.made, 0, block_size - kImageHeader - r.made);
   zip_swap_pairs(pixels, zip_pixel_area(w, h));
   return image;
 }
