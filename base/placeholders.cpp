@@ -1,31 +1,10 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
-#include <cstdio>
-
-#include "base/archive.h"
 #include "base/clock_text.h"
 #include "base/color_members.h"
-#include "base/compressed.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
-
-// ---- compressed members ----
-// The member hook passes every member through unchanged; the bitmap hook has
-// no image to give and answers null with the error texts filled.
-const std::uint8_t* zip_inflate_entry(const char* /*name*/, const std::uint8_t* data,
-                                      std::int32_t* /*size*/, char* /*error_text*/,
-                                      char* /*cause_text*/, int /*channel*/) {
-  return data;
-}
-
-std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* /*width*/, std::int16_t* /*height*/,
-                              char* error_text, char* cause_text) {
-  std::snprintf(error_text, kZipTextSize, "ZIP exception in file = %s, function = %s, code = %d\n",
-                name, "Unknown", 0);
-  cause_text[0] = '\0';
-  return nullptr;
-}
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}

@@ -237,6 +237,20 @@ bool copy_file(const FolderFile& f, qvfile::OutputFile& out, std::string* error)
   return true;
 }
 
+// The whole bytes of a file being packed; it must still be the regular file
+// of the size it was listed with.
+bool read_file(const FolderFile& f, std::vector<std::uint8_t>* out, std::string* error) {
+  std::uint64_t size = 0;
+  const Fd fd(qvfile::open_regular(f.path, false, &size, error));
+  if (fd.get() < 0) return false;
+  if (size != f.size) return fail(error, shown(f.path) + ": changed while it was packed");
+  out->resize(static_cast<std::size_t>(size));
+  if (!qvfile::read_at(fd.get(), 0, out->data(), out->size())) {
+    return fail(error, shown(f.path) + ": cannot read");
+  }
+  return true;
+}
+
 }  // namespace
 
 bool normalize_name(const std::string& name, std::string* upper, std::string* error) {
@@ -381,6 +395,31 @@ bool pack_folder(const std::string& dir, const std::string& out, std::string* er
   if (!output.open(out, error) || !output.write(head.data(), head.size(), error)) return false;
   for (const FolderFile& f : files) {
     if (!copy_file(f, output, error)) return false;
+  }
+  return output.commit(error);
+}
+
+bool pack_folder(const std::string& dir, const std::string& out, const MemberFilter& filter,
+                 std::string* error) {
+  std::vector<FolderFile> files;
+  if (!list_folder(dir, out, &files, error)) return false;
+  std::vector<std::vector<std::uint8_t>> data(files.size());
+  std::vector<Entry> entries;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!read_file(files[i], &data[i], error) || !filter(files[i].name, &data[i], error)) {
+      return false;
+    }
+    if (data[i].size() > kMaxContainerSize) {
+      return fail(error, files[i].name + ": does not fit in a 4 GiB container");
+    }
+    entries.push_back({files[i].name, 0, static_cast<std::uint32_t>(data[i].size()), {}});
+  }
+  const Container fresh;  // the header qvpack writes
+  const std::vector<std::uint8_t> head = lay_out_directory(fresh.header_free, entries);
+  qvfile::OutputFile output;
+  if (!output.open(out, error) || !output.write(head.data(), head.size(), error)) return false;
+  for (const std::vector<std::uint8_t>& d : data) {
+    if (!output.write(d.data(), d.size(), error)) return false;
   }
   return output.commit(error);
 }

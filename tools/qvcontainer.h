@@ -12,6 +12,7 @@
 #define QV_TOOLS_QVCONTAINER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ bool safe_file_name(const std::string& name);
 // or a file that changes while it is packed are errors naming the file. A
 // file equivalent to out (the output of an earlier run) is left out.
 bool pack_folder(const std::string& dir, const std::string& out, std::string* error);
+
+// Changes a member's bytes on their way into the container (name: the
+// upper-cased member name); false with a reason stops the pack.
+using MemberFilter = std::function<bool(const std::string& name, std::vector<std::uint8_t>* data,
+                                        std::string* error)>;
+// pack_folder with each member read whole and stored as filter gives it: the
+// members a filter gives are held in memory until the container is written.
+bool pack_folder(const std::string& dir, const std::string& out, const MemberFilter& filter,
+                 std::string* error);
 
 // The directory of the container file at path (a regular file).
 bool read_directory(const std::string& path, std::vector<Entry>* out, std::string* error);

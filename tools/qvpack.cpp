@@ -2,20 +2,27 @@
 // a container and extracts its members.
 //
 //   qvpack pack DIR -o OUT.MEM    every regular file directly in DIR is a member
+//   qvpack pack --compress DIR -o OUT.MEM
+//                                 the same, each member stored in the form the
+//                                 runtime inflates (see qvcompress.h)
 //   qvpack list FILE.MEM          one line per member: name, offset, size
 //   qvpack extract FILE.MEM DIR   each member as a file in DIR
 //
 // Sub-folders, links and other non-regular files in DIR are errors (a folder
 // is packed exactly as it stands, nothing is silently left out). Members are
-// streamed, never held whole in memory; every output file is written to a
-// unique temporary and renamed into place (tools/host_files.h). Exit status:
-// 0 done, 2 any error (one line on stderr, no output file left half written).
+// streamed, never held whole in memory (with --compress each is read whole
+// and kept compressed until the container is written); every output file is
+// written to a unique temporary and renamed into place (tools/host_files.h).
+// Exit status: 0 done, 2 any error (one line on stderr, no output file left
+// half written).
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "tools/qvcompress.h"
 #include "tools/qvcontainer.h"
 
 namespace {
@@ -24,10 +31,13 @@ constexpr int kExitError = 2;
 
 int usage() {
   std::fputs(
-      "usage: qvpack pack DIR -o OUT.MEM\n"
+      "usage: qvpack pack [--compress] DIR -o OUT.MEM\n"
       "       qvpack list FILE.MEM\n"
       "       qvpack extract FILE.MEM DIR\n"
-      "pack takes every file directly in DIR; sub-folders and links are errors.\n",
+      "pack takes every file directly in DIR; sub-folders and links are errors.\n"
+      "--compress stores the members compressed, as the runtime inflates them when\n"
+      "the compression switch of QVintenv.dat is on (8-bit .BMP files become\n"
+      "compressed bitmaps).\n",
       stderr);
   return kExitError;
 }
@@ -37,10 +47,12 @@ int error(const std::string& text) {
   return kExitError;
 }
 
-int pack(const std::string& dir, const std::string& out) {
+int pack(const std::string& dir, const std::string& out, bool compress) {
   std::string why;
-  if (!qvcontainer::pack_folder(dir, out, &why)) return error(why);
-  return 0;
+  const bool packed = compress
+                          ? qvcontainer::pack_folder(dir, out, qvcompress::compress_member, &why)
+                          : qvcontainer::pack_folder(dir, out, &why);
+  return packed ? 0 : error(why);
 }
 
 int list(const std::string& file) {
@@ -57,9 +69,20 @@ int extract(const std::string& file, const std::string& dir) {
   return 0;
 }
 
-int run(const std::vector<std::string>& args) {
-  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") return pack(args[1], args[3]);
-  if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") return pack(args[3], args[2]);
+int run(std::vector<std::string> args) {
+  // "--compress" may stand anywhere after "pack".
+  bool compress = false;
+  if (!args.empty() && args[0] == "pack") {
+    const auto from = std::remove(args.begin() + 1, args.end(), std::string("--compress"));
+    compress = from != args.end();
+    args.erase(from, args.end());
+  }
+  if (args.size() == 4 && args[0] == "pack" && args[2] == "-o") {
+    return pack(args[1], args[3], compress);
+  }
+  if (args.size() == 4 && args[0] == "pack" && args[1] == "-o") {
+    return pack(args[3], args[2], compress);
+  }
   if (args.size() == 2 && args[0] == "list") return list(args[1]);
   if (args.size() == 3 && args[0] == "extract") return extract(args[1], args[2]);
   return usage();

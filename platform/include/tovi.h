@@ -110,6 +110,25 @@ TOVI_API int f__dos_findnext(tovi_find *find);
 
 /* ---- time, waits and semaphores ---- */
 TOVI_API uint32_t f_clock(void);
+/* The controller's wall clock: local time in seconds since 1970-01-01 00:00
+ * (the clock has no time zone), stored through t unless it is null. */
+typedef int64_t tovi_time_t;
+TOVI_API tovi_time_t f_time(tovi_time_t *t);
+/* Broken-down time, as the C library's struct tm. */
+typedef struct tovi_tm {
+  int tm_sec;   /* 0..59 */
+  int tm_min;   /* 0..59 */
+  int tm_hour;  /* 0..23 */
+  int tm_mday;  /* 1..31 */
+  int tm_mon;   /* 0..11 */
+  int tm_year;  /* years since 1900 */
+  int tm_wday;  /* 0..6, Sunday 0 */
+  int tm_yday;  /* 0..365 */
+  int tm_isdst; /* always 0 */
+} tovi_tm;
+/* *t broken down, in a record of the calling task that its next call
+ * overwrites; null when t is null or its year does not fit an int. */
+TOVI_API tovi_tm *f_localtime(const tovi_time_t *t);
 /* Waits n ticks; 0 yields for one tick; a negative count waits for ever. */
 TOVI_API int f_os_wait_tim(int32_t ticks);
 /* Gives the processor to the other tasks (an idle task calls it for ever). */

@@ -53,6 +53,7 @@ enum class CallKind {
 };
 
 constexpr int kPollsPerTick = 64;
+constexpr std::int64_t kTicksPerSecond = 125;
 constexpr std::size_t kCallRingSize = 32;
 constexpr int kMaxTask = 6;
 constexpr std::size_t kMaxStreams = 255;  // handles 1..255: a slot's first byte is never 0

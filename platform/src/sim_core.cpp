@@ -10,6 +10,7 @@
 // the process can leave with parked threads at any time.
 #include <cinttypes>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <thread>
 
@@ -297,6 +298,26 @@ extern "C" std::uint32_t f_clock(void) {
   s.sync_point("f_clock", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   return s.clock;
+}
+
+extern "C" tovi_time_t f_time(tovi_time_t* t) {
+  tovi::Sim& s = tovi::sim();
+  s.sync_point("f_time", CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  const tovi_time_t now = s.epoch + s.clock / tovi::kTicksPerSecond;
+  if (t != nullptr) *t = now;
+  return now;
+}
+
+extern "C" tovi_tm* f_localtime(const tovi_time_t* t) {
+  tovi::sim().sync_point("f_localtime", CallKind::kPlain);
+  thread_local tovi_tm record;
+  std::tm tm{};
+  const std::time_t value = t != nullptr ? static_cast<std::time_t>(*t) : 0;
+  if (t == nullptr || ::gmtime_r(&value, &tm) == nullptr) return nullptr;
+  record = {tm.tm_sec,  tm.tm_min,  tm.tm_hour, tm.tm_mday, tm.tm_mon,
+            tm.tm_year, tm.tm_wday, tm.tm_yday, 0};
+  return &record;
 }
 
 extern "C" int f_os_wait_tim(std::int32_t ticks) {

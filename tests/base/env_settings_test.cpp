@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "archive_fixture.h"
 #include "base/compressed.h"
 #include "base/memfile.h"
+#include "tools/qvcompress.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -172,7 +174,8 @@ const std::vector<FileLine> kGood = {
     {"2", {{"cnc", "2 0 0"}}},
     {"1 235", {{"cnc", "2 1 235"}}},
 };
-constexpr int kMdiLine = 32;  // 1-based line numbers of the good member
+constexpr int kCompressionLine = 30;  // 1-based line numbers of the good member
+constexpr int kMdiLine = 32;
 constexpr int kDispLine = 35;
 
 // The good member's first keep lines, line n (1-based) replaced by the given
@@ -187,6 +190,16 @@ std::string intenv_text(std::size_t keep = kGood.size(),
     out += end_of_line;
   }
   return out;
+}
+
+// True when the member's compression switch line holds a nonzero number.
+bool compression_on(const std::string& intenv) {
+  std::size_t at = 0;
+  for (int line = 1; line < kCompressionLine && at != std::string::npos; ++line) {
+    at = intenv.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return at != std::string::npos && at < intenv.size() && std::atoi(intenv.c_str() + at) != 0;
 }
 
 // The snapshot expected after reading the good member's first keep lines.
@@ -239,7 +252,13 @@ class EnvSettingsTest : public ::testing::Test {
     ContainerBuilder b;
     b.member("SCREEN2.INF", "1\n");
     if (intenv) b.member("QVINTENV.DAT", *intenv);
-    if (intev2) b.member("QVINTEV2.DAT", *intev2);
+    // With the compression switch on, the second member is read through the
+    // inflater: it is stored compressed.
+    if (intev2 && intenv && compression_on(*intenv)) {
+      b.member("QVINTEV2.DAT", qvcompress::deflate_bytes({intev2->begin(), intev2->end()}));
+    } else if (intev2) {
+      b.member("QVINTEV2.DAT", *intev2);
+    }
     install_container(b.bytes());
     r_.startup = int_envfile_read(&r_.codes, &r_.names, &r_.labels);
     EXPECT_EQ(ArchiveChannel[0].container_open, 0);  // closed again
@@ -486,11 +505,12 @@ TEST_F(EnvSettingsTest, CompressionHooksPassMembersThrough) {
   ASSERT_NE(memfile_gets(line, sizeof line), nullptr);
   EXPECT_STREQ(line, "PMC=PMC-7\n");
   memfile_close();
+  // The bitmap hook finds no image of that name.
   std::int16_t w = 0, h = 0;
   char error[kZipTextSize] = "", cause[kZipTextSize] = "x";
   EXPECT_EQ(pfnZBmpFunc("IMG.BMP", &w, &h, error, cause), nullptr);
-  EXPECT_STREQ(error, "ZIP exception in file = IMG.BMP, function = Unknown, code = 0\n");
-  EXPECT_STREQ(cause, "");
+  EXPECT_STREQ(error, "ZIP exception in file = IMG.BMP, function = FromOpen, code = -101\n");
+  EXPECT_STREQ(cause, "QV drive cannot open the file.");
 }
 
 TEST(EnvLineHelpersTest, KeyTextAndNumber) {

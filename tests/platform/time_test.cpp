@@ -1,6 +1,7 @@
 // The tick clock, its time rules, events and semaphores, on a test thread.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tovi.h"
@@ -126,6 +127,28 @@ TEST_F(TimeTest, LastCallsKeepTheNewestThirtyTwo) {
   EXPECT_EQ(calls.front(), "509 f_os_wait_tim");
   EXPECT_EQ(calls[30], "539 f_os_wait_tim");
   EXPECT_EQ(calls.back(), "540 f_clock");
+}
+
+TEST_F(TimeTest, WallClockIsTheEpochPlusWholeSecondsOfTicks) {
+  tovi_sim::set_epoch(1612775100);  // 2021-02-08 09:05:00
+  tovi_sim::set_clock(124);
+  EXPECT_EQ(f_time(nullptr), 1612775100);
+  tovi_sim::set_clock(125 * 61 + 3);
+  tovi_time_t now = 0;
+  EXPECT_EQ(f_time(&now), 1612775161);
+  EXPECT_EQ(now, 1612775161);
+  const tovi_tm* tm = f_localtime(&now);
+  ASSERT_NE(tm, nullptr);
+  EXPECT_EQ(tm->tm_year, 121);
+  EXPECT_EQ(tm->tm_mon, 1);
+  EXPECT_EQ(tm->tm_mday, 8);
+  EXPECT_EQ(tm->tm_hour, 9);
+  EXPECT_EQ(tm->tm_min, 6);
+  EXPECT_EQ(tm->tm_sec, 1);
+  EXPECT_EQ(tm->tm_wday, 1);
+  EXPECT_EQ(f_localtime(nullptr), nullptr);
+  const tovi_time_t far = INT64_MAX;
+  EXPECT_EQ(f_localtime(&far), nullptr);
 }
 
 class SemaphoreTest : public TimeTest {};

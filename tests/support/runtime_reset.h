@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/archive.h"
+#include "base/compressed.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
 #include "base/sram.h"
@@ -28,6 +29,18 @@ inline void reset_container_layer() {
   container_index_count = 0;
   memfile_line_count(0);
   tovi_sim::reset();
+}
+
+// The decompression output buffers dropped and their capacities back at
+// their first values.
+inline void reset_decompression_slots() {
+  for (int i = 0; i < kArchiveChannels; ++i) {
+    if (g_pDecompData[i] != nullptr) f_free(g_pDecompData[i]);
+    g_pDecompData[i] = nullptr;
+  }
+  zip_slot_capacity[0] = kZipSlot0Capacity;
+  zip_slot_capacity[1] = kZipSlotCapacity;
+  zip_slot_capacity[2] = kZipSlotCapacity;
 }
 
 // An empty loaded-screen name table of rows rows over names and cache (each

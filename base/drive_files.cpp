@@ -1,0 +1,248 @@
+// drive_files.cpp - text files on the memory card and the internal file drive.
+#include "base/drive_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/helpers.h"
+#include "base/memfile.h"
+#include "tovi.h"
+
+namespace {
+
+// Mount answers of the platform.
+constexpr std::int16_t kMountNoCard = 201;
+constexpr std::int16_t kMountBatteryLow = 202;
+constexpr std::int16_t kMountUnsupported = 205;
+constexpr std::int16_t kMountBusy = 206;
+constexpr std::int16_t kMountBusyOther = 208;
+constexpr int kMountTries = 3;
+// Bit of the card information word: the card is write-protected.
+constexpr std::uint32_t kCardWriteProtected = 0x2;
+// Name parts of an 8.3 file name.
+constexpr std::size_t kNameStemMax = 8;
+constexpr std::size_t kNameExtMax = 3;
+// "X:\" and the longest name the platform accepts.
+constexpr std::size_t kDrivePathSize = 3 + 260 + 1;
+
+// Handle of an open container member (its reads go through channel 0).
+char member_source;
+
+// "X:\name" into path; false when it does not fit.
+bool drive_path(char (&path)[kDrivePathSize], char drive, const char* name) {
+  const int n = std::snprintf(path, sizeof path, "%c:\\%s", drive, name);
+  return n > 0 && static_cast<std::size_t>(n) < sizeof path;
+}
+
+bool drive_file_exists(const char* path) {
+  tovi_find find = {};
+  return f__dos_findfirst(path, 0, &find) == 0;
+}
+
+// The card of the drive mounted last: 0 writable, 7 no information, 4
+// write-protected.
+int drive_card_state() {
+  std::uint32_t info = 0;
+  if (f_aux_file_memcinfo(&info) != 0) return kDriveMountFailed;
+  return (info & kCardWriteProtected) != 0 ? kDriveProtected : kDriveOk;
+}
+
+// Writes one piece of text as it is; false once the stream has failed.
+bool drive_put(TOVI_FILE* fp, const char* text) {
+  f_fprintf(fp, "%s", text);
+  return f_ferror(fp) == 0;
+}
+
+// Closes a file this call created and wrote; a failed write or close removes
+// it again: 5, else 0.
+int drive_finish(TOVI_FILE* fp, const char* path, bool written) {
+  if (f_fclose(fp) != 0) written = false;
+  if (written) return kDriveOk;
+  f_remove(path);
+  return kDriveWriteFailed;
+}
+
+// Creates the file and writes the text into it.
+int drive_write_new(const char* path, const char* text) {
+  TOVI_FILE* fp = f_fopen(path, "w");
+  if (fp == nullptr) return kDriveWriteFailed;
+  return drive_finish(fp, path, drive_put(fp, text));
+}
+
+// Creates the file and writes the member's lines into it; a missing member
+// leaves no file (2).
+int drive_export_new(const char* path, const char* member) {
+  TOVI_FILE* fp = f_fopen(path, "w");
+  if (fp == nullptr) return kDriveWriteFailed;
+  auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
+  int result = kDriveOk;
+  bool written = true;
+  if (memfile_open(member, "r") == 0) {
+    result = kDriveFileExists;
+  } else {
+    while (written && memfile_gets(line, kDriveLineBuffer) != nullptr) {
+      written = drive_put(fp, line);
+    }
+    memfile_close();
+  }
+  f_free(line);
+  const int finish = drive_finish(fp, path, written && result == kDriveOk);
+  return result != kDriveOk ? result : finish;
+}
+
+// Copies the open source line by line into a new target file.
+int drive_copy_lines(TOVI_FILE* src, const char* target) {
+  TOVI_FILE* dst = f_fopen(target, "w");
+  if (dst == nullptr) return kDriveWriteFailed;
+  auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
+  bool written = true;
+  while (written && f_fgets(line, static_cast<int>(kDriveLineBuffer), src) != nullptr) {
+    written = drive_put(dst, line);
+  }
+  f_free(line);
+  return drive_finish(dst, target, written && f_ferror(src) == 0);
+}
+
+bool name_char_allowed(unsigned char c) {
+  return c >= 0x20 && c != '\\' && c != '/' && c != ':' && c != '*' && c != '?';
+}
+
+}  // namespace
+
+int drive_name_check(char* out, const char* name) {
+  if (name == nullptr || name[0] == '\0') return kDriveNoName;
+  const std::size_t len = strnlen(name, kDriveNameMax + 1);
+  if (len > kDriveNameMax) return kDriveBadName;
+  for (std::size_t i = 0; i < len; ++i) {
+    if (!name_char_allowed(static_cast<unsigned char>(name[i]))) return kDriveBadName;
+  }
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr) {
+    if (len > kNameStemMax) return kDriveBadName;
+  } else {
+    const auto stem = static_cast<std::size_t>(dot - name);
+    const std::size_t ext = len - stem - 1;
+    if (stem == 0 || stem > kNameStemMax || ext == 0 || ext > kNameExtMax ||
+        std::strchr(dot + 1, '.') != nullptr) {
+      return kDriveBadName;
+    }
+  }
+  copy_text(out, kDriveNameMax + 1, name);
+  return kDriveOk;
+}
+
+int drive_mount(char drive) {
+  std::int16_t answer = f_aux_file_mount(drive);
+  for (int tries = 1; tries < kMountTries && (answer == kMountBusy || answer == kMountBusyOther);
+       ++tries) {
+    const std::uint32_t start = f_clock();
+    while (f_clock() - start <= kDriveMountRetryTicks) f_os_wait_tim(0);
+    answer = f_aux_file_mount(drive);
+  }
+  switch (answer) {
+    case 0:
+      return kDriveOk;
+    case kMountNoCard:
+      return kDriveNoCard;
+    case kMountBatteryLow:
+      return kDriveBatteryLow;
+    case kMountUnsupported:
+      return kDriveUnsupported;
+    case kMountBusy:
+    case kMountBusyOther:
+      return kDriveBusy;
+    default:
+      return kDriveMountFailed;
+  }
+}
+
+int drive_unmount(char drive) { return f_aux_file_unmount(drive); }
+
+int drive_file_write_text(char drive, const char* name, const char* text) {
+  // Callers pass names of their own: only what could not form a path is refused.
+  char path[kDrivePathSize];
+  if (name == nullptr || name[0] == '\0') return kDriveNoName;
+  if (!drive_path(path, drive, name)) return kDriveBadName;
+  int result = drive_mount(drive);
+  if (result != kDriveOk) return result;
+  result = drive_card_state();
+  if (result == kDriveOk) {
+    result = drive_file_exists(path) ? kDriveFileExists
+                                     : drive_write_new(path, text != nullptr ? text : "");
+  }
+  drive_unmount(drive);
+  return result;
+}
+
+int drive_file_copy(char from, char to, const char* name) {
+  char checked[kDriveNameMax + 1];
+  int result = drive_name_check(checked, name);
+  if (result != kDriveOk) return result;
+  char source[kDrivePathSize];
+  char target[kDrivePathSize];
+  drive_path(source, from, checked);
+  drive_path(target, to, checked);
+  result = drive_mount(from);
+  if (result != kDriveOk) return result;
+  TOVI_FILE* src = f_fopen(source, "r");
+  if (src == nullptr) {
+    result = kDriveFileExists;
+  } else {
+    result = drive_copy_lines(src, target);
+    f_fclose(src);
+  }
+  drive_unmount(from);
+  return result;
+}
+
+int drive_file_export(char drive, const char* member, const char* name) {
+  char checked[kDriveNameMax + 1];
+  int result = drive_name_check(checked, name);
+  if (result != kDriveOk) return result;
+  char path[kDrivePathSize];
+  drive_path(path, drive, checked);
+  result = drive_mount(drive);
+  if (result != kDriveOk) return result;
+  result = drive_card_state();
+  if (result == kDriveOk) {
+    // An existing file is reported and left as it is.
+    result = drive_file_exists(path) ? kDriveFileExists : drive_export_new(path, member);
+  }
+  drive_unmount(drive);
+  return result;
+}
+
+int drive_file_remove(char drive, const char* name) {
+  char checked[kDriveNameMax + 1];
+  const int result = drive_name_check(checked, name);
+  if (result != kDriveOk) return result;
+  char path[kDrivePathSize];
+  drive_path(path, drive, checked);
+  return f_remove(path) != 0 ? kDriveFileExists : kDriveOk;
+}
+
+void* src_file_open(int kind, const char* name, const char* mode) {
+  if (kind == kSourceMember) return memfile_open(name, mode) != 0 ? &member_source : nullptr;
+  if (name == nullptr || mode == nullptr) return nullptr;
+  if (kind != kSourceCardB) return f_fopen(name, mode);
+  if (drive_mount('B') != kDriveOk) return nullptr;
+  TOVI_FILE* fp = f_fopen(name, mode);
+  if (fp == nullptr) drive_unmount('B');
+  return fp;
+}
+
+char* src_file_gets(int kind, char* buf, int size, void* handle) {
+  if (kind == kSourceMember) return memfile_gets(buf, size);
+  if (handle == nullptr) return nullptr;
+  return f_fgets(buf, size, static_cast<TOVI_FILE*>(handle));
+}
+
+int src_file_close(int kind, void* handle) {
+  if (kind == kSourceMember) return memfile_close();
+  if (handle == nullptr) return 0;
+  const int closed = f_fclose(static_cast<TOVI_FILE*>(handle));
+  if (kind != kSourceCardB) return closed;
+  const int unmounted = drive_unmount('B');
+  return closed != 0 ? closed : unmounted;
+}

@@ -1,0 +1,86 @@
+// drive_files.h - text files on the memory card (drive B:) and the internal
+// file drive (drive A:).
+//
+// The runtime writes a few text files there: exported message texts and
+// histories, script traces, the copy of the debug settings and the licence
+// notice. Every operation answers with a DriveOpResult, which the callers
+// turn into a message. A file that a failing write, copy or export created is
+// removed again, so no partial file remains; a mounted drive is always
+// unmounted before the operation returns. Paths are "X:\NAME" from the drive
+// letter and a name; the platform keeps every path inside its drive.
+#ifndef QV_BASE_DRIVE_FILES_H
+#define QV_BASE_DRIVE_FILES_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Results of the drive operations.
+enum DriveOpResult : int {
+  kDriveOk = 0,
+  kDriveNoCard = 1,       // "Memory card is not inserted."
+  kDriveFileExists = 2,   // the file to write exists; for copy and export also the file or
+                          // member to read is missing; for remove the removal failed
+  kDriveNoName = 3,       // no file name
+  kDriveProtected = 4,    // the card is write-protected
+  kDriveWriteFailed = 5,  // the card is full or its file count is exhausted
+  kDriveBusy = 6,         // the card slot is used by other software
+  kDriveMountFailed = 7,  // the card could not be mounted (or its information read)
+  kDriveUnsupported = 8,  // the card is not supported
+  kDriveBatteryLow = 9,   // the card battery is low
+  kDriveBadName = 120,    // the name is no 8.3 file name
+};
+
+// Text sources of src_file_open.
+enum FileSourceKind : int {
+  kSourceMember = 0,  // a member of the screen-data container (channel 0)
+  kSourceFile = 1,    // a file, by its path
+  kSourceCardB = 2,   // a file on drive B:, mounted while it is open
+};
+
+// Longest name of an 8.3 file: 8 characters, the dot and 3 characters.
+constexpr std::size_t kDriveNameMax = 12;
+// Line buffer of the copies: lines are copied in pieces of at most 2028 bytes.
+constexpr std::size_t kDriveLineBuffer = 2029;
+// Ticks waited before a further mount try.
+constexpr std::uint32_t kDriveMountRetryTicks = 125;
+
+// Checks an 8.3 file name and copies it to out (kDriveNameMax + 1 bytes): 0;
+// 3 for a null or empty name; 120 for a longer name, a dot first or last, two
+// dots, more than 8 characters before the dot or 3 after it, or a character
+// that leads elsewhere ('\\', '/', ':', '*', '?', or a control byte).
+int drive_name_check(char* out, const char* name);
+
+// Mounts a drive, trying up to three times a second apart while the slot is
+// busy: 0, 1 no card, 9 battery low, 8 not supported, 6 busy, 7 other.
+int drive_mount(char drive);
+// Unmounts a drive: the platform's answer.
+int drive_unmount(char drive);
+
+// Writes text, as it is, into a new file of that name: 0; the mount's result;
+// 7 no card information, 4 write-protected, 2 the file exists (left as it
+// is), 5 the file could not be written (and is removed).
+int drive_file_write_text(char drive, const char* name, const char* text);
+// Copies a text file from one drive to another, replacing the target: 0; 3
+// or 120 a bad name; the source mount's result; 2 no source; 5 the target
+// could not be written (and is removed). Only the source drive is mounted.
+int drive_file_copy(char from, char to, const char* name);
+// Writes the text of a container member into a new file: 0; 3 or 120 a bad
+// name; the mount's result; 7, 4 as for a write; 2 the file exists (left as
+// it is) or the member is missing (no file is left); 5 the file could not be
+// written (and is removed).
+int drive_file_export(char drive, const char* member, const char* name);
+// Removes a file without mounting: 0, 2 the removal failed, 3 or 120 a bad name.
+int drive_file_remove(char drive, const char* name);
+
+// One open, gets and close over the three text sources. src_file_open gives
+// a handle, or null when the source cannot be opened (for kind 2 the drive is
+// then unmounted again).
+void* src_file_open(int kind, const char* name, const char* mode);
+// buf with the next line of at most size - 1 bytes, or null at the end.
+char* src_file_gets(int kind, char* buf, int size, void* handle);
+// Closes the source: kind 0 the member's close result; a null handle 0; else
+// the file's close result, and for kind 2 then the unmount's when the close
+// gave 0.
+int src_file_close(int kind, void* handle);
+
+#endif
