@@ -1,7 +1,6 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
-#include "base/color_members.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
@@ -11,11 +10,6 @@ void ZELE_mdi_disable2() {}
 void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, const char* /*names*/,
                       const char* /*labels*/) {}
 void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
-
-// ---- colour and pattern members ----
-// The palette stays as it was; no user styles.
-int color_data_read2() { return 0; }
-int pat_data_read() { return 0; }
 
 // ---- per-screen lists ----
 void crt_lists_alloc(int /*n*/) {}
