@@ -128,31 +128,34 @@ constexpr ElementCmdRow fill_row(GraphicCmdIndex draw) {
 
 }  // namespace
 
+namespace {
+
 // Element kinds 2 and 40 carry the arc command; the loaders put the pie in
-// its place for the pie variant.
-const ElementCmdRow element_cmd_tbl[kElementKinds] = {
-    line_row(kCmdLine),   // 0 "L"
-    line_row(kCmdLine),   // 1 "B"
-    line_row(kCmdArc),    // 2 "A"
-    line_row(kCmdCircl),  // 3 "C"
-    line_row(kCmdLine),   // 4 "R"
-    fill_row(kCmdPaint),  // 5 "P"
-    fill_row(kCmdFpie),   // 6 "a"
-    fill_row(kCmdFcircl),  // 7 "c"
-    fill_row(kCmdFpolygon),  // 8 "r"
-    {cmd(kCmdMtext), {cmd(kCmdMsize), cmd(kCmdMdir), cmd(kCmdMcolr)}},  // 9 "M"
-    {},
-    {cmd(kCmdStr), {cmd(kCmdCcolr), cmd(kCmdCset), cmd(kCmdCatr)}},  // 11 "S"
-    {},
-    {},
-    {},
-    {cmd(kCmdImage), {}},  // 15 "I"
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-    fill_row(kCmdFpie2),    // 38 "a2"
-    fill_row(kCmdFcircl2),  // 39 "c2"
-    line_row(kCmdArc2),     // 40 "A2"
-    line_row(kCmdCircl2),   // 41 "C2"
-};
+// its place for the pie variant. Kinds not set have no row.
+constexpr std::array<ElementCmdRow, kElementKinds> element_rows() {
+  std::array<ElementCmdRow, kElementKinds> t{};
+  t[0] = line_row(kCmdLine);                                                 // "L"
+  t[1] = line_row(kCmdLine);                                                 // "B"
+  t[2] = line_row(kCmdArc);                                                  // "A"
+  t[3] = line_row(kCmdCircl);                                                // "C"
+  t[4] = line_row(kCmdLine);                                                 // "R"
+  t[5] = fill_row(kCmdPaint);                                                // "P"
+  t[6] = fill_row(kCmdFpie);                                                 // "a"
+  t[7] = fill_row(kCmdFcircl);                                               // "c"
+  t[8] = fill_row(kCmdFpolygon);                                             // "r"
+  t[9] = {cmd(kCmdMtext), {cmd(kCmdMsize), cmd(kCmdMdir), cmd(kCmdMcolr)}};  // "M"
+  t[11] = {cmd(kCmdStr), {cmd(kCmdCcolr), cmd(kCmdCset), cmd(kCmdCatr)}};    // "S"
+  t[15] = {cmd(kCmdImage), {}};                                              // "I"
+  t[38] = fill_row(kCmdFpie2);                                               // "a2"
+  t[39] = fill_row(kCmdFcircl2);                                             // "c2"
+  t[40] = line_row(kCmdArc2);                                                // "A2"
+  t[41] = line_row(kCmdCircl2);                                              // "C2"
+  return t;
+}
+
+}  // namespace
+
+const std::array<ElementCmdRow, kElementKinds> element_cmd_tbl = element_rows();
 
 // ---- local helpers ----
 
@@ -239,12 +242,13 @@ int paint_record(const CrtPaintForm& p) {
 }
 
 // Draws a text item moved by the origin, on the screen's background colour
-// when its background word is set.
+// when its background word is set. Outside a script message box the text is
+// in the screen data's own character code, never a converted CNC text.
 int draw_text_record(const TextItem& item) {
   TextItem t = item;
   t.x = i16(t.x + draw_origin.x);
   t.y = i16(t.y + draw_origin.y);
-  if (gpmsgbox == nullptr || gpmsgbox->state == kMsgBoxNone) msg_conv_mode2 = 1;
+  if (gpmsgbox == nullptr || gpmsgbox->state == kMsgBoxNone) msg_conv_mode2 = 0;
   if (t.spare != 0 && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
     t.back_color = scrn_bakcol[op_scrn];
   }
@@ -266,14 +270,14 @@ int draw_mlt_text(const CrtMltTextForm& rec, std::int16_t color, std::int16_t ba
   int result = 0;
   for (int i = 0; i < n && i < kMltTextLinesMax; ++i) {
     const MltTextLine& line = lines[i];
-    const TextItem item{.kind = line.colour <= kLineKindMax ? static_cast<std::int16_t>(line.colour)
-                                                            : rec.kind,
-                        .x = line.x,
-                        .y = line.y,
-                        .text = line.text,
-                        .spare = 0,
-                        .color = color,
-                        .back_color = back_color};
+    const TextItem item{
+        .kind = line.colour <= kLineKindMax ? static_cast<std::int16_t>(line.colour) : rec.kind,
+        .x = line.x,
+        .y = line.y,
+        .text = line.text,
+        .spare = 0,
+        .color = color,
+        .back_color = back_color};
     result = draw_text_item(&item);
   }
   return result;
@@ -298,8 +302,8 @@ int run_entry(const DisplayListEntry& e, bool hooks, const char* text1, const ch
                          color2);
   }
   if (hooks && e.handler == mlt_text_cset_cmd) {
-    return mlt_text_cset_hook(static_cast<const CrtMltTextForm*>(e.argument), text1, text2,
-                              color1, color2);
+    return mlt_text_cset_hook(static_cast<const CrtMltTextForm*>(e.argument), text1, text2, color1,
+                              color2);
   }
   if ((e.handler == qv_lcolr || e.handler == qv_pcolr) && e.color >= 0 &&
       e.color != arg_byte(e.argument)) {
@@ -384,12 +388,24 @@ int qv_line(void* argument) {
   return 0;
 }
 
-int qv_arc(void* argument) { return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, false); }
-int qv_arc2(void* argument) { return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, true); }
-int qv_pie(void* argument) { return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false); }
-int qv_pie2(void* argument) { return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true); }
-int qv_fpie(void* argument) { return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false); }
-int qv_fpie2(void* argument) { return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true); }
+int qv_arc(void* argument) {
+  return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, false);
+}
+int qv_arc2(void* argument) {
+  return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, true);
+}
+int qv_pie(void* argument) {
+  return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false);
+}
+int qv_pie2(void* argument) {
+  return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true);
+}
+int qv_fpie(void* argument) {
+  return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false);
+}
+int qv_fpie2(void* argument) {
+  return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true);
+}
 
 int qv_circl(void* argument) {
   const CrtCircleForm& c = static_cast<CrtCrdRow*>(argument)->circle;
@@ -412,7 +428,9 @@ int qv_fcircl2(void* argument) {
 }
 
 int qv_paint(void* argument) { return paint_record(static_cast<CrtCrdRow*>(argument)->paint); }
-int paint_cset_cmd(void* argument) { return paint_record(static_cast<CrtCrdRow*>(argument)->paint); }
+int paint_cset_cmd(void* argument) {
+  return paint_record(static_cast<CrtCrdRow*>(argument)->paint);
+}
 
 int qv_fpolygon(void* argument) {
   const CrtPolyForm& p = static_cast<CrtCrdRow*>(argument)->poly;
@@ -470,7 +488,8 @@ int field_colour_cmd(void* argument) {
   DataField& f = fields[rec.field];
   const bool by_set = rec.color_set != 0;
   f.color = static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.color) : rec.color);
-  f.back_color = static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.back_color) : rec.back_color);
+  f.back_color =
+      static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.back_color) : rec.back_color);
   f.redraw_countdown = 1;
   return 0;
 }

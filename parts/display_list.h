@@ -7,6 +7,7 @@
 #ifndef QV_PARTS_DISPLAY_LIST_H
 #define QV_PARTS_DISPLAY_LIST_H
 
+#include <array>
 #include <cstdint>
 
 #include "base/graphics.h"
@@ -124,7 +125,7 @@ struct ElementCmdRow {
   const GraphicCmd* attrs[3];
 };
 constexpr int kElementKinds = 42;
-extern const ElementCmdRow element_cmd_tbl[kElementKinds];
+extern const std::array<ElementCmdRow, kElementKinds> element_cmd_tbl;
 // The row of the command of that name, or null.
 const GraphicCmd* graphic_cmd_find(const char* name);
 

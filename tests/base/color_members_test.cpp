@@ -35,7 +35,7 @@ std::vector<std::uint8_t> palette_member(std::size_t entries) {
 // bytes n, n + 1, ..., n + 7 with bit 7 set on the first).
 std::vector<std::uint8_t> pattern_member() {
   std::vector<std::uint8_t> bytes = {0x34, 0x12, 0xCD, 0xAB, 0xF0, 0xF0, 0x00, 0x00,
-                                     0x0F, 0x0F, 0x99, 0x99, 1, 2, 3, 4};
+                                     0x0F, 0x0F, 0x99, 0x99, 1,    2,    3,    4};
   for (int n = 0; n < 16; ++n) {
     for (int r = 0; r < 8; ++r) {
       bytes.push_back(static_cast<std::uint8_t>(r == 0 ? 0x80 | n : n + r));

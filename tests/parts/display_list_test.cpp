@@ -42,8 +42,9 @@ class ListBuilder {
   }
   // Solid fill in a colour.
   ListBuilder& fill_attrs(int color) {
-    return attr(qv_pstyl, &pstyl_values[1]).attr(qv_ptype, &ptype_values[0]).attr(qv_pcolr,
-                                                                                  &pcolr_map[color]);
+    return attr(qv_pstyl, &pstyl_values[1])
+        .attr(qv_ptype, &ptype_values[0])
+        .attr(qv_pcolr, &pcolr_map[color]);
   }
   DisplayList* list() {
     list_ = {entries_.data(), static_cast<std::int16_t>(entries_.size()), {}, {}};
@@ -129,25 +130,54 @@ TEST_F(DisplayListTest, EachFigureOfTheElementTableDrawsItsPixels) {
     std::vector<Probe> probes;
   };
   const Figure figures[] = {
-      {"line L", false, qv_line, poly({{10, 10}, {60, 10}}),
+      {"line L",
+       false,
+       qv_line,
+       poly({{10, 10}, {60, 10}}),
        {{10, 10, kInk}, {60, 10, kInk}, {35, 11, kBlank}, {61, 10, kBlank}}},
-      {"rectangle R", false, qv_line, poly({{100, 10}, {150, 10}, {150, 40}, {100, 40}, {100, 10}}),
+      {"rectangle R",
+       false,
+       qv_line,
+       poly({{100, 10}, {150, 10}, {150, 40}, {100, 40}, {100, 10}}),
        {{100, 25, kInk}, {150, 25, kInk}, {125, 40, kInk}, {125, 25, kBlank}}},
-      {"circle C", false, qv_circl, circle(50, 100, 20),
+      {"circle C",
+       false,
+       qv_circl,
+       circle(50, 100, 20),
        {{70, 100, kInk}, {30, 100, kInk}, {50, 80, kInk}, {50, 100, kBlank}}},
-      {"ellipse C2", false, qv_circl2, circle(150, 100, 30, 10),
+      {"ellipse C2",
+       false,
+       qv_circl2,
+       circle(150, 100, 30, 10),
        {{180, 100, kInk}, {150, 90, kInk}, {150, 100, kBlank}}},
-      {"arc A, a quarter from 0 to 90 degrees", false, qv_arc, arc(250, 100, 20, 0, 0, 900),
+      {"arc A, a quarter from 0 to 90 degrees",
+       false,
+       qv_arc,
+       arc(250, 100, 20, 0, 0, 900),
        {{270, 100, kInk}, {250, 80, kInk}, {230, 100, kBlank}, {250, 120, kBlank}}},
-      {"filled circle c", true, qv_fcircl, circle(50, 200, 20),
+      {"filled circle c",
+       true,
+       qv_fcircl,
+       circle(50, 200, 20),
        {{50, 200, kInk}, {65, 200, kInk}, {50, 225, kBlank}}},
-      {"filled ellipse c2", true, qv_fcircl2, circle(150, 200, 40, 10),
+      {"filled ellipse c2",
+       true,
+       qv_fcircl2,
+       circle(150, 200, 40, 10),
        {{150, 200, kInk}, {185, 200, kInk}, {150, 215, kBlank}}},
-      {"filled pie a, the upper right quarter", true, qv_fpie, arc(250, 200, 30, 0, 0, 900),
+      {"filled pie a, the upper right quarter",
+       true,
+       qv_fpie,
+       arc(250, 200, 30, 0, 0, 900),
        {{260, 190, kInk}, {240, 210, kBlank}, {240, 190, kBlank}}},
-      {"filled elliptic pie a2", true, qv_fpie2, arc(350, 200, 40, 20, 0, 1800),
+      {"filled elliptic pie a2",
+       true,
+       qv_fpie2,
+       arc(350, 200, 40, 20, 0, 1800),
        {{350, 190, kInk}, {370, 190, kInk}, {350, 210, kBlank}}},
-      {"filled rectangle r", true, qv_fpolygon,
+      {"filled rectangle r",
+       true,
+       qv_fpolygon,
        poly({{100, 260}, {150, 260}, {150, 290}, {100, 290}, {100, 260}}),
        {{125, 275, kInk}, {100, 260, kInk}, {151, 275, kBlank}}},
   };
@@ -282,8 +312,8 @@ TEST_F(DisplayListTest, ACharacterColourKeepsTheCurrentAttribute) {
 
 TEST_F(DisplayListTest, TextsMoveByTheOriginAndTakeTheScreenBackgroundWhenAsked) {
   CrtCrdRow text{};
-  text.text = TextItem{.kind = 0, .x = 10, .y = 20, .text = "AB", .spare = 0, .color = 7,
-                       .back_color = 1};
+  text.text =
+      TextItem{.kind = 0, .x = 10, .y = 20, .text = "AB", .spare = 0, .color = 7, .back_color = 1};
   std::int16_t bakcol[1] = {4};
   scrn_bakcol = bakcol;
   Max_Op_Sc = 1;

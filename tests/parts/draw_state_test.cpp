@@ -73,8 +73,8 @@ TEST_F(DrawStateTest, AColourNumberDrawsItsColourOfTheCurrentSet) {
   EXPECT_EQ(tovi_sim::pixel(0, 20, 25), 13);
   // Texts of the colour-set form resolve colour and back colour.
   CrtCrdRow text{};
-  text.text = TextItem{.kind = 0, .x = 0, .y = 100, .text = "T", .spare = 0, .color = 0,
-                       .back_color = 2};
+  text.text =
+      TextItem{.kind = 0, .x = 0, .y = 100, .text = "T", .spare = 0, .color = 0, .back_color = 2};
   tovi_sim::clear_text_log();
   text_cset_cmd(&text);
   ASSERT_EQ(tovi_sim::text_log().size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(DrawStateTest, ColourMemberReadingCases) {
     const char* member;  // null: no member
     const char* text;
     int result;
-    int rows;            // colour numbers with their own row
+    int rows;  // colour numbers with their own row
   } cases[] = {
       {"absent member", nullptr, "", 0, 0},
       {"unreadable count", "CHGCOLOR.TXT", "x\n1 2 3 4 5 6 7\n", 0, 0},
@@ -138,27 +138,24 @@ TEST_F(DrawStateTest, RangeColoursCountTheThresholdsReached) {
     std::uint32_t value;
     int expected;
   } cases[] = {
-      {3, 0, 5, 0},
-      {3, 0, 10, 1},
-      {3, 0, 25, 2},
-      {3, 0, 30, 4},
-      {3, 0, 0xFFFFFFFFu, 0},  // -1 signed
-      {6, 0, 0xFFFFFFFFu, 4},  // unsigned 32-bit
-      {6, 1, 0x80000000u, 1},  // top bit set reaches 100 unsigned ...
-      {3, 1, 0x80000000u, 0},  // ... but not signed
-      {1, 0, 0x1FF, 0},        // signed 8-bit: -1
-      {4, 0, 0x1FF, 4},        // unsigned 8-bit: 255
-      {2, 0, 0x10014, 2},      // signed 16-bit: 20
-      {5, 0, 0xFFFF, 4},       // unsigned 16-bit
-      {3, 2, 0, 64},           // count 9 is taken as 7
+      {3, 0, 5, 0},           {3, 0, 10, 1},          {3, 0, 25, 2},
+      {3, 0, 30, 4},          {3, 0, 0xFFFFFFFFu, 0},  // -1 signed
+      {6, 0, 0xFFFFFFFFu, 4},                          // unsigned 32-bit
+      {6, 1, 0x80000000u, 1},                          // top bit set reaches 100 unsigned ...
+      {3, 1, 0x80000000u, 0},                          // ... but not signed
+      {1, 0, 0x1FF, 0},                                // signed 8-bit: -1
+      {4, 0, 0x1FF, 4},                                // unsigned 8-bit: 255
+      {2, 0, 0x10014, 2},                              // signed 16-bit: 20
+      {5, 0, 0xFFFF, 4},                               // unsigned 16-bit
+      {3, 2, 0, 64},                                   // count 9 is taken as 7
       {3, 3, 0, 2},            // -5 reached, 4294967295 read as -1 reached too ...
       {3, 3, 0xFFFFFFFEu, 1},  // ... -2 reaches only -5
       {3, 4, 100, 0},          // a row outside the table
       {3, -1, 100, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "type " << c.type << " row " << c.row << " value "
-                                      << c.value);
+    SCOPED_TRACE(::testing::Message()
+                 << "type " << c.type << " row " << c.row << " value " << c.value);
     EXPECT_EQ(range_color_value(c.type, c.row, c.value), c.expected);
   }
 }
