@@ -29,7 +29,7 @@ constexpr std::int16_t kArcPointsKept = 2;
 
 // ---- exported words ----
 
-std::uint8_t user_line_styles[kUserLineStyleBytes + 1] = {};
+std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
 std::uint8_t user_fill_patterns[kUserFillPatterns][kFillPatternBytes] = {};
 
 // ---- local helpers ----
@@ -43,9 +43,11 @@ std::int16_t round_coord(double v) {
   return static_cast<std::int16_t>(static_cast<std::int32_t>(clamped));
 }
 
-GrPoint arc_point(const CrtArcForm& arc, std::int16_t angle) {
+// The point of the arc's circle at an angle.
+void arc_point(const CrtArc& arc, std::int16_t angle, std::int16_t* x, std::int16_t* y) {
   const double t = angle * kTenthDegreeToRadian;
-  return {round_coord(arc.cx + std::cos(t) * arc.rx), round_coord(arc.cy - std::sin(t) * arc.rx)};
+  *x = round_coord(arc.x + std::cos(t) * arc.radius);
+  *y = round_coord(arc.y - std::sin(t) * arc.radius);
 }
 
 void pat_data_unpack(const std::uint8_t* styles, const std::uint8_t* patterns) {
@@ -80,8 +82,8 @@ int pat_data_read() {
   return 0;
 }
 
-void arc_end_points(CrtArcForm* arc) {
+void arc_end_points(CrtArc* arc) {
   if (draw_state.arc_mode == kArcPointsKept) return;
-  arc->start = arc_point(*arc, arc->angle0);
-  arc->end = arc_point(*arc, arc->angle1);
+  arc_point(*arc, arc->start_angle, &arc->start_x, &arc->start_y);
+  arc_point(*arc, arc->end_angle, &arc->end_x, &arc->end_y);
 }

@@ -6,15 +6,16 @@
 
 #include <cstdint>
 
-struct CrtArcForm;
+struct CrtArc;
 
-constexpr int kUserLineStyleBytes = 12;  // three 32-bit line style words
+// The three user line style words as they lie in memory; a user line type
+// reads the 16-bit mask at byte (type - 5).
+constexpr int kUserLineStyleBytes = 12;
+extern std::uint8_t user_line_styles[kUserLineStyleBytes];
+
+// The user fill patterns: 16 masks of 8 rows, bit 7 the leftmost pixel.
 constexpr int kUserFillPatterns = 16;
-constexpr int kFillPatternBytes = 8;  // one byte a row of an 8 x 8 mask
-
-// The three user line style words as stored (little-endian), followed by one
-// zero byte so that a 16-bit style read at the last offset stays inside.
-extern std::uint8_t user_line_styles[kUserLineStyleBytes + 1];
+constexpr int kFillPatternBytes = 8;
 extern std::uint8_t user_fill_patterns[kUserFillPatterns][kFillPatternBytes];
 
 // Loads the screen palette from "qv_vcol.dat" (absent: the palette stays; a
@@ -23,8 +24,8 @@ int color_data_read2();
 // Loads the user line styles and fill patterns from "qv_pat.dat" (missing
 // bytes of a short member are 0): 0, or -1 when it cannot be opened.
 int pat_data_read();
-// Fills the start and end points of an arc record from its centre, (x)
-// radius and angles; nothing in arc mode 2.
-void arc_end_points(CrtArcForm* arc);
+// Fills the start and end points of an arc row from its centre, (x) radius
+// and angles; nothing in arc mode 2.
+void arc_end_points(CrtArc* arc);
 
 #endif

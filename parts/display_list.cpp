@@ -167,11 +167,13 @@ int cur_char_attr = 0;
 
 std::uint8_t arg_byte(const void* argument) { return *static_cast<const std::uint8_t*>(argument); }
 
+CrtCrdRow& row_of(void* argument) { return *static_cast<CrtCrdRow*>(argument); }
+
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
-GrPoint moved(GrPoint p) { return {i16(p.x + draw_origin.x), i16(p.y + draw_origin.y)}; }
-
-GrPoint moved(std::int16_t x, std::int16_t y) { return moved(GrPoint{x, y}); }
+GrPoint moved(std::int16_t x, std::int16_t y) {
+  return {i16(x + draw_origin.x), i16(y + draw_origin.y)};
+}
 
 // A colour word through a 256-entry colour map (its low 8 bits index it).
 std::int16_t mapped(const std::array<std::uint8_t, 256>& map, int color) {
@@ -207,39 +209,54 @@ void apply_char_attr(int attr) {
 // moved down by the (y) radius.
 GrPoint circle_start(GrPoint centre, std::int16_t ry) { return {centre.x, i16(centre.y + ry)}; }
 
-int draw_arc_record(const CrtArcForm& a, bool elliptic) {
-  const std::int16_t ry = elliptic ? a.ry : a.rx;
-  return draw_arc2(moved(a.cx, a.cy), moved(a.start), moved(a.end), a.rx, ry, a.angle0, a.angle1);
+// An arc row moved by the origin: centre, start and end point, radii (the
+// circular forms use the radius for both).
+struct MovedArc {
+  GrPoint centre, start, end;
+  std::int16_t rx, ry;
+};
+
+MovedArc moved_arc(const CrtArc& a, bool elliptic) {
+  return {moved(a.x, a.y), moved(a.start_x, a.start_y), moved(a.end_x, a.end_y), a.radius,
+          elliptic ? a.y_radius : a.radius};
 }
 
-int fill_pie_record(const CrtArcForm& a, bool elliptic) {
-  const std::int16_t ry = elliptic ? a.ry : a.rx;
-  return fill_pie2(moved(a.cx, a.cy), moved(a.start), moved(a.end), a.rx, ry, a.angle0, a.angle1);
+int draw_arc_record(const CrtArc& a, bool elliptic) {
+  const MovedArc m = moved_arc(a, elliptic);
+  return draw_arc2(m.centre, m.start, m.end, m.rx, m.ry, a.start_angle, a.end_angle);
 }
 
-int draw_pie_record(const CrtArcForm& a, bool elliptic) {
-  const std::int16_t ry = elliptic ? a.ry : a.rx;
-  return draw_pie2(moved(a.cx, a.cy), moved(a.start), moved(a.end), a.rx, ry);
+int fill_pie_record(const CrtArc& a, bool elliptic) {
+  const MovedArc m = moved_arc(a, elliptic);
+  return fill_pie2(m.centre, m.start, m.end, m.rx, m.ry, a.start_angle, a.end_angle);
 }
 
-int circle_outline(const CrtCircleForm& c, std::int16_t ry) {
-  const GrPoint centre = moved(c.cx, c.cy);
+int draw_pie_record(const CrtArc& a, bool elliptic) {
+  const MovedArc m = moved_arc(a, elliptic);
+  return draw_pie2(m.centre, m.start, m.end, m.rx, m.ry);
+}
+
+int circle_outline(const CrtCircle& c, std::int16_t ry) {
+  const GrPoint centre = moved(c.x, c.y);
   const GrPoint p = circle_start(centre, ry);
-  return draw_arc2(centre, p, p, c.rx, ry, 0, kFullTurn);
+  return draw_arc2(centre, p, p, c.radius, ry, 0, kFullTurn);
 }
 
-int circle_fill(const CrtCircleForm& c, std::int16_t ry) {
-  const GrPoint centre = moved(c.cx, c.cy);
+int circle_fill(const CrtCircle& c, std::int16_t ry) {
+  const GrPoint centre = moved(c.x, c.y);
   const GrPoint p = circle_start(centre, ry);
-  return fill_pie2(centre, p, p, c.rx, ry, 0, kFullTurn);
+  return fill_pie2(centre, p, p, c.radius, ry, 0, kFullTurn);
 }
 
-// Flood fill from the seed up to the record's border colour, which is a
-// palette index in both paint forms.
-int paint_record(const CrtPaintForm& p) {
+// Flood fill from the seed up to the row's border colour, which is a palette
+// index in both paint forms.
+int paint_record(const CrtPaint& p) {
   const GrPoint seed = moved(p.x, p.y);
-  return paint_area(mapped(pcolr_map, p.border_color), 0, seed.x, seed.y);
+  return paint_area(mapped(pcolr_map, p.border), 0, seed.x, seed.y);
 }
+
+// Point i of a polyline laid out as x, y pairs, moved by the origin.
+GrPoint xy_point(const std::int16_t* xy, int i) { return moved(xy[2 * i], xy[2 * i + 1]); }
 
 // Draws a text item moved by the origin, on the screen's background colour
 // when its background word is set. Outside a script message box the text is
@@ -262,11 +279,12 @@ std::int16_t set_back_color(std::int16_t number) {
 
 // Draws every line of a multi-language text at the positions of the text
 // file, each in its own kind when its size code names one.
-int draw_mlt_text(const CrtMltTextForm& rec, std::int16_t color, std::int16_t back_color) {
-  const std::uint16_t offset = mlt_text_index(rec.number);
+int draw_mlt_text(const CrtMltText& rec, std::int16_t color, std::int16_t back_color) {
+  const int number = static_cast<std::uint16_t>(rec.number);
+  const std::uint16_t offset = mlt_text_index(number);
   if (offset == 0xFFFF) return 0;
   MltTextLine lines[kMltTextLinesMax] = {};
-  const int n = mlt_text_lookup(rec.number, offset, lines);
+  const int n = mlt_text_lookup(number, offset, lines);
   int result = 0;
   for (int i = 0; i < n && i < kMltTextLinesMax; ++i) {
     const MltTextLine& line = lines[i];
@@ -298,12 +316,10 @@ bool uses_text_hooks(const char* text2, int color1, int color2, int mode) {
 int run_entry(const DisplayListEntry& e, bool hooks, const char* text1, const char* text2,
               int color1, int color2) {
   if (hooks && e.handler == mlt_text_cmd) {
-    return mlt_text_hook(static_cast<const CrtMltTextForm*>(e.argument), text1, text2, color1,
-                         color2);
+    return mlt_text_hook(e.argument, text1, text2, color1, color2);
   }
   if (hooks && e.handler == mlt_text_cset_cmd) {
-    return mlt_text_cset_hook(static_cast<const CrtMltTextForm*>(e.argument), text1, text2, color1,
-                              color2);
+    return mlt_text_cset_hook(e.argument, text1, text2, color1, color2);
   }
   if ((e.handler == qv_lcolr || e.handler == qv_pcolr) && e.color >= 0 &&
       e.color != arg_byte(e.argument)) {
@@ -345,9 +361,11 @@ int qv_catr(void* argument) {
 }
 
 int qv_usrltype(void* argument) {
-  std::uint16_t mask = 0;
-  std::memcpy(&mask, argument, sizeof mask);
-  return set_user_line_style(mask);
+  // Two bytes as they lie in the style block; at its last byte the second
+  // one is taken as 0.
+  const auto* p = static_cast<const std::uint8_t*>(argument);
+  const bool last = p == &user_line_styles[kUserLineStyleBytes - 1];
+  return set_user_line_style(static_cast<std::uint16_t>(p[0] | (last ? 0 : p[1] << 8)));
 }
 
 int ip_usrptype(void* argument) {
@@ -371,72 +389,57 @@ int pcolr_cset_cmd(void* argument) {
 int qv_line(void* argument) {
   const auto* rec = static_cast<const std::int16_t*>(argument);
   const int n = rec[0];
-  const auto* points = reinterpret_cast<const GrPoint*>(rec + 1);
+  const std::int16_t* xy = rec + 1;
   GrPoint buf[kPolylineChunk];
   int used = 0;
   for (int i = 0; i < n; ++i) {
-    buf[used++] = moved(points[i]);
+    buf[used++] = xy_point(xy, i);
     if (used == kPolylineChunk) {
       draw_polyline(used, buf);
+      // The next piece starts at the last point drawn; a polyline that ends
+      // on a full piece is done.
       buf[0] = buf[kPolylineChunk - 1];
-      used = 1;
-      // A polyline that ends on a full chunk is drawn; its last point alone is not.
-      if (i == n - 1) used = 0;
+      used = i == n - 1 ? 0 : 1;
     }
   }
   if (used > 0) draw_polyline(used, buf);
   return 0;
 }
 
-int qv_arc(void* argument) {
-  return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, false);
-}
-int qv_arc2(void* argument) {
-  return draw_arc_record(static_cast<CrtCrdRow*>(argument)->arc, true);
-}
-int qv_pie(void* argument) {
-  return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false);
-}
-int qv_pie2(void* argument) {
-  return draw_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true);
-}
-int qv_fpie(void* argument) {
-  return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, false);
-}
-int qv_fpie2(void* argument) {
-  return fill_pie_record(static_cast<CrtCrdRow*>(argument)->arc, true);
-}
+int qv_arc(void* argument) { return draw_arc_record(row_of(argument).arc, false); }
+int qv_arc2(void* argument) { return draw_arc_record(row_of(argument).arc, true); }
+int qv_pie(void* argument) { return draw_pie_record(row_of(argument).arc, false); }
+int qv_pie2(void* argument) { return draw_pie_record(row_of(argument).arc, true); }
+int qv_fpie(void* argument) { return fill_pie_record(row_of(argument).arc, false); }
+int qv_fpie2(void* argument) { return fill_pie_record(row_of(argument).arc, true); }
 
 int qv_circl(void* argument) {
-  const CrtCircleForm& c = static_cast<CrtCrdRow*>(argument)->circle;
-  return circle_outline(c, c.rx);
+  const CrtCircle& c = row_of(argument).circle;
+  return circle_outline(c, c.radius);
 }
 
 int qv_circl2(void* argument) {
-  const CrtCircleForm& c = static_cast<CrtCrdRow*>(argument)->circle;
-  return circle_outline(c, c.ry);
+  const CrtCircle& c = row_of(argument).circle;
+  return circle_outline(c, c.y_radius);
 }
 
 int qv_fcircl(void* argument) {
-  const CrtCircleForm& c = static_cast<CrtCrdRow*>(argument)->circle;
-  return circle_fill(c, c.rx);
+  const CrtCircle& c = row_of(argument).circle;
+  return circle_fill(c, c.radius);
 }
 
 int qv_fcircl2(void* argument) {
-  const CrtCircleForm& c = static_cast<CrtCrdRow*>(argument)->circle;
-  return circle_fill(c, c.ry);
+  const CrtCircle& c = row_of(argument).circle;
+  return circle_fill(c, c.y_radius);
 }
 
-int qv_paint(void* argument) { return paint_record(static_cast<CrtCrdRow*>(argument)->paint); }
-int paint_cset_cmd(void* argument) {
-  return paint_record(static_cast<CrtCrdRow*>(argument)->paint);
-}
+int qv_paint(void* argument) { return paint_record(row_of(argument).paint); }
+int paint_cset_cmd(void* argument) { return paint_record(row_of(argument).paint); }
 
 int qv_fpolygon(void* argument) {
-  const CrtPolyForm& p = static_cast<CrtCrdRow*>(argument)->poly;
-  if (p.count != kCrtPolyPoints) return 0;
-  return fill_polygon4(moved(p.points[0]), moved(p.points[1]), moved(p.points[2]),
-                       moved(p.points[3]));
+  const CrtPolyline& p = row_of(argument).line;
+  if (p.count != kCrtRectPoints) return 0;
+  return fill_polygon4(xy_point(p.xy, 0), xy_point(p.xy, 1), xy_point(p.xy, 2), xy_point(p.xy, 3));
 }
 
 int qv_mtext(void* argument) {
@@ -446,27 +449,27 @@ int qv_mtext(void* argument) {
   return mtext_out(rec->text);
 }
 
-int qv_str(void* argument) { return draw_text_record(static_cast<CrtCrdRow*>(argument)->text); }
+int qv_str(void* argument) { return draw_text_record(row_of(argument).text); }
 
 int text_cset_cmd(void* argument) {
-  TextItem item = static_cast<CrtCrdRow*>(argument)->text;
+  TextItem item = row_of(argument).text;
   item.color = chgcolor_color(item.color);
   item.back_color = set_back_color(item.back_color);
   return draw_text_record(item);
 }
 
 int mlt_text_cmd(void* argument) {
-  const CrtMltTextForm& rec = static_cast<CrtCrdRow*>(argument)->mlt;
+  const CrtMltText& rec = row_of(argument).mlt;
   return draw_mlt_text(rec, rec.color, rec.back_color);
 }
 
 int mlt_text_cset_cmd(void* argument) {
-  const CrtMltTextForm& rec = static_cast<CrtCrdRow*>(argument)->mlt;
+  const CrtMltText& rec = row_of(argument).mlt;
   return draw_mlt_text(rec, chgcolor_color(rec.color), set_back_color(rec.back_color));
 }
 
 int qv_image(void* argument) {
-  const CrtImageForm& rec = static_cast<CrtCrdRow*>(argument)->image;
+  const CrtImage& rec = row_of(argument).image;
   const std::int16_t opened = archive_open_member(ZelDatFile, "", 0);
   if (opened != 0) return opened;
   char name[kCrtImageNameSize + 1] = {};
@@ -477,16 +480,17 @@ int qv_image(void* argument) {
 }
 
 int fill_triangle_cmd(void* argument) {
-  const CrtTriangleForm& t = static_cast<CrtCrdRow*>(argument)->triangle;
-  return fill_triangle(moved(t.points[0]), moved(t.points[1]), moved(t.points[2]));
+  // One word, then the three corners.
+  const std::int16_t* xy = row_of(argument).words + 1;
+  return fill_triangle(xy_point(xy, 0), xy_point(xy, 1), xy_point(xy, 2));
 }
 
 int field_colour_cmd(void* argument) {
-  const CrtFieldColorForm& rec = static_cast<CrtCrdRow*>(argument)->field_color;
+  const CrtFieldColor& rec = row_of(argument).field_color;
   DataField* fields = load_field_recs;
-  if (fields == nullptr || rec.field < 0 || rec.field >= field_count(fields)) return 0;
-  DataField& f = fields[rec.field];
-  const bool by_set = rec.color_set != 0;
+  if (fields == nullptr || rec.index < 0 || rec.index >= field_count(fields)) return 0;
+  DataField& f = fields[rec.index];
+  const bool by_set = rec.by_set != 0;
   f.color = static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.color) : rec.color);
   f.back_color =
       static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.back_color) : rec.back_color);
@@ -517,11 +521,11 @@ int run_display_list(DisplayList* list, const char* text1, const char* text2, in
   return result;
 }
 
-int run_display_list_at(GrPoint position, DisplayList* list, const char* text1, const char* text2,
-                        int color1, int color2) {
-  set_draw_origin(position.x, position.y);
+int run_display_list_at(std::int16_t x, std::int16_t y, DisplayList* list, const char* text1,
+                        const char* text2, int color1, int color2) {
+  set_draw_origin(x, y);
   if (list == nullptr || (list->entries == nullptr && list->count > 0)) {
-    shape_data_error(kShapeDataMissing, position.x, position.y);
+    shape_data_error(kShapeDataMissing, x, y);
   }
   const int result = run_display_list(list, text1, text2, color1, color2, 0);
   set_draw_origin(0, 0);

@@ -2,7 +2,6 @@
 #ifndef QV_PARTS_PART_REDRAW_H
 #define QV_PARTS_PART_REDRAW_H
 
-struct CrtMltTextForm;
 struct DisplayList;
 struct FieldCtx;
 
@@ -19,9 +18,7 @@ int patch_display_list_colors(int color_flags, DisplayList* list, const char* te
 // replacement texts or colours: the box text of text1, then of text2, in
 // colour1 and colour2 (negative: the element's own). The second takes the
 // element's colours as colour numbers of the current colour set. 0.
-int mlt_text_hook(const CrtMltTextForm* record, const char* text1, const char* text2, int color1,
-                  int color2);
-int mlt_text_cset_hook(const CrtMltTextForm* record, const char* text1, const char* text2,
-                       int color1, int color2);
+int mlt_text_hook(void* record, const char* text1, const char* text2, int color1, int color2);
+int mlt_text_cset_hook(void* record, const char* text1, const char* text2, int color1, int color2);
 
 #endif

@@ -66,12 +66,12 @@ int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* 
   return -1;
 }
 int redraw_changed_parts(int /*mode*/, int /*screen*/, FieldCtx* /*ctx*/) { return 0; }
-int mlt_text_hook(const CrtMltTextForm* /*record*/, const char* /*text1*/, const char* /*text2*/,
-                  int /*color1*/, int /*color2*/) {
+int mlt_text_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/, int /*color1*/,
+                  int /*color2*/) {
   return 0;
 }
-int mlt_text_cset_hook(const CrtMltTextForm* /*record*/, const char* /*text1*/,
-                       const char* /*text2*/, int /*color1*/, int /*color2*/) {
+int mlt_text_cset_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/,
+                       int /*color1*/, int /*color2*/) {
   return 0;
 }
 int patch_display_list_colors(int /*color_flags*/, DisplayList* list, const char* /*text*/,

@@ -121,7 +121,7 @@ TEST_F(ColorMembersTest, PatternMemberGivesTheUserStylesAndFillPatterns) {
   EXPECT_EQ(qv_usrltype(&user_line_styles[0]), 0x1234);
   EXPECT_EQ(draw_state.line_style, 0x1234);
   EXPECT_EQ(qv_usrltype(&user_line_styles[2]), 0xABCD);
-  EXPECT_EQ(qv_usrltype(&user_line_styles[11]), 0x0099);  // the byte after the block is 0
+  EXPECT_EQ(qv_usrltype(&user_line_styles[11]), 0x0099);  // nothing read past the block
 
   // Paint type 20 selects user pattern 4 (its value 4 in the paint types).
   set_paint_style(kPaintPattern);
@@ -164,25 +164,25 @@ TEST_F(ColorMembersTest, ArcEndPointsFollowTheAnglesCounterClockwise) {
   draw_state.arc_mode = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
-    CrtArcForm a{};
-    a.cx = 100;
-    a.cy = 100;
-    a.rx = c.radius;
-    a.angle0 = c.angle;
-    a.angle1 = 0;
+    CrtArc a{};
+    a.x = 100;
+    a.y = 100;
+    a.radius = c.radius;
+    a.start_angle = c.angle;
+    a.end_angle = 0;
     arc_end_points(&a);
-    EXPECT_EQ(a.start.x, c.point.x);
-    EXPECT_EQ(a.start.y, c.point.y);
-    EXPECT_EQ(a.end.x, 100 + c.radius);
-    EXPECT_EQ(a.end.y, 100);
+    EXPECT_EQ(a.start_x, c.point.x);
+    EXPECT_EQ(a.start_y, c.point.y);
+    EXPECT_EQ(a.end_x, 100 + c.radius);
+    EXPECT_EQ(a.end_y, 100);
   }
   // In arc mode 2 the points stay as they are.
   draw_state.arc_mode = 2;
-  CrtArcForm a{};
-  a.cx = 100;
-  a.rx = 50;
+  CrtArc a{};
+  a.x = 100;
+  a.radius = 50;
   arc_end_points(&a);
-  EXPECT_EQ(a.start.x, 0);
+  EXPECT_EQ(a.start_x, 0);
   draw_state.arc_mode = 1;
 }
 

@@ -57,29 +57,33 @@ class ListBuilder {
   DisplayList list_{};
 };
 
+std::int16_t w(int v) { return static_cast<std::int16_t>(v); }
+
 CrtCrdRow poly(std::initializer_list<GrPoint> points) {
   CrtCrdRow r{};
-  r.poly.count = static_cast<std::int16_t>(points.size());
+  r.line.count = w(static_cast<int>(points.size()));
   int i = 0;
-  for (GrPoint p : points) r.poly.points[i++] = p;
+  for (GrPoint p : points) {
+    r.line.xy[i++] = p.x;
+    r.line.xy[i++] = p.y;
+  }
   return r;
 }
 
 CrtCrdRow circle(int cx, int cy, int rx, int ry = 0) {
   CrtCrdRow r{};
-  r.circle = {static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy),
-              static_cast<std::int16_t>(rx), static_cast<std::int16_t>(ry)};
+  r.circle = {w(cx), w(cy), w(rx), w(ry)};
   return r;
 }
 
 CrtCrdRow arc(int cx, int cy, int rx, int ry, int a0, int a1) {
   CrtCrdRow r{};
-  r.arc.cx = static_cast<std::int16_t>(cx);
-  r.arc.cy = static_cast<std::int16_t>(cy);
-  r.arc.rx = static_cast<std::int16_t>(rx);
-  r.arc.ry = static_cast<std::int16_t>(ry);
-  r.arc.angle0 = static_cast<std::int16_t>(a0);
-  r.arc.angle1 = static_cast<std::int16_t>(a1);
+  r.arc.x = w(cx);
+  r.arc.y = w(cy);
+  r.arc.radius = w(rx);
+  r.arc.y_radius = w(ry);
+  r.arc.start_angle = w(a0);
+  r.arc.end_angle = w(a1);
   arc_end_points(&r.arc);
   return r;
 }
@@ -227,12 +231,12 @@ TEST_F(DisplayListTest, TheOriginMovesEveryFigureOfAPartAndIsResetAfterwards) {
   CrtCrdRow box = poly({{0, 10}, {20, 10}, {20, 20}, {0, 20}, {0, 10}});
   ListBuilder b;
   b.line_attrs(kInk).draw(qv_line, &line).fill_attrs(kBorder).draw(qv_fpolygon, &box);
-  run_display_list_at({200, 300}, b.list(), nullptr, nullptr, -1, -1);
+  run_display_list_at(200, 300, b.list(), nullptr, nullptr, -1, -1);
   expect_probes({{210, 300, kInk}, {10, 0, kBlank}, {210, 315, kBorder}, {10, 15, kBlank}});
   EXPECT_EQ(draw_origin.x, 0);
   EXPECT_EQ(draw_origin.y, 0);
   // The record itself keeps its own coordinates.
-  EXPECT_EQ(line.poly.points[1].x, 20);
+  EXPECT_EQ(line.line.xy[2], 20);
 }
 
 TEST_F(DisplayListTest, ALongPolylineIsDrawnInJoinedPiecesOfFifty) {

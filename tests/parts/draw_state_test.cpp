@@ -60,9 +60,9 @@ TEST_F(DrawStateTest, AColourNumberDrawsItsColourOfTheCurrentSet) {
   EXPECT_EQ(chgcolor_color(1), 13);
   // The colour-set commands draw with it: a line and a filled box.
   CrtCrdRow line{};
-  line.poly = {2, {{10, 10}, {40, 10}}, 0, 0, 0, 0};
+  line.line = {2, {10, 10, 40, 10}, 0, 0, 0, 0};
   CrtCrdRow box{};
-  box.poly = {5, {{10, 20}, {40, 20}, {40, 30}, {10, 30}, {10, 20}}, 0, 0, 0, 0};
+  box.line = {5, {10, 20, 40, 20, 40, 30, 10, 30, 10, 20}, 0, 0, 0, 0};
   set_line_type(1);
   set_paint_style(kPaintSolid);
   lcolr_cset_cmd(const_cast<ChgColorRow*>(chgcolor_row(2)));
