@@ -11,6 +11,7 @@
 #include "parts/display_list.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
+#include "tools/subprocess.h"
 #include "tovi.h"
 
 namespace {
@@ -126,6 +127,32 @@ TEST_F(DrawStateTest, ColourMemberReadingCases) {
   // A short row keeps 0 for the colours it does not give.
   EXPECT_EQ(chgcolor_row(0)->color[1], 9);
   EXPECT_EQ(chgcolor_row(0)->color[2], 0);
+}
+
+// ---- the fixture members ----
+
+TEST_F(DrawStateTest, TheFixtureMembersGiveTheirColoursAndRanges) {
+  const std::string dir = COLORS_FIXTURE_DIR;
+  archive_close(0);
+  install_container(ContainerBuilder()
+                        .member("CHGCOLOR.TXT", qvtest::slurp(dir + "/CHGCOLOR.TXT"))
+                        .member("RNGCOLOR.TXT", qvtest::slurp(dir + "/RNGCOLOR.TXT"))
+                        .bytes());
+  ASSERT_EQ(chgcolor_read(), 0);
+  ASSERT_EQ(rngcolor_read(), 0);
+  set_color_set(2);
+  EXPECT_EQ(chgcolor_color(2), 3);
+  EXPECT_EQ(chgcolor_color(0), 7);
+  set_color_set(6);
+  EXPECT_EQ(chgcolor_color(3), 112);
+  // Row 1 holds seven thresholds, the last one written as an unsigned 32-bit
+  // number; row 2 a negative threshold.
+  EXPECT_EQ(range_color_value(6, 1, 0xFFFFFFFFu), 64);
+  EXPECT_EQ(range_color_value(6, 1, 3), 2);
+  EXPECT_EQ(range_color_value(3, 1, 0xFFFFFFFFu), 0);
+  EXPECT_EQ(range_color_value(3, 2, static_cast<std::uint32_t>(-50)), 1);
+  EXPECT_EQ(range_color_value(6, 2, static_cast<std::uint32_t>(-50)), 2);
+  EXPECT_EQ(range_color_value(2, 0, 29), 2);
 }
 
 // ---- range colours ----
