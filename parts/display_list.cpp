@@ -266,7 +266,7 @@ int draw_text_record(const TextItem& item) {
   t.x = i16(t.x + draw_origin.x);
   t.y = i16(t.y + draw_origin.y);
   if (gpmsgbox == nullptr || gpmsgbox->state == kMsgBoxNone) msg_conv_mode2 = 0;
-  if (t.spare != 0 && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
+  if (t.spare != nullptr && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
     t.back_color = scrn_bakcol[op_scrn];
   }
   return draw_text_item(&t);
@@ -293,7 +293,7 @@ int draw_mlt_text(const CrtMltText& rec, std::int16_t color, std::int16_t back_c
         .x = line.x,
         .y = line.y,
         .text = line.text,
-        .spare = 0,
+        .spare = nullptr,
         .color = color,
         .back_color = back_color};
     result = draw_text_item(&item);

@@ -325,7 +325,7 @@ TEST_F(DisplayListTest, TextsMoveByTheOriginAndTakeTheScreenBackgroundWhenAsked)
   set_draw_origin(100, 200);
   tovi_sim::clear_text_log();
   qv_str(&text);
-  text.text.spare = 1;
+  text.text.spare = "AB";  // the text it replaced
   qv_str(&text);
   scrn_bakcol = nullptr;
   Max_Op_Sc = 0;
