@@ -12,9 +12,13 @@
 
 #include "base/color_members.h"
 #include "base/drawing_records.h"
+#include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "support/container_builder.h"
+#include "support/runtime_reset.h"
+#include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -337,6 +341,52 @@ TEST_F(DisplayListTest, TextsMoveByTheOriginAndTakeTheScreenBackgroundWhenAsked)
   EXPECT_EQ(log[0].back, 1);
   EXPECT_EQ(log[1].back, 4);
   EXPECT_EQ(text.text.x, 10);  // the record keeps its own position
+}
+
+// The English texts of the language fixture: text 0 "Start" at (1, 2); text
+// 1 "Spindle" (size code 3) at (10, 20) and "Feed" at (10, 21); text 2
+// "Stop" (size code 1) at (1, 2).
+TEST_F(DisplayListTest, MultiLanguageTextsDrawTheirLinesWhereTheLanguageFilePutsThem) {
+  const std::string dir = MLTLANG_FIXTURE_DIR;
+  reset_container_layer();
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+  ContainerBuilder b;
+  for (const char* name : {"MLTLNGMG.TXT", "ENIDX.BIN", "ENTXT1.BIN"}) {
+    b.member(name, qvtest::slurp(dir + "/" + name));
+  }
+  install_container(b.bytes());
+  ASSERT_EQ(ReadMltLngMg(), 0);
+  ASSERT_EQ(mlt_index_load(0), 0);
+  ASSERT_EQ(mlt_texts_load(0), 0);
+
+  CrtCrdRow rec{};
+  rec.mlt.kind = 0;
+  rec.mlt.number = 1;
+  rec.mlt.color = 5;
+  rec.mlt.back_color = 6;
+  set_draw_origin(100, 100);  // not added to language lines
+  tovi_sim::clear_text_log();
+  mlt_text_cmd(&rec);
+  rec.mlt.number = 2;
+  mlt_text_cmd(&rec);
+  rec.mlt.number = 9;  // no such text: nothing drawn
+  mlt_text_cmd(&rec);
+  const auto log = tovi_sim::text_log();
+  mlt_lang_reset();
+  reset_container_layer();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].call, "gr_disp6str");
+  EXPECT_EQ(log[0].bytes, "Spindle");
+  EXPECT_EQ(log[0].x, 10);
+  EXPECT_EQ(log[0].y, 20);
+  EXPECT_EQ(log[0].color, 5);
+  EXPECT_EQ(log[0].back, 6);
+  // No size code: the record's kind, a plain text (font codes in this
+  // language's character code).
+  EXPECT_EQ(log[1].call, "gr_dispfstr");
+  EXPECT_EQ(log[1].y, 21);
+  EXPECT_EQ(log[2].call, "gr_dispstr");  // full width: converted, drawn in CRT text mode
+  EXPECT_EQ(log[2].y, 2);
 }
 
 TEST_F(DisplayListTest, TheCommandTablesNameEveryCommandInOrder) {
