@@ -260,6 +260,35 @@ TEST_F(DisplayListTest, ALongPolylineIsDrawnInJoinedPiecesOfFifty) {
   EXPECT_EQ(calls("_lineto").back().args[0], 595);
 }
 
+TEST_F(DisplayListTest, TrianglesAndVectorTextsMoveByTheOrigin) {
+  CrtCrdRow tri{};
+  const std::int16_t xy[] = {0, 0, 40, 0, 0, 40};
+  for (int i = 0; i < 6; ++i) tri.words[1 + i] = xy[i];
+  set_paint_color(kInk);
+  set_draw_origin(100, 50);
+  fill_triangle_cmd(&tri);
+  expect_probes({{105, 55, kInk}, {135, 85, kBlank}, {5, 5, kBlank}});
+
+  MtextRec text{0, 10, 20, "AB"};
+  std::uint8_t right = 0;
+  qv_mdir(&right);
+  tovi_sim::clear_draw_log();
+  qv_mtext(&text);
+  const auto moves = calls("_moveto");
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].args, (std::vector<std::int32_t>{110, 70 - 16}));  // glyph frame above
+  EXPECT_EQ(draw_none(&text), 0);
+}
+
+TEST_F(DisplayListTest, GraphicsSetupSelectsThePagesAndResetsTheColourMaps) {
+  lcolr_map[3] = 9;
+  EXPECT_EQ(graphics_setup(1, 2), 0);
+  EXPECT_EQ(tovi_sim::active_page(), 1);
+  EXPECT_EQ(tovi_sim::visual_page(), 2);
+  EXPECT_EQ(lcolr_map[3], 3);
+  graphics_setup(0, 0);
+}
+
 // ---- colours ----
 
 TEST_F(DisplayListTest, ReplacementColoursDrawInTheRunnerButNotInTheScreenDrawing) {
