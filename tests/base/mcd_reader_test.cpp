@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +85,13 @@ std::string parts_dump(int screen) {
   return out;
 }
 
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
 // Line 1 for the parts only: rows, conditions, positions, indicator, calls,
 // no-action slots.
 std::string head(int parts, int conds, int positions, int conditional = 0, int calls = 0,
@@ -121,19 +129,10 @@ TEST_F(McdReaderTest, TenZerosBuildEmptyListsAndMarkTheScreenLoaded) {
   EXPECT_EQ(console(), "");
 }
 
-// One row of every form; conditions come out as state-1 entries, state-0
+// One row of every form (tests/fixtures/mcd/parts.mcd); conditions come out as state-1 entries, state-0
 // entries, then the bit -1 entry, whatever their order in the row.
 TEST_F(McdReaderTest, EveryRowFormBuildsItsPart) {
-  const std::string mcd =
-      head(8, 16, 9, 0, 1) +
-      "M4 NULL 40 20 BVAL[0] 1 3 0 2 10 20 30 40 WVAL[0] -1 9 3 0 1 3 1 2 5 NULL -1 call() NULL 7\n"
-      "M4F NULL 8 8 BVAL[1] 0 5 0 1 1 1 NULL 0 1 2 0 BVAL[2] 4 NULL SC 1 2\n"
-      "M5 NULL 1 BVAL[1] 0 NULL -1 BVAL[2] 7 2 30 30 BVAL[3] 0 0 1 1 5 5 NULL 0 1 2 1 0 0 1 NULL -1\n"
-      "MC NULL 50 25 rdfunc() 100 200 3 4 -1 BVAL[4] SC1 12\n"
-      "MD NULL 10 10 BVAL[5] 1 7 0 1 0 0 NULL -1 2 9 NULL -1 txt ab 1 2\n"
-      "M6 NULL 16 16 BVAL[6] 5 6 NULL 0 0 dum_func(1,2) 3\n"
-      "M6 NULL 16 16 BVAL[6] 5 6 NULL 0 0 NULL 3\n"
-      "M7 NULL 16 16 2 0 WVAL[4] 3 BVAL[7] 1 7 8 NULL 0 0 NULL\n";
+  const std::string mcd = file_text(std::string(MCD_FIXTURE_DIR) + "/parts.mcd");
   ASSERT_EQ(load(mcd), 0) << console();
   EXPECT_EQ(parts_dump(0),
             "#0 k-1 sig=1:B0 dt0 bit3 40x20 mode0 pos=10,20;30,40 src=1:W0 "
