@@ -153,8 +153,14 @@ TEST_F(McdReaderTest, EveryRowFormBuildsItsPart) {
             "range=3 blink=1:B7/1 text=NULL short=NULL opt=0/0 copt=255 id=0.0/0\n");
   EXPECT_EQ(disp_parts_list[0].calls, disp_parts_list[0].parts[5].call);
   EXPECT_EQ(console(), "");
-  // One edge row per part, nothing recorded.
+  // One edge row per part, nothing recorded; clearing the drawn flags
+  // forgets what was recorded.
   ASSERT_NE(disp_parts_edge_p[0], nullptr);
+  EXPECT_EQ(disp_parts_edge_p[0][7].action, 0);
+  disp_parts_edge_p[0][3].action = 2;
+  disp_parts_edge_p[0][7].action = 1;
+  disp_parts_drawn_clear(&disp_parts_list[0]);
+  EXPECT_EQ(disp_parts_edge_p[0][3].action, 0);
   EXPECT_EQ(disp_parts_edge_p[0][7].action, 0);
 }
 
