@@ -1084,6 +1084,16 @@ int mcd_member_read(const McdCounts& n) {
   return r;
 }
 
+// A screen read afresh starts without records: what an earlier load left is
+// released and the counts become 0, so a failed load leaves empty lists.
+void mcd_lists_reset() {
+  free_def_tables();
+  const std::int32_t s = op_scrn;
+  field_str_list[s] = FieldStrList{};
+  field_attr_list[s] = FieldAttrList{};
+  disp_parts_list[s] = DispPartsList{};
+}
+
 void part_drawings_free(DispPartRec* part, CrtCrdRow* crd, char* text_slots) {
   symbol_part_free(part->on_view, part->off_view, crd, text_slots);
   part->on_view = nullptr;
@@ -1098,6 +1108,7 @@ std::int16_t mcd_data_load(const char* member) {
     noact_scrn_read(op_scrn);
     return kMcdOk;
   }
+  mcd_lists_reset();
   McdCounts n{};
   if (memfile_open_counted(member, "r") == 0) return kMcdBadRow;
   int r = kMcdBadRow;

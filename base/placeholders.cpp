@@ -2,10 +2,11 @@
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
 #include "base/color_members.h"
+#include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
+#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
-#include "base/symbol_parts.h"
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}
@@ -17,27 +18,31 @@ void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 // The palette stays as it was; no user styles.
 int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
+std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
+// The points stay as the row has them.
+void arc_end_points(CrtArc* /*arc*/) {}
 
-// ---- per-screen lists ----
-void crt_lists_alloc(int /*n*/) {}
-void crt_lists_free(PartRecord* /*part_records*/) {}
-// No field records are read, so no name finds a field.
-DataField* field_link_by_name(const char* /*name*/) { return nullptr; }
+// ---- field, message and chart records of ".crt" members ----
+// Their records are passed over: a screen has no data fields, key links,
+// text messages, histories, lamps, graphs, meters or charts.
+void crt_record_slots_alloc(int /*n*/) {}
+int crt_record_lists_alloc(CrtLoad* /*load*/) { return 0; }
+void crt_record_lists_restart(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
+int crt_field_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_message_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_chart_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
+void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
+void crt_record_lists_drop(CrtLoad* /*load*/) {}
+void crt_record_lists_free(ScreenListRow* /*row*/) {}
+
+// ---- message-kind table ----
+// No table: every text kind of the records is used as written.
+std::int16_t msgckind_read(std::uint8_t** table) {
+  *table = nullptr;
+  return kMsgKindsAbsent;
+}
 
 // ---- screen clock ----
 // No clock is drawn.
 int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
-
-// ---- symbol part members ----
-// No symbol member is read: parts have no drawings.
-int symbol_part_load(const char* /*member*/, DisplayList** on_view, DisplayList** off_view,
-                     CrtCrdRow** rows, char** text_slots, std::int16_t* group) {
-  *on_view = nullptr;
-  *off_view = nullptr;
-  *rows = nullptr;
-  *text_slots = nullptr;
-  *group = 0;
-  return 0;
-}
-void symbol_part_free(DisplayList* /*on_view*/, DisplayList* /*off_view*/, CrtCrdRow* /*rows*/,
-                      char* /*text_slots*/) {}
