@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/def_tables.h"
+#include "base/drawing_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/tsw_records.h"
@@ -57,6 +58,26 @@ int part_switch(std::int32_t screen, const DispPartRec* part, int type, int grow
 bool role_missing_is_error(const DispPartRec* part) {
   const int role = part_id_role(&part->id);
   return role == kRoleLive || role == kRoleInputFirst;
+}
+
+// Entries of the screen's static drawing that carry the identifier: the
+// last one's identifier into *out, and each such entry's role becomes 2.
+bool static_drawing_part(std::int32_t screen, const PartId* id, PartId* out) {
+  if (ScreenList == nullptr) return false;
+  screen_index_check("ScreenList", screen);
+  const FieldCtx* ctx = ScreenList[screen].field_ctx;
+  if (ctx == nullptr || ctx->groups == nullptr) return false;
+  bool found = false;
+  for (DisplayList** g = ctx->groups; *g != nullptr; ++g) {
+    for (int i = 0; (*g)->entries != nullptr && i < (*g)->count; ++i) {
+      PartId* e = &(*g)->entries[i].part;
+      if (part_id_equal(e, id) == 0) continue;
+      *out = *e;
+      part_id_set_role(e, kRoleStatic);
+      found = true;
+    }
+  }
+  return found;
 }
 
 }  // namespace
@@ -130,7 +151,10 @@ int find_switch_by_rect(int type, std::int32_t screen, int x1, int y1, int x2, i
 int find_checkbox_part(std::int32_t screen, const PartId* id, PartSwitchRef* out) {
   *out = PartSwitchRef{PartId{}, 0, -1};
   const DispPartRec* part = find_display_part(screen, id);
-  if (part == nullptr) return 0;
+  if (part == nullptr) {
+    static_drawing_part(screen, id, &out->id);
+    return 0;
+  }
   SwitchRectInfo info{};
   const int index = part_switch(screen, part, kTswCheckBox, 0, &info);
   if (index < 0) {
@@ -164,7 +188,10 @@ int find_combo_part(std::int32_t screen, const PartId* id, ComboRef* out) {
   out->id = PartId{};
   combo_ref_fill(screen, -1, out);
   const DispPartRec* part = find_display_part(screen, id);
-  if (part == nullptr) return 0;
+  if (part == nullptr) {
+    static_drawing_part(screen, id, &out->id);
+    return 0;
+  }
   const int index = part_switch(screen, part, kTswComboBox, -1, nullptr);
   if (index < 0 && role_missing_is_error(part)) return -3;
   out->id = part->id;
@@ -176,7 +203,10 @@ int find_list_part(std::int32_t screen, const PartId* id, ListRef* out) {
   out->id = PartId{};
   list_ref_fill(screen, -1, out);
   const DispPartRec* part = find_display_part(screen, id);
-  if (part == nullptr) return 0;
+  if (part == nullptr) {
+    static_drawing_part(screen, id, &out->id);
+    return 0;
+  }
   const int index = part_switch(screen, part, kTswListBox, -1, nullptr);
   if (index < 0 && role_missing_is_error(part)) return -3;
   out->id = part->id;

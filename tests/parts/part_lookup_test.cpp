@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/def_tables.h"
+#include "base/drawing_records.h"
 #include "base/screen_lists.h"
 #include "base/tsw_records.h"
 #include "parts/part_id.h"
@@ -159,6 +160,30 @@ TEST_F(PartLookupTest, ListAndComboMatchTheirRectangleLessOne) {
   tsw_list[0].switches = nullptr;
   tsw_list[0].switch_count = 0;
   f_free(sw);
+}
+
+// A part that is only drawn in the screen's static drawing is found there:
+// its entries become role 2 and the check box reads -10 from then on.
+TEST_F(PartLookupTest, StaticDrawingEntriesAnswerForPartsWithoutDisplayPart) {
+  DisplayListEntry entries[3] = {};
+  entries[1].part = PartId{kRoleLive, 33, 4};
+  entries[2].part = PartId{kRoleLive, 33, 4};
+  DisplayList list{entries, 3, PartId{}, {}};
+  DisplayList* groups[2] = {&list, nullptr};
+  FieldCtx ctx{};
+  ctx.groups = groups;
+  ScreenList[0].field_ctx = &ctx;
+  const PartId box{0, 33, 4};
+  PartSwitchRef ref{};
+  EXPECT_EQ(find_checkbox_part(0, &box, &ref), 0);
+  EXPECT_EQ(ref.id.part_class, 33);
+  EXPECT_EQ(ref.switch_index, -1);
+  EXPECT_EQ(part_id_role(&entries[1].part), kRoleStatic);
+  EXPECT_EQ(part_id_role(&entries[2].part), kRoleStatic);
+  EXPECT_EQ(checkbox_value(0, &box), -10);
+  const PartId other{0, 33, 5};
+  EXPECT_EQ(checkbox_value(0, &other), -3);
+  ScreenList[0].field_ctx = nullptr;
 }
 
 }  // namespace
