@@ -31,11 +31,11 @@ namespace {
 
 constexpr int kSymbolHeaderCounts = 12;
 // Columns of the header (from 0): the groups of record families.
-constexpr int kColThreeFirst = 0;   // 3 entries each: columns 0 to 3
-constexpr int kColFourFirst = 4;    // 4 entries each: columns 4 to 7
-constexpr int kColTexts = 8;        // "S" and "Sd": 1 entry and a text slot
-constexpr int kColOneFirst = 9;     // 1 entry each: columns 9 to 11
-constexpr int kColNotDrawn = 10;    // left out of the sums of the drawing readers
+constexpr int kColThreeFirst = 0;  // 3 entries each: columns 0 to 3
+constexpr int kColFourFirst = 4;   // 4 entries each: columns 4 to 7
+constexpr int kColTexts = 8;       // "S" and "Sd": 1 entry and a text slot
+constexpr int kColOneFirst = 9;    // 1 entry each: columns 9 to 11
+constexpr int kColNotDrawn = 10;   // left out of the sums of the drawing readers
 // The members of the message-box icons, by icon kind 1 to 4.
 constexpr const char* kIconMembers[] = {"MBICO000.PRT", "MBICO001.PRT", "MBICO002.PRT",
                                         "MBICO003.PRT"};
@@ -54,13 +54,33 @@ enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
 // symbol reader draws).
 int family_entries(int kind) {
   switch (kind) {
-    case kCrtL: case kCrtA: case kCrtC: case kCrtR: case kCrtN: case kCrtA2: case kCrtC2:
+    case kCrtL:
+    case kCrtA:
+    case kCrtC:
+    case kCrtR:
+    case kCrtN:
+    case kCrtA2:
+    case kCrtC2:
     case kCrtLd:
       return 3;
-    case kCrtP: case kCrtFa: case kCrtFc: case kCrtFr: case kCrtA2f: case kCrtC2f: case kCrtPd:
-    case kCrtAd: case kCrtCd: case kCrtRd:
+    case kCrtP:
+    case kCrtFa:
+    case kCrtFc:
+    case kCrtFr:
+    case kCrtA2f:
+    case kCrtC2f:
+    case kCrtPd:
+    case kCrtAd:
+    case kCrtCd:
+    case kCrtRd:
       return 4;
-    case kCrtS: case kCrtSd: case kCrtI: case kCrtSl: case kCrtSm: case kCrtZ: case kCrtZd:
+    case kCrtS:
+    case kCrtSd:
+    case kCrtI:
+    case kCrtSl:
+    case kCrtSm:
+    case kCrtZ:
+    case kCrtZd:
       return 1;
     default:
       return 0;
@@ -69,12 +89,32 @@ int family_entries(int kind) {
 
 bool reader_accepts(SymbolReader reader, int kind) {
   switch (kind) {
-    case kCrtL: case kCrtA: case kCrtC: case kCrtR: case kCrtP: case kCrtFa: case kCrtFc:
-    case kCrtFr: case kCrtA2f: case kCrtC2f: case kCrtA2: case kCrtC2: case kCrtS: case kCrtI:
+    case kCrtL:
+    case kCrtA:
+    case kCrtC:
+    case kCrtR:
+    case kCrtP:
+    case kCrtFa:
+    case kCrtFc:
+    case kCrtFr:
+    case kCrtA2f:
+    case kCrtC2f:
+    case kCrtA2:
+    case kCrtC2:
+    case kCrtS:
+    case kCrtI:
     case kCrtN:
       return true;
-    case kCrtLd: case kCrtPd: case kCrtAd: case kCrtCd: case kCrtRd: case kCrtSd: case kCrtZ:
-    case kCrtZd: case kCrtSl: case kCrtSm:
+    case kCrtLd:
+    case kCrtPd:
+    case kCrtAd:
+    case kCrtCd:
+    case kCrtRd:
+    case kCrtSd:
+    case kCrtZ:
+    case kCrtZd:
+    case kCrtSl:
+    case kCrtSm:
       return reader == SymbolReader::kTextMessage || reader == SymbolReader::kPart;
     case kCrtW:
       return reader == SymbolReader::kDraw;
@@ -136,22 +176,47 @@ int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
   if (text && b->slot_pos >= b->slot_cap) return kSymbolBadRecord;
   DisplayListEntry* e = &b->entries[dl_entry_count];
   CrtCrdRow* row = &b->rows[b->row_pos++];
-  char* slot = text ? b->slots + static_cast<std::size_t>(b->slot_pos++) * kCrtTextSlotSize : nullptr;
+  char* slot =
+      text ? b->slots + static_cast<std::size_t>(b->slot_pos++) * kCrtTextSlotSize : nullptr;
   const int before = dl_entry_count;
   int r = 0;
   switch (kind) {
-    case kCrtS: r = parse_text_rec(line, e, row, slot); break;
-    case kCrtSd: r = parse_text_set_rec(line, e, row, slot); break;
-    case kCrtLd: r = parse_line_set_rec(line, e, row); break;
-    case kCrtPd: r = parse_paint_set_rec(line, e, row); break;
-    case kCrtAd: r = parse_fpie_set_rec(line, e, row); break;
-    case kCrtCd: r = parse_fcircle_set_rec(line, e, row); break;
-    case kCrtRd: r = parse_frect_set_rec(line, e, row); break;
-    case kCrtSm: r = parse_mlt_text_set_rec(line, e, row); break;
-    case kCrtSl: r = parse_mlt_text_rec(line, e, row); break;
-    case kCrtZ: r = parse_field_color_rec(line, e, row); break;
-    case kCrtZd: r = parse_field_color_set_rec(line, e, row); break;
-    case kCrtN: r = parse_attr_line_rec(line, e, row); break;
+    case kCrtS:
+      r = parse_text_rec(line, e, row, slot);
+      break;
+    case kCrtSd:
+      r = parse_text_set_rec(line, e, row, slot);
+      break;
+    case kCrtLd:
+      r = parse_line_set_rec(line, e, row);
+      break;
+    case kCrtPd:
+      r = parse_paint_set_rec(line, e, row);
+      break;
+    case kCrtAd:
+      r = parse_fpie_set_rec(line, e, row);
+      break;
+    case kCrtCd:
+      r = parse_fcircle_set_rec(line, e, row);
+      break;
+    case kCrtRd:
+      r = parse_frect_set_rec(line, e, row);
+      break;
+    case kCrtSm:
+      r = parse_mlt_text_set_rec(line, e, row);
+      break;
+    case kCrtSl:
+      r = parse_mlt_text_rec(line, e, row);
+      break;
+    case kCrtZ:
+      r = parse_field_color_rec(line, e, row);
+      break;
+    case kCrtZd:
+      r = parse_field_color_set_rec(line, e, row);
+      break;
+    case kCrtN:
+      r = parse_attr_line_rec(line, e, row);
+      break;
     default: {
       const DrawingParser parser = drawing_parser(kind);
       r = parser != nullptr ? parser(line, e, row) : 1;
@@ -172,14 +237,16 @@ void block_alloc(SymbolBlock* b, const SymbolSizes& s, int states) {
   b->slot_cap = s.texts;
   b->rows = static_cast<CrtCrdRow*>(
       checked_calloc(static_cast<std::size_t>(s.records) * states, sizeof(CrtCrdRow)));
-  b->entries = static_cast<DisplayListEntry*>(
-      checked_calloc(static_cast<std::size_t>(s.entries > 0 ? s.entries : 1), sizeof(DisplayListEntry)));
-  b->slots = s.texts > 0 ? static_cast<char*>(checked_calloc(static_cast<std::size_t>(s.texts) * states,
-                                                             kCrtTextSlotSize))
+  b->entries = static_cast<DisplayListEntry*>(checked_calloc(
+      static_cast<std::size_t>(s.entries > 0 ? s.entries : 1), sizeof(DisplayListEntry)));
+  b->slots = s.texts > 0 ? static_cast<char*>(checked_calloc(
+                               static_cast<std::size_t>(s.texts) * states, kCrtTextSlotSize))
                          : nullptr;
 }
 
-DisplayList* new_list() { return static_cast<DisplayList*>(checked_calloc(1, sizeof(DisplayList))); }
+DisplayList* new_list() {
+  return static_cast<DisplayList*>(checked_calloc(1, sizeof(DisplayList)));
+}
 
 void list_free(DisplayList* list) {
   if (list == nullptr) return;
@@ -270,7 +337,8 @@ int part_read_records(PartRead* p, std::int16_t* group) {
     const int kind = crt_record_kind(line);
     if (kind < 0) break;
     if (!reader_accepts(SymbolReader::kPart, kind)) continue;
-    if (parse_symbol_record(&p->state[p->current], kind, line) != kSymbolOk) return kSymbolBadRecord;
+    if (parse_symbol_record(&p->state[p->current], kind, line) != kSymbolOk)
+      return kSymbolBadRecord;
   }
   return kSymbolOk;
 }
@@ -284,7 +352,8 @@ int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId*
   char id_text[kPartIdTextSize] = {};
   int subkind = 0;
   while (record_read_line(line, kCrtLineSize) == 0) {
-    if (reader == SymbolReader::kDraw && crt_directive_line(line, id_text, &subkind, nullptr) != 0) {
+    if (reader == SymbolReader::kDraw &&
+        crt_directive_line(line, id_text, &subkind, nullptr) != 0) {
       continue;
     }
     const int kind = crt_record_kind(line);
@@ -374,8 +443,8 @@ void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows) {
   entry->list = list;
   entry->rows = rows;
   entry->use_count = 1;
-  symbol_list = static_cast<SymbolEntry**>(
-      checked_realloc(symbol_list, static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*)));
+  symbol_list = static_cast<SymbolEntry**>(checked_realloc(
+      symbol_list, static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*)));
   symbol_list[symbol_count++] = entry;
 }
 
@@ -458,8 +527,8 @@ int symbol_part_load(const char* member, DisplayList** on_view, DisplayList** of
   PartRead p{};
   block_alloc(&p.state[0], sizes, 2);
   p.state[1] = p.state[0];
-  p.state[1].entries = static_cast<DisplayListEntry*>(
-      checked_calloc(static_cast<std::size_t>(sizes.entries > 0 ? sizes.entries : 1), sizeof(DisplayListEntry)));
+  p.state[1].entries = static_cast<DisplayListEntry*>(checked_calloc(
+      static_cast<std::size_t>(sizes.entries > 0 ? sizes.entries : 1), sizeof(DisplayListEntry)));
   p.state[1].rows = p.state[0].rows + sizes.records;
   if (p.state[0].slots != nullptr) {
     p.state[1].slots = p.state[0].slots + static_cast<std::size_t>(sizes.texts) * kCrtTextSlotSize;

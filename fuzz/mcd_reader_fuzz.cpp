@@ -36,7 +36,8 @@ void check_part(const DispPartsList& list, const DispPartRec& p, int conds_befor
   check(p.pos_count >= 0 && p.pos_count <= 30, "at most 30 positions");
   check(p.pos_count == 0 || p.positions != nullptr, "positions point into the screen's array");
   check(bit_ok(p.signal_bit) && bit_ok(p.group_signal.bit) && bit_ok(p.invert_signal.bit) &&
-            bit_ok(p.enable_signal.bit) && bit_ok(p.inhibit_signal.bit) && bit_ok(p.blink_signal.bit),
+            bit_ok(p.enable_signal.bit) && bit_ok(p.inhibit_signal.bit) &&
+            bit_ok(p.blink_signal.bit),
         "bit numbers lie within a byte");
   check(terminated(p.text, sizeof p.text) && terminated(p.short_text, sizeof p.short_text),
         "the texts of a part end in their fields");

@@ -180,7 +180,8 @@ void list_ref_fill(std::int32_t screen, int index, ListRef* out) {
   const TswListRow* row = switches_of(screen);
   if (index < 0 || row == nullptr || index >= row->switch_count) return;
   const TouchSwitch& sw = row->switches[index];
-  *out = ListRef{out->id,      static_cast<std::int16_t>(index), sw.watch, sw.listbox,
+  *out = ListRef{out->id,         static_cast<std::int16_t>(index),
+                 sw.watch,        sw.listbox,
                  row->bit_groups, row->bit_group_count};
 }
 

@@ -48,7 +48,8 @@ std::string part_dump(const DispPartRec& p) {
   std::ostringstream o;
   o << "k" << p.kind << " sig=" << sig(p.signal) << " dt" << p.data_type << " bit" << p.signal_bit
     << " " << p.width << "x" << p.height << " mode" << p.cell_mode << " pos=";
-  for (int i = 0; i < p.pos_count; ++i) o << (i ? ";" : "") << p.positions[i].x << "," << p.positions[i].y;
+  for (int i = 0; i < p.pos_count; ++i)
+    o << (i ? ";" : "") << p.positions[i].x << "," << p.positions[i].y;
   o << " src=" << sig(p.pos_source) << " conds=";
   for (int i = 0; i < p.cond_count; ++i) {
     const DispPartCond& c = p.conds[i];
@@ -66,8 +67,8 @@ std::string part_dump(const DispPartRec& p) {
   if (p.kind == kPartLamp || p.kind == kPartRangeLamp) {
     o << " copt=" << int{p.call_option};
     if (p.call != nullptr) {
-      o << " call=" << (p.call->function != nullptr ? "fn" : "null") << "(" << p.call->args[0] << ","
-        << p.call->args[1] << ")";
+      o << " call=" << (p.call->function != nullptr ? "fn" : "null") << "(" << p.call->args[0]
+        << "," << p.call->args[1] << ")";
     }
   }
   if (p.interlock_bit != kNoActBitNone) {
@@ -81,7 +82,8 @@ std::string part_dump(const DispPartRec& p) {
 std::string parts_dump(int screen) {
   const DispPartsList& l = disp_parts_list[screen];
   std::string out;
-  for (int i = 0; i < l.count; ++i) out += "#" + std::to_string(i) + " " + part_dump(l.parts[i]) + "\n";
+  for (int i = 0; i < l.count; ++i)
+    out += "#" + std::to_string(i) + " " + part_dump(l.parts[i]) + "\n";
   return out;
 }
 
@@ -129,8 +131,8 @@ TEST_F(McdReaderTest, TenZerosBuildEmptyListsAndMarkTheScreenLoaded) {
   EXPECT_EQ(console(), "");
 }
 
-// One row of every form (tests/fixtures/mcd/parts.mcd); conditions come out as state-1 entries, state-0
-// entries, then the bit -1 entry, whatever their order in the row.
+// One row of every form (tests/fixtures/mcd/parts.mcd); conditions come out as state-1 entries,
+// state-0 entries, then the bit -1 entry, whatever their order in the row.
 TEST_F(McdReaderTest, EveryRowFormBuildsItsPart) {
   const std::string mcd = file_text(std::string(MCD_FIXTURE_DIR) + "/parts.mcd");
   ASSERT_EQ(load(mcd), 0) << console();
@@ -212,25 +214,27 @@ TEST_F(McdReaderTest, BadMembersFailWithTheirStepText) {
       {"more conditions than counted", head(1, 0, 1) + part, -5, "disp_parts_mk() error\n"},
       {"more positions than counted", head(1, 2, 0) + part, -5, "disp_parts_mk() error\n"},
       {"more calls than counted", head(2, 4, 2, 0, 1) + lamp + lamp, -5, "disp_parts_mk() error\n"},
-      {"call of no QV function", head(1, 2, 1, 0, 1) + "M6 NULL 16 16 BVAL[6] 5 6 NULL 0 0 nofunc(1) 3\n",
-       -5, "disp_parts_mk() error\n"},
-      {"bit beyond 7", head(1, 2, 1) + "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 8 1 2 0 NULL -1 t s 1\n", -5,
+      {"call of no QV function",
+       head(1, 2, 1, 0, 1) + "M6 NULL 16 16 BVAL[6] 5 6 NULL 0 0 nofunc(1) 3\n", -5,
+       "disp_parts_mk() error\n"},
+      {"bit beyond 7",
+       head(1, 2, 1) + "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 8 1 2 0 NULL -1 t s 1\n", -5,
        "disp_parts_mk() error\n"},
       {"state other than 0 and 1",
        head(1, 2, 1) + "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 0 2 2 0 NULL -1 t s 1\n", -5,
        "disp_parts_mk() error\n"},
       {"more than 30 positions", head(1, 2, 31) + "M4 NULL 8 8 BVAL[0] 0 0 0 31\n", -5,
        "disp_parts_mk() error\n"},
-      {"conditional row without a no-action table",
-       head(1, 2, 1, 1) + "Mx 0 1 " + part, -5, "disp_parts_mk() error\n"},
+      {"conditional row without a no-action table", head(1, 2, 1, 1) + "Mx 0 1 " + part, -5,
+       "disp_parts_mk() error\n"},
       {"signal that does not resolve",
        head(1, 2, 1) + "M4 NULL 8 8 NOSUCH 0 0 0 1 0 0 NULL 0 1 2 0 NULL -1 t s 1\n", -2,
        "disp_parts_mk() error\n"},
       {"switched-text field not on the screen",
        "1 1 0 0 0 0 0 0 0 0\nM1 FIELD \"dflt\" BVAL[0] 0 1 \"on\"\n", -2,
        "fldform is NULL\nfield_str_mk() error\n"},
-      {"switched-text row with a bad entry", "1 1 0 0 0 0 0 0 0 0\nM1 FIELD \"dflt\" BVAL[0] 9 1 \"on\"\n",
-       -5, "field_str_mk() error\n"},
+      {"switched-text row with a bad entry",
+       "1 1 0 0 0 0 0 0 0 0\nM1 FIELD \"dflt\" BVAL[0] 9 1 \"on\"\n", -5, "field_str_mk() error\n"},
       {"switched-attribute field not on the screen",
        "0 0 1 1 0 0 0 0 0 0\nM2 FIELD BVAL[0] 0 1 2 3 4\n", -2, "field_attr_mk() error\n"},
   };
@@ -254,7 +258,8 @@ TEST_F(McdReaderTest, MissingMemberGivesMinusFive) {
 
 // A cached screen that is loaded is not read again.
 TEST_F(McdReaderTest, CachedLoadedScreenIsNotReadAgain) {
-  ASSERT_EQ(load(head(1, 2, 1) + "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 0 1 2 0 NULL -1 t s 1\n"), 0);
+  ASSERT_EQ(load(head(1, 2, 1) + "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 0 1 2 0 NULL -1 t s 1\n"),
+            0);
   Cache[0] = 1;
   EXPECT_EQ(load("broken\n"), 0);
   EXPECT_EQ(disp_parts_list[0].count, 1);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "base/drawing_records.h"
@@ -54,9 +56,9 @@ class SymbolPartsTest : public ScreenTablesTest {
 // The records before "OFF" are the on view, those after it the off view;
 // both lists carry the identifier of the last "ID:" line.
 TEST_F(SymbolPartsTest, OffLineSplitsTheTwoViews) {
-  ASSERT_EQ(load_part(header(2, 1, 1) + "ID:320007 3\nGrp:4\n" + kLine + kText + "OFF\n" + kFill +
-                      kLine),
-            0);
+  ASSERT_EQ(
+      load_part(header(2, 1, 1) + "ID:320007 3\nGrp:4\n" + kLine + kText + "OFF\n" + kFill + kLine),
+      0);
   ASSERT_NE(on_, nullptr);
   ASSERT_NE(off_, nullptr);
   EXPECT_EQ(group_, 4);
@@ -73,6 +75,31 @@ TEST_F(SymbolPartsTest, OffLineSplitsTheTwoViews) {
   // records a state) holds the off view's records.
   EXPECT_STREQ(slots_, "ON 1");
   EXPECT_EQ(off_->entries[3].argument, &rows_[4]);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// tests/fixtures/prt/lamp.PRT holds one record of every kind a displayed
+// part's member may hold; each builds its entries in its state's list.
+TEST_F(SymbolPartsTest, EveryRecordKindOfAPartMemberLoads) {
+  ASSERT_EQ(load_part(file_text(std::string(PRT_FIXTURE_DIR) + "/lamp.PRT")), 0);
+  ASSERT_NE(on_, nullptr);
+  EXPECT_EQ(on_->count, 31);
+  EXPECT_EQ(off_->count, 4);
+  EXPECT_EQ(on_->entries[2].handler, &qv_line);           // Ld
+  EXPECT_EQ(on_->entries[15].handler, paint_by_set);      // Pd
+  EXPECT_EQ(on_->entries[28].handler, text_by_set);       // Sd
+  EXPECT_EQ(on_->entries[29].handler, field_colors_set);  // Z
+  EXPECT_EQ(on_->entries[30].handler, mlt_text_by_set);   // Sm
+  EXPECT_EQ(off_->entries[0].handler, &qv_image);
+  EXPECT_EQ(off_->entries[3].handler, dl_nop);
+  EXPECT_STREQ(slots_, "TX");
+  EXPECT_EQ(on_->part.part_class, 5);
 }
 
 struct EmptyCase {
@@ -101,8 +128,7 @@ TEST_F(SymbolPartsTest, MembersThatHandOutNothing) {
 
 // Two text messages naming one symbol share one list read once.
 TEST_F(SymbolPartsTest, TextMessageSymbolsAreSharedThroughTheList) {
-  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine},
-           {"EMPTY.PRT", header(0, 0, 0)}});
+  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine}, {"EMPTY.PRT", header(0, 0, 0)}});
   DisplayList* a = nullptr;
   DisplayList* b = nullptr;
   CrtCrdRow* ra = nullptr;

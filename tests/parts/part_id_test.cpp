@@ -25,10 +25,9 @@ struct IdCase {
 
 TEST(PartIdTest, TextFormIsSixDigitsWithAClassOfOneToThirtySeven) {
   const IdCase cases[] = {
-      {"350012", 0, 35, 12}, {"010000", 0, 1, 0},    {"379999", 0, 37, 9999},
-      {"380001", -1, 0, 0},  {"000001", -1, 0, 0},   {"00001", -1, 0, 0},
-      {"3500120", -1, 0, 0}, {"35001A", -1, 0, 0},   {"", -1, 0, 0},
-      {"-35001", -1, 0, 0},  {" 35001", -1, 0, 0},
+      {"350012", 0, 35, 12}, {"010000", 0, 1, 0},  {"379999", 0, 37, 9999}, {"380001", -1, 0, 0},
+      {"000001", -1, 0, 0},  {"00001", -1, 0, 0},  {"3500120", -1, 0, 0},   {"35001A", -1, 0, 0},
+      {"", -1, 0, 0},        {"-35001", -1, 0, 0}, {" 35001", -1, 0, 0},
   };
   for (const IdCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -119,7 +118,7 @@ struct ColorCase {
 TEST(ColorTextTest, TextsMapToTheNearestPaletteIndex) {
   const ColorCase cases[] = {
       {"@FF0000", 0xE0}, {"@000000", 0}, {"@FFFFFF", 255}, {"@494955", 0x49},
-      {"@7F7F7F", 0x6D}, {"", -1},      {"@", 0},         {"@00FF00", 0x1C},
+      {"@7F7F7F", 0x6D}, {"", -1},       {"@", 0},         {"@00FF00", 0x1C},
   };
   for (const ColorCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -149,8 +148,8 @@ TEST(ColorTextTest, IndexesGiveTheirTextsAndOutOfRangeGivesZeros) {
 }
 
 TEST(ColorTextTest, ClassColorFlags) {
-  const std::pair<int, int> cases[] = {{5, 0x01}, {6, 0x04}, {11, 0x01}, {12, 0x01}, {13, 0x01},
-                                       {19, 0x08}, {32, 0x42}, {33, 0xC0}, {3, 0}, {37, 0}};
+  const std::pair<int, int> cases[] = {{5, 0x01},  {6, 0x04},  {11, 0x01}, {12, 0x01}, {13, 0x01},
+                                       {19, 0x08}, {32, 0x42}, {33, 0xC0}, {3, 0},     {37, 0}};
   for (const auto& [part_class, flags] : cases) {
     const PartId id{0, static_cast<std::uint8_t>(part_class), 1};
     EXPECT_EQ(part_class_color_flags(&id), flags) << part_class;
@@ -173,21 +172,24 @@ std::string values_dump(const PropValues& v) {
       out += "c" + std::to_string(code) + "=" + v.colors[code - kPropColorFirst] + " ";
     }
   }
-  if (v.range_flags & kPropMaxGiven) out += "max=" + std::to_string(static_cast<int>(v.maximum)) + " ";
-  if (v.range_flags & kPropMinGiven) out += "min=" + std::to_string(static_cast<int>(v.minimum)) + " ";
+  if (v.range_flags & kPropMaxGiven)
+    out += "max=" + std::to_string(static_cast<int>(v.maximum)) + " ";
+  if (v.range_flags & kPropMinGiven)
+    out += "min=" + std::to_string(static_cast<int>(v.minimum)) + " ";
   if (v.nibble41 != 0) out += "n41=" + std::to_string(v.nibble41) + " ";
   if (v.nibble42 != 0) out += "n42=" + std::to_string(v.nibble42) + " ";
-  if (v.item_text != nullptr) out += std::string("item=") + v.item_text + "/" + std::to_string(v.item_value) + " ";
+  if (v.item_text != nullptr)
+    out += std::string("item=") + v.item_text + "/" + std::to_string(v.item_value) + " ";
   if (v.delete_index != -1) out += "del=" + std::to_string(v.delete_index) + " ";
   return out;
 }
 
 TEST(PropValuesTest, EachCodeFillsItsSlot) {
   const FillCase cases[] = {
-      {0, 1, "t2=X "},        {1, 1, "t2=X t1=X "},  {0, 2, "t1=X "},  {0, 3, "t2=X t1=X "},
-      {0, 11, "c11=@X "},     {1, 11, "c11=@X c12=@X "}, {0, 12, "c12=@X "}, {0, 13, "c11=@X c12=@X "},
-      {0, 14, "c14=@X "},     {0, 24, "c24=@X "},    {0, 25, ""},      {0, 0, ""},
-      {0, 52, "del=7 "},      {0, 51, "item=X/7 "},
+      {0, 1, "t2=X "},    {1, 1, "t2=X t1=X "},      {0, 2, "t1=X "},    {0, 3, "t2=X t1=X "},
+      {0, 11, "c11=@X "}, {1, 11, "c11=@X c12=@X "}, {0, 12, "c12=@X "}, {0, 13, "c11=@X c12=@X "},
+      {0, 14, "c14=@X "}, {0, 24, "c24=@X "},        {0, 25, ""},        {0, 0, ""},
+      {0, 52, "del=7 "},  {0, 51, "item=X/7 "},
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.form) + "/" + std::to_string(c.code));

@@ -27,7 +27,8 @@ class PartLookupTest : public ScreenTablesTest {
   }
   // Switches of screen 0 (released by the fixture).
   TouchSwitch* add_switches(int n) {
-    auto* sw = static_cast<TouchSwitch*>(f_calloc(static_cast<std::size_t>(n), sizeof(TouchSwitch)));
+    auto* sw =
+        static_cast<TouchSwitch*>(f_calloc(static_cast<std::size_t>(n), sizeof(TouchSwitch)));
     tsw_list[0].switches = sw;
     tsw_list[0].switch_count = static_cast<std::int16_t>(n);
     return sw;
