@@ -444,40 +444,38 @@ void stale_lists_release(FieldPartRec** part_slot) {
   if (part_slot != nullptr) *part_slot = nullptr;
 }
 
-std::int16_t fresh_load(CrtLoad* load, FieldPartRec** part_slot) {
-  stale_lists_release(part_slot);
-  load_state_clear();
-  msgckind_read(&load->msg_kinds);
-  if (memfile_open(load->member, "r") == 0) {
-    f_free(load->msg_kinds);
-    return kNoMember;
-  }
+// Opens the member and reads its header row into load->counts: 0, or -1
+// (the member is closed again when its header cannot be read).
+int member_open(CrtLoad* load) {
+  if (memfile_open(load->member, "r") == 0) return kNoMember;
   char header[kCrtLineSize];
   if (record_read_line(header, sizeof header) != 0) {
-    f_free(load->msg_kinds);
     memfile_close();
     return kNoMember;
   }
   read_header_counts(header, load->counts);
+  return kLoaded;
+}
+
+// Sizes the lists and reads the records; the member is closed afterwards
+// and the display list holds the entries built: 0 or -2.
+int records_load(CrtLoad* load) {
   set_draw_area();
-  int result = load_lists_alloc(load);
-  if (result == 0) {
+  int result = load_lists_alloc(load) == 0 ? kLoaded : kBadRecord;
+  if (result == kLoaded) {
     if (prop_chg_crt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_crt[op_scrn]);
     if (prop_chg_prt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_prt[op_scrn]);
     result = records_read(load);
-  } else {
-    result = kBadRecord;
   }
   record_line_no = -1;
-  f_free(load->msg_kinds);
-  load->msg_kinds = nullptr;
+  memfile_close();
   display_list_close(load);
-  if (result == 0) result = crt_record_lists_finish(load);
-  if (result != 0) {
-    load_lists_drop(load);
-    memfile_close();
-    return static_cast<std::int16_t>(result);
-  }
+  return result;
+}
+
+// Builds the screen's cursor order and field context, makes it current and
+// records the screen.
+void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   load_field_count = load->field_pos;
   load_key_link_count = load->key_link_pos;
   CursorOrderRow* cursor_order = nullptr;
@@ -488,7 +486,24 @@ std::int16_t fresh_load(CrtLoad* load, FieldPartRec** part_slot) {
   if (part_slot != nullptr) *part_slot = load->part_recs;
   if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
   screen_record(load, ctx);
-  memfile_close();
+}
+
+std::int16_t fresh_load(CrtLoad* load, FieldPartRec** part_slot) {
+  stale_lists_release(part_slot);
+  load_state_clear();
+  msgckind_read(&load->msg_kinds);
+  int result = member_open(load);
+  if (result == kLoaded) result = records_load(load);
+  f_free(load->msg_kinds);
+  load->msg_kinds = nullptr;
+  if (result == kNoMember) return kNoMember;
+  // The text-message symbols are members of their own, read after this one.
+  if (result == kLoaded) result = crt_record_lists_finish(load);
+  if (result != kLoaded) {
+    load_lists_drop(load);
+    return static_cast<std::int16_t>(result);
+  }
+  screen_context_build(load, part_slot);
   return kLoaded;
 }
 
@@ -505,13 +520,7 @@ void kept_state_select(const ScreenListRow& row) {
 // Reads the language-dependent records of the kept screen again: 0, or the
 // failure of the member or of its text-message symbols.
 std::int16_t kept_records_reread(CrtLoad* load, ScreenListRow& row) {
-  if (memfile_open(load->member, "r") == 0) return kNoMember;
-  char header[kCrtLineSize];
-  if (record_read_line(header, sizeof header) != 0) {
-    memfile_close();
-    return kNoMember;
-  }
-  read_header_counts(header, load->counts);
+  if (member_open(load) != kLoaded) return kNoMember;
   row.load_language = static_cast<std::uint8_t>(get_now_idx());
   load->fields = row.field_ctx != nullptr ? row.field_ctx->fields : nullptr;
   load->field_recs = row.field_records;

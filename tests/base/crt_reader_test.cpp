@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,13 @@
 #include "support/screen_fixture.h"
 
 namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(CRT_FIXTURE_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 constexpr char kMember[] = "MAIN.crt";
 constexpr char kStored[] = "MAIN.CRT";
@@ -163,6 +172,26 @@ TEST_F(CrtReaderTest, DrawingRecordsBecomeTheScreensDisplayList) {
   EXPECT_EQ(ScreenList[0].field_ctx->groups[1], nullptr);
   EXPECT_EQ(record_line_no, -1);
   EXPECT_EQ(console(), "");
+}
+
+// Every drawing record kind of a screen member, in one fixture.
+TEST_F(CrtReaderTest, DrawingFixtureGivesItsListing) {
+  ASSERT_EQ(load(fixture("DRAWING.crt")), 0);
+  EXPECT_EQ(screen_list(), fixture("DRAWING.dump"));
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(scrn_bakcol[0], 3);
+}
+
+// The kinds a screen member does not draw, the directives and the end of the
+// records.
+TEST_F(CrtReaderTest, SkippedKindsAndDirectivesFixture) {
+  ASSERT_EQ(load(fixture("SKIPPED.crt")), 0);
+  EXPECT_EQ(screen_list(),
+            "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
+            "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
+  EXPECT_EQ(ctrl_[3], 4);
+  EXPECT_EQ(ctrl_[6], 7);
+  EXPECT_EQ(scrn_bakcol[0], 0);  // the fill comes after an "ID:" line
 }
 
 TEST_F(CrtReaderTest, MemberWithoutDrawingHasNoDisplayList) {
