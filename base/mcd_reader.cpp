@@ -539,7 +539,7 @@ bool read_form_one(PartRow* p, DefCursor* c) {
 
 bool read_form_two(PartRow* p, DefCursor* c) {
   if (!get_word(p->symbol, c, kSymbolNameMax) || !get_short(&p->kind, c)) return false;
-  if (p->kind < 0 || p->kind > 4) return false;
+  if (p->kind < kPartPlain || p->kind > kPartFocusPlain) return false;
   for (int v = 0; v < 3; ++v) {
     if (!read_var_bit(p->vars[v], &p->var_bits[v], c)) return false;
   }
