@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/cursor_order.h"
+#include "base/helpers.h"
 #include "base/mlt_lang.h"
 #include "support/display_list_dump.h"
 #include "support/screen_fixture.h"
@@ -344,6 +345,42 @@ TEST_F(CrtReaderTest, FullAreaFlagFollowsTheRecordLineNumber) {
   crt_lists_free(nullptr);
   ASSERT_EQ(load(header({{5, 1}}) + "Grp:1\nr 0 0 639 0 639 479 0 479 0 0 3\n"), 0);
   EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The field lookup by name over the operated screen's field records.
+class FieldLinkTest : public CrtReaderTest {
+ protected:
+  void SetUp() override {
+    CrtReaderTest::SetUp();
+    recs_[0].field = &fields_[0];
+    recs_[1].field = &fields_[1];
+    copy_text(recs_[1].name, sizeof recs_[1].name, "SPEED");
+    ScreenList[0].field_records = recs_;
+    ScreenList[0].field_count = 2;
+  }
+  void TearDown() override {
+    ScreenList[0].field_records = nullptr;
+    ScreenList[0].field_count = 0;
+    CrtReaderTest::TearDown();
+  }
+  CrtFieldRec recs_[2] = {};
+  DataField fields_[2] = {};
+};
+
+TEST_F(FieldLinkTest, FirstRecordWithoutNameHidesTheOthers) {
+  EXPECT_EQ(field_link_by_name("SPEED"), nullptr);
+  copy_text(recs_[0].name, sizeof recs_[0].name, "FEED");
+  EXPECT_EQ(field_link_by_name("SPEED"), &fields_[1]);
+  EXPECT_EQ(field_link_by_name("FEED"), &fields_[0]);
+  EXPECT_EQ(field_link_by_name("speed"), nullptr);  // exact comparison
+  EXPECT_EQ(field_link_by_name("SPEED2"), nullptr);
+  op_scrn = 1;
+  EXPECT_EQ(field_link_by_name("SPEED"), nullptr);  // another screen has no records
+  op_scrn = 0;
 }
 
 }  // namespace
