@@ -14,7 +14,9 @@
 
 #include "base/cursor_order.h"
 #include "base/helpers.h"
+#include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/msgbox_areas.h"
 #include "support/display_list_dump.h"
 #include "support/screen_fixture.h"
 
@@ -52,8 +54,14 @@ class CrtReaderTest : public ScreenTablesTest {
     load_field_ctx = nullptr;
   }
 
+  // A new container (channel 0 closed first: a failed open leaves the old
+  // container open).
+  static void install(const ContainerBuilder& b) {
+    memfile_close();
+    install_container(b.bytes());
+  }
   int load(const std::string& crt, int mode = 1) {
-    install_container(ContainerBuilder().member(kStored, crt).bytes());
+    install(ContainerBuilder().member(kStored, crt));
     tovi_sim::console_clear();
     return crt_file_load(kMember, &key_limit[op_scrn], mode, ctrl_);
   }
@@ -267,7 +275,7 @@ TEST_F(CrtReaderTest, BadMembersFailWithoutRecordingTheScreen) {
     EXPECT_EQ(CrtCrdLst[0], nullptr);
     EXPECT_EQ(record_line_no, -1);
   }
-  install_container(ContainerBuilder().member("OTHER.CRT", "x").bytes());
+  install(ContainerBuilder().member("OTHER.CRT", "x"));
   EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), -1);
 }
 
@@ -381,6 +389,71 @@ TEST_F(FieldLinkTest, FirstRecordWithoutNameHidesTheOthers) {
   op_scrn = 1;
   EXPECT_EQ(field_link_by_name("SPEED"), nullptr);  // another screen has no records
   op_scrn = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct MsgKindCase {
+  const char* member;
+  int language;
+  int result;
+  std::vector<int> kinds;
+};
+
+// The message-kind table: the digit of the current language on each line.
+TEST_F(CrtReaderTest, MessageKindTableTakesTheLanguagesColumn) {
+  const std::int16_t saved = NowIdx;
+  const MsgKindCase cases[] = {
+      {"3\n1 2\n0 1\n2 2\n", 1, 0, {2, 1, 2}},
+      {"3\n1 2\n0 1\n2 2\n", 0, 0, {1, 0, 2}},
+      {"3\n1 2\n0 1\n2 2\n", -1, 0, {1, 0, 2}},  // no language yet: column 0
+      {"2\n1 2\nx\n", 1, 0, {2, 0}},             // a short line or no digit gives 0
+      {"3\n1 2\n", 1, -1, {2, 0, 0}},            // ended early
+      {"-4\n", 0, 0, {}},
+      {"", 0, -1, {}},
+  };
+  for (const MsgKindCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    install(ContainerBuilder().member("MSGCKIND.TXT", c.member));
+    NowIdx = static_cast<std::int16_t>(c.language);
+    std::uint8_t* table = nullptr;
+    std::int32_t count = -1;
+    EXPECT_EQ(msgckind_read(&table, &count), c.result);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(count, static_cast<std::int32_t>(c.kinds.size()));
+    for (int k = 0; k < count; ++k) EXPECT_EQ(table[k], c.kinds[k]) << k;
+    f_free(table);
+  }
+  install(ContainerBuilder().member("OTHER", ""));
+  std::uint8_t* table = reinterpret_cast<std::uint8_t*>(1);
+  std::int32_t count = 5;
+  EXPECT_EQ(msgckind_read(&table, &count), 2);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(count, 0);
+  NowIdx = saved;
+}
+
+// After a language change a kept screen reads its member again, but only
+// when the message-kind table exists.
+TEST_F(CrtReaderTest, KeptScreenIsReadAgainAfterALanguageChange) {
+  const std::int16_t saved = NowIdx;
+  const std::string crt = header({{1, 1}}) + "L 1 1 2 2 0 1 0\n";
+  Cache[0] = 1;
+  NowIdx = 0;
+  ASSERT_EQ(load(crt), 0);
+  EXPECT_EQ(ScreenList[0].load_language, 0);
+  NowIdx = 1;
+  EXPECT_EQ(load("x"), 0);  // no table: nothing is read
+  EXPECT_EQ(ScreenList[0].load_language, 0);
+  install(ContainerBuilder().member("MSGCKIND.TXT", "1\n0 1\n"));
+  EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), -1);  // the member is gone
+  install(ContainerBuilder().member("MSGCKIND.TXT", "1\n0 1\n").member(kStored, crt));
+  EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), 0);
+  EXPECT_EQ(ScreenList[0].load_language, 1);
+  EXPECT_EQ(screen_list(), "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row0\n");
+  NowIdx = saved;
 }
 
 }  // namespace
