@@ -457,3 +457,30 @@ TEST_F(CrtReaderTest, KeptScreenIsReadAgainAfterALanguageChange) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string demo_member(const std::string& name) {
+  std::ifstream in(std::string(DEMO_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The demo's screens draw a full-screen background, a title and the frames
+// and labels of their switches, without a record report.
+TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
+  for (const char* name : {"MAIN.crt", "SETUP.crt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(load(demo_member(name)), 0) << console();
+    EXPECT_EQ(console(), "");
+    EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 1);
+    EXPECT_EQ(scrn_bakcol[0], 8);
+    const DisplayList* list = ScreenList[0].field_ctx->groups[0];
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->count, 30);
+    crt_lists_free(nullptr);
+  }
+}
+
+}  // namespace
