@@ -484,3 +484,46 @@ TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the field, message and chart readers take through the load: rows
+// within the header's room, and the part slots each data field stamps.
+TEST(CrtLoadRows, ReadersTakeRowsWithinTheHeadersRoom) {
+  DataField fields[3] = {};
+  CrtFieldRec recs[2] = {};
+  FieldPartRec parts[2] = {};
+  KeyLinkRow links[1] = {};
+  CrtLoad load = {};
+  load.fields = fields;
+  load.field_recs = recs;
+  load.part_recs = parts;
+  load.field_cap = 2;
+  load.key_links = links;
+  load.key_link_cap = 1;
+  EXPECT_EQ(crt_take_field(&load), 0);
+  EXPECT_EQ(crt_take_field(&load), 1);
+  EXPECT_EQ(crt_take_field(&load), -1);
+  EXPECT_EQ(crt_take_key_link(&load), &links[0]);
+  EXPECT_EQ(crt_take_key_link(&load), nullptr);
+
+  PartId* slots[3] = {};
+  std::uint32_t* companions[3] = {};
+  EXPECT_EQ(field_part_slots(slots, companions, recs, parts, 0), 2);
+  EXPECT_EQ(slots[0], &recs[0].id);
+  EXPECT_EQ(companions[0], &recs[0].companion);
+  EXPECT_EQ(slots[1], &parts[0].id);
+  EXPECT_EQ(companions[1], nullptr);
+  recs[1].field = &fields[1];
+  EXPECT_EQ(field_part_slots(slots, companions, recs, parts, 1), 3);
+  EXPECT_EQ(slots[2], &fields[1].part);
+  EXPECT_EQ(companions[2], &fields[1].part_number);
+
+  crt_collect_field_slots(&load, 1);
+  EXPECT_EQ(load.slot_count, 3);
+  EXPECT_EQ(load.slots[2].role, kPartRoleField);
+  for (int i = 0; i < 2 * kCrtStampSlots; ++i) crt_collect_slot(&load, &parts[0].id, nullptr, 1);
+  EXPECT_EQ(load.slot_count, kCrtStampSlots);  // never past the slot array
+}
+
+}  // namespace
