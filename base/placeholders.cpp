@@ -4,7 +4,6 @@
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
-#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
 
 // ---- soft keys, user screens and the display hand-over ----
@@ -26,13 +25,6 @@ int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
 void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
-
-// ---- message-kind table ----
-// No table: every text kind of the records is used as written.
-std::int16_t msgckind_read(std::uint8_t** table) {
-  *table = nullptr;
-  return kMsgKindsAbsent;
-}
 
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.
