@@ -18,6 +18,7 @@ int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
 
 // ---- per-screen lists ----
+std::int16_t* scrn_bakcol = nullptr;
 void crt_lists_alloc(int /*n*/) {}
 void crt_lists_free(PartRecord* /*part_records*/) {}
 

@@ -64,6 +64,18 @@ struct ScreenListRow {
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern ScreenListRow* ScreenList;
 
+struct DisplayList;
+struct CursorOrderRow;
+// The drawing and the data fields of one loaded screen.
+struct FieldCtx {
+  DisplayList** groups;          // display-list groups, ended by a null entry
+  CursorOrderRow* cursor_order;  // the input fields in cursor order
+  DataField* fields;             // ended by a record whose value cell is null
+};
+
+// Background colour of each screen (Max_Op_Sc words; null before power-on).
+extern std::int16_t* scrn_bakcol;
+
 // The data-field records of the operated screen (null when it has none): set
 // at the start of a screen's load and by the screen selection; the data-field
 // operations of the graphics layer search them.

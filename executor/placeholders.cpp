@@ -12,8 +12,8 @@
 #include "executor/screen_loop_internal.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
-#include "script/runners.h"
 #include "executor/tsw_actions_internal.h"
+#include "script/runners.h"
 #include "tovi.h"
 
 // ---- main loop ----
@@ -53,6 +53,10 @@ int show_error_box() {
 // ---- touch input ----
 // The pressed states are not kept: nothing changes.
 void tsw_toggle(TouchSwitch* /*sw*/) {}
+// No touch ever waits for the refresh loops.
+struct TouchPoll {};
+TouchPoll touch_poll;
+std::uint8_t touch_pending_check(TouchPoll* /*poll*/) { return 0; }
 
 // ---- group run and screen loop ----
 char base_grp_name[kBaseGroupNameSize] = {};
@@ -64,6 +68,8 @@ std::uint8_t focus_held = 0;
 // ---- cursor focus ----
 // No group has a focus.
 const char* cursor_group_name() { return ""; }
+std::int32_t focus_moved = 0;
+std::int32_t focus_move_tick = 0;
 void focus_frame_clear() {}
 
 // ---- switch actions ----

@@ -19,6 +19,12 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
 // datafunc/var_names.h).
 extern std::uint8_t* SWwatch;
 
+// The poll of the refresh loops that stop for a waiting touch.
+struct TouchPoll;
+extern TouchPoll touch_poll;
+// 1 when a touch waits and the refresh loop should stop, else 0.
+std::uint8_t touch_pending_check(TouchPoll* poll);
+
 struct TouchSwitch;
 // Toggles a switch on the operated screen: an alternate switch changes its
 // state and bit 0 of its watch byte, a momentary switch sets the bit.

@@ -106,6 +106,10 @@ extern std::uint8_t part_cur_color;
 // handler's result.
 int run_display_list(DisplayList* list, const char* text1, const char* text2, int color1,
                      int color2, int mode);
+// Runs the list with mode 0 with the drawing origin at the position; a
+// missing list stops the runtime on the shape-data error.
+int run_display_list_at(std::int16_t x, std::int16_t y, DisplayList* list, const char* text1,
+                        const char* text2, int color1, int color2);
 // Draws the display lists of screen op_scrn.
 void draw_display_lists();
 // The origin that every graphic command adds to its coordinates.

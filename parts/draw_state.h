@@ -26,4 +26,11 @@ int rngcolor_read();
 // The pending screen-change check of the part drawing (first argument ignored).
 void poll_screen_change(int ignored, int check);
 
+struct DispPartRec;
+// Makes colour set index (0 to 6) the current one.
+void set_color_set(int index);
+// The range of the part's value in its RNGCOLOR row: 0 below the first
+// threshold, else bit (b - 1) for b thresholds reached.
+std::uint8_t range_color(const DispPartRec* part);
+
 #endif

@@ -3,7 +3,9 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
+#include <cstdlib>
 
+#include "base/def_tables.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
@@ -37,15 +39,27 @@ QvResult empty_text() {
 // ---- part identifiers ----
 int parse_part_id(PartId* /*id*/, const char* /*text*/, int /*subkind*/) { return -1; }
 void part_id_set_role(PartId* /*id*/, int /*role*/) {}
-void part_id_set_subkind(PartId* /*id*/, int /*subkind*/) {}
+int part_id_set_subkind(PartId* /*id*/, int /*subkind*/) { return 0; }
 int part_id_subkind(const PartId* /*id*/) { return 0; }
 int is_same_tqvinput(const PartId* /*a*/, const PartId* /*b*/) { return 0; }
+int part_id_role(const PartId* id) { return id != nullptr ? id->flags & 0x0F : 0; }
+int part_id_equal(const PartId* a, const PartId* b) {
+  return a->part_class == b->part_class && a->number == b->number ? 1 : 0;
+}
+int part_position(const DispPartRec* part, PartPos* out) {
+  const int index = part->pos_source.flags != 0
+                        ? read_signal_word(part->pos_source.flags, &part->pos_source.location)
+                        : 0;
+  if (part->positions == nullptr || index < 0 || index > part->pos_count - 1) return -1;
+  *out = part->positions[part->pos_count > 1 ? index : 0];
+  return index;
+}
 
 // ---- buttons and lamps ----
-std::uint8_t touch_parts_changed = 0;
-int update_touch_parts(DispPartsList* /*parts*/, PartEdge* /*edges*/) { return 0; }
-void field_str_update(FieldStrList* /*list*/) {}
-void field_attr_update(FieldAttrList* /*list*/) {}
+// No function-part record shares an input part's identifier.
+int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*action*/) {
+  return -3;
+}
 
 // ---- property changes ----
 std::uint8_t redraw_all_parts = 0;
@@ -65,11 +79,35 @@ void color_index_to_text(int /*index*/, char* out) {
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
 }
-int redraw_changed_parts(int /*mode*/, int /*screen*/, FieldCtx* /*ctx*/) { return 0; }
-int patch_display_list_colors(int /*color_flags*/, DisplayList* list, const char* /*text*/,
-                              const char* /*c1*/, const char* /*c2*/, const char* /*c3*/,
-                              const char* /*c4*/, const char* /*c5*/) {
-  return list != nullptr ? 0 : -1;
+void prop_row_find(std::int32_t screen, const PartId* id, std::uint16_t* out) {
+  *out = 0;
+  if (prop_chg_crt == nullptr || id == nullptr) return;
+  const PropRowList& list = prop_chg_crt[screen];
+  for (int i = 0; i < list.count; ++i) {
+    if (part_id_equal(&list.rows[i].id, id) != 0) {
+      *out = static_cast<std::uint16_t>(i + 1);
+      return;
+    }
+  }
+}
+// The 3-3-2 palette index nearest to "@RRGGBB".
+int color_text_to_index(const char* text) {
+  if (text == nullptr || text[0] == '\0') return -1;
+  const long rgb = std::strtol(text + 1, nullptr, 16);
+  const int levels8[] = {0, 36, 73, 109, 146, 182, 219, 255};
+  const int levels4[] = {0, 85, 170, 255};
+  int best = 0;
+  int best_d = 1 << 30;
+  for (int i = 0; i < 256; ++i) {
+    const int d = std::abs(levels8[(i >> 5) & 7] - static_cast<int>((rgb >> 16) & 0xFF)) +
+                  std::abs(levels8[(i >> 2) & 7] - static_cast<int>((rgb >> 8) & 0xFF)) +
+                  std::abs(levels4[i & 3] - static_cast<int>(rgb & 0xFF));
+    if (d < best_d) {
+      best = i;
+      best_d = d;
+    }
+  }
+  return best;
 }
 
 // ---- display lists and graphic commands ----
@@ -121,9 +159,17 @@ int fill_triangle_cmd(void*) { return 0; }
 int field_colour_cmd(void*) { return 0; }
 int draw_none(void*) { return 0; }
 
-int run_display_list(DisplayList* /*list*/, const char* /*text1*/, const char* /*text2*/,
+// Calls every entry's handler with its argument.
+int run_display_list(DisplayList* list, const char* /*text1*/, const char* /*text2*/,
                      int /*color1*/, int /*color2*/, int /*mode*/) {
-  return 0;
+  int r = 0;
+  if (list == nullptr || list->entries == nullptr) return 0;
+  for (int i = 0; i < list->count; ++i) r = list->entries[i].handler(list->entries[i].argument);
+  return r;
+}
+int run_display_list_at(std::int16_t /*x*/, std::int16_t /*y*/, DisplayList* list,
+                        const char* text1, const char* text2, int color1, int color2) {
+  return run_display_list(list, text1, text2, color1, color2, 0);
 }
 void draw_display_lists() {}
 void set_draw_origin(std::int16_t /*x*/, std::int16_t /*y*/) {}
@@ -159,6 +205,8 @@ const ChgColorRow* chgcolor_row(int /*number*/) { return &no_colors; }
 int chgcolor_read() { return 0; }
 int rngcolor_read() { return 0; }
 void poll_screen_change(int /*ignored*/, int /*check*/) {}
+void set_color_set(int /*index*/) {}
+std::uint8_t range_color(const DispPartRec* /*part*/) { return 0; }
 
 // ---- meters, graphs and charts ----
 GraphRec* cur_graph_recs = nullptr;
