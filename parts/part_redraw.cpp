@@ -218,7 +218,10 @@ void draw_wrapped(const void* q, const char* text, const MltTextLine* lang, int 
   const int block = ch * l;
   std::string buffer;
   for (int r = 0; r < l; ++r) {
-    const int w = cw * std::max(0, std::min(n, total - n * r));
+    // The width follows what is left of the text; a line past that (ended
+    // early by line feeds) takes its own length.
+    const int left = total - n * r;
+    const int w = cw * (left > 0 ? std::min(n, left) : spans[r].length);
     int x = word(q, kMltBoxX);
     int y = word(q, kMltBoxY) + r * ch;
     if (word(q, kMltAlign) == kAlignCentre) {
@@ -387,7 +390,8 @@ void draw_box_text(int pass, const void* record, const char* text, int color, in
   }
   const int number = static_cast<std::uint16_t>(word(record, kMltNumber));
   const std::uint16_t offset = mlt_text_index(number);
-  MltTextLine lang[kMltTextLinesMax];
+  MltTextLine lang[kMltTextLinesMax] = {};
+  lang[0].colour = kNoSizeCode;  // an entry that is not there keeps it
   const int count = mlt_text_lookup(number, offset, lang);
   if (offset == 0xFFFF && lang[0].text != nullptr && lang[0].text[0] != '\0') return;
   if (text != nullptr && word(record, kMltBoxWidth) != 0 && word(record, kMltBoxHeight) != 0) {

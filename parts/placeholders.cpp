@@ -3,6 +3,7 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/def_tables.h"
@@ -73,8 +74,16 @@ int free_prop_rows(PropRowList* list) {
   return 0;
 }
 int part_class_color_flags(const PartId* /*id*/) { return 0; }
-void color_index_to_text(int /*index*/, char* out) {
+namespace {
+// Channel levels of the 3-3-2 palette.
+constexpr int kLevels8[] = {0, 36, 73, 109, 146, 182, 219, 255};
+constexpr int kLevels4[] = {0, 85, 170, 255};
+}  // namespace
+void color_index_to_text(int index, char* out) {
   for (int i = 0; i < 8; ++i) out[i] = '\0';
+  if (index < 0 || index > 255) return;
+  std::snprintf(out, 8, "@%02X%02X%02X", kLevels8[(index >> 5) & 7], kLevels8[(index >> 2) & 7],
+                kLevels4[index & 3]);
 }
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
@@ -94,14 +103,12 @@ void prop_row_find(std::int32_t screen, const PartId* id, std::uint16_t* out) {
 int color_text_to_index(const char* text) {
   if (text == nullptr || text[0] == '\0') return -1;
   const long rgb = std::strtol(text + 1, nullptr, 16);
-  const int levels8[] = {0, 36, 73, 109, 146, 182, 219, 255};
-  const int levels4[] = {0, 85, 170, 255};
   int best = 0;
   int best_d = 1 << 30;
   for (int i = 0; i < 256; ++i) {
-    const int d = std::abs(levels8[(i >> 5) & 7] - static_cast<int>((rgb >> 16) & 0xFF)) +
-                  std::abs(levels8[(i >> 2) & 7] - static_cast<int>((rgb >> 8) & 0xFF)) +
-                  std::abs(levels4[i & 3] - static_cast<int>(rgb & 0xFF));
+    const int d = std::abs(kLevels8[(i >> 5) & 7] - static_cast<int>((rgb >> 16) & 0xFF)) +
+                  std::abs(kLevels8[(i >> 2) & 7] - static_cast<int>((rgb >> 8) & 0xFF)) +
+                  std::abs(kLevels4[i & 3] - static_cast<int>(rgb & 0xFF));
     if (d < best_d) {
       best = i;
       best_d = d;
