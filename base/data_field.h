@@ -24,6 +24,7 @@ struct DataField {
   std::uint8_t attr;        // bit 7 hidden
   std::int16_t cursor_pos;  // -1 none, else 0 .. size - 1
   std::uint8_t align;       // 0 .. 2
+  std::uint8_t attr2;       // kFieldSwitchedText: shows a switched text
   // Refreshes until the field is drawn again; 0 none.
   std::uint8_t redraw_countdown;
 };

@@ -5,6 +5,7 @@
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
+#include "base/symbol_parts.h"
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}
@@ -21,13 +22,23 @@ int pat_data_read() { return 0; }
 std::int16_t* scrn_bakcol = nullptr;
 void crt_lists_alloc(int /*n*/) {}
 void crt_lists_free(PartRecord* /*part_records*/) {}
-
-// ---- records of the ".mcd" member ----
-// No ".mcd" records are built, so none has texts or drawings to free.
-void field_str_texts_free(std::int32_t /*screen*/) {}
-void disp_part_drawings_free(std::int32_t /*screen*/) {}
-void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
+// No field records are read, so no name finds a field.
+DataField* field_link_by_name(const char* /*name*/) { return nullptr; }
 
 // ---- screen clock ----
 // No clock is drawn.
 int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
+
+// ---- symbol part members ----
+// No symbol member is read: parts have no drawings.
+int symbol_part_load(const char* /*member*/, DisplayList** on_view, DisplayList** off_view,
+                     CrtCrdRow** rows, char** text_slots, std::int16_t* group) {
+  *on_view = nullptr;
+  *off_view = nullptr;
+  *rows = nullptr;
+  *text_slots = nullptr;
+  *group = 0;
+  return 0;
+}
+void symbol_part_free(DisplayList* /*on_view*/, DisplayList* /*off_view*/, CrtCrdRow* /*rows*/,
+                      char* /*text_slots*/) {}

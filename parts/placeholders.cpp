@@ -3,10 +3,7 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "base/def_tables.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
@@ -18,13 +15,11 @@
 #include "parts/history_export.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
-#include "parts/part_id.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
-#include "parts/prop_rows.h"
 #include "parts/text_cells.h"
 #include "parts/text_message.h"
 
@@ -36,25 +31,6 @@ QvResult empty_text() {
   return r;
 }
 }  // namespace
-
-// ---- part identifiers ----
-int parse_part_id(PartId* /*id*/, const char* /*text*/, int /*subkind*/) { return -1; }
-void part_id_set_role(PartId* /*id*/, int /*role*/) {}
-int part_id_set_subkind(PartId* /*id*/, int /*subkind*/) { return 0; }
-int part_id_subkind(const PartId* /*id*/) { return 0; }
-int is_same_tqvinput(const PartId* /*a*/, const PartId* /*b*/) { return 0; }
-int part_id_role(const PartId* id) { return id != nullptr ? id->flags & 0x0F : 0; }
-int part_id_equal(const PartId* a, const PartId* b) {
-  return a->part_class == b->part_class && a->number == b->number ? 1 : 0;
-}
-int part_position(const DispPartRec* part, PartPos* out) {
-  const int index = part->pos_source.flags != 0
-                        ? read_signal_word(part->pos_source.flags, &part->pos_source.location)
-                        : 0;
-  if (part->positions == nullptr || index < 0 || index > part->pos_count - 1) return -1;
-  *out = part->positions[part->pos_count > 1 ? index : 0];
-  return index;
-}
 
 // ---- buttons and lamps ----
 // No function-part record shares an input part's identifier.
@@ -69,52 +45,8 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
 }
-int free_prop_rows(PropRowList* list) {
-  if (list != nullptr) list->count = 0;
-  return 0;
-}
-int part_class_color_flags(const PartId* /*id*/) { return 0; }
-namespace {
-// Channel levels of the 3-3-2 palette.
-constexpr int kLevels8[] = {0, 36, 73, 109, 146, 182, 219, 255};
-constexpr int kLevels4[] = {0, 85, 170, 255};
-}  // namespace
-void color_index_to_text(int index, char* out) {
-  for (int i = 0; i < 8; ++i) out[i] = '\0';
-  if (index < 0 || index > 255) return;
-  std::snprintf(out, 8, "@%02X%02X%02X", kLevels8[(index >> 5) & 7], kLevels8[(index >> 2) & 7],
-                kLevels4[index & 3]);
-}
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
-}
-void prop_row_find(std::int32_t screen, const PartId* id, std::uint16_t* out) {
-  *out = 0;
-  if (prop_chg_crt == nullptr || id == nullptr) return;
-  const PropRowList& list = prop_chg_crt[screen];
-  for (int i = 0; i < list.count; ++i) {
-    if (part_id_equal(&list.rows[i].id, id) != 0) {
-      *out = static_cast<std::uint16_t>(i + 1);
-      return;
-    }
-  }
-}
-// The 3-3-2 palette index nearest to "@RRGGBB".
-int color_text_to_index(const char* text) {
-  if (text == nullptr || text[0] == '\0') return -1;
-  const long rgb = std::strtol(text + 1, nullptr, 16);
-  int best = 0;
-  int best_d = 1 << 30;
-  for (int i = 0; i < 256; ++i) {
-    const int d = std::abs(kLevels8[(i >> 5) & 7] - static_cast<int>((rgb >> 16) & 0xFF)) +
-                  std::abs(kLevels8[(i >> 2) & 7] - static_cast<int>((rgb >> 8) & 0xFF)) +
-                  std::abs(kLevels4[i & 3] - static_cast<int>(rgb & 0xFF));
-    if (d < best_d) {
-      best = i;
-      best_d = d;
-    }
-  }
-  return best;
 }
 
 // ---- display lists and graphic commands ----

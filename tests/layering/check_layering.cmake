@@ -26,6 +26,10 @@ set(allow_list
   "base/screen_groups.cpp|datafunc/var_names.h|the group signals of \"Screen.inf\" are variable names resolved to locations"
   "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
   "base/def_reader.cpp|datafunc/var_names.h|the switch, clock and no-action variables of a \".def\" member are names resolved to locations"
+  "base/mcd_reader.cpp|datafunc/var_names.h|the signals of the \".mcd\" parts and fields are variable names resolved to locations"
+  "base/mcd_reader.cpp|datafunc/call_text.h|the call text of a lamp is parsed into its QV function and arguments once, when the part is read"
+  "base/mcd_reader.cpp|parts/part_id.h|the loader gives each displayed part its role and sub-kind in its part identifier"
+  "base/mcd_reader.cpp|parts/button_lamp.h|the button state machine's change flag is cleared once the roles of the new parts are set"
 )
 
 set(runtime_folders base executor parts datafunc script tasks)
