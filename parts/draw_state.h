@@ -26,11 +26,13 @@ int rngcolor_read();
 // The pending screen-change check of the part drawing (first argument ignored).
 void poll_screen_change(int ignored, int check);
 
-struct DispPartRec;
 // Makes colour set index (0 to 6) the current one.
 void set_color_set(int index);
-// The range of the part's value in its RNGCOLOR row: 0 below the first
-// threshold, else bit (b - 1) for b thresholds reached.
-std::uint8_t range_color(const DispPartRec* part);
+// Range colour of a value of range data type 1 to 6 (the bits as read, of
+// the type's width) on range row `row`: 0 below the first threshold, else
+// 1 << (b - 1) for b thresholds reached. Types 1 to 3 compare signed 8-, 16-
+// and 32-bit values, 4 and 5 unsigned 8- and 16-bit ones, any other type an
+// unsigned 32-bit value. A row outside the table gives 0.
+std::uint8_t range_color_value(int data_type, int row, std::uint32_t value);
 
 #endif

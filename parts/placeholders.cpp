@@ -145,7 +145,9 @@ int chgcolor_read() { return 0; }
 int rngcolor_read() { return 0; }
 void poll_screen_change(int /*ignored*/, int /*check*/) {}
 void set_color_set(int /*index*/) {}
-std::uint8_t range_color(const DispPartRec* /*part*/) { return 0; }
+std::uint8_t range_color_value(int /*data_type*/, int /*row*/, std::uint32_t /*value*/) {
+  return 0;
+}
 
 // ---- meters, graphs and charts ----
 GraphRec* cur_graph_recs = nullptr;
