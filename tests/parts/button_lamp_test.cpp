@@ -304,6 +304,24 @@ TEST_F(ButtonLampTest, PartsWithoutADrawingRoleAreNeverDrawn) {
   }
 }
 
+TEST_F(ButtonLampTest, GroupPartTakesItsStateFromThePartAtItsPlace) {
+  std::uint8_t q_bit = 0;
+  std::uint8_t p_bit = 1;
+  std::uint8_t group = 1;
+  add_part("Q", kPartPlain, &q_bit, {kOnWhileBit0, kOffOtherwise}, 30, 40);
+  DispPartRec& p = add_part("P", kPartGroup, &p_bit, {kOnWhileBit0, kOffOtherwise}, 30, 40);
+  p.group_signal = {memory_signal(&group), 0};
+  p.id.flags = kRoleGroupState;
+  // The group bit is on: P shows the state of Q standing at its place.
+  EXPECT_EQ(pass(), (Log{"Q off", "P off"}));
+  EXPECT_EQ(p.group_state, 1);
+  // The group bit goes off: the group state is cleared and P follows its own
+  // signal again.
+  group = 0;
+  EXPECT_EQ(pass(), Log{"P on"});
+  EXPECT_EQ(p.group_state, 0);
+}
+
 // ---- lamps ----
 
 TEST_F(ButtonLampTest, LampIsDrawnAgainWhenItsColourSetChanges) {
