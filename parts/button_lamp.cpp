@@ -33,13 +33,6 @@ constexpr std::int16_t kKindEnable = 2;
 constexpr std::int16_t kKindInvertAlt = 3;
 constexpr std::int16_t kKindInhibit = 4;
 
-// Actions of a condition row: the state it shows.
-constexpr std::int16_t kCondActionOff = 1;
-constexpr std::int16_t kCondActionOn = 2;
-
-// Text of a call text or screen name that names none.
-constexpr char kNoText[] = "NULL";
-
 // Lamp value bits: bits 0 to 6 choose the colour set, bit 7 blinks.
 constexpr std::uint8_t kLampBlink = 0x80;
 constexpr std::uint8_t kLampSets = 0x7F;
@@ -99,7 +92,7 @@ bool same_signal(const PartSignal& a, const PartSignal& b) {
   return same_ref(a.ref, b.ref) && a.bit == b.bit;
 }
 
-bool has_text(const char* text) { return text[0] != '\0' && std::strcmp(text, kNoText) != 0; }
+bool has_text(const char* text) { return text[0] != '\0' && std::strcmp(text, kPartNoText) != 0; }
 
 bool list_has_entries(const DisplayList* list) { return list != nullptr && list->count > 0; }
 
