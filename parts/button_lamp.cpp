@@ -164,8 +164,9 @@ Step check_interlock(const PassCtx& c, PartVisit& v) {
 }
 
 bool same_place(const DispPartRec& a, const DispPartRec& b) {
-  return a.pos_count > 0 && b.pos_count > 0 && a.positions[0].x == b.positions[0].x &&
-         a.positions[0].y == b.positions[0].y && a.width == b.width && a.height == b.height;
+  return a.pos_count > 0 && b.pos_count > 0 && a.positions != nullptr && b.positions != nullptr &&
+         a.positions[0].x == b.positions[0].x && a.positions[0].y == b.positions[0].y &&
+         a.width == b.width && a.height == b.height;
 }
 
 // The state of a group part taken from the call part standing at its place.
@@ -404,6 +405,7 @@ void row_decision(const PassCtx& c, PartVisit& v, const DispPartCond& row, int s
 // Walks the condition rows; true when a row fired.
 bool walk_rows(const PassCtx& c, PartVisit& v) {
   const DispPartRec& p = *v.part;
+  if (p.conds == nullptr) return false;
   for (int i = 0; i < p.cond_count; ++i) {
     const DispPartCond& row = p.conds[i];
     if (check_interlock(c, v) == Step::kSkip) return false;
