@@ -12,6 +12,17 @@ void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, con
                       const char* /*labels*/) {}
 void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 
+// ---- keys ----
+// No key ever waits.
+std::int16_t key_state = 0;
+std::int16_t key_as_touch = 0;
+std::int16_t deferred_key = 0;
+std::int16_t tsw_mdi_key = 0;
+std::int16_t injected_key = 0;
+std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
+std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
+std::int16_t ZELE_readfkey() { return 0; }
+
 // ---- colour and pattern members ----
 // The palette stays as it was; no user styles.
 int color_data_read2() { return 0; }
@@ -20,6 +31,8 @@ int pat_data_read() { return 0; }
 // ---- per-screen lists ----
 void crt_lists_alloc(int /*n*/) {}
 void crt_lists_free(PartRecord* /*part_records*/) {}
+// No symbol part is ever loaded.
+void symbol_list_free() {}
 
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.

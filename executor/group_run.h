@@ -5,14 +5,27 @@
 
 #include <cstdint>
 
+#include "base/autochg.h"
+
 constexpr int kBaseGroupNameSize = 17;
 
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];
+// The group an automatic change asked for.
+extern char autochg_target[kBaseGroupNameSize];
 // 1 while the group being entered opens as a popup over the current one.
 extern std::uint8_t popup_target;
 // Set when a popup exit released the link of the key-in line; cleared by
 // every run.
 extern std::int32_t keyin_unlinked;
+
+// Loads and draws every member of a group: 0, or -1.
+int _setup(const char* group);
+// Loads one screen completely when a sub-screen is exchanged: 0, or an
+// error.
+int scrn_files_load(const char* screen, int position);
+// Exchanges the sub-screens a request names at positions 1 to n - 1: 0, or
+// -1. Bit 1 of *flags is set when the focus went to a new sub-screen.
+int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags);
 
 #endif

@@ -11,4 +11,7 @@
 // Waits until the user screen is shown again.
 void wait_user_scrn();
 
+// 1 when a new CNC alarm asks for the alarm screen.
+int alarm_screen_check();
+
 #endif

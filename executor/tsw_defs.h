@@ -28,5 +28,7 @@ int parse_tsw_list_def(DefCursor* cursor, TswWinElem* elem);
 // Unlinks the key-in line from its input switch (the line is emptied when
 // it showed the link's input).
 void keyin_link_clear();
+// Links the key-in line to the input switch.
+void keyin_link_set(const TouchSwitch* sw);
 
 #endif
