@@ -1,5 +1,13 @@
 // group_run.h - the run of one screen group: the names and flags that the
 // run keeps between its set-up, its operation loop and its end.
+//
+// Flags carried from one run to the next, each set where noted and read and
+// cleared by the next scrn_change: autochg_done (the operation loop applied
+// an automatic change) and popup_return (the loop left towards the base
+// group) make the next run take its group as the new base; grp_change_flag
+// (the loop gave up the group for an outside change) keeps the base as it
+// is; return_pending (all popups were left without a destination) makes the
+// next run choose the group to return to.
 #ifndef QV_EXECUTOR_GROUP_RUN_H
 #define QV_EXECUTOR_GROUP_RUN_H
 
@@ -18,6 +26,13 @@ extern std::uint8_t popup_target;
 // Set when a popup exit released the link of the key-in line; cleared by
 // every run.
 extern std::int32_t keyin_unlinked;
+extern std::uint8_t autochg_done;
+extern std::uint8_t popup_return;
+extern std::uint8_t grp_change_flag;
+extern std::int32_t return_pending;
+// 1 when an automatic change exchanged group members; read by the operation
+// loop, which takes no input in its next pass.
+extern std::int32_t autochg_applied;
 
 // Loads and draws every member of a group: 0, or -1.
 int _setup(const char* group);

@@ -52,35 +52,9 @@ extern std::int32_t swscreen_value;
 constexpr std::int32_t kSwscreenNumberBits = 0x60000000;
 constexpr std::int32_t kSwscreenUnderPopup = 0x40000000;
 
-// ---- set by the loop, read and cleared by the main loop ----
-
-// The user screen was taken away (set when the screen-change check answers
-// 1); the main loop waits for it and clears it.
-extern std::uint8_t user_scrn_lost;
-// The CNC asked for its screen (answer 2); the main loop hands over and
-// clears it.
-extern std::uint8_t cnc_scrn_req;
-// The language was switched: set by the language switch, read and cleared
-// by the loop, which then runs the group again.
-extern std::uint8_t lang_switched;
-
-// ---- shared with the group run ----
-
-// An automatic change was applied: set by the loop; the next group run
-// takes the group as the new base and clears it.
-extern std::uint8_t autochg_done;
-// The loop left towards the base group: the next run takes the group as the
-// base and clears it.
-extern std::uint8_t popup_return;
-// The loop gave the group up because the screen-change check fired: the
-// next run leaves the base group alone and clears it.
-extern std::uint8_t grp_change_flag;
-// All popups were left without a destination: the next run chooses the
-// group to return to and clears it.
-extern std::int32_t return_pending;
-// An automatic change exchanged group members: set by the group run and the
-// loop; the first pass of the next run takes no input and, with no input
-// held, clears it.
-extern std::int32_t autochg_applied;
+// The flags shared with the group run (autochg_done, popup_return,
+// grp_change_flag, return_pending, autochg_applied) are declared with it in
+// group_run.h, those shared with the main loop (user_scrn_lost, cnc_scrn_req,
+// lang_switched) in main_loop_internal.h.
 
 #endif

@@ -3,21 +3,21 @@
 #include "base/error_box.h"
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
-#include "executor/focus_word.h"
-#include "executor/popup_steps.h"
-#include "executor/tsw_defs.h"
 #include "executor/cursor_focus.h"
+#include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
+#include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
-#include "script/runners.h"
 #include "executor/tsw_actions_internal.h"
+#include "executor/tsw_defs.h"
+#include "script/runners.h"
 #include "tovi.h"
 
 // ---- main loop ----
@@ -25,6 +25,9 @@
 void main_loop() {
   for (;;) f_os_wait_tim(0);
 }
+std::uint8_t user_scrn_lost = 0;
+std::uint8_t cnc_scrn_req = 0;
+std::uint8_t lang_switched = 0;
 // The user screen counts as shown.
 void wait_user_scrn() {}
 // No screen change is ever pending.
@@ -63,6 +66,11 @@ char base_grp_name[kBaseGroupNameSize] = {};
 char autochg_target[kBaseGroupNameSize] = {};
 std::uint8_t popup_target = 0;
 std::int32_t keyin_unlinked = 0;
+std::uint8_t autochg_done = 0;
+std::uint8_t popup_return = 0;
+std::uint8_t grp_change_flag = 0;
+std::int32_t return_pending = 0;
+std::int32_t autochg_applied = 0;
 std::int16_t popup_focus_levels = 0;
 std::uint8_t focus_held = 0;
 
@@ -91,7 +99,6 @@ int first_type13_point(const char* /*group*/) { return 0; }
 void focus_block_check() {}
 void focus_frame_clear_kind12(const char* /*group*/) {}
 void saved_frame_clear(const char* /*group*/) {}
-
 
 // ---- automatic change ----
 void autochg_popup_rect(const char* /*name*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,

@@ -1,7 +1,5 @@
 // screen_loop.cpp - the screen operation loop: the set-up of a run, its
 // passes, the automatic changes served inside it and the end of the run.
-#include "executor/screen_loop.h"
-
 #include <cstdio>
 
 #include "base/alloc.h"
@@ -49,12 +47,6 @@ std::uint8_t task_error_shown = 0;
 
 namespace {
 
-// Answers of the screen-change check.
-constexpr int kChangeUserScreenLost = 1;
-constexpr int kChangeCncScreen = 2;
-constexpr int kChangeLanguage = 3;
-constexpr int kChangeFromWrite = 5;
-
 // Routing bits of a dispatched key.
 constexpr std::int16_t kKeyRoutedAsTouch = 0x4000;
 constexpr std::int16_t kKeyStartInput = 0x2000;
@@ -96,7 +88,7 @@ void display_signal_write(const char* group, int op) {
 void wait_touch_released(const char* group) {
   while (input_fetch(0) != 0) {
     grp_refresh_pass(group);
-    if (screen_change_check(2, 0, 0) != 0) break;
+    if (screen_change_check(kCheckFull, 0, 0) != 0) break;
   }
 }
 
@@ -154,7 +146,7 @@ void message_logs_check() {
 
 // True when the screen-change check ends the loop.
 bool screen_change_served(LoopRun& run) {
-  const int r = screen_change_check(2, 0, pending_switch);
+  const int r = screen_change_check(kCheckFull, 0, pending_switch);
   if (r == 0 && lang_switched == 0) return false;
   popups_exit(1);
   grp_change_flag = 1;
@@ -273,13 +265,12 @@ Served autochg_served(LoopRun& run) {
     key_mode = (swscreen_value & kSwscreenNumberBits) == 0;
     number = static_cast<std::uint16_t>(swscreen_value & 0xFFFF);
     if (!key_mode) {
-      autochg_req.requested[0] =
-          static_cast<std::uint16_t>(swscreen_value & ~kSwscreenNumberBits);
+      autochg_req.requested[0] = static_cast<std::uint16_t>(swscreen_value & ~kSwscreenNumberBits);
       for (int i = 1; i < kAutoChgPositions; ++i) autochg_req.requested[i] = 0;
     }
   } else if (autochg_req_signal() != autochg_ack_signal()) {
-    autochg_req.autochg_flags = static_cast<std::uint8_t>(autochg_req.autochg_flags &
-                                                          ~kAutoChgFromFunction);
+    autochg_req.autochg_flags =
+        static_cast<std::uint8_t>(autochg_req.autochg_flags & ~kAutoChgFromFunction);
     ready_bit(false);
     autochg_read_screen_no(&number, &autochg_req);
     key_mode = autochg_key_mode_signal() == 1;
@@ -502,9 +493,12 @@ PassEnd pass_run(LoopRun& run) {
     return PassEnd::kEndLoop;
   }
   switch (autochg_served(run)) {
-    case Served::kEndLoop: return PassEnd::kEndLoop;
-    case Served::kEndRun: return PassEnd::kEndRun;
-    case Served::kGoOn: break;
+    case Served::kEndLoop:
+      return PassEnd::kEndLoop;
+    case Served::kEndRun:
+      return PassEnd::kEndRun;
+    case Served::kGoOn:
+      break;
   }
 
   run.touch = false;
@@ -574,7 +568,7 @@ void loop_end(LoopRun& run) {
       t != kTswKeyInScreen14 && t != kTswKeyInScreen15) {
     return;
   }
-  const int r = screen_change_check(2, 0, 0);
+  const int r = screen_change_check(kCheckFull, 0, 0);
   if (t != kTswScreenCall13) return;
   if (r != 0) {
     popups_exit(1);
@@ -629,7 +623,7 @@ void loop_member_select(LoopRun& run, int p) {
   scrn_lists_select(run.member);
 }
 
-std::int16_t intfunc(char* group) {
+std::int16_t intfunc(const char* group) {
   LoopRun run = {};
   run.group = group;
   run.exit = 0;

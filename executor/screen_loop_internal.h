@@ -13,6 +13,11 @@
 extern std::int16_t popup_focus_levels;
 // 1 while a switch of the group holds the key-in focus.
 extern std::uint8_t focus_held;
+// Runs one screen group from its set-up to its exit: the screen exit code
+// (-1 when the set-up or a screen load failed); func_top names the next group
+// for an ordinary change, null for the same group.
+std::int16_t intfunc(const char* name);
+
 // The background-task error box was shown once; reset when a screen is
 // left.
 extern std::uint8_t task_error_shown;
@@ -41,13 +46,13 @@ struct MomentaryRelease {
 
 // One run of the loop.
 struct LoopRun {
-  char* group;
+  const char* group;
   std::int16_t exit;
-  int count;              // member count
-  int member_pos;         // the member position the pass operates
-  std::int32_t member;    // its screen
-  std::int16_t held;      // key code of the pressed switch awaiting release; 0 none
-  std::int16_t reentry;   // focus re-entry answer, used once
+  int count;             // member count
+  int member_pos;        // the member position the pass operates
+  std::int32_t member;   // its screen
+  std::int16_t held;     // key code of the pressed switch awaiting release; 0 none
+  std::int16_t reentry;  // focus re-entry answer, used once
   std::uint8_t subscrn_flags;
   std::int32_t subscrn_old;  // the screen to leave at the release
   bool listbox_mode;

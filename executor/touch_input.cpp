@@ -63,9 +63,8 @@ constexpr std::int16_t kKeysType3[] = {
     255, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 254, 208, 209, 210, 211, 212, 213,
     214, 215, 216, 217, 218, 219, 143, 142, 139, 138, 137, 136, 154, 8,   13,  150, 148, 149,
     203, 202, 201, 200, 199, 198, 197, 196, 161, 162, 163, 164, 165, 166, 167, 168};
-constexpr std::int16_t kKeysOther[] = {255, 240, 241, 242, 243, 244, 245, 246,
-                                       247, 248, 249, 254, 143, 142, 139, 138,
-                                       137, 136, 154, 8,   13,  150, 148, 149};
+constexpr std::int16_t kKeysOther[] = {255, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 254,
+                                       143, 142, 139, 138, 137, 136, 154, 8,   13,  150, 148, 149};
 static_assert(std::size(kKeysType3) == kKeySlots);
 
 bool ring_empty() { return tpl_load(drmTplQue.read) == tpl_load(drmTplQue.write); }
@@ -99,10 +98,14 @@ std::uint32_t poll_now() {
 // The key table of the keyboard type.
 std::pair<const std::int16_t*, int> key_table() {
   switch (intenv_opt.opt9) {
-    case 1: return {kKeysType1, static_cast<int>(std::size(kKeysType1))};
-    case 2: return {kKeysType2, static_cast<int>(std::size(kKeysType2))};
-    case 3: return {kKeysType3, static_cast<int>(std::size(kKeysType3))};
-    default: return {kKeysOther, static_cast<int>(std::size(kKeysOther))};
+    case 1:
+      return {kKeysType1, static_cast<int>(std::size(kKeysType1))};
+    case 2:
+      return {kKeysType2, static_cast<int>(std::size(kKeysType2))};
+    case 3:
+      return {kKeysType3, static_cast<int>(std::size(kKeysType3))};
+    default:
+      return {kKeysOther, static_cast<int>(std::size(kKeysOther))};
   }
 }
 
@@ -183,7 +186,8 @@ std::uint8_t touch_pending_check(TouchPoll* poll) {
       }
       return poll->pending;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

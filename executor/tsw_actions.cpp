@@ -1,7 +1,5 @@
 // tsw_actions.cpp - conditions and actions of touch switches in the screen
 // loop.
-#include "executor/tsw_actions_internal.h"
-
 #include <cstring>
 
 #include "base/alloc.h"
@@ -20,6 +18,7 @@
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
+#include "executor/tsw_actions_internal.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_queue.h"
 #include "tovi.h"
@@ -57,13 +56,10 @@ bool interlock_on(const TouchSwitch& sw) {
 std::int32_t now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
 
 bool time_is_up(const TouchSwitch& sw) {
-  return sw.auto_off_time != 0 && sw.on_time != 0 &&
-         now_seconds() - sw.on_time >= sw.auto_off_time;
+  return sw.auto_off_time != 0 && sw.on_time != 0 && now_seconds() - sw.on_time >= sw.auto_off_time;
 }
 
-void run_bit_action(const TswBitAction& a) {
-  write_var_bit(a.kind, a.bit, a.op, &a.location);
-}
+void run_bit_action(const TswBitAction& a) { write_var_bit(a.kind, a.bit, a.op, &a.location); }
 
 void reset_bit_action(const TswBitAction& a) {
   write_var_bit(a.kind, a.bit, kVarBitReset, &a.location);
@@ -112,8 +108,8 @@ PropChgBatch prop_queue_take() {
     return batch;
   }
   const int c = q->count;
-  batch.items = static_cast<PropChgNode*>(checked_calloc(static_cast<std::size_t>(c),
-                                                         sizeof(PropChgNode)));
+  batch.items =
+      static_cast<PropChgNode*>(checked_calloc(static_cast<std::size_t>(c), sizeof(PropChgNode)));
   PropChgNode* node = q->first;
   while (node != nullptr) {
     PropChgNode* next = node->next;
@@ -234,18 +230,21 @@ void tsw_auto_off(std::int32_t screen) {
   }
 }
 
-int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index,
-                           const char* group, int members) {
+int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,
+                           int members) {
   switch (switches[index].type) {
     case kTswKeyIn:
     case kTswDataInput:
     case kTswKeyInScreen14:
     case kTswKeyInScreen15:
     case kTswDataInputNoLabel:
-    case kTswComboBox: return 1;
+    case kTswComboBox:
+      return 1;
     case kTswRadio:
-    case kTswCheckBox: break;
-    default: return 0;
+    case kTswCheckBox:
+      break;
+    default:
+      return 0;
   }
   screen_index_check("fld_focus", screen);
   if (fld_focus[screen][1] != 0) return listbox_highlight_off(switches, fld_tsw_idx[screen]);

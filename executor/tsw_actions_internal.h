@@ -34,8 +34,8 @@ void tsw_outputs_reset(std::int32_t screen);
 void tsw_auto_off(std::int32_t screen);
 // 1 when the touched switch takes the focus away from the list boxes of the
 // group (a list box that loses it is drawn without its highlight), else 0.
-int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index,
-                           const char* group, int members);
+int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,
+                           int members);
 // Applies the property changes queued by scripts: the OR of their results.
 int prop_queue_drain();
 

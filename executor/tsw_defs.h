@@ -12,8 +12,8 @@
 
 #include "base/def_cursor.h"
 #include "base/def_reader.h"
-#include "base/upper_services.h"
 #include "base/tsw_records.h"
+#include "base/upper_services.h"
 
 // Bytes of an item member line: six characters of numbering, then the text.
 constexpr int kTswItemLineSize = 1030;

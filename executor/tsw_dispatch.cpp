@@ -24,8 +24,8 @@
 #include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "executor/loop_flags.h"
+#include "executor/main_loop_internal.h"
 #include "executor/popup_steps.h"
-#include "executor/screen_loop.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh.h"
 #include "executor/touch_input.h"
@@ -61,8 +61,10 @@ bool is_focus_type(std::uint8_t type) {
     case kTswKeyInScreen14:
     case kTswKeyInScreen15:
     case kTswDataInputNoLabel:
-    case kTswComboBox: return true;
-    default: return false;
+    case kTswComboBox:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -221,8 +223,8 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
     fld_tsw_idx[s] = static_cast<std::int16_t>(index);
     key_part_press(sw.watch);
     focus_word_set(sw.cursor_order);
-    popup_focus_levels = PopUpCntr > 0 ? static_cast<std::int16_t>(popup_focus_levels | PopUpCntr)
-                                       : 0;
+    popup_focus_levels =
+        PopUpCntr > 0 ? static_cast<std::int16_t>(popup_focus_levels | PopUpCntr) : 0;
     if ((panel && is_input_type(sw.type)) || (press_key && sw.type == kTswComboBox)) {
       note_input_switch(run, sw.type);
     }
@@ -343,12 +345,14 @@ bool action_allowed(TouchSwitch* switches, int index) {
     case kTswGroupFunction:
     case kTswScreenCall13:
     case kTswDataInput:
-    case kTswDataInputNoLabel: return true;
+    case kTswDataInputNoLabel:
+      return true;
     case kTswOutput9:
     case kTswOutput10:
       if (tsw_hold_off(index, switches) == 1) return false;
       return tsw_interlocked(index, switches) == 0;
-    default: return tsw_interlocked(index, switches) == 0;
+    default:
+      return tsw_interlocked(index, switches) == 0;
   }
 }
 
@@ -369,8 +373,7 @@ bool switch_action(LoopRun& run, int index) {
   switch (sw.type) {
     case kTswSignal:
     case kTswCheckBox:
-      if (sw.type == kTswCheckBox &&
-          ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
+      if (sw.type == kTswCheckBox && ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
         break;
       }
       bit_action(run, sw, index);
@@ -431,16 +434,21 @@ bool switch_action(LoopRun& run, int index) {
       write_var_bit(kind, sw.second_bit, kVarBitSet, &at);
       break;
     }
-    case kTswScreenCall13: return_action(run, sw); break;
+    case kTswScreenCall13:
+      return_action(run, sw);
+      break;
     case kTswKeyInScreen14:
     case kTswKeyInScreen15:
       if (!keyin_screen_action(run, sw)) return false;
       break;
-    case kTswRadio: radio_action(run, sw); break;
+    case kTswRadio:
+      radio_action(run, sw);
+      break;
     case kTswListBox:
       if (sw.listbox != nullptr && sw.listbox->changed != 0) listbox_redraw(0, &sw);
       break;
-    default: break;
+    default:
+      break;
   }
   run.action_done = true;
   run.action_type = sw.type;
@@ -476,9 +484,13 @@ bool touch_dispatch(LoopRun& run) {
     case kTswDataInputNoLabel:
     case kTswComboBox:
       switch (focus_press(run, switches, index)) {
-        case FocusPress::kEndPass: return false;
-        case FocusPress::kKeep: toggle = false; break;
-        case FocusPress::kToggle: break;
+        case FocusPress::kEndPass:
+          return false;
+        case FocusPress::kKeep:
+          toggle = false;
+          break;
+        case FocusPress::kToggle:
+          break;
       }
       break;
     default:
@@ -489,22 +501,29 @@ bool touch_dispatch(LoopRun& run) {
     case kTswScreenCall:
     case kTswScreenCall7:
     case kTswScreenOutput:
-    case kTswScreenCall13: ctrlnum_info[kCtrlNumTestRunning] = 0; break;
+    case kTswScreenCall13:
+      ctrlnum_info[kCtrlNumTestRunning] = 0;
+      break;
     case kTswOutput9:
     case kTswOutput10:
       if (!exclusive_press(switches, count, index)) return false;
       break;
-    case kTswGroupFunction: timed_press(switches, count, index); break;
+    case kTswGroupFunction:
+      timed_press(switches, count, index);
+      break;
     case kTswRadio:
       radio_press(run, switches, count, index);
       toggle = false;
       break;
-    case kTswCheckBox: focus_move(run.group, run.member_pos, index, 0, 0, 0); break;
+    case kTswCheckBox:
+      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      break;
     case kTswListBox:
       focus_holder_release(run);
       focus_move(run.group, run.member_pos, index, 0, 0, 0);
       break;
-    default: break;
+    default:
+      break;
   }
   pressed_switch = index;
   // The common tail: a press restarts the time of the timed switch that is
@@ -565,11 +584,20 @@ void release_dispatch(LoopRun& run) {
 bool key_code_dispatch(LoopRun& run) {
   const std::int16_t code = run.key;
   switch (code) {
-    case kKeyRight: mdi_cursor_next(); return true;
-    case kKeyLeft: mdi_cursor_prev(); return true;
-    case kKeyDown: field_cursor_next(); return true;
-    case kKeyUp: field_cursor_prev(); return true;
-    default: break;
+    case kKeyRight:
+      mdi_cursor_next();
+      return true;
+    case kKeyLeft:
+      mdi_cursor_prev();
+      return true;
+    case kKeyDown:
+      field_cursor_next();
+      return true;
+    case kKeyUp:
+      field_cursor_prev();
+      return true;
+    default:
+      break;
   }
   if (code >= kFunctionKeyFirst && code <= kFunctionKeyLast) {
     if (softkey_cnc_blocked() == 0 && scrn_change_inhibited() == 0) {

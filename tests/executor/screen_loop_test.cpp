@@ -2,7 +2,6 @@
 // momentary, alternate and screen-call switches and the PMC bits they write,
 // the touch that called a group not pressing the new group's switch, and the
 // one yield of every pass.
-#include "executor/screen_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +17,7 @@
 #include "datafunc/var_names.h"
 #include "executor/group_run.h"
 #include "executor/loop_flags.h"
+#include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
 #include "executor/touch_ring.h"
