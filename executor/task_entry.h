@@ -17,13 +17,13 @@ struct TaskEnv {
 static_assert(sizeof(TaskEnv) == 5000);
 
 namespace task_env {
-constexpr std::size_t kErrno = 0;                     // u16 error number of the task
+constexpr std::size_t kErrno = 0;               // u16 error number of the task
 constexpr std::size_t kStreamSlots[3] = {8, 44, 80};  // first u32: 0 while free
 constexpr std::size_t kWord560 = 560;
 constexpr std::size_t kWords654[3] = {654, 658, 662};
 constexpr std::size_t kByte666 = 666;
-constexpr std::size_t kCurrentDrive = 670;  // "A:"
-constexpr std::size_t kCurrentDirs = 1056;  // 26 texts of 128 bytes
+constexpr std::size_t kCurrentDrive = 670;      // "A:"
+constexpr std::size_t kCurrentDirs = 1056;      // 26 texts of 128 bytes
 constexpr std::size_t kCurrentDirSize = 128;
 constexpr int kDrives = 26;
 constexpr int kBlocks = 6;
