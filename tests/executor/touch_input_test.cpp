@@ -74,9 +74,8 @@ struct ScaleCase {
 
 TEST_F(TouchRingTest, TheScaledLayoutMapsItsMarginsOutsideEverySwitch) {
   vga_on_xga = 1;
-  const ScaleCase cases[] = {{32, 0, 5},      {991, 639, kOff}, {992, kOff, kOff},
-                             {31, kOff, 4},   {24, kOff, 0},    {743, 474, 479},
-                             {744, 474, kOff}, {0, kOff, kOff}};
+  const ScaleCase cases[] = {{32, 0, 5},    {991, 639, kOff}, {992, kOff, kOff}, {31, kOff, 4},
+                             {24, kOff, 0}, {743, 474, 479},  {744, 474, kOff},  {0, kOff, kOff}};
   for (const ScaleCase& c : cases) {
     put(1, c.device, c.device);
     TouchPoint p = {};
