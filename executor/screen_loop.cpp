@@ -474,7 +474,7 @@ bool message_box_opens(LoopRun& run) {
 
 enum class PassEnd { kNext, kEndLoop, kEndRun };
 
-PassEnd pass_run(LoopRun& run) {
+PassEnd pass_steps(LoopRun& run) {
   touch_poll.mode = kTouchPollArm;
   touch_pending_check(&touch_poll);
   console_charset_reset();
@@ -548,6 +548,16 @@ PassEnd pass_run(LoopRun& run) {
     clear_screen_redraw_request();
   }
   return PassEnd::kNext;
+}
+
+// A pass ended early (an ignored touch, a blocked action, a key without a
+// switch) still yields once, so that the loop never spins without giving
+// the other tasks their turn.
+PassEnd pass_run(LoopRun& run) {
+  const std::uint32_t passes = refresh_pass_count;
+  const PassEnd end = pass_steps(run);
+  if (end == PassEnd::kNext && refresh_pass_count == passes) f_os_wait_tim(0);
+  return end;
 }
 
 // ---- end of the loop and of the run ----

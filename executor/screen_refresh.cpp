@@ -33,6 +33,7 @@
 
 std::uint32_t text_read_window = 0;
 std::int16_t setup_member_pos = -1;
+std::uint32_t refresh_pass_count = 0;
 
 namespace {
 
@@ -118,6 +119,7 @@ void grp_refresh_pass(const char* group) {
   if (text_read_window == 0) text_read_window = now == 0 ? 1 : now;
   focus_pass_end();
   debug_pmc_command();
+  ++refresh_pass_count;
   f_os_wait_tim(0);
 }
 

@@ -21,6 +21,8 @@ void grp_refresh_all(const char* group);
 // One paced pass over the members: stops at a waiting touch and ends with
 // a zero-tick wait that lets the other tasks run.
 void grp_refresh_pass(const char* group);
+// Counts the refresh passes (and so the loop's yields); wraps.
+extern std::uint32_t refresh_pass_count;
 // Gives up the list-box focus of the current group.
 void focus_list_release(int position, int unused);
 // Moves the key-in focus to switch index of the member at position (mode 0:

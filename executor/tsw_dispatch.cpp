@@ -54,20 +54,6 @@ constexpr std::size_t kDesignNameSize = 101;
 constexpr char kErrCountPage[] = "ERRCNTPAGE";
 constexpr std::size_t kErrCountPageLength = sizeof kErrCountPage - 1;
 
-bool is_focus_type(std::uint8_t type) {
-  switch (type) {
-    case kTswKeyIn:
-    case kTswDataInput:
-    case kTswKeyInScreen14:
-    case kTswKeyInScreen15:
-    case kTswDataInputNoLabel:
-    case kTswComboBox:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_input_type(std::uint8_t type) {
   return type == kTswDataInput || type == kTswKeyInScreen14 || type == kTswKeyInScreen15 ||
          type == kTswDataInputNoLabel || type == kTswComboBox;
@@ -475,6 +461,10 @@ bool touch_dispatch(LoopRun& run) {
   }
   TouchSwitch& sw = switches[index];
   pressed_switch = index;
+  // The common tail toggles the pressed state and refreshes the screen,
+  // except when the press touched the focused switch again; a radio button
+  // has set its own state.
+  bool kept = false;
   bool toggle = true;
   switch (sw.type) {
     case kTswKeyIn:
@@ -487,7 +477,7 @@ bool touch_dispatch(LoopRun& run) {
         case FocusPress::kEndPass:
           return false;
         case FocusPress::kKeep:
-          toggle = false;
+          kept = true;
           break;
         case FocusPress::kToggle:
           break;
@@ -539,8 +529,8 @@ bool touch_dispatch(LoopRun& run) {
   run.held = code;
   run.key = code;
   const bool focus_only_unfocused = (run.tags & kTagFocusOnly) != 0 && fld_focus[op_scrn][0] == 0;
-  if ((run.tags & kTagStartInput) == 0 && toggle && !(run.listbox_mode && is_focus_type(sw.type))) {
-    if (!focus_only_unfocused) tsw_toggle_pressed(switches);
+  if ((run.tags & kTagStartInput) == 0 && !kept && !(run.listbox_mode && sw.type == kTswListBox)) {
+    if (toggle && !focus_only_unfocused) tsw_toggle_pressed(switches);
     scrn_refresh();
   }
   touch_feedback_on();

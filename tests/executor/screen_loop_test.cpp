@@ -42,12 +42,14 @@ constexpr char kScreenInf[] =
     "SETUP NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 
 // A momentary switch setting R100.0, an alternate switch inverting R100.1
-// (watch byte 1) and a screen call of SETUP at (300..419, 400..459).
+// (watch byte 1), a screen call of SETUP at (300..419, 400..459) and a
+// momentary switch setting R100.2 that R105.0 interlocks.
 constexpr char kMainDef[] =
     "QV2 0\n5 0 3\nD1 MAIN\nD2 MAINDATA\n"
     "K1 0 2 NULL 0 PC_BR[100] 0 1 -1 20 400 139 459 0\n"
     "K1 2 2 NULL 0 PC_BR[100] 1 2 -1 160 400 279 459 1\n"
-    "K1 0 5 SETUP NULL 0 -1 300 400 419 459 -1\n";
+    "K1 0 5 SETUP NULL 0 -1 300 400 419 459 -1\n"
+    "K1 0 2 PC_BR[105] 0 PC_BR[100] 2 1 -1 440 400 559 459 2\n";
 
 // A momentary switch setting R102.0 where MAIN has its screen call.
 constexpr char kSetupDef[] =
@@ -197,34 +199,48 @@ TEST_F(ScreenLoopTest, ScreenCallEndsTheRunAndItsTouchDoesNotPressTheNewGroup) {
   });
 }
 
+// The zero-tick waits of task 1 per tick over the next ticks ticks.
+std::map<std::uint32_t, int> waits_per_tick(std::uint32_t ticks) {
+  auto waits = std::make_shared<std::map<std::uint32_t, int>>();
+  auto last = std::make_shared<std::string>();
+  const auto watch = [waits, last] {
+    const std::vector<std::string> calls = tovi_sim::last_calls();
+    if (!calls.empty() && calls.back() != *last) {
+      *last = calls.back();
+      const std::size_t blank = last->find(' ');
+      if (last->substr(blank + 1) == "f_os_wait_tim") {
+        ++(*waits)[static_cast<std::uint32_t>(std::stoul(last->substr(0, blank)))];
+      }
+    }
+    return false;
+  };
+  EXPECT_EQ(tovi_sim::run_until(watch, ticks), RunStatus::kBudgetExceeded);
+  return *waits;
+}
+
+void expect_one_wait_a_tick(std::uint32_t ticks) {
+  const std::uint32_t start = tovi_sim::clock();
+  const std::map<std::uint32_t, int> waits = waits_per_tick(ticks);
+  for (const auto& [tick, n] : waits) EXPECT_EQ(n, 1) << "tick " << tick;
+  EXPECT_GE(waits.size(), ticks - 1);
+  EXPECT_EQ(tovi_sim::clock() - start, ticks);
+}
+
 TEST_F(ScreenLoopTest, EveryPassYieldsOnceWithAZeroTickWait) {
   qvtest::in_child([] {
     auto exit = std::make_shared<std::atomic<int>>(-100);
     start_loop("MAIN", exit);
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
-    // Waits seen per tick, at every sync point of task 1.
-    auto waits = std::make_shared<std::map<std::uint32_t, int>>();
-    auto last = std::make_shared<std::string>();
-    const std::uint32_t start = tovi_sim::clock();
-    const auto watch = [waits, last] {
-      const std::vector<std::string> calls = tovi_sim::last_calls();
-      if (!calls.empty() && calls.back() != *last) {
-        *last = calls.back();
-        const std::size_t blank = last->find(' ');
-        if (last->substr(blank + 1) == "f_os_wait_tim") {
-          ++(*waits)[static_cast<std::uint32_t>(std::stoul(last->substr(0, blank)))];
-        }
-      }
-      return false;
-    };
-    EXPECT_EQ(tovi_sim::run_until(watch, 100), RunStatus::kBudgetExceeded);
-    int total = 0;
-    for (const auto& [tick, n] : *waits) {
-      EXPECT_EQ(n, 1) << "tick " << tick;
-      total += n;
-    }
-    EXPECT_GE(total, 99);
-    EXPECT_EQ(tovi_sim::clock() - start, 100u);
+    expect_one_wait_a_tick(100);
+    // A finger resting on an interlocked switch and one beside every switch.
+    tovi_sim::pmc_set_bit(1, kAreaR, 105, 0, true);
+    ASSERT_EQ(tovi_sim::run_for(2), RunStatus::kConditionHeld);  // the image takes it
+    tovi_sim::touch(500, 430);
+    expect_one_wait_a_tick(50);
+    tovi_sim::release();
+    tovi_sim::touch(600, 10);
+    expect_one_wait_a_tick(50);
+    EXPECT_EQ(switch_writes(), std::vector<Write>{});
   });
 }
 
