@@ -13,6 +13,17 @@ void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, con
                       const char* /*labels*/) {}
 void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 
+// ---- keys ----
+// No key ever waits.
+std::int16_t key_state = 0;
+std::int16_t key_as_touch = 0;
+std::int16_t deferred_key = 0;
+std::int16_t tsw_mdi_key = 0;
+std::int16_t injected_key = 0;
+std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
+std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
+std::int16_t ZELE_readfkey() { return 0; }
+
 // ---- colour and pattern members ----
 // The palette stays as it was; no user styles.
 int color_data_read2() { return 0; }
@@ -24,6 +35,8 @@ void crt_lists_alloc(int /*n*/) {}
 void crt_lists_free(PartRecord* /*part_records*/) {}
 // No field records are read, so no name finds a field.
 DataField* field_link_by_name(const char* /*name*/) { return nullptr; }
+// No symbol part is ever loaded.
+void symbol_list_free() {}
 
 // ---- screen clock ----
 // No clock is drawn.
