@@ -18,7 +18,7 @@
 #include "base/graphics.h"
 #include "base/screen_lists.h"
 #include "executor/cursor_focus.h"
-#include "parts/recording_list.h"
+#include "support/disp_parts.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -28,11 +28,10 @@ namespace {
 using Log = std::vector<std::string>;
 using qvtest::call_log;
 
-constexpr std::uint8_t kClassButton = 3;
 constexpr int kAreaR = 5;
-// Condition rows of a plain button: state 2 while bit 0 is on, else state 1.
-constexpr DispPartCond kOnWhileBit0{kCondTestBit, kCondOnSet | 0x01, 2, 0};
-constexpr DispPartCond kOffOtherwise{kCondTestAlways, 0, 1, 0};
+using qvtest::kOffOtherwise;
+using qvtest::kOnWhileBit0;
+using qvtest::memory_signal;
 
 // A drawing entry that fills the part's rectangle in a colour, so that pixel
 // probes inside the part show its state.
@@ -49,14 +48,12 @@ int fill_rect(void* argument) {
 
 class ButtonLampTest : public ScreenTablesTest {
  protected:
-  static constexpr int kMaxParts = 8;
-
   void SetUp() override {
     ScreenTablesTest::SetUp();
     ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
     ScreenWidth = 640;
     ScreenHeight = 480;
-    call_log().clear();
+    qvtest::call_log_clear();
     touch_parts_changed = 0;
     focus_moved = 0;
     focus_move_tick = 0;
@@ -68,55 +65,20 @@ class ButtonLampTest : public ScreenTablesTest {
     ScreenTablesTest::TearDown();
   }
 
-  static SignalRef memory_signal(std::uint8_t* byte, std::uint32_t size = 1) {
-    SignalRef r;
-    r.location = SignalLocation::memory(byte, size);
-    r.flags = kSignalMemory;
-    return r;
-  }
-
   // A part named name of kind at (x, y), 40 x 20 dots, whose main signal is
-  // the byte sig; its on view logs "<name> on", its off view "<name> off".
+  // the byte sig.
   DispPartRec& add_part(const char* name, std::int16_t kind, std::uint8_t* sig,
                         std::initializer_list<DispPartCond> conds = {kOnWhileBit0, kOffOtherwise},
-                        std::int16_t x = 0, std::int16_t y = 0) {
-    const int i = count_++;
-    DispPartRec& p = parts_[i];
-    p = DispPartRec{};
-    p.signal = memory_signal(sig);
-    p.width = 40;
-    p.height = 20;
-    p.signal_bit = -1;
-    p.id = PartId{kRoleLive, kClassButton, static_cast<std::int16_t>(i + 1)};
-    p.on_view = lists_.list({std::string(name) + " on"}, p.id);
-    p.off_view = lists_.list({std::string(name) + " off"}, p.id);
-    positions_[i][0] = PartPos{x == 0 ? static_cast<std::int16_t>(50 * i) : x, y};
-    p.pos_count = 1;
-    p.positions = positions_[i];
-    std::vector<DispPartCond>& rows = conds_.emplace_back(conds);
-    p.cond_count = static_cast<std::int16_t>(rows.size());
-    p.conds = rows.data();
-    p.kind = kind;
-    for (PartSignal* s : {&p.group_signal, &p.invert_signal, &p.enable_signal, &p.inhibit_signal,
-                          &p.blink_signal}) {
-      s->bit = -1;
-    }
-    p.call_option = 255;
-    std::strcpy(p.text, "NULL");
-    std::strcpy(p.short_text, "NULL");
-    p.option2 = -1;
-    p.saved_color = -1;
-    p.saved_back = -1;
-    p.interlock_bit = kNoActBitNone;
-    edges_[i] = PartEdge{};
-    return p;
+                        std::int16_t x = -1, std::int16_t y = 0) {
+    const auto at = static_cast<std::int16_t>(x < 0 ? 50 * d_.count : x);
+    return d_.add(name, kind, memory_signal(sig), conds, at, y);
   }
 
   // One pass of the state machine; the drawings it ran.
   Log pass() {
-    call_log().clear();
-    DispPartsList list{static_cast<std::int16_t>(count_), parts_, nullptr};
-    EXPECT_EQ(update_touch_parts(&list, edges_), 0);
+    qvtest::call_log_clear();
+    DispPartsList list = d_.list();
+    EXPECT_EQ(update_touch_parts(&list, d_.edges), 0);
     EXPECT_EQ(current_disp_part(), nullptr);
     return call_log();
   }
@@ -133,13 +95,9 @@ class ButtonLampTest : public ScreenTablesTest {
 
   void TearDownRows() { prop_chg_prt[0] = PropRowList{}; }
 
-  DispPartRec parts_[kMaxParts]{};
-  PartEdge edges_[kMaxParts]{};
-  PartPos positions_[kMaxParts][2]{};
-  int count_ = 0;
-  std::deque<std::vector<DispPartCond>> conds_;
+  qvtest::DispParts d_;
+  PartEdge* edges_ = d_.edges;
   std::deque<PropRow> prop_rows_;
-  qvtest::RecordingLists lists_;
 };
 
 // ---- buttons ----
@@ -162,19 +120,18 @@ TEST_F(ButtonLampTest, PlainButtonIsDrawnOnceForEachChangeOfItsBit) {
     EXPECT_EQ(pass(), p.drawn);
   }
   EXPECT_EQ(touch_parts_changed, 1);
-  EXPECT_EQ(parts_[0].shown_state, 1);
+  EXPECT_EQ(d_.parts[0].shown_state, 1);
 }
 
 TEST_F(ButtonLampTest, ButtonBoundToAPmcBitShowsItsStateOnTheScreen) {
   std::uint8_t unused = 0;
   DispPartRec& b = add_part("B", 0, &unused, {kOnWhileBit0, kOffOtherwise}, 100, 60);
-  b.signal.location = SignalLocation::pmc_at(pmc_addr_pack(kAreaR, 100));
-  b.signal.flags = kSignalPmc;
+  b.signal = qvtest::pmc_signal(kAreaR, 100);
   // The views fill the part's rectangle: colour 2 on, colour 4 off.
   FillArg on{2, 100, 60, 139, 79};
   FillArg off{4, 100, 60, 139, 79};
-  b.on_view = lists_.list_of({DisplayListEntry{fill_rect, &on, -1, 0, 0, b.id}});
-  b.off_view = lists_.list_of({DisplayListEntry{fill_rect, &off, -1, 0, 0, b.id}});
+  b.on_view = d_.lists.list_of({DisplayListEntry{fill_rect, &on, -1, 0, 0, b.id}});
+  b.off_view = d_.lists.list_of({DisplayListEntry{fill_rect, &off, -1, 0, 0, b.id}});
   const struct {
     std::uint8_t pmc;
     int pixel;
@@ -238,7 +195,7 @@ TEST_F(ButtonLampTest, InvertEnableAndInhibitSignalsDecideByMode) {
   };
   for (const SenseCase& c : cases) {
     SCOPED_TRACE(c.what);
-    count_ = 0;
+    d_.count = 0;
     touch_parts_changed = 0;
     std::uint8_t signal = c.signal;
     std::uint8_t control = c.control;
@@ -257,7 +214,7 @@ TEST_F(ButtonLampTest, PartOutsideItsPositionsIsNotDrawnButRecordedForLater) {
   std::int16_t where = 2;
   DispPartRec& p = add_part("P", 0, &bit);
   p.pos_count = 2;
-  positions_[0][1] = PartPos{200, 100};
+  d_.positions[0][1] = PartPos{200, 100};
   p.pos_source = memory_signal(reinterpret_cast<std::uint8_t*>(&where), 2);
   EXPECT_EQ(pass(), Log{});
   EXPECT_EQ(edges_[0].action, 1);  // the action-2 row records action 1
@@ -293,7 +250,7 @@ TEST_F(ButtonLampTest, PartsWithoutADrawingRoleAreNeverDrawn) {
                {kRoleNone, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.role);
-    count_ = 0;
+    d_.count = 0;
     touch_parts_changed = 0;
     DispPartRec& p = add_part("P", 0, &bit);
     p.id.flags = static_cast<std::uint8_t>(c.role);

@@ -16,7 +16,7 @@
 #include "parts/display_list.h"
 #include "parts/part_id.h"
 #include "parts/prop_rows.h"
-#include "parts/recording_list.h"
+#include "support/recording_list.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -67,7 +67,7 @@ class ChangedPartsTest : public ScreenTablesTest {
  protected:
   void SetUp() override {
     ScreenTablesTest::SetUp();
-    call_log().clear();
+    qvtest::call_log_clear();
     // Leading entry, then runs: A (row changed), B (row unchanged), C (no
     // row), D (role 0), E (row changed, display off), M (meter, changed),
     // H (line chart, changed).
@@ -113,7 +113,7 @@ class ChangedPartsTest : public ScreenTablesTest {
     return rows_.front();
   }
   Log redraw(int mode) {
-    call_log().clear();
+    qvtest::call_log_clear();
     EXPECT_EQ(redraw_changed_parts(mode, 0, &ctx_), 0);
     return call_log();
   }
@@ -239,7 +239,7 @@ TEST_F(ColourPatchTest, RunOfLinesOnlyTakesBorderColourOneEverywhere) {
 
 TEST_F(ColourPatchTest, ListColoursAreDrawnOnlyWhenGivenAndAsked) {
   DisplayList* list = lists_.list_of({attr(qv_pcolr), lists_.entry("drawn", id_)});
-  call_log().clear();
+  qvtest::call_log_clear();
   EXPECT_EQ(redraw_list_color_indexes(1, list, -1, -1, -1, -1, -1), 0);
   EXPECT_EQ(call_log(), Log{});
   EXPECT_EQ(redraw_list_color_indexes(0, list, -1, -1, 28, -1, -1), 0);

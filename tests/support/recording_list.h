@@ -1,14 +1,15 @@
 // recording_list.h - display lists whose entries log their calls: each entry
 // of a recorded list names itself, and running it appends the name to the
 // call log, so a test sees which drawings ran and in which order.
-#ifndef QV_TESTS_PARTS_RECORDING_LIST_H
-#define QV_TESTS_PARTS_RECORDING_LIST_H
+#ifndef QV_TESTS_SUPPORT_RECORDING_LIST_H
+#define QV_TESTS_SUPPORT_RECORDING_LIST_H
 
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "parts/display_list.h"
+#include "tovi.h"
 
 namespace qvtest {
 
@@ -18,9 +19,21 @@ inline std::vector<std::string>& call_log() {
   return log;
 }
 
+// The platform clock at each call of call_log.
+inline std::vector<std::uint32_t>& call_ticks() {
+  static std::vector<std::uint32_t> ticks;
+  return ticks;
+}
+
+inline void call_log_clear() {
+  call_log().clear();
+  call_ticks().clear();
+}
+
 // The handler of a recorded entry: its argument is its name.
 inline int record_call(void* argument) {
   call_log().push_back(static_cast<const char*>(argument));
+  call_ticks().push_back(f_clock());
   return 0;
 }
 
