@@ -25,7 +25,7 @@ struct DataField {
   std::int16_t cursor_pos;  // -1 none, else 0 .. size - 1
   std::uint8_t align;       // 0 .. 2
   std::uint8_t attr2;       // kFieldSwitchedText: shows a switched text
-  // Refreshes until the field is drawn again; 0 none.
+  // Set to 1 to have the field drawn again on the next refresh.
   std::uint8_t redraw_countdown;
 };
 

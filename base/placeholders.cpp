@@ -1,7 +1,6 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
-#include "base/color_members.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
@@ -24,13 +23,7 @@ std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
 std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
 std::int16_t ZELE_readfkey() { return 0; }
 
-// ---- colour and pattern members ----
-// The palette stays as it was; no user styles.
-int color_data_read2() { return 0; }
-int pat_data_read() { return 0; }
-
 // ---- per-screen lists ----
-std::int16_t* scrn_bakcol = nullptr;
 void crt_lists_alloc(int /*n*/) {}
 void crt_lists_free(PartRecord* /*part_records*/) {}
 // No field records are read, so no name finds a field.

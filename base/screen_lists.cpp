@@ -3,5 +3,6 @@
 #include "base/screen_lists.h"
 
 ScreenListRow* ScreenList = nullptr;
+std::int16_t* scrn_bakcol = nullptr;
 DataField* load_field_recs = nullptr;
 std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};

@@ -12,8 +12,9 @@
 #include "base/export.h"
 #include "base/noact_table.h"
 
-struct FieldCtx;
 struct DataField;
+struct DisplayList;
+struct CursorOrderRow;
 struct GraphRec;
 struct MeterRec;
 struct LineChartRec;
@@ -37,6 +38,15 @@ static_assert(sizeof(KeyLinkRow) == 8);
 
 // Load language of a row whose texts were never read.
 constexpr std::uint8_t kScreenListNoLanguage = 255;
+
+// What a loaded screen draws and edits: its display-list groups (the static
+// drawing; a null pointer ends the array), its cursor order table and its
+// data fields (ended by a record whose value cell is null).
+struct FieldCtx {
+  DisplayList** groups;
+  CursorOrderRow* cursor_order;
+  DataField* fields;
+};
 
 // One screen's row, in field order.
 struct ScreenListRow {
@@ -64,16 +74,8 @@ struct ScreenListRow {
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern ScreenListRow* ScreenList;
 
-struct DisplayList;
-struct CursorOrderRow;
-// The drawing and the data fields of one loaded screen.
-struct FieldCtx {
-  DisplayList** groups;          // display-list groups, ended by a null entry
-  CursorOrderRow* cursor_order;  // the input fields in cursor order
-  DataField* fields;             // ended by a record whose value cell is null
-};
-
-// Background colour of each screen (Max_Op_Sc words; null before power-on).
+// Background colour word of each screen (Max_Op_Sc words; null before the
+// lists are allocated): the fill colour of the screen's first filled shape.
 extern std::int16_t* scrn_bakcol;
 
 // The data-field records of the operated screen (null when it has none): set
