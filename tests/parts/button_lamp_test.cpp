@@ -18,6 +18,7 @@
 #include "base/graphics.h"
 #include "base/screen_lists.h"
 #include "executor/cursor_focus.h"
+#include "parts/draw_state.h"
 #include "support/disp_parts.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
@@ -306,6 +307,37 @@ TEST_F(ButtonLampTest, LampFollowsItsSignalThroughOnAndOff) {
     value = p.value;
     EXPECT_EQ(pass(), p.drawn);
   }
+}
+
+TEST_F(ButtonLampTest, RangeLampChoosesTheColourSetOfItsValueRange) {
+  install_container(ContainerBuilder().member("RNGCOLOR.TXT", "1\n3 0 10 20 30 0 0 0 0\n").bytes());
+  ASSERT_EQ(rngcolor_read(), 0);
+  set_color_set(0);
+  std::int32_t value = 5;
+  DispPartRec& p =
+      d_.add("R", kPartRangeLamp, memory_signal(reinterpret_cast<std::uint8_t*>(&value), 4),
+             {{kCondTestBit, kCondOnSet | 0x7F, 2, 0}, kOffOtherwise});
+  p.data_type = 3;  // a signed 32-bit value
+  p.range_row = 0;
+  const struct {
+    std::int32_t value;
+    Log drawn;
+    int colour_set;
+  } passes[] = {
+      {5, {"R off"}, 0},                      // below the first threshold
+      {25, {"R on"}, 1},                      // two thresholds reached
+      {29, {}, 1},        {30, {"R on"}, 2},  // the third: another colour set, drawn again
+      {-7, {"R off"}, 2},
+  };
+  for (const auto& c : passes) {
+    SCOPED_TRACE(c.value);
+    value = c.value;
+    EXPECT_EQ(pass(), c.drawn);
+    EXPECT_EQ(cur_color_set(), c.colour_set);
+  }
+  install_container(ContainerBuilder().member("X", "").bytes());
+  rngcolor_read();
+  set_color_set(0);
 }
 
 TEST_F(ButtonLampTest, LowestBitIndexOfTheSevenColourBits) {
