@@ -55,8 +55,8 @@ constexpr int kCrtRectPoints = 5;
 struct CrtPolyline {  // L, N, Ld: 2 points; R, r, rd: 5 points
   std::int16_t count;
   std::int16_t xy[2 * kCrtRectPoints];
-  std::int16_t color;       // L: the record's colour value
-  std::uint8_t full_area;   // r: 1 when the rectangle covers the drawing area
+  std::int16_t color;      // L: the record's colour value
+  std::uint8_t full_area;  // r: 1 when the rectangle covers the drawing area
   std::uint8_t spare;
   std::int16_t spare2;
 };
@@ -149,8 +149,8 @@ void dl_line_set_entries(int line_type, int color_number, DisplayListEntry* entr
 void dl_fill_set_entries(int style, int type, int color_number, DisplayListEntry* entries);
 // Line type, the colour-set line colour of a colour number and the drawing
 // entry: three counted entries.
-void dl_line_row_set_entries(GraphicHandler draw, int line_type, int color_number,
-                             void* argument, std::uint8_t border, DisplayListEntry* entries);
+void dl_line_row_set_entries(GraphicHandler draw, int line_type, int color_number, void* argument,
+                             std::uint8_t border, DisplayListEntry* entries);
 
 // ---- parsers (line, next free entries, next free row; 0) ----
 
@@ -180,7 +180,7 @@ int parse_fpie_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* r
 int parse_fcircle_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);  // cd
 int parse_frect_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);    // rd
 int parse_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row,
-                       char* slot);                                                      // Sd
+                       char* slot);                                                       // Sd
 int parse_mlt_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);  // Sm
 int parse_field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);   // Z
 int parse_field_color_set_rec(const char* line, DisplayListEntry* entries,

@@ -471,17 +471,9 @@ const FieldStrCond* first_firing(const FieldStrCond* conds, int count, std::int1
   return nullptr;
 }
 
-// The field record a key names on the operated screen.
-DataField* field_of_key(const void* key) {
-  for (DataField* f = load_field_recs; f != nullptr && f->value_cell != nullptr; ++f) {
-    if (f->value_cell == key) return f;
-  }
-  return nullptr;
-}
-
 // Copies a text into the field's text buffer, bounded by its byte size.
 void field_text_set(const void* key, const char* text) {
-  DataField* f = field_of_key(key);
+  DataField* f = data_field_find(key, 0);
   if (f == nullptr || f->size == 0 || text == nullptr) return;
   copy_text(static_cast<char*>(const_cast<void*>(key)), f->size, text);
 }
@@ -610,7 +602,7 @@ int field_highlight(DispPartRec* part, int on) {
     part->saved_back = f->back_color;
     f->color = part->hilite_color;
     f->back_color = part->hilite_back;
-    f->redraw_countdown = 1;
+    f->redraw = 1;
     part->hilite_on = 1;
     return 1;
   }
@@ -619,7 +611,7 @@ int field_highlight(DispPartRec* part, int on) {
       f->color = static_cast<std::uint8_t>(part->saved_color);
       f->back_color = static_cast<std::uint8_t>(part->saved_back);
     }
-    f->redraw_countdown = 1;
+    f->redraw = 1;
     part->hilite_on = 0;
     return 1;
   }

@@ -7,6 +7,7 @@
 
 #include "base/archive.h"
 #include "base/color_members.h"
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/drawing_records.h"
 #include "base/mlt_lang.h"
@@ -487,14 +488,14 @@ int fill_triangle_cmd(void* argument) {
 
 int field_colour_cmd(void* argument) {
   const CrtFieldColor& rec = row_of(argument).field_color;
-  DataField* fields = load_field_recs;
+  DataField* fields = load_field_ctx != nullptr ? load_field_ctx->fields : nullptr;
   if (fields == nullptr || rec.index < 0 || rec.index >= field_count(fields)) return 0;
   DataField& f = fields[rec.index];
   const bool by_set = rec.by_set != 0;
   f.color = static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.color) : rec.color);
   f.back_color =
       static_cast<std::uint8_t>(by_set ? chgcolor_color(rec.back_color) : rec.back_color);
-  f.redraw_countdown = 1;
+  f.redraw = 1;
   return 0;
 }
 

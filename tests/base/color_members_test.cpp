@@ -161,6 +161,7 @@ TEST_F(ColorMembersTest, ArcEndPointsFollowTheAnglesCounterClockwise) {
       {900, 50, {100, 50}}, {0, 50, {150, 100}},  {1800, 50, {50, 100}}, {2700, 50, {100, 150}},
       {450, 10, {107, 93}}, {1350, 10, {93, 93}}, {0, 0, {100, 100}},
   };
+  const std::int16_t saved_mode = draw_state.arc_mode;
   draw_state.arc_mode = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.angle);
@@ -183,7 +184,7 @@ TEST_F(ColorMembersTest, ArcEndPointsFollowTheAnglesCounterClockwise) {
   a.radius = 50;
   arc_end_points(&a);
   EXPECT_EQ(a.start_x, 0);
-  draw_state.arc_mode = 1;
+  draw_state.arc_mode = saved_mode;
 }
 
 }  // namespace

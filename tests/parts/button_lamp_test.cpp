@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
@@ -458,15 +459,17 @@ class SwitchedFieldTest : public ButtonLampTest {
     fields_[0].color = 1;
     fields_[0].back_color = 2;
     fields_[1] = DataField{};
-    load_field_recs = fields_;
+    ctx_.fields = fields_;
+    load_field_ctx = &ctx_;
   }
   void TearDown() override {
-    load_field_recs = nullptr;
+    load_field_ctx = nullptr;
     ButtonLampTest::TearDown();
   }
 
   char text_[8];
   DataField fields_[2];
+  FieldCtx ctx_{};
 };
 
 TEST_F(SwitchedFieldTest, FirstFiringRowSetsTheTextCutToTheField) {

@@ -103,6 +103,7 @@ class DisplayListTest : public ::testing::Test {
     ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
     ScreenWidth = 640;
     ScreenHeight = 480;
+    saved_arc_mode_ = draw_state.arc_mode;
     draw_state.arc_mode = 1;
     set_paint_style(kPaintSolid);
     set_line_type(1);
@@ -110,7 +111,10 @@ class DisplayListTest : public ::testing::Test {
     tovi_sim::clear_draw_log();
     tovi_sim::console_clear();
   }
-  void TearDown() override { set_draw_origin(0, 0); }
+  void TearDown() override {
+    set_draw_origin(0, 0);
+    draw_state.arc_mode = saved_arc_mode_;
+  }
 
   static void expect_probes(std::initializer_list<Probe> probes) {
     for (const Probe& p : probes) {
@@ -125,6 +129,8 @@ class DisplayListTest : public ::testing::Test {
     }
     return out;
   }
+
+  std::int16_t saved_arc_mode_ = 2;
 };
 
 // ---- figures ----
