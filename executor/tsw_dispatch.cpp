@@ -329,10 +329,11 @@ bool action_allowed(TouchSwitch* switches, int index) {
   switch (switches[index].type) {
     case kTswKeyIn:
     case kTswGroupFunction:
-    case kTswScreenCall13:
+      return true;
     case kTswDataInput:
     case kTswDataInputNoLabel:
-      return true;
+      keyin_link_clear();
+      return tsw_blocked_fn(index, switches) == 0;
     case kTswOutput9:
     case kTswOutput10:
       if (tsw_hold_off(index, switches) == 1) return false;
