@@ -25,6 +25,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "base/text_conv.h"
 #include "base/tsw_records.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"

@@ -132,4 +132,27 @@ int key_slot_binding(int slot, TouchPoint* centre, std::int16_t* member_pos);
 int win_elem_hit(const TswWinElem* elems, int count, int set);
 extern std::int16_t touched_elem;
 
+// ---- lines of the part action information window ----
+
+// Twenty lines of the window and, after the last one used, room for the
+// overflow message; the count of lines used (at most 20).
+constexpr int kInfoRows = 20;
+constexpr std::size_t kInfoRowSize = 129;
+extern char info_lines[kInfoRows + 1][kInfoRowSize];
+extern std::int16_t info_line_count;
+// Appends a text, wrapped at ScreenCol - 4 characters; when the window is
+// full the overflow message goes into the row after the last.
+void info_line_add(const char* text);
+// "%d:" of a path 1 to 9, else the empty text (one buffer, overwritten by
+// each call). Letters are made upper case with text_to_upper (helpers.h).
+const char* path_prefix_text(std::int16_t path);
+
+struct SignalLocation;
+// The notation of a signal: its path (0 none), area letter and byte address;
+// 'z' when it has none, 'v' for a variable of the runtime (a watch byte
+// gives its watch index as address).
+void signal_notation(std::uint8_t flags, std::int16_t* path, char* letter, std::uint16_t* address,
+                     const SignalLocation& location);
+void location_notation(const SignalLocation& location, char* letter, std::uint16_t* address);
+
 #endif

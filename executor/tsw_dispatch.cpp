@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/noact_table.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/sram.h"
 #include "base/tsw_records.h"
 #include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
@@ -69,12 +71,52 @@ const TswAction& alternate_block(const TouchSwitch& sw) {
 
 std::int32_t now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
 
+// The switch walk starts at the first touch: every switch under the touch
+// point is shown in turn, member after member.
+void walk_start(const LoopRun& run) {
+  ctrlnum_info[kCtrlNumTestRunning] = 1;
+  switch_walk.found = 0;
+  switch_walk.shown = 0;
+  switch_walk.last_found = -1;
+  switch_walk.member_pos = 0;
+  switch_walk.member_count = static_cast<std::int16_t>(run.count);
+  switch_walk.point_x = static_cast<std::int16_t>(ScreenWidth + 1);
+  action_info_mode = 1;
+}
+
+bool walk_passes_over(std::uint8_t type) {
+  switch (type) {
+    case kTswKeyIn:
+    case kTswDataInput:
+    case kTswGroupFunction:
+    case kTswKeyInScreen14:
+    case kTswKeyInScreen15:
+    case kTswDataInputNoLabel:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Finds the member whose switch lies under the touch: its key code (0 none),
 // with that member operated.
 std::int16_t touched_key(LoopRun& run) {
-  for (int p = 0; p < run.count; ++p) {
+  const bool walk = Qvprmcntl[kQvprmSwitchWalk] != 0;
+  if (walk && ctrlnum_info[kCtrlNumTestRunning] == 0) walk_start(run);
+  for (int p = walk ? switch_walk.member_pos : 0; p < run.count; ++p) {
     loop_member_select(run, p);
-    const std::int16_t key = show_action_info(tsw_cur_switches(), tsw_cur_switch_count());
+    TouchSwitch* switches = tsw_cur_switches();
+    const int count = tsw_cur_switch_count();
+    std::int16_t key = show_action_info(switches, count);
+    // The walk passes over the input switches and the timed functions under
+    // the touch, unless the first switch it found is one.
+    while (walk && key != 0 && walk_passes_over(switches[pressed_switch].type)) {
+      if (switch_walk.found == 1) {
+        ctrlnum_info[kCtrlNumTestRunning] = 0;
+        break;
+      }
+      key = show_action_info(switches, count);
+    }
     if (key != 0) return key;
   }
   return 0;
@@ -329,10 +371,11 @@ bool action_allowed(TouchSwitch* switches, int index) {
   switch (switches[index].type) {
     case kTswKeyIn:
     case kTswGroupFunction:
-    case kTswScreenCall13:
+      return true;
     case kTswDataInput:
     case kTswDataInputNoLabel:
-      return true;
+      keyin_link_clear();
+      return tsw_blocked_fn(index, switches) == 0;
     case kTswOutput9:
     case kTswOutput10:
       if (tsw_hold_off(index, switches) == 1) return false;

@@ -51,10 +51,15 @@ constexpr char kMainDef[] =
     "K1 0 5 SETUP NULL 0 -1 300 400 419 459 -1\n"
     "K1 0 2 PC_BR[105] 0 PC_BR[100] 2 1 -1 440 400 559 459 2\n";
 
-// A momentary switch setting R102.0 where MAIN has its screen call.
+// A momentary switch setting R102.0 where MAIN has its screen call; two
+// radio buttons of group 1 on R103.0 (on at load) and R103.1; a check box
+// inverting R104.0.
 constexpr char kSetupDef[] =
-    "QV2 0\n5 0 1\nD1 SETUP\nD2 SETUPDATA\n"
-    "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 0\n";
+    "QV2 0\n5 0 4\nD1 SETUP\nD2 SETUPDATA\n"
+    "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 0\n"
+    "K1 0 17 NULL 0 PC_BR[103] 0 1 1 0 0 0 0 -1 1 -1 20 100 139 139 20\n"
+    "K1 0 17 NULL 0 PC_BR[103] 1 1 0 0 0 0 0 -1 2 -1 160 100 279 139 21\n"
+    "K1 0 18 NULL 0 PC_BR[104] 0 0 1 0 0 0 0 -1 3 -1 300 100 419 139 22\n";
 
 struct Write {
   std::uint32_t address;
@@ -196,6 +201,30 @@ TEST_F(ScreenLoopTest, ScreenCallEndsTheRunAndItsTouchDoesNotPressTheNewGroup) {
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
     EXPECT_TRUE(bit(102, 0));
     EXPECT_EQ(*second, -100);
+  });
+}
+
+TEST_F(ScreenLoopTest, ARadioButtonTurnsTheOtherOfItsGroupOffAndACheckBoxInvertsItsBit) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    EXPECT_TRUE(bit(103, 0));  // set at load
+    start_loop("SETUP", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tap(200, 120);
+    EXPECT_FALSE(bit(103, 0));
+    EXPECT_TRUE(bit(103, 1));
+    const TouchSwitch* sw = tsw_switches(scrn_name_index("SETUP"));
+    EXPECT_EQ(sw[1].state, 0);
+    EXPECT_EQ(sw[2].state, 1);
+    EXPECT_EQ(watch_byte(1, 21), 1);  // stays shown on after the release
+    EXPECT_EQ(watch_byte(1, 20), 0);
+    tap(200, 120);  // on already: nothing changes
+    EXPECT_TRUE(bit(103, 1));
+    EXPECT_EQ(sw[2].state, 1);
+    tap(350, 120);
+    EXPECT_TRUE(bit(104, 0));
+    tap(350, 120);
+    EXPECT_FALSE(bit(104, 0));
   });
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
@@ -218,6 +221,74 @@ TEST_F(KeySlotTest, PressedStatesFollowTheKindOfTheSwitch) {
   EXPECT_EQ(watch_[1], 1);
   radio_watch_clear(&sw[1]);
   EXPECT_EQ(watch_[1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- lines of the part action information window ----
+
+class InfoLinesTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    info_line_count = 0;
+  }
+  void TearDown() override {
+    info_line_count = 0;
+    std::memset(info_lines, 0, sizeof info_lines);
+    SWwatch = nullptr;
+    ScreenTablesTest::TearDown();
+  }
+};
+
+TEST_F(InfoLinesTest, LongTextsWrapAndAFullWindowShowsTheOverflow) {
+  const int width = ScreenCol - 4;  // 76
+  const std::string text(static_cast<std::size_t>(width * 2 + width / 2), 'x');
+  info_line_add(text.c_str());
+  EXPECT_EQ(info_line_count, 3);
+  EXPECT_EQ(std::strlen(info_lines[0]), static_cast<std::size_t>(width));
+  EXPECT_EQ(std::strlen(info_lines[2]), static_cast<std::size_t>(width / 2));
+  info_line_count = 20;
+  info_line_add("more");
+  EXPECT_EQ(info_line_count, 20);
+  EXPECT_STREQ(info_lines[20], "The number of maximum messages was exceeded.");
+  EXPECT_STREQ(path_prefix_text(3), "3:");
+  EXPECT_STREQ(path_prefix_text(0), "");
+  EXPECT_STREQ(path_prefix_text(10), "");
+}
+
+TEST_F(InfoLinesTest, SignalsAreNamedByPathAreaAndAddress) {
+  std::int16_t path = -1;
+  char letter = 0;
+  std::uint16_t address = 0;
+  signal_notation(kSignalPmc, &path, &letter, &address,
+                  SignalLocation::pmc_at(pmc_addr_pack(2005, 17)));
+  EXPECT_EQ(path, 2);
+  EXPECT_EQ(letter, 'R');
+  EXPECT_EQ(address, 17);
+  signal_notation(kSignalPmc, &path, &letter, &address,
+                  SignalLocation::pmc_at(pmc_addr_pack(2020, 17)));
+  EXPECT_EQ(path, 0);
+  EXPECT_EQ(letter, 'z');
+  // A watch byte names its watch index.
+  std::uint8_t watch[kScreens * 100] = {};
+  SWwatch = watch;
+  signal_notation(kSignalMemory, &path, &letter, &address,
+                  SignalLocation::memory(&watch[100 + 7], 1));
+  EXPECT_EQ(letter, 'v');
+  EXPECT_EQ(address, 7);
+  // A byte of the PMC image names its area and address.
+  install_container(ContainerBuilder().member("pmcinfo.txt", "X 0 127\nR 0 1999\n").bytes());
+  CreatPMCAreaTable();
+  CreatPMC_WorkArea();
+  CreatPMC_DIOArea();
+  SignalLocation at;
+  const std::uint8_t kind = resolve_byte_var("PC_BR[12]", &at);
+  signal_notation(kind, &path, &letter, &address, at);
+  EXPECT_EQ(letter, 'R');
+  EXPECT_EQ(address, 12);
 }
 
 }  // namespace
