@@ -2,6 +2,14 @@
 // the group run and the main loop talk to the screen operation loop. Each
 // flag has one writer that sets it and one reader that clears it; the order
 // in which they are read and cleared is given with each.
+//
+// Order in a run: the set-up reads input_popup_ended with input_switch_note
+// and clears both; each pass then reads, before any panel input and the
+// first that applies winning, autochg_applied (no input at all), input_done,
+// focus_move_pending, the sub-screen exchange flags, and last auto_move_none
+// with input_popup_ended and input_switch_note; autochg_applied is cleared
+// in the first pass that has neither input nor a held touch. The end of the
+// run reads input_popup_ended once more before the symbols are freed.
 #ifndef QV_EXECUTOR_LOOP_FLAGS_H
 #define QV_EXECUTOR_LOOP_FLAGS_H
 
