@@ -141,7 +141,18 @@ int main() {
   }
   const double one = (cpu_us() - start) / kRepetitions;
 
+  // The same pass with nothing changed: what reading the signals costs.
+  start = cpu_us();
+  for (int r = 0; r < kRepetitions; ++r) {
+    field_attr_update(cur_field_attr_list());
+    field_str_update(cur_field_str_list());
+    redraw_changed_parts(0, op_scrn, &ctx);
+    update_touch_parts(&s.list, s.edges.data());
+  }
+  const double idle = (cpu_us() - start) / kRepetitions;
+
   std::printf("full redraw of 200 parts: %.1f us\n", full);
   std::printf("pass with one lamp changed (200 parts): %.1f us\n", one);
+  std::printf("pass with no part changed (200 parts): %.1f us\n", idle);
   return 0;
 }
