@@ -223,7 +223,9 @@ bool read_attr_entries(DefCursor* c, FieldEntry* slots) {
   return true;
 }
 
-std::int16_t slot_test(int slot) { return slot == kCondSlotAlways ? kCondTestAlways : kCondTestBit; }
+std::int16_t slot_test(int slot) {
+  return slot == kCondSlotAlways ? kCondTestAlways : kCondTestBit;
+}
 std::uint16_t slot_mask(int slot) {
   if (slot == kCondSlotAlways) return 0;
   return slot < 8 ? entry_mask(slot, 1) : entry_mask(slot - 8, 0);
@@ -247,9 +249,10 @@ void str_conds_free(FieldStrCond* conds, int n) {
 // Reads the switched-text rows of the member.
 int field_str_mk(int rows, int cond_total) {
   if (rows <= 0) return kMcdOk;
-  auto* recs = static_cast<FieldStrRec*>(checked_calloc(static_cast<std::size_t>(rows), sizeof(FieldStrRec)));
-  auto* conds = static_cast<FieldStrCond*>(
-      checked_calloc(static_cast<std::size_t>(cond_total > 0 ? cond_total : 1), sizeof(FieldStrCond)));
+  auto* recs = static_cast<FieldStrRec*>(
+      checked_calloc(static_cast<std::size_t>(rows), sizeof(FieldStrRec)));
+  auto* conds = static_cast<FieldStrCond*>(checked_calloc(
+      static_cast<std::size_t>(cond_total > 0 ? cond_total : 1), sizeof(FieldStrCond)));
   int used = 0;
   int result = kMcdOk;
   char line[kMcdLineSize];
@@ -325,9 +328,10 @@ int field_str_mk(int rows, int cond_total) {
 // Reads the switched-attribute rows of the member.
 int field_attr_mk(int rows, int cond_total) {
   if (rows <= 0) return kMcdOk;
-  auto* recs = static_cast<FieldAttrRec*>(checked_calloc(static_cast<std::size_t>(rows), sizeof(FieldAttrRec)));
-  auto* conds = static_cast<FieldAttrCond*>(
-      checked_calloc(static_cast<std::size_t>(cond_total > 0 ? cond_total : 1), sizeof(FieldAttrCond)));
+  auto* recs = static_cast<FieldAttrRec*>(
+      checked_calloc(static_cast<std::size_t>(rows), sizeof(FieldAttrRec)));
+  auto* conds = static_cast<FieldAttrCond*>(checked_calloc(
+      static_cast<std::size_t>(cond_total > 0 ? cond_total : 1), sizeof(FieldAttrCond)));
   auto* slots = static_cast<FieldEntry*>(checked_calloc(kCondSlots, sizeof(FieldEntry)));
   int used = 0;
   int result = kMcdOk;
@@ -457,7 +461,9 @@ struct PartRow {
   bool inner_held_tag;  // the inner row is "M4" with the symbol "NULL"
 };
 
-bool read_size(PartRow* p, DefCursor* c) { return get_short(&p->width, c) && get_short(&p->height, c); }
+bool read_size(PartRow* p, DefCursor* c) {
+  return get_short(&p->width, c) && get_short(&p->height, c);
+}
 
 bool read_one_position(PartRow* p, DefCursor* c) {
   p->pos_count = 1;
@@ -465,7 +471,8 @@ bool read_one_position(PartRow* p, DefCursor* c) {
 }
 
 bool read_positions(PartRow* p, DefCursor* c) {
-  if (!get_short(&p->pos_count, c) || p->pos_count < 0 || p->pos_count > kPartPositionsMax) return false;
+  if (!get_short(&p->pos_count, c) || p->pos_count < 0 || p->pos_count > kPartPositionsMax)
+    return false;
   for (int i = 0; i < p->pos_count; ++i) {
     if (!get_short(&p->pos[i].x, c) || !get_short(&p->pos[i].y, c)) return false;
   }
@@ -474,7 +481,8 @@ bool read_positions(PartRow* p, DefCursor* c) {
 
 // signal, bit flag, bit, mode number, positions, index variable.
 bool read_signal_block(PartRow* p, DefCursor* c) {
-  if (!get_word(p->signal, c, kVarNameMax) || def_get_byte(&p->bit_flag, c) != kDefTokenOk) return false;
+  if (!get_word(p->signal, c, kVarNameMax) || def_get_byte(&p->bit_flag, c) != kDefTokenOk)
+    return false;
   std::uint8_t bit = 0;
   if (def_get_byte(&bit, c) != kDefTokenOk) return false;
   p->bit = p->bit_flag != 0 ? static_cast<std::int16_t>(bit) : -1;
@@ -531,7 +539,7 @@ bool read_form_one(PartRow* p, DefCursor* c) {
 
 bool read_form_two(PartRow* p, DefCursor* c) {
   if (!get_word(p->symbol, c, kSymbolNameMax) || !get_short(&p->kind, c)) return false;
-  if (p->kind < 0 || p->kind > 4) return false;
+  if (p->kind < kPartPlain || p->kind > kPartFocusPlain) return false;
   for (int v = 0; v < 3; ++v) {
     if (!read_var_bit(p->vars[v], &p->var_bits[v], c)) return false;
   }
@@ -547,10 +555,10 @@ bool read_form_two(PartRow* p, DefCursor* c) {
 bool read_form_three(PartRow* p, DefCursor* c) {
   std::int16_t b1 = 0;
   std::int16_t b2 = 0;
-  if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) || !get_word(p->text, c, kPartTextMax) ||
-      !read_one_position(p, c) || !get_short(&b1, c) || !get_short(&b2, c) || !get_short(&p->option2, c) ||
-      !get_word(p->signal, c, kVarNameMax) || !get_word(p->short_text, c, kPartShortTextMax) ||
-      !get_short(&p->option1, c)) {
+  if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) ||
+      !get_word(p->text, c, kPartTextMax) || !read_one_position(p, c) || !get_short(&b1, c) ||
+      !get_short(&b2, c) || !get_short(&p->option2, c) || !get_word(p->signal, c, kVarNameMax) ||
+      !get_word(p->short_text, c, kPartShortTextMax) || !get_short(&p->option1, c)) {
     return false;
   }
   p->opt_byte1 = static_cast<std::uint8_t>(b1);
@@ -567,10 +575,11 @@ bool read_form_four(PartRow* p, DefCursor* c) {
 }
 
 bool read_form_five(PartRow* p, DefCursor* c) {
-  if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) || !get_word(p->signal, c, kVarNameMax) ||
-      !read_one_position(p, c) || !get_word(p->short_text, c, kPartShortTextMax) ||
-      !get_short(&p->option1, c) || !get_short(&p->option2, c) ||
-      !get_word(p->call_text, c, kPartTextMax) || !get_short(&p->call_option, c)) {
+  if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) ||
+      !get_word(p->signal, c, kVarNameMax) || !read_one_position(p, c) ||
+      !get_word(p->short_text, c, kPartShortTextMax) || !get_short(&p->option1, c) ||
+      !get_short(&p->option2, c) || !get_word(p->call_text, c, kPartTextMax) ||
+      !get_short(&p->call_option, c)) {
     return false;
   }
   fixed_conds(p);
@@ -580,10 +589,11 @@ bool read_form_five(PartRow* p, DefCursor* c) {
 bool read_form_six(PartRow* p, DefCursor* c) {
   std::int16_t unused = 0;
   if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) || !get_short(&p->var_type, c) ||
-      !get_short(&unused, c) || !get_word(p->signal, c, kVarNameMax) || !get_short(&p->value_number, c) ||
-      !read_var_bit(p->second, &p->second_bit, c) || !read_one_position(p, c) ||
-      !get_word(p->short_text, c, kPartShortTextMax) || !get_short(&p->option1, c) ||
-      !get_short(&p->option2, c) || !get_word(p->call_text, c, kPartTextMax)) {
+      !get_short(&unused, c) || !get_word(p->signal, c, kVarNameMax) ||
+      !get_short(&p->value_number, c) || !read_var_bit(p->second, &p->second_bit, c) ||
+      !read_one_position(p, c) || !get_word(p->short_text, c, kPartShortTextMax) ||
+      !get_short(&p->option1, c) || !get_short(&p->option2, c) ||
+      !get_word(p->call_text, c, kPartTextMax)) {
     return false;
   }
   fixed_conds(p);
@@ -633,7 +643,8 @@ bool read_form(PartRow* p, PartForm form, DefCursor* c) {
 bool read_slot_bit(PartRow* p, DefCursor* c) {
   if (noact_tbl.slot_count == 0) return false;
   if (!get_short(&p->slot, c) || !get_short(&p->slot_bit, c)) return false;
-  return p->slot >= 0 && p->slot < noact_tbl.slot_count && p->slot_bit >= 0 && p->slot_bit <= kBitMax;
+  return p->slot >= 0 && p->slot < noact_tbl.slot_count && p->slot_bit >= 0 &&
+         p->slot_bit <= kBitMax;
 }
 
 // Parses one displayed-part row: false for a bad row.
@@ -653,7 +664,8 @@ bool parse_part_row(const char* line, PartRow* p, FieldEntry* conds) {
       if (!read_slot_bit(p, &c)) return false;
       const char* inner = c;
       const TagInfo in = tag_info(inner);
-      if (in.form == PartForm::kBad || in.form == PartForm::kEight || in.form == PartForm::kConditional) {
+      if (in.form == PartForm::kBad || in.form == PartForm::kEight ||
+          in.form == PartForm::kConditional) {
         return false;
       }
       DefCursor ic = row_fields(inner, in.skip);
@@ -754,12 +766,12 @@ int resolve_part_signals(DispPartRec* part, const PartRow& row) {
     case 3:
     case 4:
       ok = resolve_var(row.signal, VarWidth::kByte, &part->signal) &&
-           resolve_part_signal(row.vars[0], static_cast<std::int8_t>(row.var_bits[0]), VarWidth::kByte,
-                               &part->invert_signal) &&
-           resolve_part_signal(row.vars[1], static_cast<std::int8_t>(row.var_bits[1]), VarWidth::kByte,
-                               &part->enable_signal) &&
-           resolve_part_signal(row.vars[2], static_cast<std::int8_t>(row.var_bits[2]), VarWidth::kByte,
-                               &part->inhibit_signal);
+           resolve_part_signal(row.vars[0], static_cast<std::int8_t>(row.var_bits[0]),
+                               VarWidth::kByte, &part->invert_signal) &&
+           resolve_part_signal(row.vars[1], static_cast<std::int8_t>(row.var_bits[1]),
+                               VarWidth::kByte, &part->enable_signal) &&
+           resolve_part_signal(row.vars[2], static_cast<std::int8_t>(row.var_bits[2]),
+                               VarWidth::kByte, &part->inhibit_signal);
       part->signal_mode = row.option_byte;
       break;
     case kPartRangeLamp: {
@@ -772,8 +784,8 @@ int resolve_part_signals(DispPartRec* part, const PartRow& row) {
         ok = resolve_var(row.signal, kWidths[row.var_type], &part->signal);
       }
       part->range_row = row.value_number;
-      ok = ok && resolve_part_signal(row.second, static_cast<std::int8_t>(row.second_bit), VarWidth::kByte,
-                                     &part->blink_signal);
+      ok = ok && resolve_part_signal(row.second, static_cast<std::int8_t>(row.second_bit),
+                                     VarWidth::kByte, &part->blink_signal);
       break;
     }
     case kPartCallButton:
@@ -850,7 +862,8 @@ int part_role(int subkind, int cond_kind, bool held, int kind) {
     case 2:
       if (held) return kRoleHidden;
       if (cond_kind == kCondX) return kRoleLive;
-      if (cond_kind == kCondEight) return kind == kPartInterlocked ? kRoleInterlock : kRoleLookupOnly;
+      if (cond_kind == kCondEight)
+        return kind == kPartInterlocked ? kRoleInterlock : kRoleLookupOnly;
       return kRoleNone;
     case 4:
       return held ? kRoleGroupHidden : kRoleGroupState;
@@ -860,7 +873,8 @@ int part_role(int subkind, int cond_kind, bool held, int kind) {
 }
 
 void lists_set_role(DispPartRec* part, int role) {
-  if (part->on_view != nullptr && part->on_view->part.part_class != 0) part_id_set_role(&part->on_view->part, role);
+  if (part->on_view != nullptr && part->on_view->part.part_class != 0)
+    part_id_set_role(&part->on_view->part, role);
   if (part->off_view != nullptr && part->off_view->part.part_class != 0) {
     part_id_set_role(&part->off_view->part, role);
   }
@@ -879,10 +893,12 @@ int load_part_symbols(PartsBuild* b) {
     if (r != kSymbolOk) return kMcdBadRow;
     part->radio_group = group;
     if (part->on_view == nullptr) continue;
-    work->id = part->on_view->part.part_class != 0 || part->off_view == nullptr ? part->on_view->part
-                                                                                : part->off_view->part;
+    work->id = part->on_view->part.part_class != 0 || part->off_view == nullptr
+                   ? part->on_view->part
+                   : part->off_view->part;
     work->subkind = static_cast<std::uint8_t>(part_id_subkind(&work->id));
-    work->role = static_cast<std::uint8_t>(part_role(work->subkind, work->cond_kind, work->held != 0, part->kind));
+    work->role = static_cast<std::uint8_t>(
+        part_role(work->subkind, work->cond_kind, work->held != 0, part->kind));
     lists_set_role(part, work->role);
     if (i > 0 && is_same_tqvinput(&b->work[i - 1].id, &work->id) != 0) {
       b->work[i - 1].role = kRoleInputFirst;
@@ -921,7 +937,8 @@ int conditional_pass(int parts, int lines_before) {
     PartRow row{};
     DefCursor c = row_fields(line, tag.skip);
     if (!read_slot_bit(&row, &c)) return kMcdBadRow;
-    if (noact_slot_dynamic(row.slot) != 0 && noact_scrn_add(op_scrn, row.slot) != 0) return kMcdNoMemory;
+    if (noact_slot_dynamic(row.slot) != 0 && noact_scrn_add(op_scrn, row.slot) != 0)
+      return kMcdNoMemory;
   }
   return memfile_skip_lines(lines_before) == 0 ? kMcdOk : kMcdRewind;
 }
@@ -969,7 +986,8 @@ void add_switch_noact_slots() {
   const TswListRow* row = tsw_list != nullptr ? &tsw_list[op_scrn] : nullptr;
   for (int i = 0; row != nullptr && i < row->switch_count; ++i) {
     const TouchSwitch& sw = row->switches[i];
-    if (sw.noact_kind != 0 && noact_slot_dynamic(sw.noact_slot) != 0) noact_scrn_add(op_scrn, sw.noact_slot);
+    if (sw.noact_kind != 0 && noact_slot_dynamic(sw.noact_slot) != 0)
+      noact_scrn_add(op_scrn, sw.noact_slot);
   }
 }
 
@@ -1084,6 +1102,16 @@ int mcd_member_read(const McdCounts& n) {
   return r;
 }
 
+// A screen read afresh starts without records: what an earlier load left is
+// released and the counts become 0, so a failed load leaves empty lists.
+void mcd_lists_reset() {
+  free_def_tables();
+  const std::int32_t s = op_scrn;
+  field_str_list[s] = FieldStrList{};
+  field_attr_list[s] = FieldAttrList{};
+  disp_parts_list[s] = DispPartsList{};
+}
+
 void part_drawings_free(DispPartRec* part, CrtCrdRow* crd, char* text_slots) {
   symbol_part_free(part->on_view, part->off_view, crd, text_slots);
   part->on_view = nullptr;
@@ -1098,6 +1126,7 @@ std::int16_t mcd_data_load(const char* member) {
     noact_scrn_read(op_scrn);
     return kMcdOk;
   }
+  mcd_lists_reset();
   McdCounts n{};
   if (memfile_open_counted(member, "r") == 0) return kMcdBadRow;
   int r = kMcdBadRow;

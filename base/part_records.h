@@ -60,8 +60,8 @@ struct PartPos {
 
 // A condition row of a displayed part: which state to show.
 struct DispPartCond {
-  std::int16_t test;   // kCondTestBit or kCondTestAlways
-  std::uint16_t mask;  // the bit's mask in the low byte, kCondOnSet
+  std::int16_t test;    // kCondTestBit or kCondTestAlways
+  std::uint16_t mask;   // the bit's mask in the low byte, kCondOnSet
   std::int16_t action;  // 1 show state 1 (off view), 2 show state 2 (on view)
   std::int16_t value;   // handed to the drawing and recorded
 };
@@ -131,8 +131,8 @@ constexpr std::uint8_t kNoActBitNone = 255;
 
 // A displayed part (button, lamp and the other symbol parts) of a screen.
 struct DispPartRec {
-  SignalRef signal;         // main signal, tested by the condition rows
-  std::int16_t data_type;   // read width: 0 or 1 byte, 2 word, 3 long (4 to 6 second variants)
+  SignalRef signal;        // main signal, tested by the condition rows
+  std::int16_t data_type;  // read width: 0 or 1 byte, 2 word, 3 long (4 to 6 second variants)
   std::int16_t width;
   std::int16_t height;
   std::int16_t signal_bit;  // -1 none
@@ -140,8 +140,8 @@ struct DispPartRec {
   DisplayList* on_view;     // drawing of state 2 (the records before "OFF")
   DisplayList* off_view;    // drawing of state 1 (the records after "OFF")
   std::int16_t pos_count;
-  PartPos* positions;       // into the screen's DspPrtCrdLst array
-  SignalRef pos_source;     // word variable selecting the position; flags 0 none
+  PartPos* positions;    // into the screen's DspPrtCrdLst array
+  SignalRef pos_source;  // word variable selecting the position; flags 0 none
   std::int16_t cond_count;
   DispPartCond* conds;      // into the screen's DspPrtBitLst array
   std::int16_t kind;        // PartKind, or 0 to 4 and 7
@@ -161,9 +161,9 @@ struct DispPartRec {
   std::uint8_t hilite_color;    // kind 9: colours given to the linked field
   std::uint8_t hilite_back;
   char short_text[kPartShortTextMax + 1];  // cursor screen name, "NULL" none
-  std::int16_t option1;  // cursor part number (0 none)
-  std::int16_t option2;  // linked field index (-1 none)
-  std::int32_t saved_color;  // kind 9: the linked field's colours while highlighted
+  std::int16_t option1;                    // cursor part number (0 none)
+  std::int16_t option2;                    // linked field index (-1 none)
+  std::int32_t saved_color;                // kind 9: the linked field's colours while highlighted
   std::int32_t saved_back;
   std::uint8_t hilite_on;
   std::uint8_t held_result;  // the call text's answer held after a touch

@@ -5,7 +5,6 @@
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
-#include "base/symbol_parts.h"
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}
@@ -24,9 +23,6 @@ std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
 std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
 std::int16_t ZELE_readfkey() { return 0; }
 
-// No symbol part is ever loaded.
-void symbol_list_free() {}
-
 // ---- field, message and chart records of ".crt" members ----
 // Their records are passed over: a screen has no data fields, key links,
 // text messages, histories, lamps, graphs, meters or charts.
@@ -44,17 +40,3 @@ void crt_record_lists_free(ScreenListRow* /*row*/) {}
 // ---- screen clock ----
 // No clock is drawn.
 int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
-
-// ---- symbol part members ----
-// No symbol member is read: parts have no drawings.
-int symbol_part_load(const char* /*member*/, DisplayList** on_view, DisplayList** off_view,
-                     CrtCrdRow** rows, char** text_slots, std::int16_t* group) {
-  *on_view = nullptr;
-  *off_view = nullptr;
-  *rows = nullptr;
-  *text_slots = nullptr;
-  *group = 0;
-  return 0;
-}
-void symbol_part_free(DisplayList* /*on_view*/, DisplayList* /*off_view*/, CrtCrdRow* /*rows*/,
-                      char* /*text_slots*/) {}

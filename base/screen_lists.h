@@ -93,11 +93,6 @@ extern "C" QV_EXPORT std::uint8_t ctrlnum_info[kCtrlNumInfoSize];
 // information runs.
 constexpr std::size_t kCtrlNumTestRunning = 30;
 
-// The data field of the operated screen's first field record of that name
-// (exact comparison), or null: also when the screen has no field records or
-// its first record has an empty name.
-DataField* field_link_by_name(const char* name);
-
 // Allocates the per-screen lists of the ".crt" reader for n screens, every
 // slot empty (checked allocation).
 void crt_lists_alloc(int n);

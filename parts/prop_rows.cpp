@@ -110,7 +110,8 @@ void prop_values_fill(int form, int code, const char* text, std::int32_t value, 
       v->delete_index = value;
       return;
     default:
-      if (code > kPropColorFirst && code <= kPropColorLast) color_text(prop_color_slot(v, code), text);
+      if (code > kPropColorFirst && code <= kPropColorLast)
+        color_text(prop_color_slot(v, code), text);
       return;
   }
 }
@@ -140,8 +141,8 @@ int color_text_index(const char* hex) {
   int best = 0;
   int best_distance = -1;
   for (int i = 0; i < kPaletteSize; ++i) {
-    const int d =
-        std::abs(r - palette_red(i)) + std::abs(g - palette_green(i)) + std::abs(b - palette_blue(i));
+    const int d = std::abs(r - palette_red(i)) + std::abs(g - palette_green(i)) +
+                  std::abs(b - palette_blue(i));
     if (best_distance < 0 || d < best_distance) {
       best = i;
       best_distance = d;
