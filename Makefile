@@ -2,6 +2,8 @@
 #   make demo   set-up, release build in build/release, run the demo scenario into out/demo
 #   make test   set-up, sanitizer build in build/test, run every test with ctest
 #   make build  set-up and build build/test without running the tests
+#   make bench  release build of bench/ and a run of every benchmark (figures in
+#               microseconds of CPU time, one a line)
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, all at once; FUZZ_TARGETS=name... picks some
 #   make clean  remove build/ and out/
@@ -43,7 +45,7 @@ define configure
 	fi
 endef
 
-.PHONY: setup demo release test build fuzz fuzz-build clean
+.PHONY: setup demo release test build bench fuzz fuzz-build clean
 
 setup:
 	@mkdir -p build
@@ -70,6 +72,10 @@ demo: release
 	@rm -f out/demo/sram.bin
 	$(DEMO_RUN) --scenario examples/demo/first_power_on.yaml --out out/demo/first
 	$(DEMO_RUN) --scenario examples/demo/scenario.yaml --out out/demo
+
+bench: release
+	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)
+	@for program in $(RELEASE_DIR)/bin/*_bench; do "$$program"; done
 
 build: setup
 	$(call configure,$(TEST_DIR),$(TEST_OPTIONS))

@@ -76,16 +76,6 @@ void with_solid_line(Draw draw) {
   set_style_mask(saved);
 }
 
-// The n-th field (from 0) of the operated screen whose value cell is cell.
-DataField* find_field(const void* cell, int n) {
-  if (load_field_ctx == nullptr) return nullptr;
-  DataField* f = load_field_ctx->fields;
-  if (f == nullptr) return nullptr;
-  for (; f->value_cell != nullptr; ++f) {
-    if (f->value_cell == cell && n-- == 0) return f;
-  }
-  return nullptr;
-}
 
 constexpr int kNotFound = -2;
 
@@ -353,8 +343,18 @@ int draw_arc(GrPoint c, GrPoint s, GrPoint e, std::int16_t r, std::int32_t angle
 
 // ---- data fields ----
 
+DataField* data_field_find(const void* cell, int n) {
+  if (load_field_ctx == nullptr) return nullptr;
+  DataField* f = load_field_ctx->fields;
+  if (f == nullptr) return nullptr;
+  for (; f->value_cell != nullptr; ++f) {
+    if (f->value_cell == cell && n-- == 0) return f;
+  }
+  return nullptr;
+}
+
 int data_field_show(const void* cell, int n, int show) {
-  DataField* f = find_field(cell, n);
+  DataField* f = data_field_find(cell, n);
   if (f == nullptr) return kNotFound;
   if (show != 0) {
     f->attr &= static_cast<std::uint8_t>(~kFieldHidden);
@@ -365,7 +365,7 @@ int data_field_show(const void* cell, int n, int show) {
 }
 
 int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t value) {
-  DataField* f = find_field(cell, n);
+  DataField* f = data_field_find(cell, n);
   if (f == nullptr) return kNotFound;
   int old = kNotFound;
   switch (attribute) {

@@ -155,6 +155,9 @@ int draw_arc2(GrPoint centre, GrPoint start, GrPoint end, std::int16_t rx, std::
 // The fields are searched in order up to the first with a null value cell;
 // the n-th (from 0) whose value cell is cell is taken; -2 when there is none.
 
+struct DataField;
+// The n-th field (from 0) whose value cell is cell, or null.
+DataField* data_field_find(const void* cell, int n);
 // show != 0 clears, show == 0 sets the hidden bit; 0.
 int data_field_show(const void* cell, int n, int show);
 // Sets one attribute and returns its old value, or -2 for a value out of

@@ -40,4 +40,29 @@ void ZELE_setuserscrn(std::int32_t count, std::int32_t* codes);
 // Leaves graphics (f_crt_closegr); its result.
 int ZELE_closegr();
 
+// ---- keys ----
+
+// Hold state of the last key: 0 no key, 5 new, 3 held, 7 held with a repeat
+// due; bit 2 (kKeyActNow) means the key is to act now.
+extern std::int16_t key_state;
+constexpr std::int16_t kKeyActNow = 4;
+// A key that the key routing made act as a touch (set and cleared by the
+// touch input of the screen loop); no key is reported waiting while it is set.
+extern std::int16_t key_as_touch;
+// A key handed back by the key routing to be taken once more by the next key
+// dispatch; a key requested by the QV function "tsw_mdi"; and that key after
+// its first dispatch, offered once more to ZELE_getkey. The screen loop reads
+// and clears all three.
+extern std::int16_t deferred_key;
+extern std::int16_t tsw_mdi_key;
+extern std::int16_t injected_key;
+
+// The next key (the kept key first, else injected when not 0, else one from
+// the platform), 0 when none; updates key_state.
+std::int16_t ZELE_getkey(std::int16_t injected);
+// 1 when a key waits, else 0.
+std::uint8_t ZELE_kbhit(std::uint8_t peek_only);
+// The function key 232 to 239 pressed, else 0.
+std::int16_t ZELE_readfkey();
+
 #endif

@@ -36,6 +36,11 @@ constexpr std::int16_t kCondTestAlways = 5;  // always fires
 // Bit of a condition row's mask word: the row fires while the bit is 1
 // (absent: while it is 0).
 constexpr std::uint16_t kCondOnSet = 0x100;
+// Actions of a condition row: the state it shows.
+constexpr std::int16_t kCondActionOff = 1;  // state 1, the off view
+constexpr std::int16_t kCondActionOn = 2;   // state 2, the on view
+// The call text or screen name of a part that names none.
+inline constexpr char kPartNoText[] = "NULL";
 
 // Bit of a data field's second attribute byte: the field shows the texts of
 // a switched-text field of the text form.

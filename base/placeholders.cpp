@@ -12,6 +12,17 @@ void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, con
                       const char* /*labels*/) {}
 void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 
+// ---- keys ----
+// No key ever waits.
+std::int16_t key_state = 0;
+std::int16_t key_as_touch = 0;
+std::int16_t deferred_key = 0;
+std::int16_t tsw_mdi_key = 0;
+std::int16_t injected_key = 0;
+std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
+std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
+std::int16_t ZELE_readfkey() { return 0; }
+
 // ---- field, message and chart records of ".crt" members ----
 // Their records are passed over: a screen has no data fields, key links,
 // text messages, histories, lamps, graphs, meters or charts.
@@ -25,7 +36,6 @@ int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
 void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
-
 
 // ---- screen clock ----
 // No clock is drawn.

@@ -27,6 +27,13 @@ struct SwitchWalk {
 };
 extern SwitchWalk switch_walk;
 
+struct TouchSwitch;
+// The key code of the switch under touch_point (pressed_switch = its index),
+// or 0; shows the window while the information mode asks for it.
+std::int16_t show_action_info(TouchSwitch* switches, int count);
+// Shows the window for a switch whose action has just run.
+void action_info_for_switch(const TouchSwitch* sw);
+
 // Reads the screen-name conversion lists from "CRTCONV.TXT".
 void MakeScreenNameTbl();
 

@@ -35,4 +35,11 @@ extern KeyInLink* keyin_link;
 // Empties the key-in line.
 void keyin_reset();
 
+// Reads and routes one MDI key (key: a key to take instead of the
+// platform's): the key, possibly with the routing bits 0x2000, 0x4000 or
+// 0x8000; 0 none.
+std::int16_t mdi_key_dispatch(std::int16_t key);
+// In list-box key mode: the press key, a list key, or 0.
+std::int16_t press_key_read();
+
 #endif

@@ -3,19 +3,23 @@
 #include "base/error_box.h"
 #include "base/upper_services.h"
 #include "executor/action_info_internal.h"
+#include "executor/autochg_requests.h"
 #include "executor/cursor_focus.h"
+#include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
+#include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
-#include "script/runners.h"
 #include "executor/tsw_actions_internal.h"
+#include "executor/tsw_defs.h"
+#include "script/runners.h"
 #include "tovi.h"
 
 // ---- main loop ----
@@ -23,6 +27,9 @@
 void main_loop() {
   for (;;) f_os_wait_tim(0);
 }
+std::uint8_t user_scrn_lost = 0;
+std::uint8_t cnc_scrn_req = 0;
+std::uint8_t lang_switched = 0;
 // The user screen counts as shown.
 void wait_user_scrn() {}
 // No screen change is ever pending.
@@ -48,6 +55,9 @@ std::int16_t ListBox_Lang = 0;
 // The boxes are not drawn.
 void listbox_refresh() {}
 void combo_refresh() {}
+void listbox_draw(int /*all*/, int /*focus*/, TouchSwitch* /*box*/) {}
+void listbox_redraw(int /*focus*/, TouchSwitch* /*box*/) {}
+void listbox_line_draw(TouchSwitch* /*box*/, int /*row*/, int /*highlighted*/) {}
 [[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
 
 // ---- conversion tables ----
@@ -63,24 +73,47 @@ int show_error_box() {
   for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
   return 0;
 }
-// ---- touch input ----
-// The pressed states are not kept: nothing changes.
-void tsw_toggle(TouchSwitch* /*sw*/) {}
 
 // ---- group run and screen loop ----
 char base_grp_name[kBaseGroupNameSize] = {};
+char autochg_target[kBaseGroupNameSize] = {};
 std::uint8_t popup_target = 0;
 std::int32_t keyin_unlinked = 0;
+std::uint8_t autochg_done = 0;
+std::uint8_t popup_return = 0;
+std::uint8_t grp_change_flag = 0;
+std::int32_t return_pending = 0;
+std::int32_t autochg_applied = 0;
 std::int16_t popup_focus_levels = 0;
 std::uint8_t focus_held = 0;
 
 // ---- cursor focus ----
-// No group has a focus.
+// No group has a focus: nothing moves it and no touch is put on it.
+std::uint16_t focus_flags = 0;
+std::int16_t focus_screen = 0;
+std::int16_t focus_row = 0;
 const char* cursor_group_name() { return ""; }
+std::int32_t focus_moved = 0;
+std::int32_t focus_move_tick = 0;
+void cur_group_set(const char* /*group*/, int /*members*/) {}
 void focus_frame_clear() {}
-
-// ---- switch actions ----
-void tsw_outputs_reset(std::int32_t /*screen*/) {}
+void focus_take(const char* /*group*/, TouchSwitch* /*sw*/, int /*position*/) {}
+void focus_clear(const char* /*group*/) {}
+int focus_drop(const char* /*group*/) { return 0; }
+int focus_reenter(const char* /*group*/) { return 0; }
+int focus_request_apply() { return 0; }
+int focus_after_subscreen(const char* /*group*/, const char* /*screen*/, int /*position*/) {
+  return 0;
+}
+int cursor_auto_move(const char* /*group*/) { return 0; }
+int focus_to_point() { return 0; }
+int focus_point_if_set() { return 0; }
+int focus_point_if_held(const char* /*group*/) { return 0; }
+void focus_point_copy() {}
+int first_type13_point(const char* /*group*/) { return 0; }
+void focus_block_check() {}
+void focus_frame_clear_kind12(const char* /*group*/) {}
+void saved_frame_clear(const char* /*group*/) {}
 
 // ---- automatic change ----
 void autochg_popup_rect(const char* /*name*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
@@ -99,3 +132,72 @@ void keyin_reset() {}
 // The data fields carry no pressed colours yet: nothing is redrawn.
 void key_part_press(std::int16_t /*key*/) {}
 void key_part_release(std::int16_t /*key*/) {}
+
+// ---- screen load and group set-up ----
+// The screens of a group are not loaded: the tables as they stand are run.
+int _setup(const char* /*group*/) { return 0; }
+int scrn_files_load(const char* /*screen*/, int /*position*/) { return 0; }
+int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*/,
+                    std::uint8_t* /*flags*/) {
+  return 0;
+}
+
+// ---- main loop ----
+// No alarm screen is ever asked for.
+int alarm_screen_check() { return 0; }
+
+// ---- error boxes ----
+void show_task_error_box(std::int32_t /*status*/, std::int32_t /*error1*/,
+                         std::int32_t /*error2*/) {}
+
+// ---- popup steps ----
+// Every requested group is entered as a group change; no popup is open.
+int popup_open_decide(const char* /*current*/, const char* /*requested*/, std::uint8_t* target) {
+  *target = 0;
+  return 0;
+}
+void popups_exit(int /*back*/) {}
+void popup_open_note() {}
+void popup_close_note() {}
+void history_request_finish() {}
+void console_charset_reset() {}
+int cnc_key_ends_popups(std::int32_t /*code*/, int /*range*/) { return 0; }
+int autochg_apply() { return 0; }
+
+// ---- automatic-change requests ----
+// No requested number is ever known.
+std::int32_t autochg_resolve(const char* /*current*/, AutoChgRequest* /*request*/, int /*show*/) {
+  return static_cast<std::int32_t>(kAutoChgUnknown);
+}
+int autochg_validate(AutoChgRequest* /*request*/, int /*drop_shown*/, int /*show*/) { return -2; }
+int main_screen_check(const char* /*screen*/, int /*show*/) { return -1; }
+int softkey_cnc_blocked() { return 0; }
+
+// ---- input focus word ----
+void focus_word_select(const char* /*group*/) {}
+void focus_word_set(std::int16_t /*cursor_order*/) {}
+void focus_word_finish() {}
+void focus_word_stack_reset() {}
+void focus_word_stack_open() {}
+
+// ---- key-in line and key dispatch ----
+void keyin_link_set(const TouchSwitch* /*sw*/) {}
+// No key is read.
+std::int16_t mdi_key_dispatch(std::int16_t /*key*/) { return 0; }
+std::int16_t press_key_read() { return 0; }
+
+// ---- part action information ----
+// The window is never shown: the switch under the touch point is found and
+// its action runs.
+std::int16_t show_action_info(TouchSwitch* switches, int count) {
+  for (int i = 0; i < count; ++i) {
+    const TouchSwitch& sw = switches[i];
+    if (touch_point.x >= sw.x1 && touch_point.x <= sw.x2 && touch_point.y >= sw.y1 &&
+        touch_point.y <= sw.y2) {
+      pressed_switch = i;
+      return sw.key_code;
+    }
+  }
+  return 0;
+}
+void action_info_for_switch(const TouchSwitch* /*sw*/) {}

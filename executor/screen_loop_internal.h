@@ -1,14 +1,81 @@
-// screen_loop_internal.h - the operation loop of a screen group: the words it shares
-// with the popups and the focus code.
+// screen_loop_internal.h - the operation loop of a screen group: the words it
+// shares with the popups and the focus code, and the state of one run that
+// its pass and its switch dispatch share.
 #ifndef QV_EXECUTOR_SCREEN_LOOP_INTERNAL_H
 #define QV_EXECUTOR_SCREEN_LOOP_INTERNAL_H
 
 #include <cstdint>
+
+#include "executor/screen_tables.h"
 
 // Bit of value n (1 or 2) set while a switch of popup level n holds a focus
 // taken by a touch; kept across runs.
 extern std::int16_t popup_focus_levels;
 // 1 while a switch of the group holds the key-in focus.
 extern std::uint8_t focus_held;
+// Runs one screen group from its set-up to its exit: the screen exit code
+// (-1 when the set-up or a screen load failed); func_top names the next group
+// for an ordinary change, null for the same group.
+std::int16_t intfunc(const char* name);
+
+// The background-task error box was shown once; reset when a screen is
+// left.
+extern std::uint8_t task_error_shown;
+
+// Tags of the pass's touch, cleared at the start of each pass.
+enum PassTag : std::uint8_t {
+  kTagPanel = 0x01,       // the touch came from the panel
+  kTagPressKey = 0x02,    // from the press key
+  kTagFocusOnly = 0x04,   // the touch only moves the focus
+  kTagStartInput = 0x08,  // start an input on the focused switch
+  kTagLeaveList = 0x10,   // leave list-box key mode
+  kTagListChoice = 0x20,
+  kTagReentry = 0x40,  // the focus goes back on the noted input switch
+};
+
+// Bits of the sub-screen exchange flags.
+constexpr std::uint8_t kSubscrnLeaveOld = 0x01;  // leave the old screen at the release
+constexpr std::uint8_t kSubscrnFocusMoved = 0x02;
+
+// A momentary switch whose bit is still set; the run's exit resets it.
+struct MomentaryRelease {
+  std::int32_t flag;
+  std::int32_t screen;
+  std::int32_t index;
+};
+
+// One run of the loop.
+struct LoopRun {
+  const char* group;
+  std::int16_t exit;
+  int count;             // member count
+  int member_pos;        // the member position the pass operates
+  std::int32_t member;   // its screen
+  std::int16_t held;     // key code of the pressed switch awaiting release; 0 none
+  std::int16_t reentry;  // focus re-entry answer, used once
+  std::uint8_t subscrn_flags;
+  std::int32_t subscrn_old;  // the screen to leave at the release
+  bool listbox_mode;
+  // The pass.
+  bool touch;
+  std::uint8_t tags;  // PassTag
+  std::int16_t list_key;
+  std::int16_t key;  // key or switch code of the pass
+  bool action_done;
+  std::uint8_t action_type;
+  MomentaryRelease momentary;
+};
+
+// The name of the group a switch asked for (func_top points at it).
+extern char grp_request[kGroupNameSize];
+
+// The three dispatches of the pass. touch_dispatch answers false when no
+// switch lies under the touch (the pass then skips the key-code dispatch);
+// key_code_dispatch false when the pass ends there.
+bool touch_dispatch(LoopRun& run);
+void release_dispatch(LoopRun& run);
+bool key_code_dispatch(LoopRun& run);
+// Makes member position p the operated screen with its lists.
+void loop_member_select(LoopRun& run, int p);
 
 #endif

@@ -1,12 +1,135 @@
-// touch_input.cpp - touch input and the screen-name conversion.
+// touch_input.cpp - touch input, pressed states, key slots and the
+// screen-name conversion.
 #include "executor/touch_input.h"
 
+#include <array>
 #include <cstring>
 
+#include "base/env_settings.h"
 #include "base/helpers.h"
+#include "base/mdi_keys.h"
+#include "base/screen_index.h"
+#include "base/signals.h"
+#include "base/sram.h"
+#include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
+#include "executor/group_lookup.h"
+#include "executor/power_on.h"
+#include "executor/touch_ring.h"
+#include "executor/touch_switches.h"
+#include "parts/message_log.h"
+#include "tovi.h"
 
 std::uint8_t* SWwatch = nullptr;
+TouchPoint touch_point = {};
+TouchPoll touch_poll = {};
+std::int32_t pressed_switch = -1;
+std::uint8_t action_info_mode = 0;
+std::int16_t walk_held_key = 0;
+std::int16_t touched_elem = -1;
+
+namespace {
+
+// The last position of the laid-out 640 x 480 screen and the margins of a
+// 1024 x 768 unit that shows it scaled by 3 / 2.
+constexpr int kVgaMaxX = 639;
+constexpr int kVgaMaxY = 479;
+constexpr int kXgaMarginX = 32;
+constexpr int kXgaMarginY = 24;
+// A coordinate outside every switch rectangle.
+constexpr std::int32_t kOffScreen = 0x7fff;
+// Bit of f_crt_pcinfo: the unit converts the touch position itself.
+constexpr std::uint16_t kPcinfoNativeTouch = 0x80;
+// Bit of Qvprmcntl[kQvprmDisplay]: the touch check of redraw loops is off.
+constexpr std::uint8_t kQvprmNoTouchCheck = 0x04;
+
+struct KeySwitchSlot {
+  std::int32_t used;
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t member_pos;
+};
+
+TplEntry last_touch = {};
+std::array<KeySwitchSlot, kKeySlots> key_switch_table = {};
+
+// The key tables by keyboard type (slot 0 first).
+constexpr std::int16_t kKeysType1[] = {255, 245, 246, 247, 248, 249, 254, 143, 142, 139,
+                                       138, 137, 136, 154, 8,   13,  150, 148, 149};
+constexpr std::int16_t kKeysType2[] = {255, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249,
+                                       254, 143, 142, 139, 138, 137, 136, 154, 8,   13,  150,
+                                       148, 149, 160, 161, 162, 163, 164, 165, 166, 167, 168};
+constexpr std::int16_t kKeysType3[] = {
+    255, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 254, 208, 209, 210, 211, 212, 213,
+    214, 215, 216, 217, 218, 219, 143, 142, 139, 138, 137, 136, 154, 8,   13,  150, 148, 149,
+    203, 202, 201, 200, 199, 198, 197, 196, 161, 162, 163, 164, 165, 166, 167, 168};
+constexpr std::int16_t kKeysOther[] = {255, 240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 254,
+                                       143, 142, 139, 138, 137, 136, 154, 8,   13,  150, 148, 149};
+static_assert(std::size(kKeysType3) == kKeySlots);
+
+bool ring_empty() { return tpl_load(drmTplQue.read) == tpl_load(drmTplQue.write); }
+
+// A device coordinate of the scaled layout: the margin and anything beyond
+// the laid-out screen fall outside every switch.
+std::int32_t vga_coord(std::int32_t v, int margin, int max) {
+  if (v < margin) return kOffScreen;
+  const std::int32_t c = (2 * v - 2 * margin) / 3;
+  return c > max ? kOffScreen : c;
+}
+
+void touch_convert(const TplEntry& e, TouchPoint* out) {
+  const tovi_xycoord c =
+      f__getviewcoord(static_cast<std::int16_t>(e.x), static_cast<std::int16_t>(e.y));
+  std::int32_t x = c.xcoord;
+  std::int32_t y = c.ycoord;
+  if ((f_crt_pcinfo() & kPcinfoNativeTouch) == 0 && vga_on_xga == 1) {
+    x = vga_coord(x, kXgaMarginX, kVgaMaxX);
+    y = vga_coord(y, kXgaMarginY, kVgaMaxY);
+  }
+  out->x = x;
+  out->y = y;
+}
+
+std::uint32_t poll_now() {
+  const std::uint32_t now = f_clock();
+  return now == 0 ? 1 : now;
+}
+
+// The key table of the keyboard type.
+std::pair<const std::int16_t*, int> key_table() {
+  switch (intenv_opt.opt9) {
+    case 1:
+      return {kKeysType1, static_cast<int>(std::size(kKeysType1))};
+    case 2:
+      return {kKeysType2, static_cast<int>(std::size(kKeysType2))};
+    case 3:
+      return {kKeysType3, static_cast<int>(std::size(kKeysType3))};
+    default:
+      return {kKeysOther, static_cast<int>(std::size(kKeysOther))};
+  }
+}
+
+// Binds the keys of the switches of the screen shown at member position p.
+void key_slots_bind(const char* group, int p) {
+  const std::int16_t screen = scrn_grp_member(group, p);
+  if (tsw_list == nullptr || screen < 0 || screen >= Max_Op_Sc) return;
+  const TswListRow& row = tsw_list[screen];
+  for (int i = 0; i < row.switch_count && row.switches != nullptr; ++i) {
+    const TouchSwitch& sw = row.switches[i];
+    if (sw.key_number == -1) continue;
+    const int slot = key_slot_of(sw.key_number);
+    if (slot < 0 || key_switch_table[slot].used != 0) continue;
+    key_switch_table[slot] = {1, static_cast<std::int16_t>((sw.x1 + sw.x2) / 2),
+                              static_cast<std::int16_t>((sw.y1 + sw.y2) / 2),
+                              static_cast<std::int16_t>(p)};
+  }
+}
+
+bool in_rect(const TouchPoint& p, int x1, int y1, int x2, int y2) {
+  return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2;
+}
+
+}  // namespace
 
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size) {
   if (out_size > 0) out[0] = '\0';
@@ -20,4 +143,184 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
     return 1;
   }
   return 0;
+}
+
+// ---- touch ring and polling ----
+
+std::int32_t read_touch(TouchPoint* out, int hold) {
+  std::uint32_t r = tpl_load(drmTplQue.read) % kTplQueueEntries;
+  if (r != tpl_load(drmTplQue.write)) {
+    last_touch = tpl_entry(r);
+    if (hold == 0 || last_touch.state != 0) r = (r + 1) % kTplQueueEntries;
+    tpl_store(drmTplQue.read, r);
+  }
+  if (last_touch.state == 0) return 0;
+  touch_convert(last_touch, out);
+  return static_cast<std::int32_t>(last_touch.state);
+}
+
+void touch_ring_reset() {
+  tpl_store(drmTplQue.read, 0);
+  tpl_store(drmTplQue.write, 0);
+  last_touch = {};
+}
+
+std::uint8_t touch_pending_check(TouchPoll* poll) {
+  if ((Qvprmcntl[kQvprmDisplay] & kQvprmNoTouchCheck) != 0) {
+    if (poll->mode == kTouchPollArm) history_redraw_reset();
+    return 0;
+  }
+  switch (poll->mode) {
+    case kTouchPollArm:
+      if (poll->pass_result == kTouchPassComplete) history_redraw_reset();
+      poll->pass_result = kTouchPassNone;
+      poll->tick = poll_now();
+      poll->pending = ring_empty() ? 0 : 1;
+      poll->mode = kTouchPollIdle;
+      return poll->pending;
+    case kTouchPollActive: {
+      const std::uint32_t now = f_clock();
+      if (now - poll->tick > kTouchPollInterval) {
+        poll->tick = now == 0 ? 1 : now;
+        poll->pending = ring_empty() ? 0 : 1;
+      }
+      return poll->pending;
+    }
+    default:
+      return 0;
+  }
+}
+
+int touch_poll_finish(TouchPoll* poll, int done, int planned) {
+  if (done >= planned) {
+    const std::uint8_t pending = touch_pending_check(poll);
+    poll->pass_result = pending == 1 ? kTouchPassBroken : kTouchPassComplete;
+    return pending;
+  }
+  poll->pass_result = kTouchPassBroken;
+  return done;
+}
+
+void history_redraw_reset() {
+  for (std::int32_t& w : LogBlockData.redraw) w = 0;
+}
+
+std::int32_t input_fetch(int no_walk) {
+  if (key_as_touch != 0) {
+    ZELE_getkey(0);
+    if (key_state != 0) return kTouchByKey;
+    key_as_touch = 0;
+    return 0;
+  }
+  const int hold =
+      no_walk == 0 && Qvprmcntl[kQvprmSwitchWalk] != 0 && action_info_mode != 0 ? 1 : 0;
+  std::int32_t result = read_touch(&touch_point, hold);
+  if (result != 0) mdi_touch_signal(1);
+  if (hold == 1) {
+    touch_point = {switch_walk.point_x, switch_walk.point_y};
+    if (result == 0 && walk_held_key == 0) result = kTouchByKey;
+  }
+  return result;
+}
+
+// ---- pressed states ----
+
+std::uint8_t* swwatch_byte(const TouchSwitch* sw) {
+  if (SWwatch == nullptr || sw->watch < 0 || sw->watch > kTswWatchMax) return nullptr;
+  screen_index_check("SWwatch", op_scrn);
+  return &SWwatch[op_scrn * kSwWatchBytes + sw->watch];
+}
+
+void swwatch_init(TouchSwitch* switches, int count) {
+  pressed_switch = -1;
+  for (int i = 0; i < count; ++i) {
+    std::uint8_t* b = swwatch_byte(&switches[i]);
+    if (b == nullptr) continue;
+    const TouchSwitch& sw = switches[i];
+    // An alternate switch kept loaded shows the state it was left in.
+    const bool alternate = sw.kind == kTswAlternateTwo || sw.kind == kTswAlternateOne;
+    const bool on = sw.state != 0 && (alternate || sw.type == kTswRadio);
+    *b = on ? 1 : 0;
+  }
+}
+
+void tsw_toggle(TouchSwitch* sw) {
+  std::uint8_t* b = swwatch_byte(sw);
+  if (sw->kind != kTswMomentary) {
+    if (sw->state != 0) {
+      if (b != nullptr) *b = static_cast<std::uint8_t>(*b & ~1u);
+      sw->state = 0;
+    } else {
+      if (b != nullptr) *b = static_cast<std::uint8_t>(*b | 1u);
+      sw->state = 1;
+    }
+    return;
+  }
+  if (b != nullptr) *b = static_cast<std::uint8_t>(*b | 1u);
+}
+
+void tsw_toggle_pressed(TouchSwitch* switches) {
+  if (pressed_switch < 0 || pressed_switch >= tsw_cur_switch_count()) return;
+  tsw_toggle(&switches[pressed_switch]);
+}
+
+void radio_watch_clear(TouchSwitch* sw) {
+  if (sw->kind != kTswMomentary || sw->type != kTswRadio) return;
+  std::uint8_t* b = swwatch_byte(sw);
+  if (b != nullptr) *b = static_cast<std::uint8_t>(*b & ~1u);
+}
+
+void tsw_release_pressed(TouchSwitch* switches) {
+  if (pressed_switch < 0 || pressed_switch >= tsw_cur_switch_count()) return;
+  TouchSwitch& sw = switches[pressed_switch];
+  std::uint8_t* b = swwatch_byte(&sw);
+  if (b == nullptr || sw.kind != kTswMomentary || sw.type == kTswRadio) return;
+  *b = static_cast<std::uint8_t>(*b & ~1u);
+  pressed_switch = -1;
+}
+
+// ---- key slots ----
+
+int key_slot_of(std::int16_t key) {
+  const auto [codes, n] = key_table();
+  for (int i = 0; i < n; ++i) {
+    if (codes[i] == key) return i;
+  }
+  return -1;
+}
+
+void key_table_build(const char* group, int members) {
+  for (KeySwitchSlot& s : key_switch_table) s.used = 0;
+  for (int p = 0; p < members; ++p) key_slots_bind(group, p);
+}
+
+void key_table_update_pos(const char* group, const char* screen, int p) {
+  if (p < 0) p = subscrn_list_pos(group, screen);
+  if (p <= 0) return;
+  for (KeySwitchSlot& s : key_switch_table) {
+    if (s.used != 0 && s.member_pos == p) s.used = 0;
+  }
+  key_slots_bind(group, p);
+}
+
+int key_slot_binding(int slot, TouchPoint* centre, std::int16_t* member_pos) {
+  if (slot < 0 || slot >= kKeySlots || key_switch_table[slot].used == 0) return 0;
+  const KeySwitchSlot& s = key_switch_table[slot];
+  *centre = {s.x, s.y};
+  *member_pos = s.member_pos;
+  return 1;
+}
+
+// ---- list windows ----
+
+int win_elem_hit(const TswWinElem* elems, int count, int set) {
+  const int first = set == 1 ? 1 : 17;
+  for (int i = 0; i < count; ++i) {
+    const std::int16_t* w = elems[i].w;
+    if (in_rect(touch_point, w[first], w[first + 1], w[first + 2], w[first + 3])) {
+      touched_elem = static_cast<std::int16_t>(i);
+      return i;
+    }
+  }
+  return -1;
 }

@@ -12,8 +12,8 @@
 
 #include "base/def_cursor.h"
 #include "base/def_reader.h"
-#include "base/upper_services.h"
 #include "base/tsw_records.h"
+#include "base/upper_services.h"
 
 // Bytes of an item member line: six characters of numbering, then the text.
 constexpr int kTswItemLineSize = 1030;
@@ -28,5 +28,7 @@ int parse_tsw_list_def(DefCursor* cursor, TswWinElem* elem);
 // Unlinks the key-in line from its input switch (the line is emptied when
 // it showed the link's input).
 void keyin_link_clear();
+// Links the key-in line to the input switch.
+void keyin_link_set(const TouchSwitch* sw);
 
 #endif

@@ -33,10 +33,10 @@ QvResult empty_text() {
 }  // namespace
 
 // ---- buttons and lamps ----
-std::uint8_t touch_parts_changed = 0;
-int update_touch_parts(DispPartsList* /*parts*/, PartEdge* /*edges*/) { return 0; }
-void field_str_update(FieldStrList* /*list*/) {}
-void field_attr_update(FieldAttrList* /*list*/) {}
+// No function-part record shares an input part's identifier.
+int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*action*/) {
+  return -3;
+}
 
 // ---- property changes ----
 std::uint8_t redraw_all_parts = 0;
@@ -48,21 +48,6 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
 }
-int redraw_changed_parts(int /*mode*/, int /*screen*/, FieldCtx* /*ctx*/) { return 0; }
-int mlt_text_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/, int /*color1*/,
-                  int /*color2*/) {
-  return 0;
-}
-int mlt_text_cset_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/,
-                       int /*color1*/, int /*color2*/) {
-  return 0;
-}
-int patch_display_list_colors(int /*color_flags*/, DisplayList* list, const char* /*text*/,
-                              const char* /*c1*/, const char* /*c2*/, const char* /*c3*/,
-                              const char* /*c4*/, const char* /*c5*/) {
-  return list != nullptr ? 0 : -1;
-}
-
 // ---- images ----
 int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
                int /*color_limit*/) {

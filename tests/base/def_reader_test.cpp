@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/mlt_lang.h"
+#include "datafunc/pmc_image.h"
 #include "executor/list_items.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
@@ -464,11 +465,11 @@ std::string file_text(const std::string& path) {
 }
 
 // The demo's two screens load without a bad line: switches of every kind the
-// demo shows, a list box with its rows and items, a combo box with its
-// drop-down rows.
+// demo shows, their PMC bytes resolved through the demo's PMC image, a list
+// box with its rows and items, a combo box with its drop-down rows.
 TEST_F(DefReaderTest, TheDemoScreensLoad) {
   ContainerBuilder b;
-  for (const char* name : {"MAIN.def", "SETUP.def", "MAINLIST", "SPEEDS"}) {
+  for (const char* name : {"MAIN.def", "SETUP.def", "MAINLIST", "SPEEDS", "pmcinfo.txt"}) {
     std::string stored = name;
     for (char& c : stored) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const std::string text = file_text(std::string(DEMO_DATA_DIR) + "/" + name);
@@ -476,6 +477,9 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
     b.member(stored, text);
   }
   install_container(b.bytes());
+  CreatPMCAreaTable();
+  CreatPMC_WorkArea();
+  CreatPMC_DIOArea();
   tovi_sim::console_clear();
   op_scrn = 0;
   ASSERT_EQ(intdefmk("MAIN.def"), 0);
@@ -484,11 +488,12 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
   EXPECT_EQ(console(), "");
   EXPECT_EQ(sw_time[0], kClockDateTime);
   EXPECT_EQ(tsw_dump(0),
-            "#0 k0 t2 [20,400,139,459] w0 il=NULL/0 b1.bit=0/0/1\n"
-            "#1 k2 t2 [160,400,279,459] w1 il=NULL/0 b1.bit=0/1/2\n"
+            "#0 k0 t2 [20,400,139,459] w0 il=NULL/0 b1.bit=1/0/1\n"
+            "#1 k2 t2 [160,400,279,459] w1 il=NULL/0 b1.bit=1/1/2\n"
             "#2 k0 t5 [300,400,419,459] w-1 il=NULL/0 b1=\"SETUP\"\n"
             "#3 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"wrpmc(5,111,0,1,0)\"\n"
-            "#4 k0 t19 [20,100,219,189] w10 il=NULL/0 part=1 list{MAINLIST NULL rows=3 slots=8 "
+            "#4 k0 t19 [20,100,219,189] w10 il=NULL/0 b1.bit=1/0/0 part=1 list{MAINLIST NULL "
+            "rows=3 slots=8 "
             "len=20/22 items=4 mode=0 scroll=0 inhibit=0 map=0 langs=1 "
             "L0=[Spindle|Coolant|Lights|Door]}\n"
             "e0 k1 [20,100,199,129] own10 w6=24 w7=104 w8=4 w9=1 w10=2 w11=1 w13=1 w16=1 w17=20 "
@@ -501,10 +506,11 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "map=0,1,2\n");
   EXPECT_EQ(tsw_dump(1),
             "#0 k0 t5 [20,400,139,459] w-1 il=NULL/0 b1=\"MAIN\"\n"
-            "#1 k0 t17 [20,100,139,139] w20 state=1 il=NULL/0 grp=1 part=1 init=1\n"
-            "#2 k0 t17 [160,100,279,139] w21 il=NULL/0 grp=1 part=2 radio=1\n"
-            "#3 k0 t18 [300,100,419,139] w22 il=NULL/0 b1.bit=0/0/2 b2.bit=0/0/2 part=3 out=1\n"
-            "#4 k0 t20 [20,200,179,229] w23 il=NULL/0 part=4 combo{SPEEDS slots=4 rows=2 sel=0 "
+            "#1 k0 t17 [20,100,139,139] w20 state=1 il=NULL/0 b1.bit=1/0/0 grp=1 part=1 init=1\n"
+            "#2 k0 t17 [160,100,279,139] w21 il=NULL/0 b1.bit=1/0/0 grp=1 part=2 radio=1\n"
+            "#3 k0 t18 [300,100,419,139] w22 il=NULL/0 b1.bit=1/0/2 b2.bit=1/0/2 part=3 out=1\n"
+            "#4 k0 t20 [20,200,179,229] w23 il=NULL/0 b1.word=1/0/0 part=4 combo{SPEEDS slots=4 "
+            "rows=2 sel=0 "
             "box=10/4 len=10/12 items=4 scroll=0 colors=0,1,3 value=1 drop=7 lang=0 langs=1 "
             "rows=[0,1,2,3,4] L0=[Low|Medium|High|Max]}\n"
             "e0 k5 [20,230,159,259] own23 w6=24 w7=234 w8=1 w9=1 w10=4 w12=1 w16=1 w19=179 w21=2\n"

@@ -1,0 +1,12 @@
+// loop_flags.cpp - the flags between the screen operation loop and its
+// neighbours (zero at load).
+#include "executor/loop_flags.h"
+
+std::int32_t input_done = 0;
+std::int32_t auto_move_none = 0;
+std::int32_t input_popup_ended = 0;
+std::int32_t keyin_popup_pending = 0;
+std::int32_t focus_move_pending = 0;
+InputSwitchNote input_switch_note = {};
+std::uint8_t swscreen_pending = 0;
+std::int32_t swscreen_value = 0;

@@ -1,0 +1,655 @@
+// tsw_dispatch.cpp - the touch-switch dispatch of the screen operation loop:
+// the press of the switch under a touch, its release, and the actions run by
+// key code.
+#include <cstdio>
+#include <cstring>
+
+#include "base/graphics.h"
+#include "base/helpers.h"
+#include "base/noact_table.h"
+#include "base/screen_change_signals.h"
+#include "base/screen_index.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
+#include "base/tsw_records.h"
+#include "base/upper_services.h"
+#include "datafunc/pmc_image.h"
+#include "datafunc/prog_folders.h"
+#include "datafunc/var_names.h"
+#include "executor/action_info_internal.h"
+#include "executor/autochg_requests.h"
+#include "executor/cursor_focus.h"
+#include "executor/fatal.h"
+#include "executor/focus_word.h"
+#include "executor/group_lookup.h"
+#include "executor/group_run.h"
+#include "executor/keyin.h"
+#include "executor/list_items.h"
+#include "executor/loop_flags.h"
+#include "executor/main_loop_internal.h"
+#include "executor/popup_steps.h"
+#include "executor/screen_loop_internal.h"
+#include "executor/screen_refresh.h"
+#include "executor/touch_input.h"
+#include "executor/touch_switches.h"
+#include "executor/tsw_actions_internal.h"
+#include "executor/tsw_defs.h"
+#include "parts/data_field.h"
+#include "script/msgbox.h"
+#include "tovi.h"
+
+char grp_request[kGroupNameSize] = {};
+
+namespace {
+
+constexpr std::int16_t kKeyRight = 136;
+constexpr std::int16_t kKeyLeft = 137;
+constexpr std::int16_t kKeyDown = 138;
+constexpr std::int16_t kKeyUp = 139;
+constexpr std::int16_t kFunctionKeyFirst = 232;
+constexpr std::int16_t kFunctionKeyLast = 239;
+constexpr std::uint16_t kFunctionKeyExit = 0xFF00;
+constexpr int kRadioBitMax = 31;
+// Room for a design name of "CRTCONV.TXT" in the messages.
+constexpr std::size_t kDesignNameSize = 101;
+// A function text that makes the base group run again.
+constexpr char kErrCountPage[] = "ERRCNTPAGE";
+constexpr std::size_t kErrCountPageLength = sizeof kErrCountPage - 1;
+
+bool is_input_type(std::uint8_t type) {
+  return type == kTswDataInput || type == kTswKeyInScreen14 || type == kTswKeyInScreen15 ||
+         type == kTswDataInputNoLabel || type == kTswComboBox;
+}
+
+void write_bit(const TswBitAction& a, int op) { write_var_bit(a.kind, a.bit, op, &a.location); }
+
+// The action block an alternate switch runs: the off block of a two-block
+// switch whose press has just turned it off, else the on block.
+const TswAction& alternate_block(const TouchSwitch& sw) {
+  return sw.kind == kTswAlternateTwo && sw.state == 0 ? sw.block2 : sw.block1;
+}
+
+std::int32_t now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
+
+// The switch walk starts at the first touch: every switch under the touch
+// point is shown in turn, member after member.
+void walk_start(const LoopRun& run) {
+  ctrlnum_info[kCtrlNumTestRunning] = 1;
+  switch_walk.found = 0;
+  switch_walk.shown = 0;
+  switch_walk.last_found = -1;
+  switch_walk.member_pos = 0;
+  switch_walk.member_count = static_cast<std::int16_t>(run.count);
+  switch_walk.point_x = static_cast<std::int16_t>(ScreenWidth + 1);
+  action_info_mode = 1;
+}
+
+bool walk_passes_over(std::uint8_t type) {
+  switch (type) {
+    case kTswKeyIn:
+    case kTswDataInput:
+    case kTswGroupFunction:
+    case kTswKeyInScreen14:
+    case kTswKeyInScreen15:
+    case kTswDataInputNoLabel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Finds the member whose switch lies under the touch: its key code (0 none),
+// with that member operated.
+std::int16_t touched_key(LoopRun& run) {
+  const bool walk = Qvprmcntl[kQvprmSwitchWalk] != 0;
+  if (walk && ctrlnum_info[kCtrlNumTestRunning] == 0) walk_start(run);
+  for (int p = walk ? switch_walk.member_pos : 0; p < run.count; ++p) {
+    loop_member_select(run, p);
+    TouchSwitch* switches = tsw_cur_switches();
+    const int count = tsw_cur_switch_count();
+    std::int16_t key = show_action_info(switches, count);
+    // The walk passes over the input switches and the timed functions under
+    // the touch, unless the first switch it found is one.
+    while (walk && key != 0 && walk_passes_over(switches[pressed_switch].type)) {
+      if (switch_walk.found == 1) {
+        ctrlnum_info[kCtrlNumTestRunning] = 0;
+        break;
+      }
+      key = show_action_info(switches, count);
+    }
+    if (key != 0) return key;
+  }
+  return 0;
+}
+
+// ---- press handling ----
+
+// An exclusive switch of kinds 9 and 10: the other switch of its group that
+// is on goes off first. False when the press is to be ignored.
+bool exclusive_press(TouchSwitch* switches, int count, int index) {
+  if (tsw_hold_off(index, switches) == 1) return false;
+  const TouchSwitch& pressed = switches[index];
+  for (int i = 0; i < count; ++i) {
+    TouchSwitch& other = switches[i];
+    if (i == index || (other.type != kTswOutput9 && other.type != kTswOutput10)) continue;
+    if (other.kind != kTswAlternateTwo || other.state == 0 || other.group == 0 ||
+        other.group != pressed.group) {
+      continue;
+    }
+    write_bit(other.block1.bit, kVarBitReset);
+    other.on_time = 0;
+    other.state = 0;
+    return tsw_interlocked(i, switches) == 0;
+  }
+  return true;
+}
+
+// A timed function switch: the other one that is on runs its off text.
+void timed_press(TouchSwitch* switches, int count, int index) {
+  for (int i = 0; i < count; ++i) {
+    TouchSwitch& other = switches[i];
+    if (i == index || other.type != kTswGroupFunction || other.state == 0) continue;
+    tsw_call_text(other.block2.text);
+    other.on_time = 0;
+    pressed_switch = i;
+    tsw_toggle_pressed(switches);
+    pressed_switch = index;
+    return;
+  }
+}
+
+// A radio button turns on and the others of its group go off.
+void radio_press(const LoopRun& run, TouchSwitch* switches, int count, int index) {
+  focus_move(run.group, run.member_pos, index, 0, 0, 0);
+  pressed_switch = index;
+  if ((run.tags & kTagFocusOnly) != 0) return;
+  TouchSwitch& sw = switches[index];
+  sw.state = 1;
+  if (std::uint8_t* b = swwatch_byte(&sw); b != nullptr) *b = static_cast<std::uint8_t>(*b | 1u);
+  for (int i = 0; i < count; ++i) {
+    TouchSwitch& other = switches[i];
+    if (i == index || other.type != kTswRadio || other.group != sw.group || other.state == 0) {
+      continue;
+    }
+    if (other.radio_bit >= 0 && other.radio_bit <= kRadioBitMax) {
+      SignalLocation at;
+      if (signal_location_offset(other.block1.bit.location, other.radio_bit / 8, &at)) {
+        write_var_bit(other.block1.bit.kind, other.radio_bit % 8, kVarBitReset, &at);
+      }
+    }
+    other.state = 0;
+    radio_watch_clear(&other);
+    if (std::uint8_t* b = swwatch_byte(&other); b != nullptr) {
+      *b = static_cast<std::uint8_t>(*b & ~1u);
+    }
+  }
+}
+
+// Releases the switch of the group that holds the focus before another takes
+// it.
+void focus_holder_release(LoopRun& run) {
+  for (int p = 0; p < run.count; ++p) {
+    const std::int16_t s = scrn_grp_member(run.group, p);
+    if (s < 0 || s >= Max_Op_Sc || fld_focus[s][1] == 0) continue;
+    const int i = fld_tsw_idx[s];
+    if (i < 0 || i >= tsw_switch_count(s)) continue;
+    TouchSwitch* own = tsw_switches(s);
+    const std::int32_t kept = op_scrn;
+    const std::int32_t kept_pressed = pressed_switch;
+    op_scrn = s;
+    if (own[i].type == kTswListBox) {
+      listbox_redraw(0, &own[i]);
+    } else if (fld_focus[s][0] != 0) {
+      pressed_switch = i;
+      tsw_toggle_pressed(own);
+    }
+    key_part_release(own[i].watch);
+    op_scrn = kept;
+    pressed_switch = kept_pressed;
+  }
+}
+
+void focus_release(LoopRun& run, std::int32_t s) {
+  fld_focus[s][0] = 0;
+  fld_focus[s][1] = 0;
+  key_part_release(tsw_cur_switches()[pressed_switch].watch);
+  focus_word_finish();
+  focus_clear(run.group);
+}
+
+void note_input_switch(const LoopRun& run, std::uint8_t type) {
+  input_switch_note.flag = 1;
+  copy_text(input_switch_note.group, sizeof input_switch_note.group, run.group);
+  input_switch_note.type = type;
+}
+
+// The focus of an input or key-in switch. True when the press toggles the
+// switch's pressed state in the common tail.
+enum class FocusPress { kToggle, kKeep, kEndPass };
+FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
+  const std::int32_t s = op_scrn;
+  TouchSwitch& sw = switches[index];
+  if ((run.tags & kTagStartInput) != 0) return FocusPress::kToggle;
+  if (tsw_blocked(index, switches) == 1) {
+    key_part_release(sw.watch);
+    focus_clear(run.group);
+    focus_word_finish();
+    return FocusPress::kEndPass;
+  }
+  const bool panel = (run.tags & kTagPanel) != 0;
+  const bool press_key = (run.tags & kTagPressKey) != 0;
+  const bool focused = fld_focus[s][1] != 0 && fld_tsw_idx[s] == index;
+  if (!focused) {
+    focus_holder_release(run);
+    focus_take(run.group, &sw, run.member_pos);
+    for (int p = 0; p < run.count; ++p) {
+      const std::int16_t m = scrn_grp_member(run.group, p);
+      if (m >= 0 && m < Max_Op_Sc) fld_focus[m][0] = fld_focus[m][1] = 0;
+    }
+    fld_focus[s][0] = 1;
+    fld_focus[s][1] = 1;
+    fld_tsw_idx[s] = static_cast<std::int16_t>(index);
+    key_part_press(sw.watch);
+    focus_word_set(sw.cursor_order);
+    popup_focus_levels =
+        PopUpCntr > 0 ? static_cast<std::int16_t>(popup_focus_levels | PopUpCntr) : 0;
+    if ((panel && is_input_type(sw.type)) || (press_key && sw.type == kTswComboBox)) {
+      note_input_switch(run, sw.type);
+    }
+    return FocusPress::kToggle;
+  }
+  if ((panel && is_input_type(sw.type)) || (press_key && sw.type == kTswComboBox)) {
+    note_input_switch(run, sw.type);
+    return FocusPress::kKeep;
+  }
+  if (press_key) return FocusPress::kEndPass;
+  focus_release(run, s);
+  if ((run.tags & kTagFocusOnly) != 0 && sw.type != kTswComboBox) tsw_toggle_pressed(switches);
+  return FocusPress::kKeep;
+}
+
+// ---- actions ----
+
+// Runs a bit switch's action; a momentary switch that sets its bit is
+// noted so that the bit goes off at the release or at the run's end.
+void bit_action(LoopRun& run, const TouchSwitch& sw, int index) {
+  const TswBitAction& a = alternate_block(sw).bit;
+  write_bit(a, a.op);
+  if (sw.kind == kTswMomentary && a.op != kTswBitInvert) {
+    run.momentary = {1, op_scrn, index};
+  }
+}
+
+// Asks for the group named by text: false when the popup decision refuses
+// it (the pass ends).
+bool group_request(LoopRun& run, const char* text, std::int16_t key) {
+  copy_text(grp_request, sizeof grp_request, text);
+  func_top = grp_request;
+  if (popup_open_decide(base_grp_name, func_top, &popup_target) != 0) return false;
+  popup_open_note();
+  run.exit = key;
+  return true;
+}
+
+// Exchanges the sub-screen shown at the switch's member position.
+bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
+  action_info_for_switch(&sw);
+  const char* name = sw.block1.text;
+  std::int16_t screen = scrn_name_index(name);
+  if (screen < 0) screen = scrn_name_register(name);
+  if (screen < 0) {
+    err_print("too many screen number\n");
+    run.exit = kExitFatal;
+    return false;
+  }
+  if (scrn_grp_member_pos(run.group, run.count, screen) >= 0) return true;
+  const std::int32_t old = op_scrn;
+  scrn_lists_select(old);
+  keyin_end_field();
+  scrn_grp_member_exchange(run.group, static_cast<std::int16_t>(old), screen, 1);
+  if (scrn_files_load(name, run.member_pos) != 0) {
+    err_print("change screen error\n");
+    err_printf("Internal name(Main:%s->Sub:%s.crt)\n", run.group, name);
+    char group_design[kDesignNameSize] = {};
+    char screen_design[kDesignNameSize] = {};
+    crtconv_lookup(0, run.group, group_design, sizeof group_design);
+    crtconv_lookup(0, name, screen_design, sizeof screen_design);
+    err_printf("Windows name(Main:%s->Sub:%s)\n", group_design, screen_design);
+    run.exit = kExitFatal;
+    return false;
+  }
+  run.listbox_mode = false;
+  run.subscrn_flags = kSubscrnLeaveOld;
+  run.subscrn_old = old;
+  key_table_update_pos(run.group, name, run.member_pos);
+  if (focus_after_subscreen(run.group, name, run.member_pos) != 0) {
+    run.subscrn_flags |= kSubscrnFocusMoved;
+  }
+  if (keyin_link != nullptr && keyin_link->active != 0) keyin_unlinked = 1;
+  tsw_outputs_reset(op_scrn);
+  if (fld_focus[run.member][0] != 0 && fld_focus[run.member][1] != 0) focus_word_finish();
+  op_scrn = run.member;
+  scrn_lists_select(run.member);
+  return true;
+}
+
+// The return switch of a popup.
+void return_action(LoopRun& run, const TouchSwitch& sw) {
+  if (PopUpCntr <= 0) return;
+  if (popup_levels[PopUpCntr - 1].name[0] == '\0') return;
+  popup_close_note();
+  run.exit = sw.key_code;
+}
+
+// The screen call of a key-in switch.
+bool keyin_screen_action(LoopRun& run, const TouchSwitch& sw) {
+  if ((run.tags & kTagFocusOnly) != 0) return true;
+  copy_text(grp_request, sizeof grp_request, sw.screen_name);
+  func_top = grp_request;
+  if (popup_open_decide(base_grp_name, func_top, &popup_target) != 0) return false;
+  if (popup_target != 0) {
+    focus_word_stack_open();
+  } else {
+    focus_word_stack_reset();
+  }
+  run.exit = sw.key_code;
+  keyin_popup_pending = 1;
+  keyin_link_set(&sw);
+  return true;
+}
+
+void radio_action(const LoopRun& run, const TouchSwitch& sw) {
+  if ((run.tags & kTagFocusOnly) != 0) return;
+  if (sw.radio_bit < 0 || sw.radio_bit > kRadioBitMax) return;
+  SignalLocation at;
+  if (!signal_location_offset(sw.block1.bit.location, sw.radio_bit / 8, &at)) return;
+  write_var_bit(sw.block1.bit.kind, sw.radio_bit % 8, kVarBitSet, &at);
+}
+
+// The block test of the key-code dispatch: true when the switch may act.
+bool action_allowed(TouchSwitch* switches, int index) {
+  switch (switches[index].type) {
+    case kTswKeyIn:
+    case kTswGroupFunction:
+      return true;
+    case kTswDataInput:
+    case kTswDataInputNoLabel:
+      keyin_link_clear();
+      return tsw_blocked_fn(index, switches) == 0;
+    case kTswOutput9:
+    case kTswOutput10:
+      if (tsw_hold_off(index, switches) == 1) return false;
+      return tsw_interlocked(index, switches) == 0;
+    default:
+      return tsw_interlocked(index, switches) == 0;
+  }
+}
+
+// Runs the action of switch index of the operated screen: false when the
+// pass ends there.
+bool switch_action(LoopRun& run, int index) {
+  TouchSwitch* switches = tsw_cur_switches();
+  TouchSwitch& sw = switches[index];
+  grp_member_turns.operating = static_cast<std::int16_t>(run.member_pos);
+  setup_member_pos = -1;
+  focus_flags |= kFocusFunctionRan;
+  if (sw.type == kTswScreenCall13 && gpmsgbox != nullptr && gpmsgbox->state == kMsgBoxShown) {
+    // The last byte of the record carries the answer: the switch's index.
+    gpmsgbox->spare = static_cast<std::uint8_t>(index);
+    gpmsgbox->state = kMsgBoxAnswered;
+  }
+  if (!action_allowed(switches, index)) return false;
+  switch (sw.type) {
+    case kTswSignal:
+    case kTswCheckBox:
+      if (sw.type == kTswCheckBox && ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
+        break;
+      }
+      bit_action(run, sw, index);
+      break;
+    case kTswWord: {
+      const TswWordAction& w = alternate_block(sw).word;
+      write_var_word(w.kind, static_cast<std::int16_t>(w.value), &w.location);
+      break;
+    }
+    case kTswFunction: {
+      const char* name = scrn_name_at(op_scrn);
+      scrn_ready_select(name != nullptr ? name : "");
+      scrn_refresh();
+      const char* text = alternate_block(sw).text;
+      tsw_call_text(text);
+      if (std::strncmp(text, kErrCountPage, kErrCountPageLength) == 0) {
+        action_info_for_switch(&sw);
+        copy_text(grp_request, sizeof grp_request, base_grp_name);
+        func_top = grp_request;
+        run.exit = 0;
+        run.action_done = true;
+        run.action_type = sw.type;
+        return false;
+      }
+      break;
+    }
+    case kTswScreenCall:
+      if (!group_request(run, alternate_block(sw).text, sw.key_code)) return false;
+      clear_screen_redraw_request();
+      break;
+    case kTswKeyIn:
+      fld_focus[op_scrn][0] = 1;
+      if (fld_focus[op_scrn][1] != 0) {
+        keyin_link_set(&sw);
+      } else {
+        keyin_link_clear();
+      }
+      break;
+    case kTswScreenCall7:
+      if (!subscreen_action(run, sw)) return false;
+      break;
+    case kTswOutput9:
+    case kTswOutput10:
+      write_bit(alternate_block(sw).bit, alternate_block(sw).bit.op);
+      if (sw.kind == kTswMomentary && alternate_block(sw).bit.op != kTswBitInvert) {
+        run.momentary = {1, op_scrn, index};
+      }
+      sw.on_time = 0;
+      break;
+    case kTswGroupFunction:
+      tsw_call_text(alternate_block(sw).text);
+      sw.on_time = sw.state != 0 ? now_seconds() : 0;
+      break;
+    case kTswScreenOutput: {
+      if (!group_request(run, sw.block1.text, sw.key_code)) return false;
+      SignalLocation at;
+      const std::uint8_t kind = resolve_byte_var(sw.second_name, &at);
+      write_var_bit(kind, sw.second_bit, kVarBitSet, &at);
+      break;
+    }
+    case kTswScreenCall13:
+      return_action(run, sw);
+      break;
+    case kTswKeyInScreen14:
+    case kTswKeyInScreen15:
+      if (!keyin_screen_action(run, sw)) return false;
+      break;
+    case kTswRadio:
+      radio_action(run, sw);
+      break;
+    case kTswListBox:
+      if (sw.listbox != nullptr && sw.listbox->changed != 0) listbox_redraw(0, &sw);
+      break;
+    default:
+      break;
+  }
+  run.action_done = true;
+  run.action_type = sw.type;
+  return true;
+}
+
+}  // namespace
+
+// ---- the touch ----
+
+bool touch_dispatch(LoopRun& run) {
+  const std::int16_t code = touched_key(run);
+  if (code == 0) {
+    touch_poll.mode = kTouchPollActive;
+    grp_refresh_pass(run.group);
+    return false;
+  }
+  TouchSwitch* switches = tsw_cur_switches();
+  const int count = tsw_cur_switch_count();
+  const int index = tsw_find_by_key(code);
+  if (index >= count) return false;
+  if (tsw_list_focus_release(op_scrn, switches, index, run.group, run.count) == 1) {
+    run.listbox_mode = false;
+  }
+  TouchSwitch& sw = switches[index];
+  pressed_switch = index;
+  // The common tail toggles the pressed state and refreshes the screen,
+  // except when the press touched the focused switch again; a radio button
+  // has set its own state.
+  bool kept = false;
+  bool toggle = true;
+  switch (sw.type) {
+    case kTswKeyIn:
+    case kTswDataInput:
+    case kTswKeyInScreen14:
+    case kTswKeyInScreen15:
+    case kTswDataInputNoLabel:
+    case kTswComboBox:
+      switch (focus_press(run, switches, index)) {
+        case FocusPress::kEndPass:
+          return false;
+        case FocusPress::kKeep:
+          kept = true;
+          break;
+        case FocusPress::kToggle:
+          break;
+      }
+      break;
+    default:
+      if (tsw_interlocked(index, switches) == 1) return false;
+      break;
+  }
+  switch (sw.type) {
+    case kTswScreenCall:
+    case kTswScreenCall7:
+    case kTswScreenOutput:
+    case kTswScreenCall13:
+      ctrlnum_info[kCtrlNumTestRunning] = 0;
+      break;
+    case kTswOutput9:
+    case kTswOutput10:
+      if (!exclusive_press(switches, count, index)) return false;
+      break;
+    case kTswGroupFunction:
+      timed_press(switches, count, index);
+      break;
+    case kTswRadio:
+      radio_press(run, switches, count, index);
+      toggle = false;
+      break;
+    case kTswCheckBox:
+      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      break;
+    case kTswListBox:
+      focus_holder_release(run);
+      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      break;
+    default:
+      break;
+  }
+  pressed_switch = index;
+  // The common tail: a press restarts the time of the timed switch that is
+  // on.
+  if (sw.type != kTswGroupFunction) {
+    for (int i = 0; i < count; ++i) {
+      if (switches[i].type == kTswGroupFunction && switches[i].on_time != 0) {
+        switches[i].on_time = now_seconds();
+        break;
+      }
+    }
+  }
+  run.held = code;
+  run.key = code;
+  const bool focus_only_unfocused = (run.tags & kTagFocusOnly) != 0 && fld_focus[op_scrn][0] == 0;
+  if ((run.tags & kTagStartInput) == 0 && !kept && !(run.listbox_mode && sw.type == kTswListBox)) {
+    if (toggle && !focus_only_unfocused) tsw_toggle_pressed(switches);
+    scrn_refresh();
+  }
+  touch_feedback_on();
+  return true;
+}
+
+// ---- the release ----
+
+void release_dispatch(LoopRun& run) {
+  op_scrn = run.member;
+  scrn_lists_select(run.member);
+  TouchSwitch* switches = tsw_cur_switches();
+  const int index = tsw_find_by_key(run.held);
+  bool list_box = false;
+  if (index < tsw_cur_switch_count()) {
+    const TouchSwitch& sw = switches[index];
+    list_box = sw.type == kTswListBox;
+    if ((sw.type == kTswSignal || sw.type == kTswOutput10) && sw.kind != kTswAlternateTwo &&
+        sw.block1.bit.op != kTswBitInvert) {
+      write_bit(sw.block1.bit, kVarBitReset);
+      if (sw.type == kTswSignal && run.momentary.flag != 0 && run.momentary.screen == op_scrn &&
+          run.momentary.index == index) {
+        run.momentary = {};
+      }
+    }
+  }
+  run.held = 0;
+  if (!list_box) tsw_release_pressed(switches);
+  if ((run.subscrn_flags & kSubscrnLeaveOld) != 0) {
+    op_scrn = run.subscrn_old;
+    scrn_lists_select(run.subscrn_old);
+    scrn_leave();
+    op_scrn = run.member;
+    scrn_lists_select(run.member);
+    run.subscrn_flags = static_cast<std::uint8_t>(run.subscrn_flags & ~kSubscrnLeaveOld);
+  }
+}
+
+// ---- the key code ----
+
+bool key_code_dispatch(LoopRun& run) {
+  const std::int16_t code = run.key;
+  switch (code) {
+    case kKeyRight:
+      mdi_cursor_next();
+      return true;
+    case kKeyLeft:
+      mdi_cursor_prev();
+      return true;
+    case kKeyDown:
+      field_cursor_next();
+      return true;
+    case kKeyUp:
+      field_cursor_prev();
+      return true;
+    default:
+      break;
+  }
+  if (code >= kFunctionKeyFirst && code <= kFunctionKeyLast) {
+    if (softkey_cnc_blocked() == 0 && scrn_change_inhibited() == 0) {
+      run.exit = static_cast<std::int16_t>(kFunctionKeyExit | static_cast<std::uint16_t>(code));
+      popups_exit(0);
+    }
+    return true;
+  }
+  const int index = tsw_find_by_key(code);
+  if (index >= tsw_cur_switch_count()) return true;
+  if (!switch_action(run, index)) return false;
+  const std::uint8_t type = tsw_cur_switches()[index].type;
+  if (type != kTswScreenCall7 && type != kTswDataInput && type != kTswDataInputNoLabel &&
+      type != kTswComboBox) {
+    touch_poll.mode = kTouchPollIdle;
+    grp_refresh_pass(run.group);
+    op_scrn = run.member;
+    scrn_lists_select(run.member);
+    action_info_for_switch(&tsw_cur_switches()[index]);
+  }
+  return true;
+}

@@ -1,0 +1,276 @@
+// The screen operation loop run on task 1 over two screen groups: taps on
+// momentary, alternate and screen-call switches and the PMC bits they write,
+// the touch that called a group not pressing the new group's switch, and the
+// one yield of every pass.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/def_reader.h"
+#include "base/helpers.h"
+#include "base/screen_groups.h"
+#include "datafunc/pmc_image.h"
+#include "datafunc/var_names.h"
+#include "executor/group_run.h"
+#include "executor/loop_flags.h"
+#include "executor/screen_loop_internal.h"
+#include "executor/screen_tables.h"
+#include "executor/touch_input.h"
+#include "executor/touch_ring.h"
+#include "executor/touch_switches.h"
+#include "support/in_child.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+using tovi_sim::RunStatus;
+
+constexpr int kAreaR = 5;
+
+constexpr char kPmcInfo[] = "R 0 1999\n";
+
+// MAIN shows itself on R110.0, SETUP on R110.1.
+constexpr char kScreenInf[] =
+    "2\n"
+    "MAIN PC_BR[110] 0 NULL\n1\nMAIN.crt 0 0\n"
+    "SETUP PC_BR[110] 1 NULL\n1\nSETUP.crt 0 0\n"
+    "MAIN NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "SETUP NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+
+// A momentary switch setting R100.0, an alternate switch inverting R100.1
+// (watch byte 1), a screen call of SETUP at (300..419, 400..459) and a
+// momentary switch setting R100.2 that R105.0 interlocks.
+constexpr char kMainDef[] =
+    "QV2 0\n5 0 3\nD1 MAIN\nD2 MAINDATA\n"
+    "K1 0 2 NULL 0 PC_BR[100] 0 1 -1 20 400 139 459 0\n"
+    "K1 2 2 NULL 0 PC_BR[100] 1 2 -1 160 400 279 459 1\n"
+    "K1 0 5 SETUP NULL 0 -1 300 400 419 459 -1\n"
+    "K1 0 2 PC_BR[105] 0 PC_BR[100] 2 1 -1 440 400 559 459 2\n";
+
+// A momentary switch setting R102.0 where MAIN has its screen call; two
+// radio buttons of group 1 on R103.0 (on at load) and R103.1; a check box
+// inverting R104.0.
+constexpr char kSetupDef[] =
+    "QV2 0\n5 0 4\nD1 SETUP\nD2 SETUPDATA\n"
+    "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 0\n"
+    "K1 0 17 NULL 0 PC_BR[103] 0 1 1 0 0 0 0 -1 1 -1 20 100 139 139 20\n"
+    "K1 0 17 NULL 0 PC_BR[103] 1 1 0 0 0 0 0 -1 2 -1 160 100 279 139 21\n"
+    "K1 0 18 NULL 0 PC_BR[104] 0 0 1 0 0 0 0 -1 3 -1 300 100 419 139 22\n";
+
+struct Write {
+  std::uint32_t address;
+  std::uint32_t value;
+  bool operator==(const Write&) const = default;
+};
+
+void PrintTo(const Write& w, std::ostream* os) { *os << "R" << w.address << "=" << w.value; }
+
+class ScreenLoopTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    tovi_sim::release();
+    QVOutside_MajorVer = 2;
+    QVOutside_MinorVer = 7;
+    install_container(ContainerBuilder()
+                          .member("pmcinfo.txt", kPmcInfo)
+                          .member("SCREEN.INF", kScreenInf)
+                          .member("MAIN.DEF", kMainDef)
+                          .member("SETUP.DEF", kSetupDef)
+                          .bytes());
+    CreatPMCAreaTable();
+    CreatPMC_WorkArea();
+    CreatPMC_DIOArea();
+    ASSERT_EQ(screen_inf_read(), 0);
+    SWwatch = watch_;
+    set_swwatch_addr(watch_, kScreens, &op_scrn);
+    for (const char* name : {"MAIN", "SETUP"}) {
+      op_scrn = scrn_name_index(name);
+      ASSERT_GE(op_scrn, 0) << name;
+      ASSERT_EQ(intdefmk((std::string(name) + ".def").c_str()), 0);
+    }
+    ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
+    tovi_sim::pmc_clear_write_log();
+  }
+  void TearDown() override {
+    tovi_sim::set_touch_ring(nullptr);
+    set_swwatch_addr(nullptr, 0, nullptr);
+    SWwatch = nullptr;
+    QVOutside_MajorVer = 0;
+    QVOutside_MinorVer = 0;
+    ScreenTablesTest::TearDown();
+  }
+
+  // The writes of the runtime to R100..R109 (the switches' bytes).
+  static std::vector<Write> switch_writes() {
+    std::vector<Write> out;
+    for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) {
+      if (w.area == kAreaR && w.address >= 100 && w.address < 110) {
+        out.push_back({w.address, w.value});
+      }
+    }
+    return out;
+  }
+  static int watch_byte(int screen, int watch) { return SWwatch[screen * kSwWatchBytes + watch]; }
+  static bool bit(int address, int n) { return tovi_sim::pmc_get_bit(1, kAreaR, address, n); }
+
+  // Starts the loop on a group on task 1; *exit gets its code when it ends.
+  static void start_loop(const char* group, std::shared_ptr<std::atomic<int>> exit) {
+    static char name[kGroupNameSize];
+    copy_text(name, sizeof name, group);
+    copy_text(base_grp_name, sizeof base_grp_name, group);
+    tovi_sim::start_task(1, [exit] { *exit = intfunc(name); });
+  }
+  static void tap(int x, int y, std::uint32_t hold = 5) {
+    tovi_sim::touch(x, y);
+    ASSERT_EQ(tovi_sim::run_for(hold), RunStatus::kConditionHeld);
+    tovi_sim::release();
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+  }
+
+  std::uint8_t watch_[kScreens * kSwWatchBytes] = {};
+};
+
+TEST_F(ScreenLoopTest, MomentarySwitchHoldsItsBitWhileTouched) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(10), RunStatus::kConditionHeld);
+    EXPECT_TRUE(bit(110, 0));  // the group's display bit
+    tovi_sim::touch(80, 430);
+    ASSERT_EQ(tovi_sim::run_for(10), RunStatus::kConditionHeld);
+    EXPECT_TRUE(bit(100, 0));
+    tovi_sim::release();
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    EXPECT_FALSE(bit(100, 0));
+    EXPECT_EQ(switch_writes(), (std::vector<Write>{{100, 0x01}, {100, 0x00}}));
+    EXPECT_EQ(*exit, -100);  // the group runs on
+  });
+}
+
+TEST_F(ScreenLoopTest, AlternateSwitchInvertsItsBitOnEachTap) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tap(200, 430);
+    EXPECT_TRUE(bit(100, 1));
+    EXPECT_EQ(watch_byte(0, 1), 1);  // shown pressed while on
+    tap(200, 430);
+    EXPECT_FALSE(bit(100, 1));
+    EXPECT_EQ(watch_byte(0, 1), 0);
+    tap(200, 430);
+    EXPECT_EQ(switch_writes(), (std::vector<Write>{{100, 0x02}, {100, 0x00}, {100, 0x02}}));
+  });
+}
+
+TEST_F(ScreenLoopTest, ScreenCallEndsTheRunAndItsTouchDoesNotPressTheNewGroup) {
+  qvtest::in_child([] {
+    // The group run: MAIN, then the group its exit names.
+    auto first = std::make_shared<std::atomic<int>>(-100);
+    auto second = std::make_shared<std::atomic<int>>(-100);
+    static char name[kGroupNameSize] = "MAIN";
+    copy_text(base_grp_name, sizeof base_grp_name, name);
+    tovi_sim::start_task(1, [first, second] {
+      *first = intfunc(name);
+      copy_text(name, sizeof name, func_top);
+      copy_text(base_grp_name, sizeof base_grp_name, name);
+      *second = intfunc(name);
+    });
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tovi_sim::touch(350, 430);
+    ASSERT_EQ(tovi_sim::run_until([first] { return *first != -100; }, 20),
+              RunStatus::kConditionHeld);
+    EXPECT_EQ(*first, 256 + 2);  // the switch's key code
+    EXPECT_STREQ(name, "SETUP");
+
+    // The finger still rests on the panel where SETUP has its switch.
+    ASSERT_EQ(tovi_sim::run_for(20), RunStatus::kConditionHeld);
+    EXPECT_FALSE(bit(110, 0));  // MAIN is left, SETUP shown
+    EXPECT_TRUE(bit(110, 1));
+    tovi_sim::release();
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    EXPECT_FALSE(bit(102, 0));
+    EXPECT_EQ(switch_writes(), std::vector<Write>{});
+    // A new touch presses it.
+    tovi_sim::touch(350, 430);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    EXPECT_TRUE(bit(102, 0));
+    EXPECT_EQ(*second, -100);
+  });
+}
+
+TEST_F(ScreenLoopTest, ARadioButtonTurnsTheOtherOfItsGroupOffAndACheckBoxInvertsItsBit) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    EXPECT_TRUE(bit(103, 0));  // set at load
+    start_loop("SETUP", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tap(200, 120);
+    EXPECT_FALSE(bit(103, 0));
+    EXPECT_TRUE(bit(103, 1));
+    const TouchSwitch* sw = tsw_switches(scrn_name_index("SETUP"));
+    EXPECT_EQ(sw[1].state, 0);
+    EXPECT_EQ(sw[2].state, 1);
+    EXPECT_EQ(watch_byte(1, 21), 1);  // stays shown on after the release
+    EXPECT_EQ(watch_byte(1, 20), 0);
+    tap(200, 120);  // on already: nothing changes
+    EXPECT_TRUE(bit(103, 1));
+    EXPECT_EQ(sw[2].state, 1);
+    tap(350, 120);
+    EXPECT_TRUE(bit(104, 0));
+    tap(350, 120);
+    EXPECT_FALSE(bit(104, 0));
+  });
+}
+
+// The zero-tick waits of task 1 per tick over the next ticks ticks.
+std::map<std::uint32_t, int> waits_per_tick(std::uint32_t ticks) {
+  auto waits = std::make_shared<std::map<std::uint32_t, int>>();
+  auto last = std::make_shared<std::string>();
+  const auto watch = [waits, last] {
+    const std::vector<std::string> calls = tovi_sim::last_calls();
+    if (!calls.empty() && calls.back() != *last) {
+      *last = calls.back();
+      const std::size_t blank = last->find(' ');
+      if (last->substr(blank + 1) == "f_os_wait_tim") {
+        ++(*waits)[static_cast<std::uint32_t>(std::stoul(last->substr(0, blank)))];
+      }
+    }
+    return false;
+  };
+  EXPECT_EQ(tovi_sim::run_until(watch, ticks), RunStatus::kBudgetExceeded);
+  return *waits;
+}
+
+void expect_one_wait_a_tick(std::uint32_t ticks) {
+  const std::uint32_t start = tovi_sim::clock();
+  const std::map<std::uint32_t, int> waits = waits_per_tick(ticks);
+  for (const auto& [tick, n] : waits) EXPECT_EQ(n, 1) << "tick " << tick;
+  EXPECT_GE(waits.size(), ticks - 1);
+  EXPECT_EQ(tovi_sim::clock() - start, ticks);
+}
+
+TEST_F(ScreenLoopTest, EveryPassYieldsOnceWithAZeroTickWait) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    expect_one_wait_a_tick(100);
+    // A finger resting on an interlocked switch and one beside every switch.
+    tovi_sim::pmc_set_bit(1, kAreaR, 105, 0, true);
+    ASSERT_EQ(tovi_sim::run_for(2), RunStatus::kConditionHeld);  // the image takes it
+    tovi_sim::touch(500, 430);
+    expect_one_wait_a_tick(50);
+    tovi_sim::release();
+    tovi_sim::touch(600, 10);
+    expect_one_wait_a_tick(50);
+    EXPECT_EQ(switch_writes(), std::vector<Write>{});
+  });
+}
+
+}  // namespace

@@ -1,0 +1,507 @@
+// The button and lamp state machine: which signal decides the state a part
+// shows, when it is drawn again, the call texts with their hold-off, and the
+// switched texts and attributes of data fields. Drawings are observed through
+// recorded display lists (their entries log "<part> on" / "<part> off") and
+// through the simulated display.
+#include "parts/button_lamp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/crt_reader.h"
+#include "base/data_field.h"
+#include "base/def_tables.h"
+#include "base/graphics.h"
+#include "base/screen_lists.h"
+#include "executor/cursor_focus.h"
+#include "parts/draw_state.h"
+#include "support/disp_parts.h"
+#include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+using qvtest::call_log;
+
+constexpr int kAreaR = 5;
+using qvtest::kOffOtherwise;
+using qvtest::kOnWhileBit0;
+using qvtest::memory_signal;
+
+// A drawing entry that fills the part's rectangle in a colour, so that pixel
+// probes inside the part show its state.
+struct FillArg {
+  std::int16_t color;
+  std::int16_t x1, y1, x2, y2;
+};
+int fill_rect(void* argument) {
+  const auto* f = static_cast<const FillArg*>(argument);
+  f__setcolor(f->color);
+  f__rectangle(TOVI_GFILLINTERIOR, f->x1, f->y1, f->x2, f->y2);
+  return 0;
+}
+
+class ButtonLampTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    qvtest::call_log_clear();
+    touch_parts_changed = 0;
+    focus_moved = 0;
+    focus_move_tick = 0;
+  }
+
+  void TearDown() override {
+    focus_moved = 0;
+    prop_rows_.clear();
+    ScreenTablesTest::TearDown();
+  }
+
+  // A part named name of kind at (x, y), 40 x 20 dots, whose main signal is
+  // the byte sig.
+  DispPartRec& add_part(const char* name, std::int16_t kind, std::uint8_t* sig,
+                        std::initializer_list<DispPartCond> conds = {kOnWhileBit0, kOffOtherwise},
+                        std::int16_t x = -1, std::int16_t y = 0) {
+    const auto at = static_cast<std::int16_t>(x < 0 ? 50 * d_.count : x);
+    return d_.add(name, kind, memory_signal(sig), conds, at, y);
+  }
+
+  // One pass of the state machine; the drawings it ran.
+  Log pass() {
+    qvtest::call_log_clear();
+    DispPartsList list = d_.list();
+    EXPECT_EQ(update_touch_parts(&list, d_.edges), 0);
+    EXPECT_EQ(current_disp_part(), nullptr);
+    return call_log();
+  }
+
+  // A property row of the display parts of screen 0 for part p.
+  PropRow& prop_row_for(DispPartRec& p) {
+    PropRow& row = prop_rows_.emplace_back();
+    row.id = p.id;
+    prop_chg_prt[0].rows = &prop_rows_.front();
+    prop_chg_prt[0].count = static_cast<std::uint16_t>(prop_rows_.size());
+    p.prop_row = prop_chg_prt[0].count;
+    return row;
+  }
+
+  void TearDownRows() { prop_chg_prt[0] = PropRowList{}; }
+
+  qvtest::DispParts d_;
+  PartEdge* edges_ = d_.edges;
+  std::deque<PropRow> prop_rows_;
+};
+
+// ---- buttons ----
+
+TEST_F(ButtonLampTest, PlainButtonIsDrawnOnceForEachChangeOfItsBit) {
+  std::uint8_t bit = 0;
+  add_part("B", 0, &bit);
+  const struct {
+    std::uint8_t value;
+    Log drawn;
+  } passes[] = {
+      {0, {"B off"}}, {0, {}},        {1, {"B on"}}, {1, {}},
+      {1, {}},        {0, {"B off"}}, {0, {}},       {3, {"B on"}},  // only the masked bit counts
+      {2, {"B off"}},
+  };
+  int n = 0;
+  for (const auto& p : passes) {
+    SCOPED_TRACE(n++);
+    bit = p.value;
+    EXPECT_EQ(pass(), p.drawn);
+  }
+  EXPECT_EQ(touch_parts_changed, 1);
+  EXPECT_EQ(d_.parts[0].shown_state, 1);
+}
+
+TEST_F(ButtonLampTest, ButtonBoundToAPmcBitShowsItsStateOnTheScreen) {
+  std::uint8_t unused = 0;
+  DispPartRec& b = add_part("B", 0, &unused, {kOnWhileBit0, kOffOtherwise}, 100, 60);
+  b.signal = qvtest::pmc_signal(kAreaR, 100);
+  // The views fill the part's rectangle: colour 2 on, colour 4 off.
+  FillArg on{2, 100, 60, 139, 79};
+  FillArg off{4, 100, 60, 139, 79};
+  b.on_view = d_.lists.list_of({DisplayListEntry{fill_rect, &on, -1, 0, 0, b.id}});
+  b.off_view = d_.lists.list_of({DisplayListEntry{fill_rect, &off, -1, 0, 0, b.id}});
+  const struct {
+    std::uint8_t pmc;
+    int pixel;
+    std::size_t fills;
+  } steps[] = {{0x00, 4, 1}, {0x01, 2, 1}, {0x01, 2, 0}, {0xFE, 4, 1}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(static_cast<int>(s.pmc));
+    ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 100, s.pmc));
+    tovi_sim::clear_draw_log();
+    pass();
+    std::size_t fills = 0;
+    for (const auto& call : tovi_sim::draw_log()) fills += call.call == "_rectangle" ? 1 : 0;
+    EXPECT_EQ(fills, s.fills);
+    EXPECT_EQ(tovi_sim::pixel(0, 120, 70), s.pixel);
+    EXPECT_EQ(tovi_sim::pixel(0, 99, 70), 0);  // nothing outside the part
+  }
+}
+
+TEST_F(ButtonLampTest, OnlyThePartWhoseSignalChangedIsDrawnAgain) {
+  std::uint8_t a = 0, b = 0, c = 1;
+  add_part("A", 0, &a);
+  add_part("B", 0, &b);
+  add_part("C", 0, &c);
+  EXPECT_EQ(pass(), (Log{"A off", "B off", "C on"}));
+  EXPECT_EQ(pass(), Log{});
+  b = 1;
+  EXPECT_EQ(pass(), Log{"B on"});
+  // A zero edge action forces a drawing although nothing changed.
+  edges_[0].action = 0;
+  EXPECT_EQ(pass(), Log{"A off"});
+}
+
+// Kinds 1 to 4: invert, enable and inhibit signals by mode, on the first pass.
+struct SenseCase {
+  const char* what;
+  std::int16_t kind;
+  std::uint8_t mode;
+  bool with_enable;
+  std::uint8_t control;  // bit 0 invert, bit 1 enable, bit 2 inhibit
+  std::uint8_t signal;
+  const char* drawn;  // "" nothing
+};
+
+TEST_F(ButtonLampTest, InvertEnableAndInhibitSignalsDecideByMode) {
+  const SenseCase cases[] = {
+      {"plain on", 0, 0, true, 0b001, 1, "P on"},
+      {"kind 1 mode 0 inverted", 1, 0, true, 0b001, 1, "P off"},
+      {"kind 1 mode 0 not inverted", 1, 0, true, 0b000, 1, "P on"},
+      {"kind 1 without enable signal inverts in mode 2", 1, 2, false, 0b001, 1, "P off"},
+      {"kind 1 mode 1 inverted skips", 1, 1, true, 0b001, 1, ""},
+      {"kind 1 mode 1 inhibited skips", 1, 1, true, 0b100, 1, ""},
+      {"kind 1 mode 1 free", 1, 1, true, 0b000, 1, "P on"},
+      {"kind 3 mode 2 not enabled skips", 3, 2, true, 0b000, 1, ""},
+      {"kind 3 mode 2 enabled", 3, 2, true, 0b010, 0, "P off"},
+      {"kind 2 mode 0 ignores invert", 2, 0, true, 0b001, 1, "P on"},
+      {"kind 2 mode 1 inhibited skips", 2, 1, true, 0b100, 1, ""},
+      {"kind 2 mode 2 not enabled skips", 2, 2, true, 0b000, 1, ""},
+      {"kind 4 mode 0 inhibited skips", 4, 0, true, 0b100, 1, ""},
+      {"kind 4 mode 0 ignores enable", 4, 0, true, 0b000, 1, "P on"},
+      {"kind 4 mode 1 not enabled skips", 4, 1, true, 0b000, 1, ""},
+  };
+  for (const SenseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    d_.count = 0;
+    touch_parts_changed = 0;
+    std::uint8_t signal = c.signal;
+    std::uint8_t control = c.control;
+    DispPartRec& p = add_part("P", c.kind, &signal);
+    p.signal_mode = c.mode;
+    p.invert_signal = {memory_signal(&control), 0};
+    if (c.with_enable) p.enable_signal = {memory_signal(&control), 1};
+    p.inhibit_signal = {memory_signal(&control), 2};
+    const Log drawn = pass();
+    EXPECT_EQ(drawn, c.drawn[0] == '\0' ? Log{} : Log{c.drawn});
+  }
+}
+
+TEST_F(ButtonLampTest, PartOutsideItsPositionsIsNotDrawnButRecordedForLater) {
+  std::uint8_t bit = 1;
+  std::int16_t where = 2;
+  DispPartRec& p = add_part("P", 0, &bit);
+  p.pos_count = 2;
+  d_.positions[0][1] = PartPos{200, 100};
+  p.pos_source = memory_signal(reinterpret_cast<std::uint8_t*>(&where), 2);
+  EXPECT_EQ(pass(), Log{});
+  EXPECT_EQ(edges_[0].action, 1);  // the action-2 row records action 1
+  where = 1;
+  EXPECT_EQ(pass(), Log{"P on"});
+  EXPECT_EQ(edges_[0].x, 200);
+  EXPECT_EQ(edges_[0].action, 2);
+  EXPECT_EQ(pass(), Log{});
+}
+
+TEST_F(ButtonLampTest, ChangedPropertyRowRedrawsThePartAndIsCleared) {
+  std::uint8_t bit = 1;
+  DispPartRec& p = add_part("P", 0, &bit);
+  EXPECT_EQ(pass(), Log{"P on"});
+  PropRow& row = prop_row_for(p);
+  row.id.flags |= kPartChanged;
+  EXPECT_EQ(pass(), Log{"P on"});
+  EXPECT_EQ(row.id.flags & kPartChanged, 0);
+  EXPECT_EQ(pass(), Log{});
+  TearDownRows();
+}
+
+TEST_F(ButtonLampTest, PartsWithoutADrawingRoleAreNeverDrawn) {
+  std::uint8_t bit = 1;
+  const struct {
+    int role;
+    bool with_row;
+    bool drawn;
+  } cases[] = {{kRoleHidden, false, false},
+               {kRoleGroupHidden, false, false},
+               {kRoleStatic, false, false},
+               {kRoleStatic, true, true},
+               {kRoleNone, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.role);
+    d_.count = 0;
+    touch_parts_changed = 0;
+    DispPartRec& p = add_part("P", 0, &bit);
+    p.id.flags = static_cast<std::uint8_t>(c.role);
+    if (c.with_row) prop_row_for(p);
+    EXPECT_EQ(pass(), c.drawn ? Log{"P on"} : Log{});
+    TearDownRows();
+    prop_rows_.clear();
+  }
+}
+
+TEST_F(ButtonLampTest, GroupPartTakesItsStateFromThePartAtItsPlace) {
+  std::uint8_t q_bit = 0;
+  std::uint8_t p_bit = 1;
+  std::uint8_t group = 1;
+  add_part("Q", kPartPlain, &q_bit, {kOnWhileBit0, kOffOtherwise}, 30, 40);
+  DispPartRec& p = add_part("P", kPartGroup, &p_bit, {kOnWhileBit0, kOffOtherwise}, 30, 40);
+  p.group_signal = {memory_signal(&group), 0};
+  p.id.flags = kRoleGroupState;
+  // The group bit is on: P shows the state of Q standing at its place.
+  EXPECT_EQ(pass(), (Log{"Q off", "P off"}));
+  EXPECT_EQ(p.group_state, 1);
+  // The group bit goes off: the group state is cleared and P follows its own
+  // signal again.
+  group = 0;
+  EXPECT_EQ(pass(), Log{"P on"});
+  EXPECT_EQ(p.group_state, 0);
+}
+
+// ---- lamps ----
+
+TEST_F(ButtonLampTest, LampIsDrawnAgainWhenItsColourSetChanges) {
+  std::uint8_t value = 0x02;
+  add_part("L", kPartLamp, &value, {{kCondTestBit, kCondOnSet | 0x7F, 2, 0}, kOffOtherwise});
+  EXPECT_EQ(pass(), Log{"L on"});
+  EXPECT_EQ(edges_[0].lamp_bits, 0x02);
+  EXPECT_EQ(pass(), Log{});
+  value = 0x06;  // the lowest set bit is the same: the same colour set
+  EXPECT_EQ(pass(), Log{});
+  value = 0x04;
+  EXPECT_EQ(pass(), Log{"L on"});
+  value = 0x00;
+  EXPECT_EQ(pass(), Log{"L off"});
+}
+
+TEST_F(ButtonLampTest, LampFollowsItsSignalThroughOnAndOff) {
+  std::uint8_t value = 0;
+  add_part("L", kPartLamp, &value, {{kCondTestBit, kCondOnSet | 0x01, 2, 0}, kOffOtherwise});
+  const struct {
+    std::uint8_t value;
+    Log drawn;
+  } passes[] = {{0, {"L off"}}, {1, {"L on"}}, {1, {}}, {0, {"L off"}}, {1, {"L on"}}};
+  for (const auto& p : passes) {
+    value = p.value;
+    EXPECT_EQ(pass(), p.drawn);
+  }
+}
+
+TEST_F(ButtonLampTest, RangeLampChoosesTheColourSetOfItsValueRange) {
+  install_container(ContainerBuilder().member("RNGCOLOR.TXT", "1\n3 0 10 20 30 0 0 0 0\n").bytes());
+  ASSERT_EQ(rngcolor_read(), 0);
+  set_color_set(0);
+  std::int32_t value = 5;
+  DispPartRec& p =
+      d_.add("R", kPartRangeLamp, memory_signal(reinterpret_cast<std::uint8_t*>(&value), 4),
+             {{kCondTestBit, kCondOnSet | 0x7F, 2, 0}, kOffOtherwise});
+  p.data_type = 3;  // a signed 32-bit value
+  p.range_row = 0;
+  const struct {
+    std::int32_t value;
+    Log drawn;
+    int colour_set;
+  } passes[] = {
+      {5, {"R off"}, 0},                      // below the first threshold
+      {25, {"R on"}, 1},                      // two thresholds reached
+      {29, {}, 1},        {30, {"R on"}, 2},  // the third: another colour set, drawn again
+      {-7, {"R off"}, 2},
+  };
+  for (const auto& c : passes) {
+    SCOPED_TRACE(c.value);
+    value = c.value;
+    EXPECT_EQ(pass(), c.drawn);
+    EXPECT_EQ(cur_color_set(), c.colour_set);
+  }
+  install_container(ContainerBuilder().member("X", "").bytes());
+  rngcolor_read();
+  set_color_set(0);
+}
+
+TEST_F(ButtonLampTest, LowestBitIndexOfTheSevenColourBits) {
+  const struct {
+    std::uint8_t byte;
+    int index;
+  } cases[] = {{0x01, 0}, {0x06, 1}, {0x40, 6}, {0x80, 7}, {0x00, 7}, {0xC0, 6}};
+  for (const auto& c : cases) EXPECT_EQ(lowest_bit_index(c.byte), c.index) << int(c.byte);
+}
+
+// ---- call texts ----
+
+constexpr char kAnswersNonzero[] = "setproperty(99,0,0,0,0,0,0,0,0,0,0)";
+constexpr char kAnswersZero[] = "dum_func()";
+
+TEST_F(ButtonLampTest, FunctionButtonHoldsItsAnswerFor32TicksAfterAFocusMove) {
+  std::uint8_t busy = 0;
+  DispPartRec& p = add_part("F", kPartCallButton, &busy,
+                            {{kCondTestBit, kCondOnSet | 0x01, 2, 0}, {kCondTestBit, 0x01, 1, 0}});
+  std::strcpy(p.text, kAnswersNonzero);
+  EXPECT_EQ(pass(), Log{"F on"});
+  EXPECT_EQ(p.held_result, 1);
+
+  // A focus move at tick t: the answer is held until t + 32.
+  const std::uint32_t t = f_clock();
+  focus_moved = 1;
+  focus_move_tick = static_cast<std::int32_t>(t);
+  std::strcpy(p.text, kAnswersZero);
+  tovi_sim::set_clock(t + 32);
+  edges_[0].action = 0;
+  EXPECT_EQ(pass(), Log{"F on"});
+  EXPECT_EQ(p.held_result, 1);
+  EXPECT_EQ(focus_moved, 1);
+
+  // At t + 33 the hold-off ends and the call text is asked again.
+  tovi_sim::set_clock(t + 33);
+  edges_[0].action = 0;
+  EXPECT_EQ(pass(), Log{});
+  EXPECT_EQ(p.held_result, 0);
+  EXPECT_EQ(focus_moved, 0);
+}
+
+TEST_F(ButtonLampTest, FunctionButtonIsSkippedWhileItsSignalIsOn) {
+  std::uint8_t busy = 1;
+  DispPartRec& p = add_part("F", kPartCallButton, &busy,
+                            {{kCondTestBit, kCondOnSet | 0x01, 2, 0}, {kCondTestBit, 0x01, 1, 0}});
+  std::strcpy(p.text, kAnswersNonzero);
+  EXPECT_EQ(pass(), Log{});
+  busy = 0;
+  EXPECT_EQ(pass(), Log{"F on"});
+}
+
+TEST_F(ButtonLampTest, CallTextTakesOverWhileItAnswersAndTheSignalIsOff) {
+  std::uint8_t bit = 0;
+  DispPartRec& p = add_part("P", kPartPlain, &bit);
+  std::strcpy(p.text, kAnswersNonzero);
+  EXPECT_EQ(pass(), Log{});
+  EXPECT_EQ(p.held_result, 1);
+  EXPECT_EQ(edges_[0].lamp_bits, 0);
+  // The signal comes on: the call text no longer decides and the part is
+  // drawn through its signal.
+  bit = 1;
+  EXPECT_EQ(pass(), Log{"P on"});
+  EXPECT_EQ(edges_[0].lamp_bits, 1);
+  EXPECT_EQ(pass(), Log{});
+  // The call text answers 0: the signal decides again.
+  bit = 0;
+  std::strcpy(p.text, kAnswersZero);
+  EXPECT_EQ(pass(), Log{"P off"});
+  EXPECT_EQ(p.held_result, 0);
+}
+
+// ---- interlocks ----
+
+TEST_F(ButtonLampTest, InterlockedPartsFollowTheirInterlock) {
+  std::uint8_t bit = 1;
+  std::uint8_t lock = 0x01;
+  DispPartRec& p = add_part("P", 0, &bit);
+  p.interlock = memory_signal(&lock);
+  p.interlock_bit = 0;
+  EXPECT_EQ(pass(), Log{});  // skipped while its interlock bit is on
+  lock = 0;
+  EXPECT_EQ(pass(), Log{"P on"});
+}
+
+TEST_F(ButtonLampTest, InterlockChangeForcesThePartsSharingItsSignalsToBeDrawn) {
+  // An interlocked part shows its interlock; a neighbour shares its group
+  // signal.
+  std::uint8_t lock = 1;
+  std::uint8_t group = 0;
+  std::uint8_t other_bit = 0;
+  DispPartRec& p = add_part("I", kPartInterlocked, &lock);
+  p.interlock = memory_signal(&lock);
+  p.interlock_bit = 0;
+  p.group_signal = {memory_signal(&group), 3};
+  DispPartRec& q = add_part("Q", 0, &other_bit);
+  q.group_signal = {memory_signal(&group), 3};
+  EXPECT_EQ(pass(), (Log{"I on", "Q off"}));
+  EXPECT_EQ(pass(), Log{});
+  lock = 0;  // released while I shows state 2
+  EXPECT_EQ(pass(), (Log{"I off", "Q off"}));
+  EXPECT_EQ(pass(), Log{});
+  lock = 1;  // locked again while I shows state 1
+  EXPECT_EQ(pass(), (Log{"I on", "Q off"}));
+  EXPECT_EQ(pass(), Log{});
+}
+
+// ---- switched fields ----
+
+class SwitchedFieldTest : public ButtonLampTest {
+ protected:
+  void SetUp() override {
+    ButtonLampTest::SetUp();
+    std::memset(text_, 0, sizeof text_);
+    fields_[0] = DataField{};
+    fields_[0].value_cell = text_;
+    fields_[0].size = 6;
+    fields_[0].color = 1;
+    fields_[0].back_color = 2;
+    fields_[1] = DataField{};
+    ctx_.fields = fields_;
+    load_field_ctx = &ctx_;
+  }
+  void TearDown() override {
+    load_field_ctx = nullptr;
+    ButtonLampTest::TearDown();
+  }
+
+  char text_[8];
+  DataField fields_[2];
+  FieldCtx ctx_{};
+};
+
+TEST_F(SwitchedFieldTest, FirstFiringRowSetsTheTextCutToTheField) {
+  std::uint8_t sig[2] = {0, 0};
+  char on[] = "RUNNING";
+  char off[] = "STOP";
+  FieldStrCond conds[] = {{kCondTestBit, kCondOnSet | 0x01, on, 0}, {kCondTestAlways, 0, off, 0}};
+  FieldStrRec rec{memory_signal(sig, 2), 0, text_, 2, conds, 0};
+  FieldStrList list{1, &rec};
+  field_str_update(&list);
+  EXPECT_STREQ(text_, "STOP");
+  sig[0] = 1;
+  field_str_update(&list);
+  EXPECT_STREQ(text_, "RUNNI");  // five characters and the terminator
+  EXPECT_EQ(text_[6], '\0');
+}
+
+TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
+  std::uint8_t sig[2] = {0, 0};
+  FieldAttrCond conds[] = {{kCondTestAlways, 0, 3, 9, 9},  // another action: passed over
+                           {kCondTestBit, 0x01, 1, 0, 0},  // bit 0 off: hide
+                           {kCondTestAlways, 0, 2, 5, 6}};
+  FieldAttrRec rec{memory_signal(sig, 2), 0, text_, 3, conds};
+  FieldAttrList list{1, &rec};
+  field_attr_update(&list);
+  EXPECT_NE(fields_[0].attr & kFieldHidden, 0);
+  EXPECT_EQ(fields_[0].color, 1);
+  sig[0] = 1;
+  field_attr_update(&list);
+  EXPECT_EQ(fields_[0].attr & kFieldHidden, 0);
+  EXPECT_EQ(fields_[0].color, 5);
+  EXPECT_EQ(fields_[0].back_color, 6);
+}
+
+}  // namespace
