@@ -644,30 +644,6 @@ int part_has_draw_none(const DispPartRec* part) {
   return 0;
 }
 
-std::uint8_t range_color(const DispPartRec* part) {
-  std::uint32_t value = 0;
-  if (part->call != nullptr && part->call->function != nullptr) {
-    value = static_cast<std::uint32_t>(part->call->function(part->call->args, 0).value);
-  } else {
-    switch (part->data_type) {
-      case 2:
-      case 5:
-        value = static_cast<std::uint16_t>(
-            read_signal_word(part->signal.flags, &part->signal.location));
-        break;
-      case 3:
-      case 6:
-        value = static_cast<std::uint32_t>(
-            read_signal_long(part->signal.flags, &part->signal.location));
-        break;
-      default:
-        value = read_signal(part->signal.flags, &part->signal.location);
-        break;
-    }
-  }
-  return range_color_value(part->data_type, part->range_row, value);
-}
-
 int lowest_bit_index(std::uint8_t byte) {
   for (int b = 0; b < kNoLowestBit; ++b) {
     if ((byte & (1u << b)) != 0) return b;

@@ -62,10 +62,6 @@ void release_interlocked(DispPartsList* parts, PartEdge* edges, const PartEdge* 
                          const DispPartRec* part, int on);
 // 1 when the part's state-2 drawing holds a draw_none entry, else 0.
 int part_has_draw_none(const DispPartRec* part);
-// The range colour of a range lamp: its value (from its value call, else its
-// signal at the width of its range data type) on its RNGCOLOR row; 0 below
-// the first threshold, else bit (b - 1) for b thresholds reached.
-std::uint8_t range_color(const DispPartRec* part);
 // Index 0 to 6 of the lowest set bit among bits 0 to 6 of the byte; 7 none.
 int lowest_bit_index(std::uint8_t byte);
 // Stores the action in the input-state word of the function-part records of
