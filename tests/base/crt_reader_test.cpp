@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,7 +67,27 @@ class CrtReaderTest : public ScreenTablesTest {
     tovi_sim::console_clear();
     return crt_file_load(kMember, &key_limit[op_scrn], mode, ctrl_);
   }
-  static std::string console() { return tovi_sim::console_text(); }
+  // The console text without its escape sequences (the redraw after a load
+  // resets the console attributes).
+  static std::string console() {
+    const std::string text = tovi_sim::console_text();
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\x1B') {
+        out += text[i];
+        continue;
+      }
+      // ESC [ ... letter, or ESC ( and one character.
+      if (i + 1 < text.size() && text[i + 1] == '(') {
+        i += 2;
+        continue;
+      }
+      ++i;
+      while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
+      ++i;
+    }
+    return out;
+  }
 
   // The screen's static display list as a listing.
   static std::string screen_list() {
