@@ -26,6 +26,14 @@ set(allow_list
   "base/screen_groups.cpp|datafunc/var_names.h|the group signals of \"Screen.inf\" are variable names resolved to locations"
   "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
   "base/def_reader.cpp|datafunc/var_names.h|the switch, clock and no-action variables of a \".def\" member are names resolved to locations"
+  "base/crt_records.h|datafunc/qvfunc_table.h|the field and part rows of a \".crt\" member hold the QV functions and argument blocks of their call texts"
+  "base/crt_fields.cpp|datafunc/call_text.h|a field's call text is parsed into the argument block of its QV function"
+  "base/crt_fields.cpp|datafunc/var_names.h|the variables and enable signals of data fields are names resolved to locations"
+  "base/crt_fields.cpp|datafunc/field_calls.h|key fields read their value through the reader call text of their arguments"
+  "base/crt_fields.cpp|parts/text_cells.h|a field's columns are its box in character cells of its kind"
+  "base/crt_messages.cpp|parts/text_cells.h|the sizes of message parts are their boxes in character cells"
+  "base/crt_messages.cpp|parts/date_texts.h|computed history columns are as wide as their date and time texts"
+  "base/crt_messages.cpp|parts/message_log.h|a message history enters itself in the history links of the message logs"
 )
 
 set(runtime_folders base executor parts datafunc script tasks)
