@@ -562,6 +562,9 @@ TEST_F(CrtRecordsTest, ChartItemsNeedAChart) {
 
 // Every record of the demo's settings screen reads into its rows.
 TEST_F(CrtRecordsTest, DemoSettingsScreenRecordsAllRead) {
+  // The image mirrors the demo's areas R and D.
+  install_container(ContainerBuilder().member("PMCINFO.TXT", "R 0 1999\nD 0 2999\n").bytes());
+  build_image();
   std::ifstream in(std::string(DEMO_DATA_DIR) + "/SETUP.crt");
   ASSERT_TRUE(in.good());
   std::string header;
