@@ -15,9 +15,9 @@
 
 // The rows of one data field.
 struct CrtFieldRows {
-  FieldRecord* rec;
+  CrtFieldRec* rec;
   DataField* field;
-  PartRecord* part;
+  FieldPartRec* part;
 };
 
 // The layout box of a field record.

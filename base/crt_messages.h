@@ -39,9 +39,6 @@ struct CrtFhRows {
   FhMsgRow* message;
 };
 
-// Most characters the texts of one screen's text messages may hold.
-constexpr int kTxtMsgCharsMax = 16384;
-
 int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft,
                 const MsgKindTable* kinds);
 // Reads the "TC " lines that follow through read_line.

@@ -1,17 +1,22 @@
-// crt_records.h - the records that the live parts of a ".crt" member fill:
-// data fields and their parameter rows, text messages, message lists, image
-// lamps, message histories, graphs, meters and charts.
+// crt_records.h - the field, message and chart records of the ".crt" member
+// (data fields, key fields, text messages, message lists, histories, image
+// lamps, graphs, meters and charts): the rows they fill, their readers and
+// the lists they keep.
 //
-// The ".crt" reader allocates the rows from the counts of the member's header
-// row and hands each record line to its parser (crt_fields.h,
-// crt_messages.h, crt_charts.h); the parts and display code reads the rows.
-// Records and rows start zeroed; a value a line does not give stays 0.
+// The ".crt" reader sizes the load from the header row, decodes each line's
+// kind and hands the records of these kinds to the readers below; the
+// readers keep their own lists in CrtRecordLists, take data fields and key
+// links through the helpers of base/crt_reader.h and hand each line to its
+// parser (crt_fields.h, crt_messages.h, crt_charts.h). The parts and display
+// code reads the rows. Rows start zeroed; a value a line does not give
+// stays 0.
 #ifndef QV_BASE_CRT_RECORDS_H
 #define QV_BASE_CRT_RECORDS_H
 
 #include <cstddef>
 #include <cstdint>
 
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/func_link.h"
 #include "base/part_records.h"
@@ -21,8 +26,6 @@
 
 // ---- widths of the names and texts kept in the records -------------------------
 
-// Name of a field record: a variable name, call text or reader name.
-constexpr std::size_t kFieldNameMax = 39;
 // Source text of a graph or meter.
 constexpr std::size_t kSourceTextMax = 81;
 // Call text of a chart.
@@ -48,23 +51,6 @@ struct MsgKindTable {
 };
 
 // ---- data fields ------------------------------------------------------------------
-
-// One per data field: the name its record gave, its DataField and its part
-// identifier.
-struct FieldRecord {
-  char name[kFieldNameMax + 1];
-  DataField* field;
-  PartId id;
-  std::int32_t companion;
-};
-
-// One per data field: the value source and the input limits of its part.
-struct PartRecord {
-  const void* value_source;
-  double lower;
-  double upper;
-  PartId id;
-};
 
 // The parameter row of an FK field (FKPrmLst).
 struct FkParamRow {
@@ -138,9 +124,25 @@ struct FtCallRow {
   std::uint8_t task_index_flag;
 };
 
+// The two words of a text message's slot.
+struct FtSlot {
+  std::int16_t value28;
+  std::int16_t value29;
+};
+
+// The drawing of a text message: its box, its symbol member's display list
+// and element rows (owned by the symbol list) and its slot.
+struct FtDisplayRow {
+  std::int16_t box_width;
+  std::int16_t box_height;
+  DisplayList* list;
+  CrtCrdRow* rows;
+  FtSlot* slot;
+};
+
 // The symbol row of a text message (in the screen's FtTable).
 struct FtSymbolRow {
-  void* display_row;  // its FT display row (set by the reader)
+  FtDisplayRow* display_row;
   std::int16_t value28;
   std::int16_t value29;
   std::int16_t x;
@@ -490,5 +492,49 @@ struct PieChartRec {
   std::int16_t item_count;
   std::int16_t items_read;
 };
+
+// The text messages of a screen: their call rows, symbol rows, display rows,
+// slots and the one character buffer of their texts.
+struct FtTable {
+  FtCallRow* actions;     // null when none is in use
+  FtCallRow* highlights;  // null when none is in use
+  FtSymbolRow* symbols;
+  FtDisplayRow* displays;
+  FtSlot* slots;
+  char* chars;  // total bytes, null for a total of 0
+  std::int32_t total;
+};
+
+// ---- the record lists of a screen -------------------------------------------------------
+
+// Allocates the per-screen slots of the record lists for n screens, every
+// slot empty.
+void crt_record_slots_alloc(int n);
+// Allocates the record lists of a fresh load from load->counts (and the
+// no-action slots of its image lamps): 0, or nonzero when the no-action list
+// cannot be made.
+int crt_record_lists_alloc(CrtLoad* load);
+// Prepares a reading again of a kept screen (row) for a language change: the
+// positions back at the start of the kept lists.
+void crt_record_lists_restart(CrtLoad* load, ScreenListRow* row);
+
+// Readers of the record kinds (0, or nonzero for a bad record).
+int crt_field_record_read(CrtLoad* load, int kind, const char* line);    // F FF FN FI FJ FK FS
+int crt_message_record_read(CrtLoad* load, int kind, const char* line);  // FT FL FH FM
+int crt_chart_record_read(CrtLoad* load, int kind, const char* line);    // G MR MA GT ... PD
+
+// After the records: loads the text-message symbols and places their texts:
+// 0, -1 when a symbol member gives no drawing, -2 when the texts of the
+// screen pass kCrtMaxTextChars characters.
+int crt_record_lists_finish(CrtLoad* load);
+// Records the lists of a successful load in the screen's row and slots.
+void crt_record_lists_keep(CrtLoad* load, ScreenListRow* row);
+// Frees the lists of a load that failed.
+void crt_record_lists_drop(CrtLoad* load);
+// Releases the record lists of the operated screen kept in row (before its
+// data fields are freed).
+void crt_record_lists_free(ScreenListRow* row);
+// The FtTable of the operated screen, or null when it has no text messages.
+FtTable* cur_ft_table();
 
 #endif

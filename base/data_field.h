@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "base/func_link.h"
+#include "base/part_records.h"
 #include "base/signals.h"
 
 struct KeyLinkRow;
-struct PartRecord;
+struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
@@ -46,7 +47,7 @@ struct DataField {
   std::uint8_t attr2;     // second attribute byte
   std::uint8_t extra;     // display-side extra byte of FK and FH fields
   std::uint8_t row_count;
-  std::uint8_t redraw_countdown;
+  std::uint8_t redraw;  // 1: draw the field again
   char short_text[kFieldShortText + 1];
   std::int16_t field_number;
   SignalLocation var;  // the resolved variable of a direct field
@@ -56,7 +57,9 @@ struct DataField {
   std::uint8_t first_draw;
   KeyLinkRow* key_link;
   DataField* linked;  // the message column of a history field
-  PartRecord* part_record;
+  FieldPartRec* part_record;
+  PartId part;                // the part the field belongs to
+  std::uint32_t part_number;  // set with the part
 };
 
 #endif

@@ -2,9 +2,12 @@
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
 #include "base/color_members.h"
+#include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
+#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
+#include "base/symbol_parts.h"
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}
@@ -16,10 +19,25 @@ void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 // The palette stays as it was; no user styles.
 int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
+std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
+// The points stay as the row has them.
+void arc_end_points(CrtArc* /*arc*/) {}
 
-// ---- per-screen lists ----
-void crt_lists_alloc(int /*n*/) {}
-void crt_lists_free(PartRecord* /*part_records*/) {}
+// ---- text-message symbols ----
+// No symbol member is read: every text message draws an empty symbol.
+int txtmsg_symbol_load(const char* /*member*/, DisplayList** list, CrtCrdRow** rows) {
+  static DisplayList empty_symbol{};
+  *list = &empty_symbol;
+  *rows = nullptr;
+  return kSymbolOk;
+}
+
+// ---- message-kind table ----
+// No table: every text kind of the records is used as written.
+std::int16_t msgckind_read(std::uint8_t** table) {
+  *table = nullptr;
+  return kMsgKindsAbsent;
+}
 
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.

@@ -10,6 +10,7 @@
 #include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
+#include "executor/screen_tables.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
 #include "script/runners.h"
@@ -26,6 +27,16 @@ void wait_user_scrn() {}
 // No screen change is ever pending.
 int screen_change_check(std::int16_t /*kind*/, std::int16_t /*slot*/, std::int32_t /*flag*/) {
   return 0;
+}
+
+// ---- popup windows ----
+// No popup window is kept: every rectangle is 0.
+void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height) {
+  *x = 0;
+  *y = 0;
+  *width = 0;
+  *height = 0;
 }
 
 // ---- input pad ----

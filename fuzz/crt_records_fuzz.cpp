@@ -28,9 +28,9 @@ constexpr int kCallRows = 4;
 
 // The rows of every record kind; one of each, zeroed for each input.
 struct Rows {
-  FieldRecord rec;
+  CrtFieldRec rec;
   DataField field;
-  PartRecord part;
+  FieldPartRec part;
   FieldParamRow params;
   KeyLinkRow link;
   FkParamRow fk;

@@ -23,9 +23,9 @@ namespace {
 
 // The rows of one record of every kind, zeroed for each case.
 struct Rows {
-  FieldRecord rec;
+  CrtFieldRec rec;
   DataField field;
-  PartRecord part;
+  FieldPartRec part;
   FieldParamRow params;
   KeyLinkRow link;
   FkParamRow fk;
@@ -77,6 +77,9 @@ class CrtRecordsTest : public DataFuncTest {
   }
   void TearDown() override {
     delete rows_;
+    // No PMC image stays for the tests that follow.
+    install_container(ContainerBuilder().member("PMCINFO.TXT", "").bytes());
+    CreatPMCAreaTable();
     DataFuncTest::TearDown();
   }
 

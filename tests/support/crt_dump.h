@@ -83,7 +83,7 @@ class Line {
 };
 
 // A data field and its records (the value cell only as set or not).
-inline std::string field(const FieldRecord& rec, const PartRecord& part) {
+inline std::string field(const CrtFieldRec& rec, const FieldPartRec& part) {
   const DataField& f = *rec.field;
   return Line("field")
       .text("name", rec.name)
