@@ -339,9 +339,6 @@ int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
       arg[n] = '\0';
       if (slots + 1 < kQvFuncArgCount && parse_wrpmcreal_value(name, slots, arg, args->arg) == 1) {
         slots += 2;
-      } else if (std::strcmp(name, "wrpmcreal") == 0 && slots == 3) {
-        // The floating value would start in the last slot: it is not stored.
-        slots = kQvFuncArgCount;
       } else {
         const long long v = std::strtoll(arg, nullptr, 10);
         args->arg[slots++] = v > INT32_MAX   ? INT32_MAX

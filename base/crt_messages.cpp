@@ -411,13 +411,13 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   ft->action_row = -1;
   ft->highlight_row = -1;
   if (source_kind == kFtSourceCall) {
-    ft->action_row =
-        i16(ft_take_call(ft_rows->actions, &ft_rows->action_count, ft_rows->call_capacity, action));
+    ft->action_row = i16(
+        ft_take_call(ft_rows->actions, &ft_rows->action_count, ft_rows->action_capacity, action));
     if (ft->action_row < 0) return -1;
   }
   if (second_value == 1) {
     ft->highlight_row = i16(ft_take_call(ft_rows->highlights, &ft_rows->highlight_count,
-                                         ft_rows->call_capacity, highlight));
+                                         ft_rows->highlight_capacity, highlight));
     if (ft->highlight_row < 0) return -1;
   }
   symbol->value28 = value28;

@@ -17,17 +17,18 @@
 using CrtLineReader = int (*)(char* buffer, std::size_t size);
 
 // The rows of a text message and the screen's action and highlight calls.
-// The parser takes the next free call row of a list (count in use, capacity)
-// and counts it.
+// The parser takes the next free call row of a list (rows in use of its
+// capacity) and counts it.
 struct CrtFtRows {
   FtParamRow* ft;
   FtFileRow* file;
   FtSymbolRow* symbol;
   FtCallRow* actions;
   int action_count;
+  int action_capacity;
   FtCallRow* highlights;
   int highlight_count;
-  int call_capacity;
+  int highlight_capacity;
 };
 
 // The rows of a message history.

@@ -42,7 +42,8 @@ struct CrtRecordLists {
   int ft_cap;
   int action_count;
   int highlight_count;
-  int call_cap;
+  int action_cap;
+  int highlight_cap;
   FlListRow* fl_lists;  // FLPrmLst
   int fl_pos;
   int fl_cap;
@@ -205,8 +206,9 @@ int ft_record(CrtLoad* load, CrtRecordLists* l, const char* line) {
   FtDisplayRow* display = &l->ft.displays[i];
   symbol->display_row = display;
   display->slot = &l->ft.slots[i];
-  CrtFtRows ft{&p->ft,           &l->ft_files[i],    symbol,     l->ft.actions, l->action_count,
-               l->ft.highlights, l->highlight_count, l->call_cap};
+  CrtFtRows ft{&p->ft,           &l->ft_files[i],    symbol,
+               l->ft.actions,    l->action_count,    l->action_cap,
+               l->ft.highlights, l->highlight_count, l->highlight_cap};
   const MsgKindTable kinds = kinds_of(load);
   const int r = crt_read_ft(line, rows, &ft, &kinds);
   l->action_count = ft.action_count;
@@ -392,7 +394,8 @@ int crt_record_lists_alloc(CrtLoad* load) {
   l->fk = zeroed_rows<FkParamRow>(l->fk_cap);
   l->fk_args = zeroed_rows<QvFuncArgs>(2 * l->fk_cap);
   l->ft_cap = count_at(load, kColFT);
-  l->call_cap = l->ft_cap;
+  l->action_cap = l->ft_cap;
+  l->highlight_cap = l->ft_cap;
   l->ft_files = zeroed_rows<FtFileRow>(l->ft_cap);
   l->ft.actions = zeroed_rows<FtCallRow>(l->ft_cap);
   l->ft.highlights = zeroed_rows<FtCallRow>(l->ft_cap);
@@ -431,7 +434,9 @@ void crt_record_lists_restart(CrtLoad* load, ScreenListRow* /*row*/) {
   l->param_pos = 0;
   l->fk_pos = 0;
   l->ft_pos = 0;
-  l->call_cap = l->action_count > l->highlight_count ? l->action_count : l->highlight_count;
+  // The call rows were cut to those in use.
+  l->action_cap = l->action_count;
+  l->highlight_cap = l->highlight_count;
   l->action_count = 0;
   l->highlight_count = 0;
   l->fl_pos = 0;

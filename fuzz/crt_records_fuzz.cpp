@@ -173,9 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto rows = std::make_unique<Rows>();
   std::memset(static_cast<void*>(rows.get()), 0, sizeof *rows);
-  CrtFtRows ft{
-      &rows->params.ft, &rows->ft_file, &rows->ft_symbol, rows->actions, 0, rows->highlights, 0,
-      kCallRows};
+  CrtFtRows ft{&rows->params.ft,
+               &rows->ft_file,
+               &rows->ft_symbol,
+               rows->actions,
+               0,
+               kCallRows,
+               rows->highlights,
+               0,
+               kCallRows};
   qvfuzz::run_to_stop([&] {
     while (next_line < input_lines.size()) {
       const std::string& line = input_lines[next_line++];

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "base/crt_reader.h"
 #include "base/crt_records.h"
+#include "datafunc/pmc_image.h"
 #include "parts/charts.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
@@ -251,6 +254,41 @@ TEST_F(CrtRecordListsTest, TextMessageCharactersStopAt16K) {
   EXPECT_EQ(tovi_sim::console_text(),
             "The characters count is over the maximum 16K bytes in the screen. \n");
   EXPECT_EQ(ScreenFlg[op_scrn], 0);
+}
+
+std::string demo_member(const std::string& name) {
+  std::ifstream in(std::string(DEMO_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The demo's settings screen, with its text-message symbol, over the PMC
+// areas of the demo.
+TEST_F(CrtRecordListsTest, DemoSettingsScreenLoadsEveryKind) {
+  install_container(ContainerBuilder()
+                        .member("PMCINFO.TXT", demo_member("pmcinfo.txt"))
+                        .member("SETUP.CRT", demo_member("SETUP.crt"))
+                        .member("TXTSYM.PRT", demo_member("TXTSYM.PRT"))
+                        .bytes());
+  CreatPMCAreaTable();
+  CreatPMC_WorkArea();
+  CreatPMC_DIOArea();
+  tovi_sim::console_clear();
+  ASSERT_EQ(crt_file_load("SETUP.crt", &key_limit[op_scrn], 1, ctrl_), 0)
+      << tovi_sim::console_text();
+  EXPECT_EQ(tovi_sim::console_text(), "");
+  const ScreenListRow& row = ScreenList[op_scrn];
+  EXPECT_EQ(row.field_count, 10);
+  EXPECT_EQ(row.graph_count, 1);
+  EXPECT_EQ(row.meter_count, 2);
+  EXPECT_EQ(row.line_chart_count, 1);
+  EXPECT_EQ(row.bar_chart_count, 1);
+  EXPECT_EQ(row.pie_chart_count, 1);
+  EXPECT_NE(row.keyin_field, nullptr);
+  release();
+  install_container(ContainerBuilder().member("PMCINFO.TXT", "").bytes());
+  CreatPMCAreaTable();
 }
 
 }  // namespace

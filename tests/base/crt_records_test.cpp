@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <string>
 
 #include "base/crt_charts.h"
@@ -43,7 +42,8 @@ struct Rows {
 
   CrtFieldRows field_rows() { return CrtFieldRows{&rec, &field, &part}; }
   CrtFtRows ft_rows(int capacity) {
-    return CrtFtRows{&params.ft, &ft_file, &ft_symbol, actions, 0, highlights, 0, capacity};
+    return CrtFtRows{&params.ft, &ft_file,   &ft_symbol, actions, 0,
+                     capacity,   highlights, 0,          capacity};
   }
   CrtFhRows fh_rows() { return CrtFhRows{&params.hist, &list, &msg_field, &format, &message}; }
   std::string field_dump() { return crt_dump::field(rec, part); }
@@ -559,73 +559,6 @@ TEST_F(CrtRecordsTest, ChartItemsNeedAChart) {
   ASSERT_EQ(crt_read_pc("PC 0 0 -3 100 x 50 120 4 5 6 1000 1 2 2000 3\n", &p), 0);
   EXPECT_EQ(p.item_count, 0);
   EXPECT_EQ(crt_read_pd("PD 0 100 2 5\n", &p), -1);
-}
-
-// ---- the demo's screen ------------------------------------------------------------------
-
-// Every record of the demo's settings screen reads into its rows.
-TEST_F(CrtRecordsTest, DemoSettingsScreenRecordsAllRead) {
-  // The image mirrors the demo's areas R and D.
-  install_container(ContainerBuilder().member("PMCINFO.TXT", "R 0 1999\nD 0 2999\n").bytes());
-  build_image();
-  std::ifstream in(std::string(DEMO_DATA_DIR) + "/SETUP.crt");
-  ASSERT_TRUE(in.good());
-  std::string header;
-  std::getline(in, header);
-  for (std::string l; std::getline(in, l);) next_lines.push_back(l + "\n");
-  LineChartRec chart{};
-  BarChartRec bars{};
-  PieChartRec pie{};
-  int records = 0;
-  while (!next_lines.empty()) {
-    const std::string line = next_lines.front();
-    next_lines.pop_front();
-    std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
-    CrtFtRows ft = r().ft_rows(1);
-    const std::string key = line.substr(0, 2);
-    int result = -2;
-    GraphRec graph{};
-    MeterRec meter{};
-    if (key == "F ") result = crt_read_f(line.c_str(), r().field_rows(), &kinds_);
-    if (key == "FF")
-      result = crt_read_ff(line.c_str(), r().field_rows(), &r().params.args, &kinds_);
-    if (key == "FN") {
-      result = crt_read_fn(line.c_str(), r().field_rows(), &r().params.args, &r().link, &kinds_);
-    }
-    if (key == "FI") result = crt_read_fi(line.c_str(), r().field_rows(), &r().keyin, &kinds_);
-    if (key == "FK") {
-      result =
-          crt_read_fk(line.c_str(), r().field_rows(), &r().fk, &r().fk_args[0], &r().link, &kinds_);
-    }
-    if (key == "FS") {
-      result = crt_read_fs(line.c_str(), r().field_rows(), &r().params.fs, &r().link, &kinds_);
-    }
-    if (key == "FT") result = crt_read_ft(line.c_str(), r().field_rows(), &ft, &kinds_);
-    if (key == "FL") {
-      result = crt_read_fl(line.c_str(), r().field_rows(), &r().params.fl, &r().list, &kinds_,
-                           read_next_line);
-    }
-    if (key == "FH") result = crt_read_fh(line.c_str(), r().field_rows(), r().fh_rows(), &kinds_);
-    if (key == "FM")
-      result = crt_read_fm(line.c_str(), r().field_rows(), &r().params.fm, &r().lamp);
-    if (key == "G ") result = crt_read_g(line.c_str(), &graph);
-    if (key == "MR") result = crt_read_mr(line.c_str(), &meter);
-    if (key == "MA") result = crt_read_ma(line.c_str(), &meter);
-    if (key == "GR") result = crt_read_gr(line.c_str(), &chart);
-    if (key == "GD") result = crt_read_gd(line.c_str(), &chart);
-    if (key == "GC") result = crt_read_gc(line.c_str(), &chart);
-    if (key == "BC") result = crt_read_bc(line.c_str(), &bars);
-    if (key == "BD") result = crt_read_bd(line.c_str(), &bars);
-    if (key == "PC") result = crt_read_pc(line.c_str(), &pie);
-    if (key == "PD") result = crt_read_pd(line.c_str(), &pie);
-    EXPECT_EQ(result, 0) << line;
-    ++records;
-  }
-  EXPECT_EQ(records, 22);
-  EXPECT_EQ(chart.complete, 1);
-  EXPECT_EQ(bars.items_read, bars.item_count);
-  EXPECT_EQ(pie.items_read, pie.item_count);
-  crt_charts_free(&chart, 1, &bars, 1, &pie, 1);
 }
 
 // ---- records that do not fit ----------------------------------------------------------------
