@@ -77,8 +77,6 @@ constexpr int kRadioWordsFirst = kCrtCtrlNumWords;
 
 // The record report: "SYMBOL read err  ", the kind, a line feed, the line.
 constexpr char kRecordErrText[] = "SYMBOL read err  ";
-constexpr char kTooManyChars[] =
-    "The characters count is over the maximum 16K bytes in the screen. \n";
 
 constexpr int kLoaded = 0;
 constexpr int kNoMember = -1;

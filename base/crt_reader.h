@@ -88,8 +88,11 @@ constexpr int kCrtCtrlNumWords = 4;
 constexpr std::size_t kPartIdTextSize = 7;
 // Part class of the screen clock.
 constexpr int kPartClassClock = 18;
-// Most characters of the text messages of one screen.
+// Most characters of the text messages of one screen, and the report of a
+// screen whose text messages pass it.
 constexpr int kCrtMaxTextChars = 16384;
+inline constexpr char kTooManyChars[] =
+    "The characters count is over the maximum 16K bytes in the screen. \n";
 // Bytes of a field record's name (39 characters and the terminator).
 constexpr std::size_t kCrtFieldNameSize = 40;
 

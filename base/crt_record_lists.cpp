@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr char kCharsOver[] =
-    "The characters count is over the maximum 16K bytes in the screen. \n";
-
 // Header columns (from 0) of the records that take an FFPrmLst row.
 constexpr int kParamColumns[] = {kColFF, kColFN, kColFS, kColFT, kColFL, kColFH, kColFM};
 
@@ -472,7 +469,7 @@ int crt_record_lists_finish(CrtLoad* load) {
     if (d.list == nullptr) return r != 0 ? r : kSymbolNotOpened;
     t.total += t.symbols[i].char_count;
     if (t.total > kCrtMaxTextChars) {
-      err_print(kCharsOver);
+      err_print(kTooManyChars);
       return -2;
     }
   }
