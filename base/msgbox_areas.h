@@ -8,8 +8,10 @@
 // Result of msgckind_read when "MSGCKIND.txt" is absent (no table).
 constexpr std::int16_t kMsgKindsAbsent = 2;
 
-// Reads "MSGCKIND.txt" into a new table (*table, freed by the caller): 2 when
-// the member is absent (no table), else 0, or -1 when it ended early.
-std::int16_t msgckind_read(std::uint8_t** table);
+// Reads "MSGCKIND.txt" into a new table of *count text kinds (*table, freed
+// by the caller; entry k - 1 is the kind written as -k): 2 when the member is
+// absent (no table, count 0), else 0, or -1 when it ended before its count
+// of lines (the missing kinds are 0).
+std::int16_t msgckind_read(std::uint8_t** table, std::int32_t* count);
 
 #endif

@@ -5,7 +5,6 @@
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
-#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
 #include "base/symbol_parts.h"
 
@@ -30,13 +29,6 @@ int txtmsg_symbol_load(const char* /*member*/, DisplayList** list, CrtCrdRow** r
   *list = &empty_symbol;
   *rows = nullptr;
   return kSymbolOk;
-}
-
-// ---- message-kind table ----
-// No table: every text kind of the records is used as written.
-std::int16_t msgckind_read(std::uint8_t** table) {
-  *table = nullptr;
-  return kMsgKindsAbsent;
 }
 
 // ---- records of the ".mcd" member ----
