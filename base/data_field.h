@@ -44,7 +44,7 @@ struct DataField {
   std::uint8_t data_type;
   std::uint8_t option;    // display format
   std::int16_t decimals;  // -1 none
-  std::uint8_t attr2;     // second attribute byte
+  std::uint8_t attr2;     // second attribute byte; kFieldSwitchedText: a switched text
   std::uint8_t extra;     // display-side extra byte of FK and FH fields
   std::uint8_t row_count;
   std::uint8_t redraw;  // 1: draw the field again

@@ -15,4 +15,8 @@ extern "C" QV_EXPORT std::int16_t ListBox_Lang;
 void listbox_refresh();
 void combo_refresh();
 
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
+[[noreturn]] void shape_data_error(int kind, int x, int y);
+
 #endif

@@ -1,6 +1,7 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
 #include "base/error_box.h"
+#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/cursor_focus.h"
 #include "executor/gconv_table_internal.h"
@@ -47,6 +48,7 @@ std::int16_t ListBox_Lang = 0;
 // The boxes are not drawn.
 void listbox_refresh() {}
 void combo_refresh() {}
+[[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
 
 // ---- conversion tables ----
 void gconv_table_build() {}

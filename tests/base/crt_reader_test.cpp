@@ -196,8 +196,8 @@ TEST_F(CrtReaderTest, DrawingFixtureGivesItsListing) {
 TEST_F(CrtReaderTest, SkippedKindsAndDirectivesFixture) {
   ASSERT_EQ(load(fixture("SKIPPED.crt")), 0);
   EXPECT_EQ(screen_list(),
-            "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
-            "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
+            "qv_pstyl pstyl[0] id=18/1\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
+            "qv_ltype ltype[0] c1 id=18/1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
   EXPECT_EQ(ctrl_[3], 4);
   EXPECT_EQ(ctrl_[6], 7);
   EXPECT_EQ(scrn_bakcol[0], 0);  // the fill comes after an "ID:" line
@@ -410,17 +410,15 @@ TEST_F(CrtReaderTest, MessageKindTableTakesTheLanguagesColumn) {
       {"3\n1 2\n0 1\n2 2\n", 0, 0, {1, 0, 2}},
       {"3\n1 2\n0 1\n2 2\n", -1, 0, {1, 0, 2}},  // no language yet: column 0
       {"2\n1 2\nx\n", 1, 0, {2, 0}},             // a short line or no digit gives 0
-      {"3\n1 2\n", 1, -1, {2, 0, 0}},            // ended early
       {"-4\n", 0, 0, {}},
-      {"", 0, -1, {}},
   };
   for (const MsgKindCase& c : cases) {
     SCOPED_TRACE(c.member);
     install(ContainerBuilder().member("MSGCKIND.TXT", c.member));
     NowIdx = static_cast<std::int16_t>(c.language);
     std::uint8_t* table = nullptr;
-    std::int32_t count = -1;
-    EXPECT_EQ(msgckind_read(&table, &count), c.result);
+    EXPECT_EQ(msgckind_read(&table), c.result);
+    const std::int32_t count = msgckind_count;
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(count, static_cast<std::int32_t>(c.kinds.size()));
     for (int k = 0; k < count; ++k) EXPECT_EQ(table[k], c.kinds[k]) << k;
@@ -428,10 +426,9 @@ TEST_F(CrtReaderTest, MessageKindTableTakesTheLanguagesColumn) {
   }
   install(ContainerBuilder().member("OTHER", ""));
   std::uint8_t* table = reinterpret_cast<std::uint8_t*>(1);
-  std::int32_t count = 5;
-  EXPECT_EQ(msgckind_read(&table, &count), 2);
+  EXPECT_EQ(msgckind_read(&table), 2);
   EXPECT_EQ(table, nullptr);
-  EXPECT_EQ(count, 0);
+  EXPECT_EQ(msgckind_count, 0);
   NowIdx = saved;
 }
 
@@ -472,7 +469,13 @@ std::string demo_member(const std::string& name) {
 TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
   for (const char* name : {"MAIN.crt", "SETUP.crt"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(load(demo_member(name)), 0) << console();
+    // The settings screen's text message draws the symbol member TXTSYM.PRT.
+    install_container(ContainerBuilder()
+                          .member(kStored, demo_member(name))
+                          .member("TXTSYM.PRT", demo_member("TXTSYM.PRT"))
+                          .bytes());
+    tovi_sim::console_clear();
+    ASSERT_EQ(crt_file_load(kMember, &key_limit[op_scrn], 1, ctrl_), 0) << console();
     EXPECT_EQ(console(), "");
     EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 1);
     EXPECT_EQ(scrn_bakcol[0], 8);

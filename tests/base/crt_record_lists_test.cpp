@@ -35,6 +35,9 @@ std::string header(std::initializer_list<std::pair<int, int>> columns) {
   return line + "\n";
 }
 
+// The symbol member of the text messages: one rectangle.
+constexpr char kSymbol[] = "1 0 0 0 0 0 0 0 0 0 0 0\nR 0 0 159 0 159 31 0 31 0 7 0\n";
+
 // A record of every kind.
 const std::string kEveryKind =
     header({{11, 1},
@@ -103,7 +106,11 @@ class CrtRecordListsTest : public ScreenTablesTest {
   }
 
   int load(const std::string& crt) {
-    install_container(ContainerBuilder().member(kStored, crt).bytes());
+    install_container(ContainerBuilder()
+                          .member(kStored, crt)
+                          .member("TXTSYM.PRT", kSymbol)
+                          .member("S.PRT", kSymbol)
+                          .bytes());
     tovi_sim::console_clear();
     return crt_file_load(kMember, &key_limit[op_scrn], 1, ctrl_);
   }
