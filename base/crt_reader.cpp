@@ -486,10 +486,16 @@ void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   screen_record(load, ctx);
 }
 
+// Reads the message-kind table of the load with its entry count.
+std::int16_t load_msg_kinds(CrtLoad* load) {
+  const std::int16_t result = msgckind_read(&load->msg_kinds, &load->msg_kind_count);
+  return result;
+}
+
 std::int16_t fresh_load(CrtLoad* load, FieldPartRec** part_slot) {
   stale_lists_release(part_slot);
   load_state_clear();
-  msgckind_read(&load->msg_kinds, &load->msg_kind_count);
+  load_msg_kinds(load);
   int result = member_open(load);
   if (result == kLoaded) result = records_load(load);
   f_free(load->msg_kinds);
@@ -538,7 +544,7 @@ std::int16_t reuse_load(CrtLoad* load) {
   kept_state_select(row);
   std::int16_t result = kLoaded;
   if (row.load_language != static_cast<std::uint8_t>(get_now_idx()) &&
-      msgckind_read(&load->msg_kinds, &load->msg_kind_count) != kMsgKindsAbsent) {
+      load_msg_kinds(load) != kMsgKindsAbsent) {
     load->reuse = true;
     result = kept_records_reread(load, row);
   }

@@ -88,8 +88,11 @@ constexpr int kCrtCtrlNumWords = 4;
 constexpr std::size_t kPartIdTextSize = 7;
 // Part class of the screen clock.
 constexpr int kPartClassClock = 18;
-// Most characters of the text messages of one screen.
+// Most characters of the text messages of one screen, and the report of a
+// screen whose text messages pass it.
 constexpr int kCrtMaxTextChars = 16384;
+inline constexpr char kTooManyChars[] =
+    "The characters count is over the maximum 16K bytes in the screen. \n";
 // Bytes of a field record's name (39 characters and the terminator).
 constexpr std::size_t kCrtFieldNameSize = 40;
 
@@ -177,7 +180,7 @@ struct CrtLoad {
   KeyLinkRow* key_links;
   int key_link_pos;
   int key_link_cap;
-  // the message-kind table (null when the screen data has none)
+  // the message-kind table (null when the screen data has none) and its entries
   std::uint8_t* msg_kinds;
   std::int32_t msg_kind_count;
   // part identifier in force ("" before the first "ID:" line)

@@ -2,34 +2,62 @@
 //
 // The ".crt" loader builds one array of these per screen, ended by a record
 // whose value cell is null. The record holds what the field operations of the
-// graphics layer read and set.
+// graphics layer read and set, and what the field refresh reads.
 #ifndef QV_BASE_DATA_FIELD_H
 #define QV_BASE_DATA_FIELD_H
 
 #include <cstdint>
 
+#include "base/func_link.h"
 #include "base/part_records.h"
+#include "base/signals.h"
+
+struct KeyLinkRow;
+struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
+// Field classes.
+constexpr std::uint8_t kFieldInput = 1;
+constexpr std::uint8_t kFieldRead = 2;
+constexpr std::uint8_t kFieldReadDrawn = 3;
+// Longest short text of a field.
+constexpr int kFieldShortText = 4;
 
 struct DataField {
   // Location of the value, the text buffer or the value source; it names the
   // field for data_field_show and data_field_set_attr. Null ends an array.
   const void* value_cell;
+  QvFunc reader;           // the value source of a field read through a function
+  std::uint8_t call_form;  // 1: the function takes the caller's task index
+  std::uint8_t var_kind;   // kind and invert flags of a resolved variable
   std::int16_t char_kind;  // TextItem kind of the field's text
   std::int16_t x;
   std::int16_t y;
   std::uint8_t size;  // bytes of the value
   std::uint8_t color;
   std::uint8_t back_color;
-  std::uint8_t attr;          // bit 7 hidden
-  std::int16_t cursor_pos;    // -1 none, else 0 .. size - 1
-  std::uint8_t align;         // 0 .. 2
-  std::uint8_t attr2;         // kFieldSwitchedText: shows a switched text
-  std::uint8_t field_class;   // 1 input field
-  std::uint8_t data_type;     // 8 text
-  std::uint8_t redraw;        // 1: draw the field again
+  std::uint8_t attr;         // first attribute byte, bit 7 hidden
+  std::int16_t cursor_pos;   // -1 none, else 0 .. size - 1
+  std::uint8_t align;        // 0 .. 2
+  std::uint8_t field_class;  // 1 input, 2 read, 3 read and drawn
+  std::uint8_t data_type;
+  std::uint8_t option;    // display format
+  std::int16_t decimals;  // -1 none
+  std::uint8_t attr2;     // second attribute byte; kFieldSwitchedText: a switched text
+  std::uint8_t extra;     // display-side extra byte of FK and FH fields
+  std::uint8_t row_count;
+  std::uint8_t redraw;  // 1: draw the field again
+  char short_text[kFieldShortText + 1];
+  std::int16_t field_number;
+  SignalLocation var;  // the resolved variable of a direct field
+  SignalRef enable;    // while it reads on, key-in keys are ignored
+  std::int16_t state_words[3];
+  std::uint16_t saved_back_color;
+  std::uint8_t first_draw;
+  KeyLinkRow* key_link;
+  DataField* linked;  // the message column of a history field
+  FieldPartRec* part_record;
   PartId part;                // the part the field belongs to
   std::uint32_t part_number;  // set with the part
 };

@@ -246,3 +246,8 @@ int src_file_close(int kind, void* handle) {
   const int unmounted = drive_unmount('B');
   return closed != 0 ? closed : unmounted;
 }
+
+int drive_file_found(char drive, const char* name) {
+  char path[kDrivePathSize];
+  return drive_path(path, drive, name != nullptr ? name : "") && drive_file_exists(path) ? 1 : 0;
+}

@@ -71,6 +71,8 @@ int drive_file_copy(char from, char to, const char* name);
 int drive_file_export(char drive, const char* member, const char* name);
 // Removes a file without mounting: 0, 2 the removal failed, 3 or 120 a bad name.
 int drive_file_remove(char drive, const char* name);
+// 1 when the file "X:\name" exists on the drive (no mount), else 0.
+int drive_file_found(char drive, const char* name);
 
 // One open, gets and close over the three text sources. src_file_open gives
 // a handle, or null when the source cannot be opened (for kind 2 the drive is

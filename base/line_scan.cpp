@@ -1,6 +1,7 @@
 // line_scan.cpp - bounded field reading of one text line of a member.
 #include "base/line_scan.h"
 
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -68,6 +69,21 @@ bool LineScan::number(std::int64_t* out) {
     *out = saturated || v == kMin ? std::numeric_limits<std::int64_t>::max() : -v;
   }
   p_ = p;
+  ++fields_;
+  return true;
+}
+
+bool LineScan::real(double* out) {
+  if (failed_) return false;
+  skip_space();
+  char* end = nullptr;
+  const double v = std::strtod(p_, &end);
+  if (end == p_) {
+    failed_ = true;
+    return false;
+  }
+  *out = v;
+  p_ = end;
   ++fields_;
   return true;
 }

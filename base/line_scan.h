@@ -58,6 +58,9 @@ class LineScan {
     return true;
   }
 
+  // "%lf": a floating value as strtod reads it. False when none is there.
+  bool real(double* out);
+
   // "%x", or "%Nx" for a width N above 0: within width characters an optional
   // sign, an optional "0x" or "0X" and hexadecimal digits, as scanf reads them
   // ("0x" alone reads 0). A minus negates the value modulo 2^64; a value

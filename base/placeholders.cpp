@@ -5,6 +5,7 @@
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
+#include "base/symbol_parts.h"
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}
@@ -22,20 +23,6 @@ std::int16_t injected_key = 0;
 std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
 std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
 std::int16_t ZELE_readfkey() { return 0; }
-
-// ---- field, message and chart records of ".crt" members ----
-// Their records are passed over: a screen has no data fields, key links,
-// text messages, histories, lamps, graphs, meters or charts.
-void crt_record_slots_alloc(int /*n*/) {}
-int crt_record_lists_alloc(CrtLoad* /*load*/) { return 0; }
-void crt_record_lists_restart(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
-int crt_field_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
-int crt_message_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
-int crt_chart_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
-int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
-void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
-void crt_record_lists_drop(CrtLoad* /*load*/) {}
-void crt_record_lists_free(ScreenListRow* /*row*/) {}
 
 // ---- screen clock ----
 // No clock is drawn.

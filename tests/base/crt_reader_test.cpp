@@ -494,14 +494,21 @@ std::string demo_member(const std::string& name) {
 TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
   for (const char* name : {"MAIN.crt", "SETUP.crt"}) {
     SCOPED_TRACE(name);
-    ASSERT_EQ(load(demo_member(name)), 0) << console();
+    // The settings screen's text message draws the symbol member TXTSYM.PRT.
+    install_container(ContainerBuilder()
+                          .member(kStored, demo_member(name))
+                          .member("TXTSYM.PRT", demo_member("TXTSYM.PRT"))
+                          .bytes());
+    tovi_sim::console_clear();
+    ASSERT_EQ(crt_file_load(kMember, &key_limit[op_scrn], 1, ctrl_), 0) << console();
     EXPECT_EQ(console(), "");
     EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 1);
     EXPECT_EQ(scrn_bakcol[0], 8);
     const DisplayList* list = ScreenList[0].field_ctx->groups[0];
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->count, 30);
-    crt_lists_free(nullptr);
+    crt_lists_free(key_limit[0]);
+    key_limit[0] = nullptr;
   }
 }
 

@@ -198,6 +198,20 @@ TEST(LineScanTest, HexLeavesTheRestForTheNextField) {
   EXPECT_EQ(next, 7);
 }
 
+TEST(LineScanTest, RealsReadAsStrtodDoesAndEndTheScanWhenMissing) {
+  double a = 0;
+  double b = 0;
+  double c = 7;
+  LineScan s(" -1.5 2e3 x");
+  EXPECT_TRUE(s.real(&a));
+  EXPECT_TRUE(s.real(&b));
+  EXPECT_FALSE(s.real(&c));
+  EXPECT_EQ(a, -1.5);
+  EXPECT_EQ(b, 2000.0);
+  EXPECT_EQ(c, 7);
+  EXPECT_EQ(s.fields(), 2);
+}
+
 TEST(LineScanTest, NullLineHasNoFields) {
   LineScan scan(nullptr);
   std::int64_t v = 0;
