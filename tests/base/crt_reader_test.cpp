@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,6 +17,7 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/msgbox_areas.h"
+#include "support/console_printed.h"
 #include "support/display_list_dump.h"
 #include "support/screen_fixture.h"
 
@@ -67,27 +66,7 @@ class CrtReaderTest : public ScreenTablesTest {
     tovi_sim::console_clear();
     return crt_file_load(kMember, &key_limit[op_scrn], mode, ctrl_);
   }
-  // The console text without its escape sequences (the redraw after a load
-  // resets the console attributes).
-  static std::string console() {
-    const std::string text = tovi_sim::console_text();
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\x1B') {
-        out += text[i];
-        continue;
-      }
-      // ESC [ ... letter, or ESC ( and one character.
-      if (i + 1 < text.size() && text[i + 1] == '(') {
-        i += 2;
-        continue;
-      }
-      ++i;
-      while (i + 1 < text.size() && !std::isalpha(static_cast<unsigned char>(text[i + 1]))) ++i;
-      ++i;
-    }
-    return out;
-  }
+  static std::string console() { return qvtest::console_printed(); }
 
   // The screen's static display list as a listing.
   static std::string screen_list() {

@@ -16,6 +16,7 @@
 #include "parts/charts.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
+#include "support/console_printed.h"
 #include "support/crt_dump.h"
 #include "support/screen_fixture.h"
 
@@ -284,7 +285,7 @@ TEST_F(CrtRecordListsTest, DemoSettingsScreenLoadsEveryKind) {
   tovi_sim::console_clear();
   ASSERT_EQ(crt_file_load("SETUP.crt", &key_limit[op_scrn], 1, ctrl_), 0)
       << tovi_sim::console_text();
-  EXPECT_EQ(tovi_sim::console_text(), "");
+  EXPECT_EQ(qvtest::console_printed(), "");
   const ScreenListRow& row = ScreenList[op_scrn];
   EXPECT_EQ(row.field_count, 10);
   EXPECT_EQ(row.graph_count, 1);
