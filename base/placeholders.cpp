@@ -1,11 +1,9 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
-#include "base/color_members.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
-#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
 
 // ---- soft keys, user screens and the display hand-over ----
@@ -25,14 +23,6 @@ std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
 std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
 std::int16_t ZELE_readfkey() { return 0; }
 
-// ---- colour and pattern members ----
-// The palette stays as it was; no user styles.
-int color_data_read2() { return 0; }
-int pat_data_read() { return 0; }
-std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
-// The points stay as the row has them.
-void arc_end_points(CrtArc* /*arc*/) {}
-
 // ---- field, message and chart records of ".crt" members ----
 // Their records are passed over: a screen has no data fields, key links,
 // text messages, histories, lamps, graphs, meters or charts.
@@ -46,13 +36,6 @@ int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
 void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
-
-// ---- message-kind table ----
-// No table: every text kind of the records is used as written.
-std::int16_t msgckind_read(std::uint8_t** table) {
-  *table = nullptr;
-  return kMsgKindsAbsent;
-}
 
 // ---- symbol parts ----
 // No symbol part is ever loaded.

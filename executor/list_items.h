@@ -23,5 +23,8 @@ void listbox_draw(int all, int focus, TouchSwitch* box);
 void listbox_redraw(int focus, TouchSwitch* box);
 // Draws visible row row (1-based) of a list box, highlighted or not.
 void listbox_line_draw(TouchSwitch* box, int row, int highlighted);
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
+[[noreturn]] void shape_data_error(int kind, int x, int y);
 
 #endif

@@ -1,6 +1,7 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
 #include "base/error_box.h"
+#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/cursor_focus.h"
@@ -57,6 +58,7 @@ void combo_refresh() {}
 void listbox_draw(int /*all*/, int /*focus*/, TouchSwitch* /*box*/) {}
 void listbox_redraw(int /*focus*/, TouchSwitch* /*box*/) {}
 void listbox_line_draw(TouchSwitch* /*box*/, int /*row*/, int /*highlighted*/) {}
+[[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
 
 // ---- conversion tables ----
 void gconv_table_build() {}
