@@ -106,7 +106,7 @@ extern FieldAttrCond** FldAtrBitLst;
 extern DispPartCond** DspPrtBitLst;
 extern PartPos** DspPrtCrdLst;     // positions of all parts, in part order
 extern CrtCrdRow*** PrtCrdLst;     // per part: coordinate records of its symbol file
-extern DisplayList*** PrtSCmdLst;  // per part: its own drawing-command list, or null
+extern char*** PrtSCmdLst;         // per part: the text slots of its symbol member, or null
 extern std::uint8_t* McdFlg;       // 1 once the screen's ".mcd" data is loaded
 extern PropRowList* prop_chg_crt;  // property rows of the parts of ".crt" members
 extern PropRowList* prop_chg_prt;  // property rows of the parts of ".PRT" symbol files
@@ -148,8 +148,6 @@ void free_def_tables();
 // screen's text-form switched-text fields, and the drawings of its displayed
 // parts with their symbol-file records.
 void field_str_texts_free(std::int32_t screen);
-// Frees the symbol parts loaded for the screens (the symbol list).
-void symbol_list_free();
 void disp_part_drawings_free(std::int32_t screen);
 // Clears the drawn flag of every displayed part, so that the next update
 // draws each part again.

@@ -15,6 +15,7 @@
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
+#include "base/symbol_parts.h"
 #include "base/text_output.h"
 #include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
