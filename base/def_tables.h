@@ -148,8 +148,6 @@ void free_def_tables();
 // screen's text-form switched-text fields, and the drawings of its displayed
 // parts with their symbol-file records.
 void field_str_texts_free(std::int32_t screen);
-// Frees the symbol parts loaded for the screens (the symbol list).
-void symbol_list_free();
 void disp_part_drawings_free(std::int32_t screen);
 // Clears the drawn flag of every displayed part, so that the next update
 // draws each part again.

@@ -15,6 +15,7 @@
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
+#include "base/symbol_parts.h"
 #include "base/text_output.h"
 #include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
@@ -29,6 +30,7 @@
 #include "executor/list_items.h"
 #include "executor/loop_flags.h"
 #include "executor/main_loop_internal.h"
+#include "executor/notice_screen.h"
 #include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/power_on_internal.h"
@@ -457,6 +459,20 @@ void idle_pass_end(LoopRun& run) {
   grp_refresh_pass(run.group);
 }
 
+// True when the key the pass read completes the key sequence of the licence
+// notice: its group is the next (the run ends).
+bool notice_requested(LoopRun& run) {
+  if (gplicense == nullptr || gplicense->last_key == 0 || gplicense->triggered != 0) return false;
+  if (gpmsgbox != nullptr && gpmsgbox->state != kMsgBoxNone) return false;
+  if (notice_key_detect() != 1) return false;
+  copy_text(grp_request, sizeof grp_request, kNoticeGroup);
+  func_top = grp_request;
+  popup_open_note();
+  key_table_update_pos(run.group, kNoticeGroup, run.member_pos);
+  run.exit = 0;
+  return true;
+}
+
 // True when the message box asks for its popup screen (the run ends).
 bool message_box_opens(LoopRun& run) {
   if (gpmsgbox == nullptr || gpmsgbox->state != kMsgBoxToOpen) return false;
@@ -509,6 +525,7 @@ PassEnd pass_steps(LoopRun& run) {
   if (autochg_applied == 0) {
     loop_state_input(run);
     if (!run.touch) panel_input(run);
+    if (!run.touch && notice_requested(run)) return PassEnd::kEndRun;
   }
 
   if (run.touch && (run.held == 0 || run.reentry == 1)) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/noact_table.h"
@@ -27,6 +28,7 @@
 #include "executor/list_items.h"
 #include "executor/loop_flags.h"
 #include "executor/main_loop_internal.h"
+#include "executor/notice_screen.h"
 #include "executor/popup_steps.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh.h"
@@ -393,6 +395,7 @@ bool switch_action(LoopRun& run, int index) {
   grp_member_turns.operating = static_cast<std::int16_t>(run.member_pos);
   setup_member_pos = -1;
   focus_flags |= kFocusFunctionRan;
+  if (sw.type == kTswScreenCall13 && gplicense != nullptr) gplicense->triggered = 0;
   if (sw.type == kTswScreenCall13 && gpmsgbox != nullptr && gpmsgbox->state == kMsgBoxShown) {
     // The last byte of the record carries the answer: the switch's index.
     gpmsgbox->spare = static_cast<std::uint8_t>(index);
@@ -402,6 +405,7 @@ bool switch_action(LoopRun& run, int index) {
   switch (sw.type) {
     case kTswSignal:
     case kTswCheckBox:
+      if (gplicense != nullptr && gplicense->triggered != 0) notice_text_export();
       if (sw.type == kTswCheckBox && ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
         break;
       }

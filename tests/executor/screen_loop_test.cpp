@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/def_reader.h"
+#include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
@@ -225,6 +226,27 @@ TEST_F(ScreenLoopTest, ARadioButtonTurnsTheOtherOfItsGroupOffAndACheckBoxInverts
     EXPECT_TRUE(bit(104, 0));
     tap(350, 120);
     EXPECT_FALSE(bit(104, 0));
+  });
+}
+
+TEST_F(ScreenLoopTest, TheKeySequenceOfTheLicenceNoticeOpensItsGroup) {
+  qvtest::in_child([] {
+    static GpLicenseBlock block = {};
+    block.trigger_key = 'L';
+    block.presses_needed = 2;
+    gplicense = &block;
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    block.last_key = 'L';  // the keys the loop read
+    ASSERT_EQ(tovi_sim::run_for(3), RunStatus::kConditionHeld);
+    EXPECT_EQ(*exit, -100);
+    block.last_key = 'L';
+    tovi_sim::run_until([exit] { return *exit != -100; }, 5);  // the run ends
+    EXPECT_EQ(*exit, 0);
+    EXPECT_STREQ(func_top, "L00");
+    EXPECT_EQ(block.triggered, 1);
+    EXPECT_EQ(block.last_key, 0);
   });
 }
 
