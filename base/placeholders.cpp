@@ -2,15 +2,11 @@
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
 #include "base/color_members.h"
+#include "base/crt_reader.h"
 #include "base/def_tables.h"
-#include "base/mdi_keys.h"
+#include "base/msgbox_area.h"
+#include "base/part_records.h"
 #include "base/screen_lists.h"
-
-// ---- soft keys, user screens and the display hand-over ----
-void ZELE_mdi_disable2() {}
-void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, const char* /*names*/,
-                      const char* /*labels*/) {}
-void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 
 // ---- colour and pattern members ----
 // The palette stays as it was; no user styles.
@@ -30,3 +26,17 @@ void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
 // ---- screen clock ----
 // No clock is drawn.
 int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
+
+// ---- screen members ----
+// The ".crt" and ".mcd" members add nothing to a screen.
+std::int16_t crt_file_load(const char* /*name*/, FieldPartRec** /*part_slot*/, int /*mode*/,
+                           std::int16_t* /*ctrl_words*/) {
+  return 0;
+}
+std::int16_t mcd_data_load(const char* /*name*/) { return 0; }
+
+// ---- message-box areas ----
+// No area member is read: the box is not drawn.
+int msgbox_area_read(const char* /*screen*/, ScriptMsgBox* /*box*/) { return 2; }
+int msgbox_text_rows(ScriptMsgBox* /*box*/) { return -1; }
+int msgbox_icon_draw(int /*icon*/, int /*x*/, int /*y*/) { return 0; }

@@ -1,5 +1,13 @@
 // group_run.h - the run of one screen group: the names and flags that the
 // run keeps between its set-up, its operation loop and its end.
+//
+// Flags carried from one run to the next, each set where noted and read and
+// cleared by the next scrn_change: autochg_done (the operation loop applied
+// an automatic change) and popup_return (the loop left towards the base
+// group) make the next run take its group as the new base; grp_change_flag
+// (the loop gave up the group for an outside change) keeps the base as it
+// is; return_pending (all popups were left without a destination) makes the
+// next run choose the group to return to.
 #ifndef QV_EXECUTOR_GROUP_RUN_H
 #define QV_EXECUTOR_GROUP_RUN_H
 
@@ -9,10 +17,26 @@ constexpr int kBaseGroupNameSize = 17;
 
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];
+// The group an automatic change asked for.
+extern char autochg_target[kBaseGroupNameSize];
 // 1 while the group being entered opens as a popup over the current one.
 extern std::uint8_t popup_target;
 // Set when a popup exit released the link of the key-in line; cleared by
 // every run.
 extern std::int32_t keyin_unlinked;
+extern std::uint8_t autochg_done;
+extern std::uint8_t popup_return;
+extern std::uint8_t grp_change_flag;
+extern std::int32_t return_pending;
+// 1 when an automatic change exchanged group members; read by the operation
+// loop, which takes no input in its next pass.
+extern std::int32_t autochg_applied;
+
+// Runs one screen group for the main loop: serves a pending automatic change
+// instead when one is due, settles the group to run (written back into name,
+// a buffer of 17 bytes), loads the ".def" member of every member screen, runs
+// the operation loop and returns its exit code; -1 after printing where it
+// failed.
+std::int16_t scrn_change(char* name);
 
 #endif

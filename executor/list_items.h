@@ -15,4 +15,8 @@ extern "C" QV_EXPORT std::int16_t ListBox_Lang;
 void listbox_refresh();
 void combo_refresh();
 
+// The first drawing of the list boxes and combo boxes of a screen after it
+// was loaded: 0.
+int listcombo_load_draw(std::int32_t screen);
+
 #endif

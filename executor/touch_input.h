@@ -24,4 +24,12 @@ struct TouchSwitch;
 // state and bit 0 of its watch byte, a momentary switch sets the bit.
 void tsw_toggle(TouchSwitch* sw);
 
+// Sets the pressed-state bytes of the operated screen after its switches are
+// loaded: an alternate switch shows its state, a radio button that is on is
+// shown on, every other switch off. pressed_switch becomes -1.
+void swwatch_init(TouchSwitch* switches, int count);
+// Binds again the keys of member position p (p < 0: the position whose
+// sub-screen list holds the screen); the main screen is never bound again.
+void key_table_update_pos(const char* group, const char* screen, int p);
+
 #endif

@@ -444,7 +444,9 @@ TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
                                .data = DEMO_CONTAINER,
                                .lib = ""});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "\x1b[>5h");
+  // The last power-on step, the main loop's graphics set-up and the start-up
+  // group's screen clear each start the text console.
+  EXPECT_EQ(r.out, "\x1b[>5h\x1b[>5h\x1b[>5h");
   EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
 }
 
