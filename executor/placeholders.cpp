@@ -20,6 +20,7 @@
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
+#include "datafunc/pmc_image.h"
 #include "script/runners.h"
 #include "executor/tsw_actions_internal.h"
 #include "tovi.h"
@@ -74,15 +75,20 @@ void key_part_release(std::int16_t /*key*/) {}
 // ---- screen loop ----
 std::uint32_t text_read_window = 0;
 
-// Sets the group up, then passes, one tick each, until a screen change is
-// pending (as the operation loop answers it), a function key is pressed or a
-// CNC screen is requested; the member screens are left at the end.
+// Sets the group up and shows its display signal, then passes, one tick
+// each, until a screen change is pending (as the operation loop answers it),
+// a new alarm comes, a function key is pressed or a CNC screen is requested;
+// the display signal is reset and the member screens are left at the end.
 std::int16_t intfunc(const char* name) {
   if (_setup(name) != 0) {
     err_print("_setup error\n");
     return -1;
   }
   func_top = nullptr;
+  SignalLocation display{};
+  const std::uint8_t display_kind = scrn_grp_display_signal(name, &display);
+  const std::int16_t display_bit = scrn_grp_display_bit(name);
+  if (display_kind != 0) write_var_bit(display_kind, display_bit, kVarBitSet, &display);
   std::int16_t exit_code = 0;
   for (;;) {
     f_os_wait_tim(0);
@@ -113,6 +119,7 @@ std::int16_t intfunc(const char* name) {
     }
     if (cncscrn_request != 0) break;
   }
+  if (display_kind != 0) write_var_bit(display_kind, display_bit, kVarBitReset, &display);
   const int count = scrn_grp_member_count(name);
   for (int i = 0; i < count; ++i) {
     op_scrn = scrn_grp_member(name, i);
