@@ -30,8 +30,9 @@ constexpr char kTwoUserScreens[] =
 
 class ScreenRoadScenario : public ::testing::Test {
  protected:
-  // The demo's members with the second user screen.
-  std::string container() {
+  // The demo's members with the second user screen, then the changes (an
+  // empty text removes a member).
+  std::string container(const std::map<std::string, std::string>& changes = {}) {
     qvcontainer::Container c;
     std::map<std::string, std::string> members;
     for (const auto& entry : fs::directory_iterator(DEMO_DATA_DIR)) {
@@ -41,6 +42,13 @@ class ScreenRoadScenario : public ::testing::Test {
       members[name] = qvtest::slurp(entry.path());
     }
     members["QVINTENV.DAT"] = kTwoUserScreens;
+    for (const auto& [name, text] : changes) {
+      if (text.empty()) {
+        members.erase(name);
+      } else {
+        members[name] = text;
+      }
+    }
     for (const auto& [name, text] : members) {
       qvcontainer::Member m;
       m.name = name;
@@ -53,10 +61,11 @@ class ScreenRoadScenario : public ::testing::Test {
     return path.string();
   }
 
-  qvtest::ProcessResult run(const std::string& scenario) {
+  qvtest::ProcessResult run(const std::string& scenario,
+                            const std::map<std::string, std::string>& changes = {}) {
     qvtest::write_bytes(dir_ / "s.yaml", scenario);
     qvtest::ProcessResult r = qvtest::run_process(
-        {QUVANE_SIM, "--out", out().string(), "--data", container(), "--lib", LIB_DIR,
+        {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
          "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string()},
         {}, 120);
     EXPECT_FALSE(r.timed_out);
@@ -113,6 +122,38 @@ TEST_F(ScreenRoadScenario, FunctionKeyHandsTheDisplayToTheCncAndTheOperatorsChoi
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out() / "cnc.png"));
+}
+
+// A start request of the CNC screen information hands the display over
+// before any group runs: code 3 is function key 235 on the current path.
+TEST_F(ScreenRoadScenario, AStartRequestShowsTheCncScreenBeforeAnyGroup) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1500\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect: {display_owner: cnc, current_screen: 0x3}\n"
+      "  - expect: {pmc: {address: \"R110.0\", value: 0}}\n"
+      "  - cnc_screen_done: 0x3201\n"
+      "  - wait: 100\n"
+      "  - expect: {display_owner: user, pmc: {address: \"R110.0\", value: 1}}\n",
+      {{"QVINTENV.DAT", std::string(kTwoUserScreens) + "1\n1 3\n"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(ScreenRoadScenario, AGroupWithoutItsDefMemberStopsTheRuntime) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect:\n"
+      "      console_sequence:\n"
+      "        - \"Impossible to open DEF file\"\n"
+      "        - \"Windows name(Main:)\"\n"
+      "        - \"intdefmk error\"\n"
+      "        - \"Cannot open screen for the above reason\"\n"
+      "        - \"Error is detected in \"\n",
+      {{"MAIN.DEF", ""}});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(ScreenRoadScenario, ANewCncAlarmShowsTheMessageScreenOfPathOne) {
