@@ -36,6 +36,8 @@ constexpr std::uint8_t kAutoChgByFunction = 0x02;
 constexpr int kCncKeyRange = 14;
 // Result of the request steps: the target is no main screen.
 constexpr std::int16_t kNotMainScreen = -2;
+// The answer of autochg_resolve when a requested number is unknown.
+constexpr std::uint32_t kAutoChgUnknownNumber = 0x80000000u;
 // Names of the design tool are at most this long.
 constexpr std::size_t kDesignNameSize = 64;
 
@@ -120,7 +122,7 @@ bool autochg_request_serve(std::int16_t* code) {
     return true;
   }
   std::int16_t result = 0;
-  const std::int32_t n = autochg_resolve(base_grp_name, &autochg_req, 0);
+  const std::int32_t n = autochg_target_resolve(base_grp_name, 0);
   if (n > 0 && popup_open_decide(base_grp_name, autochg_target, &popup_target) == 0 &&
       popup_target == 0) {
     if (main_screen_check(autochg_target, 0) < 0) {
@@ -207,6 +209,14 @@ void group_not_found(const char* name) {
 
 // ---- public functions ----
 
+std::int32_t autochg_target_resolve(const char* group, int show) {
+  const std::int32_t n = autochg_resolve(group, &autochg_req, show);
+  if ((static_cast<std::uint32_t>(n) & kAutoChgUnknownNumber) == 0) {
+    copy_text(autochg_target, sizeof autochg_target, autochg_req.names[0]);
+  }
+  return n;
+}
+
 std::int16_t scrn_change(char* name) {
   popup_target = 0;
   keyin_unlinked = 0;
@@ -221,13 +231,11 @@ std::int16_t scrn_change(char* name) {
     copy_text(base_grp_name, sizeof base_grp_name, name);
     scrn_grp_members_revert(name);
     popup_return = 0;
-  } else {
-    if (popup_closed_get() == 0 && autochg_req_signal() != autochg_ack_signal()) {
-      std::int16_t code = 0;
-      if (autochg_request_serve(&code)) return code;
-    }
-    group_name_settle(name);
+  } else if (popup_closed_get() == 0 && autochg_req_signal() != autochg_ack_signal()) {
+    std::int16_t code = 0;
+    if (autochg_request_serve(&code)) return code;
   }
+  group_name_settle(name);
   grp_change_flag = 0;
 
   const std::int16_t cnc_number = autochg_cnc_number(name);

@@ -32,6 +32,11 @@ extern std::int32_t return_pending;
 // loop, which takes no input in its next pass.
 extern std::int32_t autochg_applied;
 
+// Resolves the request of the automatic change (autochg_resolve) and, unless
+// a number is unknown, takes the screen it asks for as autochg_target: the
+// positions to change.
+std::int32_t autochg_target_resolve(const char* group, int show);
+
 // Runs one screen group for the main loop: serves a pending automatic change
 // instead when one is due, settles the group to run (written back into name,
 // a buffer of 17 bytes), loads the ".def" member of every member screen, runs

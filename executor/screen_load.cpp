@@ -3,6 +3,8 @@
 // its set-up, one screen when a sub-screen is exchanged.
 #include "executor/screen_load.h"
 
+#include <cstring>
+
 #include "base/clock_text.h"
 #include "base/crt_reader.h"
 #include "base/def_reader.h"
@@ -45,8 +47,10 @@
 // Clear-screen modes of QV_defcrt: the whole screen, or only inside a popup.
 constexpr std::int16_t kClearWhole = 1;
 constexpr std::int16_t kClearInsidePopup = 0;
-// Control words of a ".crt" load.
+// Control words of a ".crt" load; a member of a group leaves them in
+// ctrlnum_info.
 constexpr int kCtrlWords = 15;
+static_assert(sizeof(std::int16_t) * kCtrlWords <= kCtrlNumTestRunning);
 // Names of the design tool are at most this long.
 constexpr std::size_t kDesignNameSize = 64;
 // Results of mcd_data_load.
@@ -185,7 +189,9 @@ int member_setup(const char* group, int i, bool popup) {
   if (popup && DynFlg != nullptr) DynFlg[screen] = 0;
   char member[kMemberNameSize];
   member_file_name(member, name, kCrtMemberExt);
-  int r = scrn_crt_load(member, 0, reinterpret_cast<std::int16_t*>(ctrlnum_info));
+  std::int16_t ctrl_words[kCtrlWords] = {};
+  int r = scrn_crt_load(member, 0, ctrl_words);
+  std::memcpy(ctrlnum_info, ctrl_words, sizeof ctrl_words);
   if (r == 0) {
     member_file_name(member, name, kMcdMemberExt);
     r = scrn_mcd_load(member);
