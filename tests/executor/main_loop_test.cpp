@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/mdi_keys.h"
+#include "base/mlt_lang.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "executor/main_loop_internal.h"
@@ -23,6 +24,14 @@ class MainLoopChecks : public ::testing::Test {
     tovi_sim::cnc_use_factory_items(true);
     ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kParameter, 0, alarm_setting(0)));
     cnc_path_count = 1;
+    // Nothing else reports: no switch walk, no polled user screen, no
+    // language switch.
+    Qvprmcntl[kQvprmSwitchWalk] = 0;
+    ctrlnum_info[kCtrlNumTestRunning] = 0;
+    user_scrn_polled = 0;
+    pcinfo_watch = 0;
+    saved_mlt_flag_ = MltLangFlag;
+    MltLangFlag = 0;
   }
   // Parameter 3111 of every path: bit 7 turns the alarm check off.
   static tovi_sim::CncItem alarm_setting(std::int32_t value) {
@@ -43,8 +52,10 @@ class MainLoopChecks : public ::testing::Test {
     pcinfo_watch = 0;
     cnc_path_count = 0;
     for (std::uint8_t& page : popup_page_saved) page = kPopupPageFree;
+    MltLangFlag = saved_mlt_flag_;
     tovi_sim::reset();
   }
+  std::uint8_t saved_mlt_flag_ = 0;
   static void alarm(int path, std::int16_t bits) {
     tovi_sim::CncStatus st = tovi_sim::cnc_status(path);
     st.alarm = bits;
