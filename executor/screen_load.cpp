@@ -11,7 +11,7 @@
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
-#include "base/msgbox_area.h"
+#include "base/msgbox_areas.h"
 #include "base/part_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
