@@ -19,6 +19,7 @@
 #include "executor/fatal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup.h"
+#include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_events.h"
 #include "executor/screen_load.h"
@@ -82,7 +83,7 @@ void dump_pointer(int number, const void* p) {
 void group_state_dump(const char* name) {
   const char* buffers[] = {base_grp_name,         grp_request_name, popup_levels[0].name,
                            popup_levels[1].name,  popup_levels[2].name, ent_CRT,
-                           pre_CRT != nullptr ? pre_CRT : "", next_CRT, autochg_target};
+                           prev_CRT_name,         next_CRT,         autochg_target};
   int number = 1;
   for (const char* buffer : buffers) dump_buffer(number++, buffer);
   dump_pointer(11, func_top);

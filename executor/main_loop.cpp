@@ -64,14 +64,11 @@ std::uint8_t cnc_scrn_req = 0;
 std::uint8_t lang_switched = 0;
 std::int32_t main_gr_ready = 0;
 volatile std::uint8_t FROMWriteData[2] = {};
+char prev_CRT_name[kGroupNameSize] = {};
 
 // ---- local helpers ----
 
 namespace {
-
-// The group that ran before the current one; pre_CRT points here once a
-// group has run.
-char prev_CRT_name[kGroupNameSize] = {};
 
 // Alarm status per path: as reported last and as seen at the previous check.
 std::int32_t alarm_status_now[kAlarmPaths] = {};

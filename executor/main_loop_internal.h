@@ -17,6 +17,7 @@
 // screen_change_check, which the base services call too, is declared there.
 #include "base/export.h"
 #include "base/upper_services.h"
+#include "executor/screen_tables.h"
 
 // Results of screen_change_check.
 constexpr int kChangeNone = 0;
@@ -40,6 +41,10 @@ constexpr std::int16_t kExitNewAlarm = 0x01EC;  // function key 236 on path 1
 extern std::uint8_t user_scrn_lost;
 extern std::uint8_t cnc_scrn_req;
 extern std::uint8_t lang_switched;
+
+// The group that ran before the current one; pre_CRT points here once a
+// group has run.
+extern char prev_CRT_name[kGroupNameSize];
 
 // 0 while the main loop sets graphics up, 1 afterwards.
 extern std::int32_t main_gr_ready;

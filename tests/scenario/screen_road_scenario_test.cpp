@@ -156,6 +156,29 @@ TEST_F(ScreenRoadScenario, AGroupWithoutItsDefMemberStopsTheRuntime) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A start-up group that "Screen.inf" does not list stops the runtime with the
+// state of the group bookkeeping (addresses left out: they differ per run).
+TEST_F(ScreenRoadScenario, AGroupWithoutMembersStopsTheRuntimeWithTheStateDump) {
+  std::string settings = kTwoUserScreens;
+  settings.replace(settings.find("START=MAIN"), 10, "START=NOPE");
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect:\n"
+      "      console_sequence:\n"
+      "        - \"Base screen name not found(NOPE).Internal name(Main:NOPE)\"\n"
+      "        - \"[001] \"\n"
+      "        - \" (4e)(4f)(50)(45)(00)\"\n"
+      "        - \"[009] \"\n"
+      "        - \"[013] \"\n"
+      "        - \"[021] 0\"\n"
+      "        - \"Cannot open screen for the above reason\"\n"
+      "        - \"Error is detected in \"\n",
+      {{"QVINTENV.DAT", settings}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ScreenRoadScenario, ANewCncAlarmShowsTheMessageScreenOfPathOne) {
   const qvtest::ProcessResult r = run(
       "ticks: 1000\n"
