@@ -140,19 +140,24 @@ TEST_F(ScreenRoadScenario, AStartRequestShowsTheCncScreenBeforeAnyGroup) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
-TEST_F(ScreenRoadScenario, AGroupWithoutItsDefMemberStopsTheRuntime) {
-  const qvtest::ProcessResult r = run(
+// A scenario that expects the runtime to stop after power-on with these
+// console lines, in order, before the fatal screen's own text.
+std::string stop_scenario(const std::vector<std::string>& lines) {
+  std::string text =
       "ticks: 1000\n"
       "steps:\n"
       "  - wait: 300\n"
       "  - expect:\n"
-      "      console_sequence:\n"
-      "        - \"Impossible to open DEF file\"\n"
-      "        - \"Windows name(Main:)\"\n"
-      "        - \"intdefmk error\"\n"
-      "        - \"Cannot open screen for the above reason\"\n"
-      "        - \"Error is detected in \"\n",
-      {{"MAIN.DEF", ""}});
+      "      console_sequence:\n";
+  for (const std::string& line : lines) text += "        - \"" + line + "\"\n";
+  return text + "        - \"Cannot open screen for the above reason\"\n"
+                "        - \"Error is detected in \"\n";
+}
+
+TEST_F(ScreenRoadScenario, AGroupWithoutItsDefMemberStopsTheRuntime) {
+  const qvtest::ProcessResult r =
+      run(stop_scenario({"Impossible to open DEF file", "Windows name(Main:)", "intdefmk error"}),
+          {{"MAIN.DEF", ""}});
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -161,21 +166,10 @@ TEST_F(ScreenRoadScenario, AGroupWithoutItsDefMemberStopsTheRuntime) {
 TEST_F(ScreenRoadScenario, AGroupWithoutMembersStopsTheRuntimeWithTheStateDump) {
   std::string settings = kTwoUserScreens;
   settings.replace(settings.find("START=MAIN"), 10, "START=NOPE");
-  const qvtest::ProcessResult r = run(
-      "ticks: 1000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - expect:\n"
-      "      console_sequence:\n"
-      "        - \"Base screen name not found(NOPE).Internal name(Main:NOPE)\"\n"
-      "        - \"[001] \"\n"
-      "        - \" (4e)(4f)(50)(45)(00)\"\n"
-      "        - \"[009] \"\n"
-      "        - \"[013] \"\n"
-      "        - \"[021] 0\"\n"
-      "        - \"Cannot open screen for the above reason\"\n"
-      "        - \"Error is detected in \"\n",
-      {{"QVINTENV.DAT", settings}});
+  const qvtest::ProcessResult r =
+      run(stop_scenario({"Base screen name not found(NOPE).Internal name(Main:NOPE)", "[001] ",
+                         " (4e)(4f)(50)(45)(00)", "[009] ", "[013] ", "[021] 0"}),
+          {{"QVINTENV.DAT", settings}});
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
