@@ -39,8 +39,6 @@ constexpr int kCncKeyRange = 14;
 constexpr std::int16_t kNotMainScreen = -2;
 // The answer of autochg_resolve when a requested number is unknown.
 constexpr std::uint32_t kAutoChgUnknownNumber = 0x80000000u;
-// Names of the design tool are at most this long.
-constexpr std::size_t kDesignNameSize = 64;
 
 // ---- exported words ----
 
@@ -58,14 +56,6 @@ std::int32_t autochg_applied = 0;
 // ---- local helpers ----
 
 namespace {
-
-// The design name of a group or screen from the conversion lists ("" when
-// none).
-struct DesignName {
-  char text[kDesignNameSize] = {};
-  bool found = false;
-  explicit DesignName(const char* name) { found = crtconv_lookup(0, name, text, sizeof text) == 1; }
-};
 
 void dump_buffer(int number, const char* buffer) {
   const auto* b = reinterpret_cast<const unsigned char*>(buffer);
@@ -92,17 +82,6 @@ void group_state_dump(const char* name) {
   err_printf("[021] %d\n", PopUpCntr);
 }
 
-// The CNC key code of a requested number (as the main loop converts the CNC
-// screen information).
-std::int16_t requested_key_code(std::uint16_t number) {
-  const int low = number & 0xFF;
-  const int high = number >> 8;
-  if (low >= kFunctionKeyFirst && low <= kFunctionKeyLast) {
-    return static_cast<std::int16_t>(0xFF00 | low);
-  }
-  return static_cast<std::int16_t>(((high << 8) & 0xFF00) + kFunctionKeyFirst + low);
-}
-
 // Serves an automatic-change request of the PMC. true with *code when the run
 // ends here; false when the group is run (a refused or non-main target).
 bool autochg_request_serve(std::int16_t* code) {
@@ -111,7 +90,7 @@ bool autochg_request_serve(std::int16_t* code) {
   std::uint16_t number = 0;
   autochg_read_screen_no(&number, &autochg_req);
   if (autochg_key_mode_signal() != 0) {
-    std::int16_t key = requested_key_code(number);
+    std::int16_t key = cnc_key_code(number);
     if (cnc_key_ends_popups(key, kCncKeyRange) == 0) {
       pmc_bit_set(&autochg_sig[kAutoChgReady]);
       key = 0;
@@ -209,6 +188,19 @@ void group_not_found(const char* name) {
 }  // namespace
 
 // ---- public functions ----
+
+DesignName::DesignName(const char* name) {
+  found = crtconv_lookup(0, name, text, sizeof text) == 1;
+}
+
+std::int16_t cnc_key_code(std::int32_t number) {
+  const int low = number & 0xFF;
+  const int high = number >> 8;
+  if (low >= kFunctionKeyFirst && low <= kFunctionKeyLast) {
+    return static_cast<std::int16_t>(0xFF00 | low);
+  }
+  return static_cast<std::int16_t>(((high << 8) & 0xFF00) + kFunctionKeyFirst + low);
+}
 
 std::int32_t autochg_target_resolve(const char* group, int show) {
   const std::int32_t n = autochg_resolve(group, &autochg_req, show);

@@ -11,9 +11,27 @@
 #ifndef QV_EXECUTOR_GROUP_RUN_H
 #define QV_EXECUTOR_GROUP_RUN_H
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kBaseGroupNameSize = 17;
+// Names of the design tool (the window names of "CRTCONV.TXT") are at most
+// this long.
+constexpr std::size_t kDesignNameSize = 64;
+
+// The window name of a group or screen as the messages show it: its partner
+// in the screen-name conversion lists, "" when it has none.
+struct DesignName {
+  char text[kDesignNameSize] = {};
+  bool found = false;
+  explicit DesignName(const char* name);
+};
+
+// The CNC key code of a requested number (the CNC screen information, an
+// automatic change in key mode): a function key 232..239 in the low byte acts
+// as a key press (0xFF00 | key); any other number is path << 8 plus 232 plus
+// the low byte, in 16 bits.
+std::int16_t cnc_key_code(std::int32_t number);
 
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];

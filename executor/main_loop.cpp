@@ -109,18 +109,6 @@ void graphics_open_first(MainLoopState* st) {
   st->opened_now = true;
 }
 
-// The CNC key code of a requested number: a function key 232..239 acts as a
-// key press (path byte 255), any other number is path << 8 plus a screen
-// offset from 232.
-std::int16_t cnc_key_code(std::int32_t number) {
-  const int low = number & 0xFF;
-  const int high = number >> 8;
-  if (low >= kFunctionKeyFirst && low <= kFunctionKeyLast) {
-    return static_cast<std::int16_t>(0xFF00 | low);
-  }
-  return static_cast<std::int16_t>(((high << 8) & 0xFF00) + kFunctionKeyFirst + low);
-}
-
 // Back from a CNC screen: the operator's choice of user screen names the
 // group to run.
 void user_screen_choice(const MainLoopState& st) {

@@ -51,8 +51,6 @@ constexpr std::int16_t kClearInsidePopup = 0;
 // ctrlnum_info.
 constexpr int kCtrlWords = 15;
 static_assert(sizeof(std::int16_t) * kCtrlWords <= kCtrlNumTestRunning);
-// Names of the design tool are at most this long.
-constexpr std::size_t kDesignNameSize = 64;
 // Results of mcd_data_load.
 constexpr int kMcdNoMemory = -1;
 constexpr int kMcdBadVariable = -2;
@@ -72,11 +70,6 @@ std::int16_t setup_member_pos = -1;
 // ---- local helpers ----
 
 namespace {
-
-struct DesignName {
-  char text[kDesignNameSize] = {};
-  explicit DesignName(const char* name) { crtconv_lookup(0, name, text, sizeof text); }
-};
 
 bool screen_valid(std::int32_t s) { return s >= 0 && s < Max_Op_Sc; }
 
