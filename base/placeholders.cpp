@@ -1,20 +1,11 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
-#include "base/color_members.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/msgbox_areas.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
-
-// ---- colour and pattern members ----
-// The palette stays as it was; no user styles.
-int color_data_read2() { return 0; }
-int pat_data_read() { return 0; }
-std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
-// The points stay as the row has them.
-void arc_end_points(CrtArc* /*arc*/) {}
 
 // ---- field, message and chart records of ".crt" members ----
 // Their records are passed over: a screen has no data fields, key links,
@@ -30,13 +21,6 @@ void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
 
-// ---- message-kind table ----
-// No table: every text kind of the records is used as written.
-std::int16_t msgckind_read(std::uint8_t** table) {
-  *table = nullptr;
-  return kMsgKindsAbsent;
-}
-
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.
 void field_str_texts_free(std::int32_t /*screen*/) {}
@@ -51,8 +35,6 @@ int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
 // The member adds nothing to a screen.
 std::int16_t mcd_data_load(const char* /*name*/) { return 0; }
 
-// ---- message-box areas ----
-// No area member is read: the box is not drawn.
-int msgbox_area_read(const char* /*screen*/, ScriptMsgBox* /*box*/) { return 2; }
-int msgbox_text_rows(ScriptMsgBox* /*box*/) { return -1; }
+// ---- message-box icons ----
+// No icon is drawn.
 int msgbox_icon_draw(int /*icon*/, int /*x*/, int /*y*/) { return 0; }

@@ -19,4 +19,8 @@ void combo_refresh();
 // was loaded: 0.
 int listcombo_load_draw(std::int32_t screen);
 
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
+[[noreturn]] void shape_data_error(int kind, int x, int y);
+
 #endif

@@ -4,6 +4,7 @@
 #include "base/mdi_keys.h"
 #include "base/screen_index.h"
 #include "base/text_output.h"
+#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/change_steps.h"
 #include "executor/cursor_focus.h"
@@ -43,6 +44,7 @@ std::int16_t ListBox_Lang = 0;
 // The boxes are not drawn.
 void listbox_refresh() {}
 void combo_refresh() {}
+[[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
 
 // ---- conversion tables ----
 void gconv_table_build() {}

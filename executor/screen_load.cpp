@@ -206,12 +206,14 @@ int member_setup(const char* group, int i, bool popup) {
 // Draws the script message box that waits for the group's popup to open.
 void msgbox_draw_waiting(const char* group) {
   if (gpmsgbox == nullptr || gpmsgbox->state != kMsgBoxShown) return;
-  if (msgbox_area_read(group, gpmsgbox) != 0) {
+  if (msgbox_area_read(group, &gpmsgbox->icon_x, &gpmsgbox->icon_y) != 0) {
     gpmsgbox->state = kMsgBoxNone;
     return;
   }
   msgbox_icon_draw(gpmsgbox->icon, gpmsgbox->icon_x, gpmsgbox->icon_y);
-  if (msgbox_text_rows(gpmsgbox) != 0) gpmsgbox->state = kMsgBoxNone;
+  if (msgbox_text_rows(gpmsgbox->box, gpmsgbox->text_len, gpmsgbox->text) != 0) {
+    gpmsgbox->state = kMsgBoxNone;
+  }
 }
 
 }  // namespace

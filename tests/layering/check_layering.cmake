@@ -27,6 +27,7 @@ set(allow_list
   "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
   "base/def_reader.cpp|datafunc/var_names.h|the switch, clock and no-action variables of a \".def\" member are names resolved to locations"
   "base/drawing_records.cpp|parts/display_list.h|display-list entries name the graphic commands and the elements of their value tables"
+  "base/msgbox_areas.cpp|parts/display_list.h|the text rows are drawn through the graphic commands and leave the drawing origin at 0, 0"
   "base/drawing_records.cpp|parts/draw_state.h|colour-number records point their entries at the colour-set row of the number"
   "base/crt_reader.cpp|executor/screen_tables.h|a loaded screen is recorded in ScreenFlg, its clock part in its screen table row, and a full-area rectangle is the top popup's window"
   "base/crt_reader.cpp|parts/part_id.h|records read after an \"ID:\" line are stamped with the parsed part identifier"
