@@ -21,11 +21,6 @@ void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
 
-// ---- records of the ".mcd" member ----
-// No ".mcd" records are built, so none has texts or drawings to free.
-void field_str_texts_free(std::int32_t /*screen*/) {}
-void disp_part_drawings_free(std::int32_t /*screen*/) {}
-void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
 
 // ---- screen clock ----
 // No clock is drawn.

@@ -15,13 +15,11 @@
 #include "parts/images.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
-#include "parts/part_id.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
-#include "parts/prop_rows.h"
 #include "parts/text_cells.h"
 #include "parts/text_message.h"
 
@@ -33,13 +31,6 @@ QvResult empty_text() {
   return r;
 }
 }  // namespace
-
-// ---- part identifiers ----
-int parse_part_id(PartId* /*id*/, const char* /*text*/, int /*subkind*/) { return -1; }
-void part_id_set_role(PartId* /*id*/, int /*role*/) {}
-void part_id_set_subkind(PartId* /*id*/, int /*subkind*/) {}
-int part_id_subkind(const PartId* /*id*/) { return 0; }
-int is_same_tqvinput(const PartId* /*a*/, const PartId* /*b*/) { return 0; }
 
 // ---- buttons and lamps ----
 std::uint8_t touch_parts_changed = 0;
@@ -53,14 +44,6 @@ std::uint8_t props_applied = 0;
 int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
-}
-int free_prop_rows(PropRowList* list) {
-  if (list != nullptr) list->count = 0;
-  return 0;
-}
-int part_class_color_flags(const PartId* /*id*/) { return 0; }
-void color_index_to_text(int /*index*/, char* out) {
-  for (int i = 0; i < 8; ++i) out[i] = '\0';
 }
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
