@@ -44,9 +44,4 @@ int msgbox_text_rows(int box, const std::int16_t* len, const char (*texts)[kMsgB
 // when the record is refused (printed on the console).
 int draw_text_record(const char* text, int x, int y, int color, int back_color);
 
-// Draws message-box icon 1 to 4 ("MBICO000.PRT" to "MBICO003.PRT") at (x, y):
-// 0 (also for other kinds, which draw nothing); -1 the member cannot be
-// opened; -2 a bad record.
-int msgbox_icon_draw(int icon, int x, int y);
-
 #endif

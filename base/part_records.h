@@ -221,12 +221,4 @@ struct PropChgQueue {
   PropChgNode* first;
 };
 
-// ---- the ".mcd" member ----
-
-// Reads the ".mcd" member (name) of the operated screen into its displayed
-// parts and switched fields: 0; -1 no memory; -2 a bad variable name; -3 a
-// bad ".PRT" name; -4 more than 200 parts; -5 the member cannot be opened or
-// is malformed; -6 the reading position could not be moved.
-std::int16_t mcd_data_load(const char* name);
-
 #endif

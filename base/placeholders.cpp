@@ -3,8 +3,6 @@
 #include "base/clock_text.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
-#include "base/msgbox_areas.h"
-#include "base/part_records.h"
 #include "base/screen_lists.h"
 
 // ---- field, message and chart records of ".crt" members ----
@@ -21,15 +19,6 @@ void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
 
-
 // ---- screen clock ----
 // No clock is drawn.
 int clock_part_refresh(int /*force*/, ScreenTblRow* /*row*/) { return 0; }
-
-// ---- the ".mcd" member ----
-// The member adds nothing to a screen.
-std::int16_t mcd_data_load(const char* /*name*/) { return 0; }
-
-// ---- message-box icons ----
-// No icon is drawn.
-int msgbox_icon_draw(int /*icon*/, int /*x*/, int /*y*/) { return 0; }

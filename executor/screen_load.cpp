@@ -11,12 +11,14 @@
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/mcd_reader.h"
 #include "base/msgbox_areas.h"
 #include "base/part_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
+#include "base/symbol_parts.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "base/upper_services.h"
@@ -51,13 +53,8 @@ constexpr std::int16_t kClearInsidePopup = 0;
 // ctrlnum_info.
 constexpr int kCtrlWords = 15;
 static_assert(sizeof(std::int16_t) * kCtrlWords <= kCtrlNumTestRunning);
-// Results of mcd_data_load.
-constexpr int kMcdNoMemory = -1;
-constexpr int kMcdBadVariable = -2;
-constexpr int kMcdBadPrtName = -3;
+// Result of mcd_data_load for a screen of more than 200 parts.
 constexpr int kMcdTooManyParts = -4;
-constexpr int kMcdBadMember = -5;
-constexpr int kMcdNoSeek = -6;
 // Results of crt_file_load.
 constexpr int kCrtCannotOpen = -1;
 constexpr int kCrtNoMemory = -2;
@@ -78,10 +75,10 @@ void print_mcd_failure(int r) {
     case kMcdNoMemory:
       err_print("Insufficient memory 6\n");
       break;
-    case kMcdBadVariable:
+    case kMcdUnresolved:
       err_print("Variable name is illegal 1 !!\n");
       break;
-    case kMcdBadPrtName:
+    case kMcdNoSymbol:
       err_print("PRT file name is illegal !!\n");
       break;
     case kMcdTooManyParts:
@@ -90,10 +87,10 @@ void print_mcd_failure(int r) {
       f_printf("%s", "\x1b[41;37m");
       f_printf("%s", "The number of parts in the screen exceeded number 200 of maximum parts.\n");
       break;
-    case kMcdBadMember:
+    case kMcdBadRow:
       err_print("MCD file name is illegal or MCD file format is illegal !!\n");
       break;
-    case kMcdNoSeek:
+    case kMcdRewind:
       err_print("The reading pointer was not able to be moved.\n");
       break;
     default:
