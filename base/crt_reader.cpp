@@ -77,8 +77,6 @@ constexpr int kRadioWordsFirst = kCrtCtrlNumWords;
 
 // The record report: "SYMBOL read err  ", the kind, a line feed, the line.
 constexpr char kRecordErrText[] = "SYMBOL read err  ";
-constexpr char kTooManyChars[] =
-    "The characters count is over the maximum 16K bytes in the screen. \n";
 
 constexpr int kLoaded = 0;
 constexpr int kNoMember = -1;
@@ -491,7 +489,7 @@ void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
 std::int16_t fresh_load(CrtLoad* load, FieldPartRec** part_slot) {
   stale_lists_release(part_slot);
   load_state_clear();
-  msgckind_read(&load->msg_kinds);
+  msgckind_read(&load->msg_kinds, &load->msg_kind_count);
   int result = member_open(load);
   if (result == kLoaded) result = records_load(load);
   f_free(load->msg_kinds);
@@ -540,7 +538,7 @@ std::int16_t reuse_load(CrtLoad* load) {
   kept_state_select(row);
   std::int16_t result = kLoaded;
   if (row.load_language != static_cast<std::uint8_t>(get_now_idx()) &&
-      msgckind_read(&load->msg_kinds) != kMsgKindsAbsent) {
+      msgckind_read(&load->msg_kinds, &load->msg_kind_count) != kMsgKindsAbsent) {
     load->reuse = true;
     result = kept_records_reread(load, row);
   }

@@ -179,6 +179,7 @@ struct CrtLoad {
   int key_link_cap;
   // the message-kind table (null when the screen data has none)
   std::uint8_t* msg_kinds;
+  std::int32_t msg_kind_count;
   // part identifier in force ("" before the first "ID:" line)
   char part_id[kPartIdTextSize];
   int part_subkind;

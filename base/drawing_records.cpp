@@ -25,8 +25,6 @@ constexpr int kPaletteColors = 256;
 // The colour that points an entry at the part's current colour byte.
 constexpr int kPartColor = -32767;
 constexpr int kDefaultColor = -1;
-// Values the longest record carries.
-constexpr int kMaxRecordValues = 11;
 
 }  // namespace
 

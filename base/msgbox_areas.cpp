@@ -137,34 +137,35 @@ int parse_area_rows(TextRecordBuffers& buf, const std::int16_t* len,
 
 }  // namespace
 
-std::int32_t msgckind_count = 0;
-
-std::int16_t msgckind_read(std::uint8_t** table) {
+std::int16_t msgckind_read(std::uint8_t** table, std::int32_t* count) {
   *table = nullptr;
-  msgckind_count = 0;
+  *count = 0;
   if (memfile_open(kMsgKindMember, "r") == 0) return kMsgKindsAbsent;
   char line[kMsgKindLineSize] = {};
   std::int32_t n = 0;
-  if (memfile_gets(line, sizeof line) != nullptr) LineScan(line).number_saturated(&n);
-  if (n < 0) n = 0;
-  if (n > kMsgKindMaxEntries) n = kMsgKindMaxEntries;
-  *table = static_cast<std::uint8_t*>(checked_calloc(n > 0 ? n : 1, 1));
-  msgckind_count = n;
   std::int16_t result = 0;
-  for (std::int32_t k = 0; k < n; ++k) {
+  if (memfile_gets(line, sizeof line) == nullptr) {
+    result = -1;
+  } else if (!LineScan(line).number_saturated(&n) || n < 0) {
+    n = 0;
+  }
+  if (n > kMsgKindMaxEntries) n = kMsgKindMaxEntries;
+  *table = static_cast<std::uint8_t*>(checked_calloc(n > 0 ? static_cast<std::size_t>(n) : 1, 1));
+  *count = n;
+  for (std::int32_t k = 0; k < n && result == 0; ++k) {
     std::memset(line, 0, sizeof line);
     if (memfile_gets(line, sizeof line) == nullptr) {
       result = -1;
-      break;
+    } else {
+      (*table)[k] = kind_digit(line, NowIdx);
     }
-    (*table)[k] = kind_digit(line, NowIdx);
   }
   memfile_close();
   return result;
 }
 
-std::uint8_t msgckind_kind(const std::uint8_t* table, int n) {
-  if (table == nullptr || n < 1 || n > msgckind_count) return 0;
+std::uint8_t msgckind_kind(const std::uint8_t* table, std::int32_t count, int n) {
+  if (table == nullptr || n < 1 || n > count) return 0;
   return table[n - 1];
 }
 

@@ -20,16 +20,15 @@ constexpr int kMsgBoxCount = 12;
 constexpr int kMsgBoxRows = 6;
 constexpr int kMsgBoxTextSize = 64;
 
-// Entries of the table made by the last msgckind_read (0 when none). A record
-// can name entries 1 to 32767 only, so a larger count is cut to that.
-extern std::int32_t msgckind_count;
-
-// Reads "MSGCKIND.txt" into a new table (*table, freed by the caller): 2 when
-// the member is absent (no table), else 0, or -1 when it ended early.
-std::int16_t msgckind_read(std::uint8_t** table);
-// The text kind of entry n (1-based) of a table made by msgckind_read; 0 when
-// there is no table or n is outside 1 .. msgckind_count.
-std::uint8_t msgckind_kind(const std::uint8_t* table, int n);
+// Reads "MSGCKIND.txt" into a new table of *count text kinds (*table, freed
+// by the caller; entry k - 1 is the kind written as -k): 2 when the member is
+// absent (no table, count 0), else 0, or -1 when it ended before its count
+// of lines (the missing kinds are 0). A record names entries 1 to 32767
+// only, so a larger count is cut to that.
+std::int16_t msgckind_read(std::uint8_t** table, std::int32_t* count);
+// The text kind written as -n with a table of count kinds; 0 when there is no
+// table or n is outside 1 .. count.
+std::uint8_t msgckind_kind(const std::uint8_t* table, std::int32_t count, int n);
 
 // Reads line 1 of the area member of screen ("M00" .. "M11", exact) into the
 // icon position (values the line lacks stay): 0, 1 no message-box screen,

@@ -89,9 +89,25 @@ void crt_lists_free(FieldPartRec* part_records) {
   if (part_records != nullptr) f_free(part_records);
 }
 
-DataField* field_link_by_name(const char* name) {
+namespace {
+
+const ScreenListRow& operated_row() {
   screen_index_check("ScreenList", op_scrn);
-  const ScreenListRow& row = ScreenList[op_scrn];
+  return ScreenList[op_scrn];
+}
+
+}  // namespace
+
+BarChartRec* cur_bar_charts() { return operated_row().bar_charts; }
+PieChartRec* cur_pie_charts() { return operated_row().pie_charts; }
+std::int16_t cur_bar_chart_count() { return operated_row().bar_chart_count; }
+std::int16_t cur_pie_chart_count() { return operated_row().pie_chart_count; }
+std::int16_t cur_line_chart_count() { return operated_row().line_chart_count; }
+std::int16_t cur_meter_count() { return operated_row().meter_count; }
+std::int16_t cur_graph_count() { return operated_row().graph_count; }
+
+DataField* field_link_by_name(const char* name) {
+  const ScreenListRow& row = operated_row();
   const CrtFieldRec* recs = row.field_records;
   if (recs == nullptr || recs[0].name[0] == '\0' || name == nullptr) return nullptr;
   for (std::int32_t i = 0; i < row.field_count; ++i) {

@@ -99,6 +99,15 @@ void crt_lists_alloc(int n);
 // Releases everything the ".crt" reader built for the operated screen (and
 // the part records when given); its ScreenFlg becomes 0.
 void crt_lists_free(FieldPartRec* part_records);
+// The charts of the operated screen and the counts of its charts, meters and
+// graphs, as its row records them.
+BarChartRec* cur_bar_charts();
+PieChartRec* cur_pie_charts();
+std::int16_t cur_bar_chart_count();
+std::int16_t cur_pie_chart_count();
+std::int16_t cur_line_chart_count();
+std::int16_t cur_meter_count();
+std::int16_t cur_graph_count();
 // The data field linked by the first field record of the operated screen
 // whose name is name, or null (null at once when the first record's name is
 // empty).

@@ -1,6 +1,8 @@
 // crt_reader_fuzz.cpp - fuzz target of the ".crt" member of a screen: the
-// input is the member. It is loaded into screen 0 (kept, as a cached screen
-// is), loaded again through the reuse path and released. What a successful
+// input is the member, then optionally the message-kind table
+// "MSGCKIND.txt" (split at the member separator). It is loaded into screen 0
+// (kept, as a cached screen is), loaded again in another language through
+// the reuse path and released. What a successful
 // load recorded must keep the promises the display side relies on: entries
 // within the list's rows and value tables, texts ending in their slots, a
 // cursor order table ending with its zero row.
@@ -12,6 +14,7 @@
 
 #include "base/crt_reader.h"
 #include "base/cursor_order.h"
+#include "base/mlt_lang.h"
 #include "fuzz_support.h"
 #include "parts/display_list.h"
 #include "support/screen_tables_reset.h"
@@ -54,20 +57,25 @@ void check_screen() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qvfuzz::fresh_controller();
   const std::vector<std::string_view> pieces = qvfuzz::split_members(data, size);
-  qvfuzz::install_members({{"FUZZ.CRT", pieces[0]}});
+  std::vector<qvfuzz::Member> members = {{"FUZZ.CRT", pieces[0]}};
+  if (pieces.size() > 1) members.push_back({"MSGCKIND.TXT", pieces[1]});
+  qvfuzz::install_members(members);
   screen_tables_use(names, cache, kScreens);
   ScreenWidth = 640;
   ScreenHeight = 480;
   qvfuzz::run_to_stop([] {
     std::int16_t ctrl[kCrtControlWords];
     Cache[0] = 1;
+    NowIdx = 0;
     if (crt_file_load("FUZZ.crt", &key_limit[0], 1, ctrl) != 0) return;
     check_screen();
+    NowIdx = 1;
     check(crt_file_load("FUZZ.crt", &key_limit[0], 1, ctrl) == 0, "a kept screen is reused");
     crt_lists_free(key_limit[0]);
     key_limit[0] = nullptr;
     check(ScreenFlg[0] == 0 && ScreenList[0].field_ctx == nullptr, "a release empties the row");
   });
   screen_tables_release();
+  NowIdx = -1;
   return 0;
 }

@@ -22,10 +22,11 @@ void read_kinds() {
   for (std::int16_t language = -1; language <= 1; ++language) {
     NowIdx = language;
     std::uint8_t* table = nullptr;
-    const std::int16_t result = msgckind_read(&table);
+    std::int32_t count = 0;
+    const std::int16_t result = msgckind_read(&table, &count);
     check(result == 0 || result == -1 || result == kMsgKindsAbsent, "a documented result");
     check((result == kMsgKindsAbsent) == (table == nullptr), "a table unless absent");
-    for (int k = 0; k <= msgckind_count + 1; ++k) check(msgckind_kind(table, k) <= 9, "a digit");
+    for (int k = 0; k <= count + 1; ++k) check(msgckind_kind(table, count, k) <= 9, "a digit");
     f_free(table);
   }
 }

@@ -262,7 +262,7 @@ GrPoint xy_point(const std::int16_t* xy, int i) { return moved(xy[2 * i], xy[2 *
 // Draws a text item moved by the origin, on the screen's background colour
 // when its background word is set. Outside a script message box the text is
 // in the screen data's own character code, never a converted CNC text.
-int draw_text_record(const TextItem& item) {
+int draw_text_at_origin(const TextItem& item) {
   TextItem t = item;
   t.x = i16(t.x + draw_origin.x);
   t.y = i16(t.y + draw_origin.y);
@@ -450,13 +450,13 @@ int qv_mtext(void* argument) {
   return mtext_out(rec->text);
 }
 
-int qv_str(void* argument) { return draw_text_record(row_of(argument).text); }
+int qv_str(void* argument) { return draw_text_at_origin(row_of(argument).text); }
 
 int text_cset_cmd(void* argument) {
   TextItem item = row_of(argument).text;
   item.color = chgcolor_color(item.color);
   item.back_color = set_back_color(item.back_color);
-  return draw_text_record(item);
+  return draw_text_at_origin(item);
 }
 
 int mlt_text_cmd(void* argument) {

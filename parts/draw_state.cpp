@@ -7,6 +7,8 @@
 #include "base/alloc.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
+#include "base/part_records.h"
+#include "base/signals.h"
 #include "base/text_output.h"
 #include "parts/display_list.h"
 #include "tovi.h"
@@ -95,6 +97,25 @@ int thresholds_reached(const RngColorRow& row, T value) {
   return b;
 }
 
+// The part's value as its range data type reads it: the answer of its bound
+// call (always given its argument block), else its main signal as a byte,
+// word or long.
+std::uint32_t range_source(const DispPartRec& p) {
+  if (p.call != nullptr && p.call->function != nullptr) {
+    return static_cast<std::uint32_t>(p.call->function(p.call->args, 0).value);
+  }
+  switch (p.data_type) {
+    case kRangeSigned16:
+    case kRangeUnsigned16:
+      return static_cast<std::uint16_t>(read_signal_word(p.signal.flags, &p.signal.location));
+    case kRangeSigned8:
+    case kRangeUnsigned8:
+      return read_signal(p.signal.flags, &p.signal.location);
+    default:
+      return static_cast<std::uint32_t>(read_signal_long(p.signal.flags, &p.signal.location));
+  }
+}
+
 }  // namespace
 
 // ---- public functions ----
@@ -178,6 +199,11 @@ std::uint8_t range_color_value(int data_type, int row, std::uint32_t value) {
       break;
   }
   return b == 0 ? 0 : static_cast<std::uint8_t>(1u << (b - 1));
+}
+
+std::uint8_t range_color(const DispPartRec* part) {
+  if (part == nullptr) return 0;
+  return range_color_value(part->data_type, part->range_row, range_source(*part));
 }
 
 void poll_screen_change(int ignored, int check) { mark_pending_switch(ignored, check); }

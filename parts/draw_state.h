@@ -46,6 +46,11 @@ int rngcolor_read();
 // unsigned 32-bit value. A row outside the table gives 0.
 std::uint8_t range_color_value(int data_type, int row, std::uint32_t value);
 
+struct DispPartRec;
+// The range colour of a part's value in its RNGCOLOR row: the value of its
+// bound call, else of its main signal read by the range data type.
+std::uint8_t range_color(const DispPartRec* part);
+
 // The pending screen-change check of the part drawing (first argument ignored).
 void poll_screen_change(int ignored, int check);
 

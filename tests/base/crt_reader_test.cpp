@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "base/cursor_order.h"
+#include "base/helpers.h"
+#include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/msgbox_areas.h"
 #include "support/display_list_dump.h"
 #include "support/screen_fixture.h"
 
@@ -51,8 +54,14 @@ class CrtReaderTest : public ScreenTablesTest {
     load_field_ctx = nullptr;
   }
 
+  // A new container (channel 0 closed first: a failed open leaves the old
+  // container open).
+  static void install(const ContainerBuilder& b) {
+    memfile_close();
+    install_container(b.bytes());
+  }
   int load(const std::string& crt, int mode = 1) {
-    install_container(ContainerBuilder().member(kStored, crt).bytes());
+    install(ContainerBuilder().member(kStored, crt));
     tovi_sim::console_clear();
     return crt_file_load(kMember, &key_limit[op_scrn], mode, ctrl_);
   }
@@ -266,7 +275,7 @@ TEST_F(CrtReaderTest, BadMembersFailWithoutRecordingTheScreen) {
     EXPECT_EQ(CrtCrdLst[0], nullptr);
     EXPECT_EQ(record_line_no, -1);
   }
-  install_container(ContainerBuilder().member("OTHER.CRT", "x").bytes());
+  install(ContainerBuilder().member("OTHER.CRT", "x"));
   EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), -1);
 }
 
@@ -344,6 +353,177 @@ TEST_F(CrtReaderTest, FullAreaFlagFollowsTheRecordLineNumber) {
   crt_lists_free(nullptr);
   ASSERT_EQ(load(header({{5, 1}}) + "Grp:1\nr 0 0 639 0 639 479 0 479 0 0 3\n"), 0);
   EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The field lookup by name over the operated screen's field records.
+class FieldLinkTest : public CrtReaderTest {
+ protected:
+  void SetUp() override {
+    CrtReaderTest::SetUp();
+    recs_[0].field = &fields_[0];
+    recs_[1].field = &fields_[1];
+    copy_text(recs_[1].name, sizeof recs_[1].name, "SPEED");
+    ScreenList[0].field_records = recs_;
+    ScreenList[0].field_count = 2;
+  }
+  void TearDown() override {
+    ScreenList[0].field_records = nullptr;
+    ScreenList[0].field_count = 0;
+    CrtReaderTest::TearDown();
+  }
+  CrtFieldRec recs_[2] = {};
+  DataField fields_[2] = {};
+};
+
+TEST_F(FieldLinkTest, FirstRecordWithoutNameHidesTheOthers) {
+  EXPECT_EQ(field_link_by_name("SPEED"), nullptr);
+  copy_text(recs_[0].name, sizeof recs_[0].name, "FEED");
+  EXPECT_EQ(field_link_by_name("SPEED"), &fields_[1]);
+  EXPECT_EQ(field_link_by_name("FEED"), &fields_[0]);
+  EXPECT_EQ(field_link_by_name("speed"), nullptr);  // exact comparison
+  EXPECT_EQ(field_link_by_name("SPEED2"), nullptr);
+  op_scrn = 1;
+  EXPECT_EQ(field_link_by_name("SPEED"), nullptr);  // another screen has no records
+  op_scrn = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct MsgKindCase {
+  const char* member;
+  int language;
+  int result;
+  std::vector<int> kinds;
+};
+
+// The message-kind table: the digit of the current language on each line.
+TEST_F(CrtReaderTest, MessageKindTableTakesTheLanguagesColumn) {
+  const std::int16_t saved = NowIdx;
+  const MsgKindCase cases[] = {
+      {"3\n1 2\n0 1\n2 2\n", 1, 0, {2, 1, 2}},
+      {"3\n1 2\n0 1\n2 2\n", 0, 0, {1, 0, 2}},
+      {"3\n1 2\n0 1\n2 2\n", -1, 0, {1, 0, 2}},  // no language yet: column 0
+      {"2\n1 2\nx\n", 1, 0, {2, 0}},             // a short line or no digit gives 0
+      {"3\n1 2\n", 1, -1, {2, 0, 0}},            // ended early
+      {"-4\n", 0, 0, {}},
+      {"", 0, -1, {}},
+  };
+  for (const MsgKindCase& c : cases) {
+    SCOPED_TRACE(c.member);
+    install(ContainerBuilder().member("MSGCKIND.TXT", c.member));
+    NowIdx = static_cast<std::int16_t>(c.language);
+    std::uint8_t* table = nullptr;
+    std::int32_t count = -1;
+    EXPECT_EQ(msgckind_read(&table, &count), c.result);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(count, static_cast<std::int32_t>(c.kinds.size()));
+    for (int k = 0; k < count; ++k) EXPECT_EQ(table[k], c.kinds[k]) << k;
+    f_free(table);
+  }
+  install(ContainerBuilder().member("OTHER", ""));
+  std::uint8_t* table = reinterpret_cast<std::uint8_t*>(1);
+  std::int32_t count = 5;
+  EXPECT_EQ(msgckind_read(&table, &count), 2);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(count, 0);
+  NowIdx = saved;
+}
+
+// After a language change a kept screen reads its member again, but only
+// when the message-kind table exists.
+TEST_F(CrtReaderTest, KeptScreenIsReadAgainAfterALanguageChange) {
+  const std::int16_t saved = NowIdx;
+  const std::string crt = header({{1, 1}}) + "L 1 1 2 2 0 1 0\n";
+  Cache[0] = 1;
+  NowIdx = 0;
+  ASSERT_EQ(load(crt), 0);
+  EXPECT_EQ(ScreenList[0].load_language, 0);
+  NowIdx = 1;
+  EXPECT_EQ(load("x"), 0);  // no table: nothing is read
+  EXPECT_EQ(ScreenList[0].load_language, 0);
+  install(ContainerBuilder().member("MSGCKIND.TXT", "1\n0 1\n"));
+  EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), -1);  // the member is gone
+  install(ContainerBuilder().member("MSGCKIND.TXT", "1\n0 1\n").member(kStored, crt));
+  EXPECT_EQ(crt_file_load(kMember, &key_limit[0], 1, ctrl_), 0);
+  EXPECT_EQ(ScreenList[0].load_language, 1);
+  EXPECT_EQ(screen_list(), "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row0\n");
+  NowIdx = saved;
+}
+
+}  // namespace
+
+namespace {
+
+std::string demo_member(const std::string& name) {
+  std::ifstream in(std::string(DEMO_DATA_DIR) + "/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The demo's screens draw a full-screen background, a title and the frames
+// and labels of their switches, without a record report.
+TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
+  for (const char* name : {"MAIN.crt", "SETUP.crt"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(load(demo_member(name)), 0) << console();
+    EXPECT_EQ(console(), "");
+    EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 1);
+    EXPECT_EQ(scrn_bakcol[0], 8);
+    const DisplayList* list = ScreenList[0].field_ctx->groups[0];
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->count, 30);
+    crt_lists_free(nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What the field, message and chart readers take through the load: rows
+// within the header's room, and the part slots each data field stamps.
+TEST(CrtLoadRows, ReadersTakeRowsWithinTheHeadersRoom) {
+  DataField fields[3] = {};
+  CrtFieldRec recs[2] = {};
+  FieldPartRec parts[2] = {};
+  KeyLinkRow links[1] = {};
+  CrtLoad load = {};
+  load.fields = fields;
+  load.field_recs = recs;
+  load.part_recs = parts;
+  load.field_cap = 2;
+  load.key_links = links;
+  load.key_link_cap = 1;
+  EXPECT_EQ(crt_take_field(&load), 0);
+  EXPECT_EQ(crt_take_field(&load), 1);
+  EXPECT_EQ(crt_take_field(&load), -1);
+  EXPECT_EQ(crt_take_key_link(&load), &links[0]);
+  EXPECT_EQ(crt_take_key_link(&load), nullptr);
+
+  PartId* slots[3] = {};
+  std::uint32_t* companions[3] = {};
+  EXPECT_EQ(field_part_slots(slots, companions, recs, parts, 0), 2);
+  EXPECT_EQ(slots[0], &recs[0].id);
+  EXPECT_EQ(companions[0], &recs[0].companion);
+  EXPECT_EQ(slots[1], &parts[0].id);
+  EXPECT_EQ(companions[1], nullptr);
+  recs[1].field = &fields[1];
+  EXPECT_EQ(field_part_slots(slots, companions, recs, parts, 1), 3);
+  EXPECT_EQ(slots[2], &fields[1].part);
+  EXPECT_EQ(companions[2], &fields[1].part_number);
+
+  crt_collect_field_slots(&load, 1);
+  EXPECT_EQ(load.slot_count, 3);
+  EXPECT_EQ(load.slots[2].role, kPartRoleField);
+  for (int i = 0; i < 2 * kCrtStampSlots; ++i) crt_collect_slot(&load, &parts[0].id, nullptr, 1);
+  EXPECT_EQ(load.slot_count, kCrtStampSlots);  // never past the slot array
 }
 
 }  // namespace

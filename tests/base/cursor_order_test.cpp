@@ -14,7 +14,7 @@
 
 namespace {
 
-struct FieldSpec {
+struct FieldPlace {
   std::int16_t x;
   std::int16_t y;
   std::uint8_t field_class = kFieldClassInput;
@@ -28,18 +28,18 @@ class CursorOrderTest : public ::testing::Test {
     load_field_count = 0;
   }
 
-  // Builds the table over fields made from specs (array order); each row as
+  // Builds the table over fields made from places (array order); each row as
   // "f<index> d<down> u<up>", then "end" for the zero row.
-  std::string build(const std::vector<FieldSpec>& specs) {
-    fields_.assign(specs.size() + 1, DataField{});
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+  std::string build(const std::vector<FieldPlace>& places) {
+    fields_.assign(places.size() + 1, DataField{});
+    for (std::size_t i = 0; i < places.size(); ++i) {
       fields_[i].value_cell = &cells_[i];
-      fields_[i].x = specs[i].x;
-      fields_[i].y = specs[i].y;
-      fields_[i].field_class = specs[i].field_class;
-      fields_[i].data_type = specs[i].data_type;
+      fields_[i].x = places[i].x;
+      fields_[i].y = places[i].y;
+      fields_[i].field_class = places[i].field_class;
+      fields_[i].data_type = places[i].data_type;
     }
-    load_field_count = static_cast<std::int32_t>(specs.size());
+    load_field_count = static_cast<std::int32_t>(places.size());
     EXPECT_EQ(cursor_order_build(&table_, fields_.data()), 0);
     std::ostringstream o;
     for (const CursorOrderRow* r = table_; r->field != nullptr; ++r) {

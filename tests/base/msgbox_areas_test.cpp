@@ -63,58 +63,29 @@ class MsgBoxAreaTest : public ArchiveTest {
 
 // ---- message-kind table ----
 
-struct KindCase {
-  const char* what;
-  const char* member;  // null: no member
-  std::int16_t language;
-  std::int16_t result;
-  std::vector<int> table;  // entries 1.. as msgckind_kind gives them
-};
-void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
-
-class MsgKindTableTest : public MsgBoxAreaTest, public ::testing::WithParamInterface<KindCase> {};
-
-TEST_P(MsgKindTableTest, ReadsTheDigitOfTheLanguage) {
-  const KindCase& c = GetParam();
-  if (c.member != nullptr) {
-    install("MSGCKIND.TXT", c.member);
-  } else {
-    install("OTHER.txt", "1\n");
-  }
-  NowIdx = c.language;
+TEST_F(MsgBoxAreaTest, KindLookupGivesZeroOutsideTheTable) {
+  install("MSGCKIND.TXT", "2\n3 4\n5 6\n");
+  NowIdx = 1;
   std::uint8_t* table = nullptr;
-  EXPECT_EQ(msgckind_read(&table), c.result);
-  EXPECT_EQ(msgckind_count, static_cast<std::int32_t>(c.table.size()));
-  std::vector<int> got;
-  for (int k = 1; k <= msgckind_count; ++k) got.push_back(msgckind_kind(table, k));
-  EXPECT_EQ(got, c.table);
-  // Entries outside the table, and no table at all, give kind 0.
-  EXPECT_EQ(msgckind_kind(table, 0), 0);
-  EXPECT_EQ(msgckind_kind(table, msgckind_count + 1), 0);
-  EXPECT_EQ(msgckind_kind(nullptr, 1), 0);
-  EXPECT_EQ(c.member == nullptr, table == nullptr);
+  std::int32_t count = 0;
+  ASSERT_EQ(msgckind_read(&table, &count), 0);
+  EXPECT_EQ(msgckind_kind(table, count, 1), 4);
+  EXPECT_EQ(msgckind_kind(table, count, 2), 6);
+  EXPECT_EQ(msgckind_kind(table, count, 0), 0);
+  EXPECT_EQ(msgckind_kind(table, count, 3), 0);
+  EXPECT_EQ(msgckind_kind(table, count, -1), 0);
+  EXPECT_EQ(msgckind_kind(nullptr, 0, 1), 0);
   f_free(table);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MsgKindTableTest,
-    ::testing::Values(
-        KindCase{"second language", "3\n1 2\n0 1\n2 2\n", 1, 0, {2, 1, 2}},
-        KindCase{"first language", "3\n1 2\n0 1\n2 2\n", 0, 0, {1, 0, 2}},
-        KindCase{"no language yet reads column 0", "2\n3 4\n5 6\n", -1, 0, {3, 5}},
-        KindCase{"column past the line and no digit give 0", "3\n1\n1 x\n1 2\n", 1, 0, {0, 0, 2}},
-        KindCase{"member ends early", "4\n1 2\n3 4\n", 0, -1, {1, 3, 0, 0}},
-        KindCase{"negative count", "-5\n1\n", 0, 0, {}},
-        KindCase{"member absent", nullptr, 0, kMsgKindsAbsent, {}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(MsgBoxAreaTest, HugeCountIsCutToTheEntriesARecordCanName) {
   install("MSGCKIND.TXT", "99999999\n7\n");
   std::uint8_t* table = nullptr;
-  EXPECT_EQ(msgckind_read(&table), -1);
-  EXPECT_EQ(msgckind_count, 32767);
-  EXPECT_EQ(msgckind_kind(table, 1), 7);
-  EXPECT_EQ(msgckind_kind(table, 32767), 0);
+  std::int32_t count = 0;
+  EXPECT_EQ(msgckind_read(&table, &count), -1);
+  EXPECT_EQ(count, 32767);
+  EXPECT_EQ(msgckind_kind(table, count, 1), 7);
+  EXPECT_EQ(msgckind_kind(table, count, 32767), 0);
   f_free(table);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,38 @@ TEST_F(DisplayListTest, EachFigureOfTheElementTableDrawsItsPixels) {
       EXPECT_EQ(tovi_sim::pixel(0, p.x, p.y), p.color) << "at " << p.x << "," << p.y;
     }
   }
+}
+
+TEST_F(DisplayListTest, RecordLinesOfAScreenMemberDrawThroughTheirCommands) {
+  const struct {
+    const char* line;
+    DrawingParser parser;
+  } records[] = {
+      {"r 0 0 99 0 99 59 0 59 1 0 2\n", parse_frect_rec},  // background, colour 2
+      {"c 30 30 10 1 0 5\n", parse_fcircle_rec},
+      {"L 0 50 99 50 0 7 0\n", parse_line_rec},
+      {"R 60 10 90 10 90 40 60 40 0 3 0\n", parse_rect_rec},
+      {"P 75 25 4 3 1 0 4\n", parse_paint_rec},  // fills the frame of R up to colour 3
+      {"A 30 30 20 0 900 0 6 0\n", parse_arc_rec},
+  };
+  DisplayListEntry entries[4 * std::size(records)] = {};
+  CrtCrdRow rows[std::size(records)] = {};
+  dl_entry_count = 0;
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    records[i].parser(records[i].line, entries + dl_entry_count, &rows[i]);
+  }
+  DisplayList list{entries, static_cast<std::int16_t>(dl_entry_count), {}, {}};
+  run_display_list(&list, nullptr, nullptr, -1, -1, 0);
+  expect_probes({{1, 1, 2},
+                 {30, 30, 5},
+                 {50, 50, 7},
+                 {60, 25, 3},
+                 {75, 25, 4},
+                 {89, 39, 4},
+                 {95, 25, 2},
+                 {50, 30, 6},    // the arc's start point (0 degrees)
+                 {30, 10, 6},    // its end point (90 degrees)
+                 {10, 30, 2}});  // the other side of the circle is not drawn
 }
 
 TEST_F(DisplayListTest, PaintFillsUpToTheRecordsBorderColour) {

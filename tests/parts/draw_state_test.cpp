@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/drawing_records.h"
+#include "base/part_records.h"
+#include "base/signals.h"
 #include "parts/display_list.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
@@ -185,6 +188,32 @@ TEST_F(DrawStateTest, RangeColoursCountTheThresholdsReached) {
                  << "type " << c.type << " row " << c.row << " value " << c.value);
     EXPECT_EQ(range_color_value(c.type, c.row, c.value), c.expected);
   }
+}
+
+TEST_F(DrawStateTest, APartsRangeColourReadsItsSignalByItsRangeType) {
+  install("RNGCOLOR.TXT", kRngColor);
+  ASSERT_EQ(rngcolor_read(), 0);
+  std::uint8_t cell[4] = {};
+  DispPartRec part{};
+  part.signal.location = SignalLocation::memory(cell, sizeof cell);
+  part.signal.flags = 1;  // a memory variable
+  part.range_row = 0;     // thresholds 10, 20, 30
+  const std::int32_t long_value = 25;
+  std::memcpy(cell, &long_value, sizeof long_value);
+  part.data_type = 3;
+  EXPECT_EQ(range_color(&part), 2);
+  const std::int16_t word = -1;
+  std::memcpy(cell, &word, sizeof word);
+  part.data_type = 2;  // -1: below 10
+  EXPECT_EQ(range_color(&part), 0);
+  part.data_type = 5;  // 65535
+  EXPECT_EQ(range_color(&part), 4);
+  cell[0] = 12;
+  part.data_type = 4;
+  EXPECT_EQ(range_color(&part), 1);
+  part.range_row = 9;  // no such row
+  EXPECT_EQ(range_color(&part), 0);
+  EXPECT_EQ(range_color(nullptr), 0);
 }
 
 TEST_F(DrawStateTest, RangeMemberWithABadDataTypeFailsAndStaysEmpty) {
