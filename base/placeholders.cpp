@@ -3,26 +3,9 @@
 #include "base/clock_text.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
-#include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "base/symbol_parts.h"
 
-// ---- soft keys, user screens and the display hand-over ----
-void ZELE_mdi_disable2() {}
-void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, const char* /*names*/,
-                      const char* /*labels*/) {}
-void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
-
-// ---- keys ----
-// No key ever waits.
-std::int16_t key_state = 0;
-std::int16_t key_as_touch = 0;
-std::int16_t deferred_key = 0;
-std::int16_t tsw_mdi_key = 0;
-std::int16_t injected_key = 0;
-std::int16_t ZELE_getkey(std::int16_t /*injected*/) { return 0; }
-std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return 0; }
-std::int16_t ZELE_readfkey() { return 0; }
 
 // ---- screen clock ----
 // No clock is drawn.

@@ -27,10 +27,6 @@ int signal_bit(const PmcSignalDesc& sig) {
 
 bool autochg_enabled() { return dramAutoChgCntl.enabled != 0; }
 
-// Keys are blocked while the switch walk of the part action information runs.
-bool keys_blocked() {
-  return Qvprmcntl[kQvprmSwitchWalk] != 0 && ctrlnum_info[kCtrlNumTestRunning] != 0;
-}
 
 // Writes n PMC words from first on, all holding value.
 void write_pmc_words(std::int32_t type, int first, int n, std::int16_t value) {
@@ -63,12 +59,12 @@ int autochg_key_mode_signal() {
 }
 
 int autochg_req_signal() {
-  if (keys_blocked() || !autochg_enabled()) return 0;
+  if (switch_walk_running() != 0 || !autochg_enabled()) return 0;
   return signal_bit(autochg_sig[kAutoChgRequest]);
 }
 
 int autochg_ack_signal() {
-  if (keys_blocked() || !autochg_enabled()) return 0;
+  if (switch_walk_running() != 0 || !autochg_enabled()) return 0;
   return signal_bit(autochg_sig[kAutoChgAck]);
 }
 
@@ -104,4 +100,8 @@ void autochg_write_screen_no(std::int16_t number, std::int16_t position,
   if ((rec->autochg_flags & kAutoChgElevenNumbers) != 0 && number == 0 && position == 0) {
     write_pmc_words(sig.type, sig.address + 2, kResponseWords - 1, 0);
   }
+}
+
+int switch_walk_running() {
+  return Qvprmcntl[kQvprmSwitchWalk] != 0 && ctrlnum_info[kCtrlNumTestRunning] != 0 ? 1 : 0;
 }

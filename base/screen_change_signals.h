@@ -18,6 +18,9 @@
 // The signals themselves (autochg_sig, action_info_sig, scrn_inhibit_sig) are
 // the settings of env_settings.h.
 
+// 1 while the switch walk of the part action information runs (qvprm.ini key
+// 5 on and the walk's test byte set): keys and screen changes are held off.
+int switch_walk_running();
 // 0 when not configured or the read fails. Otherwise the PMC byte b against
 // the low 8 bits of the threshold t: t >= 0 gives 1 when b > t, t < 0 gives 1
 // when b < -t (unsigned bytes).

@@ -29,6 +29,15 @@ int err_print_lang(const char* japanese, const char* english);
 // script error (detail is the interpreter's message). Never returns.
 [[noreturn]] void memory_fatal_screen(int kind, const char* detail);
 
+// Video modes of set_video_mode.
+constexpr std::int16_t kVideoModeConsole = -1;
+constexpr std::int16_t kVideoModeGraphics = 257;
+constexpr std::int16_t kVideoModeLarge = 18;
+// Sets a video mode (-1 the text console, 257 graphics): the display size
+// first when vga_on_xga is 1, then the mode and the states of the popup
+// pages; graphics mode 257 is announced unless the user screen is polled.
+void set_video_mode(std::int16_t mode);
+
 // ---- screen loop (executor) ----
 
 // 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language

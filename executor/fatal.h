@@ -22,10 +22,6 @@ extern std::int32_t console_mode;
 
 // The user screen of the error text, registered after the last user screen.
 constexpr std::int32_t kErrorUserScreen = 0x3203;
-// Video modes of set_video_mode.
-constexpr std::int16_t kVideoModeConsole = -1;
-constexpr std::int16_t kVideoModeGraphics = 257;
-constexpr std::int16_t kVideoModeLarge = 18;
 // CNC screen shown on a touch or key of the stopped runtime.
 constexpr std::int32_t kFatalCncScreen = 0x103;
 // Kinds of startup_error_screen.
@@ -42,10 +38,6 @@ void errprint2(std::int32_t n);
 // 1 when CNC parameter 3281 holds 1; 0 for any other value or a read error.
 int lang_is_japanese();
 
-// Sets a video mode (-1 the text console, 257 graphics): the display size
-// first when vga_on_xga is 1, then the mode and the states of the popup
-// pages; graphics mode 257 is announced unless the user screen is polled.
-void set_video_mode(std::int16_t mode);
 // The states of video pages 1 to 3 for popup backgrounds in the current mode.
 void video_pages_init();
 // Sets the product soft key that leads back to the error text on paths 1 to n.

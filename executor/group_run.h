@@ -11,11 +11,29 @@
 #ifndef QV_EXECUTOR_GROUP_RUN_H
 #define QV_EXECUTOR_GROUP_RUN_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/autochg.h"
 
 constexpr int kBaseGroupNameSize = 17;
+// Names of the design tool (the window names of "CRTCONV.TXT") are at most
+// this long.
+constexpr std::size_t kDesignNameSize = 64;
+
+// The window name of a group or screen as the messages show it: its partner
+// in the screen-name conversion lists, "" when it has none.
+struct DesignName {
+  char text[kDesignNameSize] = {};
+  bool found = false;
+  explicit DesignName(const char* name);
+};
+
+// The CNC key code of a requested number (the CNC screen information, an
+// automatic change in key mode): a function key 232..239 in the low byte acts
+// as a key press (0xFF00 | key); any other number is path << 8 plus 232 plus
+// the low byte, in 16 bits.
+std::int16_t cnc_key_code(std::int32_t number);
 
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];
@@ -42,5 +60,16 @@ int scrn_files_load(const char* screen, int position);
 // Exchanges the sub-screens a request names at positions 1 to n - 1: 0, or
 // -1. Bit 1 of *flags is set when the focus went to a new sub-screen.
 int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags);
+// Resolves the request of the automatic change (autochg_resolve) and, unless
+// a number is unknown, takes the screen it asks for as autochg_target: the
+// positions to change.
+std::int32_t autochg_target_resolve(const char* group, int show);
+
+// Runs one screen group for the main loop: serves a pending automatic change
+// instead when one is due, settles the group to run (written back into name,
+// a buffer of 17 bytes), loads the ".def" member of every member screen, runs
+// the operation loop and returns its exit code; -1 after printing where it
+// failed.
+std::int16_t scrn_change(char* name);
 
 #endif

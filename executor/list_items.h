@@ -23,6 +23,10 @@ void listbox_draw(int all, int focus, TouchSwitch* box);
 void listbox_redraw(int focus, TouchSwitch* box);
 // Draws visible row row (1-based) of a list box, highlighted or not.
 void listbox_line_draw(TouchSwitch* box, int row, int highlighted);
+// The first drawing of the list boxes and combo boxes of a screen after it
+// was loaded: 0.
+int listcombo_load_draw(std::int32_t screen);
+
 // Stops the runtime on the shape-data screen: kind 1 names the position of
 // the part without a drawing.
 [[noreturn]] void shape_data_error(int kind, int x, int y);

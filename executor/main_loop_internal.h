@@ -1,12 +1,23 @@
-// main_loop_internal.h - the second half of the body of task 1: the endless loop over
-// screen groups, and the wait for the user screen on units that report it.
+// main_loop_internal.h - the second half of the body of task 1: the endless
+// loop over screen groups, the hand-overs of the display to the CNC screens,
+// the check every waiting loop polls to learn that it must give up the
+// screen, and the F-ROM write handshake with another task.
+//
+// Flags of the screen change, each set by the screen loop from the answer of
+// screen_change_check and read and cleared in this order: user_scrn_lost and
+// then cnc_scrn_req by the main loop after the group run ends (user_scrn_return,
+// cnc_scrn_visit); lang_switched by the screen loop itself, which only runs
+// the group again. pending_switch (base/text_output.h) is set by the text
+// console and cleared by the screen loop after a result 1.
 #ifndef QV_EXECUTOR_MAIN_LOOP_INTERNAL_H
 #define QV_EXECUTOR_MAIN_LOOP_INTERNAL_H
 
 #include <cstdint>
 
 // screen_change_check, which the base services call too, is declared there.
+#include "base/export.h"
 #include "base/upper_services.h"
+#include "executor/screen_tables.h"
 
 // Results of screen_change_check.
 constexpr int kChangeNone = 0;
@@ -31,12 +42,30 @@ extern std::uint8_t user_scrn_lost;
 extern std::uint8_t cnc_scrn_req;
 extern std::uint8_t lang_switched;
 
+// The group that ran before the current one; pre_CRT points here once a
+// group has run.
+extern char prev_CRT_name[kGroupNameSize];
+
+// 0 while the main loop sets graphics up, 1 afterwards.
+extern std::int32_t main_gr_ready;
+
+// The F-ROM write handshake: another task sets byte 0 (nonzero asks the
+// runtime to give up its screens, 2 when the write is done); the runtime sets
+// byte 1 to 1 once it has stopped.
+extern "C" QV_EXPORT volatile std::uint8_t FROMWriteData[2];
+constexpr std::uint8_t kFromWriteDone = 2;
+
 // Runs screen group after screen group; never returns.
 [[noreturn]] void main_loop();
 // Waits until the user screen is shown again.
 void wait_user_scrn();
-
-// 1 when a new CNC alarm asks for the alarm screen.
+// Takes graphics back after the user screen was lost.
+void user_scrn_return();
+// Shows the CNC screens the CNC asked for and takes graphics back.
+void cnc_scrn_visit();
+// 1 when a CNC path has a new alarm since the last check, else 0.
 int alarm_screen_check();
+// Stops the screens for an F-ROM write of new screen data; never returns.
+[[noreturn]] void from_write_handshake();
 
 #endif

@@ -4,6 +4,10 @@
 #include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
+#include "executor/change_steps.h"
+#include "executor/screen_events.h"
+#include "executor/screen_load.h"
+#include "base/mdi_keys.h"
 #include "executor/cursor_focus.h"
 #include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
@@ -24,18 +28,8 @@
 
 // ---- main loop ----
 // Task 1 idles after power-on, one tick a pass.
-void main_loop() {
-  for (;;) f_os_wait_tim(0);
-}
-std::uint8_t user_scrn_lost = 0;
-std::uint8_t cnc_scrn_req = 0;
-std::uint8_t lang_switched = 0;
 // The user screen counts as shown.
-void wait_user_scrn() {}
 // No screen change is ever pending.
-int screen_change_check(std::int16_t /*kind*/, std::int16_t /*slot*/, std::int32_t /*flag*/) {
-  return 0;
-}
 
 // ---- popup windows ----
 // No popup window is kept: every rectangle is 0.
@@ -75,15 +69,6 @@ int show_error_box() {
 }
 
 // ---- group run and screen loop ----
-char base_grp_name[kBaseGroupNameSize] = {};
-char autochg_target[kBaseGroupNameSize] = {};
-std::uint8_t popup_target = 0;
-std::int32_t keyin_unlinked = 0;
-std::uint8_t autochg_done = 0;
-std::uint8_t popup_return = 0;
-std::uint8_t grp_change_flag = 0;
-std::int32_t return_pending = 0;
-std::int32_t autochg_applied = 0;
 std::int16_t popup_focus_levels = 0;
 std::uint8_t focus_held = 0;
 
@@ -116,13 +101,6 @@ void focus_frame_clear_kind12(const char* /*group*/) {}
 void saved_frame_clear(const char* /*group*/) {}
 
 // ---- automatic change ----
-void autochg_popup_rect(const char* /*name*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                        std::int16_t* height) {
-  *x = 0;
-  *y = 0;
-  *width = 0;
-  *height = 0;
-}
 
 // ---- key-in line ----
 KeyInLink* keyin_link = nullptr;
@@ -135,8 +113,6 @@ void key_part_release(std::int16_t /*key*/) {}
 
 // ---- screen load and group set-up ----
 // The screens of a group are not loaded: the tables as they stand are run.
-int _setup(const char* /*group*/) { return 0; }
-int scrn_files_load(const char* /*screen*/, int /*position*/) { return 0; }
 int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*/,
                     std::uint8_t* /*flags*/) {
   return 0;
@@ -144,7 +120,6 @@ int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*
 
 // ---- main loop ----
 // No alarm screen is ever asked for.
-int alarm_screen_check() { return 0; }
 
 // ---- error boxes ----
 void show_task_error_box(std::int32_t /*status*/, std::int32_t /*error1*/,
@@ -161,7 +136,10 @@ void popup_open_note() {}
 void popup_close_note() {}
 void history_request_finish() {}
 void console_charset_reset() {}
-int cnc_key_ends_popups(std::int32_t /*code*/, int /*range*/) { return 0; }
+int cnc_key_ends_popups(std::int16_t /*code*/, int /*range*/) { return 0; }
+void focus_release_on_leave() {}
+void handlers_fire(int /*list*/, std::int32_t /*value*/) {}
+int listcombo_load_draw(std::int32_t /*screen*/) { return 0; }
 int autochg_apply() { return 0; }
 
 // ---- automatic-change requests ----

@@ -23,7 +23,7 @@ void history_request_finish();
 void console_charset_reset();
 // 1 when the low byte of code lies in 232 to 239 + range, after leaving the
 // popups; else 0.
-int cnc_key_ends_popups(std::int32_t code, int range);
+int cnc_key_ends_popups(std::int16_t code, int range);
 // Applies an automatic change's members (popup_open_note first): 0, or -1.
 int autochg_apply();
 

@@ -32,7 +32,7 @@
 #include "tovi.h"
 
 std::uint32_t text_read_window = 0;
-std::int16_t setup_member_pos = -1;
+// setup_member_pos is defined with the screen load.
 std::uint32_t refresh_pass_count = 0;
 
 namespace {

@@ -1,7 +1,7 @@
 // env_settings_fuzz.cpp - fuzz target of the environment settings members:
 // the input holds "QVintenv.dat", "QVintev2.dat" and "qvcmnenv.dat" in that
 // order (see kMemberSeparator); an input of fewer pieces leaves the later
-// members absent.
+// members absent. The user screens read go on to their soft-key labels.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "base/archive.h"
 #include "base/env_settings.h"
+#include "base/mdi_keys.h"
 #include "base/memfile.h"
 #include "base/signals.h"
 #include "fuzz_support.h"
@@ -26,6 +27,7 @@ constexpr const char* kMembers[] = {"QVINTENV.DAT", "QVINTEV2.DAT", "QVCMNENV.DA
 void reset_settings() {
   MDITouchSignal = {kPmcSignalNone, 0, 0};
   user_scrn_count = 0;
+  cnc_path_count = 1;
 }
 
 }  // namespace
@@ -59,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(strnlen(labels + row, kUserScrnTextSize) < kUserScrnTextSize, "a label row ends");
       }
       check(codes[user_scrn_count] == 0, "the spare code stays 0");
+      // The label rows become soft-key labels of the user screens.
+      ZELE_setuserskey(user_scrn_count, codes, names, labels);
     }
     cmn_envfile_read();
   });

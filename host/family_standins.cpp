@@ -1,5 +1,6 @@
 // family_standins.cpp - the machine-file key of the stand-ins of the
 // application's other tasks (see standins.h for the form).
+#include <memory>
 #include <string>
 
 #include "host/registry.h"
@@ -92,8 +93,34 @@ void read_standins(const YAML::Node& v, Machine* m) {
   m->standins = s;
 }
 
+// The F-ROM writer of another task asks the runtime to stop for a write of
+// new screen data.
+class FromWriteStep : public Step {
+ public:
+  explicit FromWriteStep(std::uint32_t write_ticks) : write_ticks_(write_ticks) {}
+  StepOutcome run(RunContext&) override {
+    if (!request_from_write(write_ticks_)) {
+      return StepOutcome::run_failed("the runtime has no FROMWriteData");
+    }
+    return StepOutcome::ok();
+  }
+  std::string describe() const override { return "from_write " + std::to_string(write_ticks_); }
+
+ private:
+  std::uint32_t write_ticks_;
+};
+
+std::unique_ptr<Step> parse_from_write(const YAML::Node& v) {
+  if (v.IsNull()) return std::make_unique<FromWriteStep>(kFromWriteDefaultTicks);
+  return std::make_unique<FromWriteStep>(
+      static_cast<std::uint32_t>(read_range(v, "from_write", 0, 0x7FFFFFFF)));
+}
+
 }  // namespace
 
-void register_standins(Registry& r) { r.machine_keys.insert({"standins", read_standins}); }
+void register_standins(Registry& r) {
+  r.machine_keys.insert({"standins", read_standins});
+  r.steps.insert({"from_write", parse_from_write});
+}
 
 }  // namespace qvsim

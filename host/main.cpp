@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "host/machine.h"
+#include "host/run_logs.h"
 #include "host/runner.h"
 #include "host/scenario.h"
 #include "tools/host_files.h"
@@ -208,6 +209,10 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   bool saved = console.close(&why);
   if (!saved) std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
+  if (!qvsim::write_run_logs(opt.out, &why)) {
+    std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
+    saved = false;
+  }
   report(result, scenario.steps.size());
   if (sram && !tovi_sim::sram_save(opt.sram, &why)) {
     std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());

@@ -33,6 +33,23 @@ BlinkRecord blink_record;
 // A script link table without rows: its first row's function is null.
 alignas(8) std::uint8_t empty_link_table[64];
 
+// The runtime's F-ROM write handshake: byte 0 the writer's request and
+// answer, byte 1 the runtime's "stopped"; null when it has none.
+volatile std::uint8_t* from_write_data = nullptr;
+constexpr std::uint8_t kFromWriteAsked = 1;
+constexpr std::uint8_t kFromWriteDone = 2;
+
+// Looks once a tick whether the runtime has stopped; then writes for
+// write_ticks and reports the write done.
+void from_write_watch(std::uint32_t write_ticks) {
+  if (from_write_data[1] == 1) {
+    tovi_sim::schedule(tovi_sim::clock() + write_ticks,
+                       [] { from_write_data[0] = kFromWriteDone; });
+    return;
+  }
+  tovi_sim::schedule(tovi_sim::clock() + 1, [write_ticks] { from_write_watch(write_ticks); });
+}
+
 void put_i32(void* at, std::int32_t v) { std::memcpy(at, &v, sizeof v); }
 
 void put_text(void* at, std::size_t size, const std::string& text) {
@@ -95,11 +112,21 @@ void start_standins(const StandinSettings& s, void* library, ExportLookup lookup
     }
   }
 
+  // The F-ROM writer (its request comes from the scenario).
+  from_write_data = static_cast<volatile std::uint8_t*>(find("FROMWriteData"));
+
   // The blink provider.
   if (auto* p = static_cast<void**>(find("pBlnkSig")); p && s.blink) {
     blink_record = {};
     *p = &blink_record;
   }
+}
+
+bool request_from_write(std::uint32_t write_ticks) {
+  if (from_write_data == nullptr) return false;
+  from_write_data[0] = kFromWriteAsked;
+  from_write_watch(write_ticks);
+  return true;
 }
 
 }  // namespace qvsim

@@ -24,6 +24,11 @@
 //       release_after: 10    # ticks after start at which busy returns to 0
 //     blink: true            # the blink-signal record is provided (pBlnkSig)
 //
+// The F-ROM writer is played by the scenario step `from_write: N`: it asks
+// the runtime to stop for a write of new screen data (byte 0 of FROMWriteData
+// becomes 1); once the runtime answers that it stopped (byte 1 becomes 1) the
+// write takes N ticks (default 10), then byte 0 becomes 2 (done).
+//
 // A word given with `after` above 0 arrives through the simulation's clock;
 // the runtime's waits for it poll without pause and let time pass only while
 // they make no other platform call, so such a word does not arrive while the
@@ -75,6 +80,12 @@ using ExportLookup = void* (*)(void* library, const char* name);
 // Writes the words the stand-ins give at start and schedules the later ones.
 // Words the runtime does not export are left out. Call before task 1 starts.
 void start_standins(const StandinSettings& s, void* library, ExportLookup lookup);
+
+// Ticks the F-ROM writer takes by default once the runtime has stopped.
+constexpr std::uint32_t kFromWriteDefaultTicks = 10;
+// The F-ROM writer's request (see above); false when the runtime has no
+// FROMWriteData.
+bool request_from_write(std::uint32_t write_ticks);
 
 }  // namespace qvsim
 

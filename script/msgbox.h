@@ -41,4 +41,8 @@ static_assert(offsetof(ScriptMsgBox, icon) == 412);
 // Allocated by the power-on sequence; null before.
 extern "C" QV_EXPORT ScriptMsgBox* gpmsgbox;
 
+// Stores the answer of the script message box (the script variable that
+// scripts read after the box).
+void msgbox_answer_set(std::int32_t answer);
+
 #endif

@@ -34,6 +34,9 @@ int script_lists_load(int list) {
 ScriptWork* script_work_get(int /*task_index*/) { return nullptr; }
 void script_work_set(ScriptWork* /*block*/, int /*task_index*/) {}
 
+// ---- message box ----
+void msgbox_answer_set(std::int32_t /*answer*/) {}
+
 // ---- handlers ----
 void handler_entry_clear(int /*n*/) {}
 void handler_cursor_start(std::int16_t* cursor, std::int16_t* end_index, int /*list*/) {

@@ -350,6 +350,8 @@ TOVI_API int16_t f_cnc_wrpmacror2(int32_t first, int32_t *count, int16_t type, c
 TOVI_API int16_t f_cnc_sysinfo(void *rec);
 TOVI_API int16_t f_cnc_sysinfo_ex(void *rec264);
 TOVI_API int16_t f_cnc_statinfo(void *rec18);
+/* Alarm status bits of the current path into *status (0: no alarm). */
+TOVI_API int16_t f_cnc_alarm2(int32_t *status);
 TOVI_API int16_t f_cnc_getdtailerr(int16_t detail[2]);
 
 /* ---- CNC: tools, offsets, positions, servo and spindle data, programs,

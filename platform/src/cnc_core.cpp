@@ -148,6 +148,16 @@ extern "C" std::int16_t f_cnc_statinfo(void* rec18) {
   return tovi::kCncOk;
 }
 
+// The alarm word of the current path's status record, as alarm bits.
+extern "C" std::int16_t f_cnc_alarm2(std::int32_t* status) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_cnc_alarm2", CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  if (status == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
+  *status = static_cast<std::uint16_t>(tovi::cnc_current_locked(s).status.alarm);
+  return tovi::kCncOk;
+}
+
 // {code, detail} of the last CNC call that failed ({0, 0} before any).
 extern "C" std::int16_t f_cnc_getdtailerr(std::int16_t detail[2]) {
   Sim& s = tovi::sim();

@@ -1,5 +1,6 @@
-// display_shot.cpp - screenshots: the visual page as an 8-bit palette PNG, or
-// the console's picture (drawn by the text family) while the console is shown.
+// display_shot.cpp - screenshots: the visual page as an 8-bit palette PNG, the
+// console's picture (drawn by the text family) while the console is shown, or
+// a plain "CNC screen" page while the CNC owns the display.
 #include <png.h>
 
 #include <array>
@@ -29,7 +30,13 @@ Picture take_picture(Sim& s) {
   pic.width = display_width(s);
   pic.height = display_height(s);
   const std::size_t n = static_cast<std::size_t>(pic.width) * pic.height;
-  if (display_in_graphics(s)) {
+  if (s.input.owner == tovi_sim::DisplayOwner::kCnc) {
+    pic.palette.fill(0);
+    pic.palette[kCncPageBack] = kCncPageBackColor;
+    pic.palette[kCncPageText] = kCncPageTextColor;
+    text_render_cnc_screen(s, pic.pixels, pic.width, pic.height);
+    pic.pixels.resize(n, 0);
+  } else if (display_in_graphics(s)) {
     const std::uint8_t* page = page_pixels(s, s.display.visual);
     pic.pixels.assign(page, page + n);
   } else {

@@ -21,6 +21,17 @@ namespace tovi {
 // long lines wrap.
 void text_render_console(const Sim& s, std::vector<std::uint8_t>& pixels, int width, int height);
 
+// Draws the page the CNC shows while it owns the display: "CNC screen" and
+// the code of its current screen, in the console's cells, in palette entry
+// kCncPageText on kCncPageBack (the CNC's own colours, which the picture's
+// palette gives those entries).
+constexpr std::uint8_t kCncPageBack = 0;
+constexpr std::uint8_t kCncPageText = 1;
+constexpr std::uint32_t kCncPageBackColor = 0x200000;  // dark blue, 6-bit channels
+constexpr std::uint32_t kCncPageTextColor = 0x3F3F3F;  // white
+void text_render_cnc_screen(const Sim& s, std::vector<std::uint8_t>& pixels, int width,
+                            int height);
+
 // The text side of f_crt_setmode(mode): 0xF0xx selects how text bytes are
 // read, 19 the large layout's cells, any other mode the normal cells.
 void text_set_mode_locked(Sim& s, std::uint16_t mode);

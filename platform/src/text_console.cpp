@@ -1,6 +1,8 @@
 // text_console.cpp - the picture of the text console (a screenshot taken
 // while no graphics mode is set): the tail of the console text in 8 x 16
-// cells, light on dark, as a terminal shows it.
+// cells, light on dark, as a terminal shows it; and in the same cells the
+// plain page of the CNC screen while the CNC owns the display.
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -71,27 +73,18 @@ std::vector<std::string> console_lines(std::string_view t) {
   return lines;
 }
 
-}  // namespace
-
-void text_render_console(const Sim& s, std::vector<std::uint8_t>& pixels, int width, int height) {
+// Draws the last lines of text into a width x height picture (resized to
+// fit) in 8 x 16 cells, in palette entry fg on entry bg.
+void render_text_rows(std::string_view text, std::uint8_t fg, std::uint8_t bg,
+                      std::vector<std::uint8_t>& pixels, int width, int height) {
   if (width <= 0 || height <= 0) {
     pixels.clear();
     return;
   }
-  const std::uint8_t fg = nearest_entry(s.display.palette, 63, 63, 63);
-  const std::uint8_t bg = nearest_entry(s.display.palette, 0, 0, 0);
   pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), bg);
   const int cols = width / kConsoleCellWidth;
   const int rows = height / kConsoleCellHeight;
   if (cols == 0 || rows == 0) return;
-
-  std::string_view text = s.console;
-  if (text.size() > kConsoleTail) {
-    // Start at a line's beginning so no escape or character is cut.
-    text = text.substr(text.size() - kConsoleTail);
-    const std::size_t lf = text.find('\n');
-    if (lf != std::string_view::npos) text = text.substr(lf + 1);
-  }
 
   // Screen rows: each line wrapped at the screen's width (a double-width
   // character that does not fit starts the next row).
@@ -127,6 +120,28 @@ void text_render_console(const Sim& s, std::vector<std::uint8_t>& pixels, int wi
       x0 += w;
     }
   }
+}
+
+}  // namespace
+
+void text_render_console(const Sim& s, std::vector<std::uint8_t>& pixels, int width, int height) {
+  std::string_view text = s.console;
+  if (text.size() > kConsoleTail) {
+    // Start at a line's beginning so no escape or character is cut.
+    text = text.substr(text.size() - kConsoleTail);
+    const std::size_t lf = text.find('\n');
+    if (lf != std::string_view::npos) text = text.substr(lf + 1);
+  }
+  render_text_rows(text, nearest_entry(s.display.palette, 63, 63, 63),
+                   nearest_entry(s.display.palette, 0, 0, 0), pixels, width, height);
+}
+
+void text_render_cnc_screen(const Sim& s, std::vector<std::uint8_t>& pixels, int width,
+                            int height) {
+  char text[64];
+  std::snprintf(text, sizeof text, "\n  CNC screen\n\n  screen 0x%04X\n",
+                static_cast<unsigned>(s.input.current_screen));
+  render_text_rows(text, kCncPageText, kCncPageBack, pixels, width, height);
 }
 
 }  // namespace tovi

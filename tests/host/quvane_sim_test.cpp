@@ -432,7 +432,8 @@ TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "screen.png"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "pmc-writes.txt", "screen.png",
+                                              "texts.txt"}));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "console.txt")));
 }
 
@@ -444,7 +445,9 @@ TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
                                .data = DEMO_CONTAINER,
                                .lib = ""});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "\x1b[>5h");
+  // The last power-on step, the main loop's graphics set-up and the start-up
+  // group's screen clear each start the text console.
+  EXPECT_EQ(r.out, "\x1b[>5h\x1b[>5h\x1b[>5h");
   EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/machine.h"
+#include "host/run_logs.h"
 #include "host/scenario.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -400,6 +401,32 @@ TEST(Scenario, TickBudgetArithmeticCountsFromTheStartWithoutWrap) {
     EXPECT_EQ(p.run, c.run) << c.now << " -> " << c.target;
     EXPECT_EQ(p.exceeds, c.exceeds) << c.now << " -> " << c.target;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of pmc-writes.txt and texts.txt.
+TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
+  EXPECT_EQ(qvsim::pmc_write_line(1001, 1, 5, 110, 0, 0xFD), "1001 1 R110 byte 0xFD\n");
+  EXPECT_EQ(qvsim::pmc_write_line(7, 2, 9, 200, 1, 0x1234), "7 2 D200 word 0x1234\n");
+  EXPECT_EQ(qvsim::pmc_write_line(7, 1, 0, 4, 2, 0xFFFFFFFFu), "7 1 G4 long 0xFFFFFFFF\n");
+  EXPECT_EQ(qvsim::text_line(1002, 20, 16, 7, -1, "MAIN"), "1002 20 16 7 -1 MAIN\n");
+  // A text never breaks its line.
+  EXPECT_EQ(qvsim::text_line(5, 0, 0, 1, 2, "A\nB\r"), "5 0 0 1 2 A B \n");
+}
+
+TEST(Scenario, FromWriteTakesItsWriteTicks) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(qvsim::parse_scenario("steps:\n  - from_write: 30\n  - from_write:\n", "s.yaml",
+                                    &s, &e))
+      << e.text();
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].step->describe(), "from_write 30");
+  EXPECT_EQ(s.steps[1].step->describe(), "from_write 10");
+  EXPECT_FALSE(qvsim::parse_scenario("steps:\n  - from_write: -1\n", "s.yaml", &s, &e));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Body of task 1 for the compressed-container scenarios: the power-on
 // sequence, then the bitmap "LOGO.BMP" put at (100, 80) of the graphics
-// screen, then the main loop. With the decompression hooks installed the
+// screen, which stays shown. With the decompression hooks installed the
 // bitmap comes from the bitmap hook; otherwise it is read here as a plain
 // Windows bitmap of 8 bits a pixel. Linked in front of the runtime archive,
 // it takes the place of the runtime's main task body.
@@ -11,7 +11,6 @@
 
 #include "base/archive.h"
 #include "executor/fatal.h"
-#include "executor/main_loop_internal.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on_internal.h"
 #include "tovi.h"
@@ -84,8 +83,9 @@ void draw_logo() {
 
 }  // namespace
 
+// The screen stays as drawn: task 1 idles, one tick a pass.
 void main_task_body() {
   power_on_sequence();
   draw_logo();
-  main_loop();
+  for (;;) f_os_wait_tim(0);
 }

@@ -1,7 +1,7 @@
 // Body of task 1 for the display-list scenarios: the power-on sequence (which
 // reads the colour, pattern, colour-change and range-colour members), then
 // the graphics opened with the screen palette and one screen drawn from
-// hand-built display lists, then the main loop. Linked in front of the
+// hand-built display lists, which stays shown. Linked in front of the
 // runtime archive, it takes the place of the runtime's main task body.
 //
 // The figures (palette indexes of the 3-3-2 palette of the fixture: 0xFF
@@ -20,7 +20,6 @@
 #include "base/drawing_records.h"
 #include "base/graphics.h"
 #include "base/text_output.h"
-#include "executor/main_loop_internal.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on_internal.h"
 #include "parts/display_list.h"
@@ -104,9 +103,10 @@ void open_graphics() {
 
 }  // namespace
 
+// The screen stays as drawn: task 1 idles, one tick a pass.
 void main_task_body() {
   power_on_sequence();
   open_graphics();
   draw_screen();
-  main_loop();
+  for (;;) f_os_wait_tim(0);
 }

@@ -116,6 +116,10 @@ class PowerOnScenario : public ::testing::Test {
   qvtest::ScratchDir dir_;
 };
 
+// After power-on the main loop sets graphics up and the start-up group
+// clears the screen: each starts the text console once more.
+const std::string kGroupStartConsole = "\x1b[>5h\x1b[>5h";
+
 const char kTraceConsole[] =
     "START-----QUVANE(POWER-ON)\n"
     "StatusBK1 drmTask3Stat=000042\n"
@@ -171,7 +175,7 @@ TEST_F(PowerOnScenario, TraceOnRunsEveryStepInOrderAndSetsTheScreenFlagsOfEveryP
           sram_path().string());
   ASSERT_EQ(r.status, 0) << r.err;
   // Everything the trace printed, byte for byte.
-  EXPECT_EQ(console(), kTraceConsole);
+  EXPECT_EQ(console(), kTraceConsole + kGroupStartConsole);
 }
 
 TEST_F(PowerOnScenario, TraceOffPrintsOnlyTheConsoleEscape) {
@@ -182,7 +186,7 @@ TEST_F(PowerOnScenario, TraceOffPrintsOnlyTheConsoleEscape) {
   const qvtest::ProcessResult r =
       run(POWERON_FIXTURE, {}, "steps:\n  - wait: 100\n", sram_path().string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(console(), "\x1b[>5h");
+  EXPECT_EQ(console(), "\x1b[>5h" + kGroupStartConsole);
 }
 
 TEST_F(PowerOnScenario, ASequenceOutOfOrderFails) {
@@ -364,7 +368,7 @@ TEST_F(PowerOnScenario, TheSavedSectionKeepsItsContentsAndALostSignatureResetsIt
   // First power-on: no section yet. It is initialised; "qvprm.ini" asks for
   // the trace, which takes effect at the next power-on.
   ASSERT_EQ(run(POWERON_FIXTURE, {}, scenario, sram_path().string()).status, 0);
-  EXPECT_EQ(console(), "\x1b[>5h");
+  EXPECT_EQ(console(), "\x1b[>5h" + kGroupStartConsole);
   std::string s = sram();
   ASSERT_EQ(s.size(), kSramSize);
   EXPECT_EQ(bytes_at(s, kSramInfo, sizeof kSignature), std::string(kSignature, sizeof kSignature));

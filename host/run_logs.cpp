@@ -1,0 +1,58 @@
+// run_logs.cpp - the PMC writes and the drawn texts of a run as text files.
+#include "host/run_logs.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/host_files.h"
+#include "tovi_sim.h"
+
+namespace qvsim {
+namespace {
+
+constexpr const char* kWidthNames[] = {"byte", "word", "long"};
+
+bool write_text_file(const std::string& path, const std::string& text, std::string* why) {
+  return qvfile::write_file(path, text.data(), text.size(), why);
+}
+
+}  // namespace
+
+std::string pmc_write_line(std::uint32_t tick, int unit, int area, std::uint32_t address,
+                           int data_type, std::uint32_t value) {
+  const char letter =
+      area >= 0 && area < tovi_sim::kPmcAreas ? tovi_sim::kPmcAreaLetters[area] : '?';
+  const char* width = data_type >= 0 && data_type <= 2 ? kWidthNames[data_type] : "?";
+  const int digits = data_type >= 0 && data_type <= 2 ? 2 << data_type : 8;
+  char line[96];
+  std::snprintf(line, sizeof line, "%" PRIu32 " %d %c%" PRIu32 " %s 0x%0*" PRIX32 "\n", tick, unit,
+                letter, address, width, digits, value);
+  return line;
+}
+
+std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
+                      const std::string& text) {
+  char head[80];
+  std::snprintf(head, sizeof head, "%" PRIu32 " %d %d %d %d ", tick, x, y, color, back);
+  std::string line = head;
+  for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+  line += '\n';
+  return line;
+}
+
+bool write_run_logs(const std::string& out_dir, std::string* why) {
+  const std::filesystem::path dir(out_dir);
+  std::string writes;
+  for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) {
+    writes += pmc_write_line(w.tick, w.unit, w.area, w.address, w.data_type, w.value);
+  }
+  std::string texts;
+  for (const tovi_sim::TextDraw& d : tovi_sim::text_log()) {
+    texts += text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_cells(d));
+  }
+  return write_text_file((dir / "pmc-writes.txt").string(), writes, why) &&
+         write_text_file((dir / "texts.txt").string(), texts, why);
+}
+
+}  // namespace qvsim

@@ -1,0 +1,33 @@
+// run_logs.h - what a run leaves in the --out folder beside console.txt, so
+// that it can be read without a debugger:
+//
+//   pmc-writes.txt   every PMC write of the runtime, one item a line:
+//                    "<tick> <unit> <address> <width> <value>", e.g.
+//                    "1203 1 R100 byte 0x01" (width byte, word or long)
+//   texts.txt        every positioned text drawn, one a line:
+//                    "<tick> <x> <y> <colour> <back colour> <text>", the back
+//                    colour -1 for none, the text as its bytes
+//
+// Both hold the simulated controller's logs, which keep the last 100000
+// entries each.
+#ifndef QV_HOST_RUN_LOGS_H
+#define QV_HOST_RUN_LOGS_H
+
+#include <cstdint>
+#include <string>
+
+namespace qvsim {
+
+// One line of each file.
+std::string pmc_write_line(std::uint32_t tick, int unit, int area, std::uint32_t address,
+                           int data_type, std::uint32_t value);
+std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
+                      const std::string& text);
+
+// Writes both files into out_dir; false with the reason of the first that
+// failed.
+bool write_run_logs(const std::string& out_dir, std::string* why);
+
+}  // namespace qvsim
+
+#endif
