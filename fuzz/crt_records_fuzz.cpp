@@ -80,7 +80,6 @@ void check_rows(const Rows& r, const CrtFtRows& ft) {
   check(ft.action_count >= 0 && ft.action_count <= kCallRows && ft.highlight_count >= 0 &&
             ft.highlight_count <= kCallRows,
         "call rows stay within their list");
-  check(r.params.fl.file_count <= kListEntries, "a message list has at most six files");
   check(terminated(r.lamp.image, sizeof r.lamp.image) &&
             terminated(r.lamp.image2, sizeof r.lamp.image2) &&
             terminated(r.lamp.list_name, sizeof r.lamp.list_name),
@@ -118,7 +117,11 @@ void parse_line(const char* line, Rows& r, CrtFtRows* ft) {
   } else if (key == "FT") {
     crt_read_ft(line, rows, ft, &kKindTable);
   } else if (key == "FL") {
-    crt_read_fl(line, rows, &r.params.fl, &r.list, &kKindTable, read_line);
+    // The parameter rows share one union: the list's count is checked while
+    // it is the member a record just filled.
+    if (crt_read_fl(line, rows, &r.params.fl, &r.list, &kKindTable, read_line) == 0) {
+      check(r.params.fl.file_count <= kListEntries, "a message list has at most six files");
+    }
   } else if (key == "FM") {
     crt_read_fm(line, rows, &r.params.fm, &r.lamp);
   } else if (key == "FH") {
