@@ -10,20 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/def_reader.h"
-#include "base/helpers.h"
-#include "base/screen_groups.h"
-#include "datafunc/pmc_image.h"
-#include "datafunc/var_names.h"
-#include "executor/group_run.h"
-#include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_ring.h"
 #include "parts/button_lamp.h"
 #include "support/disp_parts.h"
 #include "support/in_child.h"
-#include "support/screen_fixture.h"
+#include "support/loop_fixture.h"
 
 namespace {
 
@@ -44,54 +34,30 @@ constexpr char kMainDef[] =
     "K1 0 2 NULL 0 PC_BR[100] 0 1 -1 20 400 139 459 0\n"
     "K1 2 2 NULL 0 PC_BR[100] 1 2 -1 160 400 279 459 1\n";
 
-class ButtonLoopTest : public ScreenTablesTest {
+class ButtonLoopTest : public ScreenLoopFixture {
  protected:
   void SetUp() override {
-    ScreenTablesTest::SetUp();
-    tovi_sim::release();
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
-    install_container(ContainerBuilder()
-                          .member("pmcinfo.txt", kPmcInfo)
-                          .member("SCREEN.INF", kScreenInf)
-                          .member("MAIN.DEF", kMainDef)
-                          .bytes());
-    CreatPMCAreaTable();
-    CreatPMC_WorkArea();
-    CreatPMC_DIOArea();
-    ASSERT_EQ(screen_inf_read(), 0);
-    SWwatch = watch_;
-    set_swwatch_addr(watch_, kScreens, &op_scrn);
+    ScreenLoopFixture::SetUp();
+    load_screens(kPmcInfo, kScreenInf, {{"MAIN", kMainDef}});
     op_scrn = scrn_name_index("MAIN");
-    ASSERT_GE(op_scrn, 0);
-    ASSERT_EQ(intdefmk("MAIN.def"), 0);
     // The button stands on the momentary switch, the lamp beside the
-    // alternate one; a third part watches a bit no switch writes.
+    // alternate one; a third part watches a bit no switch writes. MAIN's
+    // parts are kept in the cache, so the group set-up draws these.
     parts_.add("B", 0, qvtest::pmc_signal(kAreaR, 100),
                {qvtest::kOnWhileBit0, qvtest::kOffOtherwise}, 20, 400, 120, 60);
     parts_.add("L", 0, qvtest::pmc_signal(kAreaR, 100),
                {{kCondTestBit, kCondOnSet | 0x02, 2, 0}, qvtest::kOffOtherwise}, 300, 400);
     parts_.add("X", 0, qvtest::pmc_signal(kAreaR, 101));
     disp_parts_list[op_scrn] = parts_.list();
+    Cache[op_scrn] = 1;
+    McdFlg[op_scrn] = 1;
     edges_ = static_cast<PartEdge*>(f_calloc(qvtest::DispParts::kMax, sizeof(PartEdge)));
     disp_parts_edge_p[op_scrn] = edges_;
-    ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
     qvtest::call_log_clear();
   }
   void TearDown() override {
     disp_parts_list[scrn_name_index("MAIN")] = DispPartsList{};
-    tovi_sim::set_touch_ring(nullptr);
-    set_swwatch_addr(nullptr, 0, nullptr);
-    SWwatch = nullptr;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
-    ScreenTablesTest::TearDown();
-  }
-
-  static void start_loop(std::shared_ptr<std::atomic<int>> exit) {
-    static char name[kGroupNameSize] = "MAIN";
-    copy_text(base_grp_name, sizeof base_grp_name, name);
-    tovi_sim::start_task(1, [exit] { *exit = intfunc(name); });
+    ScreenLoopFixture::TearDown();
   }
 
   // Runs until the drawing named appears in the call log (at most max
@@ -108,13 +74,12 @@ class ButtonLoopTest : public ScreenTablesTest {
 
   qvtest::DispParts parts_;
   PartEdge* edges_ = nullptr;
-  std::uint8_t watch_[kScreens * kSwWatchBytes] = {};
 };
 
 TEST_F(ButtonLoopTest, TappedSwitchRedrawsThePartsOfItsBitWithinTwoTicks) {
   qvtest::in_child([this] {
     auto exit = std::make_shared<std::atomic<int>>(-100);
-    start_loop(exit);
+    start_loop("MAIN", exit);
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
     // The first drawing shows every part once, released.
     EXPECT_EQ(qvtest::call_log(), (std::vector<std::string>{"B off", "L off", "X off"}));

@@ -10,21 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/def_reader.h"
-#include "base/env_settings.h"
-#include "base/helpers.h"
-#include "base/screen_groups.h"
-#include "datafunc/pmc_image.h"
-#include "datafunc/var_names.h"
-#include "executor/group_run.h"
 #include "executor/loop_flags.h"
-#include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_ring.h"
 #include "executor/touch_switches.h"
 #include "support/in_child.h"
-#include "support/screen_fixture.h"
+#include "support/loop_fixture.h"
 
 namespace {
 
@@ -70,40 +59,12 @@ struct Write {
 
 void PrintTo(const Write& w, std::ostream* os) { *os << "R" << w.address << "=" << w.value; }
 
-class ScreenLoopTest : public ScreenTablesTest {
+class ScreenLoopTest : public ScreenLoopFixture {
  protected:
   void SetUp() override {
-    ScreenTablesTest::SetUp();
-    tovi_sim::release();
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
-    install_container(ContainerBuilder()
-                          .member("pmcinfo.txt", kPmcInfo)
-                          .member("SCREEN.INF", kScreenInf)
-                          .member("MAIN.DEF", kMainDef)
-                          .member("SETUP.DEF", kSetupDef)
-                          .bytes());
-    CreatPMCAreaTable();
-    CreatPMC_WorkArea();
-    CreatPMC_DIOArea();
-    ASSERT_EQ(screen_inf_read(), 0);
-    SWwatch = watch_;
-    set_swwatch_addr(watch_, kScreens, &op_scrn);
-    for (const char* name : {"MAIN", "SETUP"}) {
-      op_scrn = scrn_name_index(name);
-      ASSERT_GE(op_scrn, 0) << name;
-      ASSERT_EQ(intdefmk((std::string(name) + ".def").c_str()), 0);
-    }
-    ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
+    ScreenLoopFixture::SetUp();
+    load_screens(kPmcInfo, kScreenInf, {{"MAIN", kMainDef}, {"SETUP", kSetupDef}});
     tovi_sim::pmc_clear_write_log();
-  }
-  void TearDown() override {
-    tovi_sim::set_touch_ring(nullptr);
-    set_swwatch_addr(nullptr, 0, nullptr);
-    SWwatch = nullptr;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
-    ScreenTablesTest::TearDown();
   }
 
   // The writes of the runtime to R100..R109 (the switches' bytes).
@@ -116,16 +77,8 @@ class ScreenLoopTest : public ScreenTablesTest {
     }
     return out;
   }
-  static int watch_byte(int screen, int watch) { return SWwatch[screen * kSwWatchBytes + watch]; }
   static bool bit(int address, int n) { return tovi_sim::pmc_get_bit(1, kAreaR, address, n); }
 
-  // Starts the loop on a group on task 1; *exit gets its code when it ends.
-  static void start_loop(const char* group, std::shared_ptr<std::atomic<int>> exit) {
-    static char name[kGroupNameSize];
-    copy_text(name, sizeof name, group);
-    copy_text(base_grp_name, sizeof base_grp_name, group);
-    tovi_sim::start_task(1, [exit] { *exit = intfunc(name); });
-  }
   static void tap(int x, int y, std::uint32_t hold = 5) {
     tovi_sim::touch(x, y);
     ASSERT_EQ(tovi_sim::run_for(hold), RunStatus::kConditionHeld);
@@ -133,7 +86,6 @@ class ScreenLoopTest : public ScreenTablesTest {
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
   }
 
-  std::uint8_t watch_[kScreens * kSwWatchBytes] = {};
 };
 
 TEST_F(ScreenLoopTest, MomentarySwitchHoldsItsBitWhileTouched) {

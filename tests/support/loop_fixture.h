@@ -1,0 +1,93 @@
+// loop_fixture.h - screen groups run by the screen operation loop on task 1:
+// a container with the PMC ranges, "SCREEN.INF" and each screen's ".def"
+// member, plus an empty ".crt" and ".mcd" member per screen so that the
+// group set-up loads every screen as it would at power-on. Member names are
+// stored in capitals, as the packer stores them.
+#ifndef QV_TESTS_SUPPORT_LOOP_FIXTURE_H
+#define QV_TESTS_SUPPORT_LOOP_FIXTURE_H
+
+#include <atomic>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/def_reader.h"
+#include "base/env_settings.h"
+#include "base/helpers.h"
+#include "base/screen_groups.h"
+#include "datafunc/pmc_image.h"
+#include "datafunc/var_names.h"
+#include "executor/group_run.h"
+#include "executor/screen_loop_internal.h"
+#include "executor/screen_tables.h"
+#include "executor/touch_input.h"
+#include "executor/touch_ring.h"
+#include "support/screen_fixture.h"
+
+class ScreenLoopFixture : public ScreenTablesTest {
+ protected:
+  // A ".crt" member with an empty header (no records) and an ".mcd" member
+  // without parts.
+  static constexpr char kEmptyCrt[] =
+      "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  static constexpr char kEmptyMcd[] = "0 0 0 0 0 0 0 0 0\n";
+
+  struct Screen {
+    const char* name;
+    const char* def;  // the ".def" member's text
+  };
+
+  // Installs the container and reads the screen groups and every screen's
+  // ".def" member, as power-on does before the first group runs.
+  void load_screens(const char* pmc_info, const char* screen_inf,
+                    std::initializer_list<Screen> screens) {
+    tovi_sim::release();
+    QVOutside_MajorVer = 2;
+    QVOutside_MinorVer = 7;
+    ContainerBuilder container;
+    container.member("pmcinfo.txt", pmc_info).member("SCREEN.INF", screen_inf);
+    for (const Screen& s : screens) {
+      const std::string name = s.name;
+      container.member(name + ".DEF", s.def)
+          .member(name + ".CRT", kEmptyCrt)
+          .member(name + ".MCD", kEmptyMcd);
+    }
+    install_container(container.bytes());
+    CreatPMCAreaTable();
+    CreatPMC_WorkArea();
+    CreatPMC_DIOArea();
+    ASSERT_EQ(screen_inf_read(), 0);
+    SWwatch = watch_;
+    set_swwatch_addr(watch_, kScreens, &op_scrn);
+    for (const Screen& s : screens) {
+      op_scrn = scrn_name_index(s.name);
+      ASSERT_GE(op_scrn, 0) << s.name;
+      ASSERT_EQ(intdefmk((std::string(s.name) + ".def").c_str()), 0);
+    }
+    ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
+  }
+
+  void TearDown() override {
+    tovi_sim::set_touch_ring(nullptr);
+    set_swwatch_addr(nullptr, 0, nullptr);
+    SWwatch = nullptr;
+    QVOutside_MajorVer = 0;
+    QVOutside_MinorVer = 0;
+    ScreenTablesTest::TearDown();
+  }
+
+  // Starts the loop on a group on task 1; *exit gets its code when it ends.
+  static void start_loop(const char* group, std::shared_ptr<std::atomic<int>> exit) {
+    static char name[kGroupNameSize];
+    copy_text(name, sizeof name, group);
+    copy_text(base_grp_name, sizeof base_grp_name, group);
+    tovi_sim::start_task(1, [exit] { *exit = intfunc(name); });
+  }
+
+  static int watch_byte(int screen, int watch) { return SWwatch[screen * kSwWatchBytes + watch]; }
+
+  std::uint8_t watch_[kScreens * kSwWatchBytes] = {};
+};
+
+#endif
