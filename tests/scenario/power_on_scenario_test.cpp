@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "support/printed_text.h"
 #include "tools/qvcontainer.h"
 #include "tools/subprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// After power-on the main loop sets graphics up and the start-up group
+// clears the screen: each starts the text console once more.
+const std::string kGroupStartConsole = "\x1b[>5h\x1b[>5h";
 
 // Offsets in the battery-backed section.
 constexpr std::size_t kSramSize = 19884;
@@ -110,15 +115,20 @@ class PowerOnScenario : public ::testing::Test {
 
   fs::path out() const { return dir_ / "out"; }
   std::string console() const { return qvtest::slurp(out() / "console.txt"); }
+  // The console holds `power_on` byte for byte, then the start of the text
+  // console by the main loop and the start-up group, and after that only
+  // escapes (each redraw of the group resets the console attributes).
+  void expect_console(const std::string& power_on) const {
+    const std::string text = console();
+    const std::string head = power_on + kGroupStartConsole;
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(qvtest::printed_text(text.substr(head.size())), "");
+  }
   fs::path sram_path() const { return dir_ / "sram.bin"; }
   std::string sram() const { return qvtest::slurp(sram_path()); }
 
   qvtest::ScratchDir dir_;
 };
-
-// After power-on the main loop sets graphics up and the start-up group
-// clears the screen: each starts the text console once more.
-const std::string kGroupStartConsole = "\x1b[>5h\x1b[>5h";
 
 const char kTraceConsole[] =
     "START-----QUVANE(POWER-ON)\n"
@@ -175,7 +185,7 @@ TEST_F(PowerOnScenario, TraceOnRunsEveryStepInOrderAndSetsTheScreenFlagsOfEveryP
           sram_path().string());
   ASSERT_EQ(r.status, 0) << r.err;
   // Everything the trace printed, byte for byte.
-  EXPECT_EQ(console(), kTraceConsole + kGroupStartConsole);
+  expect_console(kTraceConsole);
 }
 
 TEST_F(PowerOnScenario, TraceOffPrintsOnlyTheConsoleEscape) {
@@ -186,7 +196,7 @@ TEST_F(PowerOnScenario, TraceOffPrintsOnlyTheConsoleEscape) {
   const qvtest::ProcessResult r =
       run(POWERON_FIXTURE, {}, "steps:\n  - wait: 100\n", sram_path().string());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(console(), "\x1b[>5h" + kGroupStartConsole);
+  expect_console("\x1b[>5h");
 }
 
 TEST_F(PowerOnScenario, ASequenceOutOfOrderFails) {
@@ -368,7 +378,7 @@ TEST_F(PowerOnScenario, TheSavedSectionKeepsItsContentsAndALostSignatureResetsIt
   // First power-on: no section yet. It is initialised; "qvprm.ini" asks for
   // the trace, which takes effect at the next power-on.
   ASSERT_EQ(run(POWERON_FIXTURE, {}, scenario, sram_path().string()).status, 0);
-  EXPECT_EQ(console(), "\x1b[>5h" + kGroupStartConsole);
+  expect_console("\x1b[>5h");
   std::string s = sram();
   ASSERT_EQ(s.size(), kSramSize);
   EXPECT_EQ(bytes_at(s, kSramInfo, sizeof kSignature), std::string(kSignature, sizeof kSignature));
