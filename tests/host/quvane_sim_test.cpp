@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printed_text.h"
 #include "tools/subprocess.h"
 
 namespace fs = std::filesystem;
@@ -446,8 +447,10 @@ TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
                                .lib = ""});
   EXPECT_EQ(r.status, 0) << r.err;
   // The last power-on step, the main loop's graphics set-up and the start-up
-  // group's screen clear each start the text console.
-  EXPECT_EQ(r.out, "\x1b[>5h\x1b[>5h\x1b[>5h");
+  // group's screen clear each start the text console; the group's redraws
+  // then only reset the console attributes.
+  EXPECT_EQ(r.out.substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
+  EXPECT_EQ(qvtest::printed_text(r.out), "");
   EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/printed_text.h"
 #include "tools/qvcontainer.h"
 #include "tools/subprocess.h"
 
@@ -87,8 +88,10 @@ TEST_F(ScreenRoadScenario, PowerOnRunsTheStartUpGroupAndLeavesTheRunReadable) {
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n"
       "  - expect: {pmc_written: {address: \"R110\", byte: 0xFD}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  // No error text: the group loaded without a message.
-  EXPECT_EQ(console(), "\x1b[>5h\x1b[>5h\x1b[>5h");
+  // No error text: the group loaded without a message (after the three
+  // starts of the text console, only attribute resets of its redraws).
+  EXPECT_EQ(console().substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
+  EXPECT_EQ(qvtest::printed_text(console()), "");
   // Every PMC write of the run, one a line: power-on resets both display bits,
   // the start-up group sets its own.
   const std::string writes = qvtest::slurp(out() / "pmc-writes.txt");
