@@ -423,8 +423,8 @@ TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
 TEST(Scenario, FromWriteTakesItsWriteTicks) {
   qvsim::Scenario s;
   InputError e;
-  ASSERT_TRUE(qvsim::parse_scenario("steps:\n  - from_write: 30\n  - from_write:\n", "s.yaml",
-                                    &s, &e))
+  ASSERT_TRUE(
+      qvsim::parse_scenario("steps:\n  - from_write: 30\n  - from_write:\n", "s.yaml", &s, &e))
       << e.text();
   ASSERT_EQ(s.steps.size(), 2u);
   EXPECT_EQ(s.steps[0].step->describe(), "from_write 30");
