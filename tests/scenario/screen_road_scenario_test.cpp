@@ -310,11 +310,37 @@ std::uint32_t r100_write_tick(const std::string& writes, std::uint32_t from, uns
   return 0;
 }
 
+// Power-on draws MAIN with its buttons released and its lamps off; then, with
+// nothing changing, the idle passes draw nothing more.
 TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const qvtest::ProcessResult r =
       run("ticks: 1000\nsteps:\n  - wait: 300\n" + pixel(400, 20, 2) +  // the title bar
           face(kMomentaryButton, kReleased) + face(kAlternateButton, kReleased) +
-          lamp(kLamp1000, kReleased) + lamp(kLamp1001, kReleased) + "  - shot: screen.png\n");
+          lamp(kLamp1000, kReleased) + lamp(kLamp1001, kReleased) + "  - wait: 200\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
+  int first = 0;
+  for (const Draw& d : draws) {
+    if (!d.has_point) continue;
+    if (d.tick <= 1300) {
+      ++first;
+    } else {
+      ADD_FAILURE() << "idle pass drew at tick " << d.tick << ": " << d.call;
+    }
+  }
+  EXPECT_GT(first, 0);
+}
+
+// A button and a lamp bound to R100.0 follow the bit when another task (the
+// ladder) writes it: pressed and on, then released and off.
+TEST_F(ScreenRoadScenario, ButtonAndLampFollowTheirBitWrittenByTheLadder) {
+  std::string scenario = "ticks: 1000\nsteps:\n  - wait: 300\n";
+  for (const int bit : {1, 0, 1, 0}) {
+    scenario += "  - pmc: {address: \"R100.0\", value: " + std::to_string(bit) + "}\n" +
+                "  - wait: 5\n" + face(kMomentaryButton, bit != 0 ? kPressed : kReleased) +
+                lamp(kLamp1000, bit != 0 ? kLampOn : kReleased) + face(kAlternateButton, kReleased);
+  }
+  const qvtest::ProcessResult r = run(scenario);
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
