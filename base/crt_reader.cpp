@@ -461,8 +461,7 @@ int records_load(CrtLoad* load) {
   set_draw_area();
   int result = load_lists_alloc(load) == 0 ? kLoaded : kBadRecord;
   if (result == kLoaded) {
-    if (prop_chg_crt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_crt[op_scrn]);
-    if (prop_chg_prt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_prt[op_scrn]);
+    prop_rows_release(op_scrn);
     result = records_read(load);
   }
   record_line_no = -1;
