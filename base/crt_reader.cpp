@@ -246,23 +246,15 @@ void load_lists_drop(CrtLoad* load) {
 // past the header's room is bad.
 int drawing_record_read(CrtLoad* load, int kind, const char* line) {
   const int n = drawing_entry_count(kind);
-  const bool text = kind == kCrtS;
+  const bool text = drawing_record_takes_slot(kind);
   if (load->row_pos >= load->row_cap || load->entry_pos + n > load->entry_cap ||
       (text && load->text_pos >= load->text_cap)) {
     return -1;
   }
   DisplayListEntry* entries = &load->entries[load->entry_pos];
   CrtCrdRow* row = &load->rows[load->row_pos];
-  int result = 0;
-  if (text) {
-    result = parse_text_rec(line, entries, row, load->text_slots[load->text_pos++]);
-  } else if (kind == kCrtN) {
-    result = parse_attr_line_rec(line, entries, row);
-  } else if (kind == kCrtSl) {
-    result = parse_mlt_text_rec(line, entries, row);
-  } else {
-    result = drawing_parser(kind)(line, entries, row);
-  }
+  char* slot = text ? load->text_slots[load->text_pos++] : nullptr;
+  const int result = drawing_record_parse(kind, line, entries, row, slot);
   if (result == 0) {
     crt_collect_slot(load, &entries[0].part, nullptr, kPartRoleDrawing);
     // The background is the colour of a filled shape read before any part.
