@@ -27,6 +27,23 @@ extern "C" QV_EXPORT std::int32_t ncscrn;
 // variable "ZELE_SOFT".
 extern std::int16_t cncscrn_request;
 
+// Key codes with a role of their own in lists, boxes and pads.
+enum MdiKeyCode : std::int16_t {
+  kMdiKeyDelete = 8,
+  kMdiKeyEnter = 13,  // INPUT
+  kMdiKeyDown = 138,
+  kMdiKeyUp = 139,
+  kMdiKeyPageDown = 142,
+  kMdiKeyPageUp = 143,
+  kMdiKeyClear = 149,  // closes the error box; KEYCLR of the pads
+};
+
+// The next key: the kept key first, else injected when it is not 0, else a
+// key from the platform; 0 when none.
+std::int16_t ZELE_getkey(std::int16_t injected);
+// 1 when a key is waiting, else 0.
+std::uint8_t ZELE_kbhit(std::uint8_t peek_only);
+
 // Takes display and keys back from the CNC screens (after waiting while the
 // automatic screen change is busy).
 void ZELE_mdi_disable2();

@@ -5,6 +5,19 @@
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
+#include "base/signals.h"
+#include "tovi.h"
+
+// ---- keys ----
+// Keys come from the platform as they are delivered, without hold states.
+std::int16_t ZELE_getkey(std::int16_t injected) {
+  if (injected != 0) return injected;
+  if (f_kbhit() == 0) return 0;
+  const std::int16_t key = f_getch();
+  if (key != 0) mdi_touch_signal(1);
+  return key;
+}
+std::uint8_t ZELE_kbhit(std::uint8_t /*peek_only*/) { return f_kbhit() != 0 ? 1 : 0; }
 
 // ---- soft keys, user screens and the display hand-over ----
 void ZELE_mdi_disable2() {}

@@ -1,8 +1,9 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
-#include "base/error_box.h"
+#include "base/signals.h"
 #include "executor/action_info_internal.h"
 #include "executor/cursor_focus.h"
+#include "executor/fatal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
@@ -10,9 +11,10 @@
 #include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
+#include "executor/screen_tables.h"
 #include "executor/touch_input.h"
+#include "executor/touch_ring.h"
 #include "executor/touch_switches.h"
-#include "script/runners.h"
 #include "executor/tsw_actions_internal.h"
 #include "tovi.h"
 
@@ -23,9 +25,16 @@ void main_loop() {
 }
 // The user screen counts as shown.
 void wait_user_scrn() {}
-// No screen change is ever pending.
-int screen_change_check(std::int16_t /*kind*/, std::int16_t /*slot*/, std::int32_t /*flag*/) {
-  return 0;
+// Of the pending screen changes only the CNC's request for its screen is
+// seen (full check, kind 2); a change frees the page of the slot and clears
+// the press feedback.
+int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t /*flag*/) {
+  const int result = kind == 2 && f_crt_scrchginf() != 0 ? 2 : 0;
+  if (result != 0) {
+    if (slot >= 1 && slot <= kPopupPages) popup_page_saved[slot - 1] = kPopupPageFree;
+    touch_feedback_off();
+  }
+  return result;
 }
 
 // ---- input pad ----
@@ -41,16 +50,32 @@ void combo_refresh() {}
 void gconv_table_build() {}
 void MakeScreenNameTbl() {}
 
-// ---- error box ----
-ErrBoxLines errbox_lines = {};
-// Until the box is drawn, its lines go to the text console (graphics stay).
-int show_error_box() {
-  if (script_running() != 0) return 1;
-  const int n = errbox_lines.count < kErrBoxLineCount ? errbox_lines.count : kErrBoxLineCount;
-  for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
-  return 0;
-}
 // ---- touch input ----
+// Touches are taken from the ring as they come; positions are the view
+// coordinates of the platform, not rescaled.
+TouchPoint touch_point = {};
+namespace {
+TplEntry last_touch = {};
+}
+std::int32_t read_touch(TouchPoint* out, int hold) {
+  std::uint32_t r = tpl_load(drmTplQue.read);
+  if (r != tpl_load(drmTplQue.write)) {
+    last_touch = tpl_entry(r);
+    if (hold == 0 || last_touch.state != 0) r = (r + 1) % kTplQueueEntries;
+    tpl_store(drmTplQue.read, r);
+  }
+  if (last_touch.state == 0) return 0;
+  const tovi_xycoord p = f__getviewcoord(static_cast<std::int16_t>(last_touch.x),
+                                         static_cast<std::int16_t>(last_touch.y));
+  out->x = p.xcoord;
+  out->y = p.ycoord;
+  return static_cast<std::int32_t>(last_touch.state);
+}
+std::int32_t input_fetch(int /*no_walk*/) {
+  const std::int32_t state = read_touch(&touch_point, 0);
+  if (state != 0) mdi_touch_signal(1);
+  return state;
+}
 // The pressed states are not kept: nothing changes.
 void tsw_toggle(TouchSwitch* /*sw*/) {}
 
@@ -60,6 +85,7 @@ std::uint8_t popup_target = 0;
 std::int32_t keyin_unlinked = 0;
 std::int16_t popup_focus_levels = 0;
 std::uint8_t focus_held = 0;
+std::int32_t input_popup_ended = 0;
 
 // ---- cursor focus ----
 // No group has a focus.

@@ -10,5 +10,8 @@
 extern std::int16_t popup_focus_levels;
 // 1 while a switch of the group holds the key-in focus.
 extern std::uint8_t focus_held;
+// Set to 1 when an input popup or the list popup has just ended; the
+// operation loop reads and clears it after the popup.
+extern std::int32_t input_popup_ended;
 
 #endif

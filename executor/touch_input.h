@@ -19,6 +19,21 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
 // datafunc/var_names.h).
 extern std::uint8_t* SWwatch;
 
+// A touch position in screen coordinates.
+struct TouchPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+// The current touch position of the screen loop.
+extern TouchPoint touch_point;
+// Takes the next entry of the touch ring (a release entry stays when hold is
+// set) and gives the state of the last entry taken, 0 for no touch; out gets
+// its position when touched.
+std::int32_t read_touch(TouchPoint* out, int hold);
+// The touch of the screen loop into touch_point: the touch state, 129 for a
+// key acting as a touch, or 0.
+std::int32_t input_fetch(int no_walk);
+
 struct TouchSwitch;
 // Toggles a switch on the operated screen: an alternate switch changes its
 // state and bit 0 of its watch byte, a momentary switch sets the bit.
