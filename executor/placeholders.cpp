@@ -7,7 +7,6 @@
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
-#include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
@@ -40,11 +39,6 @@ int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t /*fla
 // ---- input pad ----
 void pad_labels_init() {}
 
-// ---- list boxes and combo boxes ----
-std::int16_t ListBox_Lang = 0;
-// The boxes are not drawn.
-void listbox_refresh() {}
-void combo_refresh() {}
 
 // ---- conversion tables ----
 void gconv_table_build() {}
@@ -93,6 +87,9 @@ const char* cursor_group_name() { return ""; }
 void focus_frame_clear() {}
 
 // ---- switch actions ----
+// No switch is blocked or hidden.
+int tsw_interlocked(int /*index*/, const TouchSwitch* /*switches*/) { return 0; }
+int tsw_show_state(int /*index*/, const TouchSwitch* /*switches*/) { return 0; }
 void tsw_outputs_reset(std::int32_t /*screen*/) {}
 
 // ---- automatic change ----

@@ -178,6 +178,8 @@ int tsw_word_write(const TouchSwitch* sw, std::int16_t value) {
   return write_var_word(sw->block1.word.kind, value, &sw->block1.word.location);
 }
 
+TswBitGroup* listbox_bit_group(const TouchSwitch* sw) { return bit_group_of(*sw); }
+
 std::int16_t listbox_bits_clear(TouchSwitch* switches, int index) {
   const TouchSwitch& sw = switches[index];
   TswBitGroup* group = sw.listbox != nullptr ? bit_group_of(sw) : nullptr;

@@ -66,6 +66,9 @@ int tsw_word_write(const TouchSwitch* sw, std::int16_t value);
 // Deselects every item of list box index (its bits reset, each flag cleared
 // whose write succeeded); the bit-group count of the current screen.
 std::int16_t listbox_bits_clear(TouchSwitch* switches, int index);
+// The bit group of a list box of the current screen (its key is the box's
+// watch index); null when none.
+TswBitGroup* listbox_bit_group(const TouchSwitch* sw);
 // Selects or deselects the current item of list box index; a single-choice
 // box first deselects every other item.
 void listbox_item_toggle(TouchSwitch* switches, int index);
