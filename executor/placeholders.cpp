@@ -39,10 +39,8 @@ int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t /*fla
 // ---- input pad ----
 void pad_labels_init() {}
 
-
 // ---- conversion tables ----
 void gconv_table_build() {}
-void MakeScreenNameTbl() {}
 
 // ---- touch input ----
 // Touches are taken from the ring as they come; positions are the view
@@ -85,6 +83,22 @@ std::int32_t input_popup_ended = 0;
 // No group has a focus.
 const char* cursor_group_name() { return ""; }
 void focus_frame_clear() {}
+
+// ---- action information lines ----
+// No walk runs, no switch is pressed; lines are not wrapped into the window
+// and signals have no notation.
+std::uint8_t action_info_mode = 0;
+std::int32_t pressed_switch = -1;
+char info_lines[kInfoRows + 1][kInfoRowSize] = {};
+std::int16_t info_line_count = 0;
+void info_line_add(const char* /*text*/) {}
+const char* path_prefix_text(std::int16_t /*path*/) { return ""; }
+void signal_notation(std::uint8_t /*flags*/, std::int16_t* path, char* letter,
+                     std::uint16_t* address, const SignalLocation& /*location*/) {
+  *path = 0;
+  *letter = 'z';
+  *address = 0;
+}
 
 // ---- switch actions ----
 // No switch is blocked or hidden.

@@ -34,6 +34,33 @@ std::int32_t read_touch(TouchPoint* out, int hold);
 // key acting as a touch, or 0.
 std::int32_t input_fetch(int no_walk);
 
+// 1 while the screen loop walks the switches under one touch to show their
+// action information.
+extern std::uint8_t action_info_mode;
+// Index in the operated screen's switch array of the switch being pressed;
+// -1 none.
+extern std::int32_t pressed_switch;
+
+// ---- lines of the part action information window ----
+
+// Twenty lines of the window and, after the last one used, room for the
+// overflow message; the count of lines used (at most 20).
+constexpr int kInfoRows = 20;
+constexpr std::size_t kInfoRowSize = 129;
+extern char info_lines[kInfoRows + 1][kInfoRowSize];
+extern std::int16_t info_line_count;
+// Appends a text, wrapped at ScreenCol - 4 characters; when the window is
+// full the overflow message goes into the row after the last.
+void info_line_add(const char* text);
+// "%d:" of a path 1 to 9, else the empty text (one buffer, overwritten by
+// each call).
+const char* path_prefix_text(std::int16_t path);
+struct SignalLocation;
+// The notation of a signal: its path (0 none), area letter and byte address;
+// 'z' when it has none, 'v' for a variable of the runtime.
+void signal_notation(std::uint8_t flags, std::int16_t* path, char* letter, std::uint16_t* address,
+                     const SignalLocation& location);
+
 struct TouchSwitch;
 // Toggles a switch on the operated screen: an alternate switch changes its
 // state and bit 0 of its watch byte, a momentary switch sets the bit.
