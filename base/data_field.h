@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "base/part_records.h"
+
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
 
@@ -21,9 +23,14 @@ struct DataField {
   std::uint8_t size;  // bytes of the value
   std::uint8_t color;
   std::uint8_t back_color;
-  std::uint8_t attr;        // bit 7 hidden
-  std::int16_t cursor_pos;  // -1 none, else 0 .. size - 1
-  std::uint8_t align;       // 0 .. 2
+  std::uint8_t attr;          // bit 7 hidden
+  std::int16_t cursor_pos;    // -1 none, else 0 .. size - 1
+  std::uint8_t align;         // 0 .. 2
+  std::uint8_t field_class;   // 1 input field
+  std::uint8_t data_type;     // 8 text
+  std::uint8_t redraw;        // 1: draw the field again
+  PartId part;                // the part the field belongs to
+  std::uint32_t part_number;  // set with the part
 };
 
 #endif

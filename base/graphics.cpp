@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/screen_lists.h"
 #include "tovi.h"
@@ -77,7 +78,8 @@ void with_solid_line(Draw draw) {
 
 // The n-th field (from 0) of the operated screen whose value cell is cell.
 DataField* find_field(const void* cell, int n) {
-  DataField* f = load_field_recs;
+  if (load_field_ctx == nullptr) return nullptr;
+  DataField* f = load_field_ctx->fields;
   if (f == nullptr) return nullptr;
   for (; f->value_cell != nullptr; ++f) {
     if (f->value_cell == cell && n-- == 0) return f;

@@ -2,8 +2,10 @@
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
 #include "base/color_members.h"
+#include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
+#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "tovi.h"
@@ -29,10 +31,30 @@ void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 // The palette stays as it was; no user styles.
 int color_data_read2() { return 0; }
 int pat_data_read() { return 0; }
+std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
+// The points stay as the row has them.
+void arc_end_points(CrtArc* /*arc*/) {}
 
-// ---- per-screen lists ----
-void crt_lists_alloc(int /*n*/) {}
-void crt_lists_free(PartRecord* /*part_records*/) {}
+// ---- field, message and chart records of ".crt" members ----
+// Their records are passed over: a screen has no data fields, key links,
+// text messages, histories, lamps, graphs, meters or charts.
+void crt_record_slots_alloc(int /*n*/) {}
+int crt_record_lists_alloc(CrtLoad* /*load*/) { return 0; }
+void crt_record_lists_restart(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
+int crt_field_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_message_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_chart_record_read(CrtLoad* /*load*/, int /*kind*/, const char* /*line*/) { return 0; }
+int crt_record_lists_finish(CrtLoad* /*load*/) { return 0; }
+void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
+void crt_record_lists_drop(CrtLoad* /*load*/) {}
+void crt_record_lists_free(ScreenListRow* /*row*/) {}
+
+// ---- message-kind table ----
+// No table: every text kind of the records is used as written.
+std::int16_t msgckind_read(std::uint8_t** table) {
+  *table = nullptr;
+  return kMsgKindsAbsent;
+}
 
 // ---- records of the ".mcd" member ----
 // No ".mcd" records are built, so none has texts or drawings to free.

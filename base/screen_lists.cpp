@@ -1,7 +1,101 @@
-// screen_lists.cpp - the per-screen rows of the ".crt" reader and the words
-// of the screen being loaded.
+// screen_lists.cpp - the per-screen rows and lists of the ".crt" reader:
+// their allocation at power-on, the release of a screen's lists and the field
+// lookup by name.
 #include "base/screen_lists.h"
 
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/crt_reader.h"
+#include "base/crt_records.h"
+#include "base/cursor_order.h"
+#include "base/screen_index.h"
+#include "base/upper_services.h"
+#include "executor/screen_tables.h"
+#include "parts/data_field.h"
+#include "tovi.h"
+
 ScreenListRow* ScreenList = nullptr;
-DataField* load_field_recs = nullptr;
+CrtFieldRec* load_field_recs = nullptr;
 std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
+char (**CrtSCmdLst)[kCrtTextSlotSize] = nullptr;
+CrtCrdRow** CrtCrdLst = nullptr;
+std::int16_t* scrn_bakcol = nullptr;
+
+namespace {
+
+template <typename T>
+void release(T*& block) {
+  if (block != nullptr) f_free(block);
+  block = nullptr;
+}
+
+// The screen's rows of the drawing lists; its background colour 0.
+void drawing_lists_free(std::int32_t s) {
+  if (CrtCrdLst != nullptr) release(CrtCrdLst[s]);
+  if (CrtSCmdLst != nullptr) release(CrtSCmdLst[s]);
+  if (scrn_bakcol != nullptr) scrn_bakcol[s] = 0;
+}
+
+// The row's field parameters, key links and field records.
+void field_rows_free(ScreenListRow& row) {
+  release(row.field_params);
+  release(row.key_links);
+  row.key_link_count = 0;
+  release(row.field_records);
+  row.field_count = 0;
+}
+
+// The context with its fields, cursor order and display list.
+void field_ctx_free(ScreenListRow& row) {
+  FieldCtx* ctx = row.field_ctx;
+  if (ctx == nullptr) return;
+  release(ctx->fields);
+  release(ctx->cursor_order);
+  if (ctx->groups != nullptr) {
+    for (DisplayList** g = ctx->groups; *g != nullptr; ++g) {
+      release((*g)->entries);
+      release(*g);
+    }
+    release(ctx->groups);
+  }
+  field_cursor_forget(ctx);
+  if (load_field_ctx == ctx) load_field_ctx = nullptr;
+  f_free(ctx);
+  row.field_ctx = nullptr;
+}
+
+}  // namespace
+
+void crt_lists_alloc(int n) {
+  const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
+  CrtSCmdLst = static_cast<char(**)[kCrtTextSlotSize]>(checked_calloc(count, sizeof *CrtSCmdLst));
+  CrtCrdLst = static_cast<CrtCrdRow**>(checked_calloc(count, sizeof *CrtCrdLst));
+  scrn_bakcol = static_cast<std::int16_t*>(checked_calloc(count, sizeof *scrn_bakcol));
+  crt_record_slots_alloc(n);
+}
+
+void crt_lists_free(FieldPartRec* part_records) {
+  screen_index_check("ScreenList", op_scrn);
+  ScreenListRow& row = ScreenList[op_scrn];
+  crt_record_lists_free(&row);
+  drawing_lists_free(op_scrn);
+  if (load_field_recs == row.field_records) load_field_recs = nullptr;
+  if (load_field_params == row.field_params) load_field_params = nullptr;
+  field_rows_free(row);
+  noact_scrn_free(op_scrn);
+  field_ctx_free(row);
+  if (ScreenFlg != nullptr) ScreenFlg[op_scrn] = 0;
+  if (part_records != nullptr) f_free(part_records);
+}
+
+DataField* field_link_by_name(const char* name) {
+  screen_index_check("ScreenList", op_scrn);
+  const ScreenListRow& row = ScreenList[op_scrn];
+  const CrtFieldRec* recs = row.field_records;
+  if (recs == nullptr || recs[0].name[0] == '\0' || name == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < row.field_count; ++i) {
+    if (std::strcmp(recs[i].name, name) == 0) return recs[i].field;
+  }
+  return nullptr;
+}

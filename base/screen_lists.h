@@ -9,18 +9,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/drawing_records.h"
 #include "base/export.h"
 #include "base/noact_table.h"
 
 struct FieldCtx;
 struct DataField;
+struct CursorOrderRow;
+struct CrtFieldRec;
+struct FieldPartRec;
 struct GraphRec;
 struct MeterRec;
 struct LineChartRec;
 struct BarChartRec;
 struct PieChartRec;
 struct KeyInFieldRec;
-struct PartRecord;
 
 // A key bound to a data field by an FN, FK or FS record: its key code, the
 // field's colours while the key is up and while it is pressed, and the
@@ -41,8 +44,8 @@ constexpr std::uint8_t kScreenListNoLanguage = 255;
 // One screen's row, in field order.
 struct ScreenListRow {
   FieldCtx* field_ctx;
-  DataField* field_records;  // one per data field
-  void** field_params;       // per data field: its parameter row, or null
+  CrtFieldRec* field_records;  // one per data field
+  void** field_params;         // per data field: its parameter row, or null
   std::int32_t field_count;
   std::int16_t graph_count;
   GraphRec* graphs;
@@ -64,10 +67,23 @@ struct ScreenListRow {
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern ScreenListRow* ScreenList;
 
-// The data-field records of the operated screen (null when it has none): set
-// at the start of a screen's load and by the screen selection; the data-field
-// operations of the graphics layer search them.
-extern DataField* load_field_recs;
+// The fields and drawing of one loaded screen.
+struct FieldCtx {
+  DisplayList** groups;          // the static display list and a null (both null without drawing)
+  CursorOrderRow* cursor_order;  // the input fields in cursor order
+  DataField* fields;             // field count + 1 rows; the last one is zero
+};
+
+// Per-screen lists of the drawing records, one slot per screen (null before
+// power-on and for a screen whose data is not loaded).
+extern char (**CrtSCmdLst)[kCrtTextSlotSize];  // the text slots of the screen's S records
+extern CrtCrdRow** CrtCrdLst;                  // the argument rows of its drawing records
+// The background colour of each screen (the first filled shape's colour).
+extern std::int16_t* scrn_bakcol;
+
+// The field records of the operated screen (null when it has none): set at
+// the start of a screen's load and by the screen selection.
+extern CrtFieldRec* load_field_recs;
 
 // Control-number information of the screen being loaded (filled by the ".crt"
 // loader).
@@ -82,6 +98,10 @@ constexpr std::size_t kCtrlNumTestRunning = 30;
 void crt_lists_alloc(int n);
 // Releases everything the ".crt" reader built for the operated screen (and
 // the part records when given); its ScreenFlg becomes 0.
-void crt_lists_free(PartRecord* part_records);
+void crt_lists_free(FieldPartRec* part_records);
+// The data field linked by the first field record of the operated screen
+// whose name is name, or null (null at once when the first record's name is
+// empty).
+DataField* field_link_by_name(const char* name);
 
 #endif

@@ -36,6 +36,16 @@ int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t /*fla
   return result;
 }
 
+// ---- popup windows ----
+// No popup window is kept: every rectangle is 0.
+void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height) {
+  *x = 0;
+  *y = 0;
+  *width = 0;
+  *height = 0;
+}
+
 // ---- input pad ----
 void pad_labels_init() {}
 

@@ -115,6 +115,10 @@ enum PopupPageState : std::uint8_t {
 constexpr int kPopupPages = 3;
 extern std::uint8_t popup_page_saved[kPopupPages];
 
+// The window of popup level (x, y, width, height; all 0 when none is kept).
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height);
+
 // Set when a popup level closes; cleared at the end of a group's set-up.
 void popup_closed_set(std::uint8_t flag);
 std::uint8_t popup_closed_get();

@@ -9,32 +9,11 @@
 
 #include <cstdint>
 
+#include "base/drawing_records.h"
 #include "parts/part_id.h"
 
-// A graphic command: called with the entry's argument (an element of the
-// command's value table, or the element record); the result of the last one
-// is the list's result.
-using GraphicHandler = int (*)(void* argument);
-
-// One call of a display list.
-struct DisplayListEntry {
-  GraphicHandler handler;
-  void* argument;
-  // Attribute entries: the value at the argument when the entry was built; a
-  // colour property of the part may replace it. Negative: use the argument.
-  std::int16_t color;
-  std::uint8_t border;  // 1 or 2: attribute entry of a "BRD1" / "BRD2" record
-  std::uint8_t spare;
-  PartId part;  // the part the entry belongs to; class 0 none
-};
-
-// The drawing of one part state or of a screen's static elements.
-struct DisplayList {
-  DisplayListEntry* entries;
-  std::int16_t count;
-  PartId part;  // the member's part; zero for a screen's list
-  std::uint8_t spare[2];
-};
+// The entries, lists and argument rows are the drawing records of
+// base/drawing_records.h.
 
 // Attribute commands.
 int qv_ltype(void* argument);     // line type 1 to 5 (value table {1, 2, 3, 4, 5})

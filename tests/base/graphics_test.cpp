@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/screen_lists.h"
 #include "tovi.h"
@@ -385,9 +386,10 @@ class DataFieldTest : public ::testing::Test {
     fields_[2] = field(&a_, 50, 60);
     fields_[3] = DataField{};         // end of the array
     fields_[4] = field(&a_, 70, 80);  // beyond the end: never found
-    load_field_recs = fields_;
+    ctx_.fields = fields_;
+    load_field_ctx = &ctx_;
   }
-  void TearDown() override { load_field_recs = nullptr; }
+  void TearDown() override { load_field_ctx = nullptr; }
 
   static DataField field(const void* cell, std::int16_t x, std::int16_t y) {
     DataField f{};
@@ -404,6 +406,7 @@ class DataFieldTest : public ::testing::Test {
   int a_ = 0;
   int b_ = 0;
   DataField fields_[5];
+  FieldCtx ctx_{};
 };
 
 TEST_F(DataFieldTest, ShowFindsTheNthFieldOfACell) {
@@ -420,7 +423,7 @@ TEST_F(DataFieldTest, ShowFindsTheNthFieldOfACell) {
   EXPECT_EQ(fields_[4].attr, 0);
   EXPECT_EQ(data_field_show(&b_, 1, 0), -2);
   EXPECT_EQ(data_field_show(nullptr, 0, 0), -2);
-  load_field_recs = nullptr;
+  load_field_ctx = nullptr;
   EXPECT_EQ(data_field_show(&a_, 0, 0), -2);
 }
 

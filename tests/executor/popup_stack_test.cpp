@@ -5,6 +5,8 @@
 // found inconsistent.
 #include <gtest/gtest.h>
 
+#include "base/crt_reader.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,8 +61,6 @@ class PopupStackTest : public ScreenTablesTest {
     disp_parts_edge_p[s] = static_cast<PartEdge*>(f_calloc(1, 16));
     def_flag[s] = 1;
   }
-
-  alignas(8) unsigned char ctx_storage_[64] = {};  // a field context the test does not read
 };
 
 // Two popups open, a third is refused; the first saves its background on
@@ -121,10 +121,8 @@ TEST_F(PopupStackTest, APageThatIsNotFreeIsNotOverwritten) {
 TEST_F(PopupStackTest, ClosingAllLevelsReleasesTheScreensKeptForThePopup) {
   load_screen(0);
   load_screen(1);
-  FieldCtx* ctx = reinterpret_cast<FieldCtx*>(&ctx_storage_);
-  ScreenList[0].field_ctx = ctx;
-  DataField fields[1] = {};
-  ScreenList[0].field_records = fields;
+  ScreenList[0].field_ctx = static_cast<FieldCtx*>(f_calloc(1, sizeof(FieldCtx)));
+  ScreenList[0].field_records = static_cast<CrtFieldRec*>(f_calloc(1, sizeof(CrtFieldRec)));
   load_field_recs = nullptr;
   CanRlsMem[0] = 1;
   Cache[0] = 1;
@@ -146,10 +144,11 @@ TEST_F(PopupStackTest, ClosingAllLevelsReleasesTheScreensKeptForThePopup) {
   EXPECT_EQ(tsw_list[1].switch_count, 1);  // kept: its Cache byte is set
   EXPECT_EQ(DynFlg[0], 0);
   EXPECT_EQ(DynFlg[1], 0);
-  EXPECT_EQ(load_field_recs, ScreenList[0].field_records);  // its lists were made current
-  ScreenList[0].field_ctx = nullptr;
-  ScreenList[0].field_records = nullptr;
-  load_field_recs = nullptr;
+  // Its lists were made current and then released.
+  EXPECT_EQ(ScreenList[0].field_ctx, nullptr);
+  EXPECT_EQ(ScreenList[0].field_records, nullptr);
+  EXPECT_EQ(load_field_recs, nullptr);
+  EXPECT_EQ(ScreenFlg[0], 0);
 }
 
 // Leaving a screen: with its Cache byte 0 its data is released, unless a

@@ -26,6 +26,14 @@ set(allow_list
   "base/screen_groups.cpp|datafunc/var_names.h|the group signals of \"Screen.inf\" are variable names resolved to locations"
   "base/screen_groups.cpp|executor/screen_tables.h|the member screens of \"Screen.inf\" are registered in the loaded-screen name table"
   "base/def_reader.cpp|datafunc/var_names.h|the switch, clock and no-action variables of a \".def\" member are names resolved to locations"
+  "base/drawing_records.cpp|parts/display_list.h|display-list entries name the graphic commands and the elements of their value tables"
+  "base/drawing_records.cpp|parts/draw_state.h|colour-number records point their entries at the colour-set row of the number"
+  "base/crt_reader.cpp|executor/screen_tables.h|a loaded screen is recorded in ScreenFlg, its clock part in its screen table row, and a full-area rectangle is the top popup's window"
+  "base/crt_reader.cpp|parts/part_id.h|records read after an \"ID:\" line are stamped with the parsed part identifier"
+  "base/crt_reader.cpp|parts/data_field.h|the new field context becomes the current one, keeping the cursor of a main screen read again"
+  "base/crt_reader.cpp|parts/part_redraw.h|a screen loaded outside a popup's closing redraws its drawing and parts"
+  "base/screen_lists.cpp|executor/screen_tables.h|the release of a screen's lists clears its ScreenFlg"
+  "base/screen_lists.cpp|parts/data_field.h|the release of a screen's field context drops its saved cursor"
 )
 
 set(runtime_folders base executor parts datafunc script tasks)

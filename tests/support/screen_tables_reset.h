@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/crt_reader.h"
 #include "base/def_reader.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
@@ -53,6 +54,8 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
   DynFlg = static_cast<std::uint8_t*>(f_calloc(n, 1));
   ScreenFlg = static_cast<std::int32_t*>(f_calloc(n, sizeof(std::int32_t)));
   fld_tables_alloc(rows);
+  key_limit = static_cast<FieldPartRec**>(f_calloc(n, sizeof(FieldPartRec*)));
+  crt_lists_alloc(rows);
   def_header_init();
   popup_stack_reset();
 }
@@ -60,6 +63,9 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
 // Releases what the screens hold and the tables themselves.
 inline void screen_tables_release() {
   for (op_scrn = 0; op_scrn < Max_Op_Sc; ++op_scrn) {
+    if (ScreenFlg[op_scrn] == 1)
+      crt_lists_free(key_limit != nullptr ? key_limit[op_scrn] : nullptr);
+    if (key_limit != nullptr) key_limit[op_scrn] = nullptr;
     tsw_list_release();
     noact_scrn_free(op_scrn);
     f_free(disp_parts_edge_p[op_scrn]);
@@ -79,7 +85,9 @@ inline void screen_tables_release() {
       reinterpret_cast<void**>(&tsw_list),        reinterpret_cast<void**>(&ScreenList),
       reinterpret_cast<void**>(&def_scrn_header), reinterpret_cast<void**>(&DynFlg),
       reinterpret_cast<void**>(&ScreenFlg),       reinterpret_cast<void**>(&fld_tsw_idx),
-      reinterpret_cast<void**>(&fld_focus),       reinterpret_cast<void**>(&CanRlsMem)};
+      reinterpret_cast<void**>(&fld_focus),       reinterpret_cast<void**>(&CanRlsMem),
+      reinterpret_cast<void**>(&CrtSCmdLst),      reinterpret_cast<void**>(&CrtCrdLst),
+      reinterpret_cast<void**>(&scrn_bakcol),     reinterpret_cast<void**>(&key_limit)};
   for (void** t : tables) {
     f_free(*t);
     *t = nullptr;

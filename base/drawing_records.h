@@ -1,0 +1,197 @@
+// drawing_records.h - drawing records of the screen and symbol members: the
+// argument row of each record, the display-list entries that call the graphic
+// commands with it, and the parsers and builders that turn one record line
+// into both.
+//
+// The record readers (".crt", ".PRT", message boxes) allocate the rows and
+// entries and hand the next free ones to a parser; the graphic commands that
+// the entries name, and the running of a list, belong to the display lists of
+// the parts (parts/display_list.h).
+#ifndef QV_BASE_DRAWING_RECORDS_H
+#define QV_BASE_DRAWING_RECORDS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/part_records.h"
+#include "base/text_output.h"
+
+// A graphic command: called with the entry's argument (an element of the
+// command's value table, a ChgColorRow, a colour byte or the argument row).
+using GraphicHandler = int (*)(void* argument);
+
+// One call of a display list.
+struct DisplayListEntry {
+  GraphicHandler handler;
+  void* argument;
+  // Attribute entries: the value at the argument when the entry was built; a
+  // colour property of the part may replace it. 0 in drawing entries.
+  std::int16_t color;
+  std::uint8_t border;  // 1 or 2: attribute entry of a "BRD1" / "BRD2" record
+  std::uint8_t spare;
+  PartId part;  // the part the entry belongs to; class 0 none
+};
+
+// The drawing of one part state or of a screen's static elements.
+struct DisplayList {
+  DisplayListEntry* entries;
+  std::int16_t count;
+  PartId part;  // the member's part; zero for a screen's list
+  std::uint8_t spare[2];
+};
+
+// Most entries one list can count (its count is 16 bits).
+constexpr int kDisplayListMaxEntries = INT16_MAX;
+
+// Bytes of a text slot of an "S" record: 128 characters and the terminator.
+constexpr std::size_t kCrtTextSlotSize = 129;
+// Bytes of the image name of an "I" record: 23 characters and the terminator.
+constexpr std::size_t kCrtImageNameSize = 24;
+// Points of a rectangle's polyline: the four corners and the first again.
+constexpr int kCrtRectPoints = 5;
+
+// Argument rows, one form per record family (words counted from 1 in the
+// screen data's own layout).
+struct CrtPolyline {  // L, N, Ld: 2 points; R, r, rd: 5 points
+  std::int16_t count;
+  std::int16_t xy[2 * kCrtRectPoints];
+  std::int16_t color;      // L: the record's colour value
+  std::uint8_t full_area;  // r: 1 when the rectangle covers the drawing area
+  std::uint8_t spare;
+  std::int16_t spare2;
+};
+struct CrtCircle {  // C, c, cd: centre and radius; C2, c2: centre, x and y radius
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t radius;
+  std::int16_t y_radius;
+};
+struct CrtArc {  // A, a, ad (y_radius spare); A2, a2 elliptic (radius is the x radius)
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t start_x;
+  std::int16_t start_y;
+  std::int16_t end_x;
+  std::int16_t end_y;
+  std::int16_t radius;
+  std::int16_t y_radius;
+  std::int16_t start_angle;  // 0.1 degree
+  std::int16_t end_angle;
+};
+struct CrtPaint {  // P: palette indexes; Pd: the fill is a colour number
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t fill;
+  std::int16_t border;
+};
+struct CrtMltText {  // Sl, Sm (Sm: colours are colour numbers)
+  std::int16_t kind;
+  std::int16_t second;
+  std::int16_t number;  // text number of the multi-language texts
+  std::int16_t color;
+  std::int16_t back_color;
+  std::int16_t more[5];
+  std::int16_t end;  // Sl: 0
+};
+struct CrtImage {  // I
+  std::int16_t x;
+  std::int16_t y;
+  char name[kCrtImageNameSize];
+};
+struct CrtFieldColor {  // Z (by_set 0), Zd (by_set 1: colour numbers)
+  std::int16_t color;
+  std::int16_t back_color;
+  std::int32_t index;  // data field of the load's field context
+  std::uint8_t by_set;
+};
+
+// The argument row of one drawing record (zeroed before use).
+struct CrtCrdRow {
+  union {
+    std::int16_t words[14];
+    CrtPolyline line;
+    CrtCircle circle;
+    CrtArc arc;
+    CrtPaint paint;
+    TextItem text;  // S, Sd (Sd: colours are colour numbers); text in a text slot
+    CrtMltText mlt;
+    CrtImage image;
+    CrtFieldColor field_color;
+  };
+};
+
+// Entries built since the current list was started (set to 0 by the reader
+// before a list is built, raised by every counted entry).
+extern std::int32_t dl_entry_count;
+
+// ---- builders ----
+
+// 0, or 1 / 2 for the "BRD1" / "BRD2" nearest the end of the line ("BRD1"
+// wins at one position).
+std::uint8_t border_flag(const char* line);
+// A drawing entry: the command with its argument (counted).
+void dl_draw_entry(GraphicHandler command, void* argument, DisplayListEntry* entry);
+// The drawing entry of a record kind's drawing command (counted).
+void dl_draw_by_kind(int kind, void* argument, DisplayListEntry* entry);
+// Line type, line colour (-1 the default colour) and the drawing entry of the
+// command: three counted entries.
+void dl_line_entries(GraphicHandler draw, int line_type, int color, void* argument,
+                     std::uint8_t border, DisplayListEntry* entries);
+// Paint style, paint type, paint colour and the drawing entry: four counted
+// entries.
+void dl_fill_entries(GraphicHandler draw, int style, int type, int color, void* argument,
+                     std::uint8_t border, DisplayListEntry* entries);
+// Line type and the colour-set line colour of a colour number: two entries,
+// not counted.
+void dl_line_set_entries(int line_type, int color_number, DisplayListEntry* entries);
+// Paint style, paint type and the colour-set paint colour: three entries, not
+// counted.
+void dl_fill_set_entries(int style, int type, int color_number, DisplayListEntry* entries);
+// Line type, the colour-set line colour of a colour number and the drawing
+// entry: three counted entries.
+void dl_line_row_set_entries(GraphicHandler draw, int line_type, int color_number, void* argument,
+                             std::uint8_t border, DisplayListEntry* entries);
+
+// ---- parsers (line, next free entries, next free row; 0) ----
+
+using DrawingParser = int (*)(const char* line, DisplayListEntry* entries, CrtCrdRow* row);
+
+int parse_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);       // L
+int parse_arc_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);        // A
+int parse_circle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);     // C
+int parse_rect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);       // R
+int parse_paint_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);      // P
+int parse_fpie_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);       // a
+int parse_fcircle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);    // c
+int parse_frect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);      // r
+int parse_image_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);      // I
+int parse_fpie2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);      // a2
+int parse_fcircle2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);   // c2
+int parse_arc2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);       // A2
+int parse_circle2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);    // C2
+int parse_attr_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);  // N
+int parse_mlt_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);   // Sl
+// The text records also take the text slot of kCrtTextSlotSize bytes.
+int parse_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* slot);
+// Records of symbol members.
+int parse_line_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);     // Ld
+int parse_paint_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);    // Pd
+int parse_fpie_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);     // ad
+int parse_fcircle_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);  // cd
+int parse_frect_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);    // rd
+int parse_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row,
+                       char* slot);                                                       // Sd
+int parse_mlt_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);  // Sm
+int parse_field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row);   // Z
+int parse_field_color_set_rec(const char* line, DisplayListEntry* entries,
+                              CrtCrdRow* row);  // Zd
+
+// The parser of record kinds 0 to 41 that the readers call through the table
+// (L, A, C, R, P, a, c, r, I, a2, c2, A2, C2); null for every other kind.
+constexpr int kDrawingParserKinds = 42;
+DrawingParser drawing_parser(int kind);
+// Display-list entries the record of a kind builds (0 for a kind that builds
+// none in a screen member).
+int drawing_entry_count(int kind);
+
+#endif
