@@ -277,9 +277,11 @@ void back_free_images(int count, BackSave* pieces) {
 }
 
 PopupBack popup_back_save(int x, int y, int width, int height, BackSave* pieces) {
-  PopupBack back = {i16(x), i16(y), i16(width), i16(height), 0, pieces};
+  PopupBack back = {i16(x), i16(y), i16(width), i16(height), 0, pieces, 1};
   back.page = i16(back_save_page(x, y, width, height));
-  if (back.page == 0) back_save_images(x, y, width, height, kBackSavePieces, pieces);
+  if (back.page == 0 && back_save_images(x, y, width, height, kBackSavePieces, pieces) != 0) {
+    back.saved = 0;
+  }
   return back;
 }
 

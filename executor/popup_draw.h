@@ -60,6 +60,7 @@ struct PopupBack {
   std::int16_t height;
   std::int16_t page;
   BackSave* pieces;
+  std::int16_t saved;  // 0 when the pieces could not take the whole area
 };
 
 // ---- drawing ----
