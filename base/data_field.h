@@ -26,6 +26,7 @@ struct DataField {
   std::uint8_t attr;          // bit 7 hidden
   std::int16_t cursor_pos;    // -1 none, else 0 .. size - 1
   std::uint8_t align;         // 0 .. 2
+  std::uint8_t attr2;         // kFieldSwitchedText: shows a switched text
   std::uint8_t field_class;   // 1 input field
   std::uint8_t data_type;     // 8 text
   std::uint8_t redraw;        // 1: draw the field again

@@ -106,7 +106,7 @@ extern FieldAttrCond** FldAtrBitLst;
 extern DispPartCond** DspPrtBitLst;
 extern PartPos** DspPrtCrdLst;     // positions of all parts, in part order
 extern CrtCrdRow*** PrtCrdLst;     // per part: coordinate records of its symbol file
-extern DisplayList*** PrtSCmdLst;  // per part: its own drawing-command list, or null
+extern char*** PrtSCmdLst;         // per part: the text slots of its symbol member, or null
 extern std::uint8_t* McdFlg;       // 1 once the screen's ".mcd" data is loaded
 extern PropRowList* prop_chg_crt;  // property rows of the parts of ".crt" members
 extern PropRowList* prop_chg_prt;  // property rows of the parts of ".PRT" symbol files

@@ -43,13 +43,13 @@ struct AttrValue {
 };
 
 AttrValue line_type_attr(int type, bool user_allowed) {
-  if (type >= 0 && type < kPlainLineTypes) return {qv_ltype, &ltype_values[type]};
+  if (type >= 0 && type < kPlainLineTypes) return {qv_ltype, &ltype_map[type]};
   const int offset = type - kPlainLineTypes;
   if (user_allowed && offset >= 0 &&
       static_cast<std::size_t>(offset) + sizeof(std::uint16_t) <= sizeof user_line_styles) {
     return {qv_usrltype, &user_line_styles[offset]};
   }
-  return {qv_ltype, &ltype_values[0]};
+  return {qv_ltype, &ltype_map[0]};
 }
 
 AttrValue paint_style_attr(int style) {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int kChannel = 0;
-constexpr int kSkipLineSize = 2048;
+constexpr int kSkipLineSize = 2560;
 
 std::uint8_t line_counting = 0;
 std::int32_t line_counter = 0;

@@ -1,11 +1,9 @@
 // Stand-ins for services of the base layer. Each keeps the interface of the
 // real one, declared in its module's header, and gives its neutral answer.
 #include "base/clock_text.h"
-#include "base/color_members.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/mdi_keys.h"
-#include "base/msgbox_areas.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "tovi.h"
@@ -27,14 +25,6 @@ void ZELE_setuserskey(std::int32_t /*count*/, const std::int32_t* /*codes*/, con
                       const char* /*labels*/) {}
 void ZELE_setuserscrn(std::int32_t /*count*/, std::int32_t* /*codes*/) {}
 
-// ---- colour and pattern members ----
-// The palette stays as it was; no user styles.
-int color_data_read2() { return 0; }
-int pat_data_read() { return 0; }
-std::uint8_t user_line_styles[kUserLineStyleBytes] = {};
-// The points stay as the row has them.
-void arc_end_points(CrtArc* /*arc*/) {}
-
 // ---- field, message and chart records of ".crt" members ----
 // Their records are passed over: a screen has no data fields, key links,
 // text messages, histories, lamps, graphs, meters or charts.
@@ -49,18 +39,6 @@ void crt_record_lists_keep(CrtLoad* /*load*/, ScreenListRow* /*row*/) {}
 void crt_record_lists_drop(CrtLoad* /*load*/) {}
 void crt_record_lists_free(ScreenListRow* /*row*/) {}
 
-// ---- message-kind table ----
-// No table: every text kind of the records is used as written.
-std::int16_t msgckind_read(std::uint8_t** table) {
-  *table = nullptr;
-  return kMsgKindsAbsent;
-}
-
-// ---- records of the ".mcd" member ----
-// No ".mcd" records are built, so none has texts or drawings to free.
-void field_str_texts_free(std::int32_t /*screen*/) {}
-void disp_part_drawings_free(std::int32_t /*screen*/) {}
-void disp_parts_drawn_clear(DispPartsList* /*parts*/) {}
 
 // ---- screen clock ----
 // No clock is drawn.

@@ -27,9 +27,9 @@ struct TextItem {
   std::int16_t x;
   std::int16_t y;
   const char* text;  // NUL-terminated, owned by the caller
-  // Nonzero in the text rows of screen data that are drawn on the screen's
-  // background colour (read by the text command).
-  std::int16_t spare;
+  // Not null while the text is drawn on the screen's background colour: a
+  // text property put the text it replaced here (read by the text command).
+  const char* spare;
   std::int16_t color;
   std::int16_t back_color;
 };

@@ -70,7 +70,8 @@ int listcombo_load_draw(std::int32_t screen);
 // once a pass of the screen loop.
 void listbox_refresh();
 void combo_refresh();
-// A control without usable shape data stops the runtime.
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
 [[noreturn]] void shape_data_error(int kind, int x, int y);
 
 #endif

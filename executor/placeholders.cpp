@@ -1,6 +1,7 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
 #include "base/signals.h"
+#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"

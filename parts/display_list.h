@@ -7,9 +7,11 @@
 #ifndef QV_PARTS_DISPLAY_LIST_H
 #define QV_PARTS_DISPLAY_LIST_H
 
+#include <array>
 #include <cstdint>
 
 #include "base/drawing_records.h"
+#include "base/graphics.h"
 #include "parts/part_id.h"
 
 // The entries, lists and argument rows are the drawing records of
@@ -71,24 +73,64 @@ inline constexpr GraphicHandler dl_nop = draw_none;
 
 // Value tables of the attribute commands (an entry for value v points at
 // element v); the colour commands use the colour maps of the graphics layer
-// (lcolr_map, pcolr_map, mcolr_map, ccolr_map).
-extern std::uint8_t ltype_values[5];   // {1, 2, 3, 4, 5}
+// (lcolr_map, pcolr_map, mcolr_map, ccolr_map), the line type and character
+// attribute commands its ltype_map and catr_map, the user line styles the
+// block of the pattern member.
 extern std::uint8_t pstyl_values[4];   // {0, 1, 2, 3}
-extern std::uint8_t ptype_values[16];  // {0 .. 15}
+extern std::uint8_t ptype_values[16];  // {0 .. 15}, also of ip_usrptype
+extern std::uint8_t msize_values[4];   // {0, 1, 2, 3}
+extern std::uint8_t mdir_values[4];    // {0, 1, 2, 3}
+extern std::uint8_t cset_values[5];    // {0 .. 4}
 
-// The current colour of the part being drawn; attribute entries built for the
-// colour -32767 point at it.
+// The byte that attribute entries built for the colour -32767 point at: the
+// colour 0, which only a replacement colour of the entry changes.
 extern std::uint8_t part_cur_color;
+
+// A row of the graphic command table: an attribute command with the value
+// table its entries point into, or a drawing command (values null).
+struct GraphicCmd {
+  GraphicHandler handler;
+  std::uint8_t* values;
+  const char* name;
+};
+constexpr int kGraphicCmdCount = 29;
+extern const GraphicCmd graphic_cmd_tbl[kGraphicCmdCount];
+
+// The commands of an element kind: its drawing command and up to three
+// attribute commands, emitted attributes first. Kinds without a row hold
+// nulls.
+struct ElementCmdRow {
+  const GraphicCmd* draw;
+  const GraphicCmd* attrs[3];
+};
+constexpr int kElementKinds = 42;
+extern const std::array<ElementCmdRow, kElementKinds> element_cmd_tbl;
+// The row of the command of that name, or null.
+const GraphicCmd* graphic_cmd_find(const char* name);
+
+// Argument of qv_mtext: a vector text at x, y.
+struct MtextRec {
+  std::int16_t word;
+  std::int16_t x;
+  std::int16_t y;
+  const char* text;
+};
 
 // Calls every entry's handler in entry order (texts and colours go to the
 // text hooks; negative colours mean none; mode 1 forces the hooks); the last
 // handler's result.
 int run_display_list(DisplayList* list, const char* text1, const char* text2, int color1,
                      int color2, int mode);
-// Draws the display lists of screen op_scrn.
+// The drawing of one part at its position: a missing list stops the runtime
+// on the shape-data screen; the origin is (0, 0) again afterwards.
+int run_display_list_at(std::int16_t x, std::int16_t y, DisplayList* list, const char* text1,
+                        const char* text2, int color1, int color2);
+// Draws the display lists of screen op_scrn with their stored colours, then
+// resets the text console attributes.
 void draw_display_lists();
 // The origin that every graphic command adds to its coordinates.
 void set_draw_origin(std::int16_t x, std::int16_t y);
+extern GrPoint draw_origin;
 // The colour that the list builders put in place of a colour -1.
 std::int16_t dl_default_color();
 void set_dl_default_color(std::int16_t color);

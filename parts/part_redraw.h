@@ -14,4 +14,11 @@ int redraw_changed_parts(int mode, int screen, FieldCtx* ctx);
 int patch_display_list_colors(int color_flags, DisplayList* list, const char* text, const char* c1,
                               const char* c2, const char* c3, const char* c4, const char* c5);
 
+// Text passes of a multi-language text element while its part is drawn with
+// replacement texts or colours: the box text of text1, then of text2, in
+// colour1 and colour2 (negative: the element's own). The second takes the
+// element's colours as colour numbers of the current colour set. 0.
+int mlt_text_hook(void* record, const char* text1, const char* text2, int color1, int color2);
+int mlt_text_cset_hook(void* record, const char* text1, const char* text2, int color1, int color2);
+
 #endif

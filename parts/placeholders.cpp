@@ -9,19 +9,17 @@
 #include "parts/data_field.h"
 #include "parts/date_texts.h"
 #include "parts/display_list.h"
-#include "parts/draw_state.h"
 #include "parts/flow_message.h"
 #include "parts/history.h"
 #include "parts/history_export.h"
+#include "parts/images.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
-#include "parts/part_id.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
-#include "parts/prop_rows.h"
 #include "parts/text_cells.h"
 #include "parts/text_message.h"
 
@@ -33,13 +31,6 @@ QvResult empty_text() {
   return r;
 }
 }  // namespace
-
-// ---- part identifiers ----
-int parse_part_id(PartId* /*id*/, const char* /*text*/, int /*subkind*/) { return -1; }
-void part_id_set_role(PartId* /*id*/, int /*role*/) {}
-void part_id_set_subkind(PartId* /*id*/, int /*subkind*/) {}
-int part_id_subkind(const PartId* /*id*/) { return 0; }
-int is_same_tqvinput(const PartId* /*a*/, const PartId* /*b*/) { return 0; }
 
 // ---- buttons and lamps ----
 std::uint8_t touch_parts_changed = 0;
@@ -54,82 +45,29 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
 }
-int free_prop_rows(PropRowList* list) {
-  if (list != nullptr) list->count = 0;
-  return 0;
-}
-int part_class_color_flags(const PartId* /*id*/) { return 0; }
-void color_index_to_text(int /*index*/, char* out) {
-  for (int i = 0; i < 8; ++i) out[i] = '\0';
-}
 int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
 }
 int redraw_changed_parts(int /*mode*/, int /*screen*/, FieldCtx* /*ctx*/) { return 0; }
+int mlt_text_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/, int /*color1*/,
+                  int /*color2*/) {
+  return 0;
+}
+int mlt_text_cset_hook(void* /*record*/, const char* /*text1*/, const char* /*text2*/,
+                       int /*color1*/, int /*color2*/) {
+  return 0;
+}
 int patch_display_list_colors(int /*color_flags*/, DisplayList* list, const char* /*text*/,
                               const char* /*c1*/, const char* /*c2*/, const char* /*c3*/,
                               const char* /*c4*/, const char* /*c5*/) {
   return list != nullptr ? 0 : -1;
 }
 
-// ---- display lists and graphic commands ----
-std::uint8_t ltype_values[5] = {1, 2, 3, 4, 5};
-std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
-std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-std::uint8_t part_cur_color = 0;
-
-namespace {
-std::int16_t default_color = 0;
-}  // namespace
-
-int qv_ltype(void*) { return 0; }
-int qv_lcolr(void*) { return 0; }
-int qv_usrltype(void*) { return 0; }
-int qv_pstyl(void*) { return 0; }
-int qv_ptype(void*) { return 0; }
-int ip_usrptype(void*) { return 0; }
-int qv_pcolr(void*) { return 0; }
-int qv_msize(void*) { return 0; }
-int qv_mdir(void*) { return 0; }
-int qv_mcolr(void*) { return 0; }
-int qv_ccolr(void*) { return 0; }
-int qv_cset(void*) { return 0; }
-int qv_catr(void*) { return 0; }
-int lcolr_cset_cmd(void*) { return 0; }
-int pcolr_cset_cmd(void*) { return 0; }
-int qv_line(void*) { return 0; }
-int qv_arc(void*) { return 0; }
-int qv_pie(void*) { return 0; }
-int qv_arc2(void*) { return 0; }
-int qv_pie2(void*) { return 0; }
-int qv_circl(void*) { return 0; }
-int qv_circl2(void*) { return 0; }
-int qv_fcircl(void*) { return 0; }
-int qv_fcircl2(void*) { return 0; }
-int qv_fpie(void*) { return 0; }
-int qv_fpie2(void*) { return 0; }
-int qv_fpolygon(void*) { return 0; }
-int qv_paint(void*) { return 0; }
-int paint_cset_cmd(void*) { return 0; }
-int qv_mtext(void*) { return 0; }
-int qv_str(void*) { return 0; }
-int text_cset_cmd(void*) { return 0; }
-int mlt_text_cmd(void*) { return 0; }
-int mlt_text_cset_cmd(void*) { return 0; }
-int qv_image(void*) { return 0; }
-int fill_triangle_cmd(void*) { return 0; }
-int field_colour_cmd(void*) { return 0; }
-int draw_none(void*) { return 0; }
-
-int run_display_list(DisplayList* /*list*/, const char* /*text1*/, const char* /*text2*/,
-                     int /*color1*/, int /*color2*/, int /*mode*/) {
+// ---- images ----
+int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
+               int /*color_limit*/) {
   return 0;
 }
-void draw_display_lists() {}
-void set_draw_origin(std::int16_t /*x*/, std::int16_t /*y*/) {}
-std::int16_t dl_default_color() { return default_color; }
-void set_dl_default_color(std::int16_t color) { default_color = color; }
-int graphics_setup(int /*active_page*/, int /*visual_page*/) { return 0; }
 
 // ---- data fields ----
 DataField* cur_data_field = nullptr;
@@ -149,16 +87,6 @@ std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
 void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
-
-// ---- drawing state ----
-namespace {
-const ChgColorRow no_colors = {};
-}  // namespace
-int cur_color_set() { return 0; }
-const ChgColorRow* chgcolor_row(int /*number*/) { return &no_colors; }
-int chgcolor_read() { return 0; }
-int rngcolor_read() { return 0; }
-void poll_screen_change(int /*ignored*/, int /*check*/) {}
 
 // ---- meters, graphs and charts ----
 GraphRec* cur_graph_recs = nullptr;

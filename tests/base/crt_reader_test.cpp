@@ -187,8 +187,8 @@ TEST_F(CrtReaderTest, DrawingFixtureGivesItsListing) {
 TEST_F(CrtReaderTest, SkippedKindsAndDirectivesFixture) {
   ASSERT_EQ(load(fixture("SKIPPED.crt")), 0);
   EXPECT_EQ(screen_list(),
-            "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
-            "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
+            "qv_pstyl pstyl[0] id=18/1\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
+            "qv_ltype ltype[0] c1 id=18/1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
   EXPECT_EQ(ctrl_[3], 4);
   EXPECT_EQ(ctrl_[6], 7);
   EXPECT_EQ(scrn_bakcol[0], 0);  // the fill comes after an "ID:" line

@@ -76,8 +76,9 @@ bool element_of(const void* p, T (&table)[N], const char* name, std::ostringstre
   return true;
 }
 
-inline bool map_element(const void* p, const std::array<std::uint8_t, 256>& map, const char* name,
-                        std::ostringstream& o) {
+template <std::size_t N>
+bool map_element(const void* p, const std::array<std::uint8_t, N>& map, const char* name,
+                 std::ostringstream& o) {
   const auto* q = static_cast<const std::uint8_t*>(p);
   if (q < map.data() || q >= map.data() + map.size()) return false;
   o << name << '[' << (q - map.data()) << ']';
@@ -89,7 +90,7 @@ inline void argument(std::ostringstream& o, const void* p, const CrtCrdRow* rows
     o << "null";
     return;
   }
-  if (element_of(p, ltype_values, "ltype", o) || element_of(p, pstyl_values, "pstyl", o) ||
+  if (map_element(p, ltype_map, "ltype", o) || element_of(p, pstyl_values, "pstyl", o) ||
       element_of(p, ptype_values, "ptype", o) || element_of(p, user_line_styles, "usrlt", o) ||
       map_element(p, lcolr_map, "lcolr", o) || map_element(p, pcolr_map, "pcolr", o)) {
     return;

@@ -1,0 +1,18 @@
+// notice_screen.h - the licence notice screen "L00": the key sequence that
+// opens it and the export of the notice text onto the memory card.
+#ifndef QV_EXECUTOR_NOTICE_SCREEN_H
+#define QV_EXECUTOR_NOTICE_SCREEN_H
+
+// The group that shows the licence notices.
+inline constexpr const char* kNoticeGroup = "L00";
+
+// Consumes the last key read by the screen loop (gplicense->last_key): 1 when
+// it completes the configured number of presses of the trigger key within
+// 3 seconds of the first (the triggered flag is then set), else 0.
+int notice_key_detect();
+// Exports "MITL.txt" of the screen data into "MITL.txt" on drive B: and
+// confirms it on the screen: 0, or 1 when the export failed (its message is
+// shown).
+int notice_text_export();
+
+#endif

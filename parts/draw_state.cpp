@@ -1,0 +1,183 @@
+// draw_state.cpp - the colour sets of the parts: the colour-change and
+// range-colour members, the current colour set and the range evaluation.
+#include "parts/draw_state.h"
+
+#include <algorithm>
+
+#include "base/alloc.h"
+#include "base/line_scan.h"
+#include "base/memfile.h"
+#include "base/text_output.h"
+#include "parts/display_list.h"
+#include "tovi.h"
+
+// ---- constants ----
+
+namespace {
+
+constexpr const char* kChgColorMember = "CHGCOLOR.TXT";
+constexpr const char* kRngColorMember = "RNGCOLOR.TXT";
+// Range data types of the thresholds as written: 0, 2 and 4 signed, 1, 3 and
+// 5 unsigned (both read into the same 32 bits).
+constexpr std::int16_t kRangeFileTypeMax = 5;
+
+// Range data types of a part's value.
+enum RangeType : int {
+  kRangeSigned8 = 1,
+  kRangeSigned16 = 2,
+  kRangeSigned32 = 3,
+  kRangeUnsigned8 = 4,
+  kRangeUnsigned16 = 5,
+};
+
+// ---- state ----
+
+ChgColorRow* chgcolor_tbl = nullptr;
+int chgcolor_count = 0;
+RngColorRow* rngcolor_tbl = nullptr;
+int rngcolor_count = 0;
+int color_set = 0;
+// The row of colour numbers outside the table: the default colour.
+ChgColorRow default_row = {};
+
+// ---- local helpers ----
+
+// The row count of a member's first line; an unreadable or negative count
+// reads no rows.
+int read_row_count() {
+  char line[kMemberLineSize];
+  if (memfile_gets(line, kMemberLineSize) == nullptr) return 0;
+  std::int16_t n = 0;
+  if (!LineScan(line).number_narrowed(&n) || n < 0) return 0;
+  return n;
+}
+
+void chgcolor_release() {
+  if (chgcolor_tbl != nullptr) f_free(chgcolor_tbl);
+  chgcolor_tbl = nullptr;
+  chgcolor_count = 0;
+}
+
+void rngcolor_release() {
+  if (rngcolor_tbl != nullptr) f_free(rngcolor_tbl);
+  rngcolor_tbl = nullptr;
+  rngcolor_count = 0;
+}
+
+// One line of seven colours; missing values stay 0.
+void chgcolor_parse(const char* line, ChgColorRow* row) {
+  LineScan scan(line);
+  for (std::uint16_t& c : row->color) {
+    if (!scan.number_narrowed(&c)) break;
+  }
+}
+
+// One line: threshold count, file data type, seven thresholds. False for a
+// data type outside 0 to 5.
+bool rngcolor_parse(const char* line, RngColorRow* row) {
+  LineScan scan(line);
+  std::int16_t type = 0;
+  scan.number_narrowed(&row->count);
+  scan.number_narrowed(&type);
+  if (type < 0 || type > kRangeFileTypeMax) return false;
+  for (std::int32_t& t : row->threshold) {
+    if (!scan.number_narrowed(&t)) break;
+  }
+  return true;
+}
+
+// Leading thresholds of the row that the value reaches.
+template <typename T>
+int thresholds_reached(const RngColorRow& row, T value) {
+  const int count = std::clamp<int>(row.count, 0, kRangeThresholds);
+  int b = 0;
+  while (b < count && value >= static_cast<T>(row.threshold[b])) ++b;
+  return b;
+}
+
+}  // namespace
+
+// ---- public functions ----
+
+int cur_color_set() { return color_set; }
+
+void set_color_set(int index) {
+  if (index >= 0 && index < kColorSets) color_set = index;
+}
+
+const ChgColorRow* chgcolor_row(int number) {
+  if (number >= 0 && number < chgcolor_count) return &chgcolor_tbl[number];
+  std::fill(std::begin(default_row.color), std::end(default_row.color),
+            static_cast<std::uint16_t>(dl_default_color()));
+  return &default_row;
+}
+
+std::int16_t chgcolor_color(int number) {
+  return static_cast<std::int16_t>(chgcolor_row(number)->color[color_set]);
+}
+
+const RngColorRow* rngcolor_row(int number) {
+  return number >= 0 && number < rngcolor_count ? &rngcolor_tbl[number] : nullptr;
+}
+
+int chgcolor_read() {
+  chgcolor_release();
+  if (memfile_open(kChgColorMember, "r") == 0) return 0;
+  const int n = read_row_count();
+  if (n > 0) {
+    chgcolor_tbl = static_cast<ChgColorRow*>(checked_calloc(n, sizeof(ChgColorRow)));
+    chgcolor_count = n;
+  }
+  char line[kMemberLineSize];
+  for (int i = 0; i < n && memfile_gets(line, kMemberLineSize) != nullptr; ++i) {
+    chgcolor_parse(line, &chgcolor_tbl[i]);
+  }
+  return memfile_close() != 0 ? 1 : 0;
+}
+
+int rngcolor_read() {
+  rngcolor_release();
+  if (memfile_open(kRngColorMember, "r") == 0) return 0;
+  const int n = read_row_count();
+  if (n > 0) {
+    rngcolor_tbl = static_cast<RngColorRow*>(checked_calloc(n, sizeof(RngColorRow)));
+    rngcolor_count = n;
+  }
+  bool bad_type = false;
+  char line[kMemberLineSize];
+  for (int i = 0; i < n && !bad_type && memfile_gets(line, kMemberLineSize) != nullptr; ++i) {
+    bad_type = !rngcolor_parse(line, &rngcolor_tbl[i]);
+  }
+  if (bad_type) rngcolor_release();
+  const bool close_failed = memfile_close() != 0;
+  return bad_type || close_failed ? 1 : 0;
+}
+
+std::uint8_t range_color_value(int data_type, int row, std::uint32_t value) {
+  const RngColorRow* r = rngcolor_row(row);
+  if (r == nullptr) return 0;
+  int b = 0;
+  switch (data_type) {
+    case kRangeSigned8:
+      b = thresholds_reached<std::int32_t>(*r, static_cast<std::int8_t>(value));
+      break;
+    case kRangeSigned16:
+      b = thresholds_reached<std::int32_t>(*r, static_cast<std::int16_t>(value));
+      break;
+    case kRangeSigned32:
+      b = thresholds_reached<std::int32_t>(*r, static_cast<std::int32_t>(value));
+      break;
+    case kRangeUnsigned8:
+      b = thresholds_reached<std::uint32_t>(*r, static_cast<std::uint8_t>(value));
+      break;
+    case kRangeUnsigned16:
+      b = thresholds_reached<std::uint32_t>(*r, static_cast<std::uint16_t>(value));
+      break;
+    default:
+      b = thresholds_reached<std::uint32_t>(*r, value);
+      break;
+  }
+  return b == 0 ? 0 : static_cast<std::uint8_t>(1u << (b - 1));
+}
+
+void poll_screen_change(int ignored, int check) { mark_pending_switch(ignored, check); }
