@@ -14,6 +14,7 @@
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
 #include "base/signals.h"
+#include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"

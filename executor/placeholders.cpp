@@ -5,17 +5,16 @@
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
+#include "executor/message_box.h"
 #include "executor/screen_events.h"
 #include "executor/screen_load.h"
 #include "base/mdi_keys.h"
 #include "executor/cursor_focus.h"
-#include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
-#include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
@@ -55,7 +54,6 @@ void listbox_line_draw(TouchSwitch* /*box*/, int /*row*/, int /*highlighted*/) {
 [[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
 
 // ---- conversion tables ----
-void gconv_table_build() {}
 void MakeScreenNameTbl() {}
 
 // ---- error box ----
@@ -100,8 +98,6 @@ void focus_block_check() {}
 void focus_frame_clear_kind12(const char* /*group*/) {}
 void saved_frame_clear(const char* /*group*/) {}
 
-// ---- automatic change ----
-
 // ---- key-in line ----
 KeyInLink* keyin_link = nullptr;
 void keyin_reset() {}
@@ -125,38 +121,12 @@ int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*
 void show_task_error_box(std::int32_t /*status*/, std::int32_t /*error1*/,
                          std::int32_t /*error2*/) {}
 
-// ---- popup steps ----
-// Every requested group is entered as a group change; no popup is open.
-int popup_open_decide(const char* /*current*/, const char* /*requested*/, std::uint8_t* target) {
-  *target = 0;
-  return 0;
-}
-void popups_exit(int /*back*/) {}
-void popup_open_note() {}
-void popup_close_note() {}
-void history_request_finish() {}
-void console_charset_reset() {}
-int cnc_key_ends_popups(std::int16_t /*code*/, int /*range*/) { return 0; }
-void focus_release_on_leave() {}
-void handlers_fire(int /*list*/, std::int32_t /*value*/) {}
+// ---- list and combo boxes of a loaded screen ----
 int listcombo_load_draw(std::int32_t /*screen*/) { return 0; }
-int autochg_apply() { return 0; }
 
-// ---- automatic-change requests ----
-// No requested number is ever known.
-std::int32_t autochg_resolve(const char* /*current*/, AutoChgRequest* /*request*/, int /*show*/) {
-  return static_cast<std::int32_t>(kAutoChgUnknown);
-}
-int autochg_validate(AutoChgRequest* /*request*/, int /*drop_shown*/, int /*show*/) { return -2; }
-int main_screen_check(const char* /*screen*/, int /*show*/) { return -1; }
-int softkey_cnc_blocked() { return 0; }
-
-// ---- input focus word ----
-void focus_word_select(const char* /*group*/) {}
-void focus_word_set(std::int16_t /*cursor_order*/) {}
-void focus_word_finish() {}
-void focus_word_stack_reset() {}
-void focus_word_stack_open() {}
+// ---- message boxes ----
+// The text box is not shown.
+void show_text_box_lang(const char* const* /*pairs*/, int /*index*/) {}
 
 // ---- key-in line and key dispatch ----
 void keyin_link_set(const TouchSwitch* /*sw*/) {}
