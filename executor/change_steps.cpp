@@ -171,14 +171,12 @@ void edge_rows_renew(std::int32_t s) {
   }
 }
 
-// Shows the message of a history result code; codes without one show
-// nothing.
-void hist_result_show(std::int16_t code) {
+// The message row of a history result code; -1 for a code without one.
+int hist_result_row(std::int16_t code) {
   for (const HistCodeRow& row : kHistCodes) {
-    if (row.code != code) continue;
-    show_text_box_lang(&kHistMessageTexts[0][0], row.row);
-    return;
+    if (row.code == code) return row.row;
   }
+  return -1;
 }
 
 void hist_file_number_store(int log, std::uint16_t number) {
@@ -274,7 +272,8 @@ void history_request_finish() {
   const bool log_known = log >= 0 && log < kMessageLogs;
   if (log_known && LogBlockMg[log].keep_filter == 0) LogBlockMg[log].time_filter = 0;
   if (request->result != 0) {
-    hist_result_show(request->result);
+    const int row = hist_result_row(request->result);
+    if (row >= 0) show_text_box_lang(&kHistMessageTexts[0][0], row);
   } else if (request->numbered == 1 && log_known) {
     hist_file_number_store(log, request->file_number);
   }
@@ -282,6 +281,12 @@ void history_request_finish() {
   f_free(request->name);
   f_free(request);
   linklist_remove(&LinkList, kHistRequestKey);
+}
+
+const char* hist_result_text(std::int16_t code, int language) {
+  const int row = hist_result_row(code);
+  if (row < 0 || language < 0 || language > 1) return nullptr;
+  return kHistMessageTexts[row][language];
 }
 
 void console_charset_reset() { set_char_set(0); }

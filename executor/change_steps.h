@@ -30,8 +30,12 @@ int autochg_apply();
 // Releases the operated screen's input focus before its group is left or
 // loaded again; a cached screen's parts are drawn afresh.
 void focus_release_on_leave();
-// Collects the first history request when it is finished.
+// Collects the first history output request when it is finished: shows the
+// message of its result code, or keeps its file number.
 void history_request_finish();
+// The message of a history result code in language 0 (English) or 1
+// (Japanese); null for a code without one.
+const char* hist_result_text(std::int16_t code, int language);
 // Puts the text console back on its first character set.
 void console_charset_reset();
 
