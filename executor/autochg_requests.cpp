@@ -27,7 +27,7 @@
 
 // Bits of autochg_flags that make the main position follow the group:
 // the eleven-number mode and a request of the QV function "swscreen".
-constexpr std::uint8_t kAutoChgGroupModes = 0x03;
+constexpr std::uint8_t kAutoChgGroupModes = kAutoChgElevenNumbers | kAutoChgByFunction;
 // In those modes a requested number above this counts as none.
 constexpr std::uint16_t kAutoChgNumberMax = 65500;
 // Bit of the software information byte: the CNC function keys are always

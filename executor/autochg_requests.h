@@ -11,6 +11,8 @@
 
 // Bit of an autochg_resolve result: a requested number is unknown.
 constexpr std::uint32_t kAutoChgUnknown = 0x80000000u;
+// Range of cnc_key_ends_popups that takes every hand-over code, 232 to 253.
+constexpr int kCncKeyRange = 14;
 
 // The screen index of the first "AUTOCHG.TXT" row with that CNC screen
 // number; -1 when none or its screen is not registered.
