@@ -154,6 +154,10 @@ extern "C" [[noreturn]] void __wrap__Z19memory_fatal_screeniPKc(int /*kind*/,
 }
 extern "C" [[noreturn]] void __wrap__Z18fatal_error_screenv() { throw qvfuzz::StopScreen{}; }
 
+// The error box a reader shows for bad data is answered with OK at once: the
+// box itself waits on touches and keys no fuzz input gives.
+extern "C" int __wrap__Z14show_error_boxv() { return 0; }
+
 // "TARGET --join-seed OUT FILE..." writes a seed and exits; otherwise the
 // malloc hooks of run_to_stop are installed and libFuzzer goes on.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
