@@ -107,13 +107,6 @@ void keyin_reset() {}
 void key_part_press(std::int16_t /*key*/) {}
 void key_part_release(std::int16_t /*key*/) {}
 
-// ---- screen load and group set-up ----
-// The screens of a group are not loaded: the tables as they stand are run.
-int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*/,
-                    std::uint8_t* /*flags*/) {
-  return 0;
-}
-
 // ---- main loop ----
 // No alarm screen is ever asked for.
 

@@ -139,17 +139,41 @@ TEST_F(AutoChangeTest, ResolveTurnsNumbersIntoNamesAndThePositionsToChange) {
   const ResolveRow rows[] = {
       {"single mode: the main number only", 0, "MAIN", {200, 101}, 1, {"POP", "", "", ""}},
       {"single mode: number 0 changes nothing", 0, "MAIN", {0}, 0, {"", "", "", ""}},
-      {"eleven: another group and its sub-screens", eleven, "POP", {100, 103, 0}, 0x3,
+      {"eleven: another group and its sub-screens",
+       eleven,
+       "POP",
+       {100, 103, 0},
+       0x3,
        {"MAIN", "SUBX", "", ""}},
-      {"eleven: the group shown needs no main change", eleven, "main", {100, 0, 103}, 0x4,
+      {"eleven: the group shown needs no main change",
+       eleven,
+       "main",
+       {100, 0, 103},
+       0x4,
        {"MAIN", "", "SUBX", ""}},
-      {"eleven: the group shown alone stays a change", eleven, "MAIN", {100}, 0x1,
+      {"eleven: the group shown alone stays a change",
+       eleven,
+       "MAIN",
+       {100},
+       0x1,
        {"MAIN", "", "", ""}},
-      {"eleven: main number 0 keeps the current group", eleven, "MAIN", {0, 101}, 0x2,
+      {"eleven: main number 0 keeps the current group",
+       eleven,
+       "MAIN",
+       {0, 101},
+       0x2,
        {"MAIN", "SUBA", "", ""}},
-      {"eleven: above 65500 counts as no request", eleven, "MAIN", {65501, 65535, 102}, 0x4,
+      {"eleven: above 65500 counts as no request",
+       eleven,
+       "MAIN",
+       {65501, 65535, 102},
+       0x4,
        {"MAIN", "", "SUBB", ""}},
-      {"eleven: positions past the group are dropped", eleven, "MAIN", {200, 101, 102}, 0x1,
+      {"eleven: positions past the group are dropped",
+       eleven,
+       "MAIN",
+       {200, 101, 102},
+       0x1,
        {"POP", "", "", ""}},
   };
   for (const ResolveRow& row : rows) {
@@ -167,13 +191,11 @@ TEST_F(AutoChangeTest, ResolveTurnsNumbersIntoNamesAndThePositionsToChange) {
 
 TEST_F(AutoChangeTest, AnUnknownNumberRaisesTheReadyBitAndIsShownOnlyWhenAsked) {
   request({100, 555});
-  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 0)),
-            kAutoChgUnknown);
+  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 0)), kAutoChgUnknown);
   EXPECT_TRUE(ready_bit());
   EXPECT_EQ(boxes(), "");
 
-  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 1)),
-            kAutoChgUnknown);
+  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 1)), kAutoChgUnknown);
   EXPECT_EQ(boxes(), "Auto change QV screen\nnumber not found.\n(No.00555)\n");
 
   tovi_sim::pmc_set_bit(1, kAreaR, kReadyByte, kReadyBit, false);
@@ -230,7 +252,8 @@ TEST_F(AutoChangeTest, MainScreenCheckAnswersTheKindAndNamesTheScreenInItsBox) {
     const char* screen;
     int result;
   } rows[] = {{"MAIN", 0}, {"POP", 1}, {"SUBA", -2}, {"main", -1}, {"NONE", -1}};
-  for (const auto& row : rows) EXPECT_EQ(main_screen_check(row.screen, 0), row.result) << row.screen;
+  for (const auto& row : rows)
+    EXPECT_EQ(main_screen_check(row.screen, 0), row.result) << row.screen;
   EXPECT_EQ(boxes(), "");
   EXPECT_EQ(main_screen_check("SUBA", 1), -2);
   EXPECT_EQ(boxes(), "This screen is not main\nscreen.\nInternal name:SUBA\n");
@@ -247,8 +270,8 @@ TEST_F(AutoChangeTest, ConversionTableGivesNumbersIndexesAndTheLetterNames) {
     std::int16_t cnc;
     const char* screen;  // null: not registered
   } rows[] = {
-      {0, 0, 0, 100, "MAIN"},      {4, 0, 0, 200, "POP"},    {5, 'L', 0, 300, "L00"},
-      {6, 0, 0, 301, "LAB"},       {7, 'M', 7, -2, "M7"},    {8, 0, 0, 400, nullptr},
+      {0, 0, 0, 100, "MAIN"}, {4, 0, 0, 200, "POP"}, {5, 'L', 0, 300, "L00"},
+      {6, 0, 0, 301, "LAB"},  {7, 'M', 7, -2, "M7"}, {8, 0, 0, 400, nullptr},
   };
   for (const auto& r : rows) {
     const GconvScrnNoRow& g = gconvscrnno_tbl[r.row];
@@ -334,8 +357,8 @@ TEST_F(AutoChangeTest, CncFunctionKeysEndThePopupsWithinTheirRange) {
     std::int16_t code;
     int range;
     int result;
-  } rows[] = {{231, 0, 0},  {232, 0, 1},     {239, 0, 1},           {240, 0, 0},
-              {253, 14, 1}, {254, 14, 0},    {0x01E8, 0, 1},        {-1, 14, 0}};
+  } rows[] = {{231, 0, 0},  {232, 0, 1},  {239, 0, 1},    {240, 0, 0},
+              {253, 14, 1}, {254, 14, 0}, {0x01E8, 0, 1}, {-1, 14, 0}};
   for (const auto& row : rows) {
     return_pending = 0;
     EXPECT_EQ(cnc_key_ends_popups(row.code, row.range), row.result) << row.code;
