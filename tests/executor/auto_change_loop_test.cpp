@@ -9,8 +9,10 @@
 
 #include "base/autochg.h"
 #include "base/env_settings.h"
+#include "base/error_box.h"
 #include "base/startup_config.h"
 #include "executor/group_lookup.h"
+#include "executor/power_on.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
 #include "tovi_sim.h"
@@ -62,8 +64,10 @@ class AutoChangeLoopTest : public ScreenLoopFixture {
     autochg_sig[kAutoChgAck] = {kAreaR, 210, 1};
     autochg_sig[kAutoChgKeyMode] = {kPmcSignalNone, 0, 0};
     autochg_sig[kAutoChgReady] = {kAreaR, 210, 3};
+    init_scrn = 1;  // the screens are up: boxes are drawn
   }
   void TearDown() override {
+    init_scrn = 0;
     for (PmcSignalDesc& s : dramAutoChgCntl.sig) s = {kPmcSignalNone, 0, 0};
     dramAutoChgCntl.enabled = 0;
     autochg_tbl = nullptr;
@@ -92,10 +96,16 @@ TEST_F(AutoChangeLoopTest, ARequestKeepingTheMainScreenExchangesASubScreenInTheR
     EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 210, 1));   // acknowledged
     EXPECT_FALSE(tovi_sim::pmc_get_bit(1, kAreaR, 210, 3));  // not refused
 
-    // A sub-screen that position 1 may not take is refused: the ready bit
-    // goes up, the request is acknowledged and nothing changes.
+    // A sub-screen that position 1 may not take is refused: an error box
+    // waits for OK, then the ready bit goes up, the request is acknowledged
+    // and nothing changes.
     tovi_sim::pmc_set_word(1, kAreaR, 202, 100);
     tovi_sim::pmc_set_bit(1, kAreaR, 210, 0, false);
+    ASSERT_EQ(tovi_sim::run_for(20), RunStatus::kConditionHeld);
+    EXPECT_STREQ(errbox_lines.line[0], "This subscreen doesn't");
+    EXPECT_STREQ(errbox_lines.line[3], "(No.00100)");
+    EXPECT_FALSE(tovi_sim::pmc_get_bit(1, kAreaR, 210, 3));
+    tovi_sim::press_key(149);
     ASSERT_EQ(tovi_sim::run_for(20), RunStatus::kConditionHeld);
     EXPECT_EQ(scrn_grp_member("MAIN", 1), scrn_name_index("SUBX"));
     EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 210, 3));

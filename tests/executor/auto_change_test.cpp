@@ -11,6 +11,7 @@
 
 #include "base/autochg.h"
 #include "base/env_settings.h"
+#include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/text_conv.h"
 #include "executor/autochg_requests.h"
@@ -20,7 +21,7 @@
 #include "executor/group_run.h"
 #include "executor/power_on.h"
 #include "executor/screen_events.h"
-#include "support/console_printed.h"
+#include "script/runners.h"
 #include "support/screen_fixture.h"
 #include "tovi_sim.h"
 
@@ -84,9 +85,11 @@ class AutoChangeTest : public ScreenTablesTest {
     autochg_sig[kAutoChgReady] = {kAreaR, kReadyByte, kReadyBit};
     autochg_req = {};
     autochg_req.autochg_flags = kAutoChgElevenNumbers;
-    console_start_ = tovi_sim::console_text().size();
+    errbox_lines.count = 0;
+    ScriptType = 1;
   }
   void TearDown() override {
+    ScriptType = 0;
     QVOutside_MajorVer = 0;
     QVOutside_MinorVer = 0;
     dramAutoChgCntl.enabled = 0;
@@ -112,13 +115,16 @@ class AutoChangeTest : public ScreenTablesTest {
     for (const auto& n : autochg_req.names) out.emplace_back(n);
     return out;
   }
-  // The text the error boxes printed since the test began.
-  std::string boxes() const {
-    return qvtest::printed_text(tovi_sim::console_text().substr(console_start_));
+  // The lines of the error box asked for since the last call (while a
+  // script runs the box itself shows nothing and does not wait).
+  static std::string boxes() {
+    std::string out;
+    for (int i = 0; i < errbox_lines.count; ++i) out += std::string(errbox_lines.line[i]) + "\n";
+    errbox_lines.count = 0;
+    return out;
   }
   static bool ready_bit() { return tovi_sim::pmc_get_bit(1, kAreaR, kReadyByte, kReadyBit); }
 
-  std::size_t console_start_ = 0;
   std::uint8_t cache8_[kScreens];
   char names8_[kScreens][kScreenNameSize];
 };
@@ -201,7 +207,7 @@ TEST_F(AutoChangeTest, AnUnknownNumberRaisesTheReadyBitAndIsShownOnlyWhenAsked) 
   tovi_sim::pmc_set_bit(1, kAreaR, kReadyByte, kReadyBit, false);
   EXPECT_EQ(autochg_resolve_one(7, &autochg_req, 1), 0);
   EXPECT_TRUE(ready_bit());
-  EXPECT_NE(boxes().find("Auto change screen number\nnot found.\n(No.00007)\n"), std::string::npos);
+  EXPECT_EQ(boxes(), "Auto change screen number\nnot found.\n(No.00007)\n");
 
   strcpy(autochg_req.names[3], "SUBB");
   EXPECT_EQ(autochg_resolve_one(200, &autochg_req, 1), 1);
@@ -236,13 +242,11 @@ TEST_F(AutoChangeTest, ValidateRefusesForeignAndDoubledSubScreens) {
   EXPECT_EQ(boxes(),
             "This subscreen doesn't\nbelong to the subscreen\nconfiguration group.\n(No.00102)\n");
 
-  // SUBX asked for at both positions: refused once, with the first number.
-  const std::size_t before = tovi_sim::console_text().size();
+  // SUBX asked for at both positions: refused, with the first number.
   request({100, 103, 103});
   autochg_resolve("MAIN", &autochg_req, 1);
   EXPECT_EQ(autochg_validate(&autochg_req, 0, 1), -2);
-  EXPECT_EQ(qvtest::printed_text(tovi_sim::console_text().substr(before)),
-            "Auto change number Error.\nsame screens.(In command)\n(No.00103)\n");
+  EXPECT_EQ(boxes(), "Auto change number Error.\nsame screens.(In command)\n(No.00103)\n");
   // Nothing was exchanged.
   EXPECT_EQ(scrn_grp_member("MAIN", 1), scrn_name_index("SUBA"));
 }
