@@ -148,8 +148,7 @@ void focused_switch_release(std::int32_t s) {
   const std::int16_t index = fld_tsw_idx[s];
   pressed_switch = index;
   TouchSwitch* switches = tsw_switches(s);
-  if (fld_focus[s][0] != 0 && switches != nullptr && index >= 0 &&
-      index < tsw_switch_count(s)) {
+  if (fld_focus[s][0] != 0 && switches != nullptr && index >= 0 && index < tsw_switch_count(s)) {
     if (switches[index].state == 1) tsw_toggle_pressed(switches);
     key_part_release(switches[index].watch);
   }

@@ -9,9 +9,9 @@
 #include <cstdint>
 
 // Answers of popup_open_decide.
-constexpr int kPopupOpens = 0;       // enter the group (*popup: 1 as a popup)
-constexpr int kPopupAlreadyUp = 2;   // the group is the one shown on top
-constexpr int kPopupNoThird = 3;     // two popups are open: no third one
+constexpr int kPopupOpens = 0;      // enter the group (*popup: 1 as a popup)
+constexpr int kPopupAlreadyUp = 2;  // the group is the one shown on top
+constexpr int kPopupNoThird = 3;    // two popups are open: no third one
 
 // How the requested group is entered from the current one, by its kind in
 // "AUTOCHG.TXT"; a main screen requested over popups closes them all.

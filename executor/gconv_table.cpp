@@ -93,5 +93,6 @@ void autochg_response_set(const char* name, int position, AutoChgRequest* reques
     request->names[position][0] = '\0';
     request->response[position] = -1;
   }
-  if (eleven || position == 0) autochg_write_screen_no(value, static_cast<std::int16_t>(position), request);
+  if (eleven || position == 0)
+    autochg_write_screen_no(value, static_cast<std::int16_t>(position), request);
 }

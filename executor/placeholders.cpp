@@ -6,7 +6,6 @@
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
-#include "executor/message_box.h"
 #include "executor/screen_events.h"
 #include "executor/screen_load.h"
 #include "executor/cursor_focus.h"
@@ -37,8 +36,6 @@ void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* w
 
 // ---- input pad ----
 void pad_labels_init() {}
-
-// ---- conversion tables ----
 
 // ---- group run and screen loop ----
 std::int16_t popup_focus_levels = 0;
@@ -80,16 +77,6 @@ void keyin_reset() {}
 // The data fields carry no pressed colours yet: nothing is redrawn.
 void key_part_press(std::int16_t /*key*/) {}
 void key_part_release(std::int16_t /*key*/) {}
-
-// ---- screen load and group set-up ----
-// The screens of a group are not loaded: the tables as they stand are run.
-int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*/,
-                    std::uint8_t* /*flags*/) {
-  return 0;
-}
-
-// ---- main loop ----
-// No alarm screen is ever asked for.
 
 // ---- key-in line and key dispatch ----
 void keyin_link_set(const TouchSwitch* /*sw*/) {}

@@ -114,7 +114,9 @@ void handlers_run(const HandlerRun* runs, int n) {
   }
 }
 
-bool filter_holds(std::int32_t filter, std::int32_t value) { return filter == -1 || filter == value; }
+bool filter_holds(std::int32_t filter, std::int32_t value) {
+  return filter == -1 || filter == value;
+}
 
 }  // namespace
 
@@ -144,8 +146,8 @@ void focus_word_set(std::int16_t cursor_order) {
     if (cursor_order != 0) {
       focus_word_wait();
       const std::uint16_t kept = fw.value & (kFocusWordDone | kFocusWordDone2);
-      fw.value = static_cast<std::uint16_t>(
-          (kept | static_cast<std::uint16_t>(cursor_order)) & ~kFocusWordDone);
+      fw.value = static_cast<std::uint16_t>((kept | static_cast<std::uint16_t>(cursor_order)) &
+                                            ~kFocusWordDone);
       focus_word_write();
     } else {
       focus_word_finish();
@@ -216,8 +218,8 @@ void handlers_fire_value(std::int32_t value) {
   const int n = handlers_collect(
       kHandlersFocusValue,
       [value, screen](const HandlerEntry& e) {
-        const bool in_range = e.value2 == -1 || e.value3 == -1 ||
-                              (e.value2 <= value && value <= e.value3);
+        const bool in_range =
+            e.value2 == -1 || e.value3 == -1 || (e.value2 <= value && value <= e.value3);
         return in_range && filter_holds(e.value, screen);
       },
       runs);

@@ -32,9 +32,9 @@ constexpr int kFocusWordLevels = 2;
 struct FocusWordState {
   std::uint8_t kind;  // VarRefKind of the word, 0 none
   SignalLocation location;
-  std::uint16_t value;       // last value written
-  std::int16_t number;       // last focus number written, 0 none
-  std::uint32_t done_tick;   // clock of the last completion, 0 never
+  std::uint16_t value;      // last value written
+  std::int16_t number;      // last focus number written, 0 none
+  std::uint32_t done_tick;  // clock of the last completion, 0 never
   struct Level {
     std::uint8_t kind;
     SignalLocation location;

@@ -113,7 +113,8 @@ void live_parts_bring_up(std::int32_t s) {
   if (field_attr_list != nullptr && field_attr_list[s].count > 0) {
     field_attr_update(&field_attr_list[s]);
   }
-  if (field_str_list != nullptr && field_str_list[s].count > 0) field_str_update(&field_str_list[s]);
+  if (field_str_list != nullptr && field_str_list[s].count > 0)
+    field_str_update(&field_str_list[s]);
   if (disp_parts_list != nullptr && disp_parts_list[s].count > 0) {
     update_touch_parts(&disp_parts_list[s],
                        disp_parts_edge_p != nullptr ? disp_parts_edge_p[s] : nullptr);
@@ -235,7 +236,8 @@ int scrn_mcd_load(const char* member) {
 }
 
 int scrn_crt_load(const char* member, std::int16_t flag, std::int16_t* ctrl_words) {
-  FieldPartRec** slot = key_limit != nullptr && screen_valid(op_scrn) ? &key_limit[op_scrn] : nullptr;
+  FieldPartRec** slot =
+      key_limit != nullptr && screen_valid(op_scrn) ? &key_limit[op_scrn] : nullptr;
   const int r = crt_file_load(member, slot, flag, ctrl_words);
   if (r == 0) return 0;
   err_print(member);
@@ -278,6 +280,47 @@ int scrn_files_load(const char* screen, int position) {
   r = scrn_mcd_load(member);
   if (r != 0) return r;
   return listcombo_load_draw(op_scrn);
+}
+
+int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags) {
+  int focus_pos = -1;
+  if (n > kAutoChgPositions) n = kAutoChgPositions;
+  for (int i = 1; i < n; ++i) {
+    const char* name = request->names[i];
+    if (name[0] == '\0') continue;
+    const std::int16_t old = scrn_grp_member(group, i);
+    const std::int16_t screen = scrn_name_index(name);
+    if (screen < 0) {
+      err_print("too many sub screen number\n");
+      return -1;
+    }
+    op_scrn = old;
+    scrn_lists_select(old);
+    keyin_end_field();
+    op_scrn = screen;
+    scrn_grp_member_exchange(group, old, screen, 1);
+    if (scrn_files_load(name, i) != 0) {
+      err_print("change sub screen data error\n");
+      err_printf("Internal name(Main:%s->Sub:%s.crt)\n", group, name);
+      err_printf("Windows name(Main:%s->Sub:%s)\n", DesignName(group).text, DesignName(name).text);
+      return -1;
+    }
+    key_table_update_pos(group, name, i);
+    if (keyin_link != nullptr) keyin_unlinked = 1;
+    tsw_outputs_reset(op_scrn);
+    if (screen_valid(old) && fld_focus != nullptr && fld_focus[old][0] != 0 &&
+        fld_focus[old][1] != 0) {
+      focus_word_finish();
+      if (focus_pos < 0) focus_pos = i;
+    }
+    op_scrn = old;
+    scrn_lists_select(old);
+    scrn_leave();
+  }
+  if (focus_pos >= 0 && focus_after_subscreen(group, request->names[focus_pos], focus_pos) != 0) {
+    *flags |= kSubscrnFocusMoved;
+  }
+  return 0;
 }
 
 int _setup(const char* group) {

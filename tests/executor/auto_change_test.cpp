@@ -11,6 +11,7 @@
 
 #include "base/autochg.h"
 #include "base/env_settings.h"
+#include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/text_conv.h"
 #include "executor/autochg_requests.h"
@@ -20,7 +21,7 @@
 #include "executor/group_run.h"
 #include "executor/power_on.h"
 #include "executor/screen_events.h"
-#include "support/console_printed.h"
+#include "script/runners.h"
 #include "support/screen_fixture.h"
 #include "tovi_sim.h"
 
@@ -84,9 +85,11 @@ class AutoChangeTest : public ScreenTablesTest {
     autochg_sig[kAutoChgReady] = {kAreaR, kReadyByte, kReadyBit};
     autochg_req = {};
     autochg_req.autochg_flags = kAutoChgElevenNumbers;
-    console_start_ = tovi_sim::console_text().size();
+    errbox_lines.count = 0;
+    ScriptType = 1;
   }
   void TearDown() override {
+    ScriptType = 0;
     QVOutside_MajorVer = 0;
     QVOutside_MinorVer = 0;
     dramAutoChgCntl.enabled = 0;
@@ -112,13 +115,16 @@ class AutoChangeTest : public ScreenTablesTest {
     for (const auto& n : autochg_req.names) out.emplace_back(n);
     return out;
   }
-  // The text the error boxes printed since the test began.
-  std::string boxes() const {
-    return qvtest::printed_text(tovi_sim::console_text().substr(console_start_));
+  // The lines of the error box asked for since the last call (while a
+  // script runs the box itself shows nothing and does not wait).
+  static std::string boxes() {
+    std::string out;
+    for (int i = 0; i < errbox_lines.count; ++i) out += std::string(errbox_lines.line[i]) + "\n";
+    errbox_lines.count = 0;
+    return out;
   }
   static bool ready_bit() { return tovi_sim::pmc_get_bit(1, kAreaR, kReadyByte, kReadyBit); }
 
-  std::size_t console_start_ = 0;
   std::uint8_t cache8_[kScreens];
   char names8_[kScreens][kScreenNameSize];
 };
@@ -139,17 +145,41 @@ TEST_F(AutoChangeTest, ResolveTurnsNumbersIntoNamesAndThePositionsToChange) {
   const ResolveRow rows[] = {
       {"single mode: the main number only", 0, "MAIN", {200, 101}, 1, {"POP", "", "", ""}},
       {"single mode: number 0 changes nothing", 0, "MAIN", {0}, 0, {"", "", "", ""}},
-      {"eleven: another group and its sub-screens", eleven, "POP", {100, 103, 0}, 0x3,
+      {"eleven: another group and its sub-screens",
+       eleven,
+       "POP",
+       {100, 103, 0},
+       0x3,
        {"MAIN", "SUBX", "", ""}},
-      {"eleven: the group shown needs no main change", eleven, "main", {100, 0, 103}, 0x4,
+      {"eleven: the group shown needs no main change",
+       eleven,
+       "main",
+       {100, 0, 103},
+       0x4,
        {"MAIN", "", "SUBX", ""}},
-      {"eleven: the group shown alone stays a change", eleven, "MAIN", {100}, 0x1,
+      {"eleven: the group shown alone stays a change",
+       eleven,
+       "MAIN",
+       {100},
+       0x1,
        {"MAIN", "", "", ""}},
-      {"eleven: main number 0 keeps the current group", eleven, "MAIN", {0, 101}, 0x2,
+      {"eleven: main number 0 keeps the current group",
+       eleven,
+       "MAIN",
+       {0, 101},
+       0x2,
        {"MAIN", "SUBA", "", ""}},
-      {"eleven: above 65500 counts as no request", eleven, "MAIN", {65501, 65535, 102}, 0x4,
+      {"eleven: above 65500 counts as no request",
+       eleven,
+       "MAIN",
+       {65501, 65535, 102},
+       0x4,
        {"MAIN", "", "SUBB", ""}},
-      {"eleven: positions past the group are dropped", eleven, "MAIN", {200, 101, 102}, 0x1,
+      {"eleven: positions past the group are dropped",
+       eleven,
+       "MAIN",
+       {200, 101, 102},
+       0x1,
        {"POP", "", "", ""}},
   };
   for (const ResolveRow& row : rows) {
@@ -167,19 +197,17 @@ TEST_F(AutoChangeTest, ResolveTurnsNumbersIntoNamesAndThePositionsToChange) {
 
 TEST_F(AutoChangeTest, AnUnknownNumberRaisesTheReadyBitAndIsShownOnlyWhenAsked) {
   request({100, 555});
-  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 0)),
-            kAutoChgUnknown);
+  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 0)), kAutoChgUnknown);
   EXPECT_TRUE(ready_bit());
   EXPECT_EQ(boxes(), "");
 
-  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 1)),
-            kAutoChgUnknown);
+  EXPECT_EQ(static_cast<std::uint32_t>(autochg_resolve("MAIN", &autochg_req, 1)), kAutoChgUnknown);
   EXPECT_EQ(boxes(), "Auto change QV screen\nnumber not found.\n(No.00555)\n");
 
   tovi_sim::pmc_set_bit(1, kAreaR, kReadyByte, kReadyBit, false);
   EXPECT_EQ(autochg_resolve_one(7, &autochg_req, 1), 0);
   EXPECT_TRUE(ready_bit());
-  EXPECT_NE(boxes().find("Auto change screen number\nnot found.\n(No.00007)\n"), std::string::npos);
+  EXPECT_EQ(boxes(), "Auto change screen number\nnot found.\n(No.00007)\n");
 
   strcpy(autochg_req.names[3], "SUBB");
   EXPECT_EQ(autochg_resolve_one(200, &autochg_req, 1), 1);
@@ -214,13 +242,11 @@ TEST_F(AutoChangeTest, ValidateRefusesForeignAndDoubledSubScreens) {
   EXPECT_EQ(boxes(),
             "This subscreen doesn't\nbelong to the subscreen\nconfiguration group.\n(No.00102)\n");
 
-  // SUBX asked for at both positions: refused once, with the first number.
-  const std::size_t before = tovi_sim::console_text().size();
+  // SUBX asked for at both positions: refused, with the first number.
   request({100, 103, 103});
   autochg_resolve("MAIN", &autochg_req, 1);
   EXPECT_EQ(autochg_validate(&autochg_req, 0, 1), -2);
-  EXPECT_EQ(qvtest::printed_text(tovi_sim::console_text().substr(before)),
-            "Auto change number Error.\nsame screens.(In command)\n(No.00103)\n");
+  EXPECT_EQ(boxes(), "Auto change number Error.\nsame screens.(In command)\n(No.00103)\n");
   // Nothing was exchanged.
   EXPECT_EQ(scrn_grp_member("MAIN", 1), scrn_name_index("SUBA"));
 }
@@ -230,7 +256,8 @@ TEST_F(AutoChangeTest, MainScreenCheckAnswersTheKindAndNamesTheScreenInItsBox) {
     const char* screen;
     int result;
   } rows[] = {{"MAIN", 0}, {"POP", 1}, {"SUBA", -2}, {"main", -1}, {"NONE", -1}};
-  for (const auto& row : rows) EXPECT_EQ(main_screen_check(row.screen, 0), row.result) << row.screen;
+  for (const auto& row : rows)
+    EXPECT_EQ(main_screen_check(row.screen, 0), row.result) << row.screen;
   EXPECT_EQ(boxes(), "");
   EXPECT_EQ(main_screen_check("SUBA", 1), -2);
   EXPECT_EQ(boxes(), "This screen is not main\nscreen.\nInternal name:SUBA\n");
@@ -247,8 +274,8 @@ TEST_F(AutoChangeTest, ConversionTableGivesNumbersIndexesAndTheLetterNames) {
     std::int16_t cnc;
     const char* screen;  // null: not registered
   } rows[] = {
-      {0, 0, 0, 100, "MAIN"},      {4, 0, 0, 200, "POP"},    {5, 'L', 0, 300, "L00"},
-      {6, 0, 0, 301, "LAB"},       {7, 'M', 7, -2, "M7"},    {8, 0, 0, 400, nullptr},
+      {0, 0, 0, 100, "MAIN"}, {4, 0, 0, 200, "POP"}, {5, 'L', 0, 300, "L00"},
+      {6, 0, 0, 301, "LAB"},  {7, 'M', 7, -2, "M7"}, {8, 0, 0, 400, nullptr},
   };
   for (const auto& r : rows) {
     const GconvScrnNoRow& g = gconvscrnno_tbl[r.row];
@@ -334,8 +361,8 @@ TEST_F(AutoChangeTest, CncFunctionKeysEndThePopupsWithinTheirRange) {
     std::int16_t code;
     int range;
     int result;
-  } rows[] = {{231, 0, 0},  {232, 0, 1},     {239, 0, 1},           {240, 0, 0},
-              {253, 14, 1}, {254, 14, 0},    {0x01E8, 0, 1},        {-1, 14, 0}};
+  } rows[] = {{231, 0, 0},  {232, 0, 1},  {239, 0, 1},    {240, 0, 0},
+              {253, 14, 1}, {254, 14, 0}, {0x01E8, 0, 1}, {-1, 14, 0}};
   for (const auto& row : rows) {
     return_pending = 0;
     EXPECT_EQ(cnc_key_ends_popups(row.code, row.range), row.result) << row.code;

@@ -214,8 +214,9 @@ TEST_F(HistoryRequestTest, AFinishedRequestIsCollectedAndOneInProgressStays) {
   HistOutRequest* working = add(1, 0, 0);
   history_request_finish();
   EXPECT_EQ(LinkList.count, 1u);
+  // A result without a message shows nothing.
   working->state = 2;
-  working->result = 2201;
+  working->result = 6;
   LogBlockMg[0].time_filter = 1;
   LogBlockMg[0].keep_filter = 0;
   history_request_finish();

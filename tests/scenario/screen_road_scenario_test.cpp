@@ -500,8 +500,8 @@ TEST_F(ScreenRoadScenario, TheScreenWithEveryCrtRecordKindLoadsAtPowerOn) {
 
 // The PMC asks for the CNC screen number of SETUP (12802 in "AUTOCHG.TXT"):
 // the runtime changes the group, answers with the number of the screen now
-// shown and acknowledges. An unknown number shows the error box, which waits
-// for OK; then the group stays and the ready bit rises.
+// shown and acknowledges. An unknown number leaves the group, raises the
+// ready bit and shows an error box; the request is acknowledged after OK.
 TEST_F(ScreenRoadScenario, ThePmcRequestsAScreenByItsCncScreenNumber) {
   const qvtest::ProcessResult r = run(
       "ticks: 2000\n"
@@ -517,19 +517,15 @@ TEST_F(ScreenRoadScenario, ThePmcRequestsAScreenByItsCncScreenNumber) {
       "  - pmc: {address: \"R200\", word: 4711}\n"
       "  - pmc: {address: \"R210.0\", value: 0}\n"
       "  - wait: 100\n"
-      // The error box in the middle of the screen, its OK button below the lines.
-      "  - expect: {text: {text: \"(No.04711)\", x: 216, y: 213}}\n"
-      "  - touch: {x: 320, y: 274}\n"
-      "  - wait: 10\n"
-      "  - release:\n"
-      "  - wait: 100\n"
-      "  - expect: {pmc: [{address: \"R110.1\", value: 1}, {address: \"R210.3\", value: 1}]}\n"
-      "  - expect: {pmc: {address: \"R210.1\", value: 0}}\n",
+      "  - expect: {text: \"Auto change QV screen\"}\n"
+      "  - expect: {text: \"(No.04711)\"}\n"
+      "  - expect: {pmc: [{address: \"R110.1\", value: 1}, {address: \"R210.3\", value: 1},"
+      " {address: \"R210.1\", value: 1}]}\n"
+      "  - key: 149\n"
+      "  - wait: 50\n"
+      "  - expect: {pmc: [{address: \"R110.1\", value: 1}, {address: \"R210.1\", value: 0}]}\n",
       {{"QVINTENV.DAT", kAutoChangeSignals}});
   EXPECT_EQ(r.status, 0) << r.err;
-  const std::string texts = qvtest::slurp(out() / "texts.txt");
-  EXPECT_NE(texts.find(" Auto change QV screen\n"), std::string::npos) << texts;
-  EXPECT_NE(texts.find(" number not found.\n"), std::string::npos) << texts;
 }
 
 // In key mode the requested number names a CNC screen: function key 232
