@@ -8,7 +8,8 @@
 // Time rules (deterministic mode):
 //  - f_os_wait_tim(n) advances n ticks (0 advances one tick);
 //  - polling calls (f_clock and the key, touch, screen, PMC and CNC reads)
-//    are counted; 64 in a row without another kind of call advance
+//    are counted (f__getviewcoord too, which converts each touch read);
+//    64 in a row without another kind of call advance
 //    the clock by one tick;
 //  - a wait on a taken semaphore jumps from event to event until the
 //    semaphore is free; with no event left the run stops with
