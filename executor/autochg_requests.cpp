@@ -77,7 +77,7 @@ void number_line(char* out, unsigned number) {
 void design_line(char* out, std::size_t size, const char* screen) {
   const DesignName design(screen);
   if (design.found) {
-    std::snprintf(out, size, "%s", design.text);
+    copy_text(out, size, design.text);
   } else {
     std::snprintf(out, size, "Internal name:%s", screen);
   }
