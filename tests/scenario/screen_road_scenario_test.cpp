@@ -420,6 +420,40 @@ TEST_F(ScreenRoadScenario, AlternateSwitchInvertsItsBitAndOnlyThePartsOfThatBitA
   }
 }
 
+// A cached group shown again draws its parts afresh in their present states,
+// whether it comes back by a screen call or by the operator's return from
+// the CNC screen.
+TEST_F(ScreenRoadScenario, AGroupShownAgainDrawsItsPartsInTheirStates) {
+  const char* returns[] = {
+      // SETUP's screen call of MAIN.
+      "  - tap: {x: 360, y: 430}\n"
+      "  - wait: 60\n"
+      "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n"
+      "  - tap: {x: 80, y: 430}\n",
+      // The CNC screen and the operator's choice of MAIN.
+      "  - fkey: POS\n"
+      "  - wait: 60\n"
+      "  - expect: {display_owner: cnc}\n"
+      "  - cnc_screen_done: 0x3201\n",
+  };
+  for (const char* back : returns) {
+    SCOPED_TRACE(back);
+    const qvtest::ProcessResult r = run(
+        std::string("ticks: 1500\n"
+                    "steps:\n"
+                    "  - wait: 300\n"
+                    "  - tap: {x: 220, y: 430}\n"
+                    "  - wait: 20\n"
+                    "  - expect: {pmc: {address: \"R100.1\", value: 1}}\n") +
+        back +
+        "  - wait: 60\n"
+        "  - expect: {pmc: {address: \"R110.0\", value: 1}}\n" +
+        face(kAlternateButton, kPressed) + lamp(kLamp1001, kLampOn) +
+        face(kMomentaryButton, kReleased) + lamp(kLamp1000, kReleased));
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 // Colour sets: the lowest bit set in R101 picks the colour set of its lamp;
 // the value of R102 picks one by the ranges of "RNGCOLOR.TXT" (10, 20, 30).
 TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange) {
