@@ -119,7 +119,8 @@ bool power_on(const char* container, const char* machine_file, const char* lib_d
   runtime.main_task1 = timed_task1;
   static qvsim::Runner runner(kPowerOnBudget);
   runner.start(runtime, machine.standins);
-  if (!wait_for_group(kMainBit, kPowerOnBudget)) return fail("the start-up group MAIN never showed");
+  if (!wait_for_group(kMainBit, kPowerOnBudget))
+    return fail("the start-up group MAIN never showed");
   tovi_sim::run_for(100);
   return true;
 }
