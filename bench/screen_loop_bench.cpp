@@ -84,6 +84,9 @@ bool measure_changes(double pass, ChangeCost* out) {
   std::uint32_t ticks[2] = {};
   for (int i = 0; i < 2 * kChanges; ++i) {
     const bool to_setup = group_shown(kMainBit);
+    // The simulation's draw log starts over (keeping its records), so that
+    // the figures leave out its growth: the first touch of fresh memory.
+    tovi_sim::clear_draw_log();
     const double start = task_cpu_us();
     const std::uint32_t first_tick = tovi_sim::clock();
     if (!change_to(to_setup ? kMainTapX : kSetupTapX, to_setup ? kSetupBit : kMainBit)) {

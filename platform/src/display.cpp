@@ -164,11 +164,12 @@ int fill_span(Sim& s, int y, int x1, int x2) {
   if (x1 > x2) return 0;
   std::uint8_t* row = active_row(d, y);
   const std::uint8_t c = mode_color(s, d.color);
-  if (d.fill_solid) {
+  const std::uint8_t mask = d.fill_solid ? 0xFF : d.fill_mask[static_cast<std::size_t>(y & 7)];
+  if (mask == 0xFF) {
     std::memset(row + x1, c, static_cast<std::size_t>(x2 - x1 + 1));
     return x2 - x1 + 1;
   }
-  const std::uint8_t mask = d.fill_mask[static_cast<std::size_t>(y & 7)];
+  if (mask == 0) return 0;
   int written = 0;
   for (int x = x1; x <= x2; ++x) {
     if ((mask >> (7 - (x & 7)) & 1) == 0) continue;

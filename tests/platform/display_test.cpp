@@ -375,20 +375,25 @@ TEST_F(DisplayTest, FillMaskIsAnchoredAtPhysicalZeroAndLeavesClearBits) {
 // ---- polygons ---------------------------------------------------------------------------------
 
 // A filled polygon's edges go through the fill mask like its interior, the
-// vertical ones included.
+// vertical ones included; full and empty mask rows too.
 TEST_F(DisplayTest, MaskedPolygonFillKeepsTheMaskOnItsEdges) {
-  const uint8_t mask[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};  // chequered
-  f__setfillmask(mask);
-  f__setcolor(6);
+  const std::uint8_t masks[][8] = {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+                                   {0xFF, 0x00, 0xFF, 0x81, 0x00, 0x7E, 0xFF, 0x00}};
   const tovi_xycoord box[] = {pt(3, 4), pt(20, 4), pt(20, 17), pt(3, 17)};
-  EXPECT_NE(f__polygon(TOVI_GFILLINTERIOR, box, 4), 0);
-  PixelSet want;
-  for (int y = 4; y <= 17; ++y) {
-    for (int x = 3; x <= 20; ++x) {
-      if ((x + y) % 2 == 0) want.insert({x, y});
+  for (const auto& mask : masks) {
+    SCOPED_TRACE(testing::Message() << "mask row 0: " << int{mask[0]});
+    f__setvideomode(TOVI_VIDEO_GRAPHICS);
+    f__setfillmask(mask);
+    f__setcolor(6);
+    EXPECT_NE(f__polygon(TOVI_GFILLINTERIOR, box, 4), 0);
+    PixelSet want;
+    for (int y = 4; y <= 17; ++y) {
+      for (int x = 3; x <= 20; ++x) {
+        if ((mask[y & 7] >> (7 - (x & 7)) & 1) != 0) want.insert({x, y});
+      }
     }
+    EXPECT_EQ(lit(6, 0, 0, 30, 30), want);
   }
-  EXPECT_EQ(lit(6, 0, 0, 30, 30), want);
 }
 
 TEST_F(DisplayTest, PolygonBorderClosesAndFillCoversVertices) {
