@@ -4,6 +4,8 @@
 // the screen loop's part refreshes in which one lamp changes.
 #include <time.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -121,11 +123,18 @@ int main() {
   FieldCtx ctx{};
 
   // A full redraw: every edge cleared, as on the first drawing of a screen.
-  double start = cpu_us();
-  for (int r = 0; r < kRepetitions; ++r) {
+  // The warm-up fills the simulation's draw log to its limit, so that the
+  // figures show its steady state (records reused, no fresh memory).
+  const auto full_redraw = [&s] {
     for (PartEdge& e : s.edges) e.action = 0;
     update_touch_parts(&s.list, s.edges.data());
-  }
+  };
+  tovi_sim::clear_draw_log();
+  full_redraw();
+  const std::size_t calls = std::max<std::size_t>(tovi_sim::draw_log().size(), 1);
+  for (std::size_t r = 0; r < tovi_sim::kDrawLogLimit / calls; ++r) full_redraw();
+  double start = cpu_us();
+  for (int r = 0; r < kRepetitions; ++r) full_redraw();
   const double full = (cpu_us() - start) / kRepetitions;
 
   // One lamp changes between passes; the pass runs the part refreshes of

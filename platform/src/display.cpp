@@ -87,20 +87,9 @@ int display_height(const Sim& s) {
   return display_in_graphics(s) ? s.display.height : unit_height(s.display.unit_type);
 }
 
-bool display_in_graphics(const Sim& s) { return s.display.mode != tovi_sim::kVideoConsole; }
-
 void view_to_physical(const Sim& s, int* x, int* y) {
   *x += s.display.org_x;
   *y += s.display.org_y;
-}
-
-bool plot_physical(Sim& s, int x, int y, std::uint8_t c) {
-  DisplayState& d = s.display;
-  if (!display_in_graphics(s)) return false;
-  if (x < d.clip_x1 || x > d.clip_x2 || y < d.clip_y1 || y > d.clip_y2) return false;
-  d.pages[static_cast<std::size_t>(d.active)][static_cast<std::size_t>(y) * d.width + x] =
-      mode_color(s, c);
-  return true;
 }
 
 std::uint8_t* page_pixels(Sim& s, int page) {
@@ -110,34 +99,84 @@ std::uint8_t* page_pixels(Sim& s, int page) {
   return d.pages[static_cast<std::size_t>(page)].data();
 }
 
-void draw_log_locked(Sim& s, const char* call, std::vector<std::int32_t> args, std::string text) {
-  auto& log = s.display.log;
-  if (log.size() >= kDrawLogLimit) log.pop_front();
-  log.push_back(tovi_sim::DrawCall{s.clock, call, std::move(args), std::move(text)});
+void draw_log_locked(Sim& s, const char* call, DrawArgs args, std::string_view text) {
+  s.display.log.push(s.clock, call, args, text);
+}
+
+void DrawLog::push(std::uint32_t tick, const char* call, DrawArgs args, std::string_view text) {
+  Record* r;
+  if (count_ < records_.size()) {
+    r = &records_[(first_ + count_) % records_.size()];
+    ++count_;
+  } else if (records_.size() < kDrawLogLimit) {
+    // Not yet full: the ring is unwrapped (first_ is 0), so it grows at its
+    // end, in place (the pages of the reserve are touched only as it grows).
+    if (records_.capacity() < kDrawLogLimit) records_.reserve(kDrawLogLimit);
+    r = &records_.emplace_back();
+    ++count_;
+  } else {
+    r = &records_[first_];
+    first_ = (first_ + 1) % records_.size();
+  }
+  r->tick = tick;
+  r->call = call;
+  r->arg_count = args.size();
+  if (args.size() <= kInlineArgs) {
+    std::copy(args.begin(), args.end(), r->args.begin());
+    r->more_args.clear();
+  } else {
+    r->more_args.assign(args.begin(), args.end());
+  }
+  r->text.assign(text);
+}
+
+std::vector<tovi_sim::DrawCall> DrawLog::calls() const {
+  std::vector<tovi_sim::DrawCall> out;
+  out.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Record& r = records_[(first_ + i) % records_.size()];
+    const std::int32_t* args = r.arg_count <= kInlineArgs ? r.args.data() : r.more_args.data();
+    out.push_back(tovi_sim::DrawCall{r.tick, r.call, {args, args + r.arg_count}, r.text});
+  }
+  return out;
+}
+
+void DrawLog::clear() {
+  // The records stay allocated for reuse; the ring starts over unwrapped.
+  first_ = 0;
+  count_ = 0;
 }
 
 // ---- shared inside the family ----------------------------------------------------
 
-void begin_call_locked(Sim& s, const char* call, std::vector<std::int32_t> args) {
-  draw_log_locked(s, call, std::move(args));
+void begin_call_locked(Sim& s, const char* call, DrawArgs args) {
+  draw_log_locked(s, call, args);
   s.display.status = 0;
 }
 
 void fail_call_locked(Sim& s) { s.display.status = -1; }
 
-std::uint8_t mode_color(const Sim& s, std::uint8_t c) {
-  return s.display.bits_per_pixel == 4 ? static_cast<std::uint8_t>(c & 0x0F) : c;
-}
-
-bool fill_mask_allows(const Sim& s, int x, int y) {
-  const DisplayState& d = s.display;
-  if (d.fill_solid) return true;
-  return (d.fill_mask[static_cast<std::size_t>(y & 7)] >> (7 - (x & 7)) & 1) != 0;
-}
-
-bool plot_filled(Sim& s, int x, int y) {
-  if (!fill_mask_allows(s, x, y)) return false;
-  return plot_physical(s, x, y, s.display.color);
+int fill_span(Sim& s, int y, int x1, int x2) {
+  DisplayState& d = s.display;
+  if (!display_in_graphics(s) || y < d.clip_y1 || y > d.clip_y2) return 0;
+  x1 = std::max(x1, d.clip_x1);
+  x2 = std::min(x2, d.clip_x2);
+  if (x1 > x2) return 0;
+  std::uint8_t* row = active_row(d, y);
+  const std::uint8_t c = mode_color(s, d.color);
+  const std::uint8_t mask = d.fill_solid ? 0xFF : d.fill_mask[static_cast<std::size_t>(y & 7)];
+  if (mask == 0xFF) {
+    std::memset(row + x1, c, static_cast<std::size_t>(x2 - x1 + 1));
+    return x2 - x1 + 1;
+  }
+  if (mask == 0) return 0;
+  int written = 0;
+  for (int x = x1; x <= x2; ++x) {
+    if ((mask >> (7 - (x & 7)) & 1) == 0) continue;
+    row[x] = c;
+    ++written;
+  }
+  return written;
 }
 
 }  // namespace tovi
@@ -321,7 +360,7 @@ extern "C" void f__setfillmask(const uint8_t* mask8) {
   std::lock_guard lk(s.mu);
   std::vector<std::int32_t> args;
   if (mask8 != nullptr) args.assign(mask8, mask8 + 8);
-  tovi::begin_call_locked(s, "_setfillmask", std::move(args));
+  tovi::begin_call_locked(s, "_setfillmask", args);
   tovi::DisplayState& d = s.display;
   d.fill_solid = mask8 == nullptr;
   if (mask8 != nullptr) std::memcpy(d.fill_mask.data(), mask8, 8);
@@ -402,7 +441,7 @@ std::array<std::uint32_t, 256> palette() {
 std::vector<DrawCall> draw_log() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return {s.display.log.begin(), s.display.log.end()};
+  return s.display.log.calls();
 }
 
 void clear_draw_log() {

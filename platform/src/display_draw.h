@@ -13,16 +13,25 @@
 namespace tovi {
 
 // Start of a graphics call: records it in the draw log and clears the status.
-void begin_call_locked(Sim& s, const char* call, std::vector<std::int32_t> args);
+void begin_call_locked(Sim& s, const char* call, DrawArgs args);
 // Marks the current call as failed (_grstatus < 0).
 void fail_call_locked(Sim& s);
 
-// Colour stored for c in the current mode (16-colour mode keeps 4 bits).
-std::uint8_t mode_color(const Sim& s, std::uint8_t c);
 // True when the fill mask lets physical (x, y) be written.
-bool fill_mask_allows(const Sim& s, int x, int y);
+inline bool fill_mask_allows(const Sim& s, int x, int y) {
+  const DisplayState& d = s.display;
+  if (d.fill_solid) return true;
+  return (d.fill_mask[static_cast<std::size_t>(y & 7)] >> (7 - (x & 7)) & 1) != 0;
+}
 // Plots with the current colour where the fill mask allows it.
-bool plot_filled(Sim& s, int x, int y);
+inline bool plot_filled(Sim& s, int x, int y) {
+  if (!fill_mask_allows(s, x, y)) return false;
+  return plot_physical(s, x, y, s.display.color);
+}
+// Plots physical row y from x1 to x2 (x1 <= x2 to be drawn) with the current
+// colour through the clip region and the fill mask, as plot_filled would
+// pixel by pixel; returns how many pixels were written.
+int fill_span(Sim& s, int y, int x1, int x2);
 
 // How draw_line plots: in the pen's colour through the line style (bit 15
 // first; the pattern walks on with every pixel, clipped ones too, and carries

@@ -9,6 +9,7 @@
 // fill mask.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -19,8 +20,66 @@
 
 namespace tovi {
 
+namespace {
+
+// Row y from x1 to x2 (x1 <= x2) in colour c through the clip region, no
+// mask; returns how many pixels were written.
+int solid_span(Sim& s, int y, int x1, int x2, std::uint8_t c) {
+  DisplayState& d = s.display;
+  if (!display_in_graphics(s) || y < d.clip_y1 || y > d.clip_y2) return 0;
+  x1 = std::max(x1, d.clip_x1);
+  x2 = std::min(x2, d.clip_x2);
+  if (x1 > x2) return 0;
+  std::memset(active_row(d, y) + x1, mode_color(s, c), static_cast<std::size_t>(x2 - x1 + 1));
+  return x2 - x1 + 1;
+}
+
+// Column x from y1 to y2 (y1 <= y2) through the clip region, in colour c or,
+// when masked, in the current colour through the fill mask; returns how many
+// pixels were written.
+int straight_column(Sim& s, int x, int y1, int y2, std::uint8_t c, bool masked) {
+  DisplayState& d = s.display;
+  if (!display_in_graphics(s) || x < d.clip_x1 || x > d.clip_x2) return 0;
+  y1 = std::max(y1, d.clip_y1);
+  y2 = std::min(y2, d.clip_y2);
+  const std::uint8_t color = mode_color(s, masked ? d.color : c);
+  std::uint8_t* pixel = y1 <= y2 ? active_row(d, y1) + x : nullptr;
+  int written = 0;
+  for (int y = y1; y <= y2; ++y, pixel += d.width) {
+    if (masked && !fill_mask_allows(s, x, y)) continue;
+    *pixel = color;
+    ++written;
+  }
+  return written;
+}
+
+// A horizontal or vertical line whose pixels need no pattern walk of their
+// own (masked, or a solid line style): pixels `first` to `last` of it, counted
+// from (x0, y0). The pen's style bit moves on as the pixel loop would move it.
+int draw_straight(Sim& s, int x0, int y0, int x1, int y1, LinePen* pen, int first, int last) {
+  const int sx = x0 < x1 ? 1 : x0 > x1 ? -1 : 0;
+  const int sy = y0 < y1 ? 1 : y0 > y1 ? -1 : 0;
+  const int ax = x0 + sx * first;
+  const int ay = y0 + sy * first;
+  const int bx = x0 + sx * last;
+  const int by = y0 + sy * last;
+  if (!pen->masked) pen->bit = ((pen->bit - (last - first + 1)) % 16 + 16) % 16;
+  if (ay != by)
+    return straight_column(s, ax, std::min(ay, by), std::max(ay, by), pen->color, pen->masked);
+  return pen->masked ? fill_span(s, ay, std::min(ax, bx), std::max(ax, bx))
+                     : solid_span(s, ay, std::min(ax, bx), std::max(ax, bx), pen->color);
+}
+
+}  // namespace
+
 int draw_line(Sim& s, int x0, int y0, int x1, int y1, LinePen* pen, bool skip_first,
               bool skip_last) {
+  if ((x0 == x1 || y0 == y1) && (pen->masked || pen->style == 0xFFFF)) {
+    const int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1;
+    const int first = skip_first ? 1 : 0;
+    const int last = skip_last && n > 1 ? n - 2 : n - 1;
+    return first <= last ? draw_straight(s, x0, y0, x1, y1, pen, first, last) : 0;
+  }
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
@@ -218,8 +277,8 @@ ArcPixels arc_pixels(const Box& box, const Sweep& sweep) {
 Point centre_pixel(const Box& box) { return Point{box.cx2() >> 1, box.cy2() >> 1}; }
 
 // Start of a figure call that draws: false (and the status) outside graphics.
-bool figure_call(Sim& s, const char* call, std::vector<std::int32_t> args) {
-  begin_call_locked(s, call, std::move(args));
+bool figure_call(Sim& s, const char* call, DrawArgs args) {
+  begin_call_locked(s, call, args);
   if (display_in_graphics(s)) return true;
   fail_call_locked(s);
   return false;
@@ -235,9 +294,7 @@ int fill_box(Sim& s, const Box& b) {
   const DisplayState& d = s.display;
   int written = 0;
   for (int y = std::max(b.y1, d.clip_y1); y <= std::min(b.y2, d.clip_y2); ++y) {
-    for (int x = std::max(b.x1, d.clip_x1); x <= std::min(b.x2, d.clip_x2); ++x) {
-      if (plot_filled(s, x, y)) ++written;
-    }
+    written += fill_span(s, y, b.x1, b.x2);
   }
   return written;
 }
@@ -316,11 +373,7 @@ int fill_polygon(Sim& s, const std::vector<Point>& pts) {
       xs.push_back(a.x + static_cast<int>(q));
     }
     std::sort(xs.begin(), xs.end());
-    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
-      for (int x = std::max(xs[k], d.clip_x1); x <= std::min(xs[k + 1], d.clip_x2); ++x) {
-        if (plot_filled(s, x, y)) ++written;
-      }
-    }
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) written += fill_span(s, y, xs[k], xs[k + 1]);
   }
   LinePen pen = fill_pen(s);
   for (std::size_t i = 0; i < n; ++i) {
@@ -394,7 +447,7 @@ extern "C" int16_t f__polygon(int16_t control, const tovi_xycoord* points, int16
       pts.push_back(tovi::Point{x, y});
     }
   }
-  if (!tovi::figure_call(s, "_polygon", std::move(args))) return 0;
+  if (!tovi::figure_call(s, "_polygon", args)) return 0;
   if (!tovi::valid_control(s, control)) return 0;
   if (pts.empty()) {
     tovi::fail_call_locked(s);

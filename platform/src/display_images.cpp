@@ -57,8 +57,8 @@ std::uint8_t page_pixel(Sim& s, int page, int x, int y) {
   return p[static_cast<std::size_t>(y) * s.display.width + x];
 }
 
-bool image_call(Sim& s, const char* call, std::vector<std::int32_t> args, const void* block) {
-  begin_call_locked(s, call, std::move(args));
+bool image_call(Sim& s, const char* call, DrawArgs args, const void* block) {
+  begin_call_locked(s, call, args);
   if (display_in_graphics(s) && block != nullptr) return true;
   fail_call_locked(s);
   return false;
@@ -73,7 +73,7 @@ bool put_call(Sim& s, const char* call, std::vector<std::int32_t> args, const vo
     args.push_back(read_u16(block, 0));
     args.push_back(read_u16(block, 2));
   }
-  if (!image_call(s, call, std::move(args), block)) return false;
+  if (!image_call(s, call, args, block)) return false;
   if (action == TOVI_GPSET) return true;
   fail_call_locked(s);
   return false;

@@ -98,6 +98,8 @@ class Sim {
 
   void tick_locked();
   void run_due_events();
+  // True when an event is due or the tick hooks have not run this tick.
+  bool events_due_locked() const;
   void check_stop();
   bool eval_cond(const std::function<bool()>& cond);
   void record_call_locked(const char* name);

@@ -153,6 +153,7 @@ void Sim::schedule_locked(std::uint32_t at_tick, std::function<void()> fn) {
 }
 
 bool Sim::sync_point(const char* name, CallKind kind) {
+  bool due = false;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -162,10 +163,17 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     } else if (kind == CallKind::kPlain) {
       polls = 0;
     }
+    due = events_due_locked();
   }
-  run_due_events();
+  if (due) run_due_events();
   check_stop();
   return true;
+}
+
+bool Sim::events_due_locked() const {
+  const bool event_due =
+      !events.empty() && events.begin()->first.first <= static_cast<std::int64_t>(elapsed);
+  return event_due || (hooks_ran != elapsed && !tick_hooks.empty());
 }
 
 void Sim::run_due_events() {

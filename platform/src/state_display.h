@@ -4,8 +4,11 @@
 #define QV_PLATFORM_STATE_DISPLAY_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tovi_sim/display.h"
@@ -27,7 +30,57 @@ constexpr std::array<std::uint32_t, 256> palette_332() {
   return p;
 }
 
-constexpr std::size_t kDrawLogLimit = 200000;  // oldest entries go first beyond this
+using tovi_sim::kDrawLogLimit;
+
+// The number arguments of a graphics call, borrowed for the call's duration
+// (a braced list at the call site or a vector); a parameter type only, never
+// kept.
+class DrawArgs {
+ public:
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winit-list-lifetime"
+#endif
+  // The list's array lives to the end of the call expression that passes it.
+  DrawArgs(std::initializer_list<std::int32_t> list) : data_(list.begin()), size_(list.size()) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+  DrawArgs(const std::vector<std::int32_t>& v) : data_(v.data()), size_(v.size()) {}
+  const std::int32_t* begin() const { return data_; }
+  const std::int32_t* end() const { return data_ + size_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  const std::int32_t* data_;
+  std::size_t size_;
+};
+
+// The draw log as kept: a ring of records that are overwritten in place once
+// it is full, so that logging a call allocates nothing in the steady state.
+// A record keeps the call's name as the literal it was given and its first
+// arguments in place; only longer lists and texts use the heap.
+class DrawLog {
+ public:
+  void push(std::uint32_t tick, const char* call, DrawArgs args, std::string_view text);
+  std::vector<tovi_sim::DrawCall> calls() const;  // oldest first
+  std::size_t size() const { return count_; }
+  void clear();
+
+ private:
+  static constexpr std::size_t kInlineArgs = 10;
+  struct Record {
+    std::uint32_t tick = 0;
+    const char* call = "";
+    std::size_t arg_count = 0;
+    std::array<std::int32_t, kInlineArgs> args{};
+    std::vector<std::int32_t> more_args;  // every argument, when there are more than fit
+    std::string text;
+  };
+  std::vector<Record> records_;  // grows to kDrawLogLimit, then is reused
+  std::size_t first_ = 0;        // index of the oldest record
+  std::size_t count_ = 0;
+};
 
 struct DisplayState {
   std::uint16_t unit_type = tovi_sim::kUnitVga;
@@ -65,7 +118,7 @@ struct DisplayState {
 
   std::int16_t status = 0;  // result of the last graphics call (_grstatus)
 
-  std::deque<tovi_sim::DrawCall> log;
+  DrawLog log;
 };
 
 }  // namespace tovi

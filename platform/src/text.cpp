@@ -42,9 +42,9 @@ tovi_sim::TextDraw entry_locked(const Sim& s, const char* call, int x, int y, st
 
 // The start of a text call: logs it as a graphics call; false (the call
 // failed) when there is no text or no graphics mode to draw in.
-bool begin_text_locked(Sim& s, const char* call, std::vector<std::int32_t> args,
-                       const std::string& bytes, bool have_text) {
-  draw_log_locked(s, call, std::move(args), bytes);
+bool begin_text_locked(Sim& s, const char* call, DrawArgs args, const std::string& bytes,
+                       bool have_text) {
+  draw_log_locked(s, call, args, bytes);
   s.display.status = 0;
   if (have_text && display_in_graphics(s)) return true;
   s.display.status = -1;

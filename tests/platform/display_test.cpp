@@ -256,6 +256,36 @@ TEST_F(DisplayTest, LinesAreClippedToTheClipRegion) {
   EXPECT_EQ(lit(4, 0, 100, 639, 100).size(), 0u);
 }
 
+// Horizontal and vertical lines in either direction, through the clip region
+// and the view origin: exactly the pixels between the ends that lie inside.
+TEST_F(DisplayTest, StraightLinesLightEveryPixelBetweenTheirEndsInsideTheClip) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  const Case cases[] = {{5, 20, 60, 20},  {60, 20, 5, 20},   {40, 0, 40, 70}, {40, 70, 40, 0},
+                        {-9, 30, 9, 30},  {45, 12, 45, 12},  {10, 5, 10, 25}, {10, 55, 10, 75},
+                        {80, 30, 90, 30}, {30, -20, 30, 100}};
+  const int clip_x1 = 10, clip_y1 = 10, clip_x2 = 50, clip_y2 = 60;  // physical
+  const int org_x = 2, org_y = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
+    f__setvideomode(TOVI_VIDEO_GRAPHICS);
+    f__setvieworg(org_x, org_y);
+    f__setcliprgn(clip_x1, clip_y1, clip_x2, clip_y2);
+    f__setcolor(7);
+    f__moveto(static_cast<int16_t>(c.x0), static_cast<int16_t>(c.y0));
+    f__lineto(static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1));
+    PixelSet want;
+    for (int y = std::min(c.y0, c.y1); y <= std::max(c.y0, c.y1); ++y) {
+      for (int x = std::min(c.x0, c.x1); x <= std::max(c.x0, c.x1); ++x) {
+        const int px = x + org_x, py = y + org_y;
+        if (px >= clip_x1 && px <= clip_x2 && py >= clip_y1 && py <= clip_y2) want.insert({px, py});
+      }
+    }
+    EXPECT_EQ(lit(7, 0, 0, 120, 120), want);
+  }
+}
+
 TEST_F(DisplayTest, LineStyleStartsAtBit15WithEveryCall) {
   f__setlinestyle(0xF000);
   f__setcolor(6);
@@ -343,6 +373,28 @@ TEST_F(DisplayTest, FillMaskIsAnchoredAtPhysicalZeroAndLeavesClearBits) {
 }
 
 // ---- polygons ---------------------------------------------------------------------------------
+
+// A filled polygon's edges go through the fill mask like its interior, the
+// vertical ones included; full and empty mask rows too.
+TEST_F(DisplayTest, MaskedPolygonFillKeepsTheMaskOnItsEdges) {
+  const std::uint8_t masks[][8] = {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55},
+                                   {0xFF, 0x00, 0xFF, 0x81, 0x00, 0x7E, 0xFF, 0x00}};
+  const tovi_xycoord box[] = {pt(3, 4), pt(20, 4), pt(20, 17), pt(3, 17)};
+  for (const auto& mask : masks) {
+    SCOPED_TRACE(testing::Message() << "mask row 0: " << int{mask[0]});
+    f__setvideomode(TOVI_VIDEO_GRAPHICS);
+    f__setfillmask(mask);
+    f__setcolor(6);
+    EXPECT_NE(f__polygon(TOVI_GFILLINTERIOR, box, 4), 0);
+    PixelSet want;
+    for (int y = 4; y <= 17; ++y) {
+      for (int x = 3; x <= 20; ++x) {
+        if ((mask[y & 7] >> (7 - (x & 7)) & 1) != 0) want.insert({x, y});
+      }
+    }
+    EXPECT_EQ(lit(6, 0, 0, 30, 30), want);
+  }
+}
 
 TEST_F(DisplayTest, PolygonBorderClosesAndFillCoversVertices) {
   const tovi_xycoord tri[] = {pt(10, 10), pt(30, 10), pt(10, 30)};
@@ -676,6 +728,44 @@ TEST_F(DisplayTest, DrawLogRecordsCallsWithTheirArguments) {
   EXPECT_EQ(log[3].tick, tovi_sim::clock());
   // Colour words use their low 8 bits.
   EXPECT_EQ(px(1, 2), 0x34);
+}
+
+// Beyond its limit the log drops its oldest calls and keeps the order; a
+// reused entry shows only its new call (no argument or text of the old one).
+TEST_F(DisplayTest, DrawLogKeepsTheLatestCallsInOrder) {
+  tovi_sim::clear_draw_log();
+  const tovi_xycoord pts[] = {pt(1, 2), pt(3, 4), pt(5, 6), pt(7, 8), pt(9, 10), pt(11, 12)};
+  f__polygon(TOVI_GBORDER, pts, 6);  // more arguments than most calls
+  ASSERT_EQ(f__registerfonts("*.fon"), 1);
+  const std::size_t extra = 3;
+  for (std::size_t i = 2; i < tovi_sim::kDrawLogLimit + extra; ++i) {
+    f__moveto(static_cast<int16_t>(i % 30000), static_cast<int16_t>(i / 30000));
+  }
+  f__polygon(TOVI_GBORDER, pts, 2);
+  auto log = tovi_sim::draw_log();
+  ASSERT_EQ(log.size(), tovi_sim::kDrawLogLimit);
+  const auto moveto_args = [](std::size_t i) {
+    return std::vector<std::int32_t>{static_cast<std::int32_t>(i % 30000),
+                                     static_cast<std::int32_t>(i / 30000)};
+  };
+  EXPECT_EQ(log.front().call, "_moveto");
+  EXPECT_EQ(log.front().args, moveto_args(extra + 1));
+  EXPECT_EQ(log.front().text, "");
+  EXPECT_EQ(log[log.size() - 2].args, moveto_args(tovi_sim::kDrawLogLimit + extra - 1));
+  EXPECT_EQ(log.back().call, "_polygon");
+  EXPECT_EQ(log.back().args, (std::vector<std::int32_t>{2, 2, 1, 2, 3, 4}));
+
+  // Cleared, the log starts over with the same records.
+  tovi_sim::clear_draw_log();
+  f__polygon(TOVI_GBORDER, pts, 6);
+  f__registerfonts("*.fon");
+  f__moveto(1, 2);
+  log = tovi_sim::draw_log();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].args, (std::vector<std::int32_t>{2, 6, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(log[1].call, "_registerfonts");
+  EXPECT_EQ(log[1].text, "*.fon");
+  EXPECT_EQ(log[2].args, (std::vector<std::int32_t>{1, 2}));
 }
 
 // ---- screenshots

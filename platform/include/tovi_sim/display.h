@@ -4,6 +4,7 @@
 #define TOVI_SIM_DISPLAY_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,6 +55,8 @@ struct DrawCall {
   std::vector<std::int32_t> args;
   std::string text;
 };
+// The log keeps the last kDrawLogLimit calls, oldest first.
+constexpr std::size_t kDrawLogLimit = 200000;
 std::vector<DrawCall> draw_log();
 void clear_draw_log();
 
