@@ -12,7 +12,6 @@
 #include "base/screen_index.h"
 #include "base/upper_services.h"
 #include "executor/screen_tables.h"
-#include "parts/data_field.h"
 #include "tovi.h"
 
 ScreenListRow* ScreenList = nullptr;
