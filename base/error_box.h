@@ -21,7 +21,8 @@ extern ErrBoxLines errbox_lines;
 // Shows errbox_lines and waits for OK: 0; 1 at once, showing nothing, while an
 // mruby script runs.
 int show_error_box();
-// Shows the error of the background task (its status and error words).
+// Shows the error of the background task (its status and error words) and
+// waits for OK.
 void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t error2);
 
 // Fills errbox_lines with up to four lines, each cut to 26 characters (null

@@ -17,7 +17,13 @@
 constexpr std::int16_t kKeyDelete = 8;
 constexpr std::int16_t kKeyEob = 10;
 constexpr std::int16_t kKeyInput = 13;
-constexpr std::int16_t kKeyCan = 149;
+constexpr std::int16_t kKeyRight = 136;
+constexpr std::int16_t kKeyLeft = 137;
+constexpr std::int16_t kKeyDown = 138;
+constexpr std::int16_t kKeyUp = 139;
+constexpr std::int16_t kKeyPageDown = 142;
+constexpr std::int16_t kKeyPageUp = 143;
+constexpr std::int16_t kKeyCan = 149;  // CAN: clears an input, closes the error box
 constexpr std::int16_t kFunctionKeyFirst = 232;  // CNC function keys 232..239
 constexpr std::int16_t kFunctionKeyLast = 239;
 constexpr int kFunctionKeyCount = 8;

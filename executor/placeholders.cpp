@@ -1,35 +1,30 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
-#include "base/error_box.h"
+#include "base/mdi_keys.h"
+#include "base/signals.h"
 #include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
 #include "executor/screen_events.h"
 #include "executor/screen_load.h"
-#include "base/mdi_keys.h"
 #include "executor/cursor_focus.h"
 #include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
-#include "executor/list_items.h"
 #include "executor/main_loop_internal.h"
 #include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
+#include "executor/touch_ring.h"
 #include "executor/touch_switches.h"
 #include "executor/tsw_actions_internal.h"
 #include "executor/tsw_defs.h"
 #include "script/runners.h"
 #include "tovi.h"
-
-// ---- main loop ----
-// Task 1 idles after power-on, one tick a pass.
-// The user screen counts as shown.
-// No screen change is ever pending.
 
 // ---- popup windows ----
 // No popup window is kept: every rectangle is 0.
@@ -44,29 +39,8 @@ void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* w
 // ---- input pad ----
 void pad_labels_init() {}
 
-// ---- list boxes and combo boxes ----
-std::int16_t ListBox_Lang = 0;
-// The boxes are not drawn.
-void listbox_refresh() {}
-void combo_refresh() {}
-void listbox_draw(int /*all*/, int /*focus*/, TouchSwitch* /*box*/) {}
-void listbox_redraw(int /*focus*/, TouchSwitch* /*box*/) {}
-void listbox_line_draw(TouchSwitch* /*box*/, int /*row*/, int /*highlighted*/) {}
-[[noreturn]] void shape_data_error(int /*kind*/, int /*x*/, int /*y*/) { fatal_error_screen(); }
-
 // ---- conversion tables ----
 void gconv_table_build() {}
-void MakeScreenNameTbl() {}
-
-// ---- error box ----
-ErrBoxLines errbox_lines = {};
-// Until the box is drawn, its lines go to the text console (graphics stay).
-int show_error_box() {
-  if (script_running() != 0) return 1;
-  const int n = errbox_lines.count < kErrBoxLineCount ? errbox_lines.count : kErrBoxLineCount;
-  for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
-  return 0;
-}
 
 // ---- group run and screen loop ----
 std::int16_t popup_focus_levels = 0;
@@ -121,10 +95,6 @@ int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*
 // ---- main loop ----
 // No alarm screen is ever asked for.
 
-// ---- error boxes ----
-void show_task_error_box(std::int32_t /*status*/, std::int32_t /*error1*/,
-                         std::int32_t /*error2*/) {}
-
 // ---- popup steps ----
 // Every requested group is entered as a group change; no popup is open.
 int popup_open_decide(const char* /*current*/, const char* /*requested*/, std::uint8_t* target) {
@@ -139,7 +109,6 @@ void console_charset_reset() {}
 int cnc_key_ends_popups(std::int16_t /*code*/, int /*range*/) { return 0; }
 void focus_release_on_leave() {}
 void handlers_fire(int /*list*/, std::int32_t /*value*/) {}
-int listcombo_load_draw(std::int32_t /*screen*/) { return 0; }
 int autochg_apply() { return 0; }
 
 // ---- automatic-change requests ----
@@ -163,19 +132,3 @@ void keyin_link_set(const TouchSwitch* /*sw*/) {}
 // No key is read.
 std::int16_t mdi_key_dispatch(std::int16_t /*key*/) { return 0; }
 std::int16_t press_key_read() { return 0; }
-
-// ---- part action information ----
-// The window is never shown: the switch under the touch point is found and
-// its action runs.
-std::int16_t show_action_info(TouchSwitch* switches, int count) {
-  for (int i = 0; i < count; ++i) {
-    const TouchSwitch& sw = switches[i];
-    if (touch_point.x >= sw.x1 && touch_point.x <= sw.x2 && touch_point.y >= sw.y1 &&
-        touch_point.y <= sw.y2) {
-      pressed_switch = i;
-      return sw.key_code;
-    }
-  }
-  return 0;
-}
-void action_info_for_switch(const TouchSwitch* /*sw*/) {}

@@ -82,9 +82,4 @@ void loop_member_select(LoopRun& run, int p);
 // them in the next pass.
 extern std::uint32_t text_read_window;
 
-// Runs one screen group from its set-up to its exit: the screen exit code
-// (-1 when the set-up or a screen load failed); func_top names the next group
-// for an ordinary change, null for the same group.
-std::int16_t intfunc(const char* name);
-
 #endif

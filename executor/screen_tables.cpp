@@ -307,8 +307,15 @@ int popup_page_restore(const char* name, int level) {
   std::int16_t width = 0;
   std::int16_t height = 0;
   autochg_popup_rect(name, &x, &y, &width, &height);
-  f_gr_bitblt2(static_cast<std::int16_t>(level + 1), x, y, static_cast<std::int16_t>(x + width - 1),
-               static_cast<std::int16_t>(y + height - 1), x, y);
+  return popup_page_put_back(x, y, width, height, level);
+}
+
+int popup_page_put_back(int x, int y, int width, int height, int level) {
+  if (level < 0 || level >= kPopupPages || popup_page_saved[level] != kPopupPageSaved) return -1;
+  f_gr_bitblt2(static_cast<std::int16_t>(level + 1), static_cast<std::int16_t>(x),
+               static_cast<std::int16_t>(y), static_cast<std::int16_t>(x + width - 1),
+               static_cast<std::int16_t>(y + height - 1), static_cast<std::int16_t>(x),
+               static_cast<std::int16_t>(y));
   popup_page_saved[level] = kPopupPageFree;
   return 0;
 }

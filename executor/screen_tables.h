@@ -127,6 +127,9 @@ int popup_page_save(int x, int y, int width, int height, int level);
 // Copies the popup window of that screen ("AUTOCHG.TXT") back from page
 // level + 1 to the shown page: 0, or -1 when the page holds no save.
 int popup_page_restore(const char* name, int level);
+// Copies the rectangle back from page level + 1 to the shown page and frees
+// the page: 0, or -1 when the page holds no save.
+int popup_page_put_back(int x, int y, int width, int height, int level);
 // Saves the rectangle in image slot slot of the top level: 0, or 1 when no
 // memory is left (or the slot does not exist).
 int popup_image_save(int x, int y, int width, int height, int slot);

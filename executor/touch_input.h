@@ -155,12 +155,4 @@ void signal_notation(std::uint8_t flags, std::int16_t* path, char* letter, std::
                      const SignalLocation& location);
 void location_notation(const SignalLocation& location, char* letter, std::uint16_t* address);
 
-// Sets the pressed-state bytes of the operated screen after its switches are
-// loaded: an alternate switch shows its state, a radio button that is on is
-// shown on, every other switch off. pressed_switch becomes -1.
-void swwatch_init(TouchSwitch* switches, int count);
-// Binds again the keys of member position p (p < 0: the position whose
-// sub-screen list holds the screen); the main screen is never bound again.
-void key_table_update_pos(const char* group, const char* screen, int p);
-
 #endif

@@ -1,7 +1,10 @@
 // touch_switches.cpp - operations on the touch switches of the screens.
 #include "executor/touch_switches.h"
 
+#include <algorithm>
+
 #include "base/def_reader.h"
+#include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
@@ -10,6 +13,7 @@
 #include "datafunc/pmc_image.h"
 #include "executor/cursor_focus.h"
 #include "executor/group_lookup.h"
+#include "executor/list_popup.h"
 #include "executor/touch_input.h"
 
 std::int16_t key_link_count = 0;
@@ -39,6 +43,94 @@ int write_nth_bit(const TswBitAction& a, int n, int op) {
   SignalLocation at;
   if (!signal_location_offset(a.location, n / 8, &at)) return -1;
   return write_var_bit(a.kind, n % 8, op, &at);
+}
+
+// ---- drop-down description ----
+
+// Words of a drop-down row (sub-kind 5), of its scroll buttons (6, 7) and of
+// its scroll bar (8).
+constexpr int kElemX1 = 1;
+constexpr int kElemY1 = 2;
+constexpr int kElemX2 = 3;
+constexpr int kElemY2 = 4;
+constexpr int kRowTextX = 6;
+constexpr int kRowTextY = 7;
+constexpr int kRowSelectedBack = 8;
+constexpr int kRowBack = 9;
+constexpr int kRowCursorBack = 10;
+constexpr int kRowSelectedText = 11;
+constexpr int kRowText = 12;
+constexpr int kRowPlainRight = 19;  // right edge without scroll bar
+constexpr int kRowFrame = 21;
+constexpr int kButtonTriangle = 22;  // three points from word 22 on, taken as 24/25, 22/23, 26/27
+constexpr int kButtonPressed = 28;
+constexpr int kButtonFace = 29;
+constexpr int kButtonTriangleColor = 30;
+constexpr int kBarColor = 33;
+constexpr int kBarThumb = 35;
+// The drop-down adds its frame to the list's height.
+constexpr int kDropDownMargin = 27;
+
+void rect_take(std::int16_t* out, const TswWinElem& e) {
+  for (int i = 0; i < 4; ++i) out[i] = e.w[kElemX1 + i];
+}
+
+void triangle_take(std::int16_t* out, const TswWinElem& e) {
+  const int order[6] = {2, 3, 0, 1, 4, 5};
+  for (int i = 0; i < 6; ++i) out[i] = e.w[kButtonTriangle + order[i]];
+}
+
+void combo_row_take(ListPopupDesc& d, const TswWinElem& e, bool first) {
+  const std::int16_t* w = e.w;
+  if (first) {
+    d.list_x1 = w[kElemX1];
+    d.list_x2 = d.arrows == 1 ? w[kElemX2] : w[kRowPlainRight];
+    d.list_y1 = w[kElemY1];
+    d.list_y2 = w[kElemY2];
+    d.row_height = static_cast<std::int16_t>(w[kElemY2] - w[kElemY1] + 1);
+    d.text_dx = static_cast<std::int16_t>(w[kRowTextX] - w[kElemX1]);
+    d.text_dy = static_cast<std::int16_t>(w[kRowTextY] - w[kElemY1]);
+    d.selected_text_color = w[kRowSelectedText];
+    d.text_color = w[kRowText];
+    d.list_back_color = w[kRowBack];
+    d.cursor_row_color = w[kRowCursorBack];
+    d.selected_row_color = w[kRowSelectedBack];
+    d.list_frame_color = w[kRowFrame];
+    d.bar_frame_color = w[kRowFrame];
+    return;
+  }
+  d.list_y1 = std::min(d.list_y1, w[kElemY1]);
+  d.list_y2 = std::max(d.list_y2, w[kElemY2]);
+}
+
+void combo_button_take(ListPopupDesc& d, const TswWinElem& e) {
+  const bool up = e.w[kElemSubKind] == kElemComboUp;
+  rect_take(up ? d.up : d.down, e);
+  triangle_take(up ? d.up_triangle : d.down_triangle, e);
+  d.arrow_color = e.w[kButtonFace];
+  d.arrow_pressed_color = e.w[kButtonPressed];
+  d.triangle_color = e.w[kButtonTriangleColor];
+}
+
+// Moves every position of the description by (dx, dy).
+void desc_move(ListPopupDesc& d, int dx, int dy) {
+  const auto move = [dx, dy](std::int16_t* xy, int pairs) {
+    for (int i = 0; i < pairs; ++i) {
+      xy[2 * i] = static_cast<std::int16_t>(xy[2 * i] + dx);
+      xy[2 * i + 1] = static_cast<std::int16_t>(xy[2 * i + 1] + dy);
+    }
+  };
+  std::int16_t list[4] = {d.list_x1, d.list_y1, d.list_x2, d.list_y2};
+  move(list, 2);
+  d.list_x1 = list[0];
+  d.list_y1 = list[1];
+  d.list_x2 = list[2];
+  d.list_y2 = list[3];
+  move(d.up, 2);
+  move(d.down, 2);
+  move(d.up_triangle, 3);
+  move(d.down_triangle, 3);
+  move(d.bar, 2);
 }
 
 TswBitGroup* bit_group_of(const TouchSwitch& sw) {
@@ -178,6 +270,8 @@ int tsw_word_write(const TouchSwitch* sw, std::int16_t value) {
   return write_var_word(sw->block1.word.kind, value, &sw->block1.word.location);
 }
 
+TswBitGroup* listbox_bit_group(const TouchSwitch* sw) { return bit_group_of(*sw); }
+
 std::int16_t listbox_bits_clear(TouchSwitch* switches, int index) {
   const TouchSwitch& sw = switches[index];
   TswBitGroup* group = sw.listbox != nullptr ? bit_group_of(sw) : nullptr;
@@ -221,4 +315,57 @@ void init_tsw_states() {
       sw.state = 0;
     }
   }
+}
+
+int combo_popup_desc(int index, ListPopupDesc* desc) {
+  if (desc == nullptr) return -1;
+  if (index < 0 || index >= tsw_cur_switch_count()) return -1;
+  const TouchSwitch& sw = tsw_cur_switches()[index];
+  if (sw.combo == nullptr || sw.combo->row_index == nullptr) return -1;
+  const ComboBoxData& c = *sw.combo;
+  ListPopupDesc d = {};
+  const bool scroll = c.scroll_always == 1 || c.visible_rows < c.item_count;
+  d.arrows = scroll ? 1 : 0;
+  d.text_width = scroll ? c.text_len_scroll : c.text_len_plain;
+  d.rows = c.visible_rows;
+  d.items = c.item_texts;
+  d.item_count = c.item_count;
+  d.selected = c.selected_item;
+  // Nothing chosen yet: the list opens at its first item.
+  const int top = c.selected_item < 0 ? 0 : std::min<int>(c.selected_item, c.item_count - c.visible_rows);
+  d.top = static_cast<std::int16_t>(std::max(top, 0));
+  d.cursor = c.selected_item < 0 ? 0 : c.selected_item;
+  const TswWinElem* elems = tsw_cur_win_elems();
+  const int elem_count = tsw_cur_win_count();
+  bool first_row = true;
+  for (int r = 0; r < c.visible_rows + 3; ++r) {
+    const int e = c.row_index[r];
+    if (e < 0 || e >= elem_count) return -1;
+    switch (elems[e].w[kElemSubKind]) {
+      case kElemComboRow:
+        combo_row_take(d, elems[e], first_row);
+        first_row = false;
+        break;
+      case kElemComboUp:
+      case kElemComboDown:
+        if (scroll) combo_button_take(d, elems[e]);
+        break;
+      case kElemComboScrollBar:
+        if (scroll) {
+          rect_take(d.bar, elems[e]);
+          d.bar_color = elems[e].w[kBarColor];
+          d.thumb_color = elems[e].w[kBarThumb];
+        }
+        break;
+      default:
+        return -1;
+    }
+  }
+  d.height = static_cast<std::int16_t>(d.list_y2 - d.list_y1 + kDropDownMargin);
+  d.x = static_cast<std::int16_t>((ScreenWidth - kListPopupWidth) / 2);
+  d.y = static_cast<std::int16_t>(std::max((ScreenHeight - d.height) / 2, 0));
+  d.face_color = c.dropdown_color;
+  desc_move(d, d.x, d.y);
+  *desc = d;
+  return 0;
 }

@@ -66,9 +66,19 @@ int tsw_word_write(const TouchSwitch* sw, std::int16_t value);
 // Deselects every item of list box index (its bits reset, each flag cleared
 // whose write succeeded); the bit-group count of the current screen.
 std::int16_t listbox_bits_clear(TouchSwitch* switches, int index);
+// The bit group of a list box of the current screen (its key is the box's
+// watch index); null when none.
+TswBitGroup* listbox_bit_group(const TouchSwitch* sw);
 // Selects or deselects the current item of list box index; a single-choice
 // box first deselects every other item.
 void listbox_item_toggle(TouchSwitch* switches, int index);
+
+struct ListPopupDesc;
+// Fills the drop-down description of combo box index of the current screen:
+// 0, or -1 when desc is null, the switch has no combo data, or one of its
+// drop-down elements is missing or of another sub-kind. The elements lie
+// relative to the drop-down, which is centred on the screen.
+int combo_popup_desc(int index, ListPopupDesc* desc);
 
 // Shows the key part of a key link in its pressed or its normal colours.
 void key_part_press(std::int16_t key);

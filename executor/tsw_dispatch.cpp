@@ -7,6 +7,7 @@
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/mdi_keys.h"
 #include "base/noact_table.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
@@ -26,6 +27,7 @@
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"
+#include "executor/list_popup.h"
 #include "executor/loop_flags.h"
 #include "executor/main_loop_internal.h"
 #include "executor/notice_screen.h"
@@ -44,12 +46,6 @@ char grp_request[kGroupNameSize] = {};
 
 namespace {
 
-constexpr std::int16_t kKeyRight = 136;
-constexpr std::int16_t kKeyLeft = 137;
-constexpr std::int16_t kKeyDown = 138;
-constexpr std::int16_t kKeyUp = 139;
-constexpr std::int16_t kFunctionKeyFirst = 232;
-constexpr std::int16_t kFunctionKeyLast = 239;
 constexpr std::uint16_t kFunctionKeyExit = 0xFF00;
 constexpr int kRadioBitMax = 31;
 // Room for a design name of "CRTCONV.TXT" in the messages.
@@ -387,6 +383,33 @@ bool action_allowed(TouchSwitch* switches, int index) {
   }
 }
 
+// Opens the drop-down of a combo box touched from the panel or the press key
+// and writes the item chosen into the box's word.
+void combo_action(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  if ((run.tags & kTagLeaveList) != 0) {
+    tsw_toggle_pressed(switches);
+    return;
+  }
+  if ((run.tags & (kTagPanel | kTagPressKey)) == 0) return;
+  if (sw.combo == nullptr || sw.combo->item_count <= 0) return;
+  ListPopupDesc desc;
+  if (combo_popup_desc(index, &desc) != 0) return;
+  action_info_for_switch(&sw);
+  touch_poll.mode = kTouchPollIdle;
+  const std::int32_t screen = op_scrn;
+  grp_refresh_all(run.group);
+  op_scrn = screen;
+  scrn_lists_select(screen);
+  const char* name = scrn_name_at(op_scrn);
+  scrn_ready_select(name != nullptr ? name : "");
+  std::int32_t by_enter = 0;
+  const int chosen = show_list_popup(&desc, &by_enter);
+  if (chosen <= 0) return;
+  tsw_word_write(&sw, static_cast<std::int16_t>(chosen - 1));
+  if (by_enter == 1 && sw.auto_move != 1) focus_move_pending = 1;
+}
+
 // Runs the action of switch index of the operated screen: false when the
 // pass ends there.
 bool switch_action(LoopRun& run, int index) {
@@ -479,6 +502,9 @@ bool switch_action(LoopRun& run, int index) {
       break;
     case kTswListBox:
       if (sw.listbox != nullptr && sw.listbox->changed != 0) listbox_redraw(0, &sw);
+      break;
+    case kTswComboBox:
+      combo_action(run, switches, index);
       break;
     default:
       break;

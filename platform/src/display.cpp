@@ -262,7 +262,9 @@ extern "C" tovi_xycoord f__setvieworg(int16_t x, int16_t y) {
 
 extern "C" tovi_xycoord f__getviewcoord(int16_t x, int16_t y) {
   Sim& s = tovi::sim();
-  s.sync_point("f__getviewcoord", CallKind::kPlain);
+  // Read with every touch a loop takes, also while a finger rests on the
+  // panel: a poll, so that such a loop still moves the clock.
+  s.sync_point("f__getviewcoord", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   tovi::begin_call_locked(s, "_getviewcoord", {x, y});
   return tovi::xy(x - s.display.org_x, y - s.display.org_y);

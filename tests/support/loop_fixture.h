@@ -19,6 +19,7 @@
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "executor/group_run.h"
+#include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
 #include "executor/touch_input.h"
@@ -43,6 +44,8 @@ class ScreenLoopFixture : public ScreenTablesTest {
   void load_screens(const char* pmc_info, const char* screen_inf,
                     std::initializer_list<Screen> screens) {
     tovi_sim::release();
+    // The background task is ready, so the loop shows no error box for it.
+    Back1Stat.status = kBack1Ready;
     QVOutside_MajorVer = 2;
     QVOutside_MinorVer = 7;
     ContainerBuilder container;
@@ -74,6 +77,7 @@ class ScreenLoopFixture : public ScreenTablesTest {
     SWwatch = nullptr;
     QVOutside_MajorVer = 0;
     QVOutside_MinorVer = 0;
+    Back1Stat.status = 0;
     ScreenTablesTest::TearDown();
   }
 

@@ -1,0 +1,602 @@
+// list_items.cpp - list-box and combo-box items, selection bits, scrolling
+// and drawing.
+#include "executor/list_items.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/env_settings.h"
+#include "base/helpers.h"
+#include "base/mlt_lang.h"
+#include "base/screen_index.h"
+#include "base/signals.h"
+#include "base/upper_services.h"
+#include "executor/screen_tables.h"
+#include "executor/touch_input.h"
+#include "executor/touch_switches.h"
+#include "executor/tsw_actions_internal.h"
+#include "parts/prop_get.h"
+#include "parts/text_cells.h"
+#include "tovi.h"
+
+std::int16_t ListBox_Lang = 0;
+std::int32_t list_row_cursor = 0;
+
+namespace {
+
+constexpr int kThumbMin = 5;
+constexpr int kPercent = 100;
+constexpr int kKeyUp = 139;
+constexpr int kKeyPageUp = 143;
+constexpr int kShowInhibited = 1;
+constexpr int kShowHidden = 2;
+constexpr int kComboOpen = 1;
+constexpr int kComboInhibitedLook = 2;
+constexpr int kTextBufferSize = kListItemTextMax + 2;
+
+// Words of a list row (TswWinElem) by name.
+enum ElemWord : int {
+  kW1 = 1,  // first rectangle x1, y1, x2, y2 (w1 to w4)
+  kTextX = 6,
+  kTextY = 7,
+  kBackSelected = 8,
+  kBackPlain = 9,
+  kBackHighlight = 10,
+  kTextSelected = 11,
+  kTextPlain = 12,
+  kTextHighlightSelected = 13,
+  kTextHighlightPlain = 14,
+  kTextInhibited = 15,
+  kW17 = 17,       // second rectangle (w17 to w20)
+  kTriangle = 22,  // w22 to w27: the triangle's points
+  kButtonPressed = 28,
+  kButtonPlain = 29,
+  kTriangleColor = 30,
+  kThumbWidth = 31,
+  kThumbHeight = 32,
+  kBarColor = 33,
+  kThumbColor = 34,
+};
+
+std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+
+TouchSwitch* switch_at(std::int32_t screen, int index, std::uint8_t type) {
+  if (tsw_list == nullptr || screen < 0 || screen >= Max_Op_Sc) return nullptr;
+  TouchSwitch* switches = tsw_switches(screen);
+  if (switches == nullptr || index < 0 || index >= tsw_switch_count(screen)) return nullptr;
+  TouchSwitch* sw = &switches[index];
+  if (sw->type != type) return nullptr;
+  if (type == kTswListBox && sw->listbox == nullptr) return nullptr;
+  if (type == kTswComboBox && sw->combo == nullptr) return nullptr;
+  return sw;
+}
+
+// The item slots of one language, null when the box has no such language.
+char** lang_slots(TswItemTexts texts, int languages, int lang) {
+  if (texts == nullptr || lang < 0 || lang >= languages) return nullptr;
+  return texts[lang];
+}
+
+// A copy of the text up to its first line feed, at most 1029 characters,
+// from the plain allocator (null when no memory is left).
+char* item_text_copy(const char* text) {
+  std::size_t n = 0;
+  while (n < kListItemTextMax && text[n] != '\0' && text[n] != '\n') ++n;
+  char* copy = static_cast<char*>(f_malloc(n + 1));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, text, n);
+  copy[n] = '\0';
+  return copy;
+}
+
+// Appends a text to the slots: 0, or 1 when full or without memory.
+int items_append(char** slots, std::int16_t* count, int slot_count, const char* text) {
+  if (slots == nullptr || text == nullptr || *count < 0 || *count >= slot_count) return 1;
+  char* copy = item_text_copy(text);
+  if (copy == nullptr) return 1;
+  slots[*count] = copy;
+  ++*count;
+  return 0;
+}
+
+// Removes item from the slots, moving the following texts down: 0, or 1
+// when there is no such item.
+int items_remove(char** slots, std::int16_t* count, int slot_count, int item) {
+  const int n = std::min<int>(*count, slot_count);
+  if (slots == nullptr || n <= 0 || item < 0 || item >= n || slots[item] == nullptr) return 1;
+  f_free(slots[item]);
+  for (int k = item; k + 1 < n; ++k) slots[k] = slots[k + 1];
+  slots[n - 1] = nullptr;
+  --*count;
+  return 0;
+}
+
+// The row of a screen's switch list.
+TswListRow* screen_row(std::int32_t screen) { return &tsw_list[screen]; }
+
+// The element of the box of that sub-kind (and row number for list rows);
+// with fallback the box's first one of the kind when no row has the number;
+// -1 when none.
+int box_elem(const TswListRow& row, const TouchSwitch& sw, int kind, int number,
+             bool fallback = false) {
+  int first = -1;
+  for (int e = 0; e < row.element_count; ++e) {
+    const std::int16_t* w = row.elements[e].w;
+    if (w[kElemSubKind] != kind || w[kElemOwner] != sw.watch) continue;
+    if (number == 0 || w[kElemRowNumber] == number) return e;
+    if (first < 0) first = e;
+  }
+  return fallback ? first : -1;
+}
+
+void thumb_update(std::int32_t screen, const TouchSwitch& sw) {
+  const ListBoxData& lb = *sw.listbox;
+  if (lb.visible_rows <= 0 || lb.visible_rows >= lb.item_count) return;
+  const TswListRow& row = *screen_row(screen);
+  const int e = box_elem(row, sw, kElemListScrollBar, 0);
+  if (e < 0) return;
+  row.elements[e].w[kThumbHeight] =
+      i16(listbox_thumb_height(lb.visible_rows, lb.item_count, sw.y2 - sw.y1));
+}
+
+bool holds_focus(std::int32_t screen, int index) {
+  if (screen != op_scrn || fld_focus == nullptr || fld_tsw_idx == nullptr) return false;
+  return fld_focus[screen][1] != 0 && fld_tsw_idx[screen] == index;
+}
+
+bool scroll_layout(const ListBoxData& lb) {
+  return lb.scroll_always == 1 || lb.visible_rows < lb.item_count;
+}
+
+// The box shows its scroll layout as its state: state 1 and bit 0 of its
+// watch byte set, else state 0 and the bit cleared.
+void layout_state_set(TouchSwitch* sw) {
+  const bool on = scroll_layout(*sw->listbox);
+  sw->state = on ? 1 : 0;
+  if (SWwatch == nullptr || sw->watch < 0 || sw->watch > kTswWatchMax) return;
+  std::uint8_t& b = SWwatch[op_scrn * (kTswWatchMax + 1) + sw->watch];
+  b = static_cast<std::uint8_t>(on ? (b | 1) : (b & ~1));
+}
+
+int index_of(const TouchSwitch* box) { return static_cast<int>(box - tsw_cur_switches()); }
+
+int highlight_back(const std::int16_t* w) {
+  return intenv_opt.opt3 == 1 ? intenv_opt.opt4 : w[kBackHighlight];
+}
+
+// Fills and writes one visible row of a list box.
+void list_row_paint(TouchSwitch* box, int e, int r, bool highlighted, int back_highlight) {
+  const TswListRow& row = *tsw_cur_row();
+  const ListBoxData& lb = *box->listbox;
+  const std::int16_t* w = row.elements[e].w;
+  const int item = lb.top_item + r - 1;
+  const TswBitGroup* group = listbox_bit_group(box);
+  const bool selected =
+      group != nullptr && item >= 0 && item < kTswBitGroupItems && group->selected[item] != 0;
+  int back = selected ? w[kBackSelected] : w[kBackPlain];
+  int text = selected ? w[kTextSelected] : w[kTextPlain];
+  if (highlighted) {
+    back = back_highlight;
+    text = selected ? w[kTextHighlightSelected] : w[kTextHighlightPlain];
+  }
+  const bool scroll = scroll_layout(lb);
+  const std::int16_t* rect = &w[scroll ? kW1 : kW17];
+  const int len = scroll ? lb.text_len_scroll : lb.text_len_plain;
+  if (tsw_interlocked(index_of(box), tsw_cur_switches()) == 1) {
+    text = w[kTextInhibited];
+  } else {
+    fill_box(rect[0], rect[1], rect[2], rect[3], back);
+  }
+  if (item < 0 || item >= lb.item_count) return;
+  char buffer[kTextBufferSize] = {};
+  const int n = std::clamp(len, 0, kListItemTextMax);
+  if (mlt_text_cell(lb.item_texts, item, n, buffer) == 0) {
+    draw_text_line(buffer, n, w[kTextX], w[kTextY], text);
+  }
+}
+
+// Draws the scroll buttons of a box unpressed and, with more than two rows,
+// its thumb.
+void list_scroll_parts_draw(TouchSwitch* box) {
+  const TswListRow& row = *tsw_cur_row();
+  for (int e = 0; e < row.element_count; ++e) {
+    const std::int16_t* w = row.elements[e].w;
+    if (w[kElemOwner] != box->watch) continue;
+    if (w[kElemSubKind] == kElemListUp || w[kElemSubKind] == kElemListDown) {
+      listbox_button_draw(0, row.elements, e);
+    }
+  }
+  if (box->listbox->visible_rows > 2) {
+    listbox_thumb_draw(tsw_cur_switches(), index_of(box), row.elements, row.element_count, 1);
+  }
+}
+
+// Every row of an inhibited or hidden box: no fill, the inhibited colour,
+// and no texts when blank.
+void list_rows_inhibited(TouchSwitch* box, bool blank) {
+  const TswListRow& row = *tsw_cur_row();
+  const ListBoxData& lb = *box->listbox;
+  for (int r = 1; r <= lb.visible_rows; ++r) {
+    const int e = box_elem(row, *box, kElemListRow, r);
+    if (e < 0 || blank) continue;
+    const std::int16_t* w = row.elements[e].w;
+    const int item = lb.top_item + r - 1;
+    if (item < 0 || item >= lb.item_count) continue;
+    const bool scroll = scroll_layout(lb);
+    const int n =
+        std::clamp<int>(scroll ? lb.text_len_scroll : lb.text_len_plain, 0, kListItemTextMax);
+    char buffer[kTextBufferSize] = {};
+    if (mlt_text_cell(lb.item_texts, item, n, buffer) == 0) {
+      draw_text_line(buffer, n, w[kTextX], w[kTextY], w[kTextInhibited]);
+    }
+  }
+}
+
+void combo_redraw(int index, TouchSwitch* switches, int s) {
+  const ComboBoxData& c = *switches[index].combo;
+  if (s != kShowInhibited) {
+    combo_text_draw(index, switches, 0);
+  } else if (c.value == 0) {
+    combo_text_draw(index, switches, 1);
+  }
+}
+
+// Keeps the combo's selection inside its items: -1 or a valid item stays, a
+// value past the last item becomes 0, any other negative value -1.
+std::int16_t combo_selection_fit(std::int16_t v, int count) {
+  if (v == -1 || (v >= 0 && v < count)) return v;
+  return v >= count ? 0 : -1;
+}
+
+}  // namespace
+
+// ---- items ----
+
+int listbox_item_add(std::int32_t screen, int index, const char* text) {
+  TouchSwitch* sw = switch_at(screen, index, kTswListBox);
+  if (sw == nullptr) return 1;
+  ListBoxData& lb = *sw->listbox;
+  char** slots = lang_slots(lb.item_texts, lb.lang_count, ListBox_Lang);
+  if (items_append(slots, &lb.item_count, lb.item_slots, text) != 0) return 1;
+  lb.changed = 1;
+  thumb_update(screen, *sw);
+  return 0;
+}
+
+int listbox_item_delete(std::int32_t screen, int index, int item) {
+  TouchSwitch* sw = switch_at(screen, index, kTswListBox);
+  if (sw == nullptr) return 1;
+  ListBoxData& lb = *sw->listbox;
+  char** slots = lang_slots(lb.item_texts, lb.lang_count, ListBox_Lang);
+  if (items_remove(slots, &lb.item_count, lb.item_slots, item) != 0) return 1;
+  lb.changed = 1;
+  lb.current_item = 0;
+  lb.top_item = 0;
+  if (screen == op_scrn) listbox_bits_clear(tsw_switches(screen), index);
+  thumb_update(screen, *sw);
+  if (holds_focus(screen, index)) list_row_cursor = 0;
+  return 0;
+}
+
+int combo_item_add(std::int32_t screen, int index, const char* text) {
+  TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
+  if (sw == nullptr) return 1;
+  ComboBoxData& c = *sw->combo;
+  char** slots = lang_slots(c.item_texts, c.lang_count, c.current_lang);
+  if (items_append(slots, &c.item_count, c.item_slots, text) != 0) return 1;
+  if (c.item_count == 1) tsw_word_write(sw, 0);
+  c.changed = 1;
+  return 0;
+}
+
+int combo_item_delete(std::int32_t screen, int index, int item) {
+  TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
+  if (sw == nullptr) return 1;
+  ComboBoxData& c = *sw->combo;
+  char** slots = lang_slots(c.item_texts, c.lang_count, c.current_lang);
+  if (items_remove(slots, &c.item_count, c.item_slots, item) != 0) return 1;
+  c.changed = 1;
+  tsw_word_write(sw, c.item_count > 0 ? 0 : -1);
+  return 0;
+}
+
+int listbox_key_lookup(std::int32_t /*screen*/, int /*key*/) { return 1; }
+
+// ---- counting, bits, scrolling ----
+
+std::int16_t listbox_lang() {
+  if (MltLangFlag != 1) return 0;
+  return NowIdx == -1 ? i16(mlt_default_lang_index()) : NowIdx;
+}
+
+int listbox_lang_item_count(TswItemTexts texts, int languages, int slots) {
+  char** lang = lang_slots(texts, languages, listbox_lang());
+  if (lang == nullptr) return 0;
+  int n = 0;
+  while (n < slots && lang[n] != nullptr && lang[n][0] != '\0') ++n;
+  return n;
+}
+
+int listbox_thumb_height(int visible, int count, int h) {
+  if (visible <= 0 || count <= 0) return kThumbMin;
+  const int thumb = visible * kPercent / count * (h - h / visible * 2) / kPercent;
+  return std::max(thumb, kThumbMin);
+}
+
+int listbox_bits_refresh(TouchSwitch* switches, int index, int visible_only) {
+  const TouchSwitch& sw = switches[index];
+  const ListBoxData* lb = sw.listbox;
+  TswBitGroup* group = lb != nullptr ? listbox_bit_group(&sw) : nullptr;
+  if (group == nullptr) return 0;
+  const int first = visible_only != 0 ? lb->top_item : 0;
+  const int n = visible_only != 0 ? lb->visible_rows : lb->item_count;
+  int changed = 0;
+  for (int j = first; j < first + n && j < lb->item_count && j < kTswBitGroupItems; ++j) {
+    if (j < 0) continue;
+    SignalLocation at;
+    if (!signal_location_offset(sw.block1.bit.location, j / 8, &at)) break;
+    const std::uint8_t on = (read_signal(sw.block1.bit.kind, &at) >> (j % 8)) & 1;
+    if (group->selected[j] != on) changed = 1;
+    group->selected[j] = on;
+  }
+  return changed;
+}
+
+int listbox_page(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* elems, int count) {
+  ListBoxData& lb = *sw->listbox;
+  const int old = lb.top_item;
+  if (key == kKeyPageUp) {
+    lb.top_item = i16(std::max(lb.top_item - lb.visible_rows, 0));
+  } else if (lb.top_item + lb.visible_rows < lb.item_count) {
+    lb.top_item = i16(std::min(lb.top_item + lb.visible_rows, lb.item_count - lb.visible_rows));
+  }
+  if (lb.top_item == old) return 0;
+  lb.current_item = lb.top_item;
+  const int index = static_cast<int>(sw - switches);
+  listbox_bits_refresh(switches, index, 1);
+  if (lb.visible_rows >= 3) listbox_thumb_draw(switches, index, elems, count, 1);
+  return 1;
+}
+
+int listbox_line(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* elems, int count) {
+  ListBoxData& lb = *sw->listbox;
+  if (key == kKeyUp) {
+    if (lb.current_item <= 0) return 0;
+    --lb.current_item;
+    if (lb.current_item < lb.top_item) lb.top_item = lb.current_item;
+  } else {
+    if (lb.current_item >= lb.item_count - 1) return 0;
+    ++lb.current_item;
+    if (lb.current_item >= lb.top_item + lb.visible_rows) {
+      lb.top_item = i16(lb.current_item - lb.visible_rows + 1);
+    }
+  }
+  if (lb.visible_rows > 2) {
+    listbox_thumb_draw(switches, static_cast<int>(sw - switches), elems, count, 1);
+  }
+  return 1;
+}
+
+// ---- drawing ----
+
+void listbox_line_draw(TouchSwitch* box, int row, int highlighted) {
+  if (box->listbox == nullptr) return;
+  const TswListRow& list = *tsw_cur_row();
+  const int e = box_elem(list, *box, kElemListRow, row, true);
+  if (e < 0) return;
+  list_row_paint(box, e, row, highlighted != 0, list.elements[e].w[kBackHighlight]);
+}
+
+void listbox_draw(int all, int focus, TouchSwitch* box) {
+  if (box == nullptr || box->listbox == nullptr) return;
+  ListBoxData& lb = *box->listbox;
+  const bool focused = focus != 0 && holds_focus(op_scrn, index_of(box));
+  for (int r = 1; r <= lb.visible_rows; ++r) {
+    const int item = lb.top_item + r - 1;
+    bool highlighted = false;
+    if (focused) {
+      highlighted = list_row_cursor == 0 || item == lb.current_item;
+    } else if (lb.redraw_mode == 1) {
+      highlighted = true;
+    } else if (lb.redraw_mode == 0) {
+      highlighted = item == lb.current_item;
+    }
+    const TswListRow& list = *tsw_cur_row();
+    const int e = box_elem(list, *box, kElemListRow, r);
+    if (e < 0) continue;
+    list_row_paint(box, e, r, highlighted, highlight_back(list.elements[e].w));
+  }
+  layout_state_set(box);
+  if ((all != 0 || focus != 0) && scroll_layout(lb)) list_scroll_parts_draw(box);
+  lb.redraw_mode = 0;
+}
+
+void listbox_redraw(int focus, TouchSwitch* box) { listbox_draw(0, focus, box); }
+
+void listbox_thumb_draw(TouchSwitch* switches, int index, TswWinElem* elems, int count,
+                        int bar_shown) {
+  const TouchSwitch& sw = switches[index];
+  if (sw.listbox == nullptr) return;
+  const ListBoxData& lb = *sw.listbox;
+  for (int e = 0; e < count; ++e) {
+    const std::int16_t* w = elems[e].w;
+    if (w[kElemSubKind] != kElemListScrollBar || w[kElemOwner] != sw.watch) continue;
+    const int free = w[kW1 + 3] - w[kW1 + 1] - w[kThumbHeight];
+    int offset = free;
+    if (lb.top_item + lb.visible_rows < lb.item_count && lb.item_count > lb.visible_rows) {
+      const float step =
+          static_cast<float>(free) / static_cast<float>(lb.item_count - lb.visible_rows);
+      offset = static_cast<int>(static_cast<float>(lb.top_item) * step);
+    }
+    const FillRect bar = {w[kW1], w[kW1 + 1], w[kW1 + 2], w[kW1 + 3]};
+    const FillRect thumb = {w[kW1], i16(w[kW1 + 1] + offset), i16(w[kW1] + w[kThumbWidth]),
+                            i16(w[kW1 + 1] + offset + w[kThumbHeight])};
+    fill_box_pair(&bar, w[kBarColor], bar_shown, &thumb, w[kThumbColor]);
+    return;
+  }
+}
+
+void listbox_button_draw(int pressed, TswWinElem* elems, int elem) {
+  const std::int16_t* w = elems[elem].w;
+  const FillRect rect = {w[kW1], w[kW1 + 1], w[kW1 + 2], w[kW1 + 3]};
+  const FillPoint points[3] = {{w[kTriangle + 2], w[kTriangle + 3]},
+                               {w[kTriangle], w[kTriangle + 1]},
+                               {w[kTriangle + 4], w[kTriangle + 5]}};
+  fill_box_triangle(&rect, pressed != 0 ? w[kButtonPressed] : w[kButtonPlain], points,
+                    w[kTriangleColor]);
+}
+
+void combo_text_draw(int index, TouchSwitch* switches, int which) {
+  const TouchSwitch& sw = switches[index];
+  if (sw.combo == nullptr || (which != 0 && which != 1)) return;
+  const ComboBoxData& c = *sw.combo;
+  const int color = which == 1                      ? c.text_colors[2]
+                    : c.display_state == kComboOpen ? c.text_colors[1]
+                                                    : c.text_colors[0];
+  if (c.selected_item < 0 || c.selected_item >= c.item_count) return;
+  const int n = std::clamp<int>(c.box_text_len, 0, kListItemTextMax);
+  char buffer[kTextBufferSize] = {};
+  if (mlt_text_cell(c.item_texts, c.selected_item, n, buffer) != 0) return;
+  draw_text_line(buffer, n, sw.x1 + 2, c.box_text_y, color);
+}
+
+int listcombo_load_draw(std::int32_t screen) {
+  op_scrn = screen;
+  const std::int16_t lang = listbox_lang();
+  const bool rebuilt = lang != ListBox_Lang;
+  ListBox_Lang = lang;
+  list_row_cursor = 0;
+  TouchSwitch* switches = tsw_cur_switches();
+  for (int i = 0; i < tsw_cur_switch_count(); ++i) {
+    TouchSwitch& sw = switches[i];
+    if (sw.type == kTswListBox && sw.listbox != nullptr) {
+      ListBoxData& lb = *sw.listbox;
+      if (rebuilt) {
+        lb.item_count = i16(listbox_lang_item_count(lb.item_texts, lb.lang_count, lb.item_slots));
+        lb.current_item = 0;
+        lb.top_item = 0;
+        listbox_bits_clear(switches, i);
+      }
+      listbox_bits_refresh(switches, i, 0);
+      const int s = tsw_show_state(i, switches);
+      if (s == kShowInhibited || s == kShowHidden) {
+        list_rows_inhibited(&sw, s == kShowHidden || lb.inhibit_draw != 0);
+        continue;
+      }
+      listbox_draw(1, 0, &sw);
+    } else if (sw.type == kTswComboBox && sw.combo != nullptr) {
+      ComboBoxData& c = *sw.combo;
+      if (c.current_lang == lang) {
+        c.selected_item = combo_selection_fit(c.selected_item, c.item_count);
+      } else {
+        c.current_lang = lang;
+        c.item_count = i16(listbox_lang_item_count(c.item_texts, c.lang_count, c.item_slots));
+        c.selected_item = c.item_count > 0 ? 0 : -1;
+      }
+      if (tsw_word_write(&sw, c.selected_item) != 0) c.selected_item = -1;
+      const int s = tsw_show_state(i, switches);
+      if (s == kShowInhibited) {
+        if (c.value == 0) combo_text_draw(i, switches, 1);
+      } else if (s != kShowHidden) {
+        c.display_state = static_cast<std::uint8_t>(sw.state);
+        combo_text_draw(i, switches, 0);
+      }
+    }
+  }
+  return 0;
+}
+
+void listbox_refresh() {
+  TouchSwitch* switches = tsw_cur_switches();
+  for (int i = 0; i < tsw_cur_switch_count(); ++i) {
+    TouchSwitch& sw = switches[i];
+    if (sw.type != kTswListBox || sw.listbox == nullptr) continue;
+    ListBoxData& lb = *sw.listbox;
+    const int s = tsw_show_state(i, switches);
+    const bool focused = holds_focus(op_scrn, i);
+    if (s == kShowInhibited) {
+      if (lb.shown_inhibited == 0 || lb.shown_blank != 0) {
+        if (lb.inhibit_draw == 0) listbox_redraw(0, &sw);
+        if (focused) list_row_cursor = 0;
+        lb.shown_blank = 0;
+      }
+      lb.shown_inhibited = 1;
+    } else if (s == kShowHidden) {
+      if (focused && lb.shown_blank == 0) list_row_cursor = 0;
+      lb.shown_blank = 1;
+    } else {
+      const bool back_from_hidden = lb.shown_blank != 0;
+      if (lb.shown_inhibited != 0 || listbox_bits_refresh(switches, i, 1) != 0 || lb.changed != 0 ||
+          back_from_hidden) {
+        listbox_redraw(1, &sw);
+        lb.shown_inhibited = 0;
+        lb.changed = 0;
+      }
+      if (back_from_hidden) {
+        lb.shown_blank = 0;
+        lb.changed = 1;
+      }
+    }
+  }
+}
+
+void combo_refresh() {
+  TouchSwitch* switches = tsw_cur_switches();
+  for (int i = 0; i < tsw_cur_switch_count(); ++i) {
+    TouchSwitch& sw = switches[i];
+    if (sw.type != kTswComboBox || sw.combo == nullptr) continue;
+    ComboBoxData& c = *sw.combo;
+    const int s = tsw_show_state(i, switches);
+    bool redraw = false;
+    if (s == kShowInhibited) {
+      if (c.values[0] == 0) {
+        c.values[0] = 1;
+        c.display_state = kComboInhibitedLook;
+        combo_text_draw(i, switches, 1);
+      }
+    } else if (s == kShowHidden) {
+      if (c.values[1] == 0) {
+        c.values[1] = 1;
+        c.display_state = kComboInhibitedLook;
+      }
+    } else if (c.values[0] != 0 || c.values[1] != 0) {
+      c.values[0] = 0;
+      c.values[1] = 0;
+      sw.state = 0;
+      redraw = true;
+    }
+    const std::int16_t word = tsw_word_read(&sw);
+    if (word != c.selected_item) {
+      const std::int16_t fit = combo_selection_fit(word, c.item_count);
+      if (fit != word) tsw_word_write(&sw, c.item_count > 0 ? 0 : -1);
+      c.selected_item = fit != word ? i16(c.item_count > 0 ? 0 : -1) : word;
+      if (s != kShowHidden) redraw = true;
+    }
+    if (c.changed != 0) {
+      c.changed = 0;
+      redraw = true;
+    }
+    if (s == 0 && sw.state != c.display_state) {
+      c.display_state = static_cast<std::uint8_t>(sw.state);
+      redraw = true;
+    }
+    if (redraw && s != kShowHidden) combo_redraw(i, switches, s);
+  }
+}
+
+void shape_data_error(int kind, int x, int y) {
+  if (kind == 1) {
+    char name[kScreenNameSize + 8] = {};
+    const char* screen = scrn_name_at(op_scrn);
+    if (screen == nullptr || crtconv_lookup(0, screen, name, sizeof name) == 0) {
+      copy_text(name, sizeof name, "[?]");
+    }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Shape data is not normal in the control(x,y)=(%d,%d) on \"%s\".", x, y, name);
+    err_print(line);
+  }
+  fatal_error_screen();
+}

@@ -1,0 +1,82 @@
+// The debugger windows: paging by key with wrap-around, the result of the
+// CONT. key, the screen put back; the step window that first asks for the
+// control bits to be cleared and then ends on a touch of CONTINUE.
+#include "executor/debug_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/in_child.h"
+#include "support/popup_fixture.h"
+
+namespace {
+
+using qvtest::in_child;
+
+// The windows in the small layout: 552 x 336 centred on 640 x 480.
+constexpr int kWinX = 44;
+constexpr int kWinY = 72;
+
+bool window_shown() { return tovi_sim::pixel(0, kWinX + 5, kWinY + 5) == 200 + kStdWhite; }
+
+class DebugWindowsTest : public PopupTest {
+ protected:
+  void SetUp() override {
+    PopupTest::SetUp();
+    for (int p = 0; p < 3; ++p) {
+      pages_[p].count = 1;
+      std::snprintf(pages_[p].lines[0], kDebugLineSize, "page %d", p);
+    }
+  }
+  DebugPage pages_[3] = {};
+};
+
+// Page up on page 0 shows page 2; key 149 continues.
+TEST_F(DebugWindowsTest, PagesWrapAndClearKeyContinues) {
+  const std::vector<std::uint8_t> before = page0();
+  in_child([&] {
+    static std::int16_t page = 0;
+    static DebugCtlSignal a = {-1, 0, 0x60};
+    static DebugPage* pages = pages_;
+    PopupRun run("debugger window",
+                 [] { return show_debugger_window(kDebugByKeys, &a, nullptr, &page, 3, pages); });
+    ASSERT_TRUE(run.until(window_shown, 100, "shown") && run.still_open(5));
+    EXPECT_FALSE(tovi_sim::find_text("page 0").empty());
+    tovi_sim::press_key(143);
+    ASSERT_TRUE(run.until([] { return page == 2; }, 50, "page 2"));
+    ASSERT_TRUE(run.until([] { return !tovi_sim::find_text("page 2").empty(); }, 50, "page drawn"));
+    tovi_sim::press_key(149);
+    ASSERT_TRUE(run.finish(100));
+    EXPECT_EQ(run.result(), kDebugContinue);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(pixels_differing(before, page0()), 0);
+  });
+}
+
+// Control bit 0x20 of X100 set at opening: a box asks to clear it; the window
+// opens once it is clear, and CONTINUE ends it with 149 x 256.
+TEST_F(DebugWindowsTest, StepWindowWaitsForTheControlBits) {
+  in_child([&] {
+    tovi_sim::pmc_set_byte(1, tovi_sim::pmc_area_code('X'), 100, 0x20);
+    static std::int16_t page = 0;
+    static DebugCtlSignal a = {3, 100, 0x60};
+    static DebugPage* pages = pages_;
+    PopupRun run("step window", [] {
+      return show_debug_step_window(kDebugByTouch | kDebugByPmc, &a, &page, 1, pages);
+    });
+    ASSERT_TRUE(run.until([] { return !tovi_sim::find_text("X100.2-.6 to 0, then").empty(); }, 100,
+                          "the request to clear the bits"));
+    EXPECT_TRUE(run.still_open(5));  // the box has passed its drain
+    EXPECT_FALSE(window_shown());
+    tovi_sim::pmc_set_byte(1, tovi_sim::pmc_area_code('X'), 100, 0);
+    tovi_sim::press_key(149);
+    ASSERT_TRUE(run.until(window_shown, 300, "shown") && run.still_open(5));
+    tovi_sim::touch(kWinX + (552 - 96) / 2 + 48, kWinY + 336 - 64 + 24);  // CONTINUE
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(100));
+    EXPECT_EQ(run.result(), 149 * 256);
+  });
+}
+
+}  // namespace
