@@ -20,9 +20,7 @@
 #include "base/text_conv.h"
 #include "base/upper_services.h"
 #include "executor/screen_tables.h"
-#include "parts/data_field.h"
 #include "parts/part_id.h"
-#include "parts/part_redraw.h"
 #include "tovi.h"
 
 namespace {

@@ -612,6 +612,7 @@ int drawing_entry_count(int kind) {
     case kCrtN:
     case kCrtA2:
     case kCrtC2:
+    case kCrtLd:
       return 3;
     case kCrtP:
     case kCrtFa:
@@ -619,10 +620,18 @@ int drawing_entry_count(int kind) {
     case kCrtFr:
     case kCrtA2f:
     case kCrtC2f:
+    case kCrtPd:
+    case kCrtAd:
+    case kCrtCd:
+    case kCrtRd:
       return 4;
     case kCrtS:
+    case kCrtSd:
     case kCrtI:
     case kCrtSl:
+    case kCrtSm:
+    case kCrtZ:
+    case kCrtZd:
       return 1;
     default:
       return 0;

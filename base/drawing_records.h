@@ -198,8 +198,8 @@ bool drawing_record_takes_slot(int kind);
 // reader passes only the kinds its members may hold.
 int drawing_record_parse(int kind, const char* line, DisplayListEntry* entries, CrtCrdRow* row,
                          char* slot);
-// Display-list entries the record of a kind builds (0 for a kind that builds
-// none in a screen member).
+// Display-list entries the drawing record of a kind takes room for (0 for a
+// kind that is no drawing record).
 int drawing_entry_count(int kind);
 
 #endif

@@ -11,11 +11,11 @@
 #include "base/cursor_order.h"
 #include "base/screen_index.h"
 #include "base/upper_services.h"
-#include "executor/screen_tables.h"
-#include "parts/data_field.h"
 #include "tovi.h"
 
 ScreenListRow* ScreenList = nullptr;
+std::int32_t* ScreenFlg = nullptr;
+FieldPartRec** key_limit = nullptr;
 CrtFieldRec* load_field_recs = nullptr;
 GraphRec* cur_graph_recs = nullptr;
 MeterRec* cur_meter_recs = nullptr;

@@ -74,6 +74,12 @@ struct FieldCtx {
   DataField* fields;             // field count + 1 rows; the last one is zero
 };
 
+// Per-screen words of the loads, Max_Op_Sc rows each, allocated zeroed at
+// power-on (null before): 1 while the screen's ".crt" data is loaded; the
+// part records of the screen's data fields that the reader left.
+extern "C" QV_EXPORT std::int32_t* ScreenFlg;
+extern FieldPartRec** key_limit;
+
 // Per-screen lists of the drawing records, one slot per screen (null before
 // power-on and for a screen whose data is not loaded).
 extern char (**CrtSCmdLst)[kCrtTextSlotSize];  // the text slots of the screen's S records

@@ -50,43 +50,6 @@ constexpr int kRoleKept = 255;
 // The readers and what each accepts.
 enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
 
-// Display-list entries a record family builds, by record kind (0: a kind no
-// symbol reader draws).
-int family_entries(int kind) {
-  switch (kind) {
-    case kCrtL:
-    case kCrtA:
-    case kCrtC:
-    case kCrtR:
-    case kCrtN:
-    case kCrtA2:
-    case kCrtC2:
-    case kCrtLd:
-      return 3;
-    case kCrtP:
-    case kCrtFa:
-    case kCrtFc:
-    case kCrtFr:
-    case kCrtA2f:
-    case kCrtC2f:
-    case kCrtPd:
-    case kCrtAd:
-    case kCrtCd:
-    case kCrtRd:
-      return 4;
-    case kCrtS:
-    case kCrtSd:
-    case kCrtI:
-    case kCrtSl:
-    case kCrtSm:
-    case kCrtZ:
-    case kCrtZd:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 bool reader_accepts(SymbolReader reader, int kind) {
   switch (kind) {
     case kCrtL:
@@ -170,7 +133,7 @@ SymbolSizes header_sizes(const char* line, bool count_all) {
 // Parses one record into the block's next free places: kSymbolOk, or
 // kSymbolBadRecord when it does not fit or its parser fails.
 int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
-  const int needed = family_entries(kind);
+  const int needed = drawing_entry_count(kind);
   if (b->row_pos >= b->row_cap || dl_entry_count + needed > b->entry_cap) return kSymbolBadRecord;
   const bool text = drawing_record_takes_slot(kind);
   if (text && b->slot_pos >= b->slot_cap) return kSymbolBadRecord;

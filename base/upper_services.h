@@ -105,6 +105,26 @@ void noact_scrn_free(std::int32_t screen);
 // Reads the state bytes of the screen's dynamic slots again.
 void noact_scrn_read(std::int32_t screen);
 
+// ---- screen drawing and field cursor (parts) ----
+// The ".crt" reader makes a loaded screen's fields current and draws its
+// parts; the release of its lists drops the saved cursor.
+
+struct FieldCtx;
+
+// For each display-list group of the context redraws the part runs whose
+// property rows are flagged; mode 1 or 2 redraws every run, mode 2 first
+// draws the entries before the first run. 0.
+int redraw_changed_parts(int mode, std::int32_t screen, FieldCtx* ctx);
+// The current field context.
+FieldCtx* get_cur_field_ctx();
+// Saves the cursor of the current context, makes ctx current and restores its
+// cursor: 0, or -1 on a shortage.
+int field_cursor_select(FieldCtx* ctx);
+// Unlinks and frees the saved-cursor node of ctx.
+void field_cursor_forget(FieldCtx* ctx);
+// Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
+void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
+
 // ---- property texts (parts) ----
 
 // Gives every text entry of the screen's static drawing that a text property

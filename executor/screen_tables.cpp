@@ -35,8 +35,6 @@ std::int16_t open_sc_btm = 0;
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
 std::uint8_t* DynFlg = nullptr;
-std::int32_t* ScreenFlg = nullptr;
-FieldPartRec** key_limit = nullptr;
 std::int16_t* fld_tsw_idx = nullptr;
 std::uint8_t (*fld_focus)[2] = nullptr;
 std::uint8_t* CanRlsMem = nullptr;

@@ -16,6 +16,7 @@
 
 #include "base/export.h"
 #include "base/screen_index.h"
+#include "base/screen_lists.h"
 #include "base/startup_config.h"
 
 constexpr int kScreenNameSize = 17;
@@ -43,11 +44,8 @@ std::int16_t scrn_name_register(const char* name);
 
 // 1 while the screen's parts are live after drawing.
 extern std::uint8_t* DynFlg;
-// 1 while the screen's ".crt" data is loaded.
-extern "C" QV_EXPORT std::int32_t* ScreenFlg;
-// The part records of the screen's data fields (left by the ".crt" reader).
-struct FieldPartRec;
-extern FieldPartRec** key_limit;
+// ScreenFlg and key_limit, which the ".crt" reader fills, are declared in
+// base/screen_lists.h.
 // Index of the screen's touch switch that holds the key-in focus.
 extern std::int16_t* fld_tsw_idx;
 // Byte 0: 1 when the focused switch was taken by a touch; byte 1: 1 while a

@@ -8,8 +8,6 @@
 #include "base/data_field.h"
 #include "base/upper_services.h"
 
-struct FieldCtx;  // the fields of one screen (the screen lists)
-
 // The field being refreshed (null outside the refresh).
 extern DataField* cur_data_field;
 
@@ -23,15 +21,9 @@ void refresh_data_fields();
 // args) and draws it when its class is 3.
 void data_field_read(DataField* field, void* args);
 
-// The current field context.
-FieldCtx* get_cur_field_ctx();
-// Saves the cursor of the current context, makes ctx current and restores its
-// cursor: 0, or -1 on a shortage.
-int field_cursor_select(FieldCtx* ctx);
-// Unlinks and frees the saved-cursor node of ctx.
-void field_cursor_forget(FieldCtx* ctx);
-// Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
-void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
+// get_cur_field_ctx, field_cursor_select, field_cursor_forget and
+// field_cursor_rebind, which the screen reader calls too, are declared in
+// base/upper_services.h.
 // Frees every saved-cursor node (end of a group run).
 void field_cursor_free_all();
 // Input cursor moves of the cursor keys 136 to 139.

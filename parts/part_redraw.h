@@ -6,17 +6,16 @@
 
 #include <cstdint>
 
+#include "base/upper_services.h"
+
 struct DisplayList;
 struct DisplayListEntry;
-struct FieldCtx;
 
 // Most lines a boxed text is wrapped into.
 constexpr int kBoxTextLinesMax = 64;
 
-// For each display-list group of the context redraws the part runs whose
-// property rows are flagged; mode 1 or 2 redraws every run, mode 2 first
-// draws the entries before the first run. 0.
-int redraw_changed_parts(int mode, std::int32_t screen, FieldCtx* ctx);
+// redraw_changed_parts, which the screen reader calls after a load, is
+// declared in base/upper_services.h.
 
 // The run that starts at or after entry from: *start and *length of the
 // entries that carry one part identifier (entries of no part before the

@@ -45,10 +45,6 @@ set(allow_list
   "base/drawing_records.cpp|parts/draw_state.h|colour-number records point their entries at the colour-set row of the number"
   "base/crt_reader.cpp|executor/screen_tables.h|a loaded screen is recorded in ScreenFlg, its clock part in its screen table row, and a full-area rectangle is the top popup's window"
   "base/crt_reader.cpp|parts/part_id.h|records read after an \"ID:\" line are stamped with the parsed part identifier"
-  "base/crt_reader.cpp|parts/data_field.h|the new field context becomes the current one, keeping the cursor of a main screen read again"
-  "base/crt_reader.cpp|parts/part_redraw.h|a screen loaded outside a popup's closing redraws its drawing and parts"
-  "base/screen_lists.cpp|executor/screen_tables.h|the release of a screen's lists clears its ScreenFlg"
-  "base/screen_lists.cpp|parts/data_field.h|the release of a screen's field context drops its saved cursor"
 )
 
 set(runtime_folders base executor parts datafunc script tasks)
