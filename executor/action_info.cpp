@@ -221,13 +221,15 @@ int info_rows_shown() {
 }
 
 // Waits while the finger rests on the panel, then until the window has stood
-// for its time: false when a screen change ended the wait.
+// for its time: false when a pending screen change ended the wait, which it
+// may do at any pass.
 bool info_window_wait(const PopupBack& back) {
   const std::uint32_t start = f_clock();
   while (input_fetch(1) != 0) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
   }
   while (f_clock() - start < kShowTicks) {
+    if (screen_change_check(2, back.page, 0) != 0) return false;
   }
   return true;
 }

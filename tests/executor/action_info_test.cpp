@@ -265,6 +265,27 @@ TEST_F(ActionInfoWindowTest, ShownInTheCornerForTwoSeconds) {
   });
 }
 
+// A pending screen change ends the window before its two seconds: its page
+// is given up and the screen left for the new one to be drawn.
+TEST_F(ActionInfoWindowTest, EndsAtOnceOnAScreenChange) {
+  const std::vector<std::uint8_t> before = page0();
+  in_child([&] {
+    info_line_count = 0;
+    action_info_line("- Lamp Action -");
+    touch_point = {400, 100};
+    PopupRun run("action window", [] {
+      action_info_show();
+      return 0;
+    });
+    ASSERT_TRUE(run.until([] { return framed(0); }, 50, "drawn"));
+    EXPECT_TRUE(run.still_open(20));
+    tovi_sim::request_cnc_screen();
+    ASSERT_TRUE(run.finish(20));
+    EXPECT_EQ(popup_page_saved[0], kPopupPageFree);
+    EXPECT_GT(pixels_differing(before, page0()), 0);
+  });
+}
+
 TEST_F(ActionInfoWindowTest, RightHalfTouchPutsItAtTheLeftEdge) {
   in_child([&] {
     info_line_count = 0;
