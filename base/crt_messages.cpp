@@ -7,11 +7,11 @@
 #include "base/drive_files.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/log_tables.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "base/upper_services.h"
 #include "parts/date_texts.h"
-#include "parts/message_log.h"
 #include "parts/text_cells.h"
 
 namespace {

@@ -246,23 +246,15 @@ void load_lists_drop(CrtLoad* load) {
 // past the header's room is bad.
 int drawing_record_read(CrtLoad* load, int kind, const char* line) {
   const int n = drawing_entry_count(kind);
-  const bool text = kind == kCrtS;
+  const bool text = drawing_record_takes_slot(kind);
   if (load->row_pos >= load->row_cap || load->entry_pos + n > load->entry_cap ||
       (text && load->text_pos >= load->text_cap)) {
     return -1;
   }
   DisplayListEntry* entries = &load->entries[load->entry_pos];
   CrtCrdRow* row = &load->rows[load->row_pos];
-  int result = 0;
-  if (text) {
-    result = parse_text_rec(line, entries, row, load->text_slots[load->text_pos++]);
-  } else if (kind == kCrtN) {
-    result = parse_attr_line_rec(line, entries, row);
-  } else if (kind == kCrtSl) {
-    result = parse_mlt_text_rec(line, entries, row);
-  } else {
-    result = drawing_parser(kind)(line, entries, row);
-  }
+  char* slot = text ? load->text_slots[load->text_pos++] : nullptr;
+  const int result = drawing_record_parse(kind, line, entries, row, slot);
   if (result == 0) {
     crt_collect_slot(load, &entries[0].part, nullptr, kPartRoleDrawing);
     // The background is the colour of a filled shape read before any part.
@@ -461,8 +453,7 @@ int records_load(CrtLoad* load) {
   set_draw_area();
   int result = load_lists_alloc(load) == 0 ? kLoaded : kBadRecord;
   if (result == kLoaded) {
-    if (prop_chg_crt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_crt[op_scrn]);
-    if (prop_chg_prt[op_scrn].rows != nullptr) free_prop_rows(&prop_chg_prt[op_scrn]);
+    prop_rows_release(op_scrn);
     result = records_read(load);
   }
   record_line_no = -1;

@@ -143,6 +143,12 @@ void free_def_tables() {
     free_and_clear(&parts.parts);
     free_and_clear(&parts.calls);
   }
-  if (prop_chg_crt[s].rows != nullptr) free_prop_rows(&prop_chg_crt[s]);
-  if (prop_chg_prt[s].rows != nullptr) free_prop_rows(&prop_chg_prt[s]);
+  prop_rows_release(s);
+}
+
+void prop_rows_release(std::int32_t screen) {
+  screen_index_check("property rows", screen);
+  restore_patched_texts(screen);
+  if (prop_chg_crt[screen].rows != nullptr) free_prop_rows(&prop_chg_crt[screen]);
+  if (prop_chg_prt[screen].rows != nullptr) free_prop_rows(&prop_chg_prt[screen]);
 }

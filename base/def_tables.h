@@ -143,6 +143,10 @@ int screen_tbl_from_def(const DefScrnHeader* header);
 // and loaded flags stay: the next load overwrites them.
 void free_def_tables();
 
+// Frees the screen's property rows (both lists), after its drawing has been
+// given back the texts the rows lent it.
+void prop_rows_release(std::int32_t screen);
+
 // The parts of that release that need the layout of the ".mcd" records
 // (defined with the ".mcd" loader): the texts of the condition rows of the
 // screen's text-form switched-text fields, and the drawings of its displayed

@@ -566,6 +566,43 @@ DrawingParser drawing_parser(int kind) {
   }
 }
 
+bool drawing_record_takes_slot(int kind) { return kind == kCrtS || kind == kCrtSd; }
+
+int drawing_record_parse(int kind, const char* line, DisplayListEntry* entries, CrtCrdRow* row,
+                         char* slot) {
+  if (drawing_record_takes_slot(kind) && slot == nullptr) return 1;
+  switch (kind) {
+    case kCrtS:
+      return parse_text_rec(line, entries, row, slot);
+    case kCrtSd:
+      return parse_text_set_rec(line, entries, row, slot);
+    case kCrtN:
+      return parse_attr_line_rec(line, entries, row);
+    case kCrtSl:
+      return parse_mlt_text_rec(line, entries, row);
+    case kCrtLd:
+      return parse_line_set_rec(line, entries, row);
+    case kCrtPd:
+      return parse_paint_set_rec(line, entries, row);
+    case kCrtAd:
+      return parse_fpie_set_rec(line, entries, row);
+    case kCrtCd:
+      return parse_fcircle_set_rec(line, entries, row);
+    case kCrtRd:
+      return parse_frect_set_rec(line, entries, row);
+    case kCrtSm:
+      return parse_mlt_text_set_rec(line, entries, row);
+    case kCrtZ:
+      return parse_field_color_rec(line, entries, row);
+    case kCrtZd:
+      return parse_field_color_set_rec(line, entries, row);
+    default: {
+      const DrawingParser parser = drawing_parser(kind);
+      return parser != nullptr ? parser(line, entries, row) : 1;
+    }
+  }
+}
+
 int drawing_entry_count(int kind) {
   switch (kind) {
     case kCrtL:

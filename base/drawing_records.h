@@ -190,6 +190,14 @@ int parse_field_color_set_rec(const char* line, DisplayListEntry* entries,
 // (L, A, C, R, P, a, c, r, I, a2, c2, A2, C2); null for every other kind.
 constexpr int kDrawingParserKinds = 42;
 DrawingParser drawing_parser(int kind);
+// True for the text records (S, Sd), which take a text slot.
+bool drawing_record_takes_slot(int kind);
+// Parses one drawing record of the screen and symbol members by its kind
+// (the text records into their slot): the parser's 0, or 1 for a kind that
+// is no drawing record, a text record without a slot or a bad record. Each
+// reader passes only the kinds its members may hold.
+int drawing_record_parse(int kind, const char* line, DisplayListEntry* entries, CrtCrdRow* row,
+                         char* slot);
 // Display-list entries the record of a kind builds (0 for a kind that builds
 // none in a screen member).
 int drawing_entry_count(int kind);

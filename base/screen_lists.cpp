@@ -17,6 +17,9 @@
 
 ScreenListRow* ScreenList = nullptr;
 CrtFieldRec* load_field_recs = nullptr;
+GraphRec* cur_graph_recs = nullptr;
+MeterRec* cur_meter_recs = nullptr;
+LineChartRec* cur_line_chart_recs = nullptr;
 std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
 char (**CrtSCmdLst)[kCrtTextSlotSize] = nullptr;
 CrtCrdRow** CrtCrdLst = nullptr;

@@ -84,6 +84,12 @@ extern std::int16_t* scrn_bakcol;
 // The field records of the operated screen (null when it has none): set at
 // the start of a screen's load and by the screen selection.
 extern CrtFieldRec* load_field_recs;
+// The operated screen's graphs, meters and line charts, which the display
+// refreshes: set by the ".crt" reader after a load and by the screen
+// selection (null when none).
+extern GraphRec* cur_graph_recs;
+extern MeterRec* cur_meter_recs;
+extern LineChartRec* cur_line_chart_recs;
 
 // Control-number information of the screen being loaded (filled by the ".crt"
 // loader).

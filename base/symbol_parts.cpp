@@ -172,57 +172,14 @@ SymbolSizes header_sizes(const char* line, bool count_all) {
 int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
   const int needed = family_entries(kind);
   if (b->row_pos >= b->row_cap || dl_entry_count + needed > b->entry_cap) return kSymbolBadRecord;
-  const bool text = kind == kCrtS || kind == kCrtSd;
+  const bool text = drawing_record_takes_slot(kind);
   if (text && b->slot_pos >= b->slot_cap) return kSymbolBadRecord;
   DisplayListEntry* e = &b->entries[dl_entry_count];
   CrtCrdRow* row = &b->rows[b->row_pos++];
   char* slot =
       text ? b->slots + static_cast<std::size_t>(b->slot_pos++) * kCrtTextSlotSize : nullptr;
   const int before = dl_entry_count;
-  int r = 0;
-  switch (kind) {
-    case kCrtS:
-      r = parse_text_rec(line, e, row, slot);
-      break;
-    case kCrtSd:
-      r = parse_text_set_rec(line, e, row, slot);
-      break;
-    case kCrtLd:
-      r = parse_line_set_rec(line, e, row);
-      break;
-    case kCrtPd:
-      r = parse_paint_set_rec(line, e, row);
-      break;
-    case kCrtAd:
-      r = parse_fpie_set_rec(line, e, row);
-      break;
-    case kCrtCd:
-      r = parse_fcircle_set_rec(line, e, row);
-      break;
-    case kCrtRd:
-      r = parse_frect_set_rec(line, e, row);
-      break;
-    case kCrtSm:
-      r = parse_mlt_text_set_rec(line, e, row);
-      break;
-    case kCrtSl:
-      r = parse_mlt_text_rec(line, e, row);
-      break;
-    case kCrtZ:
-      r = parse_field_color_rec(line, e, row);
-      break;
-    case kCrtZd:
-      r = parse_field_color_set_rec(line, e, row);
-      break;
-    case kCrtN:
-      r = parse_attr_line_rec(line, e, row);
-      break;
-    default: {
-      const DrawingParser parser = drawing_parser(kind);
-      r = parser != nullptr ? parser(line, e, row) : 1;
-      break;
-    }
-  }
+  const int r = drawing_record_parse(kind, line, e, row, slot);
   if (r != 0 || dl_entry_count - before > needed) return kSymbolBadRecord;
   return kSymbolOk;
 }

@@ -105,6 +105,13 @@ void noact_scrn_free(std::int32_t screen);
 // Reads the state bytes of the screen's dynamic slots again.
 void noact_scrn_read(std::int32_t screen);
 
+// ---- property texts (parts) ----
+
+// Gives every text entry of the screen's static drawing that a text property
+// replaced its own text back; called before the screen's property rows, which
+// own the replacement texts, are freed.
+void restore_patched_texts(std::int32_t screen);
+
 // ---- key-in field (parts) ----
 
 // 1 while a key-in field is being edited.

@@ -41,6 +41,19 @@ std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
   return line;
 }
 
+std::string draw_line(std::uint32_t tick, const std::string& call,
+                      const std::vector<std::int32_t>& args, const std::string& text) {
+  std::string line = std::to_string(tick) + ' ' + call;
+  for (const std::int32_t a : args) line += ' ' + std::to_string(a);
+  if (!text.empty()) {
+    line += " \"";
+    for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+    line += '"';
+  }
+  line += '\n';
+  return line;
+}
+
 bool write_run_logs(const std::string& out_dir, std::string* why) {
   const std::filesystem::path dir(out_dir);
   std::string writes;
@@ -51,8 +64,13 @@ bool write_run_logs(const std::string& out_dir, std::string* why) {
   for (const tovi_sim::TextDraw& d : tovi_sim::text_log()) {
     texts += text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_cells(d));
   }
+  std::string draws;
+  for (const tovi_sim::DrawCall& d : tovi_sim::draw_log()) {
+    draws += draw_line(d.tick, d.call, d.args, d.text);
+  }
   return write_text_file((dir / "pmc-writes.txt").string(), writes, why) &&
-         write_text_file((dir / "texts.txt").string(), texts, why);
+         write_text_file((dir / "texts.txt").string(), texts, why) &&
+         write_text_file((dir / "draws.txt").string(), draws, why);
 }
 
 }  // namespace qvsim

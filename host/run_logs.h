@@ -7,14 +7,19 @@
 //   texts.txt        every positioned text drawn, one a line:
 //                    "<tick> <x> <y> <colour> <back colour> <text>", the back
 //                    colour -1 for none, the text as its bytes
+//   draws.txt        every graphics call, one a line:
+//                    "<tick> <call> <arguments...>", e.g.
+//                    "1203 _rectangle 3 20 400 139 459", a text argument
+//                    last in double quotes
 //
-// Both hold the simulated controller's logs, which keep the last 100000
+// All three hold the simulated controller's logs, which keep the last 100000
 // entries each.
 #ifndef QV_HOST_RUN_LOGS_H
 #define QV_HOST_RUN_LOGS_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qvsim {
 
@@ -23,8 +28,10 @@ std::string pmc_write_line(std::uint32_t tick, int unit, int area, std::uint32_t
                            int data_type, std::uint32_t value);
 std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
                       const std::string& text);
+std::string draw_line(std::uint32_t tick, const std::string& call,
+                      const std::vector<std::int32_t>& args, const std::string& text);
 
-// Writes both files into out_dir; false with the reason of the first that
+// Writes the three files into out_dir; false with the reason of the first that
 // failed.
 bool write_run_logs(const std::string& out_dir, std::string* why);
 

@@ -2,11 +2,10 @@
 #ifndef QV_PARTS_CHARTS_H
 #define QV_PARTS_CHARTS_H
 
-struct LineChartRec;
+#include "base/screen_lists.h"
 
-// The operated screen's line charts; the ".crt" reader and the screen
-// selection set them.
-extern LineChartRec* cur_line_chart_recs;
+// The operated screen's line charts (cur_line_chart_recs) are declared with
+// the screen lists in base/screen_lists.h.
 
 // first 1: set up after a load; 0: sample and redraw what changed.
 int refresh_line_charts(int first);

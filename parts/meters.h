@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "base/screen_lists.h"
 #include "parts/part_id.h"
 
-struct GraphRec;
-struct MeterRec;
-
-// The operated screen's graphs and meters; the ".crt" reader and the screen
-// selection set them.
-extern GraphRec* cur_graph_recs;
-extern MeterRec* cur_meter_recs;
+// The operated screen's graphs and meters (cur_graph_recs, cur_meter_recs)
+// are declared with the screen lists in base/screen_lists.h.
 
 // first 1: set up after a load; 0: sample and redraw what changed.
 int refresh_graphs(int first);

@@ -14,6 +14,7 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
+#include "base/upper_services.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
@@ -136,7 +137,9 @@ void patch_texts(DisplayList* list, const char* text, int a, int e) {
     if (entry.handler == qv_str) {
       auto* item = static_cast<TextItem*>(entry.argument);
       if (text != nullptr) {
-        item->spare = item->text;
+        // The spare word keeps the entry's own text: the replacement is the
+        // property row's copy and is handed back when the rows are released.
+        if (item->spare == nullptr) item->spare = item->text;
         item->text = text;
       }
       if (colour_given(a)) item->color = static_cast<std::int16_t>(a);
@@ -147,6 +150,19 @@ void patch_texts(DisplayList* list, const char* text, int a, int e) {
       if (colour_given(a)) words[kMltColor] = static_cast<std::int16_t>(a);
       if (colour_given(e)) words[kMltBack] = static_cast<std::int16_t>(e);
     }
+  }
+}
+
+// The entry's own text again in every text entry of the list that a text
+// property replaced; drawn without the background colour again.
+void restore_texts(DisplayList* list) {
+  for (int n = 0; n < list->count; ++n) {
+    DisplayListEntry& entry = list->entries[n];
+    if (entry.handler != qv_str) continue;
+    auto* item = static_cast<TextItem*>(entry.argument);
+    if (item->spare == nullptr) continue;
+    item->text = item->spare;
+    item->spare = nullptr;
   }
 }
 
@@ -346,6 +362,15 @@ int patch_display_list_colors(int color_flags, DisplayList* list, const char* te
   if (text != nullptr || colour_given(a) || colour_given(b))
     patch_texts(list, text, a, fill.fill_e);
   return 0;
+}
+
+void restore_patched_texts(std::int32_t screen) {
+  if (ScreenList == nullptr || screen < 0 || screen >= Max_Op_Sc) return;
+  const FieldCtx* ctx = ScreenList[screen].field_ctx;
+  if (ctx == nullptr || ctx->groups == nullptr) return;
+  for (DisplayList** g = ctx->groups; *g != nullptr; ++g) {
+    if ((*g)->entries != nullptr) restore_texts(*g);
+  }
 }
 
 int redraw_list_colors(int mode, DisplayList* list, const char* c1, const char* c2, const char* c3,

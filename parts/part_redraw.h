@@ -33,6 +33,9 @@ int redraw_run(DisplayList* run, const char* prev_text, const char* text, const 
 
 // Replaces the colours of the list's entries by the given colour texts (an
 // empty text changes nothing) and its texts by text: 0, -1 for a null list.
+// The text is borrowed (a property row's copy): a text entry keeps its own
+// text in its spare word until restore_patched_texts (declared in
+// base/upper_services.h) gives it back before the rows are freed.
 int patch_display_list_colors(int color_flags, DisplayList* list, const char* text, const char* c1,
                               const char* c2, const char* c3, const char* c4, const char* c5);
 // Patches the list's colours when any colour text is given and, with mode 1,

@@ -74,9 +74,6 @@ void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
 // ---- meters, graphs and charts ----
-GraphRec* cur_graph_recs = nullptr;
-MeterRec* cur_meter_recs = nullptr;
-LineChartRec* cur_line_chart_recs = nullptr;
 int refresh_graphs(int /*first*/) { return 0; }
 int refresh_meters(int /*first*/) { return 0; }
 int take_part_redraw(const PartId* /*id*/, std::uint16_t /*row*/) { return 0; }
@@ -100,9 +97,6 @@ TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
-LogBlockMgRow LogBlockMg[kMessageLogs] = {};
-LogBlockDataRec LogBlockData = {};
-ALTableRow ALTable[kHistoryLinks] = {};
 void history_filter_reset(int /*log*/) {}
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 

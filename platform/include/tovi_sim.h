@@ -112,7 +112,10 @@ std::string failure();
 
 // What was written to "CON", byte for byte (escapes kept): its tail of at
 // most the kept size (set_console_kept, default kDefaultConsoleKept), from
-// the start of a line. The whole text passes through the echo.
+// the start of a line. A run of attribute escapes (colour, bold, blink,
+// reverse, character set) that leaves the attributes as they were is not
+// kept, as a terminal shows nothing for it. The whole text passes through
+// the echo. console_clear starts a fresh console (default attributes).
 std::string console_text();
 // Lines of the console text kept (split at LF, CR LF kept as LF).
 std::vector<std::string> console_lines();

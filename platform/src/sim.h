@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "console_attrs.h"
 #include "state_cnc.h"
 #include "state_display.h"
 #include "state_files.h"
@@ -168,6 +169,7 @@ class Sim {
   // The tail of the console text (at most console_limit bytes, cut at a
   // line's start) and how many lines went before it.
   std::string console;
+  ConsoleAttrFilter console_attrs;
   std::size_t console_limit = tovi_sim::kDefaultConsoleKept;
   std::uint64_t console_dropped_lines = 0;
   std::shared_ptr<const std::function<void(const char*, std::size_t)>> echo;

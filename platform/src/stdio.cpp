@@ -272,9 +272,11 @@ void Sim::set_errno(std::uint16_t error) {
 
 void Sim::console_write(const char* data, std::size_t n) {
   std::shared_ptr<const EchoFn> e;
+  std::string kept;
   {
     std::lock_guard lk(mu);
-    console.append(data, n);
+    console_attrs.write(std::string_view(data, n), kept);
+    console += kept;
     // Trimmed once the text holds half as much again as it keeps, so the
     // cost of moving the tail spreads over that many bytes.
     if (console.size() > console_limit + console_limit / 2) {
@@ -282,7 +284,7 @@ void Sim::console_write(const char* data, std::size_t n) {
     }
     e = echo;
   }
-  if (e && *e) (*e)(data, n);
+  if (e && *e && !kept.empty()) (*e)(kept.data(), kept.size());
 }
 
 }  // namespace tovi
@@ -574,7 +576,7 @@ void set_env(void* env, std::size_t size) {
 std::string console_text() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return s.console;
+  return s.console + s.console_attrs.waiting();
 }
 
 std::vector<std::string> console_lines() {
@@ -599,6 +601,7 @@ void console_clear() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   s.console.clear();
+  s.console_attrs.reset();
   s.console_dropped_lines = 0;
 }
 

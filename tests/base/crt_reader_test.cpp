@@ -482,7 +482,7 @@ TEST_F(CrtReaderTest, DemoScreensLoadTheirDrawing) {
     ASSERT_EQ(crt_file_load(kMember, &key_limit[op_scrn], 1, ctrl_), 0) << console();
     EXPECT_EQ(console(), "");
     EXPECT_EQ(CrtCrdLst[0][0].line.full_area, 1);
-    EXPECT_EQ(scrn_bakcol[0], 8);
+    EXPECT_EQ(scrn_bakcol[0], 1);
     const DisplayList* list = ScreenList[0].field_ctx->groups[0];
     ASSERT_NE(list, nullptr);
     EXPECT_GT(list->count, 30);

@@ -291,6 +291,49 @@ TEST_F(DrawingRecordTest, LongTextIsCutToItsSlot) {
   EXPECT_EQ(rows_[0].text.x, 1);
 }
 
+TEST_F(DrawingRecordTest, ParseByKindBuildsWhatTheKindsParserBuilds) {
+  const struct {
+    int kind;
+    const char* line;
+    DrawingParser parser;  // null: a text record, parsed into the slot
+    bool by_set;
+  } cases[] = {
+      {kCrtL, "L 10 20 30 40 2 6 0\n", parse_line_rec, false},
+      {kCrtN, "N 10 20 30 40 2 6 0\n", parse_attr_line_rec, false},
+      {kCrtSl, "Sl 1 2 3 4 5 6 7 8 9 10\n", parse_mlt_text_rec, false},
+      {kCrtPd, "Pd 30 40 12 13 1 2 9\n", parse_paint_set_rec, false},
+      {kCrtZd, "Zd 3 4 2\n", parse_field_color_set_rec, false},
+      {kCrtS, "S 0 \"AB\" 1 2 3 4\n", nullptr, false},
+      {kCrtSd, "Sd 0 \"AB\" 1 2 3 4\n", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string direct =
+        c.parser != nullptr ? parse(c.parser, c.line) : parse_text(c.line, c.by_set);
+    dl_entry_count = 0;
+    EXPECT_EQ(drawing_record_parse(c.kind, c.line, entries_, &rows_[0], slot_), 0);
+    EXPECT_EQ(dump(), direct);
+  }
+}
+
+TEST_F(DrawingRecordTest, ParseByKindRefusesWhatItCannotBuild) {
+  const struct {
+    const char* what;
+    int kind;
+    char* slot;
+  } cases[] = {
+      {"a text record without its slot", kCrtS, nullptr},
+      {"a field record", kCrtF, slot_},
+      {"no kind", -1, slot_},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dl_entry_count = 0;
+    EXPECT_EQ(drawing_record_parse(c.kind, "S 0 \"AB\" 1 2 3 4\n", entries_, &rows_[0], c.slot), 1);
+    EXPECT_EQ(dl_entry_count, 0);
+  }
+}
+
 TEST(DrawingParserTable, NamesTheTableParsers) {
   EXPECT_EQ(drawing_parser(kCrtL), parse_line_rec);
   EXPECT_EQ(drawing_parser(kCrtFr), parse_frect_rec);

@@ -70,9 +70,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"colour 20", [] { return set_char_color(20); }, "\x1b[37m"},
                       ConsoleCase{"colour 0x103", [] { return set_char_color(0x103); },
                                   "\x1b[0m\x1b[33m"},
-                      ConsoleCase{"blink off", [] { return blink_off(); }, "\x1b[25m"},
+                      // An attribute turned off is written after text shown with it on
+                      // (the console keeps no escape that changes nothing).
+                      ConsoleCase{"blink off",
+                                  [] {
+                                    blink_on();
+                                    f_printf("x");
+                                    return blink_off();
+                                  },
+                                  "\x1b[5mx\x1b[25m"},
                       ConsoleCase{"blink on", [] { return blink_on(); }, "\x1b[5m"},
-                      ConsoleCase{"reverse off", [] { return reverse_off(); }, "\x1b[27m"},
+                      ConsoleCase{"reverse off",
+                                  [] {
+                                    reverse_on();
+                                    f_printf("x");
+                                    return reverse_off();
+                                  },
+                                  "\x1b[7mx\x1b[27m"},
                       ConsoleCase{"reverse on", [] { return reverse_on(); }, "\x1b[7m"},
                       ConsoleCase{"init", [] { return text_console_init(); }, "\x1b[>5h"}));
 

@@ -433,8 +433,8 @@ TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "pmc-writes.txt", "screen.png",
-                                              "texts.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "draws.txt", "pmc-writes.txt",
+                                              "screen.png", "texts.txt"}));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "console.txt")));
 }
 

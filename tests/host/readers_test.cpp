@@ -407,7 +407,7 @@ TEST(Scenario, TickBudgetArithmeticCountsFromTheStartWithoutWrap) {
 
 namespace {
 
-// The lines of pmc-writes.txt and texts.txt.
+// The lines of pmc-writes.txt, texts.txt and draws.txt.
 TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
   EXPECT_EQ(qvsim::pmc_write_line(1001, 1, 5, 110, 0, 0xFD), "1001 1 R110 byte 0xFD\n");
   EXPECT_EQ(qvsim::pmc_write_line(7, 2, 9, 200, 1, 0x1234), "7 2 D200 word 0x1234\n");
@@ -415,13 +415,16 @@ TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
   EXPECT_EQ(qvsim::text_line(1002, 20, 16, 7, -1, "MAIN"), "1002 20 16 7 -1 MAIN\n");
   // A text never breaks its line.
   EXPECT_EQ(qvsim::text_line(5, 0, 0, 1, 2, "A\nB\r"), "5 0 0 1 2 A B \n");
+  EXPECT_EQ(qvsim::draw_line(9, "_rectangle", {3, 20, 400, -1, 459}, ""),
+            "9 _rectangle 3 20 400 -1 459\n");
+  EXPECT_EQ(qvsim::draw_line(9, "_outgtext", {}, "A\nB"), "9 _outgtext \"A B\"\n");
 }
 
 TEST(Scenario, FromWriteTakesItsWriteTicks) {
   qvsim::Scenario s;
   InputError e;
-  ASSERT_TRUE(qvsim::parse_scenario("steps:\n  - from_write: 30\n  - from_write:\n", "s.yaml",
-                                    &s, &e))
+  ASSERT_TRUE(
+      qvsim::parse_scenario("steps:\n  - from_write: 30\n  - from_write:\n", "s.yaml", &s, &e))
       << e.text();
   ASSERT_EQ(s.steps.size(), 2u);
   EXPECT_EQ(s.steps[0].step->describe(), "from_write 30");

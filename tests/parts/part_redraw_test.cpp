@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/def_tables.h"
@@ -249,6 +251,74 @@ TEST_F(ColourPatchTest, ListColoursAreDrawnOnlyWhenGivenAndAsked) {
   EXPECT_EQ(list->entries[0].color, 224);
   EXPECT_EQ(call_log(), Log{"drawn"});
   EXPECT_EQ(redraw_list_colors(1, nullptr, kRed, "", "", "", ""), -1);
+}
+
+// ---- texts lent by the property rows ----
+
+// Screen 0's static drawing holds the text "OWN" of a label part; a text
+// property gives the part's row a copy of the new text and lends it to the
+// text entry, as a property change does.
+class LentTextTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    row_.text = TextItem{
+        .kind = 0, .x = 8, .y = 16, .text = "OWN", .spare = nullptr, .color = 7, .back_color = 1};
+    entry_ = DisplayListEntry{qv_str, &row_, 0, 0, 0, id_};
+    list_ = DisplayList{&entry_, 1, {}, {}};
+    groups_[0] = &list_;
+    ctx_.groups = groups_;
+    ScreenList[0].field_ctx = &ctx_;
+  }
+  void TearDown() override {
+    ScreenList[0].field_ctx = nullptr;
+    ScreenTablesTest::TearDown();
+  }
+
+  void change_text(const std::string& text) {
+    std::uint16_t index = 0;
+    ASSERT_EQ(prop_row_find_or_add(0, &id_, &index), 0);
+    PropRow& row = prop_chg_crt[0].rows[index - 1];
+    if (row.prev_text2 != nullptr) f_free(row.prev_text2);
+    row.prev_text2 = row.text2;
+    row.text2 = static_cast<char*>(f_malloc(text.size() + 1));
+    std::memcpy(row.text2, text.c_str(), text.size() + 1);
+    EXPECT_EQ(patch_display_list_colors(0, &list_, row.text2, "", "", "", "", ""), 0);
+  }
+  // The texts the screen's drawing shows, with their back colours.
+  std::vector<std::pair<std::string, int>> drawn() {
+    tovi_sim::clear_text_log();
+    draw_display_lists();
+    std::vector<std::pair<std::string, int>> texts;
+    for (const auto& d : tovi_sim::text_log()) texts.emplace_back(d.bytes, d.back);
+    return texts;
+  }
+
+  PartId id_ = part(kClassLabel, 1);
+  CrtCrdRow row_{};
+  DisplayListEntry entry_{};
+  DisplayList list_{};
+  DisplayList* groups_[2]{};
+  FieldCtx ctx_{};
+};
+
+TEST_F(LentTextTest, ReleasedRowsGiveTheDrawingItsOwnTextBack) {
+  using Shown = std::vector<std::pair<std::string, int>>;
+  const std::int16_t background = 4;
+  scrn_bakcol[0] = background;
+  change_text("FIRST");
+  change_text("SECOND");  // frees the row's text before FIRST
+  EXPECT_EQ(drawn(), (Shown{{"SECOND", background}}));
+  // The release of the definition tables frees the rows while the screen,
+  // kept loaded, keeps its drawing.
+  free_def_tables();
+  EXPECT_EQ(drawn(), (Shown{{"OWN", 1}}));
+  // A change after the release lends its text again.
+  change_text("THIRD");
+  EXPECT_EQ(drawn(), (Shown{{"THIRD", background}}));
+  free_def_tables();
+  EXPECT_EQ(drawn(), (Shown{{"OWN", 1}}));
 }
 
 // ---- boxed texts ----

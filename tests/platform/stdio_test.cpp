@@ -225,4 +225,41 @@ TEST_F(StdioTest, ConsoleKeepsABoundedTailFromALineStartAndEchoesEverything) {
   EXPECT_EQ(tovi_sim::console_dropped_lines(), 0u);
 }
 
+// Runs of attribute escapes are kept when they change the attributes and
+// dropped when they leave them as they were; other escapes are always kept.
+TEST_F(StdioTest, ConsoleDropsAttributeRunsThatChangeNothing) {
+  open_standard_streams();
+  struct Case {
+    std::vector<std::string> writes;  // one f_printf each, on a fresh console
+    std::string kept;
+  };
+  const std::string reset = "\x1b[0m\x1b[37m\x1b(4\x1b[27m\x1b[25m";
+  const std::vector<Case> cases = {
+      {{reset, "a", reset, "b", reset}, reset + "ab"},
+      {{"\x1b[31m", "x", "\x1b[0m", "\x1b[31m", "y"}, "\x1b[31mxy"},
+      {{"\x1b[31m", "x", "\x1b[32m", "y"}, "\x1b[31mx\x1b[32my"},
+      {{"\x1b[7m", "\x1b[27m", "z"}, "z"},
+      {{"\x1b[1;30m", "b", "\x1b[1;30m", "\x1b[0m"}, "\x1b[1;30mb\x1b[0m"},
+      {{"\x1b[>5h", "\x1b[>5h"}, "\x1b[>5h\x1b[>5h"},
+      {{reset, reset, reset, "\x1b[>5h", reset, reset}, reset + "\x1b[>5h"},
+      {{"\x1b[2J", "\x1b[0m", "\x1b[2J"}, "\x1b[2J\x1b[2J"},
+      {{"\x1b[31mx\x1b[0m\x1b[31my"}, "\x1b[31mxy"},
+      {{"\x1b[", "31m"}, "\x1b[31m"},
+  };
+  for (const Case& c : cases) {
+    tovi_sim::console_clear();
+    std::string echoed;
+    tovi_sim::set_console_echo([&](const char* p, std::size_t n) { echoed.append(p, n); });
+    std::string all;
+    for (const std::string& w : c.writes) {
+      f_printf("%s", w.c_str());
+      all += w;
+    }
+    EXPECT_EQ(tovi_sim::console_text(), c.kept) << testing::PrintToString(all);
+    // The echo gets a waiting run only once the next byte decides it.
+    EXPECT_EQ(echoed, c.kept.substr(0, echoed.size())) << testing::PrintToString(all);
+  }
+  tovi_sim::set_console_echo(nullptr);
+}
+
 }  // namespace

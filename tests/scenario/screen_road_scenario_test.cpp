@@ -2,13 +2,17 @@
 // start-up group of the demo's screen data; a function key hands the display
 // to the CNC screen and the operator's choice of user screen brings a group
 // back; a new CNC alarm shows the CNC's message screen; an F-ROM write request
-// of another task ends on the closing screen. quvane-sim runs the runtime as
-// it ships, one process per run. The groups show themselves on their display
-// signals: R110.0 while MAIN runs, R110.1 while SETUP runs.
+// of another task ends on the closing screen; switches write their PMC bits
+// and the buttons and lamps of MAIN's ".mcd" member follow them. quvane-sim
+// runs the runtime as it ships, one process per run. The groups show
+// themselves on their display signals: R110.0 while MAIN runs, R110.1 while
+// SETUP runs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,7 @@ class ScreenRoadScenario : public ::testing::Test {
 
   fs::path out() const { return dir_ / "out"; }
   std::string console() const { return qvtest::slurp(out() / "console.txt"); }
+  std::string pmc_writes() const { return qvtest::slurp(out() / "pmc-writes.txt"); }
 
   qvtest::ScratchDir dir_;
 };
@@ -227,6 +232,256 @@ TEST_F(ScreenRoadScenario, FromWriteRequestStopsTheScreensAndEndsOnTheClosingScr
   ASSERT_NE(stopped, std::string::npos) << text;
   ASSERT_NE(done, std::string::npos) << text;
   EXPECT_LT(stopped, done);
+}
+
+// ---- switches, buttons and lamps of the demo's MAIN group ----
+
+// MAIN's places: the momentary switch of R100.0 with its button, the
+// alternate switch of R100.1 with its button, the screen call of SETUP, and
+// the lamps of R100.0, R100.1, R101 (colour set by its lowest bit) and R102
+// (colour set by its value range).
+struct Rect {
+  int x1, y1, x2, y2;
+  bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+constexpr Rect kMomentaryButton{20, 400, 139, 459};
+constexpr Rect kAlternateButton{160, 400, 279, 459};
+constexpr Rect kLamp1000{300, 240, 339, 279};
+constexpr Rect kLamp1001{380, 240, 419, 279};
+
+// Palette indexes of the demo's part members and colour sets.
+constexpr int kReleased = 73;  // button face and lamp released or off
+constexpr int kPressed = 28;   // button face pressed, first colour set
+constexpr int kLampOn = 252;   // lamp on, second colour set
+constexpr int kThirdSet = 224;
+
+std::string pixel(int x, int y, int color) {
+  return "  - expect: {pixel: {x: " + std::to_string(x) + ", y: " + std::to_string(y) +
+         ", color: " + std::to_string(color) + "}}\n";
+}
+// A probe inside a part's face, clear of its frame and label.
+std::string face(const Rect& r, int color) { return pixel(r.x1 + 5, r.y1 + 5, color); }
+std::string lamp(const Rect& r, int color) {
+  return pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, color);
+}
+
+// One line of draws.txt: its tick and the first point of a drawing call
+// (figures and texts; attribute calls have none).
+struct Draw {
+  std::uint32_t tick = 0;
+  std::string call;
+  bool has_point = false;
+  int x = 0, y = 0;
+};
+
+std::vector<Draw> read_draws(const std::string& text) {
+  std::vector<Draw> draws;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    Draw d;
+    in >> d.tick >> d.call;
+    std::vector<int> args;
+    for (int a; in >> a;) args.push_back(a);
+    const bool flagged = d.call == "_rectangle" || d.call == "_ellipse";
+    const bool plain = d.call == "_moveto" || d.call == "_lineto" || d.call == "gr_dispstr";
+    const std::size_t at = flagged ? 1 : 0;
+    if ((flagged || plain) && args.size() >= at + 2) {
+      d.has_point = true;
+      d.x = args[at];
+      d.y = args[at + 1];
+    }
+    draws.push_back(d);
+  }
+  return draws;
+}
+
+// The tick of the first write of R100 at or after from whose value is value.
+std::uint32_t r100_write_tick(const std::string& writes, std::uint32_t from, unsigned value) {
+  std::istringstream lines(writes);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::uint32_t tick = 0;
+    int unit = 0;
+    std::string address, width, text;
+    in >> tick >> unit >> address >> width >> text;
+    if (tick >= from && address == "R100" && std::stoul(text, nullptr, 16) == value) return tick;
+  }
+  return 0;
+}
+
+// Power-on draws MAIN with its buttons released and its lamps off; then, with
+// nothing changing, the idle passes draw nothing more.
+TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
+  const qvtest::ProcessResult r =
+      run("ticks: 1000\nsteps:\n  - wait: 300\n" + pixel(400, 20, 2) +  // the title bar
+          face(kMomentaryButton, kReleased) + face(kAlternateButton, kReleased) +
+          lamp(kLamp1000, kReleased) + lamp(kLamp1001, kReleased) + "  - wait: 200\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
+  int first = 0;
+  for (const Draw& d : draws) {
+    if (!d.has_point) continue;
+    if (d.tick <= 1300) {
+      ++first;
+    } else {
+      ADD_FAILURE() << "idle pass drew at tick " << d.tick << ": " << d.call;
+    }
+  }
+  EXPECT_GT(first, 0);
+}
+
+// A button and a lamp bound to R100.0 follow the bit when another task (the
+// ladder) writes it: pressed and on, then released and off.
+TEST_F(ScreenRoadScenario, ButtonAndLampFollowTheirBitWrittenByTheLadder) {
+  std::string scenario = "ticks: 1000\nsteps:\n  - wait: 300\n";
+  for (const int bit : {1, 0, 1, 0}) {
+    scenario += "  - pmc: {address: \"R100.0\", value: " + std::to_string(bit) + "}\n" +
+                "  - wait: 5\n" + face(kMomentaryButton, bit != 0 ? kPressed : kReleased) +
+                lamp(kLamp1000, bit != 0 ? kLampOn : kReleased) + face(kAlternateButton, kReleased);
+  }
+  const qvtest::ProcessResult r = run(scenario);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A finger on the momentary switch holds R100.0 on and its button pressed;
+// the lamp of R100.0 follows. On release all three go off again.
+TEST_F(ScreenRoadScenario, MomentarySwitchHoldsItsBitWithItsButtonAndLamp) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - touch: {x: 80, y: 430}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R100.0\", value: 1}}\n" +
+      face(kMomentaryButton, kPressed) + lamp(kLamp1000, kLampOn) + lamp(kLamp1001, kReleased) +
+      "  - release:\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R100.0\", value: 0}}\n"
+      "  - expect: {pmc_written: [{address: \"R100\", byte: 1}, {address: \"R100\", byte: 0}]}\n" +
+      face(kMomentaryButton, kReleased) + lamp(kLamp1000, kReleased));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Each tap on the alternate switch inverts R100.1. Its button and lamp are
+// drawn again within two ticks of each write, and nothing else is drawn: the
+// other parts kept their states.
+TEST_F(ScreenRoadScenario, AlternateSwitchInvertsItsBitAndOnlyThePartsOfThatBitAreDrawn) {
+  const qvtest::ProcessResult r =
+      run("ticks: 1000\n"
+          "steps:\n"
+          "  - at: 1400\n"
+          "  - tap: {x: 220, y: 430}\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"R100.1\", value: 1}}\n" +
+          face(kAlternateButton, kPressed) + lamp(kLamp1001, kLampOn) +
+          face(kMomentaryButton, kReleased) + lamp(kLamp1000, kReleased) +
+          "  - at: 1500\n"
+          "  - tap: {x: 220, y: 430}\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"R100.1\", value: 0}}\n" +
+          face(kAlternateButton, kReleased) + lamp(kLamp1001, kReleased));
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string writes = pmc_writes();
+  const std::uint32_t on = r100_write_tick(writes, 1400, 0x02);
+  const std::uint32_t off = r100_write_tick(writes, 1500, 0x00);
+  ASSERT_NE(on, 0u) << writes;
+  ASSERT_NE(off, 0u) << writes;
+  const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
+  for (const std::uint32_t write : {on, off}) {
+    SCOPED_TRACE("write at tick " + std::to_string(write));
+    bool button = false;
+    bool lamp_drawn = false;
+    for (const Draw& d : draws) {
+      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point) continue;
+      const bool in_button = kAlternateButton.holds(d.x, d.y);
+      const bool in_lamp = kLamp1001.holds(d.x, d.y) || kLamp1001.holds(d.x + 1, d.y + 1);
+      EXPECT_TRUE(in_button || in_lamp) << d.tick << " " << d.call << " " << d.x << "," << d.y;
+      EXPECT_GE(d.tick, write);
+      EXPECT_LE(d.tick, write + 2) << d.call;
+      button = button || in_button;
+      lamp_drawn = lamp_drawn || in_lamp;
+    }
+    EXPECT_TRUE(button);
+    EXPECT_TRUE(lamp_drawn);
+  }
+}
+
+// Colour sets: the lowest bit set in R101 picks the colour set of its lamp;
+// the value of R102 picks one by the ranges of "RNGCOLOR.TXT" (10, 20, 30).
+TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange) {
+  constexpr Rect kLamp101{460, 240, 499, 279};
+  constexpr Rect kLamp102{540, 240, 579, 279};
+  struct Case {
+    int r101, r102;
+    int color101, color102;
+  };
+  const Case cases[] = {
+      {0x00, 9, kReleased, kReleased},   // no bit, below the first range: off
+      {0x01, 10, kPressed, kPressed},    // bit 0 and the first range: set 0
+      {0x06, 25, kLampOn, kLampOn},      // lowest bit 1 and the second range: set 1
+      {0x84, 30, kThirdSet, kThirdSet},  // lowest bit 2 (bit 7 blinks) and the third: set 2
+  };
+  std::string scenario = "ticks: 1500\nsteps:\n  - wait: 300\n";
+  for (const Case& c : cases) {
+    scenario += "  - pmc: [{address: \"R101\", byte: " + std::to_string(c.r101) +
+                "}, {address: \"R102\", byte: " + std::to_string(c.r102) + "}]\n" +
+                "  - wait: 10\n" + lamp(kLamp102, c.color102);
+    if ((c.r101 & 0x80) == 0) scenario += lamp(kLamp101, c.color101);
+  }
+  const qvtest::ProcessResult r = run(scenario);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The screen call brings SETUP up; the finger that called it rests where
+// SETUP has a momentary switch of its own (added here), which stays off.
+TEST_F(ScreenRoadScenario, ScreenCallChangesTheGroupAndItsTouchDoesNotPressTheNewScreen) {
+  std::string setup_def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "SETUP.def");
+  setup_def.replace(setup_def.find("6 0 5\n"), 6, "7 0 5\n");
+  setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 24\n";
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - touch: {x: 360, y: 430}\n"
+      "  - wait: 60\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 0}, {address: \"R110.1\", value: 1}]}\n" +
+          pixel(400, 20, 8) +  // SETUP's title bar
+          "  - expect: {pmc: {address: \"R102.0\", value: 0}}\n"
+          "  - release:\n"
+          "  - wait: 20\n"
+          // A new touch there presses it.
+          "  - touch: {x: 360, y: 430}\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"R102.0\", value: 1}}\n",
+      {{"SETUP.DEF", setup_def}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // R102 was written only by the second touch.
+  const std::string writes = pmc_writes();
+  const std::size_t first = writes.find(" R102 ");
+  ASSERT_NE(first, std::string::npos) << writes;
+  EXPECT_NE(writes.find(" R102 byte 0x01\n"), std::string::npos) << writes;
+  EXPECT_EQ(writes.find(" R102 byte 0x01\n"), first) << writes;
+  EXPECT_EQ(qvtest::printed_text(console()), "");
+}
+
+// SETUP holds one ".crt" record of every field, message, history, meter,
+// graph and chart kind: as the start-up group it loads at power-on without
+// a word on the console.
+TEST_F(ScreenRoadScenario, TheScreenWithEveryCrtRecordKindLoadsAtPowerOn) {
+  std::string settings = kTwoUserScreens;
+  settings.replace(settings.find("START=MAIN"), 10, "START=SETUP");
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect: {display_owner: user}\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 0}, {address: \"R110.1\", value: 1}]}\n" +
+          pixel(400, 20, 8),
+      {{"QVINTENV.DAT", settings}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(qvtest::printed_text(console()), "");
 }
 
 // ---- popups over the settings group ----
