@@ -49,8 +49,11 @@ extern "C" QV_EXPORT AutoChgCntl dramAutoChgCntl;
 // member positions 1 to 10.
 constexpr int kAutoChgPositions = 11;
 constexpr int kAutoChgNameSize = 9;
-// Bit of AutoChgRequest::autochg_flags: requests carry eleven numbers.
+// Bits of AutoChgRequest::autochg_flags: requests carry eleven numbers; the
+// request came from the QV function "swscreen"; the request was refused.
 constexpr std::uint8_t kAutoChgElevenNumbers = 0x01;
+constexpr std::uint8_t kAutoChgByFunction = 0x02;
+constexpr std::uint8_t kAutoChgRefused = 0x04;
 
 struct AutoChgRequest {
   std::uint16_t requested[kAutoChgPositions];  // numbers read from the PMC

@@ -6,8 +6,10 @@
 #include "base/helpers.h"
 #include "base/screen_change_signals.h"
 #include "base/startup_config.h"
+#include "base/text_conv.h"
 #include "base/upper_services.h"
 #include "executor/gconv_table_internal.h"
+#include "executor/screen_tables.h"
 
 // Response of a screen whose row gives no CNC screen number.
 constexpr std::int16_t kAutoChgUnnumbered = -2;
@@ -20,6 +22,24 @@ void gconvscrnno_init(std::int32_t rows) {
   for (std::int32_t i = 0; i < rows; ++i) {
     gconvscrnno_tbl[i].cnc_scrn_no = -1;
     gconvscrnno_tbl[i].scrn_index = -1;
+  }
+}
+
+void gconv_table_build() {
+  if (gconvscrnno_tbl == nullptr) return;
+  const std::int32_t rows = Max_Op_Sc + 1;
+  gconvscrnno_init(rows);
+  for (std::int32_t j = 0; j < autochg_cnt && j < rows && autochg_tbl != nullptr; ++j) {
+    const AutoChgRow& row = autochg_tbl[j];
+    GconvScrnNoRow& out = gconvscrnno_tbl[j];
+    out.cnc_scrn_no = row.cnc_scrn_no;
+    out.scrn_index = scrn_name_index(row.name);
+    if (row.name[0] != 'L' && row.name[0] != 'M') continue;
+    int err = 0;
+    const std::int16_t number = dec_text_to_short(row.name + 1, &err);
+    if (err != 0) continue;
+    out.letter = row.name[0];
+    out.number = number;
   }
 }
 

@@ -28,17 +28,4 @@ std::int16_t autochg_cnc_number(const char* name);
 // and in the eleven-number mode.
 void autochg_response_set(const char* name, int position, AutoChgRequest* request);
 
-// ---- requests ----
-
-// A bit set of the positions of the request to change, or only bit 31 when a
-// number is unknown.
-std::int32_t autochg_resolve(const char* group, AutoChgRequest* request, int show);
-// 0 accepted; -1 the name table is full; -2 refused.
-int autochg_validate(AutoChgRequest* request, int drop_shown, int show);
-// The row's kind when it is 0 or 1; -2 for a sub-screen; -1 without a row.
-int main_screen_check(const char* name, int show);
-// 1 when the low byte of the code lies in 232 to 239 + range, after leaving
-// the popups; else 0.
-int cnc_key_ends_popups(std::int16_t code, int range);
-
 #endif

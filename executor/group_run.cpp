@@ -14,6 +14,7 @@
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
 #include "base/signals.h"
+#include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"
@@ -29,16 +30,8 @@
 
 // ---- constants ----
 
-// Bits of autochg_req.autochg_flags that the group run and the operation
-// loop use: the request came from the QV function "swscreen"; the request
-// was refused.
-constexpr std::uint8_t kAutoChgByFunction = 0x02;
-// Range of cnc_key_ends_popups: function keys 232 to 253.
-constexpr int kCncKeyRange = 14;
 // Result of the request steps: the target is no main screen.
 constexpr std::int16_t kNotMainScreen = -2;
-// The answer of autochg_resolve when a requested number is unknown.
-constexpr std::uint32_t kAutoChgUnknownNumber = 0x80000000u;
 
 // ---- exported words ----
 
@@ -204,7 +197,7 @@ std::int16_t cnc_key_code(std::int32_t number) {
 
 std::int32_t autochg_target_resolve(const char* group, int show) {
   const std::int32_t n = autochg_resolve(group, &autochg_req, show);
-  if ((static_cast<std::uint32_t>(n) & kAutoChgUnknownNumber) == 0) {
+  if ((static_cast<std::uint32_t>(n) & kAutoChgUnknown) == 0) {
     copy_text(autochg_target, sizeof autochg_target, autochg_req.names[0]);
   }
   return n;

@@ -6,15 +6,14 @@
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/change_steps.h"
+#include "executor/message_box.h"
 #include "executor/screen_events.h"
 #include "executor/screen_load.h"
 #include "executor/cursor_focus.h"
-#include "executor/focus_word.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
 #include "executor/main_loop_internal.h"
-#include "executor/popup_steps.h"
 #include "executor/power_on.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables.h"
@@ -40,7 +39,6 @@ void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* w
 void pad_labels_init() {}
 
 // ---- conversion tables ----
-void gconv_table_build() {}
 
 // ---- group run and screen loop ----
 std::int16_t popup_focus_levels = 0;
@@ -74,8 +72,6 @@ void focus_block_check() {}
 void focus_frame_clear_kind12(const char* /*group*/) {}
 void saved_frame_clear(const char* /*group*/) {}
 
-// ---- automatic change ----
-
 // ---- key-in line ----
 KeyInLink* keyin_link = nullptr;
 void keyin_reset() {}
@@ -94,38 +90,6 @@ int sub_scrn_change(const char* /*group*/, int /*n*/, AutoChgRequest* /*request*
 
 // ---- main loop ----
 // No alarm screen is ever asked for.
-
-// ---- popup steps ----
-// Every requested group is entered as a group change; no popup is open.
-int popup_open_decide(const char* /*current*/, const char* /*requested*/, std::uint8_t* target) {
-  *target = 0;
-  return 0;
-}
-void popups_exit(int /*back*/) {}
-void popup_open_note() {}
-void popup_close_note() {}
-void history_request_finish() {}
-void console_charset_reset() {}
-int cnc_key_ends_popups(std::int16_t /*code*/, int /*range*/) { return 0; }
-void focus_release_on_leave() {}
-void handlers_fire(int /*list*/, std::int32_t /*value*/) {}
-int autochg_apply() { return 0; }
-
-// ---- automatic-change requests ----
-// No requested number is ever known.
-std::int32_t autochg_resolve(const char* /*current*/, AutoChgRequest* /*request*/, int /*show*/) {
-  return static_cast<std::int32_t>(kAutoChgUnknown);
-}
-int autochg_validate(AutoChgRequest* /*request*/, int /*drop_shown*/, int /*show*/) { return -2; }
-int main_screen_check(const char* /*screen*/, int /*show*/) { return -1; }
-int softkey_cnc_blocked() { return 0; }
-
-// ---- input focus word ----
-void focus_word_select(const char* /*group*/) {}
-void focus_word_set(std::int16_t /*cursor_order*/) {}
-void focus_word_finish() {}
-void focus_word_stack_reset() {}
-void focus_word_stack_open() {}
 
 // ---- key-in line and key dispatch ----
 void keyin_link_set(const TouchSwitch* /*sw*/) {}

@@ -23,7 +23,7 @@
 #include "executor/autochg_requests.h"
 #include "executor/cursor_focus.h"
 #include "executor/fatal.h"
-#include "executor/focus_word.h"
+#include "executor/screen_events.h"
 #include "executor/group_lookup.h"
 #include "executor/group_run.h"
 #include "executor/keyin.h"
@@ -31,7 +31,7 @@
 #include "executor/loop_flags.h"
 #include "executor/main_loop_internal.h"
 #include "executor/notice_screen.h"
-#include "executor/popup_steps.h"
+#include "executor/change_steps.h"
 #include "executor/power_on.h"
 #include "executor/power_on_internal.h"
 #include "executor/screen_loop_internal.h"
@@ -55,10 +55,6 @@ constexpr std::int16_t kKeyStartInput = 0x2000;
 constexpr std::int16_t kKeyLeaveListMode = 0x4008;
 constexpr std::int16_t kKeyListChoice = 0x400D;
 
-// Bits of autochg_req.autochg_flags the loop uses: the request is the QV
-// function's, and the request was refused.
-constexpr std::uint8_t kAutoChgFromFunction = 0x02;
-constexpr std::uint8_t kAutoChgRefused = 0x04;
 // Code of a request whose target is not a main screen.
 constexpr int kAutoChgNotMain = -2;
 // Answers of the popup decision for a target under the top popup.
@@ -68,10 +64,6 @@ constexpr int kPopupTargetRefused = 3;
 // held. Byte 40: a PMC request may close the top popup.
 constexpr std::size_t kQvprmPopupClose = 40;
 constexpr std::uint8_t kQvprmSwscreenWhileHeld = 0x01;
-// Codes of CNC key requests.
-constexpr std::uint16_t kCncKeyBase = 232;
-constexpr std::uint16_t kCncKeyLast = 239;
-constexpr int kCncKeyRange = 14;
 
 bool same_group(const char* a, const char* b) {
   return text_equal_nocase(a, b, kScreenGroupNameSize);
@@ -174,16 +166,7 @@ void ready_bit(bool on) {
   }
 }
 
-bool from_function() { return (autochg_req.autochg_flags & kAutoChgFromFunction) != 0; }
-
-// The code of a CNC key request: a function key acting as a key press, or a
-// function key on a path.
-std::int16_t cnc_key_code(std::uint16_t number) {
-  const std::uint16_t low = number & 0xFF;
-  const std::uint16_t high = number >> 8;
-  if (low >= kCncKeyBase && low <= kCncKeyLast) return static_cast<std::int16_t>(0xFF00 | low);
-  return static_cast<std::int16_t>(((high << 8) & 0xFF00) + kCncKeyBase + low);
-}
+bool from_function() { return (autochg_req.autochg_flags & kAutoChgByFunction) != 0; }
 
 enum class Served { kGoOn, kEndLoop, kEndRun };
 
@@ -262,7 +245,7 @@ Served autochg_served(LoopRun& run) {
   bool key_mode = false;
   if (swscreen_pending != 0 &&
       (run.held == 0 || (Qvprmcntl[kQvprmDisplay] & kQvprmSwscreenWhileHeld) != 0)) {
-    autochg_req.autochg_flags |= kAutoChgFromFunction;
+    autochg_req.autochg_flags |= kAutoChgByFunction;
     swscreen_pending = 0;
     key_mode = (swscreen_value & kSwscreenNumberBits) == 0;
     number = static_cast<std::uint16_t>(swscreen_value & 0xFFFF);
@@ -272,7 +255,7 @@ Served autochg_served(LoopRun& run) {
     }
   } else if (autochg_req_signal() != autochg_ack_signal()) {
     autochg_req.autochg_flags =
-        static_cast<std::uint8_t>(autochg_req.autochg_flags & ~kAutoChgFromFunction);
+        static_cast<std::uint8_t>(autochg_req.autochg_flags & ~kAutoChgByFunction);
     ready_bit(false);
     autochg_read_screen_no(&number, &autochg_req);
     key_mode = autochg_key_mode_signal() == 1;
@@ -294,7 +277,7 @@ Served autochg_served(LoopRun& run) {
     run.exit = kExitFatal;
     return Served::kEndRun;
   }
-  if ((autochg_req.autochg_flags & (kAutoChgFromFunction | kAutoChgRefused)) == 0) {
+  if ((autochg_req.autochg_flags & (kAutoChgByFunction | kAutoChgRefused)) == 0) {
     autochg_ack_toggle();
   }
   autochg_req.autochg_flags =

@@ -3,10 +3,12 @@
 // to the CNC screen and the operator's choice of user screen brings a group
 // back; a new CNC alarm shows the CNC's message screen; an F-ROM write request
 // of another task ends on the closing screen; switches write their PMC bits
-// and the buttons and lamps of MAIN's ".mcd" member follow them. quvane-sim
-// runs the runtime as it ships, one process per run. The groups show
-// themselves on their display signals: R110.0 while MAIN runs, R110.1 while
-// SETUP runs.
+// and the buttons and lamps of MAIN's ".mcd" member follow them; the PMC
+// asks for screens by their CNC screen numbers and for CNC screens in key
+// mode, and learns from the focus word which input holds the focus.
+// quvane-sim runs the runtime as it ships, one process per run. The groups
+// show themselves on their display signals: R110.0 while MAIN runs, R110.1
+// while SETUP runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +34,16 @@ constexpr char kTwoUserScreens[] =
     "3202\nSETUP\n0053 0045 0054 \n"
     "-1 0\n-1 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
     "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n-1 0 0\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
+
+// The same with the signals of the automatic screen change: the requested
+// number in R200, the response in R202, request R210.0, acknowledge R210.1,
+// key mode R210.2 and the ready bit R210.3.
+constexpr char kAutoChangeSignals[] =
+    "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=2\n"
+    "3201\nMAIN\n0051 0056 \n"
+    "3202\nSETUP\n0053 0045 0054 \n"
+    "5 200\n5 202\n5 210 0\n5 210 1\n5 210 2\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
+    "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n5 210 3\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
 
 class ScreenRoadScenario : public ::testing::Test {
  protected:
@@ -482,6 +494,107 @@ TEST_F(ScreenRoadScenario, TheScreenWithEveryCrtRecordKindLoadsAtPowerOn) {
       {{"QVINTENV.DAT", settings}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(qvtest::printed_text(console()), "");
+}
+
+// ---- automatic screen changes ----
+
+// The PMC asks for the CNC screen number of SETUP (12802 in "AUTOCHG.TXT"):
+// the runtime changes the group, answers with the number of the screen now
+// shown and acknowledges. An unknown number leaves the group and raises the
+// ready bit.
+TEST_F(ScreenRoadScenario, ThePmcRequestsAScreenByItsCncScreenNumber) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R202\", word: 12801}]}\n"
+      "  - pmc: {address: \"R200\", word: 12802}\n"
+      "  - pmc: {address: \"R210.0\", value: 1}\n"
+      "  - wait: 100\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 0}, {address: \"R110.1\", value: 1}]}\n"
+      "  - expect: {pmc: [{address: \"R210.1\", value: 1}, {address: \"R202\", word: 12802},"
+      " {address: \"R210.3\", value: 0}]}\n"
+      "  - pmc: {address: \"R200\", word: 4711}\n"
+      "  - pmc: {address: \"R210.0\", value: 0}\n"
+      "  - wait: 100\n"
+      "  - expect: {pmc: [{address: \"R110.1\", value: 1}, {address: \"R210.3\", value: 1}]}\n"
+      // The error box names the number and waits for OK.
+      "  - expect: {text: \"Auto change QV screen\"}\n"
+      "  - expect: {text: \"number not found.\"}\n"
+      "  - expect: {text: \"(No.04711)\"}\n"
+      "  - tap: {x: 320, y: 280}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R210.1\", value: 0}}\n",
+      {{"QVINTENV.DAT", kAutoChangeSignals}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// In key mode the requested number names a CNC screen: function key 232
+// (POS), taken as pressed, hands the display to the CNC.
+TEST_F(ScreenRoadScenario, ThePmcRequestsACncScreenInKeyMode) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - pmc: [{address: \"R200\", word: 0xFFE8}, {address: \"R210.2\", value: 1}]\n"
+      "  - pmc: {address: \"R210.0\", value: 1}\n"
+      "  - wait: 100\n"
+      "  - expect: {display_owner: cnc, pmc: [{address: \"R110.0\", value: 0},"
+      " {address: \"R210.1\", value: 1}]}\n"
+      "  - cnc_screen_done: 0x3201\n"
+      "  - wait: 100\n"
+      "  - expect: {display_owner: user, pmc: {address: \"R110.0\", value: 1}}\n",
+      {{"QVINTENV.DAT", kAutoChangeSignals}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A screen that is left takes its outputs along: the momentary switch held
+// on MAIN (R100.0) and MAIN's display bit go off when the PMC changes the
+// group while the finger still rests on the switch.
+TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - touch: {x: 80, y: 430}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R100.0\", value: 1}}\n"
+      "  - pmc: {address: \"R200\", word: 12802}\n"
+      "  - pmc: {address: \"R210.0\", value: 1}\n"
+      "  - wait: 100\n"
+      "  - expect: {pmc: [{address: \"R100.0\", value: 0}, {address: \"R110.0\", value: 0},"
+      " {address: \"R110.1\", value: 1}]}\n"
+      "  - release: {}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R100.0\", value: 0}}\n",
+      {{"QVINTENV.DAT", kAutoChangeSignals}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// MAIN names R130 as its input focus word; a key-in switch of cursor order
+// 7 on MAIN (460, 300)-(579, 359) writes its number there when it takes the
+// focus, and the number goes when the focus is given up again.
+TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
+  std::string def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "MAIN.def");
+  def.replace(def.find("5 0 3\n"), 6, "6 0 3\n");
+  def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
+  std::string groups = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "Screen.inf");
+  groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - pmc: {address: \"R130\", word: 0x1234}\n"
+      "  - wait: 300\n"
+      "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
+      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - wait: 30\n"
+      "  - expect: {pmc: {address: \"R130\", word: 7}}\n"
+      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - wait: 30\n"
+      "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
+      "  - expect: {pmc_written: {address: \"R130\", byte: 7}}\n",
+      {{"MAIN.DEF", def}, {"SCREEN.INF", groups}});
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // ---- popups over the settings group ----
