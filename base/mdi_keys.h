@@ -23,7 +23,7 @@ constexpr std::int16_t kKeyDown = 138;
 constexpr std::int16_t kKeyUp = 139;
 constexpr std::int16_t kKeyPageDown = 142;
 constexpr std::int16_t kKeyPageUp = 143;
-constexpr std::int16_t kKeyCan = 149;  // CAN: clears an input, closes the error box
+constexpr std::int16_t kKeyCan = 149;            // CAN: clears an input, closes the error box
 constexpr std::int16_t kFunctionKeyFirst = 232;  // CNC function keys 232..239
 constexpr std::int16_t kFunctionKeyLast = 239;
 constexpr int kFunctionKeyCount = 8;
@@ -146,6 +146,5 @@ int ZELE_setmode(std::uint16_t mode);
 int ZELE_remapallpalette(const std::uint32_t* palette);
 // The CNC's current screen code.
 std::int32_t ZELE_getcurscrn();
-
 
 #endif

@@ -8,10 +8,13 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/colors.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/part_records.h"
 #include "base/screen_change_signals.h"
+#include "base/screen_index.h"
 #include "base/sram.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
@@ -132,6 +135,85 @@ void word_style_line(const char* on_off, const TswWordAction& a) {
   signal_line(label, a.kind, a.location, 0, true);
 }
 
+// ---- lamp lines ----
+
+constexpr std::int16_t kLampKindBlink = 4;
+constexpr std::int16_t kLampKindSkipped = 7;
+constexpr std::uint8_t kOptionLight = 0;
+constexpr std::uint8_t kOptionBlink = 1;
+constexpr int kConditionBits = 8;
+
+// 1 when the touch point lies on the part's first position (its size
+// included) and the part is one whose lamp signal is listed.
+bool lamp_under_touch(const DispPartRec& part) {
+  if (part.pos_count <= 0 || part.positions == nullptr) return false;
+  const PartPos& at = part.positions[0];
+  if (touch_point.x < at.x || touch_point.x > at.x + part.width || touch_point.y < at.y ||
+      touch_point.y > at.y + part.height) {
+    return false;
+  }
+  return part.kind != kLampKindSkipped &&
+         !(part.kind == kLampKindBlink && part.signal_mode == kOptionBlink);
+}
+
+// The bit of the first condition's mask; 8 when it names none.
+int lamp_condition_bit(const DispPartRec& part) {
+  if (part.cond_count <= 0 || part.conds == nullptr) return kConditionBits;
+  const int mask = part.conds[0].mask & 0xFF;
+  for (int b = 0; b < kConditionBits; ++b) {
+    if (mask == 1 << b) return b;
+  }
+  return kConditionBits;
+}
+
+// 1 when the signal is a pressed-state byte of the switches.
+bool in_watch_bytes(const SignalRef& sig) {
+  if (signal_kind(sig.flags) != kSignalMemory || SWwatch == nullptr) return false;
+  if (sig.location.tag != SignalLocation::Tag::kMemory) return false;
+  const std::uint8_t* p = sig.location.mem;
+  return p >= SWwatch && p < SWwatch + static_cast<std::size_t>(Max_Op_Sc) * kSwWatchBytes;
+}
+
+// The lines of one lamp: false when it adds none.
+bool lamp_lines(const DispPartRec& part) {
+  static constexpr const char* kRangeLabels[] = {
+      "Light signal(7colorBYTE) : ",  "Light signal(7colorWORD) : ",
+      "Light signal(7colorLONG) : ",  "Light signal(7colorUBYTE) : ",
+      "Light signal(7colorUWORD) : ", "Light signal(7colorULONG) : "};
+  const SignalRef& sig = part.signal;
+  const int bit = lamp_condition_bit(part);
+  switch (part.kind) {
+    case kLampKindBlink:
+      signal_line("Blink signal : ", sig.flags, sig.location, bit, false);
+      return true;
+    case kPartLamp:
+      signal_line("Light signal(7colorBIT) : ", sig.flags, sig.location, bit, false);
+      return true;
+    case kPartRangeLamp:
+      if (part.data_type >= 1 && part.data_type <= 6) {
+        signal_line(kRangeLabels[part.data_type - 1], sig.flags, sig.location, 0, true);
+      } else {
+        action_info_line("Error data type of Light signal.");
+      }
+      if (part.blink_signal.bit != -1) {
+        signal_line("Blink signal : ", part.blink_signal.ref.flags, part.blink_signal.ref.location,
+                    part.blink_signal.bit, false);
+      }
+      return true;
+    default:
+      break;
+  }
+  if (in_watch_bytes(sig)) return false;
+  if (part.signal_mode == kOptionLight) {
+    signal_line("Light signal : ", sig.flags, sig.location, bit, false);
+  } else if (part.signal_mode == kOptionBlink) {
+    signal_line("Blink signal : ", sig.flags, sig.location, bit, false);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // ---- the window ----
 
 int info_rows_shown() {
@@ -139,13 +221,15 @@ int info_rows_shown() {
 }
 
 // Waits while the finger rests on the panel, then until the window has stood
-// for its time: false when a screen change ended the wait.
+// for its time: false when a pending screen change ended the wait, which it
+// may do at any pass.
 bool info_window_wait(const PopupBack& back) {
   const std::uint32_t start = f_clock();
   while (input_fetch(1) != 0) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
   }
   while (f_clock() - start < kShowTicks) {
+    if (screen_change_check(2, back.page, 0) != 0) return false;
   }
   return true;
 }
@@ -190,8 +274,12 @@ void action_info_line(const char* text) {
 
 void action_info_lamps() {
   action_info_line("- Lamp Action -");
-  // The displayed parts of the operated screen would follow here; a screen
-  // without lamp records adds no further line.
+  const DispPartsList* list = get_disp_parts_list(op_scrn);
+  if (list == nullptr || list->parts == nullptr) return;
+  for (int i = 0; i < list->count; ++i) {
+    const DispPartRec& part = list->parts[i];
+    if (lamp_under_touch(part) && lamp_lines(part)) return;
+  }
 }
 
 void action_info_button(const TouchSwitch* sw) {

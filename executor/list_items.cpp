@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
@@ -17,6 +18,7 @@
 #include "executor/touch_input.h"
 #include "executor/touch_switches.h"
 #include "executor/tsw_actions_internal.h"
+#include "parts/button_lamp.h"
 #include "parts/prop_get.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -232,6 +234,17 @@ void list_rows_inhibited(TouchSwitch* box, bool blank) {
       draw_text_line(buffer, n, w[kTextX], w[kTextY], w[kTextInhibited]);
     }
   }
+}
+
+// Has the display part under a combo box drawn again on the next update of
+// the touch parts.
+void combo_touch_part_show(const ComboBoxData& c) {
+  DispPartsList* parts = get_disp_parts_list(op_scrn);
+  PartEdge* edges = get_disp_parts_edge(op_scrn);
+  if (parts == nullptr || edges == nullptr) return;
+  if (c.display_part < 0 || c.display_part >= parts->count) return;
+  edges[c.display_part].action = 0;
+  update_touch_parts(parts, edges);
 }
 
 void combo_redraw(int index, TouchSwitch* switches, int s) {
@@ -505,7 +518,26 @@ int listcombo_load_draw(std::int32_t screen) {
       }
     }
   }
+  combo_edge_rows_set();
   return 0;
+}
+
+void combo_edge_rows_set() {
+  const DispPartsList* parts = get_disp_parts_list(op_scrn);
+  const PartEdge* edges = get_disp_parts_edge(op_scrn);
+  TouchSwitch* switches = tsw_cur_switches();
+  for (int i = 0; i < tsw_cur_switch_count(); ++i) {
+    TouchSwitch& sw = switches[i];
+    if (sw.type != kTswComboBox || sw.combo == nullptr) continue;
+    sw.combo->display_part = -1;
+    if (parts == nullptr || edges == nullptr) continue;
+    for (int e = 0; e < parts->count; ++e) {
+      if (edges[e].x == sw.x1 && edges[e].y == sw.y1) {
+        sw.combo->display_part = i16(e);
+        break;
+      }
+    }
+  }
 }
 
 void listbox_refresh() {
@@ -550,6 +582,7 @@ void combo_refresh() {
     ComboBoxData& c = *sw.combo;
     const int s = tsw_show_state(i, switches);
     bool redraw = false;
+    bool shown_again = false;
     if (s == kShowInhibited) {
       if (c.values[0] == 0) {
         c.values[0] = 1;
@@ -564,8 +597,10 @@ void combo_refresh() {
     } else if (c.values[0] != 0 || c.values[1] != 0) {
       c.values[0] = 0;
       c.values[1] = 0;
+      combo_edge_rows_set();
       sw.state = 0;
       redraw = true;
+      shown_again = true;
     }
     const std::int16_t word = tsw_word_read(&sw);
     if (word != c.selected_item) {
@@ -583,6 +618,7 @@ void combo_refresh() {
       redraw = true;
     }
     if (redraw && s != kShowHidden) combo_redraw(i, switches, s);
+    if (shown_again) combo_touch_part_show(c);
   }
 }
 

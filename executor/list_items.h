@@ -64,6 +64,9 @@ void listbox_button_draw(int pressed, TswWinElem* elems, int elem);
 // Draws the selected text of a combo box: which 0 in its normal or open
 // colour, 1 in its inhibited colour.
 void combo_text_draw(int index, TouchSwitch* switches, int which);
+// Gives every combo box of the operated screen the display-part edge row
+// that stands at its top left corner (-1 when none does).
+void combo_edge_rows_set();
 // The first drawing of the boxes after a screen load: 0.
 int listcombo_load_draw(std::int32_t screen);
 // The refresh of the list boxes and the combo boxes of the operated screen,

@@ -332,7 +332,8 @@ int combo_popup_desc(int index, ListPopupDesc* desc) {
   d.item_count = c.item_count;
   d.selected = c.selected_item;
   // Nothing chosen yet: the list opens at its first item.
-  const int top = c.selected_item < 0 ? 0 : std::min<int>(c.selected_item, c.item_count - c.visible_rows);
+  const int top =
+      c.selected_item < 0 ? 0 : std::min<int>(c.selected_item, c.item_count - c.visible_rows);
   d.top = static_cast<std::int16_t>(std::max(top, 0));
   d.cursor = c.selected_item < 0 ? 0 : c.selected_item;
   const TswWinElem* elems = tsw_cur_win_elems();

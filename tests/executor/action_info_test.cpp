@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "base/archive_fixture.h"
+#include "base/def_tables.h"
+#include "base/part_records.h"
+#include "base/pmc_addr.h"
+#include "base/screen_index.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
 #include "executor/touch_input.h"
 #include "support/container_builder.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
@@ -145,6 +150,81 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{kTswSignal, kTswAlternateOne, {"- Button Action -", "Error button type."}},
         ButtonCase{kTswRadio, kTswMomentary, {"- Button Action -", "Error action type."}}));
 
+// ---- lamp lines ----
+
+struct LampPart {
+  std::int16_t kind;
+  std::uint8_t option;
+  std::int16_t data_type;
+  std::uint16_t mask;  // of the first condition; 0 none
+};
+
+struct LampCase {
+  std::vector<LampPart> parts;  // all at (100, 100), 40 x 20
+  std::vector<std::string> lines;
+};
+
+// The lamps under the touch point: the first part that adds a line is the
+// only one listed, in the notation of its kind.
+class ActionInfoLampTest : public ScreenTablesTest, public ::testing::WithParamInterface<LampCase> {
+ protected:
+  void TearDown() override {
+    disp_parts_list[0] = DispPartsList{};
+    info_line_count = 0;
+    ScreenTablesTest::TearDown();
+  }
+};
+
+TEST_P(ActionInfoLampTest, LinesOfTheFirstLampThatHasOne) {
+  const LampCase& c = GetParam();
+  op_scrn = 0;
+  std::vector<DispPartRec> parts(c.parts.size());
+  std::vector<DispPartCond> conds(c.parts.size());
+  PartPos at = {100, 100};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    DispPartRec& p = parts[i];
+    p.kind = c.parts[i].kind;
+    p.signal_mode = c.parts[i].option;
+    p.data_type = c.parts[i].data_type;
+    p.width = 40;
+    p.height = 20;
+    p.pos_count = 1;
+    p.positions = &at;
+    p.signal.location = SignalLocation::pmc_at(pmc_addr_pack(5, 100));  // R0100
+    p.signal.flags = kSignalPmc;
+    p.blink_signal.bit = -1;
+    conds[i].mask = c.parts[i].mask;
+    p.cond_count = c.parts[i].mask != 0 ? 1 : 0;
+    p.conds = &conds[i];
+  }
+  disp_parts_list[0] =
+      DispPartsList{static_cast<std::int16_t>(parts.size()), parts.data(), nullptr};
+  for (const TouchPoint point : {TouchPoint{140, 120}, TouchPoint{141, 110}}) {
+    touch_point = point;
+    info_line_count = 0;
+    action_info_lamps();
+    const bool inside = point.x == 140;
+    EXPECT_EQ(lines(), inside ? c.lines : std::vector<std::string>{"- Lamp Action -"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ActionInfoLampTest,
+    ::testing::Values(LampCase{{{kPartLamp, 0, 0, 0x08}},
+                               {"- Lamp Action -", "Light signal(7colorBIT) : R0100#3"}},
+                      LampCase{{{4, 0, 0, 0x101}}, {"- Lamp Action -", "Blink signal : R0100#0"}},
+                      LampCase{{{kPartRangeLamp, 0, 2, 0}},
+                               {"- Lamp Action -", "Light signal(7colorWORD) : R0100"}},
+                      LampCase{{{kPartRangeLamp, 0, 9, 0}},
+                               {"- Lamp Action -", "Error data type of Light signal."}},
+                      LampCase{{{0, 1, 0, 0}},
+                               {"- Lamp Action -", "Blink signal : R0100#8"}},  // no condition
+                      // Passed over: kind 7, kind 4 with option 1, an option other than 0
+                      // and 1; the next part under the touch is listed.
+                      LampCase{{{7, 0, 0, 0x01}, {4, 1, 0, 0x01}, {0, 2, 0, 0x01}, {1, 0, 0, 0x80}},
+                               {"- Lamp Action -", "Light signal : R0100#7"}},
+                      LampCase{{{7, 0, 0, 0x01}}, {"- Lamp Action -"}}));
+
 // The window: 30-character lines in the small layout make it 264 dots wide;
 // a touch on the left half puts it at the right edge. It stands for 250 ticks
 // and then the screen is what it was.
@@ -182,6 +262,27 @@ TEST_F(ActionInfoWindowTest, ShownInTheCornerForTwoSeconds) {
     EXPECT_EQ(hits[0].x, x0 + 12);
     EXPECT_EQ(hits[0].y, 12 + 16);
     EXPECT_EQ(pixels_differing(before, page0()), 0);
+  });
+}
+
+// A pending screen change ends the window before its two seconds: its page
+// is given up and the screen left for the new one to be drawn.
+TEST_F(ActionInfoWindowTest, EndsAtOnceOnAScreenChange) {
+  const std::vector<std::uint8_t> before = page0();
+  in_child([&] {
+    info_line_count = 0;
+    action_info_line("- Lamp Action -");
+    touch_point = {400, 100};
+    PopupRun run("action window", [] {
+      action_info_show();
+      return 0;
+    });
+    ASSERT_TRUE(run.until([] { return framed(0); }, 50, "drawn"));
+    EXPECT_TRUE(run.still_open(20));
+    tovi_sim::request_cnc_screen();
+    ASSERT_TRUE(run.finish(20));
+    EXPECT_EQ(popup_page_saved[0], kPopupPageFree);
+    EXPECT_GT(pixels_differing(before, page0()), 0);
   });
 }
 

@@ -484,7 +484,7 @@ TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange)
 // SETUP has a momentary switch of its own (added here), which stays off.
 TEST_F(ScreenRoadScenario, ScreenCallChangesTheGroupAndItsTouchDoesNotPressTheNewScreen) {
   std::string setup_def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "SETUP.def");
-  setup_def.replace(setup_def.find("5 0 5\n"), 6, "6 0 5\n");
+  setup_def.replace(setup_def.find("6 0 5\n"), 6, "7 0 5\n");
   setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 24\n";
   const qvtest::ProcessResult r = run(
       "ticks: 1000\n"
@@ -628,6 +628,72 @@ TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
       "  - expect: {pmc_written: {address: \"R130\", byte: 7}}\n",
       {{"MAIN.DEF", def}, {"SCREEN.INF", groups}});
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- popups over the settings group ----
+
+// The steps that bring up SETUP from MAIN's screen call.
+constexpr char kToSetup[] =
+    "  - wait: 300\n"
+    "  - tap: {x: 360, y: 430}\n"
+    "  - wait: 50\n"
+    "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n";
+
+// The combo box's drop-down opens over the screen on a tap, scrolls with its
+// down arrow, gives the item of the row tapped to the box's word, and leaves
+// the screen exactly as it found it.
+TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndClosedWithTheScreenPutBack) {
+  const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+                                      "  - shot: before.png\n"
+                                      "  - tap: {x: 100, y: 215}\n"
+                                      "  - wait: 20\n"
+                                      "  - shot: open.png\n"
+                                      // The down arrow twice: the cursor, then the top.
+                                      "  - tap: {x: 380, y: 250}\n"
+                                      "  - wait: 10\n"
+                                      "  - tap: {x: 380, y: 250}\n"
+                                      "  - wait: 10\n"
+                                      "  - expect: {pmc: {address: \"D200\", word: 0}}\n"
+                                      // The second row shows the third item.
+                                      "  - tap: {x: 300, y: 250}\n"
+                                      "  - wait: 20\n"
+                                      "  - expect: {pmc: {address: \"D200\", word: 2}}\n"
+                                      "  - shot: after.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string before = qvtest::slurp(out() / "before.png");
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(qvtest::slurp(out() / "open.png"), before);
+  EXPECT_EQ(qvtest::slurp(out() / "after.png"), before);
+}
+
+// A function the controller does not offer shows the error box, which waits
+// for OK; the screen is put back once OK is released.
+TEST_F(ScreenRoadScenario, AnErrorBoxWaitsForOk) {
+  const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+                                      "  - shot: before.png\n"
+                                      "  - tap: {x: 500, y: 430}\n"
+                                      "  - wait: 200\n"
+                                      "  - expect: {text: \"  not available\"}\n"
+                                      "  - shot: box.png\n"
+                                      "  - tap: {x: 320, y: 280}\n"
+                                      "  - wait: 20\n"
+                                      "  - shot: after.png\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(qvtest::slurp(out() / "box.png"), qvtest::slurp(out() / "before.png"));
+  EXPECT_EQ(qvtest::slurp(out() / "after.png"), qvtest::slurp(out() / "before.png"));
+}
+
+// An F-ROM write request while the drop-down is open is a pending screen
+// change: the list ends at once, nothing is chosen, and the group ends.
+TEST_F(ScreenRoadScenario, AComboBoxListEndsAtOnceOnAScreenChange) {
+  const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+                                      "  - tap: {x: 100, y: 215}\n"
+                                      "  - wait: 20\n"
+                                      "  - from_write: 400\n"
+                                      "  - wait: 50\n"
+                                      "  - expect: {pmc: {address: \"R110.1\", value: 0}}\n"
+                                      "  - expect: {pmc: {address: \"D200\", word: 0}}\n");
+  ASSERT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
