@@ -18,39 +18,17 @@
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "fuzz_support.h"
+#include "support/crt_record_rows.h"
 
 namespace {
 
 using qvfuzz::check;
 
 constexpr std::size_t kLineMax = 255;
-constexpr int kCallRows = 4;
 
 // The rows of every record kind; one of each, zeroed for each input.
-struct Rows {
-  CrtFieldRec rec;
-  DataField field;
-  FieldPartRec part;
-  FieldParamRow params;
-  KeyLinkRow link;
-  FkParamRow fk;
-  QvFuncArgs fk_args[2];
-  KeyInFieldRec keyin;
-  FtFileRow ft_file;
-  FtSymbolRow ft_symbol;
-  FtCallRow actions[kCallRows];
-  FtCallRow highlights[kCallRows];
-  FlListRow list;
-  FmLampRow lamp;
-  DataField msg_field;
-  FhFormatRow format;
-  FhMsgRow message;
-  GraphRec graph;
-  MeterRec meter;
-  LineChartRec line_chart;
-  BarChartRec bar_chart;
-  PieChartRec pie_chart;
-};
+using Rows = CrtRecordRows;
+constexpr int kCallRows = Rows::kCallRows;
 
 const std::uint8_t kKinds[] = {0, 1, 2, 3, 4};
 const MsgKindTable kKindTable{kKinds, 5};
@@ -98,7 +76,7 @@ void check_rows(const Rows& r, const CrtFtRows& ft) {
 }
 
 void parse_line(const char* line, Rows& r, CrtFtRows* ft) {
-  const CrtFieldRows rows{&r.rec, &r.field, &r.part};
+  const CrtFieldRows rows = r.field_rows();
   const std::string_view key(line, std::strlen(line) < 2 ? std::strlen(line) : 2);
   if (key == "F ") {
     crt_read_f(line, rows, &kKindTable);
@@ -125,8 +103,7 @@ void parse_line(const char* line, Rows& r, CrtFtRows* ft) {
   } else if (key == "FM") {
     crt_read_fm(line, rows, &r.params.fm, &r.lamp);
   } else if (key == "FH") {
-    crt_read_fh(line, rows, CrtFhRows{&r.params.hist, &r.list, &r.msg_field, &r.format, &r.message},
-                &kKindTable);
+    crt_read_fh(line, rows, r.fh_rows(), &kKindTable);
   } else if (key == "G " || key == "G") {
     crt_read_g(line, &r.graph);
   } else if (key == "MR") {
@@ -176,15 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto rows = std::make_unique<Rows>();
   std::memset(static_cast<void*>(rows.get()), 0, sizeof *rows);
-  CrtFtRows ft{&rows->params.ft,
-               &rows->ft_file,
-               &rows->ft_symbol,
-               rows->actions,
-               0,
-               kCallRows,
-               rows->highlights,
-               0,
-               kCallRows};
+  CrtFtRows ft = rows->ft_rows(kCallRows);
   qvfuzz::run_to_stop([&] {
     while (next_line < input_lines.size()) {
       const std::string& line = input_lines[next_line++];

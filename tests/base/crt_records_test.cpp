@@ -17,35 +17,12 @@
 #include "datafunc/datafunc_fixture.h"
 #include "parts/message_log.h"
 #include "support/crt_dump.h"
+#include "support/crt_record_rows.h"
 
 namespace {
 
 // The rows of one record of every kind, zeroed for each case.
-struct Rows {
-  CrtFieldRec rec;
-  DataField field;
-  FieldPartRec part;
-  FieldParamRow params;
-  KeyLinkRow link;
-  FkParamRow fk;
-  QvFuncArgs fk_args[2];
-  KeyInFieldRec keyin;
-  FtFileRow ft_file;
-  FtSymbolRow ft_symbol;
-  FtCallRow actions[2];
-  FtCallRow highlights[2];
-  FlListRow list;
-  FmLampRow lamp;
-  DataField msg_field;
-  FhFormatRow format;
-  FhMsgRow message;
-
-  CrtFieldRows field_rows() { return CrtFieldRows{&rec, &field, &part}; }
-  CrtFtRows ft_rows(int capacity) {
-    return CrtFtRows{&params.ft, &ft_file,   &ft_symbol, actions, 0,
-                     capacity,   highlights, 0,          capacity};
-  }
-  CrtFhRows fh_rows() { return CrtFhRows{&params.hist, &list, &msg_field, &format, &message}; }
+struct Rows : CrtRecordRows {
   std::string field_dump() { return crt_dump::field(rec, part); }
 };
 
