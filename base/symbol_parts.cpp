@@ -363,8 +363,10 @@ void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows) {
   entry->list = list;
   entry->rows = rows;
   entry->use_count = 1;
-  symbol_list = static_cast<SymbolEntry**>(checked_realloc(
-      symbol_list, static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*)));
+  // checked_realloc hands a shortage back as null when there is no list yet.
+  const std::size_t size = static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*);
+  symbol_list = static_cast<SymbolEntry**>(
+      symbol_list == nullptr ? checked_malloc(size) : checked_realloc(symbol_list, size));
   symbol_list[symbol_count++] = entry;
 }
 

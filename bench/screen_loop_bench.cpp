@@ -10,22 +10,20 @@
 //
 // Arguments (all optional): the container, the machine file, the folder of
 // the runtime libraries; the defaults are those of the release tree.
-#include <pthread.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "host/machine.h"
-#include "host/runner.h"
+#include "bench/shipped_runtime.h"
 #include "tovi_sim.h"
 
 namespace {
 
-constexpr char kContainerName[] = "QVF0QVDT.MEM";
-constexpr int kAreaR = 5;
+using qvbench::task_cpu_us;
+
+constexpr char kProgram[] = "screen_loop_bench";
 // The demo groups show themselves on R110.0 (MAIN) and R110.1 (SETUP); each
 // has a screen-call switch of the other.
 constexpr int kDisplayByte = 110;
@@ -40,37 +38,7 @@ constexpr int kChanges = 1000;  // each way
 constexpr std::uint32_t kChangeBudget = 200;
 constexpr std::uint32_t kSettleTicks = 2;
 
-clockid_t task_clock = CLOCK_PROCESS_CPUTIME_ID;
-int (*runtime_task1)() = nullptr;
-
-double task_cpu_us() {
-  timespec t{};
-  clock_gettime(task_clock, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-// Task 1's body: notes the thread's CPU clock, then runs the runtime's own.
-int timed_task1() {
-  pthread_getcpuclockid(pthread_self(), &task_clock);
-  return runtime_task1();
-}
-
-bool group_shown(int bit) { return tovi_sim::pmc_get_bit(1, kAreaR, kDisplayByte, bit); }
-
-bool wait_for_group(int bit, std::uint32_t budget) {
-  const auto shown = [bit] { return group_shown(bit); };
-  return tovi_sim::run_until(shown, budget) == tovi_sim::RunStatus::kConditionHeld;
-}
-
-// Taps at x until the group of display bit `bit` shows, then releases and
-// lets the loop settle: false when the group never shows.
-bool change_to(int x, int bit) {
-  tovi_sim::touch(x, kTapY);
-  if (!wait_for_group(bit, kChangeBudget)) return false;
-  tovi_sim::release();
-  tovi_sim::run_for(kSettleTicks);
-  return true;
-}
+bool group_shown(int bit) { return qvbench::bit_on(kDisplayByte, bit); }
 
 struct ChangeCost {
   double to_setup = 0;  // microseconds a change, idle passes left out
@@ -89,7 +57,8 @@ bool measure_changes(double pass, ChangeCost* out) {
     tovi_sim::clear_draw_log();
     const double start = task_cpu_us();
     const std::uint32_t first_tick = tovi_sim::clock();
-    if (!change_to(to_setup ? kMainTapX : kSetupTapX, to_setup ? kSetupBit : kMainBit)) {
+    if (!qvbench::tap_until(to_setup ? kMainTapX : kSetupTapX, kTapY, kDisplayByte,
+                            to_setup ? kSetupBit : kMainBit, kChangeBudget, kSettleTicks)) {
       return false;
     }
     spent[to_setup ? 0 : 1] += task_cpu_us() - start;
@@ -100,30 +69,20 @@ bool measure_changes(double pass, ChangeCost* out) {
   return true;
 }
 
-bool fail(const char* why) {
-  std::fprintf(stderr, "screen_loop_bench: %s\n", why);
-  return false;
-}
-
 // The demo controller after power-on, its main loop on MAIN.
 bool power_on(const char* container, const char* machine_file, const char* lib_dir) {
   std::string why;
-  if (!tovi_sim::from_map_host_file(kContainerName, container, &why)) {
-    return fail((std::string(container) + ": cannot read the screen data " + why).c_str());
+  if (!tovi_sim::from_map_host_file(qvbench::kContainerName, container, &why)) {
+    return qvbench::fail(kProgram, std::string(container) + ": cannot read the screen data " + why);
   }
-  qvsim::Machine machine;
-  qvsim::InputError error;
-  if (!qvsim::load_machine(machine_file, &machine, &error)) return fail(error.text().c_str());
-  qvsim::Runtime runtime;
-  if (!qvsim::load_runtime(lib_dir, &runtime, &why)) return fail(why.c_str());
-  qvsim::apply_machine(machine);
-  tovi_sim::set_console_echo(nullptr);
-  runtime_task1 = runtime.main_task1;
-  runtime.main_task1 = timed_task1;
-  static qvsim::Runner runner(kPowerOnBudget);
-  runner.start(runtime, machine.standins);
-  if (!wait_for_group(kMainBit, kPowerOnBudget))
-    return fail("the start-up group MAIN never showed");
+  static qvbench::Prepared prepared;
+  if (!qvbench::prepare(machine_file, lib_dir, &prepared, &why)) {
+    return qvbench::fail(kProgram, why);
+  }
+  qvbench::start(prepared, kPowerOnBudget);
+  if (!qvbench::wait_for_bit(kDisplayByte, kMainBit, kPowerOnBudget)) {
+    return qvbench::fail(kProgram, "the start-up group MAIN never showed");
+  }
   tovi_sim::run_for(100);
   return true;
 }
@@ -143,7 +102,7 @@ int main(int argc, char** argv) {
 
   ChangeCost change;
   if (!measure_changes(pass, &change)) {
-    fail("the group change did not happen");
+    qvbench::fail(kProgram, "the group change did not happen");
     _exit(1);
   }
   std::printf("screen change MAIN -> SETUP (members loaded): %.2f us\n", change.to_setup);

@@ -67,17 +67,6 @@ void filter_by_pmcinfo(PmcInfoList* list) {
   *list = kept;
 }
 
-void release_image() {
-  if (area_tbl != nullptr) f_free(area_tbl);
-  if (dio_area != nullptr) f_free(dio_area);
-  if (work_area != nullptr) f_free(work_area);
-  area_tbl = nullptr;
-  dio_area = nullptr;
-  work_area = nullptr;
-  area_count = 0;
-  dio_size = 0;
-}
-
 // Allocates a cleared block of size bytes, or stops the runtime with text.
 std::uint8_t* allocate_or_stop(std::int32_t size, const char* text) {
   auto* p = static_cast<std::uint8_t*>(f_calloc(static_cast<std::size_t>(size), 1));
@@ -179,7 +168,7 @@ int read_pmcinfo(std::int16_t address_type, PmcInfoList* list) {
 }
 
 void CreatPMCAreaTable() {
-  release_image();
+  pmc_image_release();
   PmcInfoList list{};
   read_pmcinfo(-1, &list);
   if (list.count <= 0) return;
@@ -214,6 +203,17 @@ void CreatPMC_WorkArea() {
   if (work_area != nullptr) f_free(work_area);
   work_area = allocate_or_stop(dio_size + kPmcBlockHeaderSize,
                                "The work area for PMC was not allocated.\n");
+}
+
+void pmc_image_release() {
+  if (area_tbl != nullptr) f_free(area_tbl);
+  if (dio_area != nullptr) f_free(dio_area);
+  if (work_area != nullptr) f_free(work_area);
+  area_tbl = nullptr;
+  dio_area = nullptr;
+  work_area = nullptr;
+  area_count = 0;
+  dio_size = 0;
 }
 
 PmcAreaRow* get_pmc_area_table() { return area_tbl; }

@@ -151,6 +151,10 @@ std::size_t heap_used();
 
 // The next n heap allocations succeed, every later one fails (-1: never fail).
 void fail_allocations_after(long n);
+// The n-th heap allocation from now fails, and only it (0: none).
+void fail_nth_allocation(long n);
+// Calls of f_malloc, f_calloc and f_realloc so far (for walks of every n).
+std::uint64_t allocation_count();
 // Hides an optional platform function from f_os_getproc (to test fallbacks).
 void hide_function(const std::string& name, bool hidden);
 

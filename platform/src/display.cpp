@@ -110,8 +110,8 @@ void DrawLog::push(std::uint32_t tick, const char* call, DrawArgs args, std::str
     ++count_;
   } else if (records_.size() < kDrawLogLimit) {
     // Not yet full: the ring is unwrapped (first_ is 0), so it grows at its
-    // end, in place (the pages of the reserve are touched only as it grows).
-    if (records_.capacity() < kDrawLogLimit) records_.reserve(kDrawLogLimit);
+    // end. It grows as a vector does rather than taking the whole limit at
+    // once: the sanitizers' leak check reads every byte of a block it keeps.
     r = &records_.emplace_back();
     ++count_;
   } else {

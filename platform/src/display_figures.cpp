@@ -307,12 +307,17 @@ int plot_points(Sim& s, const std::vector<Point>& points, bool masked) {
   return written;
 }
 
-// Fills the rows of the ellipse in the box, only where the sweep holds.
+// Fills the rows of the ellipse in the box, only where the sweep holds (a
+// whole sweep fills each row as one span).
 int fill_ellipse(Sim& s, const Box& box, const std::vector<Point>& outline, const Sweep& sweep) {
   const DisplayState& d = s.display;
   int written = 0;
   for (const auto& [y, span] : row_spans(outline)) {
     if (y < d.clip_y1 || y > d.clip_y2) continue;
+    if (sweep.whole()) {
+      written += fill_span(s, y, span.first, span.second);
+      continue;
+    }
     for (int x = std::max(span.first, d.clip_x1); x <= std::min(span.second, d.clip_x2); ++x) {
       if (sweep.contains(box.vec_to(x, y)) && plot_filled(s, x, y)) ++written;
     }

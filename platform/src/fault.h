@@ -20,6 +20,7 @@ template <typename Fault>
 struct FaultState {
   Fault fault;
   std::uint32_t calls_left = 0;  // with fault.calls != 0
+  std::uint32_t skip_left = 0;   // calls it still lets pass
   std::uint64_t until = 0;       // elapsed tick it ends at, with fault.ticks != 0
 };
 
@@ -28,13 +29,13 @@ using FaultList = std::vector<FaultState<Fault>>;
 
 template <typename Fault>
 void add_fault(FaultList<Fault>& faults, const Fault& fault, std::uint64_t elapsed) {
-  faults.push_back({fault, fault.calls, elapsed + fault.ticks});
+  faults.push_back({fault, fault.calls, fault.skip, elapsed + fault.ticks});
 }
 
 // The code of the first live fault that meets a read or write call (it
-// covers that direction and meets(fault) holds), with its detail in *detail;
-// 0 when none. Faults that ran out are dropped on the way, and a fault goes
-// with the answer that spends its calls.
+// covers that direction, meets(fault) holds and it has let its `skip` calls
+// pass), with its detail in *detail; 0 when none. Faults that ran out are
+// dropped on the way, and a fault goes with the answer that spends its calls.
 template <typename Fault, typename Meets>
 std::int16_t take_fault(FaultList<Fault>& faults, std::uint64_t elapsed, bool write, Meets&& meets,
                         std::int16_t* detail) {
@@ -45,6 +46,11 @@ std::int16_t take_fault(FaultList<Fault>& faults, std::uint64_t elapsed, bool wr
       continue;
     }
     if (!(write ? f.writes : f.reads) || !meets(f)) {
+      ++it;
+      continue;
+    }
+    if (it->skip_left != 0) {
+      --it->skip_left;
       ++it;
       continue;
     }

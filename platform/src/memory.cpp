@@ -15,8 +15,10 @@
 namespace tovi {
 namespace {
 
-// Takes one allocation from the injected budget; false when it must fail.
+// Counts an allocation call and takes it from the injected budget; false
+// when it must fail.
 bool allocation_allowed(Sim& s) {
+  if (++s.allocations == s.failing_allocation.load()) return false;
   long left = s.allocations_left.load();
   for (;;) {
     if (left < 0) return true;
@@ -119,6 +121,13 @@ extern "C" void* f_memset(void* dst, int c, size_t n) {
 namespace tovi_sim {
 
 void fail_allocations_after(long n) { tovi::sim().allocations_left.store(n < 0 ? -1 : n); }
+
+void fail_nth_allocation(long n) {
+  tovi::Sim& s = tovi::sim();
+  s.failing_allocation.store(n > 0 ? s.allocations.load() + static_cast<std::uint64_t>(n) : 0);
+}
+
+std::uint64_t allocation_count() { return tovi::sim().allocations.load(); }
 
 void set_heap_size(std::size_t bytes) { tovi::sim().heap_size.store(bytes); }
 

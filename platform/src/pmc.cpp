@@ -81,7 +81,8 @@ std::int16_t check_transfer(PmcState& p, int area, int data_type, std::uint32_t 
 std::int16_t injected(Sim& s, int area, std::uint32_t first, std::uint32_t last, bool write,
                       std::int16_t* detail) {
   const auto meets = [&](const PmcFault& f) {
-    return (f.unit == 0 || f.unit == s.pmc.current) && f.area == area && first <= f.last &&
+    return (f.unit == 0 || f.unit == s.pmc.current) &&
+           (f.area == tovi_sim::kPmcAnyArea || f.area == area) && first <= f.last &&
            last >= f.first;
   };
   return take_fault(s.pmc.faults, s.elapsed, write, meets, detail);
@@ -139,6 +140,7 @@ extern "C" std::int16_t f_pmc_rdpmcrng(std::int16_t adr_type, std::int16_t data_
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_rdpmcrng", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  ++s.pmc.reads;
   std::vector<std::uint8_t>* bytes = nullptr;
   std::int16_t code = tovi::check_transfer(s.pmc, adr_type, data_type, first, last, length, &bytes);
   if (code == tovi::kOk && block == nullptr) code = tovi::kData;
@@ -461,6 +463,12 @@ void pmc_inject(const PmcFault& fault) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::add_fault(s.pmc.faults, fault, s.elapsed);
+}
+
+std::uint64_t pmc_read_count() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return s.pmc.reads;
 }
 
 void pmc_clear_faults() {

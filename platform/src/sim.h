@@ -156,7 +156,9 @@ class Sim {
   void hand_back_locked(Handback how, tovi_sim::RunStatus status);
 
   // ---- memory (memory.cpp) ----
-  std::atomic<long> allocations_left{-1};  // -1: never fail
+  std::atomic<long> allocations_left{-1};            // -1: never fail
+  std::atomic<std::uint64_t> allocations{0};         // allocation calls so far
+  std::atomic<std::uint64_t> failing_allocation{0};  // index of the one that fails, 0: none
   // Bytes of the blocks the heap holds now, and the most it may hold.
   std::atomic<std::size_t> heap_used{0};
   std::atomic<std::size_t> heap_size{tovi_sim::kDefaultHeapSize};

@@ -35,6 +35,7 @@ struct PmcState {
   ErrorDetail detail{};  // {code, detail} of the last PMC call
   std::deque<tovi_sim::PmcWrite> write_log;
   FaultList<tovi_sim::PmcFault> faults;
+  std::uint64_t reads = 0;  // f_pmc_rdpmcrng calls so far
   std::vector<std::pair<int, std::function<void()>>> ladders;
   int next_ladder = 1;
   bool ladder_hooked = false;  // the tick hook that runs the ladders is installed

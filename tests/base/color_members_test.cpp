@@ -48,13 +48,18 @@ class ColorMembersTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
+    clear_members();
+  }
+  // The display lists of other tests take their user line styles and fill
+  // patterns from these tables.
+  void TearDown() override {
+    clear_members();
+    ArchiveTest::TearDown();
+  }
+  static void clear_members() {
     std::fill(std::begin(screen_palette), std::end(screen_palette), 0u);
     std::fill(std::begin(user_line_styles), std::end(user_line_styles), 0);
     for (auto& p : user_fill_patterns) std::fill(std::begin(p), std::end(p), 0);
-  }
-  void TearDown() override {
-    std::fill(std::begin(screen_palette), std::end(screen_palette), 0u);
-    ArchiveTest::TearDown();
   }
   static void install(const char* name, std::vector<std::uint8_t> bytes) {
     archive_close(0);

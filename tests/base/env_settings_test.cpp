@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,13 +212,47 @@ Snapshot expected_after(std::size_t keep) {
   return s;
 }
 
+// The settings the members fill, as the program starts with them.
+struct Settings {
+  std::int16_t pmc_model = pmc_model_code;
+  std::int32_t disp_type = disp_type_code;
+  std::uint8_t mlt = mlt_used;
+  std::int32_t user_count = user_scrn_count;
+  std::vector<PmcSignalDesc> autochg{autochg_sig, autochg_sig + kAutoChgSignals};
+  PmcSignalDesc action_info[2] = {action_info_sig[0], action_info_sig[1]};
+  PmcSignalDesc sig3 = intenv_sig3;
+  ScrnInhibitSig inhibit = scrn_inhibit_sig;
+  IntEnvOpt opt = intenv_opt;
+  PmcSignalDesc mdi_touch = MDITouchSignal;
+  CncScreenInfoRec cnc_screen = CncScreenInfo;
+
+  void put_back() const {
+    pmc_model_code = pmc_model;
+    disp_type_code = disp_type;
+    mlt_used = mlt;
+    user_scrn_count = user_count;
+    std::copy(autochg.begin(), autochg.end(), autochg_sig);
+    action_info_sig[0] = action_info[0];
+    action_info_sig[1] = action_info[1];
+    intenv_sig3 = sig3;
+    scrn_inhibit_sig = inhibit;
+    intenv_opt = opt;
+    MDITouchSignal = mdi_touch;
+    CncScreenInfo = cnc_screen;
+  }
+};
+const Settings kStartSettings;
+
 class EnvSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { reset(); }
+  // The tests that follow see the settings of no member (the text cells of
+  // the large layout, the user screens, the signals).
   void TearDown() override {
     free_tables();
     reset_container_layer();
     gplicense = nullptr;
+    kStartSettings.put_back();
   }
 
   void reset() {

@@ -24,6 +24,9 @@ constexpr int kInk = 5;
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_state_ = draw_state;
+    saved_width_ = ScreenWidth;
+    saved_height_ = ScreenHeight;
     tovi_sim::reset();
     ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
     ScreenWidth = 640;
@@ -34,6 +37,15 @@ class GraphicsTest : public ::testing::Test {
     set_paint_style(kPaintSolid);
     set_mtext_dir(0);
     tovi_sim::clear_draw_log();
+  }
+  // The drawing state, the maps and the screen size as the case found them
+  // (the arc records of other tests follow the arc mode).
+  void TearDown() override {
+    draw_state = saved_state_;
+    reset_color_maps();
+    reset_style_maps();
+    ScreenWidth = saved_width_;
+    ScreenHeight = saved_height_;
   }
 
   static int px(int x, int y) { return tovi_sim::pixel(0, x, y); }
@@ -46,6 +58,10 @@ class GraphicsTest : public ::testing::Test {
     }
     return out;
   }
+
+  DrawState saved_state_{};
+  std::int32_t saved_width_ = 0;
+  std::int32_t saved_height_ = 0;
 };
 
 // ---- fill styles and patterns ----

@@ -13,6 +13,7 @@
 #include "base/mcd_reader.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"
+#include "support/in_child.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -33,6 +34,7 @@ class SymbolPartsTest : public ScreenTablesTest {
   void TearDown() override {
     symbol_part_free(on_, off_, rows_, slots_);
     symbol_list_free();
+    set_dl_default_color(0);
     for (op_scrn = 0; op_scrn < kScreens; ++op_scrn) free_def_tables();
     ScreenTablesTest::TearDown();
   }
@@ -147,6 +149,18 @@ TEST_F(SymbolPartsTest, TextMessageSymbolsAreSharedThroughTheList) {
   install({{"EMPTY.PRT", header(0, 0, 0)}});
   EXPECT_EQ(txtmsg_symbol_load("EMPTY.PRT", &b, &rb), -1);
   EXPECT_EQ(symbol_count, 1);
+}
+
+// A shortage when the list of shared symbols is made for its first entry
+// ends on the out-of-memory screen.
+TEST_F(SymbolPartsTest, AShortageForTheFirstSharedSymbolEndsOnTheOutOfMemoryScreen) {
+  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine}});
+  qvtest::expect_stop_screen(
+      [] {
+        tovi_sim::fail_nth_allocation(2);  // the entry's block goes, the list's fails
+        symbol_list_add("FT.PRT", nullptr, nullptr);
+      },
+      {"FATAL ERROR OCCURRED IN QUVANE", "The D-RAM capacity is insufficient"});
 }
 
 // A member drawn once keeps nothing and leaves the builders' default colour

@@ -101,7 +101,6 @@ class AutoChangeTest : public ScreenTablesTest {
     screen_inf_read();
     autochg_read();
     screen_tables_release();
-    noacttbl_reset();
     ArchiveTest::TearDown();
   }
 

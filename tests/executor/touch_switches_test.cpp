@@ -79,6 +79,7 @@ TEST_F(TouchSwitchesTest, LookupsByRectangle) {
 // The focus of the cursor's group rests on part 5 of screen 0: the check box.
 TEST_F(TouchSwitchesTest, RectangleOfTheFocusedPart) {
   ScreenGroup group = {};
+  ASSERT_EQ(screen_grp_tbl, nullptr);  // the fixture read no groups
   screen_grp_tbl = &group;
   screen_grp_cnt = 1;
   EXPECT_EQ(tsw_rect_has_cursor(300, 0, 399, 49), -1);  // nothing focused

@@ -46,6 +46,32 @@ TEST_F(PlatformTest, InjectedAllocationFailuresLeaveBlocksIntact) {
   f_free(nullptr);
 }
 
+TEST_F(PlatformTest, TheNthAllocationFailsAloneAndEveryCallCounts) {
+  const std::uint64_t before = tovi_sim::allocation_count();
+  tovi_sim::fail_nth_allocation(3);
+  void* a = f_malloc(8);
+  void* b = f_calloc(1, 8);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(f_realloc(a, 64), nullptr) << "the third call fails";
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);
+  void* c = f_malloc(8);
+  EXPECT_NE(c, nullptr) << "the calls after it succeed";
+  EXPECT_EQ(tovi_sim::allocation_count() - before, 4u) << "the failed call counts too";
+  f_free(a);
+  f_free(b);
+  f_free(c);
+
+  tovi_sim::fail_nth_allocation(2);
+  tovi_sim::fail_nth_allocation(0);
+  a = f_malloc(1);
+  b = f_malloc(1);
+  EXPECT_NE(a, nullptr);
+  EXPECT_NE(b, nullptr) << "0 takes the failure back";
+  f_free(a);
+  f_free(b);
+}
+
 TEST_F(PlatformTest, CallocRefusesACountThatOverflows) {
   EXPECT_EQ(f_calloc(SIZE_MAX / 2 + 1, 2), nullptr);
   EXPECT_EQ(env_.error(0), tovi_sim::kErrNoMemory);

@@ -273,6 +273,25 @@ TEST_F(PmcTest, InjectedFaultsAnswerForTheirRangeAndRunOut) {
   EXPECT_EQ(read(kX, 0, 0, 0, 9, &r), 0);
 }
 
+TEST_F(PmcTest, AFaultOfAnyAreaMeetsOnlyTheNthReadAfterItsSkip) {
+  tovi_sim::PmcFault nth;
+  nth.area = tovi_sim::kPmcAnyArea;
+  nth.writes = false;
+  nth.skip = 2;
+  nth.calls = 1;
+  tovi_sim::pmc_inject(nth);
+  const std::uint64_t before = tovi_sim::pmc_read_count();
+  Block r;
+  Block w = Block::header(kD, 0, 0, 0);
+  EXPECT_EQ(read(kG, 0, 0, 0, 9, &r), 0);
+  EXPECT_EQ(f_pmc_wrpmcrng(9, w.data()), 0) << "writes are neither met nor skipped";
+  EXPECT_EQ(read(kR, 0, 7, 7, 9, &r), 0);
+  EXPECT_EQ(read(kD, 0, 4, 4, 9, &r), -1) << "the third read, of any area, is busy";
+  EXPECT_EQ(read(kD, 0, 4, 4, 9, &r), 0) << "one call answered: the fault ends";
+  EXPECT_EQ(read(kR, 0, 9000, 9000, 9, &r), 3) << "past the area: the transfer's own check";
+  EXPECT_EQ(tovi_sim::pmc_read_count() - before, 5u) << "every read call counts";
+}
+
 TEST_F(PmcTest, LadderReactsToAWriteWithinTheNextTick) {
   int scans = 0;
   // Ladder: F10.1 follows G10.1.

@@ -72,7 +72,9 @@ class ScreenLoopFixture : public ScreenTablesTest {
   }
 
   void TearDown() override {
+    // No touch stays in the ring for the tests that follow.
     tovi_sim::set_touch_ring(nullptr);
+    touch_ring_reset();
     set_swwatch_addr(nullptr, 0, nullptr);
     SWwatch = nullptr;
     QVOutside_MajorVer = 0;

@@ -19,6 +19,7 @@
 #include "executor/popup_draw.h"
 #include "executor/power_on.h"
 #include "executor/screen_tables.h"
+#include "executor/touch_input.h"
 #include "executor/touch_ring.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -45,6 +46,9 @@ class PopupTest : public ::testing::Test {
   void TearDown() override {
     init_scrn = 0;
     for (std::uint8_t& p : popup_page_saved) p = kPopupPageNone;
+    // No touch stays in the ring for the tests that follow.
+    tovi_sim::set_touch_ring(nullptr);
+    touch_ring_reset();
   }
 
   // Vertical and horizontal stripes of colours 1 to 12 over page 0, so that

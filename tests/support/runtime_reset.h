@@ -10,14 +10,19 @@
 #include "base/compressed.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
+#include "base/noact_table.h"
+#include "base/screen_groups.h"
 #include "base/sram.h"
 #include "base/text_conv.h"
+#include "datafunc/pmc_image.h"
 #include "executor/screen_tables.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 // Closed channels, no decompression hooks, the container index switched off
-// and dropped, no line counting, and a fresh simulated controller.
+// and dropped, no line counting, no PMC area image (the table readers take
+// image pointers from it), a fresh simulated controller, and no screen groups
+// and an empty no-action table (their members read with no screen data).
 inline void reset_container_layer() {
   for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
   std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
@@ -28,7 +33,10 @@ inline void reset_container_layer() {
   container_index = nullptr;
   container_index_count = 0;
   memfile_line_count(0);
+  pmc_image_release();
   tovi_sim::reset();
+  screen_inf_read();
+  noacttbl_read();
 }
 
 // The decompression output buffers dropped and their capacities back at

@@ -23,14 +23,7 @@ class ScreenTablesTest : public ArchiveTest {
 
   void TearDown() override {
     screen_tables_release();
-    noacttbl_reset();
     ArchiveTest::TearDown();
-  }
-
-  // Empties the no-action table (a test that reads "NOACTTBL.INF" fills it).
-  static void noacttbl_reset() {
-    install_container(ContainerBuilder().member("X", "").bytes());
-    noacttbl_read();
   }
 
   std::uint8_t cache_[kScreens];

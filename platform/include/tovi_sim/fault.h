@@ -7,9 +7,11 @@
 
 namespace tovi_sim {
 
-// A call the fault meets answers code instead. Faults are checked in the
-// order injected; one ends after `calls` answered calls or `ticks` ticks from
-// its injection, whichever comes first (0: no limit).
+// A call the fault meets answers code instead, once the first `skip` calls
+// it meets have passed untouched (skip n - 1, calls 1: only the n-th call
+// fails). Faults are checked in the order injected; one ends after `calls`
+// answered calls or `ticks` ticks from its injection, whichever comes first
+// (0: no limit).
 struct FaultAnswer {
   bool reads = true;
   bool writes = true;
@@ -17,6 +19,7 @@ struct FaultAnswer {
   std::int16_t detail = 0;  // detail number the family's f_..._getdtailerr reports with it
   std::uint32_t calls = 0;
   std::uint32_t ticks = 0;
+  std::uint32_t skip = 0;
 };
 
 }  // namespace tovi_sim

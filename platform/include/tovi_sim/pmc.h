@@ -120,14 +120,17 @@ std::string describe_pmc_write(const PmcWrite& w);
 // A transfer of the runtime that touches a byte of [first, last] of the area
 // answers code instead of moving data (see FaultAnswer). Checked after the
 // transfer's own checks.
+constexpr int kPmcAnyArea = -1;
 struct PmcFault : FaultAnswer {
   int unit = 0;  // 0: any unit
-  int area = 0;
+  int area = 0;  // kPmcAnyArea: every area
   std::uint32_t first = 0;
   std::uint32_t last = 0xFFFF;
 };
 void pmc_inject(const PmcFault& fault);
 void pmc_clear_faults();
+// Calls of f_pmc_rdpmcrng so far (for walks of every n).
+std::uint64_t pmc_read_count();
 
 // ---- ladder ------------------------------------------------------------------
 
