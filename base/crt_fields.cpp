@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "base/crt_scan_internal.h"
+#include "base/datafunc_services.h"
 #include "base/error_box.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/parts_services.h"
 #include "base/sram.h"
-#include "datafunc/call_text.h"
-#include "datafunc/field_calls.h"
-#include "datafunc/var_names.h"
-#include "parts/text_cells.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "base/crt_scan_internal.h"
+#include "base/datafunc_services.h"
 #include "base/drive_files.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/log_tables.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
-#include "parts/date_texts.h"
-#include "parts/text_cells.h"
 
 namespace {
 

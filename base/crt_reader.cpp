@@ -11,16 +11,15 @@
 #include "base/crt_records.h"
 #include "base/cursor_order.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/msgbox_areas.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
-#include "executor/screen_tables.h"
-#include "parts/part_id.h"
 #include "tovi.h"
 
 namespace {

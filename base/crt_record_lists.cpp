@@ -9,10 +9,10 @@
 #include "base/crt_fields.h"
 #include "base/crt_messages.h"
 #include "base/crt_records.h"
+#include "base/executor_services.h"
 #include "base/log_tables.h"
 #include "base/screen_index.h"
 #include "base/symbol_parts.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {

@@ -22,7 +22,6 @@
 #include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
-#include "datafunc/qvfunc_table.h"
 
 // ---- widths of the names and texts kept in the records -------------------------
 

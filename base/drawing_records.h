@@ -16,6 +16,14 @@
 #include "base/part_records.h"
 #include "base/text_output.h"
 
+constexpr int kColorSets = 7;
+
+// The colours of one colour number, one per colour set 0 to 6.
+struct ChgColorRow {
+  std::uint16_t color[kColorSets];
+};
+static_assert(sizeof(ChgColorRow) == 14);
+
 // A graphic command: called with the entry's argument (an element of the
 // command's value table, a ChgColorRow, a colour byte or the argument row).
 using GraphicHandler = int (*)(void* argument);

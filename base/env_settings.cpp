@@ -8,10 +8,10 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/compressed.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 std::int16_t pmc_model_code = 0;

@@ -100,6 +100,12 @@ std::array<std::uint8_t, 256> lcolr_map = identity_map();
 std::array<std::uint8_t, 256> mcolr_map = identity_map();
 std::array<std::uint8_t, 4> catr_map = {0, 1, 2, 3};
 std::array<std::uint8_t, 5> ltype_map = {1, 2, 3, 4, 5};
+std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
+std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+std::uint8_t msize_values[4] = {0, 1, 2, 3};
+std::uint8_t mdir_values[4] = {0, 1, 2, 3};
+std::uint8_t cset_values[5] = {0, 1, 2, 3, 4};
+std::uint8_t part_cur_color = 0;
 
 std::uint16_t line_type_mask(int type) {
   switch (type) {

@@ -7,6 +7,7 @@
 
 #include "base/autochg.h"
 #include "base/call_layer.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
@@ -14,7 +15,6 @@
 #include "base/screen_change_signals.h"
 #include "base/signals.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 // ---- constants ----

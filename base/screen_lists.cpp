@@ -9,13 +9,15 @@
 #include "base/crt_reader.h"
 #include "base/crt_records.h"
 #include "base/cursor_order.h"
+#include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 ScreenListRow* ScreenList = nullptr;
 std::int32_t* ScreenFlg = nullptr;
 FieldPartRec** key_limit = nullptr;
+std::int16_t PopUpCntr = 0;
 CrtFieldRec* load_field_recs = nullptr;
 GraphRec* cur_graph_recs = nullptr;
 MeterRec* cur_meter_recs = nullptr;

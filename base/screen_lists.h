@@ -80,6 +80,10 @@ struct FieldCtx {
 extern "C" QV_EXPORT std::int32_t* ScreenFlg;
 extern FieldPartRec** key_limit;
 
+// Number of open popups, 0 to 2 (the executor's popup stack keeps it; an
+// "r" record of a screen loaded under a popup fills the popup's window).
+extern std::int16_t PopUpCntr;
+
 // Per-screen lists of the drawing records, one slot per screen (null before
 // power-on and for a screen whose data is not loaded).
 extern char (**CrtSCmdLst)[kCrtTextSlotSize];  // the text slots of the screen's S records

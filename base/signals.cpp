@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "datafunc/pmc_image.h"
+#include "base/datafunc_services.h"
 #include "tovi.h"
 
 const char PMC_address_table[] = "GFYXARTKCDMNEZ";

@@ -11,6 +11,7 @@
 #ifndef QV_BASE_SIGNALS_H
 #define QV_BASE_SIGNALS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/export.h"
@@ -145,7 +146,20 @@ void mdi_touch_signal(std::int16_t on);
 
 // ---- PMC area image --------------------------------------------------------------
 
-struct PmcAreaRow;
+// One mirrored range (12 bytes); ranges lie back to back in the image.
+struct PmcAreaRow {
+  std::int16_t area;     // PMC area code, position of its letter in PMC_address_table
+  std::int16_t attr;     // 1: the area is not written through the image
+  std::uint16_t first;   // first mirrored byte address
+  std::uint16_t length;  // mirrored bytes
+  std::int32_t offset;   // of the first byte in the image
+};
+static_assert(sizeof(PmcAreaRow) == 12);
+static_assert(offsetof(PmcAreaRow, attr) == 2);
+static_assert(offsetof(PmcAreaRow, first) == 4);
+static_assert(offsetof(PmcAreaRow, length) == 6);
+static_assert(offsetof(PmcAreaRow, offset) == 8);
+
 // Refreshes the PMC area image row by row through the work area (a row whose
 // read fails is zeroed in the image); 0, or 1 when rows is null or a row has
 // length 0 (the rows before it are done).

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "base/call_layer.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "tovi.h"
 

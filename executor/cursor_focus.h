@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
+
 struct TouchSwitch;
 
 // Name of the group whose focus the cursor keys move (set when a group
@@ -12,11 +14,8 @@ struct TouchSwitch;
 const char* cursor_group_name();
 // Stores the current group name and member count.
 void cur_group_set(const char* group, int members);
-// Set to 1, with the platform clock in focus_move_tick, when a cursor key or
-// a touch action moved the focus; the part drawing treats the next 32 ticks
-// as a hold-off of the call texts of buttons and clears the flag after them.
-extern std::int32_t focus_moved;
-extern std::int32_t focus_move_tick;
+// focus_moved and focus_move_tick, the hold-off flags that the part drawing
+// reads, are declared in base/executor_services.h.
 // Takes the focus frame off the part under the cursor of that group.
 void focus_frame_clear();
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/screen_groups.h"
 #include "base/signals.h"
 
@@ -97,12 +98,8 @@ void grp_member_turn_next();
 // While a switch holds the key-in focus: the watch index of that switch on
 // the focused member screen of the cursor's group; -1 otherwise.
 std::int16_t focus_switch_key();
-// 1 when the focus of the cursor's group rests on the data field of the
-// given index on the named screen, else 0.
-int tsw_has_cursor(const char* screen, std::int16_t field_index);
-// 1 when the focus of the cursor's group rests on that part number of the
-// named screen, else 0.
-int part_has_cursor(const char* screen, std::int16_t part_number);
+// tsw_has_cursor and part_has_cursor, which the part drawing calls, are
+// declared in base/executor_services.h.
 
 // ---- drawing ----
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/export.h"
 #include "base/tsw_records.h"
 
@@ -73,8 +74,7 @@ int listcombo_load_draw(std::int32_t screen);
 // once a pass of the screen loop.
 void listbox_refresh();
 void combo_refresh();
-// Stops the runtime on the shape-data screen: kind 1 names the position of
-// the part without a drawing.
-[[noreturn]] void shape_data_error(int kind, int x, int y);
+// shape_data_error, which the part drawing calls too, is declared in
+// base/executor_services.h.
 
 #endif

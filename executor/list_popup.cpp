@@ -6,9 +6,9 @@
 
 #include "base/alloc.h"
 #include "base/colors.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
-#include "base/upper_services.h"
 #include "executor/loop_flags.h"
 #include "executor/popup_draw.h"
 #include "parts/prop_get.h"

@@ -10,6 +10,7 @@
 #include "base/colors.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -17,7 +18,6 @@
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
 #include "executor/fatal.h"
 #include "executor/group_lookup.h"
 #include "executor/input_pad.h"
@@ -176,7 +176,6 @@ constexpr const char* kReadyFunctions[] = {"idrdtofs2", "idrdmac", "idrdset2",
 
 }  // namespace
 
-ErrBoxLines errbox_lines = {};
 TextBoxLines text_box_lines = {};
 PopupButton ok_button = {0,
                          0,

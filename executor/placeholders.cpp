@@ -1,8 +1,8 @@
 // Stand-ins for executor services. Each keeps the interface of the real one,
 // declared in its module's header, and gives its neutral answer.
+#include "base/executor_services.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"
-#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/autochg_requests.h"
 #include "executor/change_steps.h"

@@ -42,7 +42,6 @@ char ent_CRT[kGroupNameSize] = {};
 char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
 const char* func_top = nullptr;
-std::int16_t PopUpCntr = 0;
 std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/export.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -31,13 +32,8 @@ extern std::int16_t open_sc_btm;
 // The row's name, or null when the index is negative, at least Max_Op_Sc or
 // at least open_sc_btm.
 const char* scrn_name_at(int index);
-// Index of the first registered row whose first 17 characters equal the
-// name without regard to case; -1 when none (an empty name is never found).
-std::int16_t scrn_name_index(const char* name);
-// Registers the name (at most 13 characters) in row open_sc_btm and sets its
-// Cache byte from the "SCREEN2.INF" row of exactly that name (1 when none):
-// the new index, or -1 when the table already holds Max_Op_Sc names.
-std::int16_t scrn_name_register(const char* name);
+// scrn_name_index and scrn_name_register, which the screen readers call
+// too, are declared in base/executor_services.h.
 
 // ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
 // (null before) ----
@@ -56,14 +52,8 @@ extern std::uint8_t* CanRlsMem;
 // Allocates fld_tsw_idx, fld_focus and CanRlsMem for n screens, zeroed
 // (checked allocation).
 void fld_tables_alloc(int n);
-
-// Makes the screen's ".crt" lists current for the part code (its charts and
-// meters and its field context).
-void scrn_lists_select(std::int32_t screen);
-// Called by the ".crt" loader for the clock part of a screen that has a
-// clock: stores the part id parsed from the text with its role and, unless
-// number is -1, the clock's 1-based property row.
-void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
+// scrn_lists_select and scrn_part_id_set, which the ".crt" reader calls, are
+// declared in base/executor_services.h.
 
 // ---- groups being run ----
 
@@ -84,8 +74,8 @@ constexpr int kPopupLevelMembers = 11;
 constexpr int kPopupImageSlots = 16;
 constexpr int kPopupLevelNameSize = 12;
 
-// Number of open popups, 0 to 2.
-extern std::int16_t PopUpCntr;
+// PopUpCntr, the number of open popups, which the ".crt" reader reads, is
+// declared in base/screen_lists.h.
 // Screen indexes of the member screens of the group under each popup level
 // (-1 free) and their counts.
 extern std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers];
@@ -113,13 +103,11 @@ enum PopupPageState : std::uint8_t {
 constexpr int kPopupPages = 3;
 extern std::uint8_t popup_page_saved[kPopupPages];
 
-// The window of popup level (x, y, width, height; all 0 when none is kept).
-void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                std::int16_t* height);
+// popup_rect and popup_closed_get, which the ".crt" reader calls, are
+// declared in base/executor_services.h.
 
 // Set when a popup level closes; cleared at the end of a group's set-up.
 void popup_closed_set(std::uint8_t flag);
-std::uint8_t popup_closed_get();
 
 // Copies the rectangle from page 0 to page level + 1: 0, or -1 when that
 // page is not free.

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "datafunc/var_names.h"
 
 struct TouchSwitch;
@@ -40,29 +41,9 @@ std::int32_t read_touch(TouchPoint* out, int hold);
 // Empties the ring and forgets the last entry.
 void touch_ring_reset();
 
-// The record with which long redraw loops notice a waiting touch.
-enum TouchPollMode : std::uint8_t {
-  kTouchPollArm = 0,
-  kTouchPollActive = 1,
-  kTouchPollIdle = 2,  // checks answer 0
-};
-enum TouchPassResult : std::uint8_t {
-  kTouchPassNone = 0,
-  kTouchPassComplete = 1,  // the last refresh pass ran to its end, no touch waiting
-  kTouchPassBroken = 2,    // cut short, or a touch was waiting
-};
-struct TouchPoll {
-  std::uint8_t mode;     // TouchPollMode
-  std::uint8_t pending;  // 1 while an unread touch was found at the last check
-  std::uint8_t pass_result;
-  std::uint32_t tick;  // clock of the last look at the ring
-};
-extern TouchPoll touch_poll;
-// Ticks between two looks at the ring in poll mode (more than this many).
-constexpr std::uint32_t kTouchPollInterval = 12;
-
-// 1 when a touch waits and the loop should stop, else 0.
-std::uint8_t touch_pending_check(TouchPoll* poll);
+// The record with which long redraw loops notice a waiting touch (TouchPoll,
+// touch_poll) and touch_pending_check, which the part drawing calls too, are
+// declared in base/executor_services.h.
 // Ends a refresh loop that ran done of planned steps: the pending answer
 // when it ran to its end, else done.
 int touch_poll_finish(TouchPoll* poll, int done, int planned);

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "base/def_reader.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "executor/cursor_focus.h"
 #include "executor/group_lookup.h"

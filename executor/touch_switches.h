@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/tsw_records.h"
 
 // ---- accessors ----
@@ -43,19 +44,11 @@ extern std::int16_t key_link_count;
 // when none or for another character.
 TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    char kind_char, std::int16_t* index);
-// Sets the state of every alternate (kind 1) signal, word or function switch
-// without a watch index that has exactly that rectangle; the switch count.
-std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
-                                   std::int16_t state);
+// tsw_state_set_by_rect, tsw_rect_has_cursor and checkbox_state_by_rect,
+// which the button state machine calls, are declared in
+// base/executor_services.h.
 // 0 when a switch with that rectangle has output mode 2, else -1.
 int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
-// 0 when the focused member screen of the cursor's group has a switch with
-// that rectangle that is the focused part; -1 otherwise or when nothing is
-// focused.
-int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
-// 2 when the check box with that rectangle is on; 1 when it is off or none
-// has it.
-int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
 
 // ---- values ----
 
@@ -85,7 +78,7 @@ void key_part_press(std::int16_t key);
 void key_part_release(std::int16_t key);
 
 // init_tsw_states, which gives the switches of a screen just read their key
-// codes and first states, is declared in base/upper_services.h: the ".def"
+// codes and first states, is declared in base/executor_services.h: the ".def"
 // reader calls it.
 
 #endif

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "datafunc/var_names.h"
 #include "executor/keyin.h"
 #include "executor/list_items.h"

@@ -5,15 +5,15 @@
 // fields its type carries, its rectangle and its watch index; a list-row
 // record ("K2 ...") gives one row of a list box or combo box. The ".def"
 // reader (base/def_reader.h) frames the lines and calls the record parsers
-// (def_tsw_record, def_tsw_list_record, declared in base/upper_services.h)
+// (def_tsw_record, def_tsw_list_record, declared in base/executor_services.h)
 // and, once the member is read, build_listbox_items for every box.
 #ifndef QV_EXECUTOR_TSW_DEFS_H
 #define QV_EXECUTOR_TSW_DEFS_H
 
 #include "base/def_cursor.h"
 #include "base/def_reader.h"
+#include "base/executor_services.h"
 #include "base/tsw_records.h"
-#include "base/upper_services.h"
 
 // Bytes of an item member line: six characters of numbering, then the text.
 constexpr int kTswItemLineSize = 1030;

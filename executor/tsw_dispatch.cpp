@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -14,7 +15,6 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/tsw_records.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/var_names.h"

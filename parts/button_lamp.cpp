@@ -6,6 +6,7 @@
 
 #include "base/data_field.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
@@ -16,10 +17,6 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/call_text.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_lookup.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
@@ -48,8 +45,6 @@ constexpr std::int16_t kFieldActionHide = 1;
 constexpr std::int16_t kFieldActionShow = 2;
 // The size code of a language line that has none.
 constexpr std::uint8_t kNoSizeCode = 255;
-
-std::uint8_t touch_parts_changed = 0;
 
 namespace {
 

@@ -27,9 +27,8 @@ int update_touch_parts(DispPartsList* parts, PartEdge* edges);
 void field_str_update(FieldStrList* list);
 void field_attr_update(FieldAttrList* list);
 
-// 0 after the ".mcd" loader built a screen's parts, 1 after the first
-// successful drawing; while 0 every part whose row fires is drawn.
-extern std::uint8_t touch_parts_changed;
+// touch_parts_changed, which the ".mcd" loader clears, is declared with the
+// per-screen tables (base/def_tables.h).
 
 // The part being evaluated by update_touch_parts (null outside the pass).
 DispPartRec* current_disp_part();

@@ -10,12 +10,12 @@
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/drawing_records.h"
+#include "base/executor_services.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/text_output.h"
-#include "executor/list_items.h"
 #include "parts/draw_state.h"
 #include "parts/images.h"
 #include "parts/part_redraw.h"
@@ -42,12 +42,6 @@ constexpr std::uint8_t kLineKindMax = 9;
 
 // ---- exported words ----
 
-std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
-std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-std::uint8_t msize_values[4] = {0, 1, 2, 3};
-std::uint8_t mdir_values[4] = {0, 1, 2, 3};
-std::uint8_t cset_values[5] = {0, 1, 2, 3, 4};
-std::uint8_t part_cur_color = 0;
 GrPoint draw_origin = {0, 0};
 
 const GraphicCmd graphic_cmd_tbl[kGraphicCmdCount] = {

@@ -4,10 +4,10 @@
 // 0 for counts and flags.
 #include <cstdint>
 
+#include "base/parts_services.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
-#include "parts/date_texts.h"
 #include "parts/display_list.h"
 #include "parts/flow_message.h"
 #include "parts/history.h"

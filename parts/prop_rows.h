@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "base/part_records.h"
+#include "base/parts_services.h"
 #include "parts/part_id.h"
 
 // Property codes.
@@ -31,8 +32,8 @@ enum PropCode : int {
   kPropDeleteItem = 52,
 };
 
-// A colour text: "@" and six hexadecimal digits with its terminator.
-constexpr int kColorTextSize = 8;
+// kColorTextSize, the size of a colour text ("@" and six hexadecimal digits
+// with its terminator), is given in base/parts_services.h.
 constexpr int kPropColorSlots = kPropColorLast - kPropColorFirst + 1;
 
 // Bits of PropValues::range_flags and of the nibble bytes.
@@ -82,11 +83,8 @@ int color_text_to_index(const char* text);
 int color_text_index(const char* hex);
 // red | green << 8 | blue << 16 of a palette index.
 std::uint32_t palette_rgb(int index);
-// "@%02X%02X%02X" of the palette colour of an index into 8 bytes; an index
-// below 0 or above 255 gives eight zero bytes.
-void color_index_to_text(int index, char* out);
-// The name under which the symbol readers know it.
-inline constexpr void (*color_to_hex_text)(int, char*) = color_index_to_text;
+// color_index_to_text ("@%02X%02X%02X" of a palette index) is declared in
+// base/parts_services.h.
 // Colour-substitution flags of the part's class (0 for null).
 int part_class_color_flags(const PartId* id);
 

@@ -11,11 +11,11 @@
 #include "base/crt_reader.h"
 #include "base/def_reader.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
-#include "base/upper_services.h"
 #include "executor/screen_tables.h"
 #include "tovi.h"
 
