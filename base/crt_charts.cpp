@@ -1,8 +1,8 @@
 // crt_charts.cpp - the graph, meter and chart records of a ".crt" member.
-#include "base/crt_charts.h"
+#include "base/crt_charts_internal.h"
 
 #include "base/alloc.h"
-#include "base/crt_fields.h"
+#include "base/crt_fields_internal.h"
 #include "base/crt_scan_internal.h"
 #include "tovi.h"
 

@@ -1,5 +1,5 @@
 // crt_fields.cpp - the data-field records of a ".crt" member.
-#include "base/crt_fields.h"
+#include "base/crt_fields_internal.h"
 
 #include <cmath>
 #include <cstdio>

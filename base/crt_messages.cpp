@@ -1,5 +1,5 @@
 // crt_messages.cpp - the message records of a ".crt" member.
-#include "base/crt_messages.h"
+#include "base/crt_messages_internal.h"
 
 #include <cstring>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
-#include "base/cursor_order.h"
+#include "base/crt_records_internal.h"
+#include "base/cursor_order_internal.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"

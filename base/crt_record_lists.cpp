@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_charts.h"
-#include "base/crt_fields.h"
-#include "base/crt_messages.h"
-#include "base/crt_records.h"
+#include "base/crt_charts_internal.h"
+#include "base/crt_fields_internal.h"
+#include "base/crt_messages_internal.h"
+#include "base/crt_records_internal.h"
 #include "base/executor_services.h"
 #include "base/log_tables.h"
 #include "base/screen_index.h"

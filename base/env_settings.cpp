@@ -7,7 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"

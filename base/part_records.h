@@ -2,7 +2,7 @@
 // definition tables hold: part identifiers, the displayed parts and switched
 // fields built from a screen's ".mcd" member, the property rows of changed
 // parts and the queue of property changes requested by scripts. The parts
-// and display code works on them (parts/part_id.h, parts/prop_rows.h,
+// and display code works on them (parts/part_id.h, parts/prop_rows_internal.h,
 // parts/prop_queue.h, parts/button_lamp.h).
 #ifndef QV_BASE_PART_RECORDS_H
 #define QV_BASE_PART_RECORDS_H

@@ -7,8 +7,8 @@
 
 #include "base/alloc.h"
 #include "base/crt_reader.h"
-#include "base/crt_records.h"
-#include "base/cursor_order.h"
+#include "base/crt_records_internal.h"
+#include "base/cursor_order_internal.h"
 #include "base/executor_services.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"

@@ -7,8 +7,8 @@
 
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
-#include "datafunc/field_calls.h"
-#include "datafunc/pmc_qvfunc.h"
+#include "datafunc/field_calls_internal.h"
+#include "datafunc/pmc_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"

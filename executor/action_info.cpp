@@ -23,9 +23,9 @@
 #include "datafunc/pmc_signo.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
-#include "executor/popup_draw.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/popup_draw_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 

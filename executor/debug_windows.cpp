@@ -1,5 +1,5 @@
 // debug_windows.cpp - the debugger window and the debug step window.
-#include "executor/debug_windows.h"
+#include "executor/debug_windows_internal.h"
 
 #include <cstdio>
 
@@ -12,8 +12,8 @@
 #include "base/mdi_keys.h"
 #include "base/signals.h"
 #include "base/text_output.h"
-#include "executor/popup_draw.h"
-#include "executor/touch_input.h"
+#include "executor/popup_draw_internal.h"
+#include "executor/touch_input_internal.h"
 #include "script/debug_settings.h"
 #include "tovi.h"
 

@@ -1,6 +1,6 @@
 // fatal.cpp - console error output, the video-mode switch, and the screens
 // that stop the runtime or warn at start-up.
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,10 +14,10 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "executor/action_info_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "executor/task_entry.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 #include "tovi.h"
 
 std::int32_t console_mode = 0;

@@ -1,5 +1,5 @@
 // group_lookup.cpp - operations on the screen groups.
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 
 #include <cstring>
 
@@ -8,12 +8,12 @@
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "datafunc/prog_folders.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_run.h"
-#include "executor/list_items.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/list_items_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"

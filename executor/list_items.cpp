@@ -1,6 +1,6 @@
 // list_items.cpp - list-box and combo-box items, selection bits, scrolling
 // and drawing.
-#include "executor/list_items.h"
+#include "executor/list_items_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +15,9 @@
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/prop_get.h"

@@ -1,5 +1,5 @@
 // list_popup.cpp - the list popup of a combo box.
-#include "executor/list_popup.h"
+#include "executor/list_popup_internal.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
-#include "executor/loop_flags.h"
-#include "executor/popup_draw.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/popup_draw_internal.h"
 #include "parts/prop_get.h"
 #include "parts/text_cells.h"
 #include "tovi.h"

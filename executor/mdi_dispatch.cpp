@@ -4,9 +4,9 @@
 
 #include "base/env_settings.h"
 #include "base/mdi_keys.h"
-#include "executor/cursor_focus.h"
-#include "executor/keyin.h"
-#include "executor/notice_screen.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/notice_screen_internal.h"
 
 std::int16_t press_key_read() {
   const std::int16_t key = ZELE_getkey(injected_key);

@@ -1,6 +1,6 @@
 // message_box.cpp - the error box, the background-task error box, the text
 // box and the ready check of the data input.
-#include "executor/message_box.h"
+#include "executor/message_box_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,10 +18,10 @@
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "executor/fatal.h"
-#include "executor/group_lookup.h"
-#include "executor/input_pad.h"
-#include "executor/power_on.h"
+#include "executor/fatal_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/input_pad_internal.h"
+#include "executor/power_on_words_internal.h"
 #include "script/runners.h"
 #include "tovi.h"
 

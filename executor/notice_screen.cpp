@@ -1,5 +1,5 @@
 // notice_screen.cpp - the licence notice screen: key sequence and export.
-#include "executor/notice_screen.h"
+#include "executor/notice_screen_internal.h"
 
 #include <cstdint>
 

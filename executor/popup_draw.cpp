@@ -1,6 +1,6 @@
 // popup_draw.cpp - frames, texts, buttons, input and screen saving of the
 // executor's popups.
-#include "executor/popup_draw.h"
+#include "executor/popup_draw_internal.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "executor/fatal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/fatal_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "tovi.h"
 
 namespace {

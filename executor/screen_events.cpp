@@ -1,13 +1,13 @@
 // screen_events.cpp - the input focus word of a screen group and the script
 // handlers that the runtime fires on screen changes and focus changes.
-#include "executor/screen_events.h"
+#include "executor/screen_events_internal.h"
 
 #include "base/screen_groups.h"
 #include "base/script_status.h"
 #include "datafunc/pmc_image.h"
-#include "executor/group_lookup.h"
-#include "executor/keyin.h"
-#include "executor/screen_tables.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "script/bytecode.h"
 #include "script/handlers.h"
 #include "script/runners.h"

@@ -1,7 +1,7 @@
 // screen_load.cpp - loading the member screens of a group from the
 // screen-data container and drawing their live parts once: a whole group at
 // its set-up, one screen when a sub-screen is exchanged.
-#include "executor/screen_load.h"
+#include "executor/screen_load_internal.h"
 
 #include <cstring>
 
@@ -24,19 +24,19 @@
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/pmc_image.h"
-#include "executor/change_steps.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
+#include "executor/change_steps_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_lookup.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/list_items.h"
-#include "executor/screen_events.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/screen_events_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 // Bit of value n (1 or 2) set while a switch of popup level n holds a focus
 // taken by a touch; kept across runs.

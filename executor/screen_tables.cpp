@@ -1,6 +1,6 @@
 // screen_tables.cpp - the loaded-screen name table, the popup stack and the
 // release of a screen that is left.
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,16 +13,16 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"

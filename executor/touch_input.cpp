@@ -1,6 +1,6 @@
 // touch_input.cpp - touch input, pressed states, key slots and the
 // screen-name conversion.
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 
 #include <array>
 #include <cstring>
@@ -13,10 +13,10 @@
 #include "base/sram.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
-#include "executor/group_lookup.h"
-#include "executor/power_on.h"
-#include "executor/touch_ring.h"
-#include "executor/touch_switches.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/touch_ring_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "parts/message_log.h"
 #include "tovi.h"
 

@@ -21,7 +21,7 @@
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "tovi.h"
 
 // Kinds of the parts whose invert, enable and inhibit signals count.

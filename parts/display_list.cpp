@@ -17,7 +17,7 @@
 #include "base/startup_config.h"
 #include "base/text_output.h"
 #include "parts/draw_state.h"
-#include "parts/images.h"
+#include "parts/images_internal.h"
 #include "parts/part_redraw.h"
 #include "script/msgbox.h"
 

@@ -18,7 +18,7 @@
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
 
 namespace {

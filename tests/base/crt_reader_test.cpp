@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "base/crt_reader.h"
-#include "base/crt_records.h"
+#include "base/crt_records_internal.h"
 #include "datafunc/pmc_image.h"
 #include "parts/charts.h"
 #include "parts/message_log.h"

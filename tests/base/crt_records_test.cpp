@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "base/crt_charts.h"
-#include "base/crt_fields.h"
-#include "base/crt_messages.h"
+#include "base/crt_charts_internal.h"
+#include "base/crt_fields_internal.h"
+#include "base/crt_messages_internal.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/sram.h"

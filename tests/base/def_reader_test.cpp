@@ -12,7 +12,7 @@
 
 #include "base/mlt_lang.h"
 #include "datafunc/pmc_image.h"
-#include "executor/list_items.h"
+#include "executor/list_items_internal.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 

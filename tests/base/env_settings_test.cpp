@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 #include "base/memfile.h"
 #include "tools/qvcompress.h"
 #include "tovi.h"

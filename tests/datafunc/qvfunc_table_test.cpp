@@ -16,7 +16,7 @@
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
-#include "executor/power_on.h"
+#include "executor/power_on_words_internal.h"
 #include "executor/task_entry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "base/screen_index.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 #include "support/container_builder.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"

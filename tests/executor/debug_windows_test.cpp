@@ -1,7 +1,7 @@
 // The debugger windows: paging by key with wrap-around, the result of the
 // CONT. key, the screen put back; the step window that first asks for the
 // control bits to be cleared and then ends on a touch of CONTINUE.
-#include "executor/debug_windows.h"
+#include "executor/debug_windows_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // The screens that wait run on a lockstep task 1; those that never return
 // (and the waits that end) run in a child process each, so that the task
 // thread they leave behind dies with the child.
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "executor/action_info_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"

@@ -3,7 +3,7 @@
 // saved levels put back in turn), the abort by a pending screen change, the
 // background-task box, the text box's lines, the ready check, and the lines
 // that go to the console before the first screen is up.
-#include "executor/message_box.h"
+#include "executor/message_box_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "base/error_box.h"
 #include "datafunc/var_names.h"
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
 

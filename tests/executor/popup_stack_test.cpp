@@ -13,8 +13,8 @@
 
 #include "base/data_field.h"
 #include "base/sram.h"
-#include "executor/fatal.h"
-#include "executor/group_run.h"
+#include "executor/fatal_internal.h"
+#include "executor/group_run_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"

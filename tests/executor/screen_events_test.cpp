@@ -2,7 +2,7 @@
 // the write log, with its tick): focus numbers, completions and the spacing
 // after them, the words kept across popups; and the collection of finished
 // history output requests.
-#include "executor/screen_events.h"
+#include "executor/screen_events_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,10 @@
 #include "base/linklist.h"
 #include "base/sram.h"
 #include "datafunc/pmc_image.h"
-#include "executor/change_steps.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/loop_flags.h"
+#include "executor/change_steps_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "parts/message_log.h"
 #include "support/screen_fixture.h"
 #include "tovi_sim.h"

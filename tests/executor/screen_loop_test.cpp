@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "executor/list_items.h"
-#include "executor/loop_flags.h"
-#include "executor/touch_switches.h"
+#include "executor/list_items_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
 

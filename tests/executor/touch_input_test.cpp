@@ -1,7 +1,7 @@
 // Touch input: the ring read by the runtime (a resting finger, a release
 // kept for the next reader), the scaled layout's coordinates, the pacing of
 // the touch check of redraw loops, the key slots and the pressed states.
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
-#include "executor/power_on.h"
-#include "executor/touch_ring.h"
-#include "executor/touch_switches.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/touch_ring_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/archive.h"
 #include "base/mdi_keys.h"
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 #include "executor/main_task_internal.h"
 #include "tovi.h"
 

@@ -18,12 +18,12 @@
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
-#include "executor/group_run.h"
-#include "executor/power_on.h"
+#include "executor/group_run_internal.h"
+#include "executor/power_on_words_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_ring.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
 #include "support/screen_fixture.h"
 
 class ScreenLoopFixture : public ScreenTablesTest {

@@ -16,7 +16,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 
 // No popup open, no image kept, the video pages free.

@@ -1,0 +1,539 @@
+// crt_records_internal.h - the field, message and chart records of the ".crt" member
+// (data fields, key fields, text messages, message lists, histories, image
+// lamps, graphs, meters and charts): the rows they fill, their readers and
+// the lists they keep.
+//
+// The ".crt" reader sizes the load from the header row, decodes each line's
+// kind and hands the records of these kinds to the readers below; the
+// readers keep their own lists in CrtRecordLists, take data fields and key
+// links through the helpers of base/crt_reader.h and hand each line to its
+// parser (crt_fields.h, crt_messages.h, crt_charts.h). The parts and display
+// code reads the rows. Rows start zeroed; a value a line does not give
+// stays 0.
+#ifndef QV_BASE_CRT_RECORDS_INTERNAL_H
+#define QV_BASE_CRT_RECORDS_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/crt_reader.h"
+#include "base/data_field.h"
+#include "base/func_link.h"
+#include "base/part_records.h"
+#include "base/screen_lists.h"
+#include "base/signals.h"
+
+// ---- widths of the names and texts kept in the records -------------------------
+
+// Source text of a graph or meter.
+constexpr std::size_t kSourceTextMax = 81;
+// Call text of a chart.
+constexpr std::size_t kChartTextMax = 80;
+// Member and file names of the message and lamp records.
+constexpr std::size_t kPartFileNameMax = 12;
+// Key-in word of a key-in buffer field.
+constexpr std::size_t kKeyInWordMax = 31;
+// Label of a key-in buffer field (further cut to ScreenCol).
+constexpr std::size_t kKeyInLabelMax = 128;
+// Time-format name of a message list.
+constexpr std::size_t kListNameMax = 9;
+// Names of a message-history list state.
+constexpr std::size_t kHistNameMax = 12;
+
+// ---- the message-kind table --------------------------------------------------------
+
+// Character kinds of the current language for data fields whose kind is
+// given as -n (entry n, counted from 1). No table: kinds is null.
+struct MsgKindTable {
+  const std::uint8_t* kinds;
+  int count;
+};
+
+// ---- data fields ------------------------------------------------------------------
+
+// The parameter row of an FK field (FKPrmLst).
+struct FkParamRow {
+  QvFunc function;   // the reader the call text names
+  QvFuncArgs* args;  // the first of the field's two FKPrm2Lst rows
+  std::int32_t reserved[2];
+  KeyLinkRow* key_link;
+  std::uint8_t data_type;
+  std::uint8_t task_index_flag;
+  DataField* field;  // the key field whose decimals and attributes the read sets
+};
+
+// The parameter row of an FS field: where a PMC string is shown and which
+// readers and byte variable serve it.
+struct FsParamRow {
+  std::uint8_t char_kind;
+  std::int16_t x;
+  std::int16_t y;
+  std::uint8_t size;
+  std::uint8_t color;
+  std::uint8_t back_color;
+  // Reader numbers in the order of the record's values 9, 10, 12, 11, 13 .. 18.
+  std::int16_t readers[10];
+  DataField* field;
+  SignalLocation var;  // the byte variable
+  std::uint8_t var_kind;
+  std::uint8_t var_bit;
+};
+
+// The key-in buffer field of a screen (FI or FJ record).
+struct KeyInFieldRec {
+  char word[kKeyInWordMax + 1];
+  std::int16_t number;
+  char label[kKeyInLabelMax + 1];
+  std::uint8_t option;
+  std::uint8_t color;
+  std::int16_t char_kind2;
+  std::int16_t char_kind;
+  std::int16_t columns2;  // FJ only
+  std::int16_t columns;   // FJ only
+  std::int16_t x2;        // FJ only
+  std::int16_t y2;        // FJ only
+  std::int16_t x;         // FJ only
+  std::int16_t y;         // FJ only
+  std::int16_t index;     // FJ: the record's key-in index; FI: -1
+  DataField* field;
+};
+
+// ---- text messages (FT) ----------------------------------------------------------------
+
+// Value to field of an FT record: 1 char_kind; 2, 3 x, y; 4 size; 5 back
+// colour (field, symbol row); 6, 7 file names; 8 source_kind (3: the number
+// comes from the action call, value 21); 9 number; 10 to 15 values10; 16, 17
+// box width and height; 18 value18; 19 symbol row value19; 20 value20; 21 the
+// action call; 22 second_value (1: the highlight call, value 23, gives a second
+// value); 24, 25 value1, value2 (compared with the second value); 26, 27
+// symbol row value26, value27; 28, 29 symbol row value28, value29; 30 the
+// symbol member; 31 part_number; 32, 33 the enable signal of the field.
+
+// The file row of a text message (FTPrmLst).
+struct FtFileRow {
+  char name[kPartFileNameMax + 1];
+  char name2[kPartFileNameMax + 1];
+  std::int32_t shown;  // message number shown, -1 after loading
+};
+
+// An action or highlight call of a text message.
+struct FtCallRow {
+  QvFuncArgs args;
+  QvFunc function;  // null: the row is free
+  std::uint8_t task_index_flag;
+};
+
+// The two words of a text message's slot.
+struct FtSlot {
+  std::int16_t value28;
+  std::int16_t value29;
+};
+
+// The drawing of a text message: its box, its symbol member's display list
+// and element rows (owned by the symbol list) and its slot.
+struct FtDisplayRow {
+  std::int16_t box_width;
+  std::int16_t box_height;
+  DisplayList* list;
+  CrtCrdRow* rows;
+  FtSlot* slot;
+};
+
+// The symbol row of a text message (in the screen's FtTable).
+struct FtSymbolRow {
+  FtDisplayRow* display_row;
+  std::int16_t value28;
+  std::int16_t value29;
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t char_kind;
+  std::uint8_t value19;
+  std::uint8_t value26;
+  std::uint8_t value27;
+  std::uint8_t back_color;
+  char symbol_name[kPartFileNameMax + 1];
+  std::int16_t char_count;
+  std::int16_t text_offset;
+};
+
+// The part row of a text message (its FFPrmLst row).
+struct FtParamRow {
+  FtFileRow* file;
+  std::int32_t number;
+  std::int16_t values10[6];
+  std::uint16_t source_kind;
+  std::int16_t char_kind;
+  std::int16_t box_width;
+  std::int16_t box_height;
+  DataField* field;
+  std::int16_t x;
+  std::int16_t y;
+  std::uint8_t size;
+  std::uint8_t value18;
+  std::uint8_t value20;
+  std::uint8_t second_value;
+  std::int16_t value1;
+  std::int16_t value2;
+  std::int16_t action_row;     // -1 none
+  std::int16_t highlight_row;  // -1 none
+  std::int16_t part_number;
+  std::uint8_t file_flag;  // 1: the file is read from drive A:
+  FtSymbolRow* symbol;
+};
+
+// ---- message lists (FL) and history list states (FH) ---------------------------------
+
+// Value to field of an FL record: 1 char_kind; 2 to 5 x, y, width, height;
+// 6 back colour of the field; 7 source_kind (0: the message slots start
+// empty); 8 pmc_type_bits (packed PMC type); 9 value9; 10 file_count (the
+// "TC " lines that follow); 11 value11; 12 pmc_type_slots; 13 value13; 14
+// value14; 15 pmc_type_numbers; 16 value16; 17 value17; 18 pmc_type_extra;
+// 19 value19; 20 to 22 value20 .. value22; 23 list row time_format; 24, 25
+// list row time_color, time_back_color; 26, 27 the enable signal of the field.
+
+// Most message lists entries and message slots.
+constexpr int kListEntries = 6;
+constexpr int kListSlots = 32;
+
+// One "TC " line: a message file of the list.
+struct FlEntry {
+  std::uint8_t color;
+  std::uint8_t back_color;
+  char name[kPartFileNameMax + 1];
+  char name2[kPartFileNameMax + 1];
+  std::int16_t number;
+  std::int32_t number32;
+  std::uint8_t flag;
+};
+static_assert(sizeof(FlEntry) == 40);
+
+// The list state of a message list (FLPrmLst), also the list state of a
+// message history (FHPrmLst).
+struct FlListRow {
+  FlEntry entries[kListEntries];
+  char time_format[kListNameMax + 1];
+  std::uint8_t time_color;
+  std::uint8_t time_back_color;
+  std::int32_t slots[kListSlots][kListEntries];  // message numbers, 0xffff empty
+  // Run-time state of the list.
+  char text[2004];
+  std::int16_t time_length;
+  std::int16_t text_end[kListEntries];
+  std::int16_t text_length;
+  std::int16_t current_slot;  // 1-based
+  std::uint8_t queued[kListSlots];
+  std::uint8_t flowing;
+  std::int16_t text_x;
+  std::uint8_t slot_used[kListSlots];
+  std::int32_t slot_time[kListSlots];
+  std::uint32_t on_mask;
+};
+
+// The part row of a message list (its FFPrmLst row).
+struct FlParamRow {
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t width;
+  std::int16_t height;
+  std::int16_t value9;
+  std::int16_t value13;
+  std::int16_t value16;
+  std::int16_t value19;
+  std::int16_t value11;
+  std::uint8_t source_kind;
+  std::uint8_t file_count;
+  std::uint8_t pmc_type_bits;
+  std::int16_t char_kind;
+  std::uint8_t pmc_type_slots;
+  std::uint8_t value14;
+  std::uint8_t pmc_type_numbers;
+  std::uint8_t value17;
+  std::uint8_t pmc_type_extra;
+  std::uint8_t value20;
+  std::uint8_t value21;
+  std::uint8_t value22;
+  DataField* field;
+  FlListRow* list;
+};
+
+// ---- image lamps (FM) -----------------------------------------------------------------------
+
+// The lamp row of an image lamp (FMPrmLst).
+struct FmLampRow {
+  std::int16_t state;  // shown number, -1 after loading
+  std::int32_t last;   // last value read, -1 after loading
+  QvFunc function;     // mode 2: the call that gives the lamp state
+  char list_name[kPartFileNameMax + 1];
+  QvFuncArgs args;
+  std::int16_t noact_slot;  // -1 none
+  std::int16_t noact_bit;
+  char image[kPartFileNameMax + 1];
+  char image2[kPartFileNameMax + 1];
+  std::uint8_t task_index_flag;
+};
+
+// The part row of an image lamp (its FFPrmLst row). values[] holds the
+// record's values 11, 12, 13, 14, 9, 10 and 14 in that order.
+struct FmParamRow {
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t width;
+  std::int16_t height;
+  std::uint8_t color;
+  std::uint8_t mode;  // 2: the lamp state comes from its call
+  std::int16_t values[7];
+  std::int32_t number;  // value 8
+  FmLampRow* lamp;
+  DataField* field;
+};
+
+// ---- message histories (FH) -------------------------------------------------------------
+
+// The layout of a message history (FHFmtPrmLst).
+struct FhFormatRow {
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t width;       // record's width less 1
+  std::int16_t height;      // record's height less 1
+  std::uint8_t items[4];    // column items: 1 date, 2 time, 3 elapsed time, 4 message
+  std::uint8_t options[3];  // separator options after columns 1 to 3
+  std::uint8_t date_codes[6];
+  char date_seps[5];
+  std::uint8_t time_codes[6];
+  char time_seps[5];
+  std::uint8_t elapsed_codes[3];
+  char elapsed_seps[3];
+  std::uint8_t value33;
+  std::int16_t value34;
+  std::int16_t value38;
+  std::int16_t msg_line_height;
+  std::int16_t date_line_height;
+  std::int16_t column_x[4];      // dots on the screen
+  std::int16_t column_width[4];  // characters
+  std::int16_t reserved[3];
+  std::int16_t kind_params[4];  // by history kind; kinds 2 to 4: the log index first
+};
+
+// The message buffer of a message history (FHMsgPrmLst).
+constexpr std::size_t kHistMsgText = 256;
+struct FhMsgRow {
+  char text[kHistMsgText];
+};
+
+// The part record of a message history (its FFPrmLst row).
+struct HistPartRec {
+  std::uint8_t number;  // history number 1 to 30
+  std::uint8_t value29;
+  std::uint8_t six;
+  std::uint8_t value48;
+  std::int16_t words[4];
+  std::uint8_t one;
+  std::uint8_t value31;
+  std::uint8_t value24;
+  std::uint8_t kind;  // 0 to 4
+  std::uint8_t kind2;
+  DataField* msg_field;
+  DataField* date_field;
+  FlListRow* list;
+  FhFormatRow* format;
+  FhMsgRow* message;
+  std::uint8_t state;
+};
+
+// ---- the parameter row of a data field (FFPrmLst) ------------------------------------------
+
+// FF and FN fields keep their argument block here; FS, FT, FL, FM and FH
+// records their part rows.
+union FieldParamRow {
+  FieldParamRow() : args{} {}
+
+  QvFuncArgs args;
+  FsParamRow fs;
+  FtParamRow ft;
+  FlParamRow fl;
+  FmParamRow fm;
+  HistPartRec hist;
+};
+
+// ---- graphs, meters and charts ---------------------------------------------------------------
+
+// A bar graph (G).
+struct GraphRec {
+  std::int16_t direction;  // not 0: the bar grows along x
+  std::int16_t x1;
+  std::int16_t y1;
+  std::int16_t x2;
+  std::int16_t y2;
+  char source[kSourceTextMax + 1];
+  std::int32_t lower;
+  std::int32_t upper;
+  std::int16_t color;
+  std::int16_t back_color;
+  std::uint8_t drawn;
+  std::int32_t last_value;
+  SignalRef enable;
+  PartId id;
+  std::uint16_t prop_row;
+};
+
+// A meter (MR: kinds 0 and 1, bars; MA: kinds 2 and 3, needles).
+struct MeterRec {
+  PartId id;
+  std::uint16_t prop_row;
+  std::int16_t kind;
+  std::int16_t area[4];
+  std::int16_t area5;  // MA only
+  char source[kSourceTextMax + 1];
+  std::int32_t lower;
+  std::int32_t upper;
+  std::int16_t style;
+  std::int16_t color;
+  std::int16_t back_color;
+  SignalRef enable;
+  std::uint8_t drawn;
+  std::int32_t last_value;
+  std::uint8_t last_enable;
+  std::uint8_t redraw_pending;
+};
+
+// A series of a line chart (GD).
+struct LineSeriesRow {
+  std::int16_t value1;
+  std::int32_t value2;
+  std::int16_t value3;
+  std::int16_t value4;
+  std::int16_t value5;
+  SignalRef enable;
+};
+
+// A line chart (GT or GR, its GD series, closed by GC). Fields named
+// frame*, chart* and the series keep the record values in order.
+struct LineChartRec {
+  PartId id;
+  std::uint16_t prop_row;
+  // GC
+  std::int16_t frame1;
+  std::int16_t frame2;
+  std::int32_t frame3_6[4];
+  char source[kChartTextMax + 1];
+  std::int16_t frame8_12[5];
+  // GT or GR: values 1 to 6 (6 is the series count)
+  std::int32_t chart1;
+  std::int16_t chart2;
+  std::int32_t chart3;
+  std::int32_t chart4;
+  std::int16_t chart5;
+  std::int16_t series_count;
+  LineSeriesRow* series;
+  std::int32_t run[8];  // run-time words of the display
+  // GT or GR: value 7; GT only: values 8 to 17
+  std::int16_t chart7;
+  std::int32_t chart8;
+  std::int16_t chart9;
+  std::int16_t chart10;
+  std::int32_t chart11;
+  std::int16_t chart12;
+  std::int16_t chart13;
+  std::int16_t chart14;
+  std::int32_t chart15;
+  std::int16_t chart16;
+  std::int32_t chart17;
+  SignalRef enable;
+  std::uint8_t complete;
+  std::int16_t series_read;  // GD rows read so far
+};
+
+// An item of a bar chart (BD) or a pie chart (PD).
+struct ChartItem {
+  std::int16_t value1;
+  std::int32_t value2;
+  std::int16_t value3;
+  std::int16_t value4;
+  std::int32_t* values;  // bar charts: values per item, zeroed
+};
+
+// A bar chart (BC) with its items. values[] holds the record's values 1 to 3,
+// then 5 (the item count) and 4 (the values per item).
+struct BarChartRec {
+  PartId id;
+  std::uint16_t prop_row;
+  std::int16_t values[5];
+  std::int32_t value6;
+  std::int32_t value7;
+  char source[kChartTextMax + 1];
+  std::int16_t values9_16[8];
+  std::int32_t value17;
+  std::int16_t value18;
+  std::int16_t value19;
+  std::int32_t value20;
+  std::int16_t value21;
+  ChartItem* items;
+  std::int16_t item_count;   // record's value 4
+  std::int16_t value_count;  // record's value 5
+  std::int16_t items_read;
+  std::uint8_t complete;
+};
+
+// A pie chart (PC) with its items. values[] holds the record's values 2 to 4
+// (3 is the item count), then 7, 9, 6, 8 and 10.
+struct PieChartRec {
+  PartId id;
+  std::uint16_t prop_row;
+  std::int16_t value1;
+  char source[kChartTextMax + 1];
+  std::int16_t values[8];
+  std::int32_t value11;
+  std::int16_t value12;
+  std::int16_t value13;
+  std::int32_t value14;
+  std::int16_t value15;
+  ChartItem* items;
+  std::int16_t item_count;
+  std::int16_t items_read;
+};
+
+// The text messages of a screen: their call rows, symbol rows, display rows,
+// slots and the one character buffer of their texts.
+struct FtTable {
+  FtCallRow* actions;     // null when none is in use
+  FtCallRow* highlights;  // null when none is in use
+  FtSymbolRow* symbols;
+  FtDisplayRow* displays;
+  FtSlot* slots;
+  char* chars;  // total bytes, null for a total of 0
+  std::int32_t total;
+};
+
+// ---- the record lists of a screen -------------------------------------------------------
+
+// Allocates the per-screen slots of the record lists for n screens, every
+// slot empty.
+void crt_record_slots_alloc(int n);
+// Allocates the record lists of a fresh load from load->counts (and the
+// no-action slots of its image lamps): 0, or nonzero when the no-action list
+// cannot be made.
+int crt_record_lists_alloc(CrtLoad* load);
+// Prepares a reading again of a kept screen (row) for a language change: the
+// positions back at the start of the kept lists.
+void crt_record_lists_restart(CrtLoad* load, ScreenListRow* row);
+
+// Readers of the record kinds (0, or nonzero for a bad record).
+int crt_field_record_read(CrtLoad* load, int kind, const char* line);    // F FF FN FI FJ FK FS
+int crt_message_record_read(CrtLoad* load, int kind, const char* line);  // FT FL FH FM
+int crt_chart_record_read(CrtLoad* load, int kind, const char* line);    // G MR MA GT ... PD
+
+// After the records: loads the text-message symbols and places their texts:
+// 0, -1 when a symbol member gives no drawing, -2 when the texts of the
+// screen pass kCrtMaxTextChars characters.
+int crt_record_lists_finish(CrtLoad* load);
+// Records the lists of a successful load in the screen's row and slots.
+void crt_record_lists_keep(CrtLoad* load, ScreenListRow* row);
+// Frees the lists of a load that failed.
+void crt_record_lists_drop(CrtLoad* load);
+// Releases the record lists of the operated screen kept in row (before its
+// data fields are freed).
+void crt_record_lists_free(ScreenListRow* row);
+// The FtTable of the operated screen, or null when it has no text messages.
+FtTable* cur_ft_table();
+
+#endif
