@@ -1,6 +1,5 @@
-// executor_services.h - what the base services, the parts and display, the
-// controller data functions and the scripts call in the executor: declared
-// here, defined in executor/.
+// executor_services.h - what the folders below the executor (base, parts,
+// datafunc, script) call in it: declared here, defined in executor/.
 //
 // The executor runs everything else: no file below it includes one of its
 // headers. Its console output and stop screens, its error box, the screen
