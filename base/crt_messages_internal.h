@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/crt_fields_internal.h"
-#include "base/crt_records_internal.h"
+#include "base/crt_records.h"
 
 // Reads the next line of the open member into buffer: 0, or -1 at its end.
 using CrtLineReader = int (*)(char* buffer, std::size_t size);

@@ -50,6 +50,10 @@ struct VarBuffer {
 // least size bytes, zeroed (a smaller buffer is replaced); null for another
 // name, an index beyond the slots or a shortage.
 VarBuffer* alloc_var_buffer(const char* name, std::size_t size);
+// Copies text into the buffer behind the field-buffer slot cell (the value
+// cell of a text field), cut to limit - 1 characters and to the buffer;
+// nothing when cell is no slot or its slot holds no buffer.
+void var_buffer_set_text(const void* cell, std::size_t limit, const char* text);
 
 // Bit operations of the bit writers.
 constexpr int kVarBitReset = 0;

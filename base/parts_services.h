@@ -163,5 +163,8 @@ void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
 std::uint8_t keyin_edit_state();
 // Begins the key-in text of the string input field under the cursor.
 void keyin_begin_field();
+// Colour, character kind and position of the field that shows the key-in
+// text (the ".crt" reader sets them when a kept screen is shown again).
+void set_keyin_field_attr(int color, int char_kind, int x, int y);
 
 #endif

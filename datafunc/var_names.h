@@ -44,6 +44,8 @@ std::uint8_t* find_word_var(const char* name);
 std::uint8_t* find_long_var(const char* name);
 // Frees every field buffer allocated so far.
 void free_var_buffers();
+// var_buffer_set_text, which the ".mcd" loader calls, is declared in
+// base/datafunc_services.h.
 
 // Points the byte variable "SWwatch" at the watch buffer (kSwWatchBytes per
 // screen for the given number of screens); offsets count from the row of the

@@ -93,7 +93,6 @@ void fill_box_triangle(const FillRect* /*rect*/, int /*box_color*/, const FillPo
 void mlt_file_name_lang(int /*lang*/, const char* /*name*/, char* out) { out[0] = '\0'; }
 
 // ---- text messages, histories and message logs ----
-TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }

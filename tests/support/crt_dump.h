@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/crt_records_internal.h"
+#include "base/crt_records.h"
 #include "datafunc/qvfunc_table.h"
 
 namespace crt_dump {
