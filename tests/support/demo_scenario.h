@@ -57,11 +57,15 @@ class DemoScenario : public ::testing::Test {
     return write_container(members, dir_ / "DATA.MEM");
   }
 
+  // Runs the scenario on the demo's members with the changes; the folder
+  // card() serves as drive B:.
   ProcessResult run(const std::string& scenario, const TextMembers& changes = {}) {
     write_bytes(dir_ / "s.yaml", scenario);
+    std::filesystem::create_directories(card());
     ProcessResult r = run_process(
         {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string()},
+         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
+         card().string()},
         {}, 120);
     EXPECT_FALSE(r.timed_out);
     return r;
@@ -73,6 +77,7 @@ class DemoScenario : public ::testing::Test {
   }
 
   std::filesystem::path out() const { return dir_ / "out"; }
+  std::filesystem::path card() const { return dir_ / "card"; }
   std::string console() const { return slurp(out() / "console.txt"); }
   std::string pmc_writes() const { return slurp(out() / "pmc-writes.txt"); }
 
