@@ -18,6 +18,7 @@
 
 namespace {
 
+using qvtest::demo_member;
 using qvtest::pixel;
 
 constexpr int kMainBack = 1;    // MAIN's background

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using qvtest::demo_member;
 using qvtest::kAutoChangeSignals;
 using qvtest::kTwoUserScreens;
 using qvtest::pixel;

@@ -40,6 +40,11 @@ inline std::string pixel(int x, int y, int color) {
          ", color: " + std::to_string(color) + "}}\n";
 }
 
+// A member of the demo's screen data as it is stored in the folder.
+inline std::string demo_member(const char* file) {
+  return slurp(std::filesystem::path(DEMO_DATA_DIR) / file);
+}
+
 class DemoScenario : public ::testing::Test {
  protected:
   // The demo's members with the second user screen, then the changes (an
@@ -69,11 +74,6 @@ class DemoScenario : public ::testing::Test {
         {}, 120);
     EXPECT_FALSE(r.timed_out);
     return r;
-  }
-
-  // A member of the demo's screen data as it is stored in the folder.
-  static std::string demo_member(const char* file) {
-    return slurp(std::filesystem::path(DEMO_DATA_DIR) / file);
   }
 
   std::filesystem::path out() const { return dir_ / "out"; }
