@@ -7,7 +7,6 @@
 #include "base/mcd_reader_internal.h"
 #include "base/noact_table.h"
 #include "base/part_records.h"
-#include "parts/button_lamp.h"
 
 namespace mcd_detail {
 

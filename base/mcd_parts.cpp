@@ -18,7 +18,6 @@
 #include "base/tsw_records.h"
 #include "base/upper_services.h"
 #include "datafunc/call_text.h"
-#include "datafunc/var_names.h"
 #include "parts/button_lamp.h"
 #include "parts/part_id.h"
 #include "tovi.h"
