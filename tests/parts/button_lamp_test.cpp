@@ -7,18 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
+#include "base/drawing_records.h"
 #include "base/graphics.h"
 #include "base/screen_lists.h"
 #include "executor/cursor_focus.h"
+#include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "support/disp_parts.h"
 #include "support/screen_fixture.h"
@@ -460,11 +464,7 @@ class SwitchedFieldTest : public ButtonLampTest {
     fields_[0].back_color = 2;
     fields_[1] = DataField{};
     ctx_.fields = fields_;
-    load_field_ctx = &ctx_;
-  }
-  void TearDown() override {
-    load_field_ctx = nullptr;
-    ButtonLampTest::TearDown();
+    ScreenList[op_scrn].field_ctx = &ctx_;
   }
 
   char text_[8];
@@ -503,5 +503,130 @@ TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
   EXPECT_EQ(fields_[0].color, 5);
   EXPECT_EQ(fields_[0].back_color, 6);
 }
+
+// A group of two member screens, each with one field; the screen loaded last
+// is the second. Every field service acts on the fields of the operated
+// screen, whichever member that is, and leaves the other member's alone.
+class MemberFieldsTest : public ButtonLampTest {
+ protected:
+  static constexpr int kMembers = 2;
+
+  void SetUp() override {
+    ButtonLampTest::SetUp();
+    fields_reset();
+  }
+  void TearDown() override {
+    load_field_ctx = nullptr;
+    ButtonLampTest::TearDown();
+  }
+
+  void fields_reset() {
+    for (int s = 0; s < kMembers; ++s) {
+      std::memset(text_[s], 0, sizeof text_[s]);
+      fields_[s][0] = DataField{};
+      fields_[s][0].value_cell = text_[s];
+      fields_[s][0].size = 6;
+      fields_[s][0].color = kOwnColor;
+      fields_[s][0].back_color = kOwnColor;
+      fields_[s][1] = DataField{};
+      ctx_[s].fields = fields_[s];
+      ScreenList[s].field_ctx = &ctx_[s];
+    }
+    load_field_ctx = &ctx_[kMembers - 1];
+  }
+
+  // True when the field of member s shows no trace of a service.
+  bool untouched(int s) const {
+    const DataField& f = fields_[s][0];
+    return f.color == kOwnColor && f.back_color == kOwnColor && f.attr == 0 && text_[s][0] == 0;
+  }
+
+  static constexpr std::uint8_t kOwnColor = 1;
+  char text_[kMembers][8];
+  DataField fields_[kMembers][2];
+  FieldCtx ctx_[kMembers]{};
+};
+
+// One field service applied to the field of member s; what it changes.
+struct MemberFieldCase {
+  const char* what;
+  void (*apply)(char* key);
+  bool (*changed)(const DataField& field, const char* text);
+};
+void PrintTo(const MemberFieldCase& c, std::ostream* os) { *os << c.what; }
+
+class MemberFieldServiceTest : public MemberFieldsTest,
+                               public ::testing::WithParamInterface<MemberFieldCase> {};
+
+TEST_P(MemberFieldServiceTest, ActsOnTheOperatedMember) {
+  const MemberFieldCase& c = GetParam();
+  for (int s = 0; s < kMembers; ++s) {
+    SCOPED_TRACE(s);
+    fields_reset();
+    op_scrn = s;
+    c.apply(text_[s]);
+    EXPECT_TRUE(c.changed(fields_[s][0], text_[s]));
+    EXPECT_TRUE(untouched(1 - s));
+  }
+}
+
+std::uint8_t always_fires[2] = {0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, MemberFieldServiceTest,
+    ::testing::Values(
+        MemberFieldCase{"data_field_show",
+                        [](char* key) { EXPECT_EQ(data_field_show(key, 0, 0), 0); },
+                        [](const DataField& f, const char*) { return f.attr == kFieldHidden; }},
+        MemberFieldCase{
+            "data_field_set_attr",
+            [](char* key) { EXPECT_EQ(data_field_set_attr(key, 0, /*colour*/ 0, 9), 1); },
+            [](const DataField& f, const char*) { return f.color == 9; }},
+        MemberFieldCase{
+            "switched text",
+            [](char* key) {
+              char on[] = "RUN";
+              FieldStrCond conds[] = {{kCondTestAlways, 0, on, 0}};
+              FieldStrRec rec{memory_signal(always_fires, 2), 0, key, 1, conds, 0};
+              FieldStrList list{1, &rec};
+              field_str_update(&list);
+            },
+            [](const DataField&, const char* text) { return std::strcmp(text, "RUN") == 0; }},
+        MemberFieldCase{
+            "switched attribute",
+            [](char* key) {
+              FieldAttrCond conds[] = {{kCondTestAlways, 0, 2, 5, 6}};
+              FieldAttrRec rec{memory_signal(always_fires, 2), 0, key, 1, conds};
+              FieldAttrList list{1, &rec};
+              field_attr_update(&list);
+            },
+            [](const DataField& f, const char*) { return f.color == 5 && f.back_color == 6; }},
+        MemberFieldCase{"field colours of a drawing (Z)",
+                        [](char*) {
+                          CrtCrdRow row{};
+                          row.field_color = {7, 8, 0, 0};
+                          field_colour_cmd(&row);
+                        },
+                        [](const DataField& f, const char*) {
+                          return f.color == 7 && f.back_color == 8 && f.redraw == 1;
+                        }},
+        MemberFieldCase{"field_highlight",
+                        [](char*) {
+                          DispPartRec part{};
+                          part.option2 = 0;
+                          part.hilite_color = 3;
+                          part.hilite_back = 4;
+                          EXPECT_EQ(field_highlight(&part, 1), 1);
+                        },
+                        [](const DataField& f, const char*) {
+                          return f.color == 3 && f.back_color == 4 && f.redraw == 1;
+                        }}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
+      }
+      return name;
+    });
 
 }  // namespace
