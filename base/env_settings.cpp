@@ -80,6 +80,14 @@ std::int32_t text_number(const char* text) {
   return v;
 }
 
+// A signal whose count bytes from its address on leave the PMC's byte
+// addresses is not configured: no later address sum can leave the range.
+void signal_range_check(PmcSignalDesc* sig, std::int64_t count) {
+  if (sig->type != kPmcSignalNone && !pmc_bytes_fit(sig->address, count)) {
+    sig->type = kPmcSignalNone;
+  }
+}
+
 // "%d %d %d": PMC type, byte address, bit; the fields that do not match keep
 // their values.
 void scan_signal(const char* line, PmcSignalDesc* sig) {
@@ -89,18 +97,31 @@ void scan_signal(const char* line, PmcSignalDesc* sig) {
   s.number_narrowed(&sig->bit);
 }
 
-// "%d %d": type and address of a PMC word area.
+// A PMC bit line: scan_signal, with the byte checked against the PMC.
+void scan_bit_signal(const char* line, PmcSignalDesc* sig) {
+  scan_signal(line, sig);
+  signal_range_check(sig, 1);
+}
+
+// "%d %d": type and address of a PMC word area of the automatic screen change,
+// which holds a number for each request position.
 void scan_words(const char* line, PmcSignalDesc* sig) {
   LineScan s(line);
   if (s.number_narrowed(&sig->type)) s.number_narrowed(&sig->address);
+  signal_range_check(sig, kAutoChgAreaBytes);
 }
 
 // The MDI/touch signal counts its bit from the byte address on: the address
 // moves by bit div 8 and the bit becomes bit mod 8 (both with the bit's sign).
+// A folded address outside the PMC leaves the signal not configured.
 void fold_bit(PmcSignalDesc* sig) {
   const std::int64_t address = static_cast<std::int64_t>(sig->address) + sig->bit / 8;
-  sig->address = static_cast<std::int32_t>(address);
   sig->bit %= 8;
+  if (!pmc_bytes_fit(address, 1)) {
+    sig->type = kPmcSignalNone;
+    return;
+  }
+  sig->address = static_cast<std::int32_t>(address);
 }
 
 // The ten "%hd" of the option line, each stored in its option's width; the
@@ -193,7 +214,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   };
   for (PmcSignalDesc* sig : signals) {
     if (!in.next(line)) return;
-    scan_signal(line, sig);
+    scan_bit_signal(line, sig);
   }
 
   // Two lines not used ("%hd" the second), then an unused line before the
@@ -204,7 +225,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.skip(6)) return;
   if (!in.next(line)) return;
-  scan_signal(line, &autochg_sig[kAutoChgReady]);
+  scan_bit_signal(line, &autochg_sig[kAutoChgReady]);
 
   if (!in.next(line)) return;
   if (text_number(line) != 0) {
@@ -244,6 +265,7 @@ void read_intev2() {
   if (s.number_narrowed(&scrn_inhibit_sig.type) && s.number_narrowed(&scrn_inhibit_sig.address)) {
     s.number_narrowed(&scrn_inhibit_sig.threshold);
   }
+  if (!pmc_bytes_fit(scrn_inhibit_sig.address, 1)) scrn_inhibit_sig.type = kPmcSignalNone;
 
   if (!in.next(line)) return;
   if (MDITouchSignal.type == kPmcSignalNone) {

@@ -16,7 +16,11 @@ std::int32_t MDITouchtime = 0;
 
 namespace {
 
-bool configured(const PmcSignalDesc* desc) { return desc->type != kPmcSignalNone; }
+// A descriptor names count bytes of the PMC; one whose bytes would leave the
+// PMC's addresses counts as not configured.
+bool configured(const PmcSignalDesc* desc, int count = 1) {
+  return desc->type != kPmcSignalNone && pmc_bytes_fit(desc->address, count);
+}
 
 // The bit of a bit number 0..7; no bit for any other number.
 std::uint8_t bit_mask(std::int32_t bit) {
@@ -116,9 +120,10 @@ bool signal_location_offset(const SignalLocation& location, int offset, SignalLo
                                     location.mem_size - static_cast<std::uint32_t>(offset));
       return true;
     case SignalLocation::Tag::kPmc: {
-      const int address = pmc_addr_byte(location.pmc) + offset;
-      if (address > 0xFFFF) return false;
-      *out = SignalLocation::pmc_at(pmc_addr_pack(pmc_addr_type(location.pmc), address));
+      const std::int64_t address = std::int64_t{pmc_addr_byte(location.pmc)} + offset;
+      if (!pmc_bytes_fit(address, 1)) return false;
+      *out = SignalLocation::pmc_at(
+          pmc_addr_pack(pmc_addr_type(location.pmc), static_cast<int>(address)));
       return true;
     }
     default:
@@ -194,7 +199,7 @@ int pmc_write_keep(int length, void* block) {
 }
 
 std::uint16_t pmc_read_word(const PmcSignalDesc* desc) {
-  if (!configured(desc)) {
+  if (!configured(desc, 2)) {
     pmc_last_result = 0;
     return 0;
   }
@@ -209,7 +214,7 @@ std::uint16_t pmc_read_word(const PmcSignalDesc* desc) {
 }
 
 void pmc_write_word(const PmcSignalDesc* desc, std::int32_t value) {
-  if (!configured(desc)) {
+  if (!configured(desc, 2)) {
     pmc_last_result = 0;
     return;
   }

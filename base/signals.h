@@ -93,7 +93,8 @@ int signal_is_on(const SignalRef* ref, std::uint8_t* out);
 
 // ---- PMC signals of the settings -----------------------------------------------
 
-// A PMC bit or word named by the settings; type -1 means not configured.
+// A PMC bit or word named by the settings; type -1 means not configured, and
+// so does an address whose bytes leave the PMC's byte addresses.
 struct PmcSignalDesc {
   std::int32_t type;     // PMC area code + PMC unit x 1000, -1 none
   std::int32_t address;  // byte address

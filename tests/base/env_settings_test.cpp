@@ -357,6 +357,16 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SignalExtraField", 13, "5 10 0 9", "request", "5 10 0"},
         LineCase{"WordsExtraField", 11, "9 100 7", "screen_no", "9 100 0"},
         LineCase{"WordsTypeOnly", 12, "9", "response", "9 0 0"},
+        // Addresses are checked against the PMC's byte addresses: a signal
+        // whose byte, or a word area whose eleven words, leave them is not
+        // configured.
+        LineCase{"WordsAtTheTopOfInt", 11, "9 2147483647", "screen_no", "-1 2147483647 0"},
+        LineCase{"WordsPastThePmcEnd", 12, "9 65520", "response", "-1 65520 0"},
+        LineCase{"WordsEndingAtThePmcEnd", 11, "9 65514", "screen_no", "9 65514 0"},
+        LineCase{"WordsNegative", 12, "9 -2", "response", "-1 -2 0"},
+        LineCase{"SignalPastThePmcEnd", 13, "5 65536 0", "request", "-1 65536 0"},
+        LineCase{"SignalNegative", 14, "5 -1 1", "ack", "-1 -1 1"},
+        LineCase{"SignalLastByte", 13, "5 65535 7", "request", "5 65535 7"},
         // The options: each value in its own width; a value that does not
         // match ends the line.
         LineCase{"OptionsPartial", 22, "1 2 x 4", "opt", "1 2 0 0 255 -1 -1 0 0 0"},
@@ -375,6 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MdiPlain", kMdiLine, "9 10 7", "mdi", "9 10 7"},
         LineCase{"MdiNoBit", kMdiLine, "9 10", "mdi", "9 10 0"},
         LineCase{"MdiMalformed", kMdiLine, "G10.1", "mdi", "-1 0 0"},
+        LineCase{"MdiFoldPastThePmcEnd", kMdiLine, "9 65535 8", "mdi", "-1 65535 0"},
+        LineCase{"MdiFoldPastInt", kMdiLine, "9 2147483647 800", "mdi", "-1 2147483647 0"},
         // Display type: the exact name after two numbers.
         LineCase{"DisplayA", kDispLine, "0 0 DSP-A", "disp", "1"},
         LineCase{"DisplayXga", kDispLine, "-1 3 XGA", "disp", "3"},
@@ -483,6 +495,7 @@ TEST_F(EnvSettingsTest, SecondMember) {
       {"FirstEndsBeforeIt", intenv_text(kMdiLine - 1), "5 30 4\n2 50 9\n", "5 30 4", "2 51 1"},
       {"InhibitNoThreshold", std::nullopt, "5 30\n", "5 30 0", "-1 0 0"},
       {"InhibitMalformed", std::nullopt, "R30\n", "-1 0 0", "-1 0 0"},
+      {"InhibitPastThePmcEnd", std::nullopt, "5 65536 4\n", "-1 65536 4", "-1 0 0"},
       {"SkippedLinesBeyondTheEnd", std::nullopt, "5 30 4\n2 50 1\n1000000\na\n", "5 30 4",
        "2 50 1"},
       {"NegativeSkipCount", std::nullopt, "5 30 4\n2 50 1\n-2\n", "5 30 4", "2 50 1"},
