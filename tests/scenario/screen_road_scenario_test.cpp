@@ -79,11 +79,12 @@ class ScreenRoadScenario : public ::testing::Test {
   }
 
   qvtest::ProcessResult run(const std::string& scenario,
-                            const std::map<std::string, std::string>& changes = {}) {
+                            const std::map<std::string, std::string>& changes = {},
+                            const std::string& machine = DEMO_MACHINE) {
     qvtest::write_bytes(dir_ / "s.yaml", scenario);
     qvtest::ProcessResult r = qvtest::run_process(
         {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string()},
+         "--machine", machine, "--scenario", (dir_ / "s.yaml").string()},
         {}, 120);
     EXPECT_FALSE(r.timed_out);
     return r;
@@ -284,6 +285,8 @@ struct Draw {
   std::string call;
   bool has_point = false;
   int x = 0, y = 0;
+  // MAIN's clock, which is drawn on every pass while its condition reads off.
+  bool is_clock() const { return call == "gr_dispstr" && x == 440 && y == 4; }
 };
 
 std::vector<Draw> read_draws(const std::string& text) {
@@ -323,7 +326,7 @@ std::uint32_t r100_write_tick(const std::string& writes, std::uint32_t from, uns
 }
 
 // Power-on draws MAIN with its buttons released and its lamps off; then, with
-// nothing changing, the idle passes draw nothing more.
+// nothing changing, the idle passes draw nothing more but the clock.
 TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const qvtest::ProcessResult r =
       run("ticks: 1000\nsteps:\n  - wait: 300\n" + pixel(400, 20, 2) +  // the title bar
@@ -333,7 +336,7 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
   int first = 0;
   for (const Draw& d : draws) {
-    if (!d.has_point) continue;
+    if (!d.has_point || d.is_clock()) continue;
     if (d.tick <= 1300) {
       ++first;
     } else {
@@ -341,6 +344,27 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
     }
   }
   EXPECT_GT(first, 0);
+}
+
+// MAIN's clock shows the controller's date and time at (440, 4) in the date
+// order of the battery-backed section: read once before midnight and once
+// after it.
+TEST_F(ScreenRoadScenario, TheClockShowsTheControllersDateAndTimeAsTheyChange) {
+  // 20 s before midnight of 2026-12-14 at tick 0; power-on starts at 8 s.
+  std::string machine = qvtest::slurp(DEMO_MACHINE);
+  const std::string epoch = "epoch: 1797206400";
+  ASSERT_NE(machine.find(epoch), std::string::npos);
+  machine.replace(machine.find(epoch), epoch.size(), "epoch: 1797206380");
+  qvtest::write_bytes(dir_ / "machine.yaml", machine);
+  const qvtest::ProcessResult r =
+      run("ticks: 2500\n"
+          "steps:\n"
+          "  - at: 1300\n"
+          "  - expect: {text: {text: \"2026/12/13 23:59\", x: 440, y: 4}}\n"
+          "  - at: 2600\n"
+          "  - expect: {text: {text: \"2026/12/14 00:00\", x: 440, y: 4}}\n",
+          {}, (dir_ / "machine.yaml").string());
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A button and a lamp bound to R100.0 follow the bit when another task (the
@@ -406,7 +430,7 @@ TEST_F(ScreenRoadScenario, AlternateSwitchInvertsItsBitAndOnlyThePartsOfThatBitA
     bool button = false;
     bool lamp_drawn = false;
     for (const Draw& d : draws) {
-      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point) continue;
+      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point || d.is_clock()) continue;
       const bool in_button = kAlternateButton.holds(d.x, d.y);
       const bool in_lamp = kLamp1001.holds(d.x, d.y) || kLamp1001.holds(d.x + 1, d.y + 1);
       EXPECT_TRUE(in_button || in_lamp) << d.tick << " " << d.call << " " << d.x << "," << d.y;
