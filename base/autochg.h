@@ -48,9 +48,6 @@ extern "C" QV_EXPORT AutoChgCntl dramAutoChgCntl;
 // Positions of a request: 0 the main screen, 1 to 10 the sub-screens of
 // member positions 1 to 10.
 constexpr int kAutoChgPositions = 11;
-// Bytes of a word area of the requests (requested numbers, responses): a
-// 16-bit number for each position.
-constexpr int kAutoChgAreaBytes = 2 * kAutoChgPositions;
 constexpr int kAutoChgNameSize = 9;
 // Bits of AutoChgRequest::autochg_flags: requests carry eleven numbers; the
 // request came from the QV function "swscreen"; the request was refused.

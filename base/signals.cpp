@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/helpers.h"
 #include "datafunc/pmc_image.h"
 #include "tovi.h"
 
@@ -186,6 +187,26 @@ int pmc_letter_to_type(int letter) {
     if (static_cast<unsigned char>(PMC_address_table[i]) == letter) return i;
   }
   return -1;
+}
+
+bool pmc_area_holds(std::int32_t type, std::int64_t address, std::int64_t count) {
+  if (type < 0 || type % kPmcUnitFactor >= kPmcAreaCount || !pmc_bytes_fit(address, count)) {
+    return false;
+  }
+  PmcInfoList list;
+  if (call_pmc_rdpmcinfo(type, &list) != 0) return false;
+  const int area = type % kPmcUnitFactor;
+  const std::int64_t last = address + count - 1;
+  for (int i = 0; i < list.count; ++i) {
+    const PmcInfoRow& row = list.rows[i];
+    char letter = row.letter;
+    char_to_upper(&letter);
+    if (pmc_letter_to_type(static_cast<unsigned char>(letter)) == area && row.first <= address &&
+        last <= row.last) {
+      return true;
+    }
+  }
+  return false;
 }
 
 int pmc_read_keep(int type, int data_type, int first, int last, int length, void* block) {
