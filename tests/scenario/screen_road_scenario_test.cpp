@@ -306,7 +306,7 @@ struct Draw {
   bool has_point = false;
   int x = 0, y = 0;
   // MAIN's clock, which is drawn on every pass while its condition reads off.
-  bool is_clock() const { return call == "gr_dispstr" && x == 440 && y == 4; }
+  bool is_clock() const { return call == "gr_dispstr" && x == 496 && y == 12; }
 };
 
 std::vector<Draw> read_draws(const std::string& text) {
@@ -366,7 +366,7 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   EXPECT_GT(first, 0);
 }
 
-// MAIN's clock shows the controller's date and time at (440, 4) in the date
+// MAIN's clock shows the controller's date and time at (496, 12) in the date
 // order of the battery-backed section: read once before midnight and once
 // after it.
 TEST_F(ScreenRoadScenario, TheClockShowsTheControllersDateAndTimeAsTheyChange) {
@@ -380,9 +380,9 @@ TEST_F(ScreenRoadScenario, TheClockShowsTheControllersDateAndTimeAsTheyChange) {
       run("ticks: 2500\n"
           "steps:\n"
           "  - at: 1300\n"
-          "  - expect: {text: {text: \"2026/12/13 23:59\", x: 440, y: 4}}\n"
+          "  - expect: {text: {text: \"2026/12/13 23:59\", x: 496, y: 12}}\n"
           "  - at: 2600\n"
-          "  - expect: {text: {text: \"2026/12/14 00:00\", x: 440, y: 4}}\n",
+          "  - expect: {text: {text: \"2026/12/14 00:00\", x: 496, y: 12}}\n",
           {}, (dir_ / "machine.yaml").string());
   EXPECT_EQ(r.status, 0) << r.err;
 }
