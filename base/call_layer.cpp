@@ -269,6 +269,7 @@ int rdparam_retry(int number, int axis, int length, void* rec) {
   for (;;) {
     const int rc = call_cnc_rdparam(number, axis, length, rec);
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
+    f_os_wait_tim(0);
   }
 }
 
@@ -413,6 +414,7 @@ int call_crt_cncscrn(std::int32_t code) {
       result = 1;
       break;
     }
+    f_os_wait_tim(0);
   }
   f_os_wait_tim(kCncScreenSettleTicks);
   return result;

@@ -369,5 +369,6 @@ void illegal_data_warning(const char* member, std::int32_t line) {
   for (;;) {
     if (f_aux_tpl_read(nullptr) != 0) return;
     if (f_kbhit() != 0 && f_getch() != 0) return;
+    f_os_wait_tim(0);
   }
 }

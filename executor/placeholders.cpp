@@ -80,7 +80,6 @@ void focus_frame_clear_kind12(const char* /*group*/) {}
 void saved_frame_clear(const char* /*group*/) {}
 
 // ---- key-in line ----
-KeyInLink* keyin_link = nullptr;
 void keyin_reset() {}
 
 // ---- key parts ----

@@ -187,10 +187,13 @@ void keyin_end_on(std::int32_t s) {
   if (previous != nullptr) field_cursor_select(previous);
 }
 
-// Frees what the screen's loads built: ".crt" lists, switches, ".mcd"
-// records and the edge rows of its parts.
+// Frees what the screen's loads built: ".crt" lists with the part records
+// of its data fields, switches, ".mcd" records and the edge rows of its
+// parts.
 void scrn_data_release(std::int32_t s) {
-  crt_lists_free(nullptr);
+  FieldPartRec** part_records = key_limit != nullptr ? &key_limit[s] : nullptr;
+  crt_lists_free(part_records != nullptr ? *part_records : nullptr);
+  if (part_records != nullptr) *part_records = nullptr;
   tsw_list_release();
   free_def_tables();
   if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
@@ -376,9 +379,15 @@ int popup_close_top(const char* popup_name) {
 }
 
 void popups_close_all() {
+  // Each level's screens are operated in turn to be left; the screen
+  // operated before is operated again afterwards, with its lists while it
+  // still has them, so that no caller goes on with a released screen.
+  const std::int32_t operated = op_scrn;
   for (int level = 0; level < kPopupLevels; ++level) level_close(level);
   PopUpCntr = 0;
   popup_focus_levels = 0;
+  op_scrn = operated;
+  if (valid_screen(operated) && ScreenFlg[operated] == 1) scrn_lists_select(operated);
 }
 
 void scrn_leave() {

@@ -18,6 +18,9 @@
 #include "archive_fixture.h"
 #include "base/compressed.h"
 #include "base/memfile.h"
+#include "support/in_child.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tools/qvcompress.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -643,6 +646,18 @@ TEST_F(EnvSettingsTest, IllegalDataWarningWaitsForAKeyOrATouch) {
     EXPECT_GE(tovi_sim::clock(), at);
     EXPECT_EQ(tovi_sim::console_text(), "WARNING : Illegal data (F-name:SCRN01.DEF Line:123).\n");
   }
+}
+
+TEST_F(EnvSettingsTest, IllegalDataWarningWaitsWithTheClockRunning) {
+  qvtest::in_child([] {
+    TaskRun run("warning", [] {
+      illegal_data_warning("SCRN01.DEF", 123);
+      return 0;
+    });
+    qvtest::expect_waits_each_tick();
+    tovi_sim::press_key('A');
+    ASSERT_TRUE(run.finish(5));
+  });
 }
 
 }  // namespace

@@ -18,89 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_scenario.h"
 #include "support/printed_text.h"
-#include "tools/qvcontainer.h"
-#include "tools/subprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo's environment settings with a second user screen (0x3202, the
-// SETUP group, soft-key label "SET").
-constexpr char kTwoUserScreens[] =
-    "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=2\n"
-    "3201\nMAIN\n0051 0056 \n"
-    "3202\nSETUP\n0053 0045 0054 \n"
-    "-1 0\n-1 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
-    "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n-1 0 0\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
+using qvtest::demo_member;
+using qvtest::kAutoChangeSignals;
+using qvtest::kTwoUserScreens;
+using qvtest::pixel;
 
-// The same with the signals of the automatic screen change: the requested
-// number in R200, the response in R202, request R210.0, acknowledge R210.1,
-// key mode R210.2 and the ready bit R210.3.
-constexpr char kAutoChangeSignals[] =
-    "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=2\n"
-    "3201\nMAIN\n0051 0056 \n"
-    "3202\nSETUP\n0053 0045 0054 \n"
-    "5 200\n5 202\n5 210 0\n5 210 1\n5 210 2\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
-    "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n5 210 3\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
-
-class ScreenRoadScenario : public ::testing::Test {
- protected:
-  // The demo's members with the second user screen, then the changes (an
-  // empty text removes a member).
-  std::string container(const std::map<std::string, std::string>& changes = {}) {
-    qvcontainer::Container c;
-    std::map<std::string, std::string> members;
-    for (const auto& entry : fs::directory_iterator(DEMO_DATA_DIR)) {
-      std::string name;
-      std::string why;
-      EXPECT_TRUE(qvcontainer::normalize_name(entry.path().filename().string(), &name, &why));
-      members[name] = qvtest::slurp(entry.path());
-    }
-    members["QVINTENV.DAT"] = kTwoUserScreens;
-    for (const auto& [name, text] : changes) {
-      if (text.empty()) {
-        members.erase(name);
-      } else {
-        members[name] = text;
-      }
-    }
-    for (const auto& [name, text] : members) {
-      qvcontainer::Member m;
-      m.name = name;
-      m.data.assign(text.begin(), text.end());
-      c.members.push_back(std::move(m));
-    }
-    const std::vector<std::uint8_t> bytes = qvcontainer::build(c);
-    const fs::path path = dir_ / "DATA.MEM";
-    qvtest::write_bytes(path, std::string(bytes.begin(), bytes.end()));
-    return path.string();
-  }
-
-  // Runs the scenario on the demo's members with the changes; the folder
-  // card() serves as drive B:.
-  qvtest::ProcessResult run(const std::string& scenario,
-                            const std::map<std::string, std::string>& changes = {},
-                            const std::string& machine = DEMO_MACHINE) {
-    qvtest::write_bytes(dir_ / "s.yaml", scenario);
-    fs::create_directories(card());
-    qvtest::ProcessResult r = qvtest::run_process(
-        {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", machine, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
-         card().string()},
-        {}, 120);
-    EXPECT_FALSE(r.timed_out);
-    return r;
-  }
-
-  fs::path out() const { return dir_ / "out"; }
-  fs::path card() const { return dir_ / "card"; }
-  std::string console() const { return qvtest::slurp(out() / "console.txt"); }
-  std::string pmc_writes() const { return qvtest::slurp(out() / "pmc-writes.txt"); }
-
-  qvtest::ScratchDir dir_;
-};
+class ScreenRoadScenario : public qvtest::DemoScenario {};
 
 TEST_F(ScreenRoadScenario, PowerOnRunsTheStartUpGroupAndLeavesTheRunReadable) {
   const qvtest::ProcessResult r = run(
@@ -288,10 +218,6 @@ constexpr int kPressed = 28;   // button face pressed, first colour set
 constexpr int kLampOn = 252;   // lamp on, second colour set
 constexpr int kThirdSet = 224;
 
-std::string pixel(int x, int y, int color) {
-  return "  - expect: {pixel: {x: " + std::to_string(x) + ", y: " + std::to_string(y) +
-         ", color: " + std::to_string(color) + "}}\n";
-}
 // A probe inside a part's face, clear of its frame and label.
 std::string face(const Rect& r, int color) { return pixel(r.x1 + 5, r.y1 + 5, color); }
 std::string lamp(const Rect& r, int color) {
@@ -527,7 +453,7 @@ TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange)
 // The screen call brings SETUP up; the finger that called it rests where
 // SETUP has a momentary switch of its own (added here), which stays off.
 TEST_F(ScreenRoadScenario, ScreenCallChangesTheGroupAndItsTouchDoesNotPressTheNewScreen) {
-  std::string setup_def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "SETUP.def");
+  std::string setup_def = demo_member("SETUP.def");
   setup_def.replace(setup_def.find("6 0 5\n"), 6, "7 0 5\n");
   setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 24\n";
   const qvtest::ProcessResult r = run(
@@ -652,10 +578,10 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 // 7 on MAIN (460, 300)-(579, 359) writes its number there when it takes the
 // focus, and the number goes when the focus is given up again.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
-  std::string def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "MAIN.def");
+  std::string def = demo_member("MAIN.def");
   def.replace(def.find("5 0 3\n"), 6, "6 0 3\n");
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
-  std::string groups = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "Screen.inf");
+  std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
   const qvtest::ProcessResult r = run(
       "ticks: 2000\n"
@@ -761,7 +687,7 @@ TEST_F(ScreenRoadScenario, AnEarlierInputChoosesNothingFromALaterDropDown) {
 // R112.0, the notice text, and the detector's settings: three presses of
 // "L" (76), the confirmation at (40, 300) in white on black.
 std::map<std::string, std::string> notice_members() {
-  std::string groups = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "Screen.inf");
+  std::string groups = demo_member("Screen.inf");
   groups.replace(0, 1, "3");
   const std::size_t rows = groups.find("MAIN NULL");
   groups.insert(rows, "L00 PC_BR[110] 2 NULL\n1\nL00.crt 0 0\n");
