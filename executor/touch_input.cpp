@@ -12,6 +12,7 @@
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/tsw_records.h"
+#include "base/upper_services.h"
 #include "executor/action_info_internal.h"
 #include "executor/group_lookup.h"
 #include "executor/power_on.h"
@@ -192,6 +193,8 @@ std::uint8_t touch_pending_check(TouchPoll* poll) {
       return 0;
   }
 }
+
+std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
 
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {
