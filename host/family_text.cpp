@@ -5,8 +5,9 @@
 //   expect:    {text: {text: "READY", x: 16, y: 448}}   # starting at that cell
 //
 // A text counts when an entry of the text log drawn on the page shown now
-// contains it; x and y (either or both) are the view coordinates of the cell
-// where it starts, as the runtime passes them.
+// contains it, both read as UTF-8 (the entry as its character mode reads its
+// bytes: Shift-JIS but in the Latin-1 modes); x and y (either or both) are the
+// view coordinates of the cell where it starts, as the runtime passes them.
 #include <optional>
 #include <set>
 #include <string>
@@ -46,7 +47,7 @@ class TextExpectation : public Expectation {
     *found = last == nullptr
                  ? "no text drawn on the visible page " + std::to_string(page)
                  : "not on the visible page " + std::to_string(page) + " (the last text there " +
-                       quoted(tovi_sim::text_cells(*last)) + " at " + at(last->x, last->y) + ")";
+                       quoted(tovi_sim::text_utf8(*last)) + " at " + at(last->x, last->y) + ")";
     return false;
   }
 
