@@ -15,10 +15,16 @@ namespace {
 constexpr std::int64_t kMinHeapSize = 1 << 20;                // 1 MiB
 constexpr std::int64_t kMaxHeapSize = std::int64_t{1} << 32;  // 4 GiB
 constexpr std::int64_t kMinFromSize = 1 << 10;                // 1 KiB
+// The wall clock stays within the years 1900 to 9999 however far the tick
+// clock runs (2^32 ticks are 34359738 seconds).
+constexpr std::int64_t kMinEpoch = -2208988800;              // 1900-01-01 00:00:00
+constexpr std::int64_t kMaxEpoch = 253402300799 - 34359738;  // 9999-12-31 23:59:59 less that
 
 void read_start_tick(const YAML::Node& v, Machine* m) { m->start_tick = read_u32(v, "start_tick"); }
 
-void read_epoch(const YAML::Node& v, Machine* m) { m->epoch = read_i64(v, "epoch"); }
+void read_epoch(const YAML::Node& v, Machine* m) {
+  m->epoch = read_range(v, "epoch", kMinEpoch, kMaxEpoch);
+}
 
 void read_hidden_functions(const YAML::Node& v, Machine* m) {
   if (!v.IsSequence()) throw InputFault(v, "hidden_functions: expected a list of function names");

@@ -163,11 +163,11 @@ class ConsoleExpectation : public Expectation {
     }
     *found = (lines.empty() ? "the console is empty"
                             : "no console line contains it (" + std::to_string(lines.size()) +
-                                  " lines, the last " + quoted(lines.back()) + ")") +
+                                  " lines, the last " + quoted(lines.back(), kShownBytes) + ")") +
              dropped_note(ctx);
     return false;
   }
-  std::string describe() const override { return "console " + quoted(text_); }
+  std::string describe() const override { return "console " + quoted(text_, kShownBytes); }
   bool reads_console_line(const std::string& line) const override {
     return line.find(text_) != std::string::npos;
   }
@@ -192,10 +192,10 @@ class ConsoleSequenceExpectation : public Expectation {
       std::size_t at = next;
       while (at < lines.size() && lines[at].find(texts_[i]) == std::string::npos) ++at;
       if (at == lines.size()) {
-        *found = "text #" + std::to_string(i + 1) + " " + quoted(texts_[i], 80) +
+        *found = "text #" + std::to_string(i + 1) + " " + quoted(texts_[i], kShownBytes) +
                  (i == 0 ? std::string(" is in no line")
-                         : " is in no line after " + quoted(texts_[i - 1], 80) + " (line " +
-                               std::to_string(next) + ")") +
+                         : " is in no line after " + quoted(texts_[i - 1], kShownBytes) +
+                               " (line " + std::to_string(next) + ")") +
                  " of " + std::to_string(lines.size()) + dropped_note(ctx);
         return false;
       }
@@ -205,7 +205,7 @@ class ConsoleSequenceExpectation : public Expectation {
   }
   std::string describe() const override {
     return "console_sequence of " + std::to_string(texts_.size()) + " texts from " +
-           quoted(texts_.front(), 80);
+           quoted(texts_.front(), kShownBytes);
   }
   bool reads_console_line(const std::string& line) const override {
     return std::any_of(texts_.begin(), texts_.end(),

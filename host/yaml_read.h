@@ -20,6 +20,8 @@ namespace qvsim {
 std::string quoted(std::string_view text, std::size_t max_shown = std::string_view::npos);
 // A value of an input as an error shows it: quoted, at most kExcerptBytes of it.
 constexpr std::size_t kExcerptBytes = 40;
+// The most of a text a failed step shows.
+constexpr std::size_t kShownBytes = 80;
 std::string excerpt(std::string_view text);
 
 // A problem in an input file, reported as "file:line: what" (line 0: none known).

@@ -9,6 +9,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -19,6 +20,7 @@ namespace tovi {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 constexpr int kLeads = (0x9F - 0x81 + 1) + (0xFC - 0xE0 + 1);
 constexpr int kTrails = 0xFC - 0x40 + 1;
 
@@ -56,8 +58,9 @@ class DoubleByteTable {
             in_left != 0) {
           continue;
         }
-        points_[index(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail))] =
-            decode_utf8(out, sizeof out - out_left);
+        const char32_t c = decode_utf8(out, sizeof out - out_left);
+        points_[index(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail))] = c;
+        if (c < held_.size()) held_[c] = true;
       }
     }
     iconv_close(cd);
@@ -66,12 +69,15 @@ class DoubleByteTable {
     const char32_t c = points_[index(lead, trail)];
     return c != 0 ? c : kReplacement;
   }
+  // True when some pair stands for c.
+  bool holds(char32_t c) const { return c < held_.size() && held_[c]; }
 
  private:
   static std::size_t index(std::uint8_t lead, std::uint8_t trail) {
     return static_cast<std::size_t>(lead_index(lead)) * kTrails + (trail - 0x40);
   }
   std::vector<char32_t> points_;
+  std::vector<bool> held_ = std::vector<bool>(0x10000, false);
 };
 
 const DoubleByteTable& double_byte_table() {
@@ -184,5 +190,36 @@ std::string sjis_utf8(std::string_view bytes) {
 }
 
 std::string text_utf8(const TextDraw& d) { return tovi::utf8_cells(d).text; }
+
+std::string utf8_not_drawable(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data() + i);
+    const std::size_t n = p[0] < 0x80             ? 1
+                          : (p[0] & 0xE0) == 0xC0 ? 2
+                          : (p[0] & 0xF0) == 0xE0 ? 3
+                          : (p[0] & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+    char32_t c = n == 0 || i + n > utf8.size() ? tovi::kNoCharacter
+                 : n == 1                      ? p[0]
+                                               : p[0] & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n && c != tovi::kNoCharacter; ++k) {
+      c = (p[k] & 0xC0) == 0x80 ? c << 6 | (p[k] & 0x3F) : tovi::kNoCharacter;
+    }
+    char text[24];
+    if (c == tovi::kNoCharacter) {
+      std::snprintf(text, sizeof text, "the byte 0x%02X", p[0]);
+      return text;
+    }
+    // ASCII, ISO 8859-1, half-width katakana, U+FFFD and every double-byte character.
+    const bool drawable = c < 0x100 || (c >= 0xFF61 && c <= 0xFF9F) || c == tovi::kReplacement ||
+                          tovi::double_byte_table().holds(c);
+    if (!drawable) {
+      std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+      return text;
+    }
+    i += n;
+  }
+  return {};
+}
 
 }  // namespace tovi_sim

@@ -517,7 +517,15 @@ TEST_F(TextTest, TextsReadAsUtf8InTheirCharacterMode) {
       {"\x82", "\uFFFD"},                      // a lead at the end
       {"\x1b[0m", "\x1b[0m"},                  // control bytes stay
   };
-  for (const auto& c : sjis) EXPECT_EQ(tovi_sim::sjis_utf8(c.bytes), c.utf8) << c.bytes;
+  for (const auto& c : sjis) {
+    EXPECT_EQ(tovi_sim::sjis_utf8(c.bytes), c.utf8) << c.bytes;
+    EXPECT_EQ(tovi_sim::utf8_not_drawable(c.utf8), "") << c.bytes;
+  }
+  // What no character mode gives: a text expectation could never find it.
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("OK\u0100"), "U+0100");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("\U0001F600"), "U+1F600");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("A\x82\x6e"), "the byte 0x82");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("\xE3\x83"), "the byte 0xE3");
 
   f_gr_dispstr(
       "\x83\x41"

@@ -68,6 +68,10 @@ std::string sjis_utf8(std::string_view bytes);
 // The text of a log entry in UTF-8, read in its character mode; font codes as
 // ASCII and ISO 8859-1, any other code U+FFFD.
 std::string text_utf8(const TextDraw& d);
+// Empty when every character of a UTF-8 text is one that text_utf8 can give
+// (so a text can be found); else the first that is not, as "U+1F600", or
+// "the byte 0xFF" for bytes that are no UTF-8.
+std::string utf8_not_drawable(std::string_view utf8);
 
 // Where a text was drawn: page and view position of the cell where it starts.
 struct TextHit {
