@@ -77,5 +77,10 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
 // gives a 32-bit value in value, FKfuncDouble a double in real.
 QvResult FKfunc(void* args, int second);
 QvResult FKfuncDouble(void* args, int second);
+// The value that the rebuilt reader call name of an FK row gave (with its
+// decimal count and error flag) in the decimal places the field was designed
+// with; a failed read or an overflow marks the field.
+std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+                            std::int16_t decimals, int error);
 
 #endif

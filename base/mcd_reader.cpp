@@ -234,10 +234,10 @@ std::uint16_t slot_mask(int slot) {
 // The field of the operated screen's ".crt" member of that name.
 DataField* linked_field(const char* name) { return field_link_by_name(name); }
 
-// Copies the default text into the field's text buffer, cut to its size.
-void field_default_text(DataField* field, const char* text) {
-  if (field->size == 0 || field->value_cell == nullptr) return;
-  copy_text(static_cast<char*>(const_cast<void*>(field->value_cell)), field->size, text);
+// Copies the default text into the text buffer behind the field's buffer
+// slot, cut to its byte size less one; a field without one keeps its cell.
+void field_default_text(const DataField* field, const char* text) {
+  var_buffer_set_text(field->value_cell, field->size, text);
 }
 
 void str_conds_free(FieldStrCond* conds, int n) {

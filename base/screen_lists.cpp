@@ -49,6 +49,23 @@ void field_rows_free(ScreenListRow& row) {
   row.field_count = 0;
 }
 
+// The text a data field owns.
+void field_text_free(DataField* f) {
+  if (f->kept_text_owned == 0) return;
+  release(f->kept_text);
+  f->kept_text_owned = 0;
+}
+
+// The blocks the screen's data fields own (up to the row that ends the
+// array), those of their linked fields (a history's message column) too.
+void field_blocks_free(const ScreenListRow& row) {
+  if (row.field_ctx == nullptr) return;
+  for (DataField* f = row.field_ctx->fields; f != nullptr && f->value_cell != nullptr; ++f) {
+    field_text_free(f);
+    if (f->linked != nullptr) field_text_free(f->linked);
+  }
+}
+
 // The context with its fields, cursor order and display list.
 void field_ctx_free(ScreenListRow& row) {
   FieldCtx* ctx = row.field_ctx;
@@ -81,6 +98,8 @@ void crt_lists_alloc(int n) {
 void crt_lists_free(FieldPartRec* part_records) {
   screen_index_check("ScreenList", op_scrn);
   ScreenListRow& row = ScreenList[op_scrn];
+  txtmsg_nodes_free(&row);
+  field_blocks_free(row);
   crt_record_lists_free(&row);
   drawing_lists_free(op_scrn);
   if (load_field_recs == row.field_records) load_field_recs = nullptr;

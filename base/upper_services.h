@@ -125,6 +125,15 @@ void field_cursor_forget(FieldCtx* ctx);
 // Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
 void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
 
+// ---- text messages (parts) ----
+
+struct TxtMsgScrollNode;
+
+// Head of the scroll nodes of the text-message parts and scrolled string
+// fields (base/crt_records.h); the release of a screen frees those of its
+// fields.
+extern TxtMsgScrollNode* txtmsg_scroll_nodes;
+
 // ---- property texts (parts) ----
 
 // Gives every text entry of the screen's static drawing that a text property
@@ -138,5 +147,8 @@ void restore_patched_texts(std::int32_t screen);
 std::uint8_t keyin_edit_state();
 // Begins the key-in text of the string input field under the cursor.
 void keyin_begin_field();
+// Colour, character kind and position of the field that shows the key-in
+// text (the ".crt" reader sets them when a kept screen is shown again).
+void set_keyin_field_attr(int color, int char_kind, int x, int y);
 
 #endif

@@ -71,6 +71,10 @@ struct VarBuffer {
 VarBuffer* alloc_var_buffer(const char* name, std::size_t size);
 // Frees every field buffer allocated so far.
 void free_var_buffers();
+// Copies text into the buffer behind the field-buffer slot cell (the value
+// cell of a text field), cut to limit - 1 characters and to the buffer;
+// nothing when cell is no slot or its slot holds no buffer.
+void var_buffer_set_text(const void* cell, std::size_t limit, const char* text);
 
 // Points the byte variable "SWwatch" at the watch buffer (kSwWatchBytes per
 // screen for the given number of screens); offsets count from the row of the

@@ -5,32 +5,11 @@
 
 #include <cstdint>
 
-// Bits of KeyInLink::attr1 and attr2.
+#include "base/keyin_records.h"
+
+// Bits of KeyInLink::attr1 and attr2 (base/keyin_records.h).
 constexpr std::uint8_t kKeyInEcho = 0x20;
 constexpr std::uint8_t kKeyInShown = 0x08;
-
-// The link to the focused input switch.
-struct KeyInLink {
-  std::int16_t active;  // 1 while an input switch is linked
-  const char* field_record;
-  void* parameters;
-  std::int16_t decimals;
-  std::uint8_t data_type;
-  std::uint8_t format;
-  std::uint8_t attr1;  // kKeyInEcho
-  std::uint8_t attr2;  // kKeyInShown
-  double lower_limit;
-  double upper_limit;
-  std::int16_t interlock_bit;
-  const char* interlock_name;
-  const char* reader;
-  const char* writer;
-  std::int16_t input_kind;
-};
-
-// The one link record (allocated by the ".crt" reader at the first input
-// field it meets; null before).
-extern KeyInLink* keyin_link;
 
 // Empties the key-in line.
 void keyin_reset();

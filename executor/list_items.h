@@ -43,6 +43,10 @@ int listbox_thumb_height(int visible, int count, int h);
 // Reads the selection flags of list box index from its bits (only the
 // visible rows when visible_only): 1 when a flag changed.
 int listbox_bits_refresh(TouchSwitch* switches, int index, int visible_only);
+// True when the box shows its scroll layout (scroll bar always on, or more
+// items than rows): its rows lie in their first rectangles, else in their
+// second.
+bool listbox_scrolls(const ListBoxData& lb);
 // A page back (key 143) or on (any other key): 1 when the list moved.
 int listbox_page(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* elems, int count);
 // A line up (key 139) or down (any other key): 1 when the list moved.

@@ -24,6 +24,10 @@ void window_close(GpLicenseBlock* b) {
 
 }  // namespace
 
+void notice_key_note(std::int16_t key) {
+  if (gplicense != nullptr) gplicense->last_key = key;
+}
+
 int notice_key_detect() {
   GpLicenseBlock* b = gplicense;
   if (b == nullptr) return 0;

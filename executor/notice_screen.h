@@ -3,9 +3,13 @@
 #ifndef QV_EXECUTOR_NOTICE_SCREEN_H
 #define QV_EXECUTOR_NOTICE_SCREEN_H
 
+#include <cstdint>
+
 // The group that shows the licence notices.
 inline constexpr const char* kNoticeGroup = "L00";
 
+// Notes a key that the screen loop read as the detector's last key.
+void notice_key_note(std::int16_t key);
 // Consumes the last key read by the screen loop (gplicense->last_key): 1 when
 // it completes the configured number of presses of the trigger key within
 // 3 seconds of the first (the triggered flag is then set), else 0.

@@ -197,16 +197,7 @@ int list_popup_hit(int count, const PopupRegion* regions) {
 int list_popup_key_poll() {
   if (ZELE_kbhit(1) == 0) return 0;
   const int key = ZELE_getkey(0);
-  switch (key) {
-    case kKeyInput:
-    case kKeyDown:
-    case kKeyUp:
-    case kKeyPageDown:
-    case kKeyPageUp:
-      return key;
-    default:
-      return 0;
-  }
+  return is_list_key(key) ? key : 0;
 }
 
 // ---- saving the screen ----

@@ -105,6 +105,7 @@ bool run_setup(LoopRun& run) {
   run.count = scrn_grp_member_count(run.group);
   grp_member_turn_reset(run.count);
   focus_held = 0;
+  list_row_cursor = 0;
   cur_group_set(run.group, run.count);
   touch_poll.mode = kTouchPollIdle;
   if (_setup(run.group) == -1) {
@@ -234,7 +235,7 @@ Served screen_number_request(LoopRun& run, int* code) {
     *code = autochg_validate(&autochg_req, 1, 1);
     if (*code == 0) {
       *code = sub_scrn_change(run.group, run.count, &autochg_req, &run.subscrn_flags);
-      run.listbox_mode = false;
+      listbox_mode_end(run);
     }
   }
   return Served::kGoOn;
@@ -376,10 +377,11 @@ void key_input(LoopRun& run) {
   }
   if (run.listbox_mode) {
     const std::int16_t k = press_key_read();
+    if (k == 0) return;
     if (k == static_cast<std::int16_t>(intenv_opt.opt10)) {
       touch_input(run, kTagPressKey);
       run.held = 0;
-    } else if (k != 0) {
+    } else {
       touch_input(run, 0);
       run.list_key = k;
       run.held = 0;
@@ -503,6 +505,7 @@ PassEnd pass_steps(LoopRun& run) {
   run.touch = false;
   run.tags = 0;
   run.list_key = 0;
+  run.list_changed = false;
   run.key = 0;
   run.action_done = false;
   if (autochg_applied == 0) {

@@ -55,11 +55,14 @@ struct LoopRun {
   std::int16_t reentry;  // focus re-entry answer, used once
   std::uint8_t subscrn_flags;
   std::int32_t subscrn_old;  // the screen to leave at the release
+  // List-box key mode: the list box that holds the focus takes the list keys.
   bool listbox_mode;
+  int list_button;  // element index + 1 of the scroll button drawn pressed; 0 none
   // The pass.
   bool touch;
   std::uint8_t tags;  // PassTag
-  std::int16_t list_key;
+  std::int16_t list_key;  // the list key the touch carries in list-box key mode
+  bool list_changed;      // the list box moved or changed its selection
   std::int16_t key;  // key or switch code of the pass
   bool action_done;
   std::uint8_t action_type;
@@ -75,6 +78,8 @@ extern char grp_request[kGroupNameSize];
 bool touch_dispatch(LoopRun& run);
 void release_dispatch(LoopRun& run);
 bool key_code_dispatch(LoopRun& run);
+// Ends the list-box key mode, and with it the row cursor of the list box.
+void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
 void loop_member_select(LoopRun& run, int p);
 

@@ -187,10 +187,13 @@ void keyin_end_on(std::int32_t s) {
   if (previous != nullptr) field_cursor_select(previous);
 }
 
-// Frees what the screen's loads built: ".crt" lists, switches, ".mcd"
-// records and the edge rows of its parts.
+// Frees what the screen's loads built: ".crt" lists with the part records
+// of its data fields, switches, ".mcd" records and the edge rows of its
+// parts.
 void scrn_data_release(std::int32_t s) {
-  crt_lists_free(nullptr);
+  FieldPartRec** part_records = key_limit != nullptr ? &key_limit[s] : nullptr;
+  crt_lists_free(part_records != nullptr ? *part_records : nullptr);
+  if (part_records != nullptr) *part_records = nullptr;
   tsw_list_release();
   free_def_tables();
   if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);

@@ -16,6 +16,7 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/call_text.h"
+#include "datafunc/var_names.h"
 #include "executor/cursor_focus.h"
 #include "executor/group_lookup.h"
 #include "executor/touch_input.h"
@@ -471,11 +472,12 @@ const FieldStrCond* first_firing(const FieldStrCond* conds, int count, std::int1
   return nullptr;
 }
 
-// Copies a text into the field's text buffer, bounded by its byte size.
+// Copies a text into the text buffer behind the field's buffer slot,
+// bounded by its byte size; a field without one keeps its cell.
 void field_text_set(const void* key, const char* text) {
-  DataField* f = data_field_find(key, 0);
-  if (f == nullptr || f->size == 0 || text == nullptr) return;
-  copy_text(static_cast<char*>(const_cast<void*>(key)), f->size, text);
+  const DataField* f = data_field_find(key, 0);
+  if (f == nullptr || text == nullptr) return;
+  var_buffer_set_text(f->value_cell, f->size, text);
 }
 
 void field_text_from_language(const FieldStrRec& r, const FieldStrCond& row) {

@@ -33,10 +33,9 @@ void field_cursor_next();
 void field_cursor_prev();
 
 // keyin_begin_field and keyin_edit_state, which the text console calls too,
-// are declared in base/upper_services.h.
+// and set_keyin_field_attr, which the screen reader calls, are declared in
+// base/upper_services.h.
 // Ends it and gives the field its own value source back.
 void keyin_end_field();
-// Colour, character kind and position of the field that shows the key-in text.
-void set_keyin_field_attr(int color, int char_kind, int x, int y);
 
 #endif

@@ -4,16 +4,16 @@
 
 #include <cstdint>
 
+#include "base/crt_records.h"
+#include "base/upper_services.h"
 #include "datafunc/qvfunc_rows.h"
 
 // Text buffer of the scroll node of a text-message field.
 constexpr int kTxtMsgScrollText = 2029;
 
-// Scroll state of one scrolled part or field (kept in one list by id).
-struct TxtMsgScrollNode;
-
-// Head of the scroll nodes; the ".crt" release frees those of its screen.
-extern TxtMsgScrollNode* txtmsg_scroll_nodes;
+// The scroll nodes (TxtMsgScrollNode, base/crt_records.h) of the scrolled
+// parts and fields are kept in txtmsg_scroll_nodes (base/upper_services.h);
+// the ".crt" release frees those of its screen.
 
 // qv_txtmsg (datafunc/qvfunc_rows.h): the value source of "FT" fields, one
 // refresh pass of the part; the empty text.

@@ -521,6 +521,9 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "w29=7\n"
             "e4 k8 [140,0,159,59] own23 w33=7\n"
             "combos=4\n");
+  // No PMC image stays for the tests that follow.
+  install_container(ContainerBuilder().member("PMCINFO.TXT", "").bytes());
+  CreatPMCAreaTable();
 }
 
 // The seed of the reader's fuzz target: a switch of every kind the loop

@@ -18,6 +18,7 @@
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/screen_lists.h"
+#include "datafunc/var_names.h"
 #include "executor/cursor_focus.h"
 #include "parts/draw_state.h"
 #include "support/disp_parts.h"
@@ -448,13 +449,17 @@ TEST_F(ButtonLampTest, InterlockChangeForcesThePartsSharingItsSignalsToBeDrawn) 
 
 // ---- switched fields ----
 
+// The field is a text field as the ".crt" reader makes it: its value cell is
+// the slot of its text buffer (byte size + 1 bytes).
 class SwitchedFieldTest : public ButtonLampTest {
  protected:
   void SetUp() override {
     ButtonLampTest::SetUp();
-    std::memset(text_, 0, sizeof text_);
+    slot_ = alloc_var_buffer("mfld[0]", 7);
+    ASSERT_NE(slot_, nullptr);
+    buffer_ = slot_->data;
     fields_[0] = DataField{};
-    fields_[0].value_cell = text_;
+    fields_[0].value_cell = slot_;
     fields_[0].size = 6;
     fields_[0].color = 1;
     fields_[0].back_color = 2;
@@ -464,10 +469,19 @@ class SwitchedFieldTest : public ButtonLampTest {
   }
   void TearDown() override {
     load_field_ctx = nullptr;
+    free_var_buffers();
     ButtonLampTest::TearDown();
   }
 
-  char text_[8];
+  // The text behind the slot; the slot itself must stay as it was made.
+  const char* text() const {
+    EXPECT_EQ(slot_->data, buffer_);
+    EXPECT_EQ(slot_->size, 7u);
+    return buffer_;
+  }
+
+  VarBuffer* slot_ = nullptr;
+  const char* buffer_ = nullptr;
   DataField fields_[2];
   FieldCtx ctx_{};
 };
@@ -477,14 +491,14 @@ TEST_F(SwitchedFieldTest, FirstFiringRowSetsTheTextCutToTheField) {
   char on[] = "RUNNING";
   char off[] = "STOP";
   FieldStrCond conds[] = {{kCondTestBit, kCondOnSet | 0x01, on, 0}, {kCondTestAlways, 0, off, 0}};
-  FieldStrRec rec{memory_signal(sig, 2), 0, text_, 2, conds, 0};
+  FieldStrRec rec{memory_signal(sig, 2), 0, slot_, 2, conds, 0};
   FieldStrList list{1, &rec};
   field_str_update(&list);
-  EXPECT_STREQ(text_, "STOP");
+  EXPECT_STREQ(text(), "STOP");
   sig[0] = 1;
   field_str_update(&list);
-  EXPECT_STREQ(text_, "RUNNI");  // five characters and the terminator
-  EXPECT_EQ(text_[6], '\0');
+  EXPECT_STREQ(text(), "RUNNI");  // five characters and the terminator
+  EXPECT_EQ(text()[6], '\0');
 }
 
 TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
@@ -492,7 +506,7 @@ TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
   FieldAttrCond conds[] = {{kCondTestAlways, 0, 3, 9, 9},  // another action: passed over
                            {kCondTestBit, 0x01, 1, 0, 0},  // bit 0 off: hide
                            {kCondTestAlways, 0, 2, 5, 6}};
-  FieldAttrRec rec{memory_signal(sig, 2), 0, text_, 3, conds};
+  FieldAttrRec rec{memory_signal(sig, 2), 0, slot_, 3, conds};
   FieldAttrList list{1, &rec};
   field_attr_update(&list);
   EXPECT_NE(fields_[0].attr & kFieldHidden, 0);

@@ -78,18 +78,23 @@ class ScreenRoadScenario : public ::testing::Test {
     return path.string();
   }
 
+  // Runs the scenario on the demo's members with the changes; the folder
+  // card() serves as drive B:.
   qvtest::ProcessResult run(const std::string& scenario,
                             const std::map<std::string, std::string>& changes = {}) {
     qvtest::write_bytes(dir_ / "s.yaml", scenario);
+    fs::create_directories(card());
     qvtest::ProcessResult r = qvtest::run_process(
         {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string()},
+         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
+         card().string()},
         {}, 120);
     EXPECT_FALSE(r.timed_out);
     return r;
   }
 
   fs::path out() const { return dir_ / "out"; }
+  fs::path card() const { return dir_ / "card"; }
   std::string console() const { return qvtest::slurp(out() / "console.txt"); }
   std::string pmc_writes() const { return qvtest::slurp(out() / "pmc-writes.txt"); }
 
@@ -142,6 +147,21 @@ TEST_F(ScreenRoadScenario, FunctionKeyHandsTheDisplayToTheCncAndTheOperatorsChoi
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out() / "cnc.png"));
+}
+
+// A key that nothing on the screen takes is used up at once: POS pressed
+// after it still hands the display to the CNC.
+TEST_F(ScreenRoadScenario, AKeyFollowedByPosHandsTheDisplayToTheCnc) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - key: INPUT\n"
+      "  - wait: 20\n"
+      "  - fkey: POS\n"
+      "  - wait: 100\n"
+      "  - expect: {display_owner: cnc, mdi_putc: 0x4072, current_screen: 0x100}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A start request of the CNC screen information hands the display over
@@ -698,6 +718,95 @@ TEST_F(ScreenRoadScenario, AComboBoxListEndsAtOnceOnAScreenChange) {
                                       "  - expect: {pmc: {address: \"R110.1\", value: 0}}\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 0}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// An INPUT pressed where no key-in field takes it is not left waiting for
+// the drop-down a later tap opens: the list stays open and the row tapped
+// gives its item (the second, "Medium").
+TEST_F(ScreenRoadScenario, AnEarlierInputChoosesNothingFromALaterDropDown) {
+  const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+                                      "  - key: INPUT\n"
+                                      "  - wait: 100\n"
+                                      "  - tap: {x: 100, y: 215}\n"
+                                      "  - wait: 20\n"
+                                      "  - tap: {x: 300, y: 250}\n"
+                                      "  - wait: 20\n"
+                                      "  - expect: {pmc: {address: \"D200\", word: 1}}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- the licence notice ----
+
+// The notice screen L00 (display bit R110.2) with a bit switch writing
+// R112.0, the notice text, and the detector's settings: three presses of
+// "L" (76), the confirmation at (40, 300) in white on black.
+std::map<std::string, std::string> notice_members() {
+  std::string groups = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "Screen.inf");
+  groups.replace(0, 1, "3");
+  const std::size_t rows = groups.find("MAIN NULL");
+  groups.insert(rows, "L00 PC_BR[110] 2 NULL\n1\nL00.crt 0 0\n");
+  groups += "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  return {
+      {"SCREEN.INF", groups},
+      {"SCREEN2.INF", "3\nMAIN 1\nSETUP 0\nL00 0\n"},
+      {"L00.DEF",
+       "QV2 0\n1 0 0\nD1 L00\nD2 L00DATA\n"
+       "K1 0 2 NULL 0 PC_BR[112] 0 1 -1 20 400 139 459 -1\n"},
+      {"L00.CRT", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+      {"L00.MCD", "0 0 0 0 0 0 0 0 0\n"},
+      {"MITL.TXT", "The notices of the open-source software.\n"},
+      {"QVCMNENV.DAT", "76 3 40 300 15 0\n"},
+  };
+}
+
+// Three presses of the trigger key bring up the notice screen; its bit
+// switch exports the notice onto the card in drive B: and confirms it.
+TEST_F(ScreenRoadScenario, TheKeySequenceShowsTheLicenceNoticeAndItsSwitchExportsIt) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - key: L\n"
+      "  - wait: 10\n"
+      "  - key: L\n"
+      "  - wait: 10\n"
+      "  - expect: {pmc: {address: \"R110.0\", value: 1}}\n"
+      "  - key: L\n"
+      "  - wait: 50\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 0}, {address: \"R110.2\", value: 1}]}\n"
+      "  - tap: {x: 80, y: 430}\n"
+      "  - wait: 20\n"
+      "  - expect: {file: {drive: B, name: \"MITL.txt\","
+      " content: \"The notices of the open-source software.\\n\"}}\n"
+      "  - expect: {text: {text: \"It has been output normally.\", x: 40, y: 300}}\n"
+      "  - expect: {pmc_written: {address: \"R112.0\", value: 1}}\n",
+      notice_members());
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- the list box ----
+
+// MAIN's list box of three rows over the four items of "MAINLIST", its
+// selection bits in R120: a tap on a row chooses its item; PAGE DOWN turns
+// the page (the last page is full: items 1 to 3), so that the same row holds
+// the next item, and INPUT toggles the current item, the page's first.
+TEST_F(ScreenRoadScenario, AListBoxRowIsChosenByATapAndItsPageTurnedByTheKey) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 100, y: 115}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x01}}\n"
+      "  - key: PAGEDOWN\n"
+      "  - wait: 20\n"
+      "  - tap: {x: 100, y: 115}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x02}}\n"
+      "  - key: INPUT\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x00}}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace
