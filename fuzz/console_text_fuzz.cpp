@@ -55,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qvfuzz::check(screen->shown.size() == screen->kept.size(), "shown and kept lines pair up");
   }
 
-  qvfuzz::fresh_controller();
-  f__setvideomode(TOVI_VIDEO_GRAPHICS);
+  // One controller in graphics mode for every input; its text log starts empty.
+  static const bool graphics = f__setvideomode(TOVI_VIDEO_GRAPHICS) != 0;
+  qvfuzz::check(graphics, "the graphics mode is set");
+  tovi_sim::clear_text_log();
   const std::string drawn = text.substr(0, kTextMax).c_str();
   for (const std::uint16_t mode : kModes) {
     f_crt_setmode(mode);
