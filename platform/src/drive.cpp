@@ -714,11 +714,8 @@ namespace {
 // The folder of a drive and the components of a name from its root.
 bool driver_path(char drive, const std::string& name, std::string* folder,
                  std::vector<std::string>* parts) {
-  if (tovi::drive_index(drive) < 0 || name.find('\0') != std::string::npos ||
-      name.size() > tovi::kMaxNameText) {
-    return false;
-  }
-  if (!tovi::add_components(name, false, parts) || parts->empty()) return false;
+  if (tovi::drive_index(drive) < 0 || !drive_file_name_ok(name)) return false;
+  tovi::add_components(name, false, parts);
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   *folder = tovi::drive_locked(s, drive).folder;
@@ -772,6 +769,12 @@ std::string replace_file_at(int dirfd, const std::string& leaf, const std::strin
 }
 
 }  // namespace
+
+bool drive_file_name_ok(const std::string& name) {
+  std::vector<std::string> parts;
+  return name.find('\0') == std::string::npos && name.size() <= tovi::kMaxNameText &&
+         tovi::add_components(name, false, &parts) && !parts.empty();
+}
 
 void set_drive(char drive, const std::string& dir) {
   Sim& s = tovi::sim();

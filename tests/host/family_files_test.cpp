@@ -65,6 +65,10 @@ TEST_F(FilesFamily, BadFormsNameTheirLine) {
       {"steps:\n  - expect: {file: {drive: B, name: X, exists: maybe}}\n",
        "file exists: expected true or false"},
       {"steps:\n  - expect: {file: \"B:X\"}\n", "file: expected a map"},
+      {"steps:\n  - card_file: {drive: B, name: \"IN/../../X\", content: x}\n",
+       "card_file name: \"IN/../../X\" is no file name on the card"},
+      {"steps:\n  - expect: {file: {drive: B, name: \"OUT*.TXT\"}}\n",
+       "file name: \"OUT*.TXT\" is no file name on the card"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

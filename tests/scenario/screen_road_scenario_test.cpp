@@ -644,11 +644,15 @@ TEST_F(ScreenRoadScenario, AnErrorBoxWaitsForOk) {
                                       "  - tap: {x: 500, y: 430}\n"
                                       "  - wait: 200\n"
                                       "  - expect: {text: \"  not available\"}\n"
+                                      // The OK label in full-width letters, in UTF-8.
+                                      "  - expect: {text: \"\uFF2F\uFF2B\"}\n"
                                       "  - shot: box.png\n"
                                       "  - tap: {x: 320, y: 280}\n"
                                       "  - wait: 20\n"
                                       "  - shot: after.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  const std::string texts = qvtest::slurp(out() / "texts.txt");
+  EXPECT_NE(texts.find(" \uFF2F\uFF2B\n"), std::string::npos) << texts;
   EXPECT_NE(qvtest::slurp(out() / "box.png"), qvtest::slurp(out() / "before.png"));
   EXPECT_EQ(qvtest::slurp(out() / "after.png"), qvtest::slurp(out() / "before.png"));
 }

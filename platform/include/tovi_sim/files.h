@@ -65,6 +65,10 @@ std::int64_t card_space(char drive);
 // True between a mount that answered 0 and the next unmount.
 bool drive_mounted(char drive);
 
+// True when name names a file on a drive, from its root, as the two calls
+// below take it: no ".." or other all-dot component, no character that no file
+// name may hold, no wildcard, not too long.
+bool drive_file_name_ok(const std::string& name);
 // The driver's view of a drive, from its root, with the same confinement as
 // the runtime's names ("NAME.TXT", "DIR\\NAME.TXT", "DIR/NAME.TXT"). Reads at
 // most max_bytes: false when the file is missing, refused, unreadable or
