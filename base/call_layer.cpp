@@ -252,6 +252,18 @@ int call_pmc_wrpmcrng(int length, void* block) {
   return rc;
 }
 
+int call_pmc_rdpmcinfo(int type, PmcInfoList* list) {
+  *list = PmcInfoList{};
+  const int unit = pmc_unit_of(type);
+  PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
+  const int rc = f_pmc_rdpmcinfo(s16(unit != 0 ? type % kPmcUnitFactor : type), list);
+  scope.restore();
+  if (list->count < 0) list->count = 0;
+  if (list->count > kPmcInfoRowsMax) list->count = kPmcInfoRowsMax;
+  return rc;
+}
+
 int rdparam_retry(int number, int axis, int length, void* rec) {
   const std::uint32_t start = f_clock();
   for (;;) {

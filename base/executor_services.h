@@ -55,6 +55,9 @@ void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t 
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
 // Sets the input-pad key labels and captions.
 void pad_labels_init();
+// 1 while a touch waits to be read (the screen loop's poll record, on which
+// long refresh passes stop), else 0.
+std::uint8_t touch_waiting();
 // Stops the runtime on the shape-data screen: kind 1 names the position of
 // the part without a drawing.
 [[noreturn]] void shape_data_error(int kind, int x, int y);

@@ -122,6 +122,11 @@ int is_same_tqvinput(const PartId* a, const PartId* b);
 
 // ---- property rows ----
 
+// 1 when the part must be redrawn (its row, 1-based, is flagged changed - the
+// flag is then cleared - or every part is to be redrawn); row 0 asks whether
+// every part is to be redrawn.
+int take_part_redraw(const PartId* id, std::uint16_t row);
+
 // Frees every row with its texts and the row array; count 0. 0.
 int free_prop_rows(PropRowList* list);
 // Gives every text entry of the screen's static drawing that a text property

@@ -12,26 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/call_layer.h"
 #include "base/datafunc_services.h"
 #include "base/signals.h"
 
 // The mirrored ranges are PmcAreaRow records (base/signals.h).
 
-// The platform's area list (f_pmc_rdpmcinfo): a count, then rows {area
-// letter, attribute, first and last byte address}.
-struct PmcInfoRow {
-  char letter;
-  std::uint8_t attr;  // bit 7: not written through the image
-  std::uint16_t first;
-  std::uint16_t last;
-};
-static_assert(sizeof(PmcInfoRow) == 6);
-constexpr int kPmcInfoRowsMax = 207;
-struct PmcInfoList {
-  std::int16_t count;
-  PmcInfoRow rows[kPmcInfoRowsMax];
-};
-static_assert(offsetof(PmcInfoList, rows) == 2);
+// The platform's area list (PmcInfoList) is declared with the call layer in
+// base/call_layer.h.
 
 // Attribute bit of an area that is not written through the image.
 constexpr std::uint8_t kPmcInfoNoImageWrite = 0x80;

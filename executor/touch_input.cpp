@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/screen_index.h"
@@ -192,6 +193,8 @@ std::uint8_t touch_pending_check(TouchPoll* poll) {
       return 0;
   }
 }
+
+std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
 
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {

@@ -124,6 +124,11 @@ std::string console_text();
 std::vector<std::string> console_lines();
 // Lines written before the kept text.
 std::uint64_t console_dropped_lines();
+// Where the runtime's text console page starts: the number of the line (from
+// 0, the lines written before the kept text counted) that was being written
+// when the display last went from graphics to the text console; 0 when it
+// never did.
+std::uint64_t console_page_line();
 void console_clear();
 constexpr std::size_t kDefaultConsoleKept = 4 * 1024 * 1024;
 void set_console_kept(std::size_t bytes);
@@ -136,8 +141,14 @@ void set_console_echo(std::function<void(const char*, std::size_t)> echo);
 // Adds (or replaces) an F-ROM file; the bytes are copied and stay mapped at a
 // fixed address for the life of the simulated controller.
 void from_add_file(const std::string& name, const void* data, std::size_t size);
-// Maps a host file as an F-ROM file; false with a reason naming the file when
-// it cannot be read or is no regular file (a FIFO is refused, never read).
+// The F-ROM's size: a host file mapped as an F-ROM file may hold at most this
+// many bytes (at most 4 GiB - 1, the largest size an F-ROM file reports).
+constexpr std::uint64_t kDefaultFromSize = 256u << 20;
+constexpr std::uint64_t kMaxFromSize = 0xFFFFFFFFu;
+void set_from_size(std::uint64_t bytes);
+// Maps a host file as an F-ROM file, read once into the F-ROM's memory; false
+// with a reason naming the file when it cannot be read, is no regular file (a
+// FIFO is refused, never read) or is larger than the F-ROM.
 bool from_map_host_file(const std::string& name, const std::string& host_path, std::string* error);
 
 // ---- heap --------------------------------------------------------------------

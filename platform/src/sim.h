@@ -178,6 +178,11 @@ class Sim {
   ConsoleAttrFilter console_attrs;
   std::size_t console_limit = tovi_sim::kDefaultConsoleKept;
   std::uint64_t console_dropped_lines = 0;
+  // The line (counted as console_lines counts, from the first written) that
+  // was being written when graphics last gave way to the text console.
+  std::uint64_t console_page_line = 0;
+  // Lines written so far (the last one may be unfinished).
+  std::uint64_t console_line_number_locked() const;
   std::shared_ptr<const std::function<void(const char*, std::size_t)>> echo;
   // The calling task's _env block, null when none is registered for it.
   unsigned char* env_block_locked();
@@ -193,6 +198,7 @@ class Sim {
   std::map<std::string, FromFile> from_files;  // keyed by the upper-cased name
   // Bytes of replaced files: a mapping stays valid for the life of the object.
   std::vector<std::unique_ptr<unsigned char[]>> from_retired;
+  std::uint64_t from_size = tovi_sim::kDefaultFromSize;  // the largest host file mapped
 
   // ---- semaphores (sem.cpp) ----
   std::map<int, int> semaphores;

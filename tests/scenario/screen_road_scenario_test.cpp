@@ -231,6 +231,8 @@ struct Draw {
   std::string call;
   bool has_point = false;
   int x = 0, y = 0;
+  // MAIN's clock, which is drawn on every pass while its condition reads off.
+  bool is_clock() const { return call == "gr_dispstr" && x == 496 && y == 12; }
 };
 
 std::vector<Draw> read_draws(const std::string& text) {
@@ -270,7 +272,7 @@ std::uint32_t r100_write_tick(const std::string& writes, std::uint32_t from, uns
 }
 
 // Power-on draws MAIN with its buttons released and its lamps off; then, with
-// nothing changing, the idle passes draw nothing more.
+// nothing changing, the idle passes draw nothing more but the clock.
 TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const qvtest::ProcessResult r =
       run("ticks: 1000\nsteps:\n  - wait: 300\n" + pixel(400, 20, 2) +  // the title bar
@@ -280,7 +282,7 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
   int first = 0;
   for (const Draw& d : draws) {
-    if (!d.has_point) continue;
+    if (!d.has_point || d.is_clock()) continue;
     if (d.tick <= 1300) {
       ++first;
     } else {
@@ -288,6 +290,27 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
     }
   }
   EXPECT_GT(first, 0);
+}
+
+// MAIN's clock shows the controller's date and time at (496, 12) in the date
+// order of the battery-backed section: read once before midnight and once
+// after it.
+TEST_F(ScreenRoadScenario, TheClockShowsTheControllersDateAndTimeAsTheyChange) {
+  // 20 s before midnight of 2026-12-14 at tick 0; power-on starts at 8 s.
+  std::string machine = qvtest::slurp(DEMO_MACHINE);
+  const std::string epoch = "epoch: 1797206400";
+  ASSERT_NE(machine.find(epoch), std::string::npos);
+  machine.replace(machine.find(epoch), epoch.size(), "epoch: 1797206380");
+  qvtest::write_bytes(dir_ / "machine.yaml", machine);
+  const qvtest::ProcessResult r =
+      run("ticks: 2500\n"
+          "steps:\n"
+          "  - at: 1300\n"
+          "  - expect: {text: {text: \"2026/12/13 23:59\", x: 496, y: 12}}\n"
+          "  - at: 2600\n"
+          "  - expect: {text: {text: \"2026/12/14 00:00\", x: 496, y: 12}}\n",
+          {}, (dir_ / "machine.yaml").string());
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A button and a lamp bound to R100.0 follow the bit when another task (the
@@ -353,7 +376,7 @@ TEST_F(ScreenRoadScenario, AlternateSwitchInvertsItsBitAndOnlyThePartsOfThatBitA
     bool button = false;
     bool lamp_drawn = false;
     for (const Draw& d : draws) {
-      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point) continue;
+      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point || d.is_clock()) continue;
       const bool in_button = kAlternateButton.holds(d.x, d.y);
       const bool in_lamp = kLamp1001.holds(d.x, d.y) || kLamp1001.holds(d.x + 1, d.y + 1);
       EXPECT_TRUE(in_button || in_lamp) << d.tick << " " << d.call << " " << d.x << "," << d.y;
@@ -621,11 +644,15 @@ TEST_F(ScreenRoadScenario, AnErrorBoxWaitsForOk) {
                                       "  - tap: {x: 500, y: 430}\n"
                                       "  - wait: 200\n"
                                       "  - expect: {text: \"  not available\"}\n"
+                                      // The OK label in full-width letters, in UTF-8.
+                                      "  - expect: {text: \"\uFF2F\uFF2B\"}\n"
                                       "  - shot: box.png\n"
                                       "  - tap: {x: 320, y: 280}\n"
                                       "  - wait: 20\n"
                                       "  - shot: after.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  const std::string texts = qvtest::slurp(out() / "texts.txt");
+  EXPECT_NE(texts.find(" \uFF2F\uFF2B\n"), std::string::npos) << texts;
   EXPECT_NE(qvtest::slurp(out() / "box.png"), qvtest::slurp(out() / "before.png"));
   EXPECT_EQ(qvtest::slurp(out() / "after.png"), qvtest::slurp(out() / "before.png"));
 }

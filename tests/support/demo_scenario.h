@@ -62,14 +62,15 @@ class DemoScenario : public ::testing::Test {
     return write_container(members, dir_ / "DATA.MEM");
   }
 
-  // Runs the scenario on the demo's members with the changes; the folder
-  // card() serves as drive B:.
-  ProcessResult run(const std::string& scenario, const TextMembers& changes = {}) {
+  // Runs the scenario on the demo's members with the changes, on the demo's
+  // machine or another machine file; the folder card() serves as drive B:.
+  ProcessResult run(const std::string& scenario, const TextMembers& changes = {},
+                    const std::string& machine = DEMO_MACHINE) {
     write_bytes(dir_ / "s.yaml", scenario);
     std::filesystem::create_directories(card());
     ProcessResult r = run_process(
         {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
+         "--machine", machine, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
          card().string()},
         {}, 120);
     EXPECT_FALSE(r.timed_out);
