@@ -471,8 +471,9 @@ int records_load(CrtLoad* load) {
   return result;
 }
 
-// Builds the screen's cursor order and field context, makes it current and
-// records the screen.
+// Builds the screen's cursor order and field context, makes it current,
+// records the screen and draws it: the screen is recorded first, so that the
+// field colours of its drawing act on its own fields.
 void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   load_field_count = load->field_pos;
   load_key_link_count = load->key_link_pos;
@@ -482,8 +483,8 @@ void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   load_field_ctx = ctx;
   field_ctx_select(ctx, load->mode);
   if (part_slot != nullptr) *part_slot = load->part_recs;
-  if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
   screen_record(load, ctx);
+  if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
 }
 
 // Reads the message-kind table of the load with its entry count.

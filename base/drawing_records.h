@@ -101,7 +101,7 @@ struct CrtImage {  // I
 struct CrtFieldColor {  // Z (by_set 0), Zd (by_set 1: colour numbers)
   std::int16_t color;
   std::int16_t back_color;
-  std::int32_t index;  // data field of the load's field context
+  std::int32_t index;  // data field of the operated screen
   std::uint8_t by_set;
 };
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/screen_lists.h"
 #include "tovi.h"
@@ -344,8 +343,9 @@ int draw_arc(GrPoint c, GrPoint s, GrPoint e, std::int16_t r, std::int32_t angle
 // ---- data fields ----
 
 DataField* data_field_find(const void* cell, int n) {
-  if (load_field_ctx == nullptr) return nullptr;
-  DataField* f = load_field_ctx->fields;
+  const FieldCtx* ctx = operated_field_ctx();
+  if (ctx == nullptr) return nullptr;
+  DataField* f = ctx->fields;
   if (f == nullptr) return nullptr;
   for (; f->value_cell != nullptr; ++f) {
     if (f->value_cell == cell && n-- == 0) return f;

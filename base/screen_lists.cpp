@@ -10,6 +10,7 @@
 #include "base/crt_records.h"
 #include "base/cursor_order.h"
 #include "base/screen_index.h"
+#include "base/startup_config.h"
 #include "base/upper_services.h"
 #include "tovi.h"
 
@@ -119,6 +120,11 @@ const ScreenListRow& operated_row() {
 }
 
 }  // namespace
+
+FieldCtx* operated_field_ctx() {
+  if (ScreenList == nullptr || op_scrn < 0 || op_scrn >= Max_Op_Sc) return nullptr;
+  return ScreenList[op_scrn].field_ctx;
+}
 
 BarChartRec* cur_bar_charts() { return operated_row().bar_charts; }
 PieChartRec* cur_pie_charts() { return operated_row().pie_charts; }

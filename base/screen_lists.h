@@ -120,6 +120,11 @@ std::int16_t cur_pie_chart_count();
 std::int16_t cur_line_chart_count();
 std::int16_t cur_meter_count();
 std::int16_t cur_graph_count();
+// The field context of the operated screen: its data fields and static
+// drawing (null when none is loaded, or before power-on). The field services
+// and the field colours of a drawing act on it, so that each member screen of
+// a group changes its own fields.
+FieldCtx* operated_field_ctx();
 // The data field linked by the first field record of the operated screen
 // whose name is name, or null (null at once when the first record's name is
 // empty).

@@ -93,7 +93,8 @@ int signal_is_on(const SignalRef* ref, std::uint8_t* out);
 
 // ---- PMC signals of the settings -----------------------------------------------
 
-// A PMC bit or word named by the settings; type -1 means not configured.
+// A PMC bit or word named by the settings; type -1 means not configured, and
+// so does an address whose bytes leave the PMC's byte addresses.
 struct PmcSignalDesc {
   std::int32_t type;     // PMC area code + PMC unit x 1000, -1 none
   std::int32_t address;  // byte address
@@ -110,6 +111,11 @@ constexpr int kPmcAreaCount = 14;
 // Index 0-13 of the letter in PMC_address_table (exact, upper case only); -1
 // when absent.
 int pmc_letter_to_type(int letter);
+// True when the controller has the PMC area of the address type (area code
+// with the PMC unit as thousands) and count bytes (1 or more) from address
+// on lie in it, as the platform's area list gives it; no address sum leaves
+// the PMC's byte addresses.
+bool pmc_area_holds(std::int32_t type, std::int64_t address, std::int64_t count);
 
 // Result of the last PMC transfer of the word and bit operations (0 when the
 // descriptor was not configured).

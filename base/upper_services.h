@@ -45,6 +45,9 @@ void set_video_mode(std::int16_t mode);
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
 // Sets the input-pad key labels and captions.
 void pad_labels_init();
+// 1 while a touch waits to be read (the screen loop's poll record, on which
+// long refresh passes stop), else 0.
+std::uint8_t touch_waiting();
 
 // ---- screen tables (executor) ----
 
@@ -124,6 +127,14 @@ int field_cursor_select(FieldCtx* ctx);
 void field_cursor_forget(FieldCtx* ctx);
 // Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
 void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
+
+// ---- property redraws (parts) ----
+
+struct PartId;
+// 1 when the part must be redrawn (its row, 1-based, is flagged changed - the
+// flag is then cleared - or every part is to be redrawn); row 0 asks whether
+// every part is to be redrawn.
+int take_part_redraw(const PartId* id, std::uint16_t row);
 
 // ---- text messages (parts) ----
 

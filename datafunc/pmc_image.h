@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/call_layer.h"
 #include "base/signals.h"
 
 // One mirrored range (12 bytes); ranges lie back to back in the image.
@@ -28,21 +29,8 @@ static_assert(offsetof(PmcAreaRow, first) == 4);
 static_assert(offsetof(PmcAreaRow, length) == 6);
 static_assert(offsetof(PmcAreaRow, offset) == 8);
 
-// The platform's area list (f_pmc_rdpmcinfo): a count, then rows {area
-// letter, attribute, first and last byte address}.
-struct PmcInfoRow {
-  char letter;
-  std::uint8_t attr;  // bit 7: not written through the image
-  std::uint16_t first;
-  std::uint16_t last;
-};
-static_assert(sizeof(PmcInfoRow) == 6);
-constexpr int kPmcInfoRowsMax = 207;
-struct PmcInfoList {
-  std::int16_t count;
-  PmcInfoRow rows[kPmcInfoRowsMax];
-};
-static_assert(offsetof(PmcInfoList, rows) == 2);
+// The platform's area list (PmcInfoList) is declared with the call layer in
+// base/call_layer.h.
 
 // Attribute bit of an area that is not written through the image.
 constexpr std::uint8_t kPmcInfoNoImageWrite = 0x80;

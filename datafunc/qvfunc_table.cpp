@@ -9,6 +9,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/clock_text.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
@@ -461,7 +462,7 @@ QvResult qv_setproperty(void* args, int /*second*/) {
   const std::int32_t kind = a->arg[0];
   QvResult r;
   if (kind == kPropDateFormat) {
-    r.value = set_date_format(a);
+    r.value = set_date_format(a->arg[0], a->arg[1], a->arg[2], a->arg[3], a->arg[4]);
   } else if (kind >= kPropFieldAttrFirst && kind <= kPropFieldAttrLast) {
     r.value = field_disp_attr(a);
   } else if (kind == kPropHistory) {

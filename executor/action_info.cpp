@@ -227,9 +227,11 @@ bool info_window_wait(const PopupBack& back) {
   const std::uint32_t start = f_clock();
   while (input_fetch(1) != 0) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
+    f_os_wait_tim(0);
   }
   while (f_clock() - start < kShowTicks) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
+    f_os_wait_tim(0);
   }
   return true;
 }

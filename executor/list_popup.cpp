@@ -173,7 +173,8 @@ int show_list_popup(ListPopupDesc* desc, std::int32_t* ended_by_enter) {
   touch_release_wait();
   *ended_by_enter = 0;
   int result = 0;
-  for (;;) {
+  // Each turn ends with a zero-tick wait, also a turn left early.
+  for (;; f_os_wait_tim(0)) {
     script_error_check();
     if (screen_change_check(2, back.page, 0) != 0) {
       popup_back_drop(back);

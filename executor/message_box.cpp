@@ -91,6 +91,7 @@ void box_drain(int x, int y) {
     const bool on_ok = popup_button_hit(x, y, 1, &ok_button) == 1;
     const bool clear_key = ZELE_kbhit(1) != 0 && ZELE_getkey(0) == kKeyCan;
     if (!on_ok && !clear_key) return;
+    f_os_wait_tim(0);
   }
 }
 
@@ -121,6 +122,7 @@ int box_run(int width, int height, int text_x, int text_y, int step, const BoxSt
       popup_back_drop(back);
       return change;
     }
+    f_os_wait_tim(0);
   }
 }
 

@@ -73,8 +73,7 @@ void popup_button_frame(int popup_x, int popup_y, int pressed, const PopupButton
 // Waits until the pieces may be taken again after the last restore.
 void back_pieces_rest() {
   if (back_restore_clock == 0) return;
-  while (f_clock() - back_restore_clock < kBackPieceRestTicks) {
-  }
+  while (f_clock() - back_restore_clock < kBackPieceRestTicks) f_os_wait_tim(0);
 }
 
 }  // namespace
@@ -180,7 +179,10 @@ int popup_button_hit(int popup_x, int popup_y, int count, const PopupButton* but
 
 void touch_release_wait() {
   TouchPoint p = {};
-  while (read_touch(&p, 0) != 0) mdi_touch_signal(1);
+  while (read_touch(&p, 0) != 0) {
+    mdi_touch_signal(1);
+    f_os_wait_tim(0);
+  }
   touch_feedback_off();
 }
 

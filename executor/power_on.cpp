@@ -374,13 +374,13 @@ void languages_load() {
   if (switched == -1) fatal("LANGUAGE FILE read error.\n");
 }
 
-// Waits, without pause, until another task reports the battery-backed memory
-// usable, then checks its layout signature.
+// Waits until another task reports the battery-backed memory usable, then
+// checks its layout signature.
 void battery_memory_open() {
   startup_trace("WAIT      drmReqInitSram==TRUE\n");
   while (drmReqInitSram != 1) {
     trace_task3("\r");
-    f_clock();  // lets the platform's time move while the loop polls
+    f_os_wait_tim(0);
   }
   startup_trace("\n");
   startup_trace("\n");
@@ -667,6 +667,7 @@ int InitCtrlFunction() {
       return 0;
     }
     if (f_clock() - start > kBack1WaitTicks) return -2;
+    f_os_wait_tim(0);
   }
 }
 

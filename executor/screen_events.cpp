@@ -124,8 +124,7 @@ bool filter_holds(std::int32_t filter, std::int32_t value) {
 
 void focus_word_wait() {
   if (fw.done_tick == 0) return;
-  while (f_clock() - fw.done_tick <= kFocusWordSpacing) {
-  }
+  while (f_clock() - fw.done_tick <= kFocusWordSpacing) f_os_wait_tim(0);
 }
 
 void focus_word_select(const char* group) {

@@ -22,11 +22,6 @@ void member_file_name(char* out, const char* screen, const char* extension);
 // The member position being set up or refreshed, -1 otherwise.
 extern std::int16_t setup_member_pos;
 
-// Bits of the sub-screen exchange flags of the operation loop: the old screen
-// is to be left at the next release; the focus went to the new sub-screen.
-constexpr std::uint8_t kSubScrnLeaveOld = 0x01;
-constexpr std::uint8_t kSubScrnFocusMoved = 0x02;
-
 // Loads the ".mcd" member of op_scrn and brings its live parts up: 0, or -1
 // after printing why.
 int scrn_mcd_load(const char* member);
@@ -39,10 +34,5 @@ int scrn_files_load(const char* screen, int position);
 // Loads and draws every member of a group (their ".def" members are loaded
 // beforehand by the group run): 0 or -1.
 int _setup(const char* group);
-// Exchanges the members of positions 1 to n - 1 whose name slot in the
-// request is not empty; sets kSubScrnFocusMoved in *flags when the focus
-// followed: 0 or -1.
-int sub_scrn_change(const char* group, std::int16_t n, AutoChgRequest* request,
-                    std::uint8_t* flags);
 
 #endif

@@ -507,6 +507,7 @@ PassEnd pass_steps(LoopRun& run) {
   run.list_key = 0;
   run.list_changed = false;
   run.key = 0;
+  run.ends = false;
   run.action_done = false;
   if (autochg_applied == 0) {
     loop_state_input(run);
@@ -538,7 +539,7 @@ PassEnd pass_steps(LoopRun& run) {
     tsw_mdi_key = 0;
   }
   if (run.key != 0) {
-    if (!key_code_dispatch(run)) return PassEnd::kNext;
+    if (!key_code_dispatch(run)) return run.ends ? PassEnd::kEndRun : PassEnd::kNext;
   } else {
     idle_pass_end(run);
   }
@@ -565,13 +566,14 @@ PassEnd pass_run(LoopRun& run) {
 
 // ---- end of the loop and of the run ----
 
+// Closes the popup on top, the group this run shows: what its own window
+// covered comes back.
 void top_popup_close(const char* group) {
-  (void)group;
   if (PopUpCntr <= 0) return;
   if ((popup_focus_levels & PopUpCntr) != 0) {
     popup_focus_levels = static_cast<std::int16_t>(popup_focus_levels & ~PopUpCntr);
   }
-  popup_close_top(base_grp_name);
+  popup_close_top(group);
 }
 
 void loop_end(LoopRun& run) {

@@ -64,6 +64,7 @@ struct LoopRun {
   std::int16_t list_key;  // the list key the touch carries in list-box key mode
   bool list_changed;      // the list box moved or changed its selection
   std::int16_t key;  // key or switch code of the pass
+  bool ends;         // the run ends with this pass (func_top names the next group)
   bool action_done;
   std::uint8_t action_type;
   MomentaryRelease momentary;
@@ -74,7 +75,8 @@ extern char grp_request[kGroupNameSize];
 
 // The three dispatches of the pass. touch_dispatch answers false when no
 // switch lies under the touch (the pass then skips the key-code dispatch);
-// key_code_dispatch false when the pass ends there.
+// key_code_dispatch false when the pass ends there (and with it the run when
+// the action set ends).
 bool touch_dispatch(LoopRun& run);
 void release_dispatch(LoopRun& run);
 bool key_code_dispatch(LoopRun& run);

@@ -64,14 +64,7 @@ void focus_pass_end() {
 
 }  // namespace
 
-void scrn_refresh() {
-  const std::int32_t s = op_scrn;
-  noact_scrn_read(s);
-  if (cur_field_attr_list()->count > 0) field_attr_update(cur_field_attr_list());
-  if (cur_field_str_list()->count > 0) field_str_update(cur_field_str_list());
-  redraw_changed_parts(redraw_all_parts, s, ScreenList[s].field_ctx);
-  DispPartsList* parts = get_disp_parts_list(s);
-  if (parts->count > 0) update_touch_parts(parts, get_disp_parts_edge(s));
+void refresh_value_parts() {
   refresh_data_fields();
   refresh_graphs(0);
   refresh_meters(0);
@@ -80,6 +73,17 @@ void scrn_refresh() {
   combo_refresh();
   refresh_bar_charts(0);
   refresh_pie_charts(0);
+}
+
+void scrn_refresh() {
+  const std::int32_t s = op_scrn;
+  noact_scrn_read(s);
+  if (cur_field_attr_list()->count > 0) field_attr_update(cur_field_attr_list());
+  if (cur_field_str_list()->count > 0) field_str_update(cur_field_str_list());
+  redraw_changed_parts(redraw_all_parts, s, ScreenList[s].field_ctx);
+  DispPartsList* parts = get_disp_parts_list(s);
+  if (parts->count > 0) update_touch_parts(parts, get_disp_parts_edge(s));
+  refresh_value_parts();
   if (sw_time[s] != kClockNone) {
     ScreenTblRow* row = get_screen_tbl(s);
     clock_part_refresh(0, row);

@@ -14,6 +14,10 @@ constexpr std::uint32_t kTextReadWindowTicks = 250;
 // The member position being set up or refreshed; -1 outside.
 extern std::int16_t setup_member_pos;
 
+// Refreshes the value parts of the screen op_scrn in their order: data
+// fields, graphs, meters, line charts, list and combo boxes, bar and pie
+// charts.
+void refresh_value_parts();
 // Refreshes the screen op_scrn once (its lists selected).
 void scrn_refresh();
 // scrn_refresh of every member of the group, then touch_poll_finish.

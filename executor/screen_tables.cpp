@@ -379,9 +379,15 @@ int popup_close_top(const char* popup_name) {
 }
 
 void popups_close_all() {
+  // Each level's screens are operated in turn to be left; the screen
+  // operated before is operated again afterwards, with its lists while it
+  // still has them, so that no caller goes on with a released screen.
+  const std::int32_t operated = op_scrn;
   for (int level = 0; level < kPopupLevels; ++level) level_close(level);
   PopUpCntr = 0;
   popup_focus_levels = 0;
+  op_scrn = operated;
+  if (valid_screen(operated) && ScreenFlg[operated] == 1) scrn_lists_select(operated);
 }
 
 void scrn_leave() {

@@ -556,6 +556,7 @@ bool switch_action(LoopRun& run, int index) {
         copy_text(grp_request, sizeof grp_request, base_grp_name);
         func_top = grp_request;
         run.exit = 0;
+        run.ends = true;
         run.action_done = true;
         run.action_type = sw.type;
         return false;
@@ -788,8 +789,10 @@ bool key_code_dispatch(LoopRun& run) {
   }
   const int index = tsw_find_by_key(code);
   if (index >= tsw_cur_switch_count()) return true;
-  if (!switch_action(run, index)) return false;
+  // The action may operate other screens on the way (a screen call leaves
+  // the popup levels under it): the switch's type is taken before.
   const std::uint8_t type = tsw_cur_switches()[index].type;
+  if (!switch_action(run, index)) return false;
   if (type != kTswScreenCall7 && type != kTswDataInput && type != kTswDataInputNoLabel &&
       type != kTswComboBox) {
     touch_poll.mode = kTouchPollIdle;

@@ -592,7 +592,7 @@ int draw_part_state(int draw, int state, DispPartRec* part, int /*value*/, const
 }
 
 int field_highlight(DispPartRec* part, int on) {
-  FieldCtx* ctx = get_cur_field_ctx();
+  const FieldCtx* ctx = operated_field_ctx();
   if (ctx == nullptr || ctx->fields == nullptr || part->option2 < 0) return 0;
   DataField* f = ctx->fields;
   for (int i = 0; i < part->option2; ++i, ++f) {

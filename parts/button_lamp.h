@@ -53,8 +53,9 @@ int draw_part_with_texts(int draw, int state, DispPartRec* part, int value, cons
 // it; 0.
 int draw_part_state(int draw, int state, DispPartRec* part, int value, const PartPos* pos,
                     const char* text1, const char* text2, int color1, int color2);
-// Gives the part's linked data field the part's highlight colours (on 1) or
-// its own colours back (on 0): 1 when the field's colours changed, else 0.
+// Gives the part's linked data field (a field of the operated screen) the
+// part's highlight colours (on 1) or its own colours back (on 0): 1 when the
+// field's colours changed, else 0.
 int field_highlight(DispPartRec* part, int on);
 // Forces a drawing of every part sharing the interlock or group signal of
 // part when its interlock changed the state its edge records.

@@ -488,7 +488,8 @@ int fill_triangle_cmd(void* argument) {
 
 int field_colour_cmd(void* argument) {
   const CrtFieldColor& rec = row_of(argument).field_color;
-  DataField* fields = load_field_ctx != nullptr ? load_field_ctx->fields : nullptr;
+  const FieldCtx* ctx = operated_field_ctx();
+  DataField* fields = ctx != nullptr ? ctx->fields : nullptr;
   if (fields == nullptr || rec.index < 0 || rec.index >= field_count(fields)) return 0;
   DataField& f = fields[rec.index];
   const bool by_set = rec.by_set != 0;

@@ -13,7 +13,9 @@
 //    the clock by one tick;
 //  - a wait on a taken semaphore jumps from event to event until the
 //    semaphore is free; with no event left the run stops with
-//    "deadlock: task N waits on semaphore S".
+//    "deadlock: task N waits on semaphore S";
+//  - a lockstep task 1 that makes 2^20 calls without the clock moving spins
+//    without a wait: the run stops the same way, with "stuck: ...".
 // Every f_ call is a sync point: events due at the current tick run there (in
 // the order they were scheduled), then the driver's stop condition is checked.
 #ifndef TOVI_SIM_H
@@ -90,7 +92,8 @@ void start_task(int task, std::function<void()> entry);
 enum class RunStatus {
   kConditionHeld,   // the condition held at a sync point
   kBudgetExceeded,  // max_ticks passed before the condition held
-  kDeadlock,        // task 1 waits on a semaphore no event can release
+  kDeadlock,        // task 1 waits on a semaphore no event can release, or
+                    // spins without letting the clock move
   kTaskEnded,       // task 1 returned from its entry (time still moves)
 };
 

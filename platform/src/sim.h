@@ -54,6 +54,9 @@ enum class CallKind {
 };
 
 constexpr int kPollsPerTick = 64;
+// A lockstep task 1 that makes this many platform calls without the clock
+// moving spins without a wait: the run stops as stuck.
+constexpr std::uint64_t kStuckCalls = std::uint64_t{1} << 20;
 constexpr std::int64_t kTicksPerSecond = 125;
 constexpr std::size_t kCallRingSize = 32;
 constexpr int kMaxTask = 6;
@@ -113,6 +116,7 @@ class Sim {
   std::uint32_t clock = tovi_sim::kDefaultStartTick;
   std::uint64_t elapsed = 0;
   int polls = 0;
+  std::uint64_t calls_this_tick = 0;  // platform calls since the clock last moved
   std::int64_t epoch = 0;
 
   struct Event {

@@ -16,6 +16,7 @@
 #include "executor/touch_switches.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -303,21 +304,9 @@ TEST_F(ScreenLoopTest, AListBoxRowIsChosenByATapAndThePagesTurnWithTheKeys) {
 
 // The zero-tick waits of task 1 per tick over the next ticks ticks.
 std::map<std::uint32_t, int> waits_per_tick(std::uint32_t ticks) {
-  auto waits = std::make_shared<std::map<std::uint32_t, int>>();
-  auto last = std::make_shared<std::string>();
-  const auto watch = [waits, last] {
-    const std::vector<std::string> calls = tovi_sim::last_calls();
-    if (!calls.empty() && calls.back() != *last) {
-      *last = calls.back();
-      const std::size_t blank = last->find(' ');
-      if (last->substr(blank + 1) == "f_os_wait_tim") {
-        ++(*waits)[static_cast<std::uint32_t>(std::stoul(last->substr(0, blank)))];
-      }
-    }
-    return false;
-  };
-  EXPECT_EQ(tovi_sim::run_until(watch, ticks), RunStatus::kBudgetExceeded);
-  return *waits;
+  const qvtest::WaitWatch w = qvtest::watch_waits(ticks);
+  EXPECT_EQ(w.status, RunStatus::kBudgetExceeded);
+  return w.waits;
 }
 
 void expect_one_wait_a_tick(std::uint32_t ticks) {
@@ -343,6 +332,39 @@ TEST_F(ScreenLoopTest, EveryPassYieldsOnceWithAZeroTickWait) {
     tovi_sim::touch(600, 10);
     expect_one_wait_a_tick(50);
     EXPECT_EQ(switch_writes(), std::vector<Write>{});
+  });
+}
+
+// ---- an alternate switch without a watch index ----
+
+// An alternate switch with two action blocks (on: R106.0, off: R106.1) but
+// no watch index.
+constexpr char kUnwatchedDef[] =
+    "QV2 0\n1 0 0\nD1 MAIN\nD2 MAINDATA\n"
+    "K1 1 2 NULL 0 PC_BR[106] 0 1 PC_BR[106] 1 1 -1 160 400 279 459 -1\n";
+
+class UnwatchedSwitchLoopTest : public ScreenLoopTest {
+ protected:
+  void SetUp() override {
+    ScreenLoopFixture::SetUp();
+    load_screens(kPmcInfo, kScreenInf, {{"MAIN", kUnwatchedDef}, {"SETUP", kSetupDef}});
+    tovi_sim::pmc_clear_write_log();
+  }
+};
+
+// The switch's state never changes: every tap runs its off block.
+TEST_F(UnwatchedSwitchLoopTest, AnAlternateSwitchWithoutAWatchIndexKeepsItsState) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tap(200, 430);
+    tap(200, 430);
+    EXPECT_EQ(tsw_switches(scrn_name_index("MAIN"))[0].state, 0);
+    EXPECT_EQ(switch_writes(), (std::vector<Write>{{106, 0x02}}));
+    EXPECT_FALSE(bit(106, 0));
+    EXPECT_TRUE(bit(106, 1));
+    EXPECT_EQ(*exit, -100);
   });
 }
 

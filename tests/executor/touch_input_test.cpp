@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
@@ -221,6 +223,28 @@ TEST_F(KeySlotTest, PressedStatesFollowTheKindOfTheSwitch) {
   EXPECT_EQ(watch_[1], 1);
   radio_watch_clear(&sw[1]);
   EXPECT_EQ(watch_[1], 0);
+}
+
+// A switch without a watch index is left alone by the toggle: neither its
+// state nor any watch byte changes, whatever its kind.
+TEST_F(KeySlotTest, ASwitchWithoutAWatchIndexIsLeftAlone) {
+  TouchSwitch* sw = tsw_cur_switches();
+  swwatch_init(sw, tsw_cur_switch_count());
+  const std::vector<std::uint8_t> before(std::begin(watch_), std::end(watch_));
+  for (const std::int16_t kind : {kTswMomentary, kTswAlternateTwo, kTswAlternateOne}) {
+    for (const std::int16_t state : {0, 1}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " state " + std::to_string(state));
+      sw[0].watch = -1;
+      sw[0].kind = kind;
+      sw[0].state = state;
+      tsw_toggle(&sw[0]);
+      EXPECT_EQ(sw[0].state, state);
+      pressed_switch = 0;
+      tsw_toggle_pressed(sw);
+      EXPECT_EQ(sw[0].state, state);
+      EXPECT_EQ(std::vector<std::uint8_t>(std::begin(watch_), std::end(watch_)), before);
+    }
+  }
 }
 
 }  // namespace

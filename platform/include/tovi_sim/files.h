@@ -77,6 +77,8 @@ bool read_drive_file(char drive, const std::string& name, std::string* content,
                      std::size_t max_bytes = 16u << 20);
 // Puts a file on the card as an operator would (no write protection, no space
 // limit), making missing folders on the way; false with a reason otherwise.
+// The file is written under a unique temporary name in its folder and renamed
+// into place: a link planted at the name is replaced, never written through.
 bool write_drive_file(char drive, const std::string& name, const std::string& content,
                       std::string* error);
 
