@@ -147,20 +147,26 @@ class ConsolePrinter {
     print(std::string_view(pending_).substr(0, cut));
     pending_.erase(0, cut);
   }
+  // Prints what is left; a last line without its line feed gets one, so that
+  // the host's own lines start on a line of their own.
   void finish() {
     print(pending_);
     pending_.clear();
+    if (last_ != '\n' && last_ != 0) print("\n");
   }
 
  private:
   static constexpr std::size_t kMaxPending = 64 * 1024;
-  static void print(std::string_view text) {
+  void print(std::string_view text) {
     if (text.empty()) return;
     const std::string shown = tovi_sim::console_shown(text);
+    if (shown.empty()) return;
     std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
+    last_ = shown.back();
   }
   std::string pending_;
+  char last_ = 0;  // the last character printed, 0 before any
 };
 
 // console.txt in the --out folder: the whole console text, written as it

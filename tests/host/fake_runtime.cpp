@@ -112,7 +112,7 @@ void warning_screen() {
 }
 
 // Full-width "OK" of the error box, a Latin-1 text, a console line in
-// Shift-JIS between escapes.
+// Shift-JIS between escapes, and a last line without its line feed.
 void shift_jis_texts() {
   f__setvideomode(TOVI_VIDEO_GRAPHICS);
   f_gr_dispstr("\x82\x6e\x82\x6a", 100, 200, 7, 0);
@@ -120,6 +120,7 @@ void shift_jis_texts() {
   f_gr_dispstr("K\xC4\tL", 100, 220, 7, static_cast<std::int16_t>(0x8000));
   f_crt_setmode(0xF000);
   f_printf("\x1b[>5h\x1b[31m\x83\x65\x83\x58\x83\x67\x1b[0m done\n");
+  f_printf("\x1b[>5hwaiting");
 }
 
 void count_power_on() {

@@ -378,6 +378,9 @@ TEST_F(QuvaneSim, ShiftJisTextsAreUtf8InTheLogsOnStdoutAndForExpectations) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(has_line(r.out, "\u30C6\u30B9\u30C8 done")) << r.out;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  // The last line, unfinished, ends on stdout before the host's own lines.
+  EXPECT_TRUE(r.out.ends_with(" done\nwaiting\n")) << r.out;
+  EXPECT_TRUE(slurp(out() / "console.txt").ends_with(" done\n\x1b[>5hwaiting"));
   EXPECT_NE(
       slurp(out() / "console.txt").find("\x1b[>5h\x1b[31m\x83\x65\x83\x58\x83\x67\x1b[0m done\n"),
       std::string::npos);
