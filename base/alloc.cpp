@@ -2,8 +2,8 @@
 // check for a pending fatal script error.
 #include "base/alloc.h"
 
+#include "base/executor_services.h"
 #include "base/script_status.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "base/container_index.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/sram.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 char ZelDatFile[16] = "QVF0QVDT.MEM";

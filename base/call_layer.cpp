@@ -252,11 +252,24 @@ int call_pmc_wrpmcrng(int length, void* block) {
   return rc;
 }
 
+int call_pmc_rdpmcinfo(int type, PmcInfoList* list) {
+  *list = PmcInfoList{};
+  const int unit = pmc_unit_of(type);
+  PmcUnitScope scope(unit);
+  if (scope.code() != 0) return scope.code();
+  const int rc = f_pmc_rdpmcinfo(s16(unit != 0 ? type % kPmcUnitFactor : type), list);
+  scope.restore();
+  if (list->count < 0) list->count = 0;
+  if (list->count > kPmcInfoRowsMax) list->count = kPmcInfoRowsMax;
+  return rc;
+}
+
 int rdparam_retry(int number, int axis, int length, void* rec) {
   const std::uint32_t start = f_clock();
   for (;;) {
     const int rc = call_cnc_rdparam(number, axis, length, rec);
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
+    f_os_wait_tim(0);
   }
 }
 
@@ -401,6 +414,7 @@ int call_crt_cncscrn(std::int32_t code) {
       result = 1;
       break;
     }
+    f_os_wait_tim(0);
   }
   f_os_wait_tim(kCncScreenSettleTicks);
   return result;

@@ -47,6 +47,23 @@ struct PmcBlock {
   std::uint8_t data[N];
 };
 
+// ---- PMC area list ------------------------------------------------------------------
+// The platform's area list (f_pmc_rdpmcinfo): a count, then rows {area
+// letter, attribute, first and last byte address}.
+struct PmcInfoRow {
+  char letter;
+  std::uint8_t attr;  // bit 7: not written through the image
+  std::uint16_t first;
+  std::uint16_t last;
+};
+static_assert(sizeof(PmcInfoRow) == 6);
+constexpr int kPmcInfoRowsMax = 207;
+struct PmcInfoList {
+  std::int16_t count;
+  PmcInfoRow rows[kPmcInfoRowsMax];
+};
+static_assert(offsetof(PmcInfoList, rows) == 2);
+
 // ---- macro values ------------------------------------------------------------------
 // A macro value pair means value x 10^-decimals; {0, -1} is vacant and
 // corresponds to the double whose 64 bits are all set.
@@ -153,6 +170,10 @@ int call_cnc_rdexecprog(int* length, int* block_number, char* text);
 // the block's type as it was.
 int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block);
 int call_pmc_wrpmcrng(int length, void* block);
+// The platform's list of the area of an address type (0..13, with the PMC
+// unit as thousands, selected as for the transfers): the platform's code, or
+// the unit selection's; the row count is kept to 0..kPmcInfoRowsMax.
+int call_pmc_rdpmcinfo(int type, PmcInfoList* list);
 // call_cnc_rdparam repeated without pause while it answers -1 (busy) and no
 // more than 125 ticks have passed since the first try; the last result.
 int rdparam_retry(int number, int axis, int length, void* rec);

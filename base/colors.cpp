@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-#include "base/upper_services.h"
+#include "base/executor_services.h"
+
 
 std::uint32_t screen_palette[256] = {};
 

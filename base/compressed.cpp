@@ -1,5 +1,5 @@
 // compressed.cpp - compressed members and compressed bitmaps of the screen-data container.
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
 // crt_charts.cpp - the graph, meter and chart records of a ".crt" member.
-#include "base/crt_charts.h"
+#include "base/crt_charts_internal.h"
 
 #include "base/alloc.h"
-#include "base/crt_fields.h"
+#include "base/crt_fields_internal.h"
 #include "base/crt_scan_internal.h"
 #include "tovi.h"
 
@@ -75,6 +75,13 @@ void chart_item_scan(const char* line, ChartItem* item) {
   crt_scan(crt_record_values(line, 3), &item->value1, &item->value2, &item->value3, &item->value4);
 }
 
+// The items of a bar chart with their value arrays.
+void bar_items_free(BarChartRec* c) {
+  for (int k = 0; c->items != nullptr && k < c->item_count; ++k) f_free(c->items[k].values);
+  f_free(c->items);
+  c->items = nullptr;
+}
+
 ChartItem* chart_items(std::int16_t count) {
   return count > 0 ? static_cast<ChartItem*>(
                          checked_calloc(static_cast<std::size_t>(count), sizeof(ChartItem)))
@@ -137,6 +144,8 @@ int crt_read_gc(const char* line, LineChartRec* c) {
 
 int crt_read_bc(const char* line, BarChartRec* c) {
   if (c == nullptr) return -1;
+  // A chart read before the last one had all its items takes its place.
+  bar_items_free(c);
   crt_scan(crt_record_values(line, 3), &c->values[0], &c->values[1], &c->values[2], &c->values[4],
            &c->values[3], &c->value6, &c->value7, scan_word(c->source), &c->values9_16[0],
            &c->values9_16[1], &c->values9_16[2], &c->values9_16[3], &c->values9_16[4],
@@ -186,13 +195,7 @@ void crt_charts_free(LineChartRec* lines, int line_count, BarChartRec* bars, int
     f_free(lines[i].series);
     lines[i].series = nullptr;
   }
-  for (int i = 0; bars != nullptr && i < bar_count; ++i) {
-    for (int k = 0; bars[i].items != nullptr && k < bars[i].item_count; ++k) {
-      f_free(bars[i].items[k].values);
-    }
-    f_free(bars[i].items);
-    bars[i].items = nullptr;
-  }
+  for (int i = 0; bars != nullptr && i < bar_count; ++i) bar_items_free(&bars[i]);
   for (int i = 0; pies != nullptr && i < pie_count; ++i) {
     f_free(pies[i].items);
     pies[i].items = nullptr;

@@ -1,5 +1,5 @@
 // crt_fields.cpp - the data-field records of a ".crt" member.
-#include "base/crt_fields.h"
+#include "base/crt_fields_internal.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "base/crt_scan_internal.h"
+#include "base/datafunc_services.h"
 #include "base/error_box.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/parts_services.h"
 #include "base/sram.h"
-#include "datafunc/call_text.h"
-#include "datafunc/field_calls.h"
-#include "datafunc/var_names.h"
-#include "parts/text_cells.h"
 
 namespace {
 
@@ -236,39 +234,6 @@ void keyin_fill(KeyInFieldRec* k, const DataField* f, const char* word, int numb
   k->field = field;
 }
 
-// Reads the value of a rebuilt reader call and scales it to the field.
-std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
-                            std::int16_t decimals, int error) {
-  DataField* f = r->field;
-  if (f == nullptr) return value;
-  if (error != 0) {
-    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
-    return value;
-  }
-  const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
-  double v = value;
-  if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
-    if (decimals == -1 && value == 0) {
-      decimals = 0;
-      if (blank_unset) f->attr |= kAttrBlankUnset;
-    }
-    const int places = f->decimals == -1 ? 0 : f->decimals;
-    v = value * std::pow(10.0, places - decimals);
-  }
-  std::int32_t result;
-  if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
-    result = kFieldValueMax;
-    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
-  } else {
-    result = static_cast<std::int32_t>(v);
-    if ((f->attr2 & kAttr2ReadFailed) != 0) {
-      f->attr2 = u8((f->attr2 & ~kAttr2ReadFailed) | kAttr2Redraw);
-    }
-  }
-  if (f->decimals != -1) f->decimals = decimals;
-  return result;
-}
-
 }  // namespace
 
 std::int16_t msg_char_kind(std::int16_t kind, const MsgKindTable* table) {
@@ -436,6 +401,9 @@ int crt_read_fi(const char* line, const CrtFieldRows& rows, KeyInFieldRec* keyin
   FieldPlace place;
   if (field_common(f, v, kinds, 0, &place) != 0 || !field_text_buffer(f, v.name)) return -1;
   keyin_fill(keyin, f, word, number, option, msg_char_kind(kind2, kinds), f);
+  // Keyed text is shown where the field is (the record gives no second place).
+  keyin->x = f->x;
+  keyin->y = f->y;
   keyin->index = -1;
   field_finish(rows, v.name);
   return 0;
@@ -546,6 +514,37 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   field_key_link(link, f, v);
   field_finish(rows, kPmcStringName);
   return 0;
+}
+
+std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+                            std::int16_t decimals, int error) {
+  DataField* f = r->field;
+  if (f == nullptr) return value;
+  if (error != 0) {
+    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
+    return value;
+  }
+  const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
+  double v = value;
+  if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
+    if (decimals == -1 && value == 0) {
+      decimals = 0;
+      if (blank_unset) f->attr |= kAttrBlankUnset;
+    }
+    const int places = f->decimals == -1 ? 0 : f->decimals;
+    v = value * std::pow(10.0, places - decimals);
+  }
+  std::int32_t result;
+  if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
+    result = kFieldValueMax;
+    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
+  } else {
+    result = static_cast<std::int32_t>(v);
+    if ((f->attr2 & kAttr2ReadFailed) != 0) {
+      f->attr2 = u8((f->attr2 & ~kAttr2ReadFailed) | kAttr2Redraw);
+    }
+  }
+  return result;
 }
 
 QvResult FKfunc(void* args, int /*second*/) {

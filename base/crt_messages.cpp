@@ -1,18 +1,18 @@
 // crt_messages.cpp - the message records of a ".crt" member.
-#include "base/crt_messages.h"
+#include "base/crt_messages_internal.h"
 
 #include <cstring>
 
 #include "base/crt_scan_internal.h"
+#include "base/datafunc_services.h"
 #include "base/drive_files.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/log_tables.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
-#include "parts/date_texts.h"
-#include "parts/text_cells.h"
 
 namespace {
 
@@ -133,6 +133,86 @@ void fl_clear_state(FlListRow* list) {
   std::memset(list->slot_used, 0, sizeof list->slot_used);
   std::memset(list->slot_time, 0, sizeof list->slot_time);
   list->on_mask = 0;
+}
+
+// ---- message texts and flowing lists ----
+
+// The values of an FT record in the order of its format (the file names
+// and the symbol name go straight into their rows).
+struct FtValues {
+  std::int16_t kind = 0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::uint16_t size = 0;
+  std::uint16_t back_color = 0;
+  std::uint16_t source_kind = 0;
+  std::uint32_t number = 0;
+  std::uint16_t value10 = 0;
+  std::int16_t value11 = 0;
+  std::uint16_t value12 = 0;
+  std::int16_t values13_15[3] = {};
+  std::int16_t box_width = 0;
+  std::int16_t box_height = 0;
+  std::uint16_t value18 = 0;
+  std::int16_t value19 = 0;
+  std::uint16_t value20 = 0;
+  char action[kCrtRecordLine] = {};
+  std::uint16_t second_value = 0;
+  char highlight[kCrtRecordLine] = {};
+  std::int16_t value1 = 0;
+  std::int16_t value2 = 0;
+  std::uint16_t value26 = 0;
+  std::uint16_t value27 = 0;
+  std::int16_t value28 = 0;
+  std::int16_t value29 = 0;
+  // The three values after the first thirty, in data of the long form.
+  std::int16_t part_number = 0;
+  char enable[kCrtRecordLine] = {};
+  std::int16_t enable_bit = -1;
+};
+
+void ft_scan(const char* line, FtValues* v, FtFileRow* file, FtSymbolRow* symbol) {
+  crt_scan(crt_record_values(line, 3), &v->kind, &v->x, &v->y, &v->size, &v->back_color,
+           scan_word(file->name), scan_word(file->name2), &v->source_kind, &v->number,
+           &v->value10, &v->value11, &v->value12, &v->values13_15[0], &v->values13_15[1],
+           &v->values13_15[2], &v->box_width, &v->box_height, &v->value18, &v->value19,
+           &v->value20, scan_word(v->action), &v->second_value, scan_word(v->highlight),
+           &v->value1, &v->value2, &v->value26, &v->value27, &v->value28, &v->value29,
+           scan_word(symbol->symbol_name));
+  if (!data_has_long_ft()) return;
+  LineScan s(crt_record_values(line, 3));
+  for (int i = 0; i < 30; ++i) s.word(nullptr, 0);
+  s.number_narrowed(&v->part_number);
+  s.word(v->enable, sizeof v->enable);
+  s.number_narrowed(&v->enable_bit);
+}
+
+// The values of an FL record that are not kept as they stand (those go
+// straight into the parameter row and the list).
+struct FlValues {
+  std::int16_t kind = 0;
+  std::uint16_t back_color = 0;
+  std::uint16_t source_kind = 0;
+  std::int16_t pmc[4] = {};
+  std::uint16_t entries = 0;
+  std::int16_t value14 = 0;
+  std::int16_t value17 = 0;
+  std::int16_t value20 = 0;
+  std::uint16_t value21 = 0;
+  std::int16_t value22 = 0;
+  std::uint16_t time_color = 0;
+  std::uint16_t time_back_color = 0;
+  char enable[kCrtRecordLine] = {};
+  std::int16_t enable_bit = -1;
+};
+
+void fl_scan(const char* line, FlValues* v, FlParamRow* fl, FlListRow* list) {
+  crt_scan(crt_record_values(line, 3), &v->kind, &fl->x, &fl->y, &fl->width, &fl->height,
+           &v->back_color, &v->source_kind, &v->pmc[0], &fl->value9, &v->entries, &fl->value11,
+           &v->pmc[1], &fl->value13, &v->value14, &v->pmc[2], &fl->value16, &v->value17,
+           &v->pmc[3], &fl->value19, &v->value20, &v->value21, &v->value22,
+           scan_word(list->time_format), &v->time_color, &v->time_back_color,
+           scan_word(v->enable), &v->enable_bit);
 }
 
 // ---- message histories ----
@@ -331,161 +411,105 @@ void hist_field(DataField* f, int kind, int back_color, int x, int y) {
 
 int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
                 const MsgKindTable* kinds) {
-  std::int16_t kind = 0;
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  std::uint16_t size = 0;
-  std::uint16_t back_color = 0;
-  std::uint16_t source_kind = 0;
-  std::uint32_t number = 0;
-  std::uint16_t value10 = 0;
-  std::int16_t value11 = 0;
-  std::uint16_t value12 = 0;
-  std::int16_t values13_15[3] = {};
-  std::int16_t box_width = 0;
-  std::int16_t box_height = 0;
-  std::uint16_t value18 = 0;
-  std::int16_t value19 = 0;
-  std::uint16_t value20 = 0;
-  char action[kCrtRecordLine] = {};
-  std::uint16_t second_value = 0;
-  char highlight[kCrtRecordLine] = {};
-  std::int16_t value1 = 0;
-  std::int16_t value2 = 0;
-  std::uint16_t value26 = 0;
-  std::uint16_t value27 = 0;
-  std::int16_t value28 = 0;
-  std::int16_t value29 = 0;
-  char enable[kCrtRecordLine] = {};
-  std::int16_t part_number = 0;
-  std::int16_t enable_bit = -1;
   FtFileRow* file = ft_rows->file;
   FtSymbolRow* symbol = ft_rows->symbol;
-  crt_scan(crt_record_values(line, 3), &kind, &x, &y, &size, &back_color, scan_word(file->name),
-           scan_word(file->name2), &source_kind, &number, &value10, &value11, &value12,
-           &values13_15[0], &values13_15[1], &values13_15[2], &box_width, &box_height, &value18,
-           &value19, &value20, scan_word(action), &second_value, scan_word(highlight), &value1,
-           &value2, &value26, &value27, &value28, &value29, scan_word(symbol->symbol_name));
-  if (data_has_long_ft()) {
-    // The three values after the first thirty.
-    LineScan s(crt_record_values(line, 3));
-    for (int i = 0; i < 30; ++i) s.word(nullptr, 0);
-    s.number_narrowed(&part_number);
-    s.word(enable, sizeof enable);
-    s.number_narrowed(&enable_bit);
-  }
+  FtValues v;
+  ft_scan(line, &v, file, symbol);
   FtParamRow* ft = ft_rows->ft;
   DataField* f = rows.field;
   message_field(f, find_qvfunc_noflag(kTxtMsgName));
-  f->char_kind = msg_char_kind(kind, kinds);
-  f->x = x;
-  f->y = y;
-  f->size = u8(size);
-  f->back_color = u8(back_color);
+  f->char_kind = msg_char_kind(v.kind, kinds);
+  f->x = v.x;
+  f->y = v.y;
+  f->size = u8(v.size);
+  f->back_color = u8(v.back_color);
   f->saved_back_color = 0xFFFF;
   message_field_unshown(f);
-  field_enable_signal(&f->enable, enable, enable_bit);
+  field_enable_signal(&f->enable, v.enable, v.enable_bit);
   file->shown = -1;
   ft->file = file;
-  ft->number = static_cast<std::int32_t>(number);
-  ft->values10[0] = i16(value10);
-  ft->values10[1] = value11;
-  ft->values10[2] = i16(value12);
-  std::memcpy(&ft->values10[3], values13_15, sizeof values13_15);
-  ft->source_kind = source_kind;
+  ft->number = static_cast<std::int32_t>(v.number);
+  ft->values10[0] = i16(v.value10);
+  ft->values10[1] = v.value11;
+  ft->values10[2] = i16(v.value12);
+  std::memcpy(&ft->values10[3], v.values13_15, sizeof v.values13_15);
+  ft->source_kind = v.source_kind;
   ft->char_kind = f->char_kind;
-  ft->box_width = box_width;
-  ft->box_height = box_height;
+  ft->box_width = v.box_width;
+  ft->box_height = v.box_height;
   ft->field = f;
-  ft->x = x;
-  ft->y = y;
-  ft->size = u8(size);
-  ft->value18 = u8(value18);
-  ft->value20 = u8(value20);
-  ft->second_value = u8(second_value);
-  ft->value1 = value1;
-  ft->value2 = value2;
-  ft->part_number = part_number;
+  ft->x = v.x;
+  ft->y = v.y;
+  ft->size = u8(v.size);
+  ft->value18 = u8(v.value18);
+  ft->value20 = u8(v.value20);
+  ft->second_value = u8(v.second_value);
+  ft->value1 = v.value1;
+  ft->value2 = v.value2;
+  ft->part_number = v.part_number;
   ft->file_flag = u8(drive_file_found('A', file->name));
   ft->symbol = symbol;
   ft->action_row = -1;
   ft->highlight_row = -1;
-  if (source_kind == kFtSourceCall) {
+  if (v.source_kind == kFtSourceCall) {
     ft->action_row = i16(
-        ft_take_call(ft_rows->actions, &ft_rows->action_count, ft_rows->action_capacity, action));
+        ft_take_call(ft_rows->actions, &ft_rows->action_count, ft_rows->action_capacity, v.action));
     if (ft->action_row < 0) return -1;
   }
-  if (second_value == 1) {
+  if (v.second_value == 1) {
     ft->highlight_row = i16(ft_take_call(ft_rows->highlights, &ft_rows->highlight_count,
-                                         ft_rows->highlight_capacity, highlight));
+                                         ft_rows->highlight_capacity, v.highlight));
     if (ft->highlight_row < 0) return -1;
   }
-  symbol->value28 = value28;
-  symbol->value29 = value29;
-  symbol->x = x;
-  symbol->y = y;
+  symbol->value28 = v.value28;
+  symbol->value29 = v.value29;
+  symbol->x = v.x;
+  symbol->y = v.y;
   symbol->char_kind = f->char_kind;
-  symbol->value19 = u8(value19);
-  symbol->value26 = u8(value26);
-  symbol->value27 = u8(value27);
-  symbol->back_color = u8(back_color);
-  symbol->char_count = second_value == 1 && value2 != 0 ? ft_char_count(ft) : 0;
+  symbol->value19 = u8(v.value19);
+  symbol->value26 = u8(v.value26);
+  symbol->value27 = u8(v.value27);
+  symbol->back_color = u8(v.back_color);
+  symbol->char_count = v.second_value == 1 && v.value2 != 0 ? ft_char_count(ft) : 0;
   message_finish(rows, kTxtMsgName);
   return 0;
 }
 
 int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlListRow* list,
                 const MsgKindTable* kinds, CrtLineReader read_line) {
-  std::int16_t kind = 0;
-  std::uint16_t back_color = 0;
-  std::uint16_t source_kind = 0;
-  std::int16_t pmc[4] = {};
-  std::uint16_t entries = 0;
-  std::int16_t value14 = 0;
-  std::int16_t value17 = 0;
-  std::int16_t value20 = 0;
-  std::uint16_t value21 = 0;
-  std::int16_t value22 = 0;
-  std::uint16_t time_color = 0;
-  std::uint16_t time_back_color = 0;
-  char enable[kCrtRecordLine] = {};
-  std::int16_t enable_bit = -1;
-  crt_scan(crt_record_values(line, 3), &kind, &fl->x, &fl->y, &fl->width, &fl->height, &back_color,
-           &source_kind, &pmc[0], &fl->value9, &entries, &fl->value11, &pmc[1], &fl->value13,
-           &value14, &pmc[2], &fl->value16, &value17, &pmc[3], &fl->value19, &value20, &value21,
-           &value22, scan_word(list->time_format), &time_color, &time_back_color, scan_word(enable),
-           &enable_bit);
-  if (entries > kListEntries) return -1;
-  for (int i = 0; i < entries; ++i) {
+  FlValues v;
+  fl_scan(line, &v, fl, list);
+  if (v.entries > kListEntries) return -1;
+  for (int i = 0; i < v.entries; ++i) {
     char next[kCrtRecordLine] = {};
     if (read_line == nullptr || read_line(next, sizeof next) != 0) return -1;
     if (!fl_read_entry(next, &list->entries[i])) return -1;
   }
   DataField* f = rows.field;
   message_field(f, find_qvfunc_noflag(kFlMsgName));
-  f->char_kind = msg_char_kind(kind, kinds);
+  f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = fl->x;
   f->y = fl->y;
-  f->back_color = u8(back_color);
-  field_enable_signal(&f->enable, enable, enable_bit);
-  fl->source_kind = u8(source_kind);
-  fl->file_count = u8(entries);
-  fl->pmc_type_bits = ms_to_packed_time(pmc[0]);
+  f->back_color = u8(v.back_color);
+  field_enable_signal(&f->enable, v.enable, v.enable_bit);
+  fl->source_kind = u8(v.source_kind);
+  fl->file_count = u8(v.entries);
+  fl->pmc_type_bits = ms_to_packed_time(v.pmc[0]);
   fl->char_kind = f->char_kind;
-  fl->pmc_type_slots = ms_to_packed_time(pmc[1]);
-  fl->value14 = u8(value14);
-  fl->pmc_type_numbers = ms_to_packed_time(pmc[2]);
-  fl->value17 = u8(value17);
-  fl->pmc_type_extra = ms_to_packed_time(pmc[3]);
-  fl->value20 = u8(value20);
-  fl->value21 = u8(value21);
-  fl->value22 = u8(value22);
+  fl->pmc_type_slots = ms_to_packed_time(v.pmc[1]);
+  fl->value14 = u8(v.value14);
+  fl->pmc_type_numbers = ms_to_packed_time(v.pmc[2]);
+  fl->value17 = u8(v.value17);
+  fl->pmc_type_extra = ms_to_packed_time(v.pmc[3]);
+  fl->value20 = u8(v.value20);
+  fl->value21 = u8(v.value21);
+  fl->value22 = u8(v.value22);
   fl->field = f;
   fl->list = list;
-  list->time_color = u8(time_color);
-  list->time_back_color = u8(time_back_color);
+  list->time_color = u8(v.time_color);
+  list->time_back_color = u8(v.time_back_color);
   fl_clear_state(list);
-  if (source_kind == kFlSourceBits) {
+  if (v.source_kind == kFlSourceBits) {
     for (auto& slot : list->slots) {
       for (std::int32_t& n : slot) n = kFlSlotEmpty;
     }

@@ -9,18 +9,17 @@
 
 #include "base/alloc.h"
 #include "base/crt_records.h"
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/msgbox_areas.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
-#include "executor/screen_tables.h"
-#include "parts/part_id.h"
 #include "tovi.h"
 
 namespace {
@@ -127,9 +126,18 @@ void ctrl_num_line(const char* numbers, std::int16_t* ctrl_words) {
   for (int i = 0; i < kCrtCtrlNumWords; ++i) ctrl_words[i] = runs < kCtrlNumLeast ? 0 : v[i];
 }
 
-void radio_group_line(const char* numbers, std::int16_t* ctrl_words) {
-  ctrl_words[kRadioWordsFirst] = 0;
-  digit_runs(numbers, ctrl_words + kRadioWordsFirst, kCrtControlWords - kRadioWordsFirst);
+// The radio group numbers into the words from 4 on: false when there are
+// more than the block holds.
+bool radio_group_line(const char* numbers, std::int16_t* ctrl_words) {
+  constexpr int kRadioWords = kCrtControlWords - kRadioWordsFirst;
+  std::int16_t v[kRadioWords] = {};
+  const int runs = digit_runs(numbers, v, kRadioWords);
+  if (runs > kRadioWords) return false;
+  if (ctrl_words != nullptr) {
+    ctrl_words[kRadioWordsFirst] = 0;
+    for (int i = 0; i < runs; ++i) ctrl_words[kRadioWordsFirst + i] = v[i];
+  }
+  return true;
 }
 
 // The sum of the header's columns (negative counts as 0).
@@ -313,11 +321,11 @@ CrtRecordReader record_reader(int kind) {
   }
 }
 
-// A directive of the load: 1 when the line was one.
+// A directive of the load: 1 when the line was one, -1 when it was a bad
+// one.
 int load_directive(CrtLoad* load, const char* line) {
-  if (crt_directive_line(line, load->part_id, &load->part_subkind, load->ctrl_words) == 0) {
-    return 0;
-  }
+  const int taken = crt_directive_line(line, load->part_id, &load->part_subkind, load->ctrl_words);
+  if (taken <= 0) return taken;
   if (starts_with(line, kIdDirective)) {
     load->id_seen = true;
     const bool clock = load->part_id[0] == '1' && load->part_id[1] == '8';
@@ -351,11 +359,13 @@ int records_read(CrtLoad* load) {
   while (record_read_line(line, sizeof line) == 0) {
     ++record_line_no;
     load->slot_count = 0;
-    if (load_directive(load, line) != 0) continue;
+    const int directive = load_directive(load, line);
+    if (directive > 0) continue;
     const int kind = crt_record_kind(line);
-    if (kind < 0) break;
+    if (directive == 0 && kind < 0) break;
     const CrtRecordReader reader = record_reader(kind);
-    const int result = reader != nullptr ? reader(load, kind, line) : 0;
+    int result = directive;
+    if (result == 0 && reader != nullptr) result = reader(load, kind, line);
     stamp_slots(load, 0);
     if (result != 0) {
       record_error_report(kind, line);
@@ -371,7 +381,7 @@ void records_read_again(CrtLoad* load) {
   char line[kCrtLineSize];
   while (record_read_line(line, sizeof line) == 0) {
     load->slot_count = 0;
-    if (load_directive(load, line) != 0) continue;
+    if (load_directive(load, line) != 0) continue;  // a bad directive is passed over too
     const int kind = crt_record_kind(line);
     if (kind < 0) break;
     const CrtRecordReader reader = record_reader(kind);
@@ -460,8 +470,9 @@ int records_load(CrtLoad* load) {
   return result;
 }
 
-// Builds the screen's cursor order and field context, makes it current and
-// records the screen.
+// Builds the screen's cursor order and field context, makes it current,
+// records the screen and draws it: the screen is recorded first, so that the
+// field colours of its drawing act on its own fields.
 void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   load_field_count = load->field_pos;
   load_key_link_count = load->key_link_pos;
@@ -471,8 +482,8 @@ void screen_context_build(CrtLoad* load, FieldPartRec** part_slot) {
   load_field_ctx = ctx;
   field_ctx_select(ctx, load->mode);
   if (part_slot != nullptr) *part_slot = load->part_recs;
-  if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
   screen_record(load, ctx);
+  if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
 }
 
 // Reads the message-kind table of the load with its entry count.
@@ -531,6 +542,7 @@ std::int16_t kept_records_reread(CrtLoad* load, ScreenListRow& row) {
 std::int16_t reuse_load(CrtLoad* load) {
   ScreenListRow& row = ScreenList[op_scrn];
   kept_state_select(row);
+  keyin_field_select(&row);
   std::int16_t result = kLoaded;
   if (row.load_language != static_cast<std::uint8_t>(get_now_idx()) &&
       load_msg_kinds(load) != kMsgKindsAbsent) {
@@ -540,6 +552,7 @@ std::int16_t reuse_load(CrtLoad* load) {
   f_free(load->msg_kinds);
   load->msg_kinds = nullptr;
   if (result != kLoaded) return result;
+  crt_record_lists_reused(&row);
   if (popup_closed_get() == 0) redraw_changed_parts(2, op_scrn, load_field_ctx);
   return kLoaded;
 }
@@ -584,8 +597,7 @@ int crt_directive_line(const char* line, char* id_text, int* sub_kind, std::int1
     return 1;
   }
   if (is_directive(line, kRadioDirective)) {
-    if (ctrl_words != nullptr) radio_group_line(line + std::strlen(kRadioDirective), ctrl_words);
-    return 1;
+    return radio_group_line(line + std::strlen(kRadioDirective), ctrl_words) ? 1 : -1;
   }
   return 0;
 }

@@ -5,22 +5,30 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_charts.h"
-#include "base/crt_fields.h"
-#include "base/crt_messages.h"
+#include "base/crt_charts_internal.h"
+#include "base/crt_fields_internal.h"
+#include "base/crt_messages_internal.h"
 #include "base/crt_records.h"
+#include "base/datafunc_services.h"
+#include "base/executor_services.h"
 #include "base/log_tables.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/symbol_parts.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {
 
 // Header columns (from 0) of the records that take an FFPrmLst row.
 constexpr int kParamColumns[] = {kColFF, kColFN, kColFS, kColFT, kColFL, kColFH, kColFM};
+// The value source of text-message parts.
+constexpr char kTxtMsgFunction[] = "qv_txtmsg";
 
 }  // namespace
+
+KeyInLink* keyin_link = nullptr;
+KeyInBufRec* keyin_buf = nullptr;
+TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
 
 // The lists of one screen and the running positions of a load.
 struct CrtRecordLists {
@@ -148,11 +156,20 @@ KeyInFieldRec* keyin_take(CrtLoad* load, CrtRecordLists* l) {
   return l->keyin;
 }
 
+// The shared records of the run, made at the first record that needs them.
+void keyin_link_need() {
+  if (keyin_link == nullptr) keyin_link = zeroed_rows<KeyInLink>(1);
+}
+void keyin_buf_need() {
+  if (keyin_buf == nullptr) keyin_buf = zeroed_rows<KeyInBufRec>(1);
+}
+
 int field_record(CrtLoad* load, CrtRecordLists* l, int kind, const char* line) {
   int index = 0;
   CrtFieldRows rows{};
   if (!take_field(load, &index, &rows)) return -1;
   const MsgKindTable kinds = kinds_of(load);
+  if (kind == kCrtFN || kind == kCrtFS || kind == kCrtFK) keyin_link_need();
   switch (kind) {
     case kCrtF:
       return field_done(load, index, nullptr, nullptr, crt_read_f(line, rows, &kinds));
@@ -180,9 +197,11 @@ int field_record(CrtLoad* load, CrtRecordLists* l, int kind, const char* line) {
     }
     case kCrtFI:
     case kCrtFJ: {
+      keyin_buf_need();
       KeyInFieldRec* k = keyin_take(load, l);
       const int r =
           kind == kCrtFI ? crt_read_fi(line, rows, k, &kinds) : crt_read_fj(line, rows, k, &kinds);
+      if (r == 0) keyin_buf_share(k);
       return field_done(load, index, nullptr, nullptr, r);
     }
     default:
@@ -527,6 +546,74 @@ void crt_record_lists_free(ScreenListRow* row) {
   row->pie_chart_count = 0;
   row->pie_charts = nullptr;
   row->keyin_field = nullptr;
+}
+
+namespace {
+
+// The FFPrmLst row of data field i of the screen's row, or null when its
+// parameter row is none or of another list (FK fields).
+FieldParamRow* field_param_row(const CrtRecordLists* l, const ScreenListRow* row, int i) {
+  if (row->field_params == nullptr || i >= row->field_count) return nullptr;
+  const void* p = row->field_params[i];
+  for (int k = 0; k < l->param_cap; ++k) {
+    if (p == &l->params[k]) return &l->params[k];
+  }
+  return nullptr;
+}
+
+// Takes node out of the scroll node list: false when it is not in it.
+bool scroll_node_unlink(const TxtMsgScrollNode* node) {
+  for (TxtMsgScrollNode** link = &txtmsg_scroll_nodes; *link != nullptr; link = &(*link)->next) {
+    if (*link != node) continue;
+    *link = node->next;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void txtmsg_nodes_free(const ScreenListRow* row) {
+  const CrtRecordLists* l =
+      screen_record_lists != nullptr && op_scrn >= 0 && op_scrn < screen_record_slots
+          ? screen_record_lists[op_scrn]
+          : nullptr;
+  if (l == nullptr || row->field_ctx == nullptr || row->field_ctx->fields == nullptr) return;
+  const QvFunc txtmsg = find_qvfunc_noflag(kTxtMsgFunction);
+  const DataField* fields = row->field_ctx->fields;
+  for (int i = 0; fields[i].value_cell != nullptr && txtmsg_scroll_nodes != nullptr; ++i) {
+    if (fields[i].reader != txtmsg && (fields[i].attr2 & kFieldScrolled) == 0) continue;
+    FieldParamRow* p = field_param_row(l, row, i);
+    if (p == nullptr || p->scroll == nullptr) continue;
+    TxtMsgScrollNode* node = p->scroll;
+    p->scroll = nullptr;
+    if (!scroll_node_unlink(node)) continue;
+    f_free(node->text);
+    f_free(node);
+  }
+}
+
+void keyin_buf_share(const KeyInFieldRec* rec) {
+  if (keyin_buf == nullptr || rec == nullptr) return;
+  keyin_buf->field = *rec;
+  keyin_buf->message_shown = 0;
+  keyin_buf->value_written = 0;
+}
+
+void keyin_field_select(const ScreenListRow* row) {
+  const KeyInFieldRec* rec = row->keyin_field;
+  if (rec == nullptr || keyin_buf == nullptr) return;
+  keyin_buf_share(rec);
+  set_keyin_field_attr(rec->color, rec->char_kind, rec->x, rec->y);
+}
+
+void crt_record_lists_reused(ScreenListRow* row) {
+  FtTable* t = cur_ft_table();
+  if (t != nullptr && t->chars == nullptr && t->total > 0) t->chars = zeroed_rows<char>(t->total);
+  KeyInFieldRec* rec = row->keyin_field;
+  if (rec == nullptr || keyin_buf == nullptr) return;
+  rec->char_kind2 = keyin_buf->field.char_kind2;
+  rec->char_kind = keyin_buf->field.char_kind;
 }
 
 FtTable* cur_ft_table() {

@@ -19,10 +19,10 @@
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/func_link.h"
+#include "base/keyin_records.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
-#include "datafunc/qvfunc_table.h"
 
 // ---- widths of the names and texts kept in the records -------------------------
 
@@ -32,10 +32,6 @@ constexpr std::size_t kSourceTextMax = 81;
 constexpr std::size_t kChartTextMax = 80;
 // Member and file names of the message and lamp records.
 constexpr std::size_t kPartFileNameMax = 12;
-// Key-in word of a key-in buffer field.
-constexpr std::size_t kKeyInWordMax = 31;
-// Label of a key-in buffer field (further cut to ScreenCol).
-constexpr std::size_t kKeyInLabelMax = 128;
 // Time-format name of a message list.
 constexpr std::size_t kListNameMax = 9;
 // Names of a message-history list state.
@@ -60,7 +56,7 @@ struct FkParamRow {
   KeyLinkRow* key_link;
   std::uint8_t data_type;
   std::uint8_t task_index_flag;
-  DataField* field;  // the key field whose decimals and attributes the read sets
+  DataField* field;  // the key field whose attributes the read sets
 };
 
 // The parameter row of an FS field: where a PMC string is shown and which
@@ -78,25 +74,6 @@ struct FsParamRow {
   SignalLocation var;  // the byte variable
   std::uint8_t var_kind;
   std::uint8_t var_bit;
-};
-
-// The key-in buffer field of a screen (FI or FJ record).
-struct KeyInFieldRec {
-  char word[kKeyInWordMax + 1];
-  std::int16_t number;
-  char label[kKeyInLabelMax + 1];
-  std::uint8_t option;
-  std::uint8_t color;
-  std::int16_t char_kind2;
-  std::int16_t char_kind;
-  std::int16_t columns2;  // FJ only
-  std::int16_t columns;   // FJ only
-  std::int16_t x2;        // FJ only
-  std::int16_t y2;        // FJ only
-  std::int16_t x;         // FJ only
-  std::int16_t y;         // FJ only
-  std::int16_t index;     // FJ: the record's key-in index; FI: -1
-  DataField* field;
 };
 
 // ---- text messages (FT) ----------------------------------------------------------------
@@ -341,19 +318,58 @@ struct HistPartRec {
   std::uint8_t state;
 };
 
+// ---- scroll nodes of text messages and string fields ------------------------------------
+
+// Most seek points of a scroll node.
+constexpr int kScrollSeekPoints = 8;
+
+// A point of a scrolled text: its text position and the lines before it.
+struct ScrollSeekPoint {
+  std::int32_t text_pos;
+  std::int16_t lines_before;
+};
+
+// The scroll state of one scrolled text-message part or string field, kept
+// by the display side in the list txtmsg_scroll_nodes (sorted by id); the
+// parameter row of its field links it, and the screen's release unlinks and
+// frees it with its text.
+struct TxtMsgScrollNode {
+  std::int16_t id;  // the part's identifier or the field number
+  std::int16_t position;
+  std::int16_t total_lines;
+  std::int16_t lines_per_page;
+  std::int16_t chars_per_line;
+  std::int16_t page;
+  std::int16_t page_count;
+  char* text;  // an owned text buffer (text-message parts), or null
+  std::int16_t request;
+  std::uint8_t pending;
+  ScrollSeekPoint seek[kScrollSeekPoints];
+  std::int32_t first_line_pos;
+  TxtMsgScrollNode* next;
+};
+
+// Head of the scroll nodes of the text-message parts and scrolled string
+// fields; the release of a screen frees those of its fields.
+extern TxtMsgScrollNode* txtmsg_scroll_nodes;
+
 // ---- the parameter row of a data field (FFPrmLst) ------------------------------------------
 
 // FF and FN fields keep their argument block here; FS, FT, FL, FM and FH
-// records their part rows.
-union FieldParamRow {
-  FieldParamRow() : args{} {}
+// records their part rows. A text-message part or a scrolled string field
+// also links its scroll node here.
+struct FieldParamRow {
+  FieldParamRow() : args{}, scroll(nullptr) {}
 
-  QvFuncArgs args;
-  FsParamRow fs;
-  FtParamRow ft;
-  FlParamRow fl;
-  FmParamRow fm;
-  HistPartRec hist;
+  union {
+    QvFuncArgs args;
+    FsParamRow fs;
+    FtParamRow ft;
+    FlParamRow fl;
+    FmParamRow fm;
+    HistPartRec hist;
+  };
+  TxtMsgScrollNode* scroll;  // null: not scrolled
 };
 
 // ---- graphs, meters and charts ---------------------------------------------------------------
@@ -536,5 +552,22 @@ void crt_record_lists_drop(CrtLoad* load);
 void crt_record_lists_free(ScreenListRow* row);
 // The FtTable of the operated screen, or null when it has no text messages.
 FtTable* cur_ft_table();
+
+// Unlinks and frees (with its text) the scroll node that the parameter row
+// of each text-message field or scrolled field of the screen's row links;
+// stops when the scroll node list is empty.
+void txtmsg_nodes_free(const ScreenListRow* row);
+
+// Copies a screen's key-in buffer field into the shared key-in buffer record
+// (when the run has one) and clears its two state bytes.
+void keyin_buf_share(const KeyInFieldRec* rec);
+// A kept screen (row) is shown again: its key-in buffer field, when it has
+// one and the run has the shared record, is copied into the shared record and
+// gives the key-in field its key-in colour, character kind and position.
+void keyin_field_select(const ScreenListRow* row);
+// The end of the reuse of a kept screen (row): its text messages get a
+// character buffer again when theirs was given back, and the character kinds
+// of the shared key-in buffer record go back into its key-in buffer field.
+void crt_record_lists_reused(ScreenListRow* row);
 
 #endif

@@ -1,5 +1,5 @@
 // cursor_order.cpp - the cursor order table of a screen's text input fields.
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 
 #include "base/alloc.h"
 #include "base/crt_reader.h"

@@ -17,6 +17,8 @@ struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
+// Bit of DataField::attr2: the field shows a scrolled text.
+constexpr std::uint8_t kFieldScrolled = 0x40;
 // Field classes.
 constexpr std::uint8_t kFieldInput = 1;
 constexpr std::uint8_t kFieldRead = 2;
@@ -60,6 +62,11 @@ struct DataField {
   FieldPartRec* part_record;
   PartId part;                // the part the field belongs to
   std::uint32_t part_number;  // set with the part
+  // The text the field showed last, which the display side remembers: a
+  // block the field owns while kept_text_owned is 1, freed with the field.
+  char* kept_text;
+  std::uint16_t kept_text_size;
+  std::uint8_t kept_text_owned;
 };
 
 #endif

@@ -14,8 +14,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/datafunc_services.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
@@ -23,8 +25,6 @@
 #include "base/noact_table.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
-#include "base/upper_services.h"
-#include "datafunc/var_names.h"
 #include "tovi.h"
 
 DefScrnHeader* def_scrn_header = nullptr;

@@ -4,13 +4,15 @@
 
 #include "base/alloc.h"
 #include "base/def_reader.h"
+#include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 std::uint8_t* def_flag = nullptr;
 ScreenTblRow* screen_tbl = nullptr;
 DispPartsList* disp_parts_list = nullptr;
+std::uint8_t touch_parts_changed = 0;
 FieldAttrList* field_attr_list = nullptr;
 FieldStrList* field_str_list = nullptr;
 PartEdge** disp_parts_edge_p = nullptr;

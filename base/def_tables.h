@@ -63,6 +63,11 @@ struct DispPartsList {
   PartCallRec* calls;  // or null
 };
 
+// 0 after the ".mcd" loader built a screen's parts, 1 after the button state
+// machine's first successful drawing; while 0 every part whose row fires is
+// drawn.
+extern std::uint8_t touch_parts_changed;
+
 // The switched-text and switched-attribute fields of a screen.
 struct FieldStrList {
   std::int16_t count;

@@ -9,8 +9,7 @@
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
-#include "parts/display_list.h"
-#include "parts/draw_state.h"
+#include "base/parts_services.h"
 
 namespace {
 

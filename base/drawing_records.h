@@ -16,6 +16,14 @@
 #include "base/part_records.h"
 #include "base/text_output.h"
 
+constexpr int kColorSets = 7;
+
+// The colours of one colour number, one per colour set 0 to 6.
+struct ChgColorRow {
+  std::uint16_t color[kColorSets];
+};
+static_assert(sizeof(ChgColorRow) == 14);
+
 // A graphic command: called with the entry's argument (an element of the
 // command's value table, a ChgColorRow, a colour byte or the argument row).
 using GraphicHandler = int (*)(void* argument);
@@ -101,7 +109,7 @@ struct CrtImage {  // I
 struct CrtFieldColor {  // Z (by_set 0), Zd (by_set 1: colour numbers)
   std::int16_t color;
   std::int16_t back_color;
-  std::int32_t index;  // data field of the load's field context
+  std::int32_t index;  // data field of the operated screen
   std::uint8_t by_set;
 };
 

@@ -25,9 +25,14 @@ constexpr std::size_t kNameStemMax = 8;
 constexpr std::size_t kNameExtMax = 3;
 // "X:\" and the longest name the platform accepts.
 constexpr std::size_t kDrivePathSize = 3 + 260 + 1;
+// Temporary files of the writes: names tried, and the serial's five hex digits.
+constexpr int kTempNameTries = 100;
+constexpr unsigned kTempSerialMask = 0xFFFFF;
 
 // Handle of an open container member (its reads go through channel 0).
 char member_source;
+// Raised by every temporary name tried.
+unsigned temp_serial = 0;
 
 // "X:\name" into path; false when it does not fit.
 bool drive_path(char (&path)[kDrivePathSize], char drive, const char* name) {
@@ -54,54 +59,81 @@ bool drive_put(TOVI_FILE* fp, const char* text) {
   return f_ferror(fp) == 0;
 }
 
-// Closes a file this call created and wrote; a failed write or close removes
-// it again: 5, else 0.
-int drive_finish(TOVI_FILE* fp, const char* path, bool written) {
-  if (f_fclose(fp) != 0) written = false;
-  if (written) return kDriveOk;
-  f_remove(path);
-  return kDriveWriteFailed;
+// A path in the folder of path for a temporary file, "QVTnnnnn.TMP", at which
+// nothing exists yet: false when no free name was found.
+bool drive_temp_path(char (&temp)[kDrivePathSize], const char* path) {
+  std::size_t folder = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') folder = i + 1;
+  }
+  for (int i = 0; i < kTempNameTries; ++i) {
+    const unsigned serial = (f_clock() + temp_serial++) & kTempSerialMask;
+    const int n =
+        std::snprintf(temp, sizeof temp, "%.*sQVT%05X.TMP", static_cast<int>(folder), path, serial);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof temp) return false;
+    tovi_find find = {};
+    if (f__dos_findfirst(temp, TOVI_A_SUBDIR, &find) != 0) return true;
+  }
+  return false;
 }
 
-// Creates the file and writes the text into it.
+// Writes a file at path through a temporary file of its folder: fill writes
+// the content into the temporary and gives 0, or the result that ends the
+// write (5 for a failed write). The complete temporary is renamed into place;
+// with replace set a file already at path is removed first. A planted link
+// at path is never written through, and on any failure the temporary is
+// removed and path stays as it was: 0, fill's result, or 5.
+template <typename Fill>
+int drive_write_through_temp(const char* path, bool replace, Fill fill) {
+  char temp[kDrivePathSize];
+  if (!drive_temp_path(temp, path)) return kDriveWriteFailed;
+  TOVI_FILE* fp = f_fopen(temp, "w");
+  if (fp == nullptr) return kDriveWriteFailed;
+  int result = fill(fp);
+  if (f_fclose(fp) != 0 && result == kDriveOk) result = kDriveWriteFailed;
+  if (result == kDriveOk && replace && drive_file_exists(path) && f_remove(path) != 0) {
+    result = kDriveWriteFailed;
+  }
+  if (result == kDriveOk && f_rename(temp, path) != 0) result = kDriveWriteFailed;
+  if (result != kDriveOk) f_remove(temp);
+  return result;
+}
+
+// Writes the text into a new file.
 int drive_write_new(const char* path, const char* text) {
-  TOVI_FILE* fp = f_fopen(path, "w");
-  if (fp == nullptr) return kDriveWriteFailed;
-  return drive_finish(fp, path, drive_put(fp, text));
+  return drive_write_through_temp(path, false, [text](TOVI_FILE* fp) {
+    return drive_put(fp, text) ? kDriveOk : kDriveWriteFailed;
+  });
 }
 
-// Creates the file and writes the member's lines into it; a missing member
-// leaves no file (2).
+// Writes the member's lines into a new file; a missing member leaves no file
+// (2).
 int drive_export_new(const char* path, const char* member) {
-  TOVI_FILE* fp = f_fopen(path, "w");
-  if (fp == nullptr) return kDriveWriteFailed;
-  auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
-  int result = kDriveOk;
-  bool written = true;
-  if (memfile_open(member, "r") == 0) {
-    result = kDriveFileExists;
-  } else {
+  return drive_write_through_temp(path, false, [member](TOVI_FILE* fp) {
+    if (memfile_open(member, "r") == 0) return static_cast<int>(kDriveFileExists);
+    auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
+    bool written = true;
     while (written && memfile_gets(line, kDriveLineBuffer) != nullptr) {
       written = drive_put(fp, line);
     }
+    f_free(line);
     memfile_close();
-  }
-  f_free(line);
-  const int finish = drive_finish(fp, path, written && result == kDriveOk);
-  return result != kDriveOk ? result : finish;
+    return written ? static_cast<int>(kDriveOk) : static_cast<int>(kDriveWriteFailed);
+  });
 }
 
-// Copies the open source line by line into a new target file.
+// Copies the open source line by line into the target file, replacing it.
 int drive_copy_lines(TOVI_FILE* src, const char* target) {
-  TOVI_FILE* dst = f_fopen(target, "w");
-  if (dst == nullptr) return kDriveWriteFailed;
-  auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
-  bool written = true;
-  while (written && f_fgets(line, static_cast<int>(kDriveLineBuffer), src) != nullptr) {
-    written = drive_put(dst, line);
-  }
-  f_free(line);
-  return drive_finish(dst, target, written && f_ferror(src) == 0);
+  return drive_write_through_temp(target, true, [src](TOVI_FILE* dst) {
+    auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
+    bool written = true;
+    while (written && f_fgets(line, static_cast<int>(kDriveLineBuffer), src) != nullptr) {
+      written = drive_put(dst, line);
+    }
+    f_free(line);
+    return written && f_ferror(src) == 0 ? static_cast<int>(kDriveOk)
+                                         : static_cast<int>(kDriveWriteFailed);
+  });
 }
 
 bool name_char_allowed(unsigned char c) {

@@ -7,11 +7,11 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 std::int16_t pmc_model_code = 0;
@@ -46,17 +46,20 @@ constexpr char kMltUsedKey[] = "MLT_USED";
 // The start-up screen name of line 2.
 char startup_screen[kMemberLineSize];
 
-// Reads the lines of the member open on channel 0. A line longer than the
-// buffer arrives in pieces of kMemberLineSize - 1 characters, each taken as a
-// line of its own. Once a line is missing every later read fails too.
+// Reads the lines of the member open on channel 0, counting them. A line
+// longer than the buffer arrives in pieces of kMemberLineSize - 1 characters,
+// each taken as a line of its own. Once a line is missing every later read
+// fails too.
 class EnvLines {
  public:
+  explicit EnvLines(const char* member) : member_(member) {}
   bool next(char* buf) {
     if (ended_) return false;
     if (memfile_gets(buf, kMemberLineSize) == nullptr) {
       ended_ = true;
       return false;
     }
+    ++line_;
     return true;
   }
   // Reads count lines and drops them; false when the member ends first.
@@ -67,8 +70,13 @@ class EnvLines {
     }
     return true;
   }
+  const char* member() const { return member_; }
+  // The number of the line read last (1 for the first).
+  std::int32_t line() const { return line_; }
 
  private:
+  const char* member_;
+  std::int32_t line_ = 0;
   bool ended_ = false;
 };
 
@@ -80,6 +88,18 @@ std::int32_t text_number(const char* text) {
   return v;
 }
 
+// A configured signal whose count bytes from its address on do not lie in the
+// controller's PMC area of its type is taken as not configured, and the
+// console names its line: no later address sum can leave the PMC.
+void signal_area_check(PmcSignalDesc* sig, std::int64_t count, const EnvLines& in) {
+  if (sig->type == kPmcSignalNone || pmc_area_holds(sig->type, sig->address, count)) return;
+  sig->type = kPmcSignalNone;
+  char text[kMemberLineSize + 80];
+  std::snprintf(text, sizeof text, "WARNING : PMC address outside the PMC area (F-name:%s Line:%ld).\n",
+                in.member(), static_cast<long>(in.line()));
+  err_print(text);
+}
+
 // "%d %d %d": PMC type, byte address, bit; the fields that do not match keep
 // their values.
 void scan_signal(const char* line, PmcSignalDesc* sig) {
@@ -89,18 +109,35 @@ void scan_signal(const char* line, PmcSignalDesc* sig) {
   s.number_narrowed(&sig->bit);
 }
 
-// "%d %d": type and address of a PMC word area.
-void scan_words(const char* line, PmcSignalDesc* sig) {
+// A PMC bit line: scan_signal, with the byte checked against the PMC area.
+void scan_bit_signal(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
+  scan_signal(line, sig);
+  signal_area_check(sig, 1, in);
+}
+
+// "%d %d": type and address of a PMC word area of the automatic screen change,
+// with its first word checked against the PMC area.
+void scan_words(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
   LineScan s(line);
   if (s.number_narrowed(&sig->type)) s.number_narrowed(&sig->address);
+  signal_area_check(sig, 2, in);
 }
 
 // The MDI/touch signal counts its bit from the byte address on: the address
 // moves by bit div 8 and the bit becomes bit mod 8 (both with the bit's sign).
+// A folded address beyond the PMC's byte addresses becomes -1, outside every
+// area.
 void fold_bit(PmcSignalDesc* sig) {
   const std::int64_t address = static_cast<std::int64_t>(sig->address) + sig->bit / 8;
-  sig->address = static_cast<std::int32_t>(address);
   sig->bit %= 8;
+  sig->address = pmc_bytes_fit(address, 1) ? static_cast<std::int32_t>(address) : -1;
+}
+
+// The MDI/touch signal line: folded, then checked against the PMC area.
+void scan_mdi_signal(const char* line, const EnvLines& in) {
+  scan_signal(line, &MDITouchSignal);
+  fold_bit(&MDITouchSignal);
+  signal_area_check(&MDITouchSignal, 1, in);
 }
 
 // The ten "%hd" of the option line, each stored in its option's width; the
@@ -160,7 +197,7 @@ bool read_user_screens(EnvLines& in, std::int32_t n, std::int32_t** codes, char*
 
 // "QVintenv.dat", open on channel 0; stops at the first missing line.
 void read_intenv(std::int32_t** codes, char** names, char** labels) {
-  EnvLines in;
+  EnvLines in(kIntEnvMember);
   char line[kMemberLineSize];
 
   if (!in.next(line)) return;
@@ -182,9 +219,9 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   if (!read_user_screens(in, n, codes, names, labels)) return;
 
   if (!in.next(line)) return;
-  scan_words(line, &autochg_sig[kAutoChgScreenNo]);
+  scan_words(line, &autochg_sig[kAutoChgScreenNo], in);
   if (!in.next(line)) return;
-  scan_words(line, &autochg_sig[kAutoChgResponse]);
+  scan_words(line, &autochg_sig[kAutoChgResponse], in);
 
   PmcSignalDesc* const signals[] = {
       &autochg_sig[kAutoChgRequest],      &autochg_sig[kAutoChgAck],
@@ -193,7 +230,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   };
   for (PmcSignalDesc* sig : signals) {
     if (!in.next(line)) return;
-    scan_signal(line, sig);
+    scan_bit_signal(line, sig, in);
   }
 
   // Two lines not used ("%hd" the second), then an unused line before the
@@ -204,7 +241,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.skip(6)) return;
   if (!in.next(line)) return;
-  scan_signal(line, &autochg_sig[kAutoChgReady]);
+  scan_bit_signal(line, &autochg_sig[kAutoChgReady], in);
 
   if (!in.next(line)) return;
   if (text_number(line) != 0) {
@@ -215,8 +252,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   if (!in.skip(1)) return;
   MDITouchSignal = {kPmcSignalNone, 0, 0};
   if (!in.next(line)) return;
-  scan_signal(line, &MDITouchSignal);
-  fold_bit(&MDITouchSignal);
+  scan_mdi_signal(line, in);
 
   if (!in.skip(2)) return;
   if (!in.next(line)) return;
@@ -236,7 +272,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
 // "QVintev2.dat", open on channel 0.
 void read_intev2() {
-  EnvLines in;
+  EnvLines in(kIntEnv2Member);
   char line[kMemberLineSize];
 
   if (!in.next(line)) return;
@@ -244,12 +280,14 @@ void read_intev2() {
   if (s.number_narrowed(&scrn_inhibit_sig.type) && s.number_narrowed(&scrn_inhibit_sig.address)) {
     s.number_narrowed(&scrn_inhibit_sig.threshold);
   }
+  if (scrn_inhibit_sig.type != kPmcSignalNone) {
+    PmcSignalDesc byte{scrn_inhibit_sig.type, scrn_inhibit_sig.address, 0};
+    signal_area_check(&byte, 1, in);
+    scrn_inhibit_sig.type = byte.type;
+  }
 
   if (!in.next(line)) return;
-  if (MDITouchSignal.type == kPmcSignalNone) {
-    scan_signal(line, &MDITouchSignal);
-    fold_bit(&MDITouchSignal);
-  }
+  if (MDITouchSignal.type == kPmcSignalNone) scan_mdi_signal(line, in);
 
   // A count of lines kept for later additions, read and not used.
   if (!in.next(line)) return;
@@ -279,7 +317,7 @@ const char* int_envfile_read(std::int32_t** codes, char** names, char** labels) 
 void cmn_envfile_read() {
   if (gplicense == nullptr) return;
   read_member(kCmnEnvMember, [] {
-    EnvLines in;
+    EnvLines in(kCmnEnvMember);
     char line[kMemberLineSize];
     if (!in.next(line)) return;
     LineScan s(line);
@@ -331,5 +369,6 @@ void illegal_data_warning(const char* member, std::int32_t line) {
   for (;;) {
     if (f_aux_tpl_read(nullptr) != 0) return;
     if (f_kbhit() != 0 && f_getch() != 0) return;
+    f_os_wait_tim(0);
   }
 }

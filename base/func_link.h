@@ -1,9 +1,11 @@
-// func_link.h - the function rows that bytecode scripts call by code: the
-// rows of "FuncList.Dat" and of the script link table of drmTimerSetting,
-// and the result a row function gives back.
+// func_link.h - the records of a QV function call: the result a row function
+// gives back, its argument record, the rows of the QV function table, and the
+// function rows that bytecode scripts call by code (the rows of
+// "FuncList.Dat" and of the script link table of drmTimerSetting).
 #ifndef QV_BASE_FUNC_LINK_H
 #define QV_BASE_FUNC_LINK_H
 
+#include <cstddef>
 #include <cstdint>
 
 // What a row function gives back; the row's result kind says which member
@@ -20,6 +22,33 @@ struct QvResult {
 // the caller's script task index for rows with the task-index flag, and for
 // the others 0 or a value the caller hands on.
 using QvFunc = QvResult (*)(void* args, int second);
+
+// Argument record of every call: element n is argument n, unused ones 0. A
+// double argument takes two consecutive words, low word first.
+constexpr int kQvFuncArgCount = 15;
+struct QvFuncArgs {
+  std::int32_t arg[kQvFuncArgCount];
+};
+static_assert(sizeof(QvFuncArgs) == 60);
+
+// What a row function takes as its argument: a QvFuncArgs record, the raw
+// argument text of a call text ("usr_", "str_" and "histOpButton" names), or
+// the parameter record of the part whose value source the row is.
+enum class QvArgKind : std::uint8_t { kRecord, kText, kPart };
+
+// One row of the QV function table.
+struct QvFuncRow {
+  const char* name;  // compared case-sensitively, unique
+  QvFunc function;
+  std::int32_t argc;             // arguments a call text is expected to give
+  std::uint8_t result_kind;      // QvResultKind
+  std::uint8_t double_args;      // 1: the arguments are doubles
+  std::uint8_t task_index_flag;  // 1: second is the caller's task index
+  QvArgKind arg_kind;
+};
+
+// Longest name a call text may give; longer names are cut to it.
+constexpr std::size_t kQvFuncNameMax = 31;
 
 // Row of the FuncList table and of the script link table (16 bytes on the
 // controller; the function field is a native pointer here).

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/screen_lists.h"
 #include "tovi.h"
@@ -100,6 +99,12 @@ std::array<std::uint8_t, 256> lcolr_map = identity_map();
 std::array<std::uint8_t, 256> mcolr_map = identity_map();
 std::array<std::uint8_t, 4> catr_map = {0, 1, 2, 3};
 std::array<std::uint8_t, 5> ltype_map = {1, 2, 3, 4, 5};
+std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
+std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+std::uint8_t msize_values[4] = {0, 1, 2, 3};
+std::uint8_t mdir_values[4] = {0, 1, 2, 3};
+std::uint8_t cset_values[5] = {0, 1, 2, 3, 4};
+std::uint8_t part_cur_color = 0;
 
 std::uint16_t line_type_mask(int type) {
   switch (type) {
@@ -344,8 +349,9 @@ int draw_arc(GrPoint c, GrPoint s, GrPoint e, std::int16_t r, std::int32_t angle
 // ---- data fields ----
 
 DataField* data_field_find(const void* cell, int n) {
-  if (load_field_ctx == nullptr) return nullptr;
-  DataField* f = load_field_ctx->fields;
+  const FieldCtx* ctx = operated_field_ctx();
+  if (ctx == nullptr) return nullptr;
+  DataField* f = ctx->fields;
   if (f == nullptr) return nullptr;
   for (; f->value_cell != nullptr; ++f) {
     if (f->value_cell == cell && n-- == 0) return f;

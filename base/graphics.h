@@ -86,6 +86,18 @@ extern std::array<std::uint8_t, 256> lcolr_map;
 extern std::array<std::uint8_t, 256> mcolr_map;
 extern std::array<std::uint8_t, 4> catr_map;
 extern std::array<std::uint8_t, 5> ltype_map;
+// Value tables of the other attribute commands of the display lists (an
+// entry for value v points at element v); the colour commands use the colour
+// maps above, the line type and character attribute commands ltype_map and
+// catr_map, the user line styles the block of the pattern member.
+extern std::uint8_t pstyl_values[4];   // {0, 1, 2, 3}
+extern std::uint8_t ptype_values[16];  // {0 .. 15}, also of ip_usrptype
+extern std::uint8_t msize_values[4];   // {0, 1, 2, 3}
+extern std::uint8_t mdir_values[4];    // {0, 1, 2, 3}
+extern std::uint8_t cset_values[5];    // {0 .. 4}
+// The byte that attribute entries built for the colour -32767 point at: the
+// colour 0, which only a replacement colour of the entry changes.
+extern std::uint8_t part_cur_color;
 
 // ---- attribute setters (each returns its argument unless said) ----
 

@@ -7,6 +7,7 @@
 
 #include "base/autochg.h"
 #include "base/call_layer.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
@@ -14,7 +15,6 @@
 #include "base/screen_change_signals.h"
 #include "base/signals.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 // ---- constants ----
@@ -204,11 +204,12 @@ int ZELE_setuserskey_paths(std::int32_t group, std::int32_t mode, const tovi_use
   return 0;
 }
 
-// Polls the new-screen report without pause until it comes or, with a limit,
-// until more than limit ticks have passed since start.
+// Polls the new-screen report until it comes or, with a limit, until more
+// than limit ticks have passed since start.
 void new_screen_wait(std::uint32_t start, std::uint32_t limit) {
   while (f_crt_isnewscrn() == 0) {
     if (limit != 0 && f_clock() - start > limit) return;
+    f_os_wait_tim(0);
   }
 }
 
@@ -333,7 +334,7 @@ int ZELE_mdi_enable2() {
 void ZELE_mdi_disable2() {
   if (dramAutoChgCntl.enabled == 1 && dramAutoChgCntl.handshake == 1) {
     const volatile std::uint8_t* busy = &dramAutoChgCntl.busy;
-    while (*busy != 0) f_clock();
+    while (*busy != 0) f_os_wait_tim(0);
   }
   dramQvStatus[0] = 1;
   f_crt_setswt(kSwitchToUser);

@@ -27,6 +27,12 @@ constexpr std::int16_t kKeyCan = 149;            // CAN: clears an input, closes
 constexpr std::int16_t kFunctionKeyFirst = 232;  // CNC function keys 232..239
 constexpr std::int16_t kFunctionKeyLast = 239;
 constexpr int kFunctionKeyCount = 8;
+// True for the keys that a list takes: INPUT (choose), cursor down and up, page
+// down and up.
+constexpr bool is_list_key(int key) {
+  return key == kKeyInput || key == kKeyDown || key == kKeyUp || key == kKeyPageDown ||
+         key == kKeyPageUp;
+}
 // A screen exit code whose low byte lies in 232..253 hands the display over.
 constexpr int kHandOverLast = 253;
 // The path byte of a hand-over that acts as if the function key were pressed.

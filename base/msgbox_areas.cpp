@@ -8,12 +8,12 @@
 #include "base/crt_reader.h"
 #include "base/drawing_records.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
-#include "base/upper_services.h"
-#include "parts/display_list.h"
+#include "base/parts_services.h"
 #include "tovi.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // definition tables hold: part identifiers, the displayed parts and switched
 // fields built from a screen's ".mcd" member, the property rows of changed
 // parts and the queue of property changes requested by scripts. The parts
-// and display code works on them (parts/part_id.h, parts/prop_rows.h,
+// and display code works on them (parts/part_id.h, parts/prop_rows_internal.h,
 // parts/prop_queue.h, parts/button_lamp.h).
 #ifndef QV_BASE_PART_RECORDS_H
 #define QV_BASE_PART_RECORDS_H
@@ -20,6 +20,34 @@ struct PartId {
   std::int16_t number;      // 0 to 9999
 };
 static_assert(sizeof(PartId) == 4);
+
+// Part classes named by the code.
+constexpr std::uint8_t kPartClassLabel = 6;
+constexpr std::uint8_t kPartClassTqvInput = 11;
+constexpr std::uint8_t kPartClassRadio = 32;
+constexpr std::uint8_t kPartClassLast = 37;
+// Largest part number.
+constexpr int kPartNumberMax = 9999;
+// Role that leaves the flags byte as it is (also the sub-kind that does).
+constexpr int kPartRoleKeep = 255;
+// Bits of the flags byte.
+constexpr std::uint8_t kPartRoleMask = 0x0F;
+constexpr std::uint8_t kPartSubkindMask = 0x70;
+constexpr int kPartSubkindShift = 4;
+constexpr std::uint8_t kPartChanged = 0x80;
+
+// Roles a loader gives a part.
+enum PartRole : int {
+  kRoleNone = 0,
+  kRoleLive = 1,         // found by the lookups; its properties can be changed
+  kRoleStatic = 2,       // getters answer -10
+  kRoleHidden = 3,       // no property row; not drawn by the state machine
+  kRoleLookupOnly = 4,   // found by the lookups; getters answer -10
+  kRoleGroupState = 5,   // keeps a group state
+  kRoleGroupHidden = 6,  // as kRoleHidden
+  kRoleInputFirst = 8,   // the earlier piece of a two-part TQVInput
+  kRoleInterlock = 9,    // locks property changes while its interlock is on
+};
 
 // ---- displayed parts and switched fields ----
 
@@ -206,10 +234,7 @@ struct PropRowList {
   std::uint16_t count;
   PropRow* rows;
 };
-
-// Frees every row with its texts and the row array; count 0. 0. (Defined
-// with the property rows of the parts and display code.)
-int free_prop_rows(PropRowList* list);
+// The rows are freed by free_prop_rows (base/parts_services.h).
 
 // One queued change; texts are owned copies (null when none).
 struct PropChgNode {

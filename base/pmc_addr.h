@@ -16,6 +16,16 @@ struct PmcAddr {
 };
 static_assert(sizeof(PmcAddr) == 4);
 
+// Highest byte address of the PMC that a transfer can name.
+constexpr int kPmcByteAddressMax = 0xFFFF;
+
+// True when count bytes (1 or more) from byte address first on lie within
+// 0..kPmcByteAddressMax; no sum is formed that could leave the range.
+constexpr bool pmc_bytes_fit(std::int64_t first, std::int64_t count) {
+  return count >= 1 && count <= kPmcByteAddressMax + 1 && first >= 0 &&
+         first <= kPmcByteAddressMax + 1 - count;
+}
+
 // Packs an address type (-32768..32767) and a byte address (0..65535); wider
 // values keep their low 16 bits.
 constexpr PmcAddr pmc_addr_pack(int type, int address) {

@@ -27,12 +27,25 @@ int signal_bit(const PmcSignalDesc& sig) {
 
 bool autochg_enabled() { return dramAutoChgCntl.enabled != 0; }
 
+// The first and last byte of n words from word `word` of a word area; false
+// when the area's first word or these words would leave the PMC's byte
+// addresses.
+bool word_range(const PmcSignalDesc& area, int word, int n, int* first, int* last) {
+  const std::int64_t start = std::int64_t{area.address} + 2 * std::int64_t{word};
+  if (!pmc_bytes_fit(area.address, 2) || !pmc_bytes_fit(start, 2 * std::int64_t{n})) return false;
+  *first = static_cast<int>(start);
+  *last = static_cast<int>(start + 2 * n - 1);
+  return true;
+}
 
-// Writes n PMC words from first on, all holding value.
-void write_pmc_words(std::int32_t type, int first, int n, std::int16_t value) {
+// Writes n PMC words from word `word` of the area on, all holding value.
+void write_pmc_words(const PmcSignalDesc& area, int word, int n, std::int16_t value) {
+  int first = 0;
+  int last = 0;
+  if (!word_range(area, word, n, &first, &last)) return;
   PmcBlock<2 * kResponseWords> blk{};
-  blk.head = {static_cast<std::int16_t>(type), static_cast<std::int16_t>(kPmcDataWord),
-              static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(first + 2 * n - 1)};
+  blk.head = {static_cast<std::int16_t>(area.type), static_cast<std::int16_t>(kPmcDataWord),
+              static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)};
   for (int i = 0; i < n; ++i) std::memcpy(blk.data + 2 * i, &value, sizeof value);
   call_pmc_wrpmcrng(kPmcBlockHeaderSize + 2 * n, &blk);
 }
@@ -83,9 +96,12 @@ void autochg_read_screen_no(std::uint16_t* number, AutoChgRequest* rec) {
   const PmcSignalDesc& sig = autochg_sig[kAutoChgScreenNo];
   if (!autochg_enabled() || sig.type == kPmcSignalNone) return;
   const int n = (rec->autochg_flags & kAutoChgElevenNumbers) != 0 ? kAutoChgPositions : 1;
+  int first = 0;
+  int last = 0;
+  if (!word_range(sig, 0, n, &first, &last)) return;
   PmcBlock<2 * kAutoChgPositions> blk{};
-  if (call_pmc_rdpmcrng(sig.type, kPmcDataWord, sig.address, sig.address + 2 * n - 1,
-                        kPmcBlockHeaderSize + 2 * n, &blk) != 0) {
+  if (call_pmc_rdpmcrng(sig.type, kPmcDataWord, first, last, kPmcBlockHeaderSize + 2 * n, &blk) !=
+      0) {
     return;
   }
   std::memcpy(rec->requested, blk.data, static_cast<std::size_t>(2 * n));
@@ -96,9 +112,9 @@ void autochg_write_screen_no(std::int16_t number, std::int16_t position,
                              const AutoChgRequest* rec) {
   const PmcSignalDesc& sig = autochg_sig[kAutoChgResponse];
   if (sig.type == kPmcSignalNone) return;
-  write_pmc_words(sig.type, sig.address + 2 * position, 1, number);
+  write_pmc_words(sig, position, 1, number);
   if ((rec->autochg_flags & kAutoChgElevenNumbers) != 0 && number == 0 && position == 0) {
-    write_pmc_words(sig.type, sig.address + 2, kResponseWords - 1, 0);
+    write_pmc_words(sig, 1, kResponseWords - 1, 0);
   }
 }
 

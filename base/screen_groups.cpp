@@ -11,12 +11,11 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/datafunc_services.h"
+#include "base/executor_services.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/text_conv.h"
-#include "datafunc/pmc_image.h"
-#include "datafunc/var_names.h"
-#include "executor/screen_tables.h"
 #include "tovi.h"
 
 ScreenGroup* screen_grp_tbl = nullptr;

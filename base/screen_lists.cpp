@@ -8,14 +8,17 @@
 #include "base/alloc.h"
 #include "base/crt_reader.h"
 #include "base/crt_records.h"
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
+#include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
-#include "base/upper_services.h"
+#include "base/startup_config.h"
 #include "tovi.h"
 
 ScreenListRow* ScreenList = nullptr;
 std::int32_t* ScreenFlg = nullptr;
 FieldPartRec** key_limit = nullptr;
+std::int16_t PopUpCntr = 0;
 CrtFieldRec* load_field_recs = nullptr;
 GraphRec* cur_graph_recs = nullptr;
 MeterRec* cur_meter_recs = nullptr;
@@ -47,6 +50,23 @@ void field_rows_free(ScreenListRow& row) {
   row.key_link_count = 0;
   release(row.field_records);
   row.field_count = 0;
+}
+
+// The text a data field owns.
+void field_text_free(DataField* f) {
+  if (f->kept_text_owned == 0) return;
+  release(f->kept_text);
+  f->kept_text_owned = 0;
+}
+
+// The blocks the screen's data fields own (up to the row that ends the
+// array), those of their linked fields (a history's message column) too.
+void field_blocks_free(const ScreenListRow& row) {
+  if (row.field_ctx == nullptr) return;
+  for (DataField* f = row.field_ctx->fields; f != nullptr && f->value_cell != nullptr; ++f) {
+    field_text_free(f);
+    if (f->linked != nullptr) field_text_free(f->linked);
+  }
 }
 
 // The context with its fields, cursor order and display list.
@@ -81,6 +101,8 @@ void crt_lists_alloc(int n) {
 void crt_lists_free(FieldPartRec* part_records) {
   screen_index_check("ScreenList", op_scrn);
   ScreenListRow& row = ScreenList[op_scrn];
+  txtmsg_nodes_free(&row);
+  field_blocks_free(row);
   crt_record_lists_free(&row);
   drawing_lists_free(op_scrn);
   if (load_field_recs == row.field_records) load_field_recs = nullptr;
@@ -100,6 +122,11 @@ const ScreenListRow& operated_row() {
 }
 
 }  // namespace
+
+FieldCtx* operated_field_ctx() {
+  if (ScreenList == nullptr || op_scrn < 0 || op_scrn >= Max_Op_Sc) return nullptr;
+  return ScreenList[op_scrn].field_ctx;
+}
 
 BarChartRec* cur_bar_charts() { return operated_row().bar_charts; }
 PieChartRec* cur_pie_charts() { return operated_row().pie_charts; }

@@ -80,6 +80,10 @@ struct FieldCtx {
 extern "C" QV_EXPORT std::int32_t* ScreenFlg;
 extern FieldPartRec** key_limit;
 
+// Number of open popups, 0 to 2 (the executor's popup stack keeps it; an
+// "r" record of a screen loaded under a popup fills the popup's window).
+extern std::int16_t PopUpCntr;
+
 // Per-screen lists of the drawing records, one slot per screen (null before
 // power-on and for a screen whose data is not loaded).
 extern char (**CrtSCmdLst)[kCrtTextSlotSize];  // the text slots of the screen's S records
@@ -120,6 +124,11 @@ std::int16_t cur_pie_chart_count();
 std::int16_t cur_line_chart_count();
 std::int16_t cur_meter_count();
 std::int16_t cur_graph_count();
+// The field context of the operated screen: its data fields and static
+// drawing (null when none is loaded, or before power-on). The field services
+// and the field colours of a drawing act on it, so that each member screen of
+// a group changes its own fields.
+FieldCtx* operated_field_ctx();
 // The data field linked by the first field record of the operated screen
 // whose name is name, or null (null at once when the first record's name is
 // empty).

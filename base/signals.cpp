@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "datafunc/pmc_image.h"
+#include "base/datafunc_services.h"
+#include "base/helpers.h"
 #include "tovi.h"
 
 const char PMC_address_table[] = "GFYXARTKCDMNEZ";
@@ -16,7 +17,11 @@ std::int32_t MDITouchtime = 0;
 
 namespace {
 
-bool configured(const PmcSignalDesc* desc) { return desc->type != kPmcSignalNone; }
+// A descriptor names count bytes of the PMC; one whose bytes would leave the
+// PMC's addresses counts as not configured.
+bool configured(const PmcSignalDesc* desc, int count = 1) {
+  return desc->type != kPmcSignalNone && pmc_bytes_fit(desc->address, count);
+}
 
 // The bit of a bit number 0..7; no bit for any other number.
 std::uint8_t bit_mask(std::int32_t bit) {
@@ -116,9 +121,10 @@ bool signal_location_offset(const SignalLocation& location, int offset, SignalLo
                                     location.mem_size - static_cast<std::uint32_t>(offset));
       return true;
     case SignalLocation::Tag::kPmc: {
-      const int address = pmc_addr_byte(location.pmc) + offset;
-      if (address > 0xFFFF) return false;
-      *out = SignalLocation::pmc_at(pmc_addr_pack(pmc_addr_type(location.pmc), address));
+      const std::int64_t address = std::int64_t{pmc_addr_byte(location.pmc)} + offset;
+      if (!pmc_bytes_fit(address, 1)) return false;
+      *out = SignalLocation::pmc_at(
+          pmc_addr_pack(pmc_addr_type(location.pmc), static_cast<int>(address)));
       return true;
     }
     default:
@@ -183,6 +189,26 @@ int pmc_letter_to_type(int letter) {
   return -1;
 }
 
+bool pmc_area_holds(std::int32_t type, std::int64_t address, std::int64_t count) {
+  if (type < 0 || type % kPmcUnitFactor >= kPmcAreaCount || !pmc_bytes_fit(address, count)) {
+    return false;
+  }
+  PmcInfoList list;
+  if (call_pmc_rdpmcinfo(type, &list) != 0) return false;
+  const int area = type % kPmcUnitFactor;
+  const std::int64_t last = address + count - 1;
+  for (int i = 0; i < list.count; ++i) {
+    const PmcInfoRow& row = list.rows[i];
+    char letter = row.letter;
+    char_to_upper(&letter);
+    if (pmc_letter_to_type(static_cast<unsigned char>(letter)) == area && row.first <= address &&
+        last <= row.last) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int pmc_read_keep(int type, int data_type, int first, int last, int length, void* block) {
   pmc_last_result = call_pmc_rdpmcrng(type, data_type, first, last, length, block);
   return pmc_last_result;
@@ -194,7 +220,7 @@ int pmc_write_keep(int length, void* block) {
 }
 
 std::uint16_t pmc_read_word(const PmcSignalDesc* desc) {
-  if (!configured(desc)) {
+  if (!configured(desc, 2)) {
     pmc_last_result = 0;
     return 0;
   }
@@ -209,7 +235,7 @@ std::uint16_t pmc_read_word(const PmcSignalDesc* desc) {
 }
 
 void pmc_write_word(const PmcSignalDesc* desc, std::int32_t value) {
-  if (!configured(desc)) {
+  if (!configured(desc, 2)) {
     pmc_last_result = 0;
     return;
   }

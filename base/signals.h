@@ -11,6 +11,7 @@
 #ifndef QV_BASE_SIGNALS_H
 #define QV_BASE_SIGNALS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/export.h"
@@ -93,7 +94,8 @@ int signal_is_on(const SignalRef* ref, std::uint8_t* out);
 
 // ---- PMC signals of the settings -----------------------------------------------
 
-// A PMC bit or word named by the settings; type -1 means not configured.
+// A PMC bit or word named by the settings; type -1 means not configured, and
+// so does an address whose bytes leave the PMC's byte addresses.
 struct PmcSignalDesc {
   std::int32_t type;     // PMC area code + PMC unit x 1000, -1 none
   std::int32_t address;  // byte address
@@ -110,6 +112,11 @@ constexpr int kPmcAreaCount = 14;
 // Index 0-13 of the letter in PMC_address_table (exact, upper case only); -1
 // when absent.
 int pmc_letter_to_type(int letter);
+// True when the controller has the PMC area of the address type (area code
+// with the PMC unit as thousands) and count bytes (1 or more) from address
+// on lie in it, as the platform's area list gives it; no address sum leaves
+// the PMC's byte addresses.
+bool pmc_area_holds(std::int32_t type, std::int64_t address, std::int64_t count);
 
 // Result of the last PMC transfer of the word and bit operations (0 when the
 // descriptor was not configured).
@@ -145,7 +152,20 @@ void mdi_touch_signal(std::int16_t on);
 
 // ---- PMC area image --------------------------------------------------------------
 
-struct PmcAreaRow;
+// One mirrored range (12 bytes); ranges lie back to back in the image.
+struct PmcAreaRow {
+  std::int16_t area;     // PMC area code, position of its letter in PMC_address_table
+  std::int16_t attr;     // 1: the area is not written through the image
+  std::uint16_t first;   // first mirrored byte address
+  std::uint16_t length;  // mirrored bytes
+  std::int32_t offset;   // of the first byte in the image
+};
+static_assert(sizeof(PmcAreaRow) == 12);
+static_assert(offsetof(PmcAreaRow, attr) == 2);
+static_assert(offsetof(PmcAreaRow, first) == 4);
+static_assert(offsetof(PmcAreaRow, length) == 6);
+static_assert(offsetof(PmcAreaRow, offset) == 8);
+
 // Refreshes the PMC area image row by row through the work area (a row whose
 // read fails is zeroed in the image); 0, or 1 when rows is null or a row has
 // length 0 (the rows before it are done).

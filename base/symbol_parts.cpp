@@ -14,14 +14,12 @@
 #include "base/alloc.h"
 #include "base/crt_reader.h"
 #include "base/drawing_records.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
-#include "base/upper_services.h"
-#include "parts/display_list.h"
-#include "parts/part_redraw.h"
-#include "parts/prop_rows.h"
+#include "base/parts_services.h"
 #include "tovi.h"
 
 std::int16_t symbol_count = 0;

@@ -5,10 +5,11 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
+#include "base/parts_services.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 std::int32_t msg_conv_mode2 = 0;

@@ -31,14 +31,10 @@ constexpr std::size_t kBracketNameMax = 30;
 // before each call and turn it into kCallTextFailed.
 extern std::int32_t qvfunc_err_flag;
 
-// Parses a plain call text: *function (illegal_qvfunc for an unknown name),
-// up to max slots of args (the caller clears them) and the row's task-index
-// flag. Returns the slots filled, or kCallTextSyntax (nothing to call). Fewer
-// arguments than the row's count minus one show "QVfunc argument is wrong"
-// with the text; the result stands.
-int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int max,
-                    std::uint8_t* task_index_flag);
-// The same without the flag, max 15.
+// call_text_parse, parse_wrpmcreal_value and field_read_call, which the
+// screen loaders call, are declared in base/datafunc_services.h.
+
+// call_text_parse without the flag, max 15.
 int call_text_parse_args(const char* text, QvFunc* function, QvFuncArgs* args);
 // Parses a raw-form call text: *function and the argument text in raw (at
 // least kRawArgMax + 1 bytes). Returns the characters copied (0 also without
@@ -64,10 +60,6 @@ void call_text_wrpmcreal(const char* text, double value, int* error);
 // parameter (rows with the task-index flag get task index 0 instead): 0, or
 // the negative parse code (also in *error).
 int call_text_call_with_value(const char* text, int* error, std::int32_t value);
-
-// 1 when name is "wrpmcreal" and slot is 3: text is read as a double into
-// slots[3] and slots[4]; else 0.
-int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots);
 
 // Bracket form of a call into out (out_size bytes, cut to fit): the name, "["
 // the n values joined by "_" and "]": 0; n outside 1..15 gives the name and

@@ -7,8 +7,8 @@
 
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
-#include "datafunc/field_calls.h"
-#include "datafunc/pmc_qvfunc.h"
+#include "datafunc/field_calls_internal.h"
+#include "datafunc/pmc_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
@@ -228,7 +228,6 @@ std::int32_t property_not_available(const QvFuncArgs* args) {
   return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
 }
 }  // namespace
-std::int32_t set_date_format(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 

@@ -6,10 +6,10 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
-#include "base/upper_services.h"
 #include "tovi.h"
 
 namespace {

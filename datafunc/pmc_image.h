@@ -12,37 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/call_layer.h"
+#include "base/datafunc_services.h"
 #include "base/signals.h"
 
-// One mirrored range (12 bytes); ranges lie back to back in the image.
-struct PmcAreaRow {
-  std::int16_t area;     // PMC area code, position of its letter in PMC_address_table
-  std::int16_t attr;     // 1: the area is not written through the image
-  std::uint16_t first;   // first mirrored byte address
-  std::uint16_t length;  // mirrored bytes
-  std::int32_t offset;   // of the first byte in the image
-};
-static_assert(sizeof(PmcAreaRow) == 12);
-static_assert(offsetof(PmcAreaRow, attr) == 2);
-static_assert(offsetof(PmcAreaRow, first) == 4);
-static_assert(offsetof(PmcAreaRow, length) == 6);
-static_assert(offsetof(PmcAreaRow, offset) == 8);
+// The mirrored ranges are PmcAreaRow records (base/signals.h).
 
-// The platform's area list (f_pmc_rdpmcinfo): a count, then rows {area
-// letter, attribute, first and last byte address}.
-struct PmcInfoRow {
-  char letter;
-  std::uint8_t attr;  // bit 7: not written through the image
-  std::uint16_t first;
-  std::uint16_t last;
-};
-static_assert(sizeof(PmcInfoRow) == 6);
-constexpr int kPmcInfoRowsMax = 207;
-struct PmcInfoList {
-  std::int16_t count;
-  PmcInfoRow rows[kPmcInfoRowsMax];
-};
-static_assert(offsetof(PmcInfoList, rows) == 2);
+// The platform's area list (PmcInfoList) is declared with the call layer in
+// base/call_layer.h.
 
 // Attribute bit of an area that is not written through the image.
 constexpr std::uint8_t kPmcInfoNoImageWrite = 0x80;
@@ -67,15 +44,11 @@ void pmc_image_release();
 // The area rows and their count (null and 0 without a table).
 PmcAreaRow* get_pmc_area_table();
 std::int16_t get_pmc_area_count();
-// The DIO image (one byte per mirrored PMC byte) and its size; the transfer
-// work area.
-std::uint8_t* get_pmc_dio_area();
+// The size of the DIO image. The image itself, the transfer work area and
+// pmc_image_ptr, which the signal refresh and the no-action slots use, are
+// declared in base/datafunc_services.h.
 std::int32_t get_pmc_dio_size();
-std::uint8_t* get_pmc_work_area();
 
-// Bytes from the address to the end of its range in the image, with *out set
-// to the address's byte; 0 (out untouched) when no row of that area holds it.
-std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_t** out);
 // Area code and byte address of an image byte: 0, or -1 when the pointer
 // lies in no range.
 int image_ptr_to_pmc_addr(const std::uint8_t* p, std::int16_t* area, std::uint16_t* address);
@@ -84,10 +57,8 @@ int pmc_image_area_flag(const std::uint8_t* p);
 // True when p is a byte of the DIO image.
 bool pmc_image_holds(const std::uint8_t* p);
 
-// Bit operations of the bit writers.
-constexpr int kVarBitReset = 0;
-constexpr int kVarBitSet = 1;
-constexpr int kVarBitInvert = 2;
+// The bit operations (kVarBitReset, kVarBitSet, kVarBitInvert) and
+// write_var_bit are declared in base/datafunc_services.h.
 
 // Writes a 16-bit value (little-endian) at an image byte and into the PMC: 0,
 // or -1 for an area not written through the image, a word that leaves its
@@ -98,12 +69,6 @@ int pmc_image_write_word(std::uint8_t* p, std::int16_t value);
 // already had the value (nothing written), -1 refused or failed.
 int pmc_image_write_bit(std::uint8_t* p, int bit, int op);
 
-// Changes bit 0-7 of a resolved byte variable (kind as the resolvers give
-// it): 0 done, -1 failure. With the invert flag reset and set swap and invert
-// is refused. Through the image a bit that already has the value gives -1; a
-// PMC byte is written back only when it changed; another variable of the
-// runtime is changed in memory (unchanged: 0).
-int write_var_bit(std::uint8_t kind, int bit, int op, const SignalLocation* location);
 // Writes a 16-bit value to a resolved word variable: 0, or -1 on failure.
 int write_var_word(std::uint8_t kind, std::int16_t value, const SignalLocation* location);
 

@@ -233,9 +233,9 @@ QvResult qv_clock(void* args, int second);
 QvResult qv_sleep(void* args, int second);
 QvResult qv_putc(void* args, int second);
 // Bodies of "setproperty" by property kind; each takes the twelve arguments
-// as given: kind 1 the order of the date fields, kinds 2 and 3 the display
-// attributes of data fields, kind 4 the state and commands of history parts.
-std::int32_t set_date_format(const QvFuncArgs* args);
+// as given: kinds 2 and 3 the display attributes of data fields, kind 4 the
+// state and commands of history parts. Kind 1, the order of the date fields,
+// is set_date_format of base/clock_text.h.
 std::int32_t field_disp_attr(const QvFuncArgs* args);
 std::int32_t history_property(const QvFuncArgs* args);
 

@@ -9,12 +9,13 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/clock_text.h"
 #include "base/error_box.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/script_status.h"
-#include "base/upper_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "tovi.h"
@@ -461,7 +462,7 @@ QvResult qv_setproperty(void* args, int /*second*/) {
   const std::int32_t kind = a->arg[0];
   QvResult r;
   if (kind == kPropDateFormat) {
-    r.value = set_date_format(a);
+    r.value = set_date_format(a->arg[0], a->arg[1], a->arg[2], a->arg[3], a->arg[4]);
   } else if (kind >= kPropFieldAttrFirst && kind <= kPropFieldAttrLast) {
     r.value = field_disp_attr(a);
   } else if (kind == kPropHistory) {

@@ -7,15 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/datafunc_services.h"
 #include "base/func_link.h"
-
-// Argument record of every call: element n is argument n, unused ones 0. A
-// double argument takes two consecutive words, low word first.
-constexpr int kQvFuncArgCount = 15;
-struct QvFuncArgs {
-  std::int32_t arg[kQvFuncArgCount];
-};
-static_assert(sizeof(QvFuncArgs) == 60);
 
 // Result kinds of the table rows.
 enum QvResultKind : std::uint8_t {
@@ -36,50 +29,22 @@ constexpr std::int32_t kQvFail32 = -2147483647;
 constexpr std::int32_t kQvFail16 = -32767;
 constexpr char kQvFailText[] = "**";
 
-// What a row function takes as its argument: a QvFuncArgs record, the raw
-// argument text of a call text ("usr_", "str_" and "histOpButton" names), or
-// the parameter record of the part whose value source the row is.
-enum class QvArgKind : std::uint8_t { kRecord, kText, kPart };
-
-// One row of the table.
-struct QvFuncRow {
-  const char* name;  // compared case-sensitively, unique
-  QvFunc function;
-  std::int32_t argc;             // arguments a call text is expected to give
-  std::uint8_t result_kind;      // QvResultKind
-  std::uint8_t double_args;      // 1: the arguments are doubles
-  std::uint8_t task_index_flag;  // 1: second is the caller's task index
-  QvArgKind arg_kind;
-};
-
 constexpr int kQvFuncRows = 178;
 extern const QvFuncRow qvfunc_tbl[kQvFuncRows];
-
-// Longest name a call text may give; longer names are cut to it.
-constexpr std::size_t kQvFuncNameMax = 31;
 
 // The last unknown name looked up (cut to kQvFuncNameMax characters).
 extern char illegal_func_name[kQvFuncNameMax + 1];
 
 // ---- lookups --------------------------------------------------------------------
 
-// Argument count of the row of that name; 0 when there is none.
-int qvfunc_argc(const char* name);
+// qvfunc_argc, find_qvfunc, find_qvfunc_noflag, qvfunc_row_of,
+// illegal_qvfunc and qvfunc_call, which the screen loaders call, are declared
+// in base/datafunc_services.h.
+
 // Copies the row of that name into *out: 0. An unknown name: -1, and *out is
 // the stand-in row {illegal_func_name (now a copy of the name),
 // illegal_qvfunc, 0 arguments, result kind 9, no flags}.
 int get_qvfunc_row(const char* name, QvFuncRow* out);
-// The function of that name and its task-index flag; an unknown name gives
-// illegal_qvfunc with flag 0 and is noted in illegal_func_name.
-QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
-// The same without the flag.
-QvFunc find_qvfunc_noflag(const char* name);
-// The row whose function this is, or null.
-const QvFuncRow* qvfunc_row_of(QvFunc function);
-
-// Stand-in for an unknown name: prints "Function name is illegal !!\n", the
-// name and "\n" on the console, then stops the runtime.
-[[noreturn]] QvResult illegal_qvfunc(void* args, int second);
 
 // ---- FuncList rows ------------------------------------------------------------------
 
@@ -96,12 +61,6 @@ int is_text_reader_func(QvFunc function);
 
 // ---- calling ------------------------------------------------------------------------
 
-// Calls a row function with an argument of the given kind. A function of the
-// table whose argument is of another kind is not called: the error box shows
-// "QVfunc argument is wrong" and the row's name, qvfunc_err_flag is set and
-// the failure value of the row's result kind comes back. A null function is
-// not called either (the flag is set). Any other function is called as given.
-QvResult qvfunc_call(QvFunc function, QvArgKind kind, void* args, int second);
 // The record a record row reads: args, or 15 zero words when args is null.
 const QvFuncArgs* qvfunc_args_or_zero(const void* args);
 // The failure value of a result kind: -2147483647 for 32-bit, -32767 for

@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "base/call_layer.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "tovi.h"
 
@@ -244,6 +244,16 @@ VarBuffer* buffer_slot(const VarName& v) {
   return nullptr;
 }
 
+// The slot at address cell, or null when cell is no field-buffer slot.
+VarBuffer* slot_at(const void* cell) {
+  for (const BufferSlots& s : kBufferSlots) {
+    for (int i = 0; i < s.count; ++i) {
+      if (cell == &s.slots[i]) return &s.slots[i];
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- resolvers -----------------------------------------------------------------------
@@ -311,6 +321,12 @@ void free_var_buffers() {
       s.slots[i] = VarBuffer{};
     }
   }
+}
+
+void var_buffer_set_text(const void* cell, std::size_t limit, const char* text) {
+  VarBuffer* slot = slot_at(cell);
+  if (slot == nullptr || slot->data == nullptr) return;
+  copy_text(slot->data, limit < slot->size ? limit : slot->size, text);
 }
 
 void set_swwatch_addr(std::uint8_t* buffer, std::int32_t screens,

@@ -14,15 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/datafunc_services.h"
 #include "base/signals.h"
 
-// Results of the resolvers; they serve as the flags byte of a SignalRef.
-enum VarRefKind : std::uint8_t {
-  kVarNone = 0,      // the name resolves to nothing
-  kVarMemory = 1,    // a variable of the runtime (or the PMC image)
-  kVarPmc = 2,       // a PmcAddr
-  kVarInverted = 4,  // added for a lower-case PMC letter
-};
+// The result kinds of the resolvers (VarRefKind), the resolvers, the field
+// buffers and the "FVAL" lookup, which the screen loaders call, are declared
+// in base/datafunc_services.h.
 
 // Sizes of the named areas in bytes.
 constexpr std::uint32_t kBvalBytes = 50;
@@ -40,37 +37,15 @@ constexpr int kIfldBuffers = 100;
 // screen loop samples once a refresh pass.
 extern std::uint8_t blink_state0;
 
-// Resolve a byte (bit), word or long variable name into *location: 1 a
-// variable of the runtime or a byte of the PMC image (+4 for a lower-case
-// letter of a byte name), 2 a PmcAddr (+4 likewise), 0 nothing. A memory
-// location carries the bytes of its area from the variable on. A PMC name
-// whose letter is no area, whose area or address the image does not mirror
-// (the whole word or long must lie in one range), or whose path-form test
-// read fails stops the runtime.
-std::uint8_t resolve_byte_var(const char* name, SignalLocation* location);
-std::uint8_t resolve_word_var(const char* name, SignalLocation* location);
-std::uint8_t resolve_long_var(const char* name, SignalLocation* location);
 // The memory address of a byte, word or long name; null for a path-form
 // name or a name that resolves to nothing.
 std::uint8_t* find_byte_var(const char* name);
 std::uint8_t* find_word_var(const char* name);
 std::uint8_t* find_long_var(const char* name);
-// The address of the double at byte offset n of a "FVAL[n]" name (read and
-// write it with memcpy: offsets need not be aligned), or null.
-std::uint8_t* find_fval_var(const char* name);
-
-// A field buffer: its slot stays where it is while the buffer behind it may
-// be replaced by a larger one.
-struct VarBuffer {
-  char* data;
-  std::size_t size;
-};
-// The slot of buffer n of a "CPVAL[n]", "mfld[n]" or "ifld[n]" name with at
-// least size bytes, zeroed (a smaller buffer is replaced); null for another
-// name, an index beyond the slots or a shortage.
-VarBuffer* alloc_var_buffer(const char* name, std::size_t size);
 // Frees every field buffer allocated so far.
 void free_var_buffers();
+// var_buffer_set_text, which the ".mcd" loader calls, is declared in
+// base/datafunc_services.h.
 
 // Points the byte variable "SWwatch" at the watch buffer (kSwWatchBytes per
 // screen for the given number of screens); offsets count from the row of the

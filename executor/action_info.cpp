@@ -10,21 +10,22 @@
 #include "base/colors.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/part_records.h"
+#include "base/parts_services.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
-#include "executor/popup_draw.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/popup_draw_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
@@ -227,9 +228,11 @@ bool info_window_wait(const PopupBack& back) {
   const std::uint32_t start = f_clock();
   while (input_fetch(1) != 0) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
+    f_os_wait_tim(0);
   }
   while (f_clock() - start < kShowTicks) {
     if (screen_change_check(2, back.page, 0) != 0) return false;
+    f_os_wait_tim(0);
   }
   return true;
 }

@@ -2,7 +2,7 @@
 // screen numbers turned into the group and sub-screens to show, their checks
 // against the screen groups, the exchange of the sub-screens a request names,
 // and the tests that decide whether a CNC function key may end the screens.
-#include "executor/autochg_requests.h"
+#include "executor/autochg_requests_internal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,13 +14,13 @@
 #include "base/screen_groups.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
-#include "executor/change_steps.h"
-#include "executor/fatal.h"
+#include "executor/change_steps_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_lookup.h"
-#include "executor/group_run.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 
 // ---- constants ----

@@ -3,7 +3,7 @@
 // taken before a popup opens or closes, the application of an automatic
 // change, the release of the input focus before a screen is left, and the
 // collection of finished history output requests.
-#include "executor/change_steps.h"
+#include "executor/change_steps_internal.h"
 
 #include <cstring>
 
@@ -18,17 +18,17 @@
 #include "base/startup_config.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
-#include "executor/autochg_requests.h"
+#include "executor/autochg_requests_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/loop_flags.h"
-#include "executor/message_box.h"
-#include "executor/screen_events.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
-#include "executor/tsw_defs.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/message_box_internal.h"
+#include "executor/screen_events_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
+#include "executor/tsw_defs_internal.h"
 #include "parts/message_log.h"
 #include "tovi.h"
 

@@ -1,5 +1,5 @@
 // debug_windows.cpp - the debugger window and the debug step window.
-#include "executor/debug_windows.h"
+#include "executor/debug_windows_internal.h"
 
 #include <cstdio>
 
@@ -7,13 +7,13 @@
 #include "base/colors.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
-#include "executor/popup_draw.h"
-#include "executor/touch_input.h"
+#include "executor/popup_draw_internal.h"
+#include "executor/touch_input_internal.h"
 #include "script/debug_settings.h"
 #include "tovi.h"
 
@@ -82,7 +82,7 @@ int ctl_bits(const DebugCtlSignal* s) {
 void ctl_clear_request(const DebugCtlSignal* s, const DebugCtlSignal* a) {
   bool first = true;
   std::uint32_t closed = 0;
-  while (ctl_bits(s) != 0) {
+  for (; ctl_bits(s) != 0; f_os_wait_tim(0)) {
     if (!first && f_clock() - closed <= kBoxRepeatTicks) continue;
     const int area = a->type % kPmcPathUnit;
     const char letter = area >= 0 && area < kPmcAreaCount ? PMC_address_table[area] : '?';
@@ -95,8 +95,7 @@ void ctl_clear_request(const DebugCtlSignal* s, const DebugCtlSignal* a) {
 }
 
 void ctl_wait_clear(const DebugWindow& w) {
-  while (ctl_bits(w.a) != 0 || ctl_bits(w.b) != 0) {
-  }
+  while (ctl_bits(w.a) != 0 || ctl_bits(w.b) != 0) f_os_wait_tim(0);
 }
 
 void keys_drop() {
@@ -300,8 +299,11 @@ int debug_window_run(DebugWindow* w, std::int16_t* page, int count, const DebugP
       debugger_buttons_place(w, lines);
     }
     debug_window_draw(*w, pages, count, *page);
-    DebugDecision d = {kMoveNone, 0, -1};
-    while (d.move == kMoveNone) d = debug_pass(*w);
+    DebugDecision d = debug_pass(*w);
+    while (d.move == kMoveNone) {
+      f_os_wait_tim(0);
+      d = debug_pass(*w);
+    }
     screen_change = d.screen_change;
     if (d.button >= 0 && w->shown[d.button]) {
       popup_button_draw(w->x, w->y, 1, &w->buttons[d.button]);

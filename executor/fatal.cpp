@@ -1,6 +1,6 @@
 // fatal.cpp - console error output, the video-mode switch, and the screens
 // that stop the runtime or warn at start-up.
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,10 +14,10 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "executor/action_info_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "executor/task_entry.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 #include "tovi.h"
 
 std::int32_t console_mode = 0;
@@ -69,18 +69,18 @@ const char* screen_name() {
   return partner;
 }
 
-// Waits without pause for a touch or a key; a key reading 0 ends the wait
-// only when zero_key_ends is set.
+// Waits for a touch or a key; a key reading 0 ends the wait only when
+// zero_key_ends is set.
 void wait_touch_or_key(bool zero_key_ends) {
   for (;;) {
     if (f_aux_tpl_read(nullptr) != 0) return;
     if (f_kbhit() != 0 && (f_getch() != 0 || zero_key_ends)) return;
+    f_os_wait_tim(0);
   }
 }
 
 void wait_touch_release() {
-  while (f_aux_tpl_read(nullptr) != 0) {
-  }
+  while (f_aux_tpl_read(nullptr) != 0) f_os_wait_tim(0);
 }
 
 // For ever: each touch or key shows the CNC screen.

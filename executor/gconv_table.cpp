@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/screen_change_signals.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 // Response of a screen whose row gives no CNC screen number.
 constexpr std::int16_t kAutoChgUnnumbered = -2;

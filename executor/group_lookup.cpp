@@ -1,5 +1,5 @@
 // group_lookup.cpp - operations on the screen groups.
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 
 #include <cstring>
 
@@ -8,12 +8,13 @@
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "datafunc/prog_folders.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_run.h"
-#include "executor/list_items.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/list_items_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_refresh_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
@@ -84,14 +85,7 @@ void member_redraw() {
   if (parts->count == 0) return;
   disp_parts_drawn_clear(parts);
   update_touch_parts(parts, get_disp_parts_edge(s));
-  refresh_data_fields();
-  refresh_graphs(0);
-  refresh_meters(0);
-  refresh_line_charts(0);
-  listbox_refresh();
-  combo_refresh();
-  refresh_bar_charts(0);
-  refresh_pie_charts(0);
+  refresh_value_parts();
   if (sw_time[s] != kClockNone) clock_part_refresh(0, get_screen_tbl(s));
   DynFlg[s] = 1;
 }

@@ -3,7 +3,7 @@
 // group to return to, the requested one), loads the ".def" member of every
 // member screen, and runs the operation loop between the script handlers of
 // the group's opening and closing.
-#include "executor/group_run.h"
+#include "executor/group_run_internal.h"
 
 #include <cinttypes>
 
@@ -14,19 +14,19 @@
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
 #include "base/signals.h"
-#include "executor/autochg_requests.h"
-#include "executor/change_steps.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
+#include "executor/autochg_requests_internal.h"
+#include "executor/change_steps_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 #include "executor/main_loop_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_events.h"
-#include "executor/screen_load.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_events_internal.h"
+#include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 
 // ---- constants ----
 

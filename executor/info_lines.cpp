@@ -9,7 +9,7 @@
 #include "base/startup_config.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 
 char info_lines[kInfoRows + 1][kInfoRowSize] = {};
 std::int16_t info_line_count = 0;

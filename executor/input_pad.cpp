@@ -1,5 +1,5 @@
 // input_pad.cpp - the keys of the input pads.
-#include "executor/input_pad.h"
+#include "executor/input_pad_internal.h"
 
 #include "base/mdi_keys.h"
 

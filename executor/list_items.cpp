@@ -1,6 +1,6 @@
 // list_items.cpp - list-box and combo-box items, selection bits, scrolling
 // and drawing.
-#include "executor/list_items.h"
+#include "executor/list_items_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,14 +9,15 @@
 #include "base/alloc.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
-#include "base/upper_services.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/prop_get.h"
@@ -30,8 +31,6 @@ namespace {
 
 constexpr int kThumbMin = 5;
 constexpr int kPercent = 100;
-constexpr int kKeyUp = 139;
-constexpr int kKeyPageUp = 143;
 constexpr int kShowInhibited = 1;
 constexpr int kShowHidden = 2;
 constexpr int kComboOpen = 1;
@@ -148,14 +147,10 @@ bool holds_focus(std::int32_t screen, int index) {
   return fld_focus[screen][1] != 0 && fld_tsw_idx[screen] == index;
 }
 
-bool scroll_layout(const ListBoxData& lb) {
-  return lb.scroll_always == 1 || lb.visible_rows < lb.item_count;
-}
-
 // The box shows its scroll layout as its state: state 1 and bit 0 of its
 // watch byte set, else state 0 and the bit cleared.
 void layout_state_set(TouchSwitch* sw) {
-  const bool on = scroll_layout(*sw->listbox);
+  const bool on = listbox_scrolls(*sw->listbox);
   sw->state = on ? 1 : 0;
   if (SWwatch == nullptr || sw->watch < 0 || sw->watch > kTswWatchMax) return;
   std::uint8_t& b = SWwatch[op_scrn * (kTswWatchMax + 1) + sw->watch];
@@ -183,7 +178,7 @@ void list_row_paint(TouchSwitch* box, int e, int r, bool highlighted, int back_h
     back = back_highlight;
     text = selected ? w[kTextHighlightSelected] : w[kTextHighlightPlain];
   }
-  const bool scroll = scroll_layout(lb);
+  const bool scroll = listbox_scrolls(lb);
   const std::int16_t* rect = &w[scroll ? kW1 : kW17];
   const int len = scroll ? lb.text_len_scroll : lb.text_len_plain;
   if (tsw_interlocked(index_of(box), tsw_cur_switches()) == 1) {
@@ -226,7 +221,7 @@ void list_rows_inhibited(TouchSwitch* box, bool blank) {
     const std::int16_t* w = row.elements[e].w;
     const int item = lb.top_item + r - 1;
     if (item < 0 || item >= lb.item_count) continue;
-    const bool scroll = scroll_layout(lb);
+    const bool scroll = listbox_scrolls(lb);
     const int n =
         std::clamp<int>(scroll ? lb.text_len_scroll : lb.text_len_plain, 0, kListItemTextMax);
     char buffer[kTextBufferSize] = {};
@@ -357,6 +352,10 @@ int listbox_bits_refresh(TouchSwitch* switches, int index, int visible_only) {
   return changed;
 }
 
+bool listbox_scrolls(const ListBoxData& lb) {
+  return lb.scroll_always == 1 || lb.visible_rows < lb.item_count;
+}
+
 int listbox_page(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* elems, int count) {
   ListBoxData& lb = *sw->listbox;
   const int old = lb.top_item;
@@ -422,7 +421,7 @@ void listbox_draw(int all, int focus, TouchSwitch* box) {
     list_row_paint(box, e, r, highlighted, highlight_back(list.elements[e].w));
   }
   layout_state_set(box);
-  if ((all != 0 || focus != 0) && scroll_layout(lb)) list_scroll_parts_draw(box);
+  if ((all != 0 || focus != 0) && listbox_scrolls(lb)) list_scroll_parts_draw(box);
   lb.redraw_mode = 0;
 }
 

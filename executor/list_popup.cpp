@@ -1,16 +1,16 @@
 // list_popup.cpp - the list popup of a combo box.
-#include "executor/list_popup.h"
+#include "executor/list_popup_internal.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "base/alloc.h"
 #include "base/colors.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
-#include "base/upper_services.h"
-#include "executor/loop_flags.h"
-#include "executor/popup_draw.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/popup_draw_internal.h"
 #include "parts/prop_get.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -173,7 +173,8 @@ int show_list_popup(ListPopupDesc* desc, std::int32_t* ended_by_enter) {
   touch_release_wait();
   *ended_by_enter = 0;
   int result = 0;
-  for (;;) {
+  // Each turn ends with a zero-tick wait, also a turn left early.
+  for (;; f_os_wait_tim(0)) {
     script_error_check();
     if (screen_change_check(2, back.page, 0) != 0) {
       popup_back_drop(back);

@@ -1,6 +1,6 @@
 // loop_flags.cpp - the flags between the screen operation loop and its
 // neighbours (zero at load).
-#include "executor/loop_flags.h"
+#include "executor/loop_flags_internal.h"
 
 std::int32_t input_done = 0;
 std::int32_t auto_move_none = 0;

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 // screen_change_check, which the base services call too, is declared there.
+#include "base/executor_services.h"
 #include "base/export.h"
-#include "base/upper_services.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 // Results of screen_change_check.
 constexpr int kChangeNone = 0;

@@ -1,6 +1,6 @@
 // message_box.cpp - the error box, the background-task error box, the text
 // box and the ready check of the data input.
-#include "executor/message_box.h"
+#include "executor/message_box_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "base/colors.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -17,11 +18,10 @@
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
-#include "executor/fatal.h"
-#include "executor/group_lookup.h"
-#include "executor/input_pad.h"
-#include "executor/power_on.h"
+#include "executor/fatal_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/input_pad_internal.h"
+#include "executor/power_on_words_internal.h"
 #include "script/runners.h"
 #include "tovi.h"
 
@@ -91,6 +91,7 @@ void box_drain(int x, int y) {
     const bool on_ok = popup_button_hit(x, y, 1, &ok_button) == 1;
     const bool clear_key = ZELE_kbhit(1) != 0 && ZELE_getkey(0) == kKeyCan;
     if (!on_ok && !clear_key) return;
+    f_os_wait_tim(0);
   }
 }
 
@@ -121,6 +122,7 @@ int box_run(int width, int height, int text_x, int text_y, int step, const BoxSt
       popup_back_drop(back);
       return change;
     }
+    f_os_wait_tim(0);
   }
 }
 
@@ -176,7 +178,6 @@ constexpr const char* kReadyFunctions[] = {"idrdtofs2", "idrdmac", "idrdset2",
 
 }  // namespace
 
-ErrBoxLines errbox_lines = {};
 TextBoxLines text_box_lines = {};
 PopupButton ok_button = {0,
                          0,

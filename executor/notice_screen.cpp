@@ -1,5 +1,5 @@
 // notice_screen.cpp - the licence notice screen: key sequence and export.
-#include "executor/notice_screen.h"
+#include "executor/notice_screen_internal.h"
 
 #include <cstdint>
 
@@ -23,6 +23,10 @@ void window_close(GpLicenseBlock* b) {
 }
 
 }  // namespace
+
+void notice_key_note(std::int16_t key) {
+  if (gplicense != nullptr) gplicense->last_key = key;
+}
 
 int notice_key_detect() {
   GpLicenseBlock* b = gplicense;

@@ -1,6 +1,6 @@
 // popup_draw.cpp - frames, texts, buttons, input and screen saving of the
 // executor's popups.
-#include "executor/popup_draw.h"
+#include "executor/popup_draw_internal.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "executor/fatal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/fatal_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "tovi.h"
 
 namespace {
@@ -73,8 +73,7 @@ void popup_button_frame(int popup_x, int popup_y, int pressed, const PopupButton
 // Waits until the pieces may be taken again after the last restore.
 void back_pieces_rest() {
   if (back_restore_clock == 0) return;
-  while (f_clock() - back_restore_clock < kBackPieceRestTicks) {
-  }
+  while (f_clock() - back_restore_clock < kBackPieceRestTicks) f_os_wait_tim(0);
 }
 
 }  // namespace
@@ -180,7 +179,10 @@ int popup_button_hit(int popup_x, int popup_y, int count, const PopupButton* but
 
 void touch_release_wait() {
   TouchPoint p = {};
-  while (read_touch(&p, 0) != 0) mdi_touch_signal(1);
+  while (read_touch(&p, 0) != 0) {
+    mdi_touch_signal(1);
+    f_os_wait_tim(0);
+  }
   touch_feedback_off();
 }
 
@@ -197,16 +199,7 @@ int list_popup_hit(int count, const PopupRegion* regions) {
 int list_popup_key_poll() {
   if (ZELE_kbhit(1) == 0) return 0;
   const int key = ZELE_getkey(0);
-  switch (key) {
-    case kKeyInput:
-    case kKeyDown:
-    case kKeyUp:
-    case kKeyPageDown:
-    case kKeyPageUp:
-      return key;
-    default:
-      return 0;
-  }
+  return is_list_key(key) ? key : 0;
 }
 
 // ---- saving the screen ----

@@ -34,14 +34,14 @@
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/main_loop_internal.h"
 #include "executor/power_on_internal.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "executor/task_entry.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "parts/draw_state.h"
 #include "script/bytecode.h"
 #include "script/debug_settings.h"
@@ -374,13 +374,13 @@ void languages_load() {
   if (switched == -1) fatal("LANGUAGE FILE read error.\n");
 }
 
-// Waits, without pause, until another task reports the battery-backed memory
-// usable, then checks its layout signature.
+// Waits until another task reports the battery-backed memory usable, then
+// checks its layout signature.
 void battery_memory_open() {
   startup_trace("WAIT      drmReqInitSram==TRUE\n");
   while (drmReqInitSram != 1) {
     trace_task3("\r");
-    f_clock();  // lets the platform's time move while the loop polls
+    f_os_wait_tim(0);
   }
   startup_trace("\n");
   startup_trace("\n");
@@ -667,6 +667,7 @@ int InitCtrlFunction() {
       return 0;
     }
     if (f_clock() - start > kBack1WaitTicks) return -2;
+    f_os_wait_tim(0);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "executor/power_on.h"
+#include "executor/power_on_words_internal.h"
 
 // ---- pieces of the power-on sequence ----
 

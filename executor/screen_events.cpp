@@ -1,13 +1,13 @@
 // screen_events.cpp - the input focus word of a screen group and the script
 // handlers that the runtime fires on screen changes and focus changes.
-#include "executor/screen_events.h"
+#include "executor/screen_events_internal.h"
 
 #include "base/screen_groups.h"
 #include "base/script_status.h"
 #include "datafunc/pmc_image.h"
-#include "executor/group_lookup.h"
-#include "executor/keyin.h"
-#include "executor/screen_tables.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "script/bytecode.h"
 #include "script/handlers.h"
 #include "script/runners.h"
@@ -124,8 +124,7 @@ bool filter_holds(std::int32_t filter, std::int32_t value) {
 
 void focus_word_wait() {
   if (fw.done_tick == 0) return;
-  while (f_clock() - fw.done_tick <= kFocusWordSpacing) {
-  }
+  while (f_clock() - fw.done_tick <= kFocusWordSpacing) f_os_wait_tim(0);
 }
 
 void focus_word_select(const char* group) {

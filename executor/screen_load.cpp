@@ -1,7 +1,7 @@
 // screen_load.cpp - loading the member screens of a group from the
 // screen-data container and drawing their live parts once: a whole group at
 // its set-up, one screen when a sub-screen is exchanged.
-#include "executor/screen_load.h"
+#include "executor/screen_load_internal.h"
 
 #include <cstring>
 
@@ -9,11 +9,13 @@
 #include "base/crt_reader.h"
 #include "base/def_reader.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mcd_reader.h"
 #include "base/msgbox_areas.h"
 #include "base/part_records.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
@@ -21,21 +23,20 @@
 #include "base/symbol_parts.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
-#include "executor/change_steps.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
+#include "executor/change_steps_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_lookup.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/list_items.h"
-#include "executor/screen_events.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/screen_events_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
@@ -282,47 +283,6 @@ int scrn_files_load(const char* screen, int position) {
   return listcombo_load_draw(op_scrn);
 }
 
-int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags) {
-  int focus_pos = -1;
-  if (n > kAutoChgPositions) n = kAutoChgPositions;
-  for (int i = 1; i < n; ++i) {
-    const char* name = request->names[i];
-    if (name[0] == '\0') continue;
-    const std::int16_t old = scrn_grp_member(group, i);
-    const std::int16_t screen = scrn_name_index(name);
-    if (screen < 0) {
-      err_print("too many sub screen number\n");
-      return -1;
-    }
-    op_scrn = old;
-    scrn_lists_select(old);
-    keyin_end_field();
-    op_scrn = screen;
-    scrn_grp_member_exchange(group, old, screen, 1);
-    if (scrn_files_load(name, i) != 0) {
-      err_print("change sub screen data error\n");
-      err_printf("Internal name(Main:%s->Sub:%s.crt)\n", group, name);
-      err_printf("Windows name(Main:%s->Sub:%s)\n", DesignName(group).text, DesignName(name).text);
-      return -1;
-    }
-    key_table_update_pos(group, name, i);
-    if (keyin_link != nullptr) keyin_unlinked = 1;
-    tsw_outputs_reset(op_scrn);
-    if (screen_valid(old) && fld_focus != nullptr && fld_focus[old][0] != 0 &&
-        fld_focus[old][1] != 0) {
-      focus_word_finish();
-      if (focus_pos < 0) focus_pos = i;
-    }
-    op_scrn = old;
-    scrn_lists_select(old);
-    scrn_leave();
-  }
-  if (focus_pos >= 0 && focus_after_subscreen(group, request->names[focus_pos], focus_pos) != 0) {
-    *flags |= kSubscrnFocusMoved;
-  }
-  return 0;
-}
-
 int _setup(const char* group) {
   bool popup = false;
   std::int16_t mode = kClearWhole;
@@ -352,8 +312,9 @@ int _setup(const char* group) {
   return result;
 }
 
-int sub_scrn_change(const char* group, std::int16_t n, AutoChgRequest* request,
-                    std::uint8_t* flags) {
+// The name slots of a request are fixed-size and need not end in a NUL:
+// each is copied out bounded before it is used as a name.
+int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags) {
   int focus_position = -1;
   const char* focus_name = nullptr;
   for (int i = 1; i < n && i < kAutoChgPositions; ++i) {
@@ -395,7 +356,7 @@ int sub_scrn_change(const char* group, std::int16_t n, AutoChgRequest* request,
   if (focus_position >= 0) {
     char name[kAutoChgNameSize + 1];
     copy_text(name, sizeof name, focus_name);
-    if (focus_after_subscreen(group, name, focus_position) != 0) *flags |= kSubScrnFocusMoved;
+    if (focus_after_subscreen(group, name, focus_position) != 0) *flags |= kSubscrnFocusMoved;
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
@@ -17,27 +18,26 @@
 #include "base/sram.h"
 #include "base/symbol_parts.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/prog_folders.h"
-#include "executor/autochg_requests.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
-#include "executor/screen_events.h"
-#include "executor/group_lookup.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/list_items.h"
-#include "executor/loop_flags.h"
+#include "executor/autochg_requests_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
+#include "executor/screen_events_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/main_loop_internal.h"
-#include "executor/notice_screen.h"
-#include "executor/change_steps.h"
-#include "executor/power_on.h"
+#include "executor/notice_screen_internal.h"
+#include "executor/change_steps_internal.h"
 #include "executor/power_on_internal.h"
+#include "executor/power_on_words_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_refresh.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_refresh_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"
@@ -105,6 +105,7 @@ bool run_setup(LoopRun& run) {
   run.count = scrn_grp_member_count(run.group);
   grp_member_turn_reset(run.count);
   focus_held = 0;
+  list_row_cursor = 0;
   cur_group_set(run.group, run.count);
   touch_poll.mode = kTouchPollIdle;
   if (_setup(run.group) == -1) {
@@ -234,7 +235,7 @@ Served screen_number_request(LoopRun& run, int* code) {
     *code = autochg_validate(&autochg_req, 1, 1);
     if (*code == 0) {
       *code = sub_scrn_change(run.group, run.count, &autochg_req, &run.subscrn_flags);
-      run.listbox_mode = false;
+      listbox_mode_end(run);
     }
   }
   return Served::kGoOn;
@@ -376,10 +377,11 @@ void key_input(LoopRun& run) {
   }
   if (run.listbox_mode) {
     const std::int16_t k = press_key_read();
+    if (k == 0) return;
     if (k == static_cast<std::int16_t>(intenv_opt.opt10)) {
       touch_input(run, kTagPressKey);
       run.held = 0;
-    } else if (k != 0) {
+    } else {
       touch_input(run, 0);
       run.list_key = k;
       run.held = 0;
@@ -503,7 +505,9 @@ PassEnd pass_steps(LoopRun& run) {
   run.touch = false;
   run.tags = 0;
   run.list_key = 0;
+  run.list_changed = false;
   run.key = 0;
+  run.ends = false;
   run.action_done = false;
   if (autochg_applied == 0) {
     loop_state_input(run);
@@ -535,7 +539,7 @@ PassEnd pass_steps(LoopRun& run) {
     tsw_mdi_key = 0;
   }
   if (run.key != 0) {
-    if (!key_code_dispatch(run)) return PassEnd::kNext;
+    if (!key_code_dispatch(run)) return run.ends ? PassEnd::kEndRun : PassEnd::kNext;
   } else {
     idle_pass_end(run);
   }
@@ -562,13 +566,14 @@ PassEnd pass_run(LoopRun& run) {
 
 // ---- end of the loop and of the run ----
 
+// Closes the popup on top, the group this run shows: what its own window
+// covered comes back.
 void top_popup_close(const char* group) {
-  (void)group;
   if (PopUpCntr <= 0) return;
   if ((popup_focus_levels & PopUpCntr) != 0) {
     popup_focus_levels = static_cast<std::int16_t>(popup_focus_levels & ~PopUpCntr);
   }
-  popup_close_top(base_grp_name);
+  popup_close_top(group);
 }
 
 void loop_end(LoopRun& run) {

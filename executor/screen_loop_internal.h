@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 // Bit of value n (1 or 2) set while a switch of popup level n holds a focus
 // taken by a touch; kept across runs.
@@ -55,12 +55,16 @@ struct LoopRun {
   std::int16_t reentry;  // focus re-entry answer, used once
   std::uint8_t subscrn_flags;
   std::int32_t subscrn_old;  // the screen to leave at the release
+  // List-box key mode: the list box that holds the focus takes the list keys.
   bool listbox_mode;
+  int list_button;  // element index + 1 of the scroll button drawn pressed; 0 none
   // The pass.
   bool touch;
   std::uint8_t tags;  // PassTag
-  std::int16_t list_key;
+  std::int16_t list_key;  // the list key the touch carries in list-box key mode
+  bool list_changed;      // the list box moved or changed its selection
   std::int16_t key;  // key or switch code of the pass
+  bool ends;         // the run ends with this pass (func_top names the next group)
   bool action_done;
   std::uint8_t action_type;
   MomentaryRelease momentary;
@@ -71,10 +75,13 @@ extern char grp_request[kGroupNameSize];
 
 // The three dispatches of the pass. touch_dispatch answers false when no
 // switch lies under the touch (the pass then skips the key-code dispatch);
-// key_code_dispatch false when the pass ends there.
+// key_code_dispatch false when the pass ends there (and with it the run when
+// the action set ends).
 bool touch_dispatch(LoopRun& run);
 void release_dispatch(LoopRun& run);
 bool key_code_dispatch(LoopRun& run);
+// Ends the list-box key mode, and with it the row cursor of the list box.
+void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
 void loop_member_select(LoopRun& run, int p);
 

@@ -1,27 +1,28 @@
 // screen_refresh.cpp - the refresh of the displayed group and the loop's
 // pacing.
-#include "executor/screen_refresh.h"
+#include "executor/screen_refresh_internal.h"
 
 #include "base/clock_text.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_lookup.h"
-#include "executor/list_items.h"
-#include "executor/loop_flags.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
@@ -64,14 +65,7 @@ void focus_pass_end() {
 
 }  // namespace
 
-void scrn_refresh() {
-  const std::int32_t s = op_scrn;
-  noact_scrn_read(s);
-  if (cur_field_attr_list()->count > 0) field_attr_update(cur_field_attr_list());
-  if (cur_field_str_list()->count > 0) field_str_update(cur_field_str_list());
-  redraw_changed_parts(redraw_all_parts, s, ScreenList[s].field_ctx);
-  DispPartsList* parts = get_disp_parts_list(s);
-  if (parts->count > 0) update_touch_parts(parts, get_disp_parts_edge(s));
+void refresh_value_parts() {
   refresh_data_fields();
   refresh_graphs(0);
   refresh_meters(0);
@@ -80,6 +74,17 @@ void scrn_refresh() {
   combo_refresh();
   refresh_bar_charts(0);
   refresh_pie_charts(0);
+}
+
+void scrn_refresh() {
+  const std::int32_t s = op_scrn;
+  noact_scrn_read(s);
+  if (cur_field_attr_list()->count > 0) field_attr_update(cur_field_attr_list());
+  if (cur_field_str_list()->count > 0) field_str_update(cur_field_str_list());
+  redraw_changed_parts(redraw_all_parts, s, ScreenList[s].field_ctx);
+  DispPartsList* parts = get_disp_parts_list(s);
+  if (parts->count > 0) update_touch_parts(parts, get_disp_parts_edge(s));
+  refresh_value_parts();
   if (sw_time[s] != kClockNone) {
     ScreenTblRow* row = get_screen_tbl(s);
     clock_part_refresh(0, row);

@@ -1,6 +1,6 @@
 // screen_tables.cpp - the loaded-screen name table, the popup stack and the
 // release of a screen that is left.
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,16 +13,16 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"
@@ -42,7 +42,6 @@ char ent_CRT[kGroupNameSize] = {};
 char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
 const char* func_top = nullptr;
-std::int16_t PopUpCntr = 0;
 std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -187,10 +186,13 @@ void keyin_end_on(std::int32_t s) {
   if (previous != nullptr) field_cursor_select(previous);
 }
 
-// Frees what the screen's loads built: ".crt" lists, switches, ".mcd"
-// records and the edge rows of its parts.
+// Frees what the screen's loads built: ".crt" lists with the part records
+// of its data fields, switches, ".mcd" records and the edge rows of its
+// parts.
 void scrn_data_release(std::int32_t s) {
-  crt_lists_free(nullptr);
+  FieldPartRec** part_records = key_limit != nullptr ? &key_limit[s] : nullptr;
+  crt_lists_free(part_records != nullptr ? *part_records : nullptr);
+  if (part_records != nullptr) *part_records = nullptr;
   tsw_list_release();
   free_def_tables();
   if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
@@ -376,9 +378,15 @@ int popup_close_top(const char* popup_name) {
 }
 
 void popups_close_all() {
+  // Each level's screens are operated in turn to be left; the screen
+  // operated before is operated again afterwards, with its lists while it
+  // still has them, so that no caller goes on with a released screen.
+  const std::int32_t operated = op_scrn;
   for (int level = 0; level < kPopupLevels; ++level) level_close(level);
   PopUpCntr = 0;
   popup_focus_levels = 0;
+  op_scrn = operated;
+  if (valid_screen(operated) && ScreenFlg[operated] == 1) scrn_lists_select(operated);
 }
 
 void scrn_leave() {

@@ -4,7 +4,7 @@
 #include "base/helpers.h"
 #include "datafunc/qvfunc_rows.h"
 #include "executor/main_task_internal.h"
-#include "executor/power_on.h"
+#include "executor/power_on_words_internal.h"
 #include "tovi.h"
 
 TaskEnv _env[task_env::kBlocks];

@@ -1,11 +1,12 @@
 // touch_input.cpp - touch input, pressed states, key slots and the
 // screen-name conversion.
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 
 #include <array>
 #include <cstring>
 
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/screen_index.h"
@@ -13,10 +14,10 @@
 #include "base/sram.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
-#include "executor/group_lookup.h"
-#include "executor/power_on.h"
-#include "executor/touch_ring.h"
-#include "executor/touch_switches.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/touch_ring_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "parts/message_log.h"
 #include "tovi.h"
 
@@ -129,6 +130,8 @@ bool in_rect(const TouchPoint& p, int x1, int y1, int x2, int y2) {
   return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2;
 }
 
+bool tsw_watched(const TouchSwitch* sw) { return sw->watch >= 0 && sw->watch <= kTswWatchMax; }
+
 }  // namespace
 
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size) {
@@ -191,6 +194,8 @@ std::uint8_t touch_pending_check(TouchPoll* poll) {
   }
 }
 
+std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
+
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {
     const std::uint8_t pending = touch_pending_check(poll);
@@ -226,7 +231,7 @@ std::int32_t input_fetch(int no_walk) {
 // ---- pressed states ----
 
 std::uint8_t* swwatch_byte(const TouchSwitch* sw) {
-  if (SWwatch == nullptr || sw->watch < 0 || sw->watch > kTswWatchMax) return nullptr;
+  if (SWwatch == nullptr || !tsw_watched(sw)) return nullptr;
   screen_index_check("SWwatch", op_scrn);
   return &SWwatch[op_scrn * kSwWatchBytes + sw->watch];
 }
@@ -244,7 +249,9 @@ void swwatch_init(TouchSwitch* switches, int count) {
   }
 }
 
+// A switch without a watch index is left alone, its state included.
 void tsw_toggle(TouchSwitch* sw) {
+  if (!tsw_watched(sw)) return;
   std::uint8_t* b = swwatch_byte(sw);
   if (sw->kind != kTswMomentary) {
     if (sw->state != 0) {

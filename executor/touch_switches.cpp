@@ -1,20 +1,20 @@
 // touch_switches.cpp - operations on the touch switches of the screens.
-#include "executor/touch_switches.h"
+#include "executor/touch_switches_internal.h"
 
 #include <algorithm>
 
 #include "base/def_reader.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_lookup.h"
-#include "executor/list_popup.h"
-#include "executor/touch_input.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/list_popup_internal.h"
+#include "executor/touch_input_internal.h"
 
 std::int16_t key_link_count = 0;
 

@@ -1,18 +1,18 @@
 // tsw_defs.cpp - parsing the touch-switch and list-row records of a ".def"
 // member, and reading the item texts of list and combo boxes.
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
-#include "base/upper_services.h"
 #include "datafunc/var_names.h"
-#include "executor/keyin.h"
-#include "executor/list_items.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 

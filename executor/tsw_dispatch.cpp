@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -14,30 +15,29 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/tsw_records.h"
-#include "base/upper_services.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
-#include "executor/autochg_requests.h"
-#include "executor/cursor_focus.h"
-#include "executor/fatal.h"
-#include "executor/screen_events.h"
-#include "executor/group_lookup.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/list_items.h"
-#include "executor/list_popup.h"
-#include "executor/loop_flags.h"
+#include "executor/autochg_requests_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/fatal_internal.h"
+#include "executor/screen_events_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/list_popup_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/main_loop_internal.h"
-#include "executor/notice_screen.h"
-#include "executor/change_steps.h"
+#include "executor/notice_screen_internal.h"
+#include "executor/change_steps_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_refresh.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "executor/screen_refresh_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 #include "parts/data_field.h"
 #include "script/msgbox.h"
 #include "tovi.h"
@@ -207,6 +207,20 @@ void focus_holder_release(LoopRun& run) {
   }
 }
 
+// Gives switch index of the operated member the group's focus as a touch
+// takes it: the focus bytes of every member are cleared, then both are set on
+// this one.
+void focus_bytes_take(const LoopRun& run, int index) {
+  const std::int32_t s = op_scrn;
+  for (int p = 0; p < run.count; ++p) {
+    const std::int16_t m = scrn_grp_member(run.group, p);
+    if (m >= 0 && m < Max_Op_Sc) fld_focus[m][0] = fld_focus[m][1] = 0;
+  }
+  fld_focus[s][0] = 1;
+  fld_focus[s][1] = 1;
+  fld_tsw_idx[s] = static_cast<std::int16_t>(index);
+}
+
 void focus_release(LoopRun& run, std::int32_t s) {
   fld_focus[s][0] = 0;
   fld_focus[s][1] = 0;
@@ -240,13 +254,7 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
   if (!focused) {
     focus_holder_release(run);
     focus_take(run.group, &sw, run.member_pos);
-    for (int p = 0; p < run.count; ++p) {
-      const std::int16_t m = scrn_grp_member(run.group, p);
-      if (m >= 0 && m < Max_Op_Sc) fld_focus[m][0] = fld_focus[m][1] = 0;
-    }
-    fld_focus[s][0] = 1;
-    fld_focus[s][1] = 1;
-    fld_tsw_idx[s] = static_cast<std::int16_t>(index);
+    focus_bytes_take(run, index);
     key_part_press(sw.watch);
     focus_word_set(sw.cursor_order);
     popup_focus_levels =
@@ -264,6 +272,104 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
   focus_release(run, s);
   if ((run.tags & kTagFocusOnly) != 0 && sw.type != kTswComboBox) tsw_toggle_pressed(switches);
   return FocusPress::kKeep;
+}
+
+// ---- list boxes ----
+
+// A touch on a list box in key mode: a row chooses its item (or moves the
+// cursor on when it lies past the last item); a scroll button moves a line
+// and stays drawn pressed until the release.
+void listbox_hit(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  ListBoxData& lb = *sw.listbox;
+  TswWinElem* elems = tsw_cur_win_elems();
+  const int count = tsw_cur_win_count();
+  const bool scrolls = listbox_scrolls(lb);
+  const int e = win_elem_hit(elems, count, scrolls ? 1 : 2);
+  if (e < 0 || elems[e].w[kElemOwner] != sw.watch) return;
+  switch (elems[e].w[kElemSubKind]) {
+    case kElemListRow: {
+      const int item = lb.top_item + elems[e].w[kElemRowNumber] - 1;
+      if (item >= 0 && item < lb.item_count) {
+        lb.current_item = static_cast<std::int16_t>(item);
+        listbox_item_toggle(switches, index);
+        run.list_changed = true;
+      } else if (listbox_line(&sw, switches, kKeyDown, elems, count) == 1) {
+        run.list_changed = true;
+      }
+      break;
+    }
+    case kElemListUp:
+    case kElemListDown: {
+      if (!scrolls) break;
+      const int key = elems[e].w[kElemSubKind] == kElemListUp ? kKeyUp : kKeyDown;
+      if (listbox_line(&sw, switches, key, elems, count) == 1) run.list_changed = true;
+      listbox_button_draw(1, elems, e);
+      run.list_button = e + 1;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// A list key in key mode: the cursor keys move a line, the page keys a page,
+// INPUT toggles the current item.
+void listbox_key(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  TswWinElem* elems = tsw_cur_win_elems();
+  const int count = tsw_cur_win_count();
+  switch (run.list_key) {
+    case kKeyDown:
+    case kKeyUp:
+      if (listbox_line(&sw, switches, run.list_key, elems, count) == 1) run.list_changed = true;
+      break;
+    case kKeyPageDown:
+    case kKeyPageUp:
+      if (listbox_page(&sw, switches, run.list_key, elems, count) == 1) run.list_changed = true;
+      break;
+    case kKeyInput:
+      listbox_item_toggle(switches, index);
+      run.list_changed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+// The press of a list box: it takes the focus; a touch from the panel or a
+// list choice starts its key mode with the row cursor, so that the same touch
+// acts on the row under it. In key mode a touch from the press key, or the
+// release key of the key routing, on the focused box ends the mode. True when
+// the key mode handled the touch.
+bool listbox_press(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  const std::int32_t s = op_scrn;
+  const bool focused = fld_focus[s][1] != 0 && fld_tsw_idx[s] == index;
+  if (run.listbox_mode && focused && (run.tags & (kTagPressKey | kTagLeaveList)) != 0) {
+    listbox_mode_end(run);
+    listbox_redraw(1, &sw);
+    return true;
+  }
+  if (!focused) {
+    focus_holder_release(run);
+    focus_move(run.group, run.member_pos, index, 0, 0, 0);
+  }
+  if ((run.tags & kTagFocusOnly) != 0) return false;
+  if ((run.tags & (kTagPanel | kTagListChoice)) != 0) {
+    focus_bytes_take(run, index);
+    // A box that starts its key mode is drawn with its row cursor.
+    if (!run.listbox_mode || !focused) run.list_changed = true;
+    run.listbox_mode = true;
+    list_row_cursor = 1;
+  }
+  if (!run.listbox_mode) return false;
+  if (run.list_key != 0) {
+    listbox_key(run, switches, index);
+  } else {
+    listbox_hit(run, switches, index);
+  }
+  return true;
 }
 
 // ---- actions ----
@@ -316,7 +422,7 @@ bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
     run.exit = kExitFatal;
     return false;
   }
-  run.listbox_mode = false;
+  listbox_mode_end(run);
   run.subscrn_flags = kSubscrnLeaveOld;
   run.subscrn_old = old;
   key_table_update_pos(run.group, name, run.member_pos);
@@ -450,6 +556,7 @@ bool switch_action(LoopRun& run, int index) {
         copy_text(grp_request, sizeof grp_request, base_grp_name);
         func_top = grp_request;
         run.exit = 0;
+        run.ends = true;
         run.action_done = true;
         run.action_type = sw.type;
         return false;
@@ -501,7 +608,9 @@ bool switch_action(LoopRun& run, int index) {
       radio_action(run, sw);
       break;
     case kTswListBox:
-      if (sw.listbox != nullptr && sw.listbox->changed != 0) listbox_redraw(0, &sw);
+      if (sw.listbox != nullptr && (run.list_changed || sw.listbox->changed != 0)) {
+        listbox_redraw(0, &sw);
+      }
       break;
     case kTswComboBox:
       combo_action(run, switches, index);
@@ -515,6 +624,11 @@ bool switch_action(LoopRun& run, int index) {
 }
 
 }  // namespace
+
+void listbox_mode_end(LoopRun& run) {
+  run.listbox_mode = false;
+  list_row_cursor = 0;
+}
 
 // ---- the touch ----
 
@@ -530,7 +644,7 @@ bool touch_dispatch(LoopRun& run) {
   const int index = tsw_find_by_key(code);
   if (index >= count) return false;
   if (tsw_list_focus_release(op_scrn, switches, index, run.group, run.count) == 1) {
-    run.listbox_mode = false;
+    listbox_mode_end(run);
   }
   TouchSwitch& sw = switches[index];
   pressed_switch = index;
@@ -539,6 +653,7 @@ bool touch_dispatch(LoopRun& run) {
   // has set its own state.
   bool kept = false;
   bool toggle = true;
+  bool list_handled = false;
   switch (sw.type) {
     case kTswKeyIn:
     case kTswDataInput:
@@ -582,8 +697,7 @@ bool touch_dispatch(LoopRun& run) {
       focus_move(run.group, run.member_pos, index, 0, 0, 0);
       break;
     case kTswListBox:
-      focus_holder_release(run);
-      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      if (sw.listbox != nullptr) list_handled = listbox_press(run, switches, index);
       break;
     default:
       break;
@@ -602,7 +716,7 @@ bool touch_dispatch(LoopRun& run) {
   run.held = code;
   run.key = code;
   const bool focus_only_unfocused = (run.tags & kTagFocusOnly) != 0 && fld_focus[op_scrn][0] == 0;
-  if ((run.tags & kTagStartInput) == 0 && !kept && !(run.listbox_mode && sw.type == kTswListBox)) {
+  if ((run.tags & kTagStartInput) == 0 && !kept && !list_handled) {
     if (toggle && !focus_only_unfocused) tsw_toggle_pressed(switches);
     scrn_refresh();
   }
@@ -630,6 +744,10 @@ void release_dispatch(LoopRun& run) {
       }
     }
   }
+  if (run.listbox_mode && run.list_button > 0 && run.list_button <= tsw_cur_win_count()) {
+    listbox_button_draw(0, tsw_cur_win_elems(), run.list_button - 1);
+  }
+  run.list_button = 0;
   run.held = 0;
   if (!list_box) tsw_release_pressed(switches);
   if ((run.subscrn_flags & kSubscrnLeaveOld) != 0) {
@@ -671,8 +789,10 @@ bool key_code_dispatch(LoopRun& run) {
   }
   const int index = tsw_find_by_key(code);
   if (index >= tsw_cur_switch_count()) return true;
-  if (!switch_action(run, index)) return false;
+  // The action may operate other screens on the way (a screen call leaves
+  // the popup levels under it): the switch's type is taken before.
   const std::uint8_t type = tsw_cur_switches()[index].type;
+  if (!switch_action(run, index)) return false;
   if (type != kTswScreenCall7 && type != kTswDataInput && type != kTswDataInputNoLabel &&
       type != kTswComboBox) {
     touch_poll.mode = kTouchPollIdle;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/archive.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 #include "fuzz_support.h"
 #include "support/runtime_reset.h"
 #include "tovi.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/crt_reader.h"
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 #include "base/mlt_lang.h"
 #include "fuzz_support.h"
 #include "parts/display_list.h"

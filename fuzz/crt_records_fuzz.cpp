@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/crt_charts.h"
-#include "base/crt_fields.h"
-#include "base/crt_messages.h"
+#include "base/crt_charts_internal.h"
+#include "base/crt_fields_internal.h"
+#include "base/crt_messages_internal.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "fuzz_support.h"

@@ -12,7 +12,7 @@
 
 #include "base/def_reader.h"
 #include "base/noact_table.h"
-#include "executor/tsw_defs.h"
+#include "executor/tsw_defs_internal.h"
 #include "fuzz_support.h"
 #include "support/screen_tables_reset.h"
 #include "tovi_sim.h"

@@ -49,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* labels = nullptr;
   qvfuzz::run_to_stop([&] {
     const char* startup = int_envfile_read(&codes, &names, &labels);
+    const PmcSignalDesc* const signals[] = {&autochg_sig[kAutoChgScreenNo],
+                                            &autochg_sig[kAutoChgResponse],
+                                            &autochg_sig[kAutoChgRequest],
+                                            &autochg_sig[kAutoChgAck],
+                                            &autochg_sig[kAutoChgKeyMode],
+                                            &autochg_sig[kAutoChgReady],
+                                            &action_info_sig[kActionInfoMode],
+                                            &action_info_sig[kActionInfoTouch],
+                                            &intenv_sig3,
+                                            &MDITouchSignal};
+    for (const PmcSignalDesc* sig : signals) {
+      check(sig->type == kPmcSignalNone || pmc_bytes_fit(sig->address, 1),
+            "a configured signal lies inside the PMC's byte addresses");
+    }
     check(std::strlen(startup) < static_cast<std::size_t>(kMemberLineSize),
           "the start-up screen name fits its buffer");
     check(ArchiveChannel[0].container_open == 0, "the members are closed again");

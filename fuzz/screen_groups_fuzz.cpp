@@ -7,7 +7,7 @@
 
 #include "base/screen_groups.h"
 #include "base/text_conv.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "fuzz_support.h"
 #include "support/runtime_reset.h"
 

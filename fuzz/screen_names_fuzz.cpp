@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "executor/action_info_internal.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 #include "fuzz_support.h"
 #include "tovi.h"
 

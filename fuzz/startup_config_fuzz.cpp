@@ -11,7 +11,7 @@
 #include "base/autochg.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "fuzz_support.h"
 #include "tovi.h"
 

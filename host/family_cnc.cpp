@@ -96,7 +96,7 @@ Decimal read_decimal(const YAML::Node& v, const std::string& what) {
   }
   if (digits == 0 || i != text.size()) {
     throw InputFault(v, what + ": expected a number such as 12 or -1.5, got " +
-                            (v.IsScalar() ? "\"" + text + "\"" : std::string("no number")));
+                            (v.IsScalar() ? excerpt(text) : std::string("no number")));
   }
   if (negative) d.mantissa = -d.mantissa;
   return d;

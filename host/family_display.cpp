@@ -5,6 +5,7 @@
 //   step:      - shot: screen.png            # the visual page, written to the --out folder
 //   expect:    {pixel: {x: 10, y: 20, color: 7}}   # palette index on the visual page
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,15 +41,20 @@ class ShotStep : public Step {
   std::string name_;
 };
 
+// A screenshot's file name in the --out folder: letters, digits, '.', '-'
+// and '_', not starting with '.', ending in ".png".
+constexpr std::size_t kMaxShotName = 64;
+
 std::unique_ptr<Step> parse_shot(const YAML::Node& v) {
   const std::string name = read_text(v, "shot");
   const bool png = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
-  const bool control =
-      std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
-  if (!png || control || name.find_first_of("/\\") != std::string::npos || name[0] == '.') {
-    throw InputFault(v,
-                     "shot: a file name ending in .png, without folders or control characters "
-                     "(e.g. screen.png)");
+  const bool plain = std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+  });
+  if (!png || !plain || name.size() > kMaxShotName || name[0] == '.') {
+    throw InputFault(v, "shot: " + excerpt(name) + " is not a file name of at most " +
+                            std::to_string(kMaxShotName) +
+                            " letters, digits, '.', '-' and '_' ending in .png (e.g. screen.png)");
   }
   return std::make_unique<ShotStep>(name);
 }

@@ -35,13 +35,27 @@ char read_drive(const YAML::Node& v, const std::string& what) {
     if (text[0] == 'A' || text[0] == 'a') return 'A';
     if (text[0] == 'B' || text[0] == 'b') return 'B';
   }
-  throw InputFault(v, what + ": expected the drive A or B, got \"" + text + "\"");
+  throw InputFault(v, what + ": expected the drive A or B, got " + excerpt(text));
 }
 
+// A file's name from its drive's root ("OUT.TXT", "DIR\\OUT.TXT"), one the
+// card can hold: never "..", a root or a character no file name may hold.
 std::string read_name(const YAML::Node& v, const std::string& what) {
   const std::string name = read_text(v, what);
   if (name.empty()) throw InputFault(v, what + ": the file name must not be empty");
+  if (!tovi_sim::drive_file_name_ok(name)) {
+    throw InputFault(v, what + ": " + excerpt(name) +
+                            " is no file name on the card (one without \"..\", a drive, "
+                            "wildcards or the characters < > : \" |)");
+  }
   return name;
+}
+
+// Empty when the drive has a folder of the host to stand for its card.
+std::string check_folder(const std::string& what, char drive, const RunLimits& limits) {
+  if (limits.drive_folders.find(drive) != std::string::npos) return {};
+  return what + ": drive " + drive + ": has no folder (give --drive-" +
+         static_cast<char>(drive - 'A' + 'a') + ")";
 }
 
 // ---- card settings -------------------------------------------------------------------
@@ -149,6 +163,9 @@ class CardFileStep : public Step {
     return StepOutcome::ok();
   }
   std::string describe() const override { return std::string("card_file ") + drive_ + ":" + name_; }
+  std::string check_input(const RunLimits& limits) const override {
+    return check_folder("card_file", drive_, limits);
+  }
 
  private:
   char drive_;
@@ -195,6 +212,10 @@ class FileExpectation : public Expectation {
                " bytes: " + quoted(content, kMaxShownContent);
     }
     return held;
+  }
+
+  std::string check_input(const RunLimits& limits) const override {
+    return check_folder("file", drive_, limits);
   }
 
   std::string describe() const override {

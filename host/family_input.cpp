@@ -56,7 +56,7 @@ std::int64_t read_number(const YAML::Node& v, const std::string& what, std::int6
   const std::int64_t n = read_i64(v, what);
   if (n < min || n > max) {
     throw InputFault(v, what + ": expected a number from " + std::to_string(min) + " to " +
-                            std::to_string(max) + ", got " + v.Scalar());
+                            std::to_string(max) + ", got " + excerpt(v.Scalar()));
   }
   return n;
 }
@@ -71,6 +71,16 @@ struct Point {
   int x = 0;
   int y = 0;
 };
+
+// Empty when p lies on the unit's screen (or its size is not known).
+std::string off_screen(const std::string& what, Point p, const RunLimits& limits) {
+  if (limits.screen_width <= 0 || (p.x < limits.screen_width && p.y < limits.screen_height)) {
+    return {};
+  }
+  return what + ": (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+         ") lies outside the screen of " + std::to_string(limits.screen_width) + " x " +
+         std::to_string(limits.screen_height);
+}
 
 Point read_point(const YAML::Node& v, const std::string& what) {
   for (const char* field : {"x", "y"}) {
@@ -128,8 +138,8 @@ std::uint16_t read_key(const YAML::Node& v, const std::string& what) {
   }
   std::string names;
   for (const KeyName& k : kKeyNames) names += std::string(names.empty() ? "" : ", ") + k.name;
-  throw InputFault(v, what + ": unknown key \"" + text + "\" (one character, a code 1 to 255, " +
-                          names + ", SOFT1..SOFT10)");
+  throw InputFault(v, what + ": unknown key " + excerpt(text) +
+                          " (one character, a code 1 to 255, " + names + ", SOFT1..SOFT10)");
 }
 
 // ---- steps -------------------------------------------------------------------------------
@@ -143,6 +153,9 @@ class TouchStep : public Step {
   }
   std::string describe() const override {
     return "touch " + std::to_string(p_.x) + "," + std::to_string(p_.y);
+  }
+  std::string check_input(const RunLimits& limits) const override {
+    return off_screen("touch", p_, limits);
   }
 
  private:
@@ -184,6 +197,10 @@ class TapStep : public Step {
     return "tap " + std::to_string(p_.x) + "," + std::to_string(p_.y) + " hold " +
            std::to_string(hold_);
   }
+  std::string check_input(const RunLimits& limits) const override {
+    return off_screen("tap", p_, limits);
+  }
+  std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const override { return at + hold_; }
 
  private:
   Point p_;
@@ -206,6 +223,7 @@ class KeyStep : public Step {
   std::string describe() const override {
     return "key " + std::to_string(code_) + " hold " + std::to_string(hold_);
   }
+  std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const override { return at + hold_; }
 
  private:
   std::uint16_t code_;
@@ -246,8 +264,8 @@ std::unique_ptr<Step> parse_fkey(const YAML::Node& v) {
   if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) {
     return std::make_unique<FunctionKeyStep>(static_cast<int>(read_number(v, "fkey", 0, 7)));
   }
-  throw InputFault(v, "fkey: unknown function key \"" + text +
-                          "\" (POS, PROG, OFS, SYSTEM, MESSAGE, GRAPH, CUSTOM, CUSTOM2 or 0..7)");
+  throw InputFault(v, "fkey: unknown function key " + excerpt(text) +
+                          " (POS, PROG, OFS, SYSTEM, MESSAGE, GRAPH, CUSTOM, CUSTOM2 or 0..7)");
 }
 
 // The operator picks a user screen on the CNC (by default the first one the
@@ -307,7 +325,7 @@ std::unique_ptr<Expectation> parse_display_owner(const YAML::Node& v) {
   const std::string text = read_text(v, "display_owner");
   if (text == "user") return std::make_unique<OwnerExpectation>(tovi_sim::DisplayOwner::kUser);
   if (text == "cnc") return std::make_unique<OwnerExpectation>(tovi_sim::DisplayOwner::kCnc);
-  throw InputFault(v, "display_owner: expected user or cnc, got \"" + text + "\"");
+  throw InputFault(v, "display_owner: expected user or cnc, got " + excerpt(text));
 }
 
 class CurrentScreenExpectation : public Expectation {

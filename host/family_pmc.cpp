@@ -73,9 +73,9 @@ PmcItem read_item(const YAML::Node& v, const std::string& what) {
   if (!v["address"]) throw InputFault(v, what + ": address is missing");
   PmcItem item;
   std::string why;
-  if (!tovi_sim::parse_pmc_address(read_text(v["address"], what + " address"), &item.address,
-                                   &why)) {
-    throw InputFault(v["address"], what + ": " + why);
+  const std::string address = read_text(v["address"], what + " address");
+  if (!tovi_sim::parse_pmc_address(address, &item.address, &why)) {
+    throw InputFault(v["address"], what + ": " + excerpt(address) + " is " + why);
   }
   const struct {
     const char* key;
@@ -116,6 +116,16 @@ std::vector<PmcItem> read_items(const YAML::Node& v, const std::string& what) {
     items.push_back(read_item(v, what));
   }
   return items;
+}
+
+// Before the run: empty when every item lies in the simulated PMC.
+std::string check_items(const std::string& what, const std::vector<PmcItem>& items) {
+  for (const PmcItem& i : items) {
+    if (!tovi_sim::pmc_read(i.address, i.width, nullptr)) {
+      return what + ": " + tovi_sim::format_pmc_address(i.address) + " is not in the simulated PMC";
+    }
+  }
+  return {};
 }
 
 std::string items_text(const std::vector<PmcItem>& items) {
@@ -233,6 +243,7 @@ class PmcStep : public Step {
     return StepOutcome::ok();
   }
   std::string describe() const override { return "pmc " + items_text(items_); }
+  std::string check_input(const RunLimits&) const override { return check_items("pmc", items_); }
 
  private:
   std::vector<PmcItem> items_;
@@ -265,6 +276,7 @@ class PmcExpectation : public Expectation {
     return true;
   }
   std::string describe() const override { return "pmc " + items_text(items_); }
+  std::string check_input(const RunLimits&) const override { return check_items("pmc", items_); }
 
  private:
   std::vector<PmcItem> items_;
@@ -313,6 +325,9 @@ class PmcWrittenExpectation : public Expectation {
     return true;
   }
   std::string describe() const override { return "pmc_written " + items_text(items_); }
+  std::string check_input(const RunLimits&) const override {
+    return check_items("pmc_written", items_);
+  }
 
  private:
   std::vector<PmcItem> items_;

@@ -5,8 +5,9 @@
 //   expect:    {text: {text: "READY", x: 16, y: 448}}   # starting at that cell
 //
 // A text counts when an entry of the text log drawn on the page shown now
-// contains it; x and y (either or both) are the view coordinates of the cell
-// where it starts, as the runtime passes them.
+// contains it, both read as UTF-8 (the entry as its character mode reads its
+// bytes: Shift-JIS but in the Latin-1 modes); x and y (either or both) are the
+// view coordinates of the cell where it starts, as the runtime passes them.
 #include <optional>
 #include <set>
 #include <string>
@@ -46,12 +47,13 @@ class TextExpectation : public Expectation {
     *found = last == nullptr
                  ? "no text drawn on the visible page " + std::to_string(page)
                  : "not on the visible page " + std::to_string(page) + " (the last text there " +
-                       quoted(tovi_sim::text_cells(*last)) + " at " + at(last->x, last->y) + ")";
+                       quoted(tovi_sim::text_utf8(*last), kShownBytes) + " at " +
+                       at(last->x, last->y) + ")";
     return false;
   }
 
   std::string describe() const override {
-    std::string d = "text " + quoted(text_);
+    std::string d = "text " + quoted(text_, kShownBytes);
     if (x_ && y_) return d + " at " + at(*x_, *y_);
     if (x_) return d + " at x " + std::to_string(*x_);
     if (y_) return d + " at y " + std::to_string(*y_);
@@ -77,6 +79,10 @@ std::optional<int> read_coordinate(const YAML::Node& map, const char* key) {
 std::string read_needle(const YAML::Node& v) {
   const std::string text = read_text(v, "text");
   if (text.empty()) throw InputFault(v, "text: the text must not be empty");
+  if (const std::string c = tovi_sim::utf8_not_drawable(text); !c.empty()) {
+    throw InputFault(
+        v, "text: " + excerpt(text) + " holds " + c + ", which no text of the controller holds");
+  }
   return text;
 }
 

@@ -14,10 +14,17 @@ namespace {
 
 constexpr std::int64_t kMinHeapSize = 1 << 20;                // 1 MiB
 constexpr std::int64_t kMaxHeapSize = std::int64_t{1} << 32;  // 4 GiB
+constexpr std::int64_t kMinFromSize = 1 << 10;                // 1 KiB
+// The wall clock stays within the years 1900 to 9999 however far the tick
+// clock runs (2^32 ticks are 34359738 seconds).
+constexpr std::int64_t kMinEpoch = -2208988800;              // 1900-01-01 00:00:00
+constexpr std::int64_t kMaxEpoch = 253402300799 - 34359738;  // 9999-12-31 23:59:59 less that
 
 void read_start_tick(const YAML::Node& v, Machine* m) { m->start_tick = read_u32(v, "start_tick"); }
 
-void read_epoch(const YAML::Node& v, Machine* m) { m->epoch = read_i64(v, "epoch"); }
+void read_epoch(const YAML::Node& v, Machine* m) {
+  m->epoch = read_range(v, "epoch", kMinEpoch, kMaxEpoch);
+}
 
 void read_hidden_functions(const YAML::Node& v, Machine* m) {
   if (!v.IsSequence()) throw InputFault(v, "hidden_functions: expected a list of function names");
@@ -28,8 +35,8 @@ void read_hidden_functions(const YAML::Node& v, Machine* m) {
     if (std::find(known.begin(), known.end(), name) == known.end()) {
       std::string list;
       for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
-      throw InputFault(item, "hidden_functions: \"" + name +
-                                 "\" is not an optional platform function (" + list + ")");
+      throw InputFault(item, "hidden_functions: " + excerpt(name) +
+                                 " is not an optional platform function (" + list + ")");
     }
     m->hidden_functions.push_back(name);
   }
@@ -39,6 +46,13 @@ void read_heap_size(const YAML::Node& v, Machine* m) {
   const auto bytes =
       static_cast<std::size_t>(read_range(v, "heap_size", kMinHeapSize, kMaxHeapSize));
   m->setup.push_back([bytes] { tovi_sim::set_heap_size(bytes); });
+}
+
+// from_size: bytes the F-ROM holds, the largest screen-data container it takes.
+void read_from_size(const YAML::Node& v, Machine* m) {
+  const auto bytes = static_cast<std::uint64_t>(
+      read_range(v, "from_size", kMinFromSize, static_cast<std::int64_t>(tovi_sim::kMaxFromSize)));
+  m->setup.push_back([bytes] { tovi_sim::set_from_size(bytes); });
 }
 
 void read_machine(const YAML::Node& root, Machine* out) {
@@ -63,7 +77,8 @@ void add_core_machine_keys(Registry& r) {
   r.machine_keys.insert({{"start_tick", read_start_tick},
                          {"epoch", read_epoch},
                          {"hidden_functions", read_hidden_functions},
-                         {"heap_size", read_heap_size}});
+                         {"heap_size", read_heap_size},
+                         {"from_size", read_from_size}});
 }
 
 const std::vector<std::string>& optional_functions() {

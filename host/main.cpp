@@ -1,9 +1,13 @@
 // quvane-sim - runs the runtime on the simulated controller with a machine
-// file and a scenario, and exits with the outcome:
+// file and a scenario (without one: until the runtime waits for the
+// operator, then a screenshot), and exits with the outcome:
 //   0  every expectation held (also for --help)
 //   1  an expectation failed, the run failed (tick budget, deadlock), or
 //      console.txt or the battery-backed section could not be saved
 //   2  bad arguments or inputs (one line on stderr), nothing was run
+//   3  every expectation held, but the runtime ended on its fatal error,
+//      error or warning screen, which no expectation looked at (its text is
+//      printed on stderr)
 // The runtime's threads never end, so the program always leaves with _exit.
 #include <unistd.h>
 
@@ -15,11 +19,14 @@
 #include <system_error>
 #include <utility>
 
+#include "host/end_screen.h"
 #include "host/machine.h"
+#include "host/progress.h"
 #include "host/run_logs.h"
 #include "host/runner.h"
 #include "host/scenario.h"
 #include "tools/host_files.h"
+#include "tools/qvcontainer.h"
 #include "tovi_sim.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +36,11 @@ namespace {
 constexpr int kExitHeld = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitEndScreen = 3;
 constexpr char kContainerName[] = "QVF0QVDT.MEM";
+constexpr char kIdleShot[] = "screen.png";  // the screenshot of a run without a scenario
+// Text rows of the console: 16-pixel rows of the unit's screen.
+constexpr int kConsoleRowHeight = 16;
 
 [[noreturn]] void leave(int status) {
   std::fflush(stdout);
@@ -37,8 +48,24 @@ constexpr char kContainerName[] = "QVF0QVDT.MEM";
   _exit(status);
 }
 
+// One line, whatever a file or argument name holds: control bytes as \xHH.
+std::string one_line(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      line += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      line += hex;
+    }
+  }
+  return line;
+}
+
 [[noreturn]] void bad_input(const std::string& text) {
-  std::fprintf(stderr, "quvane-sim: %s\n", text.c_str());
+  std::fprintf(stderr, "quvane-sim: %s\n", one_line(text).c_str());
   leave(kExitBadInput);
 }
 
@@ -74,7 +101,8 @@ Options parse_args(int argc, char** argv) {
       has_value = true;
     }
     const auto option = options.find(arg);
-    if (option == options.end()) bad_input("unknown argument \"" + arg + "\" (see --help)");
+    if (option == options.end())
+      bad_input("unknown argument " + qvsim::excerpt(arg) + " (see --help)");
     if (!has_value) {
       if (i + 1 >= argc) bad_input(arg + " needs a value");
       value = argv[++i];
@@ -104,6 +132,43 @@ void check_folder_of(const std::string& path) {
   }
 }
 
+// The console on stdout as a terminal shows it (tovi_sim::console_shown),
+// a whole line at a time so that no escape or character is cut in two.
+class ConsolePrinter {
+ public:
+  void write(const char* bytes, std::size_t n) {
+    pending_.append(bytes, n);
+    const std::size_t lf = pending_.rfind('\n');
+    // A line that never ends is printed in pieces.
+    const std::size_t cut = lf != std::string::npos         ? lf + 1
+                            : pending_.size() > kMaxPending ? pending_.size()
+                                                            : 0;
+    if (cut == 0) return;
+    print(std::string_view(pending_).substr(0, cut));
+    pending_.erase(0, cut);
+  }
+  // Prints what is left; a last line without its line feed gets one, so that
+  // the host's own lines start on a line of their own.
+  void finish() {
+    print(pending_);
+    pending_.clear();
+    if (last_ != '\n' && last_ != 0) print("\n");
+  }
+
+ private:
+  static constexpr std::size_t kMaxPending = 64 * 1024;
+  void print(std::string_view text) {
+    if (text.empty()) return;
+    const std::string shown = tovi_sim::console_shown(text);
+    if (shown.empty()) return;
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    std::fflush(stdout);
+    last_ = shown.back();
+  }
+  std::string pending_;
+  char last_ = 0;  // the last character printed, 0 before any
+};
+
 // console.txt in the --out folder: the whole console text, written as it
 // comes; the simulated controller keeps only its tail in memory.
 class ConsoleFile {
@@ -126,22 +191,61 @@ class ConsoleFile {
   std::string error_;
 };
 
-void report(const qvsim::RunReport& r, std::size_t steps) {
+void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const std::string& out) {
   if (r.failed_step == 0) {
-    std::fprintf(stderr, "quvane-sim: %zu step%s, all expectations held, tick %u\n", steps,
-                 steps == 1 ? "" : "s", r.end_tick);
+    if (scenario) {
+      std::fprintf(stderr, "quvane-sim: %zu step%s, all expectations held, tick %u\n", steps,
+                   steps == 1 ? "" : "s", r.end_tick);
+    } else {
+      std::fprintf(stderr,
+                   "quvane-sim: the runtime waits for the operator at tick %u; the screen is in "
+                   "%s, the console, PMC writes, texts and graphics calls in console.txt, "
+                   "pmc-writes.txt, texts.txt and draws.txt beside it\n",
+                   r.end_tick, (fs::path(out) / kIdleShot).c_str());
+    }
     return;
   }
   const bool expectation = r.outcome.kind == qvsim::StepOutcome::Kind::kExpectationFailed;
-  std::fprintf(stderr, "quvane-sim: %s: step #%zu (line %d, %s): %s\n",
-               expectation ? "expectation failed" : "run failed", r.failed_step, r.failed_line,
-               r.failed_text.c_str(), r.outcome.message.c_str());
+  if (scenario) {
+    std::fprintf(stderr, "quvane-sim: %s: step #%zu (line %d, %s): %s\n",
+                 expectation ? "expectation failed" : "run failed", r.failed_step, r.failed_line,
+                 r.failed_text.c_str(), r.outcome.message.c_str());
+  } else {
+    std::fprintf(stderr, "quvane-sim: run failed: %s\n", r.outcome.message.c_str());
+  }
   if (!r.last_calls.empty()) {
     std::fprintf(stderr, "quvane-sim: last platform calls:\n");
     for (const std::string& call : r.last_calls) std::fprintf(stderr, "  %s\n", call.c_str());
   }
-  std::fprintf(stderr, "quvane-sim: step #%zu of %zu failed, tick %u\n", r.failed_step, steps,
-               r.end_tick);
+  if (r.failed_shot_saved) {
+    std::fprintf(stderr, "quvane-sim: the screen at that moment is in %s\n", r.failed_shot.c_str());
+  } else {
+    std::fprintf(stderr, "quvane-sim: the screen at that moment is not saved: %s\n",
+                 r.failed_shot.c_str());
+  }
+  if (scenario) {
+    std::fprintf(stderr, "quvane-sim: step #%zu of %zu failed, tick %u\n", r.failed_step, steps,
+                 r.end_tick);
+  }
+}
+
+// The fatal error, error or warning screen the run ended on when no
+// expectation of the scenario looked at it: printed, and true.
+bool report_end_screen(const qvsim::Scenario& scenario) {
+  if (tovi_sim::video_mode() != tovi_sim::kVideoConsole) return false;
+  const std::optional<qvsim::EndScreen> screen = qvsim::find_end_screen(
+      tovi_sim::console_lines(), tovi_sim::console_dropped_lines(), tovi_sim::console_page_line(),
+      tovi_sim::screen_height() / kConsoleRowHeight);
+  if (!screen) return false;
+  for (const qvsim::ScenarioStep& s : scenario.steps) {
+    for (const std::string& line : screen->kept) {
+      if (s.step->reads_console_line(line)) return false;
+    }
+  }
+  std::fprintf(stderr, "quvane-sim: the runtime ended on its %s, which no expectation looked at:\n",
+               screen->kind.c_str());
+  for (const std::string& line : screen->shown) std::fprintf(stderr, "  %s\n", line.c_str());
+  return true;
 }
 
 }  // namespace
@@ -154,8 +258,9 @@ int main(int argc, char** argv) {
   if (!opt.machine.empty() && !qvsim::load_machine(opt.machine, &machine, &error)) {
     bad_input(error.text());
   }
-  qvsim::Scenario scenario;
-  if (!opt.scenario.empty() && !qvsim::load_scenario(opt.scenario, &scenario, &error)) {
+  const bool has_scenario = !opt.scenario.empty();
+  qvsim::Scenario scenario = qvsim::idle_scenario(kIdleShot);
+  if (has_scenario && !qvsim::load_scenario(opt.scenario, &scenario, &error)) {
     bad_input(error.text());
   }
   for (const std::string* drive : {&opt.drive_a, &opt.drive_b}) {
@@ -167,21 +272,26 @@ int main(int argc, char** argv) {
     check_folder_of(opt.sram);
     if (!qvfile::replaceable(opt.sram, &why)) bad_input(why);
   }
-  if (!tovi_sim::from_map_host_file(kContainerName, opt.data, &why)) {
-    bad_input(why.empty() ? opt.data + ": cannot read the screen data" : why);
-  }
+  // The container's directory as qvpack list reads it: a file that is no
+  // container is refused here, not found out by the runtime.
+  std::vector<qvcontainer::Entry> entries;
+  if (!qvcontainer::read_directory(opt.data, &entries, &why)) bad_input(why);
+  qvsim::apply_machine(machine);
+  if (!tovi_sim::from_map_host_file(kContainerName, opt.data, &why)) bad_input(why);
   qvsim::Runtime runtime;
   if (!qvsim::load_runtime(opt.lib.empty() ? default_lib_dir() : opt.lib, &runtime, &why)) {
     bad_input(why);
   }
   std::error_code ec;
+  std::string drive_folders;
   for (const auto& [letter, dir] : {std::pair{'A', &opt.drive_a}, std::pair{'B', &opt.drive_b}}) {
-    if (!dir->empty()) tovi_sim::set_drive(letter, fs::absolute(*dir, ec).string());
+    if (dir->empty()) continue;
+    tovi_sim::set_drive(letter, fs::absolute(*dir, ec).string());
+    drive_folders += letter;
   }
-  qvsim::apply_machine(machine);
-  if (!qvsim::check_scenario(scenario, opt.scenario, {tovi_sim::clock(), scenario.ticks}, &error)) {
-    bad_input(error.text());
-  }
+  const qvsim::RunLimits limits{tovi_sim::clock(), scenario.ticks, tovi_sim::screen_width(),
+                                tovi_sim::screen_height(), drive_folders};
+  if (!qvsim::check_scenario(scenario, opt.scenario, limits, &error)) bad_input(error.text());
   fs::create_directories(opt.out, ec);
   if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
 
@@ -195,28 +305,37 @@ int main(int argc, char** argv) {
   }
   ConsoleFile console;
   if (!console.open(opt.out, &why)) bad_input(why);
-  tovi_sim::set_console_echo([&console](const char* bytes, std::size_t n) {
-    std::fwrite(bytes, 1, n, stdout);
-    if (std::memchr(bytes, '\n', n)) std::fflush(stdout);
+  ConsolePrinter printer;
+  tovi_sim::set_console_echo([&console, &printer](const char* bytes, std::size_t n) {
+    printer.write(bytes, n);
     console.write(bytes, n);
   });
 
   qvsim::Runner runner(scenario.ticks, opt.out);
+  std::optional<qvsim::Progress> progress;
+  if (isatty(STDERR_FILENO)) {
+    progress.emplace(stderr);
+    runner.on_progress(
+        [&progress](std::uint64_t used, std::uint32_t budget) { progress->update(used, budget); });
+  }
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
+  if (progress) progress->done();
 
   tovi_sim::set_console_echo(nullptr);
-  std::fflush(stdout);
+  printer.finish();
   bool saved = console.close(&why);
   if (!saved) std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
   if (!qvsim::write_run_logs(opt.out, &why)) {
     std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
     saved = false;
   }
-  report(result, scenario.steps.size());
+  report(result, scenario.steps.size(), has_scenario, opt.out);
+  const bool end_screen = report_end_screen(scenario);
   if (sram && !tovi_sim::sram_save(opt.sram, &why)) {
     std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
     saved = false;
   }
-  leave(result.failed_step == 0 && saved ? kExitHeld : kExitFailed);
+  if (result.failed_step != 0 || !saved) leave(kExitFailed);
+  leave(end_screen ? kExitEndScreen : kExitHeld);
 }

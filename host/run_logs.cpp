@@ -1,9 +1,11 @@
 // run_logs.cpp - the PMC writes and the drawn texts of a run as text files.
 #include "host/run_logs.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <span>
 
 #include "tools/host_files.h"
 #include "tovi_sim.h"
@@ -15,6 +17,21 @@ constexpr const char* kWidthNames[] = {"byte", "word", "long"};
 
 bool write_text_file(const std::string& path, const std::string& text, std::string* why) {
   return qvfile::write_file(path, text.data(), text.size(), why);
+}
+
+// A text on one line: control characters as spaces.
+void append_one_line(const std::string& text, std::string* line) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    *line += b < 0x20 || b == 0x7F ? ' ' : c;
+  }
+}
+
+// The last kRunLogEntries of a log.
+template <typename T>
+std::span<const T> tail(const std::vector<T>& log) {
+  const std::size_t n = std::min(log.size(), kRunLogEntries);
+  return std::span<const T>(log).subspan(log.size() - n);
 }
 
 }  // namespace
@@ -36,7 +53,7 @@ std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
   char head[80];
   std::snprintf(head, sizeof head, "%" PRIu32 " %d %d %d %d ", tick, x, y, color, back);
   std::string line = head;
-  for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+  append_one_line(text, &line);
   line += '\n';
   return line;
 }
@@ -47,7 +64,7 @@ std::string draw_line(std::uint32_t tick, const std::string& call,
   for (const std::int32_t a : args) line += ' ' + std::to_string(a);
   if (!text.empty()) {
     line += " \"";
-    for (const char c : text) line += c == '\n' || c == '\r' ? ' ' : c;
+    append_one_line(text, &line);
     line += '"';
   }
   line += '\n';
@@ -56,17 +73,20 @@ std::string draw_line(std::uint32_t tick, const std::string& call,
 
 bool write_run_logs(const std::string& out_dir, std::string* why) {
   const std::filesystem::path dir(out_dir);
+  const std::vector<tovi_sim::PmcWrite> write_log = tovi_sim::pmc_write_log();
   std::string writes;
-  for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) {
+  for (const tovi_sim::PmcWrite& w : tail(write_log)) {
     writes += pmc_write_line(w.tick, w.unit, w.area, w.address, w.data_type, w.value);
   }
+  const std::vector<tovi_sim::TextDraw> text_log = tovi_sim::text_log();
   std::string texts;
-  for (const tovi_sim::TextDraw& d : tovi_sim::text_log()) {
-    texts += text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_cells(d));
+  for (const tovi_sim::TextDraw& d : tail(text_log)) {
+    texts += text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_utf8(d));
   }
+  const std::vector<tovi_sim::DrawCall> draw_log = tovi_sim::draw_log();
   std::string draws;
-  for (const tovi_sim::DrawCall& d : tovi_sim::draw_log()) {
-    draws += draw_line(d.tick, d.call, d.args, d.text);
+  for (const tovi_sim::DrawCall& d : tail(draw_log)) {
+    draws += draw_line(d.tick, d.call, d.args, tovi_sim::sjis_utf8(d.text));
   }
   return write_text_file((dir / "pmc-writes.txt").string(), writes, why) &&
          write_text_file((dir / "texts.txt").string(), texts, why) &&

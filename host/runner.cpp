@@ -3,7 +3,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "tovi_sim.h"
 
@@ -86,7 +88,14 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
 
 std::uint32_t Runner::clock() const { return tovi_sim::clock(); }
 
-std::vector<std::string> Runner::console_lines() const { return tovi_sim::console_lines(); }
+// In UTF-8, as scenarios write their texts.
+std::vector<std::string> Runner::console_lines() const {
+  std::vector<std::string> lines = tovi_sim::console_lines();
+  for (std::string& line : lines) line = tovi_sim::sjis_utf8(line);
+  return lines;
+}
+
+std::uint64_t Runner::input_reads() const { return tovi_sim::input_reads(); }
 
 std::uint64_t Runner::console_dropped() const { return tovi_sim::console_dropped_lines(); }
 
@@ -106,7 +115,10 @@ StepOutcome Runner::run_until(std::uint64_t target) {
       return StepOutcome::run_failed("tick budget of " + std::to_string(budget_) +
                                      " exceeded at tick " + std::to_string(now));
     }
-    const tovi_sim::RunStatus status = tovi_sim::run_for(plan.run);
+    // In pieces, so that a long run can show how far it has come; each
+    // piece ends at the first sync point past it, as one long run would.
+    const tovi_sim::RunStatus status = tovi_sim::run_for(std::min(plan.run, kProgressTicks));
+    if (progress_) progress_(ticks_until(start_tick_, tovi_sim::clock()), budget_);
     const std::string failure = tovi_sim::failure();
     if (!failure.empty()) return StepOutcome::run_failed(failure);
     if (status == tovi_sim::RunStatus::kDeadlock) return StepOutcome::run_failed("deadlock");
@@ -135,6 +147,10 @@ RunReport Runner::run(Scenario& scenario) {
       report.failed_text = s.step->describe();
       if (outcome.kind == StepOutcome::Kind::kRunFailed) report.last_calls = tovi_sim::last_calls();
       report.outcome = std::move(outcome);
+      report.failed_shot = (std::filesystem::path(out_dir_) / kFailedShot).string();
+      std::string why;
+      report.failed_shot_saved = tovi_sim::save_screenshot(report.failed_shot, &why);
+      if (!report.failed_shot_saved) report.failed_shot = why;
       break;
     }
   }

@@ -4,6 +4,7 @@
 #define QV_HOST_RUNNER_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +38,15 @@ struct RunReport {
   std::string failed_text;  // the failing step as written
   StepOutcome outcome;
   std::vector<std::string> last_calls;  // for a run failure
+  std::string failed_shot;              // the screen when the step failed, or why it is not saved
+  bool failed_shot_saved = false;
   std::uint32_t end_tick = 0;
 };
+
+// The screen at a failed step, in the --out folder.
+constexpr char kFailedShot[] = "failed.png";
+// Ticks run between two looks at the progress of a run.
+constexpr std::uint32_t kProgressTicks = 125;
 
 class Runner : public RunContext {
  public:
@@ -50,8 +58,13 @@ class Runner : public RunContext {
   // other tasks, then task 1 (parked until the first step runs). The budget
   // counts from the clock here, the machine's start tick.
   void start(const Runtime& rt, const StandinSettings& standins = {});
-  // Runs the steps in order; stops at the first that fails.
+  // Runs the steps in order; stops at the first that fails and saves the
+  // screen of that moment as kFailedShot.
   RunReport run(Scenario& scenario);
+  // Called every kProgressTicks ticks of a run with the ticks run so far.
+  void on_progress(std::function<void(std::uint64_t used, std::uint32_t budget)> f) {
+    progress_ = std::move(f);
+  }
 
   std::uint32_t clock() const override;
   StepOutcome run_to(std::uint32_t tick) override;
@@ -59,6 +72,7 @@ class Runner : public RunContext {
   std::vector<std::string> console_lines() const override;
   std::uint64_t console_dropped() const override;
   std::string out_dir() const override { return out_dir_; }
+  std::uint64_t input_reads() const override;
 
  private:
   // Runs until `target` ticks from the start have passed, within the budget.
@@ -67,6 +81,7 @@ class Runner : public RunContext {
   std::uint32_t budget_;
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;
+  std::function<void(std::uint64_t, std::uint32_t)> progress_;
 };
 
 }  // namespace qvsim

@@ -2,6 +2,7 @@
 // steps themselves.
 #include "host/scenario.h"
 
+#include <algorithm>
 #include <set>
 
 #include "host/registry.h"
@@ -17,6 +18,7 @@ class WaitStep : public Step {
   explicit WaitStep(std::uint32_t ticks) : ticks_(ticks) {}
   StepOutcome run(RunContext& ctx) override { return ctx.run_for(ticks_); }
   std::string describe() const override { return "wait " + std::to_string(ticks_); }
+  std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const override { return at + ticks_; }
 
  private:
   std::uint32_t ticks_;
@@ -43,6 +45,9 @@ class AtStep : public Step {
            " ticks after the start tick " + std::to_string(limits.start_tick) +
            ", beyond the tick budget of " + std::to_string(limits.budget);
   }
+  std::uint64_t ends_at(std::uint64_t at, const RunLimits& limits) const override {
+    return std::max<std::uint64_t>(at, ticks_until(limits.start_tick, tick_));
+  }
 
  private:
   std::uint32_t tick_;
@@ -50,6 +55,34 @@ class AtStep : public Step {
 
 std::unique_ptr<Step> parse_at(const YAML::Node& v) {
   return std::make_unique<AtStep>(read_u32(v, "at"));
+}
+
+// idle: - run until the runtime waits for the operator: it has read the keys
+// or the touch panel in each of kIdleWindows windows in a row.
+class IdleStep : public Step {
+ public:
+  StepOutcome run(RunContext& ctx) override {
+    for (int windows = 0; windows < kIdleWindows;) {
+      const std::uint64_t reads = ctx.input_reads();
+      StepOutcome outcome = ctx.run_for(kIdleWindowTicks);
+      if (!outcome.is_ok()) {
+        outcome.message = "the runtime did not come to wait for the operator: " + outcome.message;
+        return outcome;
+      }
+      windows = ctx.input_reads() != reads ? windows + 1 : 0;
+    }
+    return StepOutcome::ok();
+  }
+  std::string describe() const override { return "idle"; }
+  std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const override {
+    return at + std::uint64_t{kIdleWindowTicks} * kIdleWindows;
+  }
+};
+
+std::unique_ptr<Step> parse_idle(const YAML::Node& v) {
+  if (!v.IsNull() && !(v.IsMap() && v.size() == 0))
+    throw InputFault(v, "idle: expected nothing or {}");
+  return std::make_unique<IdleStep>();
 }
 
 // expect: {FIELD: VALUE, ...} - every expectation holds at this moment.
@@ -71,6 +104,10 @@ class ExpectStep : public Step {
       if (!why.empty()) return why;
     }
     return {};
+  }
+  bool reads_console_line(const std::string& line) const override {
+    return std::any_of(expectations_.begin(), expectations_.end(),
+                       [&line](const auto& e) { return e->reads_console_line(line); });
   }
   std::string describe() const override {
     std::string text = "expect";
@@ -126,11 +163,14 @@ class ConsoleExpectation : public Expectation {
     }
     *found = (lines.empty() ? "the console is empty"
                             : "no console line contains it (" + std::to_string(lines.size()) +
-                                  " lines, the last " + quoted(lines.back()) + ")") +
+                                  " lines, the last " + quoted(lines.back(), kShownBytes) + ")") +
              dropped_note(ctx);
     return false;
   }
-  std::string describe() const override { return "console " + quoted(text_); }
+  std::string describe() const override { return "console " + quoted(text_, kShownBytes); }
+  bool reads_console_line(const std::string& line) const override {
+    return line.find(text_) != std::string::npos;
+  }
 
  private:
   std::string text_;
@@ -152,10 +192,10 @@ class ConsoleSequenceExpectation : public Expectation {
       std::size_t at = next;
       while (at < lines.size() && lines[at].find(texts_[i]) == std::string::npos) ++at;
       if (at == lines.size()) {
-        *found = "text #" + std::to_string(i + 1) + " " + quoted(texts_[i], 80) +
+        *found = "text #" + std::to_string(i + 1) + " " + quoted(texts_[i], kShownBytes) +
                  (i == 0 ? std::string(" is in no line")
-                         : " is in no line after " + quoted(texts_[i - 1], 80) + " (line " +
-                               std::to_string(next) + ")") +
+                         : " is in no line after " + quoted(texts_[i - 1], kShownBytes) +
+                               " (line " + std::to_string(next) + ")") +
                  " of " + std::to_string(lines.size()) + dropped_note(ctx);
         return false;
       }
@@ -165,7 +205,11 @@ class ConsoleSequenceExpectation : public Expectation {
   }
   std::string describe() const override {
     return "console_sequence of " + std::to_string(texts_.size()) + " texts from " +
-           quoted(texts_.front(), 80);
+           quoted(texts_.front(), kShownBytes);
+  }
+  bool reads_console_line(const std::string& line) const override {
+    return std::any_of(texts_.begin(), texts_.end(),
+                       [&line](const std::string& t) { return line.find(t) != std::string::npos; });
   }
 
  private:
@@ -203,8 +247,9 @@ void read_scenario(const YAML::Node& root, Scenario* out) {
     const std::string key = key_text(entry.first);
     if (!seen.insert(key).second) throw InputFault(entry.first, key + " is given twice");
     if (key == "ticks") {
-      s.ticks = read_entry(entry.first, entry.second,
-                           [](const YAML::Node& v) { return read_u32(v, "ticks"); });
+      s.ticks = read_entry(entry.first, entry.second, [](const YAML::Node& v) {
+        return static_cast<std::uint32_t>(read_range(v, "ticks", 1, kMaxTickBudget));
+      });
     } else if (key == "steps") {
       if (entry.second.IsNull()) continue;
       if (!entry.second.IsSequence()) throw InputFault(entry.second, "steps: expected a list");
@@ -218,28 +263,6 @@ void read_scenario(const YAML::Node& root, Scenario* out) {
 
 }  // namespace
 
-std::string quoted(std::string_view text, std::size_t max_shown) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (unsigned char c : text.substr(0, max_shown)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c >= 0x7F) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  out += '"';
-  if (text.size() > max_shown) out += "...";
-  return out;
-}
-
 const std::map<std::string, StepParser>& step_parsers() { return registry().steps; }
 
 const std::map<std::string, ExpectationParser>& expectation_parsers() {
@@ -247,7 +270,8 @@ const std::map<std::string, ExpectationParser>& expectation_parsers() {
 }
 
 void add_core_steps(Registry& r) {
-  r.steps.insert({{"wait", parse_wait}, {"at", parse_at}, {"expect", parse_expect}});
+  r.steps.insert(
+      {{"wait", parse_wait}, {"at", parse_at}, {"idle", parse_idle}, {"expect", parse_expect}});
   r.expectations.insert({{"console", parse_console}, {"console_sequence", parse_console_sequence}});
 }
 
@@ -280,14 +304,28 @@ TickPlan plan_ticks(std::uint32_t start, std::uint32_t budget, std::uint32_t now
 
 bool check_scenario(const Scenario& s, const std::string& name, const RunLimits& limits,
                     InputError* error) {
+  std::uint64_t at = 0;  // ticks from the start when the step begins, at the earliest
   for (const ScenarioStep& step : s.steps) {
-    const std::string why = step.step->check_input(limits);
+    std::string why = step.step->check_input(limits);
+    const std::uint64_t end = step.step->ends_at(at, limits);
+    if (why.empty() && end > limits.budget) {
+      why = step.step->describe() + ": the steps up to here take at least " + std::to_string(end) +
+            " ticks, beyond the tick budget of " + std::to_string(limits.budget);
+    }
     if (!why.empty()) {
       *error = {name, step.line, why};
       return false;
     }
+    at = end;
   }
   return true;
+}
+
+Scenario idle_scenario(const std::string& shot) {
+  Scenario s;
+  s.steps.push_back({0, parse_idle(YAML::Node())});
+  s.steps.push_back({0, step_parsers().at("shot")(YAML::Node(shot))});
+  return s;
 }
 
 }  // namespace qvsim

@@ -4,6 +4,7 @@
 //   steps:
 //     - wait: 125          # run 125 ticks
 //     - at: 2250           # run until the clock reaches tick 2250
+//     - idle:              # run until the runtime waits for the operator
 //     - expect: {console: "READY"}
 //
 // Each step is a map of one key. The key names a parser in the step registry
@@ -29,6 +30,13 @@
 namespace qvsim {
 
 constexpr std::uint32_t kDefaultTickBudget = 10000;
+// The largest budget: about an hour of the controller's time, which the
+// simulation runs within minutes.
+constexpr std::uint32_t kMaxTickBudget = 450000;
+// The idle step: the runtime has read the keys or the touch panel in each of
+// kIdleWindows windows of kIdleWindowTicks ticks in a row (one second).
+constexpr std::uint32_t kIdleWindowTicks = 25;
+constexpr int kIdleWindows = 5;
 
 // How a step ended.
 struct StepOutcome {
@@ -62,13 +70,19 @@ class RunContext {
   virtual std::uint64_t console_dropped() const { return 0; }
   // Folder for the files a step writes (screenshots).
   virtual std::string out_dir() const { return "."; }
+  // How often the runtime has read the keys or the touch panel so far.
+  virtual std::uint64_t input_reads() const { return 0; }
 };
 
 // What a step may check before anything runs, with the simulated controller
-// set up as the machine file says: the clock at the start and the budget.
+// set up as the machine file says: the clock at the start, the budget, the
+// unit's screen (0 x 0: not known) and the card drives that have a folder.
 struct RunLimits {
   std::uint32_t start_tick = 0;
   std::uint32_t budget = 0;
+  int screen_width = 0;
+  int screen_height = 0;
+  std::string drive_folders = "";  // "A", "B", "AB" or ""
 };
 
 class Expectation {
@@ -80,12 +94,9 @@ class Expectation {
   virtual std::string describe() const = 0;
   // Before the run: empty when it can be checked, else why not (bad input).
   virtual std::string check_input(const RunLimits&) const { return {}; }
+  // True when it looks for its text in console lines and this line holds it.
+  virtual bool reads_console_line(const std::string&) const { return false; }
 };
-
-// A text in double quotes for describe() and *found: quotes and backslashes
-// escaped, a line break as \n, other control bytes and bytes from 0x7F on as
-// \xHH; a text longer than max_shown bytes is cut there and followed by "...".
-std::string quoted(std::string_view text, std::size_t max_shown = std::string_view::npos);
 
 class Step {
  public:
@@ -95,6 +106,11 @@ class Step {
   virtual std::string describe() const = 0;
   // Before the run: empty when the step can run, else why not (bad input).
   virtual std::string check_input(const RunLimits&) const { return {}; }
+  // The ticks from the start of the run when the step ends at the earliest,
+  // when it starts `at` ticks from the start.
+  virtual std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const { return at; }
+  // True when the step has an expectation that reads_console_line.
+  virtual bool reads_console_line(const std::string&) const { return false; }
 };
 
 struct ScenarioStep {
@@ -119,10 +135,14 @@ bool load_scenario(const std::string& path, Scenario* out, InputError* error);
 bool parse_scenario(const std::string& text, const std::string& name, Scenario* out,
                     InputError* error);
 
-// Checks every step of a scenario before the run; false with the first
-// problem as "file:line: what".
+// Checks every step of a scenario before the run, and that the steps fit
+// the budget; false with the first problem as "file:line: what".
 bool check_scenario(const Scenario& s, const std::string& name, const RunLimits& limits,
                     InputError* error);
+
+// The scenario of a run without one: power on, run until the runtime waits
+// for the operator, and save the screen as `shot`.
+Scenario idle_scenario(const std::string& shot);
 
 // Budget arithmetic of run_to: with a budget of `budget` ticks counted from
 // tick `start`, from the clock now towards target (its first moment from

@@ -1,6 +1,8 @@
 // yaml_read.cpp - checked scalars and file loading for the host's YAML inputs.
 #include "host/yaml_read.h"
 
+#include <yaml-cpp/depthguard.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace qvsim {
 namespace {
@@ -44,7 +47,7 @@ std::int64_t read_integer(const YAML::Node& node, const std::string& what, std::
                           std::int64_t max, const char* kind) {
   std::int64_t v = 0;
   if (!node.IsScalar() || !parse_integer(node.Scalar(), min, max, &v)) {
-    std::string got = node.IsScalar() ? "\"" + node.Scalar() + "\""
+    std::string got = node.IsScalar() ? excerpt(node.Scalar())
                       : node.IsNull() ? "nothing"
                       : node.IsMap()  ? "a map"
                                       : "a list";
@@ -53,7 +56,114 @@ std::int64_t read_integer(const YAML::Node& node, const std::string& what, std::
   return v;
 }
 
+// Bytes of the UTF-8 character of two or more bytes at the start of t, a
+// printable one (from U+00A0 on); 0 when t starts with anything else.
+std::size_t utf8_length(std::string_view t) {
+  const auto b = static_cast<unsigned char>(t.empty() ? 0 : t[0]);
+  const std::size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
+  if (n == 0 || t.size() < n) return 0;
+  char32_t c = b & (0xFF >> (n + 1));
+  for (std::size_t i = 1; i < n; ++i) {
+    const auto k = static_cast<unsigned char>(t[i]);
+    if ((k & 0xC0) != 0x80) return 0;
+    c = c << 6 | (k & 0x3F);
+  }
+  const char32_t least = n == 2 ? 0xA0 : n == 3 ? 0x800 : 0x10000;
+  const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+  return c >= least && c <= 0x10FFFF && !surrogate ? n : 0;
+}
+
+// Flow brackets of a YAML text, quoted texts and comments left out: the line
+// of the first '[' or '{' never closed, and the line where brackets first
+// nest more than `deep` (0: none).
+struct BracketScan {
+  int unclosed_line = 0;
+  int deep_line = 0;
+};
+
+BracketScan scan_brackets(std::string_view text, int deep) {
+  BracketScan scan;
+  std::vector<int> open;  // lines of the brackets open now
+  int line = 1;
+  char quote = 0;
+  bool comment = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      comment = false;
+      continue;
+    }
+    if (comment) continue;
+    if (quote != 0) {
+      if (c == '\\' && quote == '"') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    const bool word_start = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t' ||
+                            text[i - 1] == '\n' || text[i - 1] == '[' || text[i - 1] == '{' ||
+                            text[i - 1] == ',' || text[i - 1] == ':';
+    if (c == '#' && word_start) {
+      comment = true;
+    } else if ((c == '"' || c == '\'') && word_start) {
+      quote = c;
+    } else if (c == '[' || c == '{') {
+      open.push_back(line);
+      if (scan.deep_line == 0 && static_cast<int>(open.size()) > deep) scan.deep_line = line;
+    } else if ((c == ']' || c == '}') && !open.empty()) {
+      open.pop_back();
+    }
+  }
+  if (!open.empty()) scan.unclosed_line = open.front();
+  return scan;
+}
+
+// The 1-based line of a mark, 0 for none; a mark past the last line that
+// holds text (yaml-cpp's end of the input) names that line.
+int error_line(std::string_view text, const YAML::Mark& mark) {
+  if (mark.is_null()) return 0;
+  const std::size_t end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string_view::npos) return 1;
+  const int last = 1 + static_cast<int>(std::count(text.begin(), text.begin() + end, '\n'));
+  return std::min(mark.line + 1, last);
+}
+
 }  // namespace
+
+std::string quoted(std::string_view text, std::size_t max_shown) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const std::string_view shown = text.substr(0, max_shown);
+  std::string out = "\"";
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto c = static_cast<unsigned char>(shown[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (const std::size_t n = utf8_length(shown.substr(i)); n > 1) {
+      out += shown.substr(i, n);
+      i += n - 1;
+    } else if (c < 0x20 || c >= 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  if (text.size() > max_shown) out += "...";
+  return out;
+}
+
+std::string excerpt(std::string_view text) { return quoted(text, kExcerptBytes); }
 
 std::string InputError::text() const {
   return line > 0 ? file + ":" + std::to_string(line) + ": " + what : file + ": " + what;
@@ -71,8 +181,18 @@ YAML::Node load_map_text(const std::string& text) {
   YAML::Node root;
   try {
     root = YAML::Load(text);
+  } catch (const YAML::DeepRecursion& e) {
+    // yaml-cpp gives this one no message of its own, and marks where it
+    // stopped reading.
+    const int deep = scan_brackets(text, e.depth()).deep_line;
+    throw InputFault(deep > 0 ? deep : error_line(text, e.mark),
+                     "lists and maps nested more than " + std::to_string(e.depth()) + " deep");
   } catch (const YAML::Exception& e) {
-    throw InputFault(e.mark.is_null() ? 0 : e.mark.line + 1, e.msg);
+    // A bracket never closed is found at the end: name the line that opens it.
+    const int open = e.msg.find("flow not found") != std::string::npos
+                         ? scan_brackets(text, std::numeric_limits<int>::max()).unclosed_line
+                         : 0;
+    throw InputFault(open > 0 ? open : error_line(text, e.mark), e.msg);
   }
   if (root.IsNull()) return YAML::Node(YAML::NodeType::Map);
   if (!root.IsMap()) throw InputFault(root, "expected a map of settings at the top level");
@@ -115,7 +235,15 @@ std::string read_text(const YAML::Node& node, const std::string& what) {
 
 std::string key_text(const YAML::Node& key) {
   if (!key.IsScalar()) throw InputFault(key, "a key must be a plain name");
-  return key.Scalar();
+  const std::string& text = key.Scalar();
+  const bool plain =
+      !text.empty() && text.size() <= kMaxKeyBytes &&
+      std::all_of(text.begin(), text.end(), [](unsigned char c) { return c > 0x20 && c < 0x7F; });
+  if (!plain) {
+    throw InputFault(key, "a key must be a plain name of at most " + std::to_string(kMaxKeyBytes) +
+                              " printable characters, got " + excerpt(text));
+  }
+  return text;
 }
 
 std::int64_t read_range(const YAML::Node& node, const std::string& what, std::int64_t min,

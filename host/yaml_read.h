@@ -9,8 +9,20 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace qvsim {
+
+// A text in double quotes for errors, describe() and *found: quotes and
+// backslashes escaped, a line break as \n, printable UTF-8 characters as they
+// are, other control bytes and bytes from 0x7F on as \xHH; a text longer than
+// max_shown bytes is cut there and followed by "...".
+std::string quoted(std::string_view text, std::size_t max_shown = std::string_view::npos);
+// A value of an input as an error shows it: quoted, at most kExcerptBytes of it.
+constexpr std::size_t kExcerptBytes = 40;
+// The most of a text a failed step shows.
+constexpr std::size_t kShownBytes = 80;
+std::string excerpt(std::string_view text);
 
 // A problem in an input file, reported as "file:line: what" (line 0: none known).
 struct InputError {
@@ -46,7 +58,9 @@ std::int64_t read_i64(const YAML::Node& node, const std::string& what);
 std::int32_t read_i32(const YAML::Node& node, const std::string& what);
 std::string read_text(const YAML::Node& node, const std::string& what);
 
-// The key of a map entry as a text (keys must be plain scalars).
+// The key of a map entry as a text: a plain scalar of at most kMaxKeyBytes
+// printable ASCII characters.
+constexpr std::size_t kMaxKeyBytes = 40;
 std::string key_text(const YAML::Node& key);
 
 // An integer from min to max; the fault says "what: expected MIN to MAX, got N".

@@ -6,6 +6,7 @@
 
 #include "base/data_field.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
@@ -16,15 +17,12 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/call_text.h"
-#include "executor/cursor_focus.h"
-#include "executor/group_lookup.h"
-#include "executor/touch_input.h"
-#include "executor/touch_switches.h"
+#include "datafunc/var_names.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "tovi.h"
 
 // Kinds of the parts whose invert, enable and inhibit signals count.
@@ -48,8 +46,6 @@ constexpr std::int16_t kFieldActionHide = 1;
 constexpr std::int16_t kFieldActionShow = 2;
 // The size code of a language line that has none.
 constexpr std::uint8_t kNoSizeCode = 255;
-
-std::uint8_t touch_parts_changed = 0;
 
 namespace {
 
@@ -471,11 +467,12 @@ const FieldStrCond* first_firing(const FieldStrCond* conds, int count, std::int1
   return nullptr;
 }
 
-// Copies a text into the field's text buffer, bounded by its byte size.
+// Copies a text into the text buffer behind the field's buffer slot,
+// bounded by its byte size; a field without one keeps its cell.
 void field_text_set(const void* key, const char* text) {
-  DataField* f = data_field_find(key, 0);
-  if (f == nullptr || f->size == 0 || text == nullptr) return;
-  copy_text(static_cast<char*>(const_cast<void*>(key)), f->size, text);
+  const DataField* f = data_field_find(key, 0);
+  if (f == nullptr || text == nullptr) return;
+  var_buffer_set_text(f->value_cell, f->size, text);
 }
 
 void field_text_from_language(const FieldStrRec& r, const FieldStrCond& row) {
@@ -590,7 +587,7 @@ int draw_part_state(int draw, int state, DispPartRec* part, int /*value*/, const
 }
 
 int field_highlight(DispPartRec* part, int on) {
-  FieldCtx* ctx = get_cur_field_ctx();
+  const FieldCtx* ctx = operated_field_ctx();
   if (ctx == nullptr || ctx->fields == nullptr || part->option2 < 0) return 0;
   DataField* f = ctx->fields;
   for (int i = 0; i < part->option2; ++i, ++f) {

@@ -27,9 +27,8 @@ int update_touch_parts(DispPartsList* parts, PartEdge* edges);
 void field_str_update(FieldStrList* list);
 void field_attr_update(FieldAttrList* list);
 
-// 0 after the ".mcd" loader built a screen's parts, 1 after the first
-// successful drawing; while 0 every part whose row fires is drawn.
-extern std::uint8_t touch_parts_changed;
+// touch_parts_changed, which the ".mcd" loader clears, is declared with the
+// per-screen tables (base/def_tables.h).
 
 // The part being evaluated by update_touch_parts (null outside the pass).
 DispPartRec* current_disp_part();
@@ -53,8 +52,9 @@ int draw_part_with_texts(int draw, int state, DispPartRec* part, int value, cons
 // it; 0.
 int draw_part_state(int draw, int state, DispPartRec* part, int value, const PartPos* pos,
                     const char* text1, const char* text2, int color1, int color2);
-// Gives the part's linked data field the part's highlight colours (on 1) or
-// its own colours back (on 0): 1 when the field's colours changed, else 0.
+// Gives the part's linked data field (a field of the operated screen) the
+// part's highlight colours (on 1) or its own colours back (on 0): 1 when the
+// field's colours changed, else 0.
 int field_highlight(DispPartRec* part, int on);
 // Forces a drawing of every part sharing the interlock or group signal of
 // part when its interlock changed the state its edge records.

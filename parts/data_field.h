@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/data_field.h"
-#include "base/upper_services.h"
+#include "base/parts_services.h"
 
 // The field being refreshed (null outside the refresh).
 extern DataField* cur_data_field;
@@ -23,7 +23,7 @@ void data_field_read(DataField* field, void* args);
 
 // get_cur_field_ctx, field_cursor_select, field_cursor_forget and
 // field_cursor_rebind, which the screen reader calls too, are declared in
-// base/upper_services.h.
+// base/parts_services.h.
 // Frees every saved-cursor node (end of a group run).
 void field_cursor_free_all();
 // Input cursor moves of the cursor keys 136 to 139.
@@ -33,10 +33,9 @@ void field_cursor_next();
 void field_cursor_prev();
 
 // keyin_begin_field and keyin_edit_state, which the text console calls too,
-// are declared in base/upper_services.h.
+// and set_keyin_field_attr, which the screen reader calls, are declared in
+// base/parts_services.h.
 // Ends it and gives the field its own value source back.
 void keyin_end_field();
-// Colour, character kind and position of the field that shows the key-in text.
-void set_keyin_field_attr(int color, int char_kind, int x, int y);
 
 #endif

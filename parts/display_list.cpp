@@ -10,14 +10,14 @@
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/drawing_records.h"
+#include "base/executor_services.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/text_output.h"
-#include "executor/list_items.h"
 #include "parts/draw_state.h"
-#include "parts/images.h"
+#include "parts/images_internal.h"
 #include "parts/part_redraw.h"
 #include "script/msgbox.h"
 
@@ -42,12 +42,6 @@ constexpr std::uint8_t kLineKindMax = 9;
 
 // ---- exported words ----
 
-std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
-std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-std::uint8_t msize_values[4] = {0, 1, 2, 3};
-std::uint8_t mdir_values[4] = {0, 1, 2, 3};
-std::uint8_t cset_values[5] = {0, 1, 2, 3, 4};
-std::uint8_t part_cur_color = 0;
 GrPoint draw_origin = {0, 0};
 
 const GraphicCmd graphic_cmd_tbl[kGraphicCmdCount] = {
@@ -488,7 +482,8 @@ int fill_triangle_cmd(void* argument) {
 
 int field_colour_cmd(void* argument) {
   const CrtFieldColor& rec = row_of(argument).field_color;
-  DataField* fields = load_field_ctx != nullptr ? load_field_ctx->fields : nullptr;
+  const FieldCtx* ctx = operated_field_ctx();
+  DataField* fields = ctx != nullptr ? ctx->fields : nullptr;
   if (fields == nullptr || rec.index < 0 || rec.index >= field_count(fields)) return 0;
   DataField& f = fields[rec.index];
   const bool by_set = rec.by_set != 0;

@@ -12,79 +12,18 @@
 
 #include "base/drawing_records.h"
 #include "base/graphics.h"
+#include "base/parts_services.h"
 #include "parts/part_id.h"
 
 // The entries, lists and argument rows are the drawing records of
 // base/drawing_records.h.
 
-// Attribute commands.
-int qv_ltype(void* argument);     // line type 1 to 5 (value table {1, 2, 3, 4, 5})
-int qv_lcolr(void* argument);     // line colour (value table lcolr_map)
-int qv_usrltype(void* argument);  // user line style: the 16-bit mask at the argument
-int qv_pstyl(void* argument);     // paint style 0 to 3
-int qv_ptype(void* argument);     // paint pattern 0 to 15
-int ip_usrptype(void* argument);  // user fill pattern of that number
-int qv_pcolr(void* argument);     // paint colour (value table pcolr_map)
-int qv_msize(void* argument);
-int qv_mdir(void* argument);
-int qv_mcolr(void* argument);
-int qv_ccolr(void* argument);
-int qv_cset(void* argument);
-int qv_catr(void* argument);
-// Attribute commands whose argument is a ChgColorRow: its colour for the
-// current colour set, through the line / paint colour map.
-int lcolr_cset_cmd(void* argument);
-int pcolr_cset_cmd(void* argument);
+// The graphic commands that the record loaders put into the entries are
+// declared in base/parts_services.h.
 
-// Drawing commands (coordinates of the records move by the drawing origin).
-int qv_line(void* argument);
-int qv_arc(void* argument);
-int qv_pie(void* argument);
-int qv_arc2(void* argument);
-int qv_pie2(void* argument);
-int qv_circl(void* argument);
-int qv_circl2(void* argument);
-int qv_fcircl(void* argument);
-int qv_fcircl2(void* argument);
-int qv_fpie(void* argument);
-int qv_fpie2(void* argument);
-int qv_fpolygon(void* argument);
-int qv_paint(void* argument);
-int paint_cset_cmd(void* argument);  // qv_paint with a colour number of the colour set
-int qv_mtext(void* argument);
-int qv_str(void* argument);
-int text_cset_cmd(void* argument);  // qv_str with colour numbers of the colour set
-int mlt_text_cmd(void* argument);   // multi-language text of an "Sl" record
-int mlt_text_cset_cmd(void* argument);
-int qv_image(void* argument);
-int fill_triangle_cmd(void* argument);
-int field_colour_cmd(void* argument);  // colours of a data field ("Z", "Zd")
-int draw_none(void* argument);         // draws nothing ("N")
-
-// The names under which the record loaders know some of these commands.
-inline constexpr GraphicHandler lcolr_by_set = lcolr_cset_cmd;
-inline constexpr GraphicHandler pcolr_by_set = pcolr_cset_cmd;
-inline constexpr GraphicHandler paint_by_set = paint_cset_cmd;
-inline constexpr GraphicHandler text_by_set = text_cset_cmd;
-inline constexpr GraphicHandler mlt_text_draw = mlt_text_cmd;
-inline constexpr GraphicHandler mlt_text_by_set = mlt_text_cset_cmd;
-inline constexpr GraphicHandler field_colors_set = field_colour_cmd;
-inline constexpr GraphicHandler dl_nop = draw_none;
-
-// Value tables of the attribute commands (an entry for value v points at
-// element v); the colour commands use the colour maps of the graphics layer
-// (lcolr_map, pcolr_map, mcolr_map, ccolr_map), the line type and character
-// attribute commands its ltype_map and catr_map, the user line styles the
-// block of the pattern member.
-extern std::uint8_t pstyl_values[4];   // {0, 1, 2, 3}
-extern std::uint8_t ptype_values[16];  // {0 .. 15}, also of ip_usrptype
-extern std::uint8_t msize_values[4];   // {0, 1, 2, 3}
-extern std::uint8_t mdir_values[4];    // {0, 1, 2, 3}
-extern std::uint8_t cset_values[5];    // {0 .. 4}
-
-// The byte that attribute entries built for the colour -32767 point at: the
-// colour 0, which only a replacement colour of the entry changes.
-extern std::uint8_t part_cur_color;
+// The value tables of the attribute commands and part_cur_color, which the
+// drawing-record loaders point entries into, are kept with the attribute
+// maps of the graphics layer (base/graphics.h).
 
 // A row of the graphic command table: an attribute command with the value
 // table its entries point into, or a drawing command (values null).
@@ -116,11 +55,8 @@ struct MtextRec {
   const char* text;
 };
 
-// Calls every entry's handler in entry order (texts and colours go to the
-// text hooks; negative colours mean none; mode 1 forces the hooks); the last
-// handler's result.
-int run_display_list(DisplayList* list, const char* text1, const char* text2, int color1,
-                     int color2, int mode);
+// run_display_list, set_draw_origin, dl_default_color and
+// set_dl_default_color are declared in base/parts_services.h.
 // The drawing of one part at its position: a missing list stops the runtime
 // on the shape-data screen; the origin is (0, 0) again afterwards.
 int run_display_list_at(std::int16_t x, std::int16_t y, DisplayList* list, const char* text1,
@@ -129,11 +65,7 @@ int run_display_list_at(std::int16_t x, std::int16_t y, DisplayList* list, const
 // resets the text console attributes.
 void draw_display_lists();
 // The origin that every graphic command adds to its coordinates.
-void set_draw_origin(std::int16_t x, std::int16_t y);
 extern GrPoint draw_origin;
-// The colour that the list builders put in place of a colour -1.
-std::int16_t dl_default_color();
-void set_dl_default_color(std::int16_t color);
 // Selects the pages and runs font_init: -1 when a page cannot be selected,
 // else font_init's result.
 int graphics_setup(int active_page, int visual_page);

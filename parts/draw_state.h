@@ -7,13 +7,10 @@
 
 #include <cstdint>
 
-constexpr int kColorSets = 7;
+#include "base/drawing_records.h"
+#include "base/parts_services.h"
 
-// The colours of one colour number, one per colour set 0 to 6.
-struct ChgColorRow {
-  std::uint16_t color[kColorSets];
-};
-static_assert(sizeof(ChgColorRow) == 14);
+// The colour rows (ChgColorRow) are drawing records (base/drawing_records.h).
 
 constexpr int kRangeThresholds = 7;
 
@@ -28,9 +25,8 @@ static_assert(sizeof(RngColorRow) == 32);
 // The current colour set, 0 to 6 (0 at start; other values are refused).
 int cur_color_set();
 void set_color_set(int index);
-// The row of a colour number; a number outside "CHGCOLOR.TXT" gives a row
-// of the builders' default colour.
-const ChgColorRow* chgcolor_row(int number);
+// chgcolor_row, the row of a colour number, is declared in
+// base/parts_services.h.
 // The colour of a colour number in the current colour set.
 std::int16_t chgcolor_color(int number);
 // The range row of a number, or null outside "RNGCOLOR.TXT".

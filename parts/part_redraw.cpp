@@ -9,16 +9,16 @@
 
 #include "base/def_tables.h"
 #include "base/mlt_lang.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "base/upper_services.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/upper_services.h"
+#include "base/parts_services.h"
 
 struct DisplayList;
 struct DisplayListEntry;
@@ -15,7 +15,7 @@ struct DisplayListEntry;
 constexpr int kBoxTextLinesMax = 64;
 
 // redraw_changed_parts, which the screen reader calls after a load, is
-// declared in base/upper_services.h.
+// declared in base/parts_services.h.
 
 // The run that starts at or after entry from: *start and *length of the
 // entries that carry one part identifier (entries of no part before the
@@ -30,13 +30,9 @@ int split_runs(const DisplayListEntry* entries, int count, int* starts);
 int redraw_run(DisplayList* run, const char* prev_text, const char* text, const char* c1,
                const char* c2, int mode);
 
-// Replaces the colours of the list's entries by the given colour texts (an
-// empty text changes nothing) and its texts by text: 0, -1 for a null list.
-// The text is borrowed (a property row's copy): a text entry keeps its own
-// text in its spare word until restore_patched_texts (declared in
-// base/upper_services.h) gives it back before the rows are freed.
-int patch_display_list_colors(int color_flags, DisplayList* list, const char* text, const char* c1,
-                              const char* c2, const char* c3, const char* c4, const char* c5);
+// patch_display_list_colors and restore_patched_texts, which the symbol
+// readers and the release of a screen call, are declared in
+// base/parts_services.h.
 // Patches the list's colours when any colour text is given and, with mode 1,
 // draws it; 0, -1 for a null list.
 int redraw_list_colors(int mode, DisplayList* list, const char* c1, const char* c2, const char* c3,

@@ -4,24 +4,24 @@
 // 0 for counts and flags.
 #include <cstdint>
 
+#include "base/parts_services.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
-#include "parts/date_texts.h"
 #include "parts/display_list.h"
-#include "parts/flow_message.h"
-#include "parts/history.h"
+#include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
-#include "parts/images.h"
+#include "parts/history_internal.h"
+#include "parts/images_internal.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
 #include "parts/part_redraw.h"
-#include "parts/pmc_texts.h"
+#include "parts/pmc_texts_internal.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
 #include "parts/text_cells.h"
-#include "parts/text_message.h"
+#include "parts/text_message_internal.h"
 
 namespace {
 // The result of a value source that draws nothing: the empty text.
@@ -93,7 +93,6 @@ void fill_box_triangle(const FillRect* /*rect*/, int /*box_color*/, const FillPo
 void mlt_file_name_lang(int /*lang*/, const char* /*name*/, char* out) { out[0] = '\0'; }
 
 // ---- text messages, histories and message logs ----
-TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }

@@ -1,5 +1,5 @@
 // prop_rows.cpp - property values, colour texts and property rows.
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 
 #include <cstdlib>
 #include <cstring>

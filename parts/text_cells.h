@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/parts_services.h"
+
 struct FillRect {
   std::int16_t x1, y1, x2, y2;
 };
@@ -12,10 +14,9 @@ struct FillPoint {
   std::int16_t x, y;
 };
 
-// Character cell width and height in dots of a text kind (0 to 4; any other
-// kind as kind 0), by the display layout flag of the environment settings.
-std::int16_t cell_width(int kind);
-std::int16_t cell_height(int kind);
+// cell_width and cell_height, the character cells of the text kinds, are
+// declared in base/parts_services.h.
+
 // Draws the text up to its first "\n" escape as one line of at most n
 // characters (one less when the last would be a lead byte).
 void draw_text_line(const char* text, int n, int x, int y, int color);

@@ -13,7 +13,9 @@
 //    the clock by one tick;
 //  - a wait on a taken semaphore jumps from event to event until the
 //    semaphore is free; with no event left the run stops with
-//    "deadlock: task N waits on semaphore S".
+//    "deadlock: task N waits on semaphore S";
+//  - a lockstep task 1 that makes 2^20 calls without the clock moving spins
+//    without a wait: the run stops the same way, with "stuck: ...".
 // Every f_ call is a sync point: events due at the current tick run there (in
 // the order they were scheduled), then the driver's stop condition is checked.
 #ifndef TOVI_SIM_H
@@ -90,7 +92,8 @@ void start_task(int task, std::function<void()> entry);
 enum class RunStatus {
   kConditionHeld,   // the condition held at a sync point
   kBudgetExceeded,  // max_ticks passed before the condition held
-  kDeadlock,        // task 1 waits on a semaphore no event can release
+  kDeadlock,        // task 1 waits on a semaphore no event can release, or
+                    // spins without letting the clock move
   kTaskEnded,       // task 1 returned from its entry (time still moves)
 };
 
@@ -121,6 +124,11 @@ std::string console_text();
 std::vector<std::string> console_lines();
 // Lines written before the kept text.
 std::uint64_t console_dropped_lines();
+// Where the runtime's text console page starts: the number of the line (from
+// 0, the lines written before the kept text counted) that was being written
+// when the display last went from graphics to the text console; 0 when it
+// never did.
+std::uint64_t console_page_line();
 void console_clear();
 constexpr std::size_t kDefaultConsoleKept = 4 * 1024 * 1024;
 void set_console_kept(std::size_t bytes);
@@ -133,8 +141,14 @@ void set_console_echo(std::function<void(const char*, std::size_t)> echo);
 // Adds (or replaces) an F-ROM file; the bytes are copied and stay mapped at a
 // fixed address for the life of the simulated controller.
 void from_add_file(const std::string& name, const void* data, std::size_t size);
-// Maps a host file as an F-ROM file; false with a reason naming the file when
-// it cannot be read or is no regular file (a FIFO is refused, never read).
+// The F-ROM's size: a host file mapped as an F-ROM file may hold at most this
+// many bytes (at most 4 GiB - 1, the largest size an F-ROM file reports).
+constexpr std::uint64_t kDefaultFromSize = 256u << 20;
+constexpr std::uint64_t kMaxFromSize = 0xFFFFFFFFu;
+void set_from_size(std::uint64_t bytes);
+// Maps a host file as an F-ROM file, read once into the F-ROM's memory; false
+// with a reason naming the file when it cannot be read, is no regular file (a
+// FIFO is refused, never read) or is larger than the F-ROM.
 bool from_map_host_file(const std::string& name, const std::string& host_path, std::string* error);
 
 // ---- heap --------------------------------------------------------------------

@@ -209,9 +209,13 @@ extern "C" int16_t f__setvideomode(int16_t mode) {
   s.sync_point("f__setvideomode", CallKind::kPlain);
   std::lock_guard lk(s.mu);
   tovi::begin_call_locked(s, "_setvideomode", {mode});
+  const bool was_console = s.display.mode == tovi_sim::kVideoConsole;
   if (!tovi::set_mode_locked(s, mode)) {
     tovi::fail_call_locked(s);
     return 0;
+  }
+  if (mode == tovi_sim::kVideoConsole && !was_console) {
+    s.console_page_line = s.console_line_number_locked();
   }
   return 1;
 }

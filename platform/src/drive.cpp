@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -713,18 +714,67 @@ namespace {
 // The folder of a drive and the components of a name from its root.
 bool driver_path(char drive, const std::string& name, std::string* folder,
                  std::vector<std::string>* parts) {
-  if (tovi::drive_index(drive) < 0 || name.find('\0') != std::string::npos ||
-      name.size() > tovi::kMaxNameText) {
-    return false;
-  }
-  if (!tovi::add_components(name, false, parts) || parts->empty()) return false;
+  if (tovi::drive_index(drive) < 0 || !drive_file_name_ok(name)) return false;
+  tovi::add_components(name, false, parts);
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   *folder = tovi::drive_locked(s, drive).folder;
   return !folder->empty();
 }
 
+constexpr int kTempAttempts = 64;
+constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTempSuffixLength = 8;
+
+bool write_all(int fd, const std::string& content) {
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t put = ::write(fd, content.data() + done, content.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Puts content at leaf in the folder dirfd: written to a temporary of a fresh
+// unique name there (".LEAF.XXXXXXXX.tmp", made with O_EXCL, no link
+// followed), then renamed onto leaf. A link planted at leaf is replaced,
+// never written through; on a failure leaf stays as it was. "" or the reason.
+std::string replace_file_at(int dirfd, const std::string& leaf, const std::string& content) {
+  std::random_device seed;
+  std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 ^ seed());
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    std::string temp = "." + leaf + ".";
+    for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
+      temp += kTempChars[random() % (sizeof kTempChars - 1)];
+    }
+    temp += ".tmp";
+    tovi::Fd fd(
+        ::openat(dirfd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.ok()) {
+      if (errno == EEXIST) continue;
+      return std::strerror(errno);
+    }
+    std::string why;
+    if (!write_all(fd.get(), content)) why = std::string("cannot write: ") + std::strerror(errno);
+    if (why.empty() && ::close(fd.release()) != 0) why = std::strerror(errno);
+    if (why.empty() && ::renameat(dirfd, temp.c_str(), dirfd, leaf.c_str()) != 0) {
+      why = std::strerror(errno);
+    }
+    if (!why.empty()) ::unlinkat(dirfd, temp.c_str(), 0);
+    return why;
+  }
+  return "no free temporary name";
+}
+
 }  // namespace
+
+bool drive_file_name_ok(const std::string& name) {
+  std::vector<std::string> parts;
+  return name.find('\0') == std::string::npos && name.size() <= tovi::kMaxNameText &&
+         tovi::add_components(name, false, &parts) && !parts.empty();
+}
 
 void set_drive(char drive, const std::string& dir) {
   Sim& s = tovi::sim();
@@ -810,16 +860,8 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
     return fail(code == kErrAccess ? "a symbolic link is in the way" : "a folder cannot be made");
   }
   if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
-  tovi::Fd fd(tovi::open_regular(h.dir.get(), h.leaf, O_WRONLY | O_CREAT | O_TRUNC, 0666));
-  if (!fd.ok()) return fail(std::strerror(errno));
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t put = ::write(fd.get(), content.data() + done, content.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return fail(put < 0 ? std::strerror(errno) : "cannot write");
-    done += static_cast<std::size_t>(put);
-  }
-  return true;
+  const std::string why = replace_file_at(h.dir.get(), h.leaf, content);
+  return why.empty() || fail(why);
 }
 
 }  // namespace tovi_sim

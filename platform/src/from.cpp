@@ -1,8 +1,10 @@
 // from.cpp - the F-ROM: named files held in memory at fixed addresses.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include "sim.h"
 #include "tools/host_files.h"
@@ -56,6 +58,12 @@ void from_add_file(const std::string& name, const void* data, std::size_t size) 
   tovi::add_file(tovi::sim(), key, std::move(bytes), static_cast<std::uint32_t>(size));
 }
 
+void set_from_size(std::uint64_t bytes) {
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.from_size = bytes;
+}
+
 bool from_map_host_file(const std::string& name, const std::string& host_path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error != nullptr) *error = why;
@@ -65,11 +73,29 @@ bool from_map_host_file(const std::string& name, const std::string& host_path, s
   if (!tovi::upper_name(name.c_str(), tovi::kMaxFromName, &key)) {
     return fail("F-ROM name too long: " + name);
   }
+  std::uint64_t capacity;
+  {
+    tovi::Sim& s = tovi::sim();
+    std::lock_guard lk(s.mu);
+    capacity = s.from_size;
+  }
   // A FIFO or device at the path is refused, never waited on.
-  std::vector<unsigned char> data;
+  std::uint64_t size = 0;
   std::string why;
-  if (!qvfile::read_regular(host_path, UINT32_MAX, &data, &why)) return fail(why);
-  from_add_file(key, data.data(), data.size());
+  const int fd = qvfile::open_regular(host_path, true, &size, &why);
+  if (fd < 0) return fail(why);
+  if (size > capacity) {
+    ::close(fd);
+    return fail(host_path + ": " + std::to_string(size) + " bytes, more than the F-ROM holds (" +
+                std::to_string(capacity) + " bytes)");
+  }
+  // Read once, straight into the bytes the F-ROM keeps (one byte more: an
+  // empty file still has an address).
+  auto bytes = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size) + 1);
+  const bool read = qvfile::read_at(fd, 0, bytes.get(), static_cast<std::size_t>(size));
+  ::close(fd);
+  if (!read) return fail(host_path + ": cannot read");
+  tovi::add_file(tovi::sim(), key, std::move(bytes), static_cast<std::uint32_t>(size));
   return true;
 }
 

@@ -116,6 +116,7 @@ extern "C" std::int16_t f_kbhit(void) {
   Sim& s = tovi::sim();
   s.sync_point("f_kbhit", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  ++s.input.reads;
   return tovi::key_waiting_locked(s) ? 1 : 0;
 }
 
@@ -129,6 +130,7 @@ extern "C" std::int16_t f_getch(void) {
   }
   s.sync_point("f_getch", waiting ? CallKind::kPlain : CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  ++s.input.reads;
   if (!tovi::key_waiting_locked(s)) return 0;
   const std::uint16_t code = s.input.keys.front();
   s.input.keys.pop_front();
@@ -189,6 +191,7 @@ extern "C" std::int16_t f_crt_readfkey(void) {
   Sim& s = tovi::sim();
   s.sync_point("f_crt_readfkey", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  ++s.input.reads;
   auto& queue = s.input.function_keys;
   if (!tovi::user_takes_keys_locked(s) || queue.empty()) return 0;
   const int index = queue.front();
@@ -272,6 +275,12 @@ void clear_input_log() {
   std::lock_guard lk(s.mu);
   s.input.log.clear();
   s.input.putc_log.clear();
+}
+
+std::uint64_t input_reads() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return s.input.reads;
 }
 
 std::vector<std::int16_t> mdi_putc_log() {

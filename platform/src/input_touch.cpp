@@ -80,6 +80,7 @@ extern "C" std::int16_t f_aux_tpl_read(tovi_tpl_report* report) {
   Sim& s = tovi::sim();
   s.sync_point("f_aux_tpl_read", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  ++s.input.reads;
   const tovi::InputState& in = s.input;
   const bool down = in.touched && tovi::user_takes_touches_locked(s);
   if (report != nullptr) {

@@ -331,9 +331,8 @@ std::uint32_t pmc_area_size(int unit, int area) {
 bool parse_pmc_address(std::string_view text, PmcAddress* out, std::string* error) {
   const auto fail = [&] {
     if (error) {
-      *error = "\"" + std::string(text) +
-               "\" is not a PMC address such as G100.1, R200 or 2:D10 (unit 1..5 or 9, area " +
-               kPmcAreaLetters + ", byte 0..65535, bit 0..7)";
+      *error = std::string("not a PMC address such as G100.1, R200 or 2:D10 (unit 1..5 or 9, ") +
+               "area " + kPmcAreaLetters + ", byte 0..65535, bit 0..7)";
     }
     return false;
   };

@@ -54,6 +54,9 @@ enum class CallKind {
 };
 
 constexpr int kPollsPerTick = 64;
+// A lockstep task 1 that makes this many platform calls without the clock
+// moving spins without a wait: the run stops as stuck.
+constexpr std::uint64_t kStuckCalls = std::uint64_t{1} << 20;
 constexpr std::int64_t kTicksPerSecond = 125;
 constexpr std::size_t kCallRingSize = 32;
 constexpr int kMaxTask = 6;
@@ -113,6 +116,7 @@ class Sim {
   std::uint32_t clock = tovi_sim::kDefaultStartTick;
   std::uint64_t elapsed = 0;
   int polls = 0;
+  std::uint64_t calls_this_tick = 0;  // platform calls since the clock last moved
   std::int64_t epoch = 0;
 
   struct Event {
@@ -176,6 +180,11 @@ class Sim {
   ConsoleAttrFilter console_attrs;
   std::size_t console_limit = tovi_sim::kDefaultConsoleKept;
   std::uint64_t console_dropped_lines = 0;
+  // The line (counted as console_lines counts, from the first written) that
+  // was being written when graphics last gave way to the text console.
+  std::uint64_t console_page_line = 0;
+  // Lines written so far (the last one may be unfinished).
+  std::uint64_t console_line_number_locked() const;
   std::shared_ptr<const std::function<void(const char*, std::size_t)>> echo;
   // The calling task's _env block, null when none is registered for it.
   unsigned char* env_block_locked();
@@ -191,6 +200,7 @@ class Sim {
   std::map<std::string, FromFile> from_files;  // keyed by the upper-cased name
   // Bytes of replaced files: a mapping stays valid for the life of the object.
   std::vector<std::unique_ptr<unsigned char[]>> from_retired;
+  std::uint64_t from_size = tovi_sim::kDefaultFromSize;  // the largest host file mapped
 
   // ---- semaphores (sem.cpp) ----
   std::map<int, int> semaphores;

@@ -143,6 +143,7 @@ void Sim::tick_locked() {
   ++clock;
   ++elapsed;
   polls = 0;
+  calls_this_tick = 0;
 }
 
 void Sim::schedule_locked(std::uint32_t at_tick, std::function<void()> fn) {
@@ -154,6 +155,7 @@ void Sim::schedule_locked(std::uint32_t at_tick, std::function<void()> fn) {
 
 bool Sim::sync_point(const char* name, CallKind kind) {
   bool due = false;
+  bool stuck = false;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -163,7 +165,14 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     } else if (kind == CallKind::kPlain) {
       polls = 0;
     }
+    stuck = ++calls_this_tick >= kStuckCalls && t_lockstep && t_sim == this;
     due = events_due_locked();
+  }
+  // A loop that waits for something without ever letting time move would
+  // spin for good: the run stops with the last calls instead.
+  if (stuck) {
+    deadlock("stuck: task 1 made " + std::to_string(kStuckCalls) +
+             " platform calls without the clock moving");
   }
   if (due) run_due_events();
   check_stop();

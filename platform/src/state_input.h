@@ -63,6 +63,7 @@ struct InputState {
   int crt_switch = -1;
 
   // ---- logs ----
+  std::uint64_t reads = 0;  // reads of the keys, function keys and touch panel
   std::deque<tovi_sim::InputRecord> log;
   std::vector<std::int16_t> putc_log;
 };

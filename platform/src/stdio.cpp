@@ -270,6 +270,11 @@ void Sim::set_errno(std::uint16_t error) {
   set_errno_locked(error);
 }
 
+std::uint64_t Sim::console_line_number_locked() const {
+  return console_dropped_lines +
+         static_cast<std::uint64_t>(std::count(console.begin(), console.end(), '\n'));
+}
+
 void Sim::console_write(const char* data, std::size_t n) {
   std::shared_ptr<const EchoFn> e;
   std::string kept;
@@ -603,6 +608,13 @@ void console_clear() {
   s.console.clear();
   s.console_attrs.reset();
   s.console_dropped_lines = 0;
+  s.console_page_line = 0;
+}
+
+std::uint64_t console_page_line() {
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return s.console_page_line;
 }
 
 std::uint64_t console_dropped_lines() {

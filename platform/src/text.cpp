@@ -91,23 +91,6 @@ constexpr std::array<std::uint16_t, 0xDF - 0xA1 + 1> kFullKana = {
     0x838A, 0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B};
 constexpr std::uint16_t kFullSpace = 0x8140;
 
-// True at each byte that starts a character (a trail byte does not).
-std::vector<bool> char_starts(const tovi_sim::TextDraw& d) {
-  std::vector<bool> starts(d.codes.empty() ? d.bytes.size() : d.codes.size(), true);
-  if (!d.codes.empty() || d.call == "gr_dispfstr") return starts;
-  const bool sjis = d.char_mode != tovi_sim::kCharModeDoubleByte &&
-                    d.char_mode != tovi_sim::kCharModeLatin1A &&
-                    d.char_mode != tovi_sim::kCharModeLatin1B;
-  for (std::size_t i = 0; i + 1 < d.bytes.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(d.bytes[i]);
-    const auto n = static_cast<std::uint8_t>(d.bytes[i + 1]);
-    const bool pair = sjis ? is_sjis_lead(b) && is_sjis_trail(n)
-                           : b >= 0xA1 && b <= 0xFE && n >= 0xA1 && n <= 0xFE;
-    if (pair) starts[++i] = false;
-  }
-  return starts;
-}
-
 }  // namespace
 
 void text_set_mode_locked(Sim& s, std::uint16_t mode) {
@@ -233,16 +216,15 @@ std::vector<TextHit> find_text(const std::string& text) {
   std::vector<TextHit> hits;
   for (std::size_t i = 0; i < log.size(); ++i) {
     const TextDraw& d = log[i];
-    const std::string cells = text_cells(d);
     if (text.empty()) {
       hits.push_back({i, d.page, d.x, d.y});
       continue;
     }
-    const std::vector<bool> starts = tovi::char_starts(d);
-    for (std::size_t at = cells.find(text); at != std::string::npos;
-         at = cells.find(text, at + 1)) {
-      if (at < starts.size() && !starts[at]) continue;
-      const int step = static_cast<int>(at) * d.cell_width;
+    const tovi::Utf8Cells chars = tovi::utf8_cells(d);
+    for (std::size_t at = chars.text.find(text); at != std::string::npos;
+         at = chars.text.find(text, at + 1)) {
+      if (chars.cell[at] < 0) continue;
+      const int step = chars.cell[at] * d.cell_width;
       hits.push_back({i, d.page, d.x + step * d.dir_x, d.y + step * d.dir_y});
     }
   }

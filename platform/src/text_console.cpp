@@ -152,6 +152,16 @@ namespace tovi_sim {
 
 constexpr int kMaxPictureSide = 4096;
 
+std::string console_shown(std::string_view text) {
+  const std::vector<std::string> lines = tovi::console_lines(text);
+  std::string shown;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) shown += '\n';
+    shown += lines[i];
+  }
+  return sjis_utf8(shown);
+}
+
 std::vector<std::uint8_t> console_picture(int width, int height) {
   tovi::Sim& s = tovi::sim();
   std::vector<std::uint8_t> pixels;

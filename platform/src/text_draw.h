@@ -59,6 +59,17 @@ CellSize cell_size(TextKind kind, bool large);
 void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y, CellSize cell,
                        std::uint8_t color, int back);
 
+// A text in UTF-8 with, at each byte that starts a character, the cell the
+// character starts at (-1 at the other bytes).
+struct Utf8Cells {
+  std::string text;
+  std::vector<int> cell;
+};
+// Text bytes read in a character mode, or a log entry (its bytes, or its font
+// codes one a cell); text_utf8.cpp.
+Utf8Cells utf8_cells(std::string_view bytes, std::uint16_t char_mode);
+Utf8Cells utf8_cells(const tovi_sim::TextDraw& d);
+
 // Appends an entry to the text log. Caller holds s.mu.
 void text_log_locked(Sim& s, tovi_sim::TextDraw entry);
 

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "support/in_child.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -371,6 +374,20 @@ TEST_F(RdparamRetryTest, GivesUpBusyAfter125Ticks) {
   EXPECT_LE(tovi_sim::clock() - start, kRdparamRetryTicks + 2);
 }
 
+// A try after a busy answer comes after a zero-tick wait: the clock runs.
+TEST_F(RdparamRetryTest, ATryAfterABusyAnswerWaitsFirst) {
+  inject_busy(60);
+  qvtest::in_child([] {
+    TaskRun run("parameter read", [] {
+      std::array<std::uint8_t, 8> rec{};
+      return rdparam_retry(1020, 0, 6, rec.data());
+    });
+    qvtest::expect_waits_each_tick();
+    ASSERT_TRUE(run.finish(40));
+    EXPECT_EQ(run.result(), 0);
+  });
+}
+
 TEST_F(RdparamRetryTest, OtherErrorsAreNotRetried) {
   std::array<std::uint8_t, 8> rec{};
   trace_.mark();
@@ -458,6 +475,17 @@ TEST_F(CallLayerTest, CncScreenThatNeverReportsTimesOutAfter625TicksPlusEight) {
   const std::uint32_t elapsed = tovi_sim::clock() - start;
   EXPECT_GE(elapsed, kCncScreenTimeoutTicks + 1 + kCncScreenSettleTicks);
   EXPECT_LE(elapsed, kCncScreenTimeoutTicks + 2 + kCncScreenSettleTicks);
+}
+
+// The hand-over waits for the CNC screen's report with the clock running.
+TEST_F(CallLayerTest, CncScreenReportIsAwaitedWithTheClockRunning) {
+  tovi_sim::set_cnc_screen_never_reports(true);
+  qvtest::in_child([] {
+    TaskRun run("CNC screen", [] { return call_crt_cncscrn(kPosScreen); });
+    qvtest::expect_waits_each_tick();
+    ASSERT_TRUE(run.finish(kCncScreenTimeoutTicks + kCncScreenSettleTicks));
+    EXPECT_EQ(run.result(), 1);
+  });
 }
 
 // ---- user screens, soft keys and information bytes ----------------------------------------

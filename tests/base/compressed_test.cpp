@@ -1,7 +1,7 @@
 // Tests of compressed members and bitmaps: what passes through, how the
 // output buffers of the channels grow, the texts of every failure, and that
 // no inflation writes past the room it was given.
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
@@ -126,11 +126,13 @@ TEST(CrtDirectives, FillTheIdentifierAndControlWords) {
       {"CtrlNum:99999\n", 1, "", 0, {0, 0, 0, 0}},
       {"MukouRadioGrp:\n", 1, "", 0, {9, 9, 9, 9, 0, 9}},
       {"MukouRadioGrp:5 6\n", 1, "", 0, {9, 9, 9, 9, 5, 6, 9}},
-      {"MukouRadioGrp:1 2 3 4 5 6 7 8 9 10 11 12 13\n",
+      {"MukouRadioGrp:1 2 3 4 5 6 7 8 9 10 11\n",
        1,
        "",
        0,
        {9, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      // More numbers than the words from 4 on hold: a bad record.
+      {"MukouRadioGrp:1 2 3 4 5 6 7 8 9 10 11 12 13\n", -1, "", 0, {9, 9, 9, 9, 9, 9}},
       {"Idx 1\n", 0, "", 0, {}},
       {"L 1 2\n", 0, "", 0, {}},
   };
@@ -266,6 +268,9 @@ TEST_F(CrtReaderTest, BadMembersFailWithoutRecordingTheScreen) {
        "SYMBOL read err  11\nS 0 \"A\" 1 2 3 4\n"},
       {"negative counts", header({{1, -5}}) + "L 1 1 2 2 0 1 0\n", -2,
        "SYMBOL read err  0\nL 1 1 2 2 0 1 0\n"},
+      {"more radio groups than the control words hold",
+       header({{1, 1}}) + "L 1 1 2 2 0 1 0\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n", -2,
+       "SYMBOL read err  9\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 
 #include "base/crt_reader.h"
 #include "base/crt_records.h"
+#include "base/helpers.h"
 #include "datafunc/pmc_image.h"
 #include "parts/charts.h"
 #include "parts/message_log.h"
@@ -183,6 +184,105 @@ TEST_F(CrtRecordListsTest, ReleaseUnlinksTheHistoryAndTheCurrentCharts) {
   EXPECT_EQ(ScreenList[op_scrn].graphs, nullptr);
   EXPECT_EQ(ScreenList[op_scrn].keyin_field, nullptr);
   EXPECT_EQ(cur_ft_table(), nullptr);
+}
+
+// The release unlinks and frees the scroll nodes that the parameter rows of
+// the text message and of a scrolled string field link, with their texts,
+// and the texts the fields own; a node of another screen stays listed.
+TEST_F(CrtRecordListsTest, ReleaseFreesTheScrollNodesAndTheFieldsOwnTexts) {
+  // A first load makes what a run keeps for good (the shared key-in records,
+  // the field buffers).
+  ASSERT_EQ(load(kEveryKind), 0);
+  release();
+  auto* other = static_cast<TxtMsgScrollNode*>(f_calloc(1, sizeof(TxtMsgScrollNode)));
+  const std::size_t level = tovi_sim::heap_used();
+
+  ASSERT_EQ(load(kEveryKind), 0);
+  const ScreenListRow& row = ScreenList[op_scrn];
+  DataField* fields = row.field_ctx->fields;
+  // Field 6 is the text message, field 1 a string field read through FF.
+  auto* message = static_cast<TxtMsgScrollNode*>(f_calloc(1, sizeof(TxtMsgScrollNode)));
+  message->text = static_cast<char*>(f_malloc(2029));
+  auto* scrolled = static_cast<TxtMsgScrollNode*>(f_calloc(1, sizeof(TxtMsgScrollNode)));
+  message->next = other;
+  scrolled->next = message;
+  txtmsg_scroll_nodes = scrolled;
+  static_cast<FieldParamRow*>(row.field_params[6])->scroll = message;
+  static_cast<FieldParamRow*>(row.field_params[1])->scroll = scrolled;
+  fields[1].attr2 |= kFieldScrolled;
+  fields[0].kept_text = static_cast<char*>(f_malloc(12));
+  fields[0].kept_text_owned = 1;
+  DataField* history_messages = fields[8].linked;
+  ASSERT_NE(history_messages, nullptr);
+  history_messages->kept_text = static_cast<char*>(f_malloc(40));
+  history_messages->kept_text_owned = 1;
+
+  release();
+  EXPECT_EQ(txtmsg_scroll_nodes, other);
+  EXPECT_EQ(other->next, nullptr);
+  EXPECT_EQ(tovi_sim::heap_used(), level);
+  txtmsg_scroll_nodes = nullptr;
+  f_free(other);
+}
+
+// A bar chart read before the last one had all its items takes its place;
+// the rows of the chart it replaces are given back.
+TEST_F(CrtRecordListsTest, ABarChartBeforeTheLastOneIsCompleteTakesItsPlace) {
+  const std::size_t level = tovi_sim::heap_used();
+  ASSERT_EQ(load(header({{28, 1}}) + "BC 0 0 0 4 2 100 0 NULL 0 240 390 340 470 7 10 4 0 0 0 0 0\n"
+                                     "BD 0 230 1 5\n"
+                                     "BC 0 0 0 3 1 100 0 NULL 0 240 390 340 470 7 10 4 0 0 0 0 0\n"
+                                     "BD 0 232 1 6\n"),
+            0)
+      << tovi_sim::console_text();
+  const ScreenListRow& row = ScreenList[op_scrn];
+  ASSERT_EQ(row.bar_chart_count, 1);
+  EXPECT_EQ(row.bar_charts[0].item_count, 1);
+  EXPECT_EQ(row.bar_charts[0].value_count, 3);
+  EXPECT_EQ(row.bar_charts[0].items[0].value2, 232);
+  release();
+  EXPECT_EQ(tovi_sim::heap_used(), level);
+}
+
+// The input fields with a key link and the key-in buffer field make the
+// run's shared records once; the key-in buffer record holds the operated
+// screen's key-in buffer field, with its state bytes cleared, also when a
+// kept screen is shown again, which also gives its text messages a
+// character buffer again when theirs was given back.
+TEST_F(CrtRecordListsTest, SharedKeyInRecordsFollowTheScreenShown) {
+  ASSERT_EQ(load(kEveryKind), 0);
+  ASSERT_NE(keyin_link, nullptr);
+  const KeyInLink* link = keyin_link;
+  ASSERT_NE(keyin_buf, nullptr);
+  EXPECT_EQ(keyin_link->active, 0);
+  const ScreenListRow& row = ScreenList[op_scrn];
+  EXPECT_STREQ(keyin_buf->field.word, "NAME");
+  EXPECT_EQ(keyin_buf->field.field, &row.field_ctx->fields[3]);
+  EXPECT_EQ(keyin_buf->field.x, 440);
+  EXPECT_EQ(keyin_buf->field.y, 80);
+  release();
+
+  Cache[op_scrn] = 1;
+  keyin_buf->message_shown = 1;
+  ASSERT_EQ(load(kEveryKind), 0);
+  EXPECT_EQ(keyin_link, link);  // made once for the run
+  EXPECT_EQ(keyin_buf->message_shown, 0);
+
+  // Another screen took the shared record and the text buffer was given back.
+  copy_text(keyin_buf->field.word, sizeof keyin_buf->field.word, "OTHER");
+  keyin_buf->message_shown = 1;
+  keyin_buf->value_written = 1;
+  FtTable* ft = cur_ft_table();
+  ASSERT_NE(ft, nullptr);
+  f_free(ft->chars);
+  ft->chars = nullptr;
+  install_container(ContainerBuilder().member("OTHER.CRT", "x").bytes());
+  ASSERT_EQ(crt_file_load(kMember, &key_limit[op_scrn], 1, ctrl_), 0);
+  EXPECT_STREQ(keyin_buf->field.word, "NAME");
+  EXPECT_EQ(keyin_buf->message_shown, 0);
+  EXPECT_EQ(keyin_buf->value_written, 0);
+  EXPECT_NE(ft->chars, nullptr);
+  Cache[op_scrn] = 0;
 }
 
 struct FailCase {

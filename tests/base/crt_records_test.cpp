@@ -7,9 +7,9 @@
 #include <deque>
 #include <string>
 
-#include "base/crt_charts.h"
-#include "base/crt_fields.h"
-#include "base/crt_messages.h"
+#include "base/crt_charts_internal.h"
+#include "base/crt_fields_internal.h"
+#include "base/crt_messages_internal.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
@@ -225,7 +225,8 @@ TEST_F(CrtRecordsTest, FIAndFJFillTheKeyInBufferField) {
   EXPECT_EQ(r().field_dump(),
             "field name=\"ifld[1]\" cell=1 var=1 at=10,20 size=20 col=7,0 cls=1 dt=8 src=1");
   EXPECT_EQ(crt_dump::keyin(r().keyin),
-            "keyin word=\"KEYIN\" no=5 label=\"Tool no.\" opt=2 col=7 kinds=0,1 index=-1");
+            "keyin word=\"KEYIN\" no=5 label=\"Tool no.\" opt=2 col=7 kinds=0,1 at=10,20 "
+            "index=-1");
 
   std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
   ASSERT_EQ(crt_read_fj("FJ 0 10 20 0 7 0 ifld[2] 1 8 0 0 0 KEYIN 6 3 1 NULL -1 1 0 0 0 0 "
@@ -272,6 +273,22 @@ TEST_F(CrtRecordsTest, KeyFieldReadFailureMarksTheFieldAndGivesTheRawValue) {
   EXPECT_EQ(v.value, 0);
   EXPECT_EQ(r().field.attr2, 0x06);
   EXPECT_EQ(FKfunc(nullptr, 0).value, 0);
+}
+
+// A reader value with its own decimal count is scaled to the places the field
+// was designed with, on every read alike.
+TEST_F(CrtRecordsTest, KeyFieldValuesKeepTheFieldsDecimalPlaces) {
+  ASSERT_EQ(crt_read_fk("FK 0 10 20 0 7 2 5 6 rdmacro(500,0,0) 1 5 1 0 0 0 0 131 0 x 8 NULL -1 1 "
+                        "0 0 0 0 0 80 16 0\n",
+                        r().field_rows(), &r().fk, &r().fk_args[0], &r().link, &kinds_),
+            0);
+  for (int read = 0; read < 3; ++read) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(fk_read_scaled(&r().fk, "rdmacro", 12345, 3, 0), 123);  // 12.3
+    EXPECT_EQ(r().field.decimals, 1);
+  }
+  EXPECT_EQ(fk_read_scaled(&r().fk, "rdmacro", 5, 0, 0), 50);  // 5.0
+  EXPECT_EQ(r().field.attr2, 0);
 }
 
 // ---- message records --------------------------------------------------------------------

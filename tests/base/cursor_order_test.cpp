@@ -1,7 +1,7 @@
 // The cursor order of a screen's text input fields: rows by y, left to right
 // by x, the links up and down between rows as a ring, the fields that take
 // no part, and the table of a screen without such fields.
-#include "base/cursor_order.h"
+#include "base/cursor_order_internal.h"
 
 #include <gtest/gtest.h>
 

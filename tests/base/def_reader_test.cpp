@@ -12,7 +12,7 @@
 
 #include "base/mlt_lang.h"
 #include "datafunc/pmc_image.h"
-#include "executor/list_items.h"
+#include "executor/list_items_internal.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 
@@ -521,6 +521,9 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "w29=7\n"
             "e4 k8 [140,0,159,59] own23 w33=7\n"
             "combos=4\n");
+  // No PMC image stays for the tests that follow.
+  install_container(ContainerBuilder().member("PMCINFO.TXT", "").bytes());
+  CreatPMCAreaTable();
 }
 
 // The seed of the reader's fuzz target: a switch of every kind the loop

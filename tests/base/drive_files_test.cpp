@@ -219,6 +219,26 @@ TEST_F(DriveFilesTest, CopyGivesTheSameBytesAndReplacesTheTarget) {
   EXPECT_EQ(qvtest::slurp(b() / "QVDEBUG.TXT"), text);
 }
 
+// A hard link planted at the target's name in the drive's folder leads to a
+// file outside it: the copy replaces the name and never writes through the
+// link, and a copy that fails leaves the target as it was.
+TEST_F(DriveFilesTest, CopyReplacesTheTargetsNameNeverItsBytes) {
+  qvtest::ScratchDir outside;
+  put(outside / "SECRET.TXT", "outside\n");
+  fs::create_hard_link(outside / "SECRET.TXT", a() / "QVDEBUG.TXT");
+  put(b() / "QVDEBUG.TXT", "new settings\n");
+  EXPECT_EQ(drive_file_copy('B', 'A', "QVDEBUG.TXT"), kDriveOk);
+  EXPECT_EQ(qvtest::slurp(outside / "SECRET.TXT"), "outside\n");
+  EXPECT_EQ(tree(a()), "QVDEBUG.TXT=new settings\n\n");
+
+  put(b() / "BIG.TXT", std::string(3000, 'b') + "\n");
+  put(a() / "BIG.TXT", "kept\n");
+  tovi_sim::set_card_space('A', 1000);
+  EXPECT_EQ(drive_file_copy('B', 'A', "BIG.TXT"), kDriveWriteFailed);
+  tovi_sim::set_card_space('A', -1);
+  EXPECT_EQ(tree(a()), "BIG.TXT=kept\n\nQVDEBUG.TXT=new settings\n\n");
+}
+
 TEST_F(DriveFilesTest, CopyFailuresLeaveNoTarget) {
   EXPECT_EQ(drive_file_copy('B', 'A', "NONE.TXT"), kDriveFileExists);
   EXPECT_EQ(drive_file_copy('B', 'A', "..\\X.TXT"), kDriveBadName);

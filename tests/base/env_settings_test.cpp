@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 #include "base/memfile.h"
+#include "support/in_child.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tools/qvcompress.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -392,6 +395,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SignalExtraField", 13, "5 10 0 9", "request", "5 10 0"},
         LineCase{"WordsExtraField", 11, "9 100 7", "screen_no", "9 100 0"},
         LineCase{"WordsTypeOnly", 12, "9", "response", "9 0 0"},
+        // Addresses are checked against the controller's PMC areas (R 0-7999
+        // and D 0-9999 on unit 1, the only unit): a signal whose byte, or a
+        // word area whose first word, lies outside its area is not
+        // configured.
+        LineCase{"WordsAtTheTopOfInt", 11, "9 2147483647", "screen_no", "-1 2147483647 0"},
+        LineCase{"WordsPastTheAreaEnd", 12, "9 9999", "response", "-1 9999 0"},
+        LineCase{"WordsEndingAtTheAreaEnd", 11, "9 9998", "screen_no", "9 9998 0"},
+        LineCase{"WordsNegative", 12, "9 -2", "response", "-1 -2 0"},
+        LineCase{"SignalPastTheAreaEnd", 13, "5 8000 0", "request", "-1 8000 0"},
+        LineCase{"SignalNegative", 14, "5 -1 1", "ack", "-1 -1 1"},
+        LineCase{"SignalLastByte", 13, "5 7999 7", "request", "5 7999 7"},
+        LineCase{"SignalOfNoArea", 13, "14 10 0", "request", "-1 10 0"},
+        LineCase{"SignalOfNoUnit", 14, "2005 10 1", "ack", "-1 10 1"},
+        LineCase{"SignalOfUnitOne", 15, "1009 9999 2", "key_mode", "1009 9999 2"},
         // The options: each value in its own width; a value that does not
         // match ends the line.
         LineCase{"OptionsPartial", 22, "1 2 x 4", "opt", "1 2 0 0 255 -1 -1 0 0 0"},
@@ -410,6 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MdiPlain", kMdiLine, "9 10 7", "mdi", "9 10 7"},
         LineCase{"MdiNoBit", kMdiLine, "9 10", "mdi", "9 10 0"},
         LineCase{"MdiMalformed", kMdiLine, "G10.1", "mdi", "-1 0 0"},
+        LineCase{"MdiFoldPastTheAreaEnd", kMdiLine, "9 9999 8", "mdi", "-1 10000 0"},
+        LineCase{"MdiFoldPastInt", kMdiLine, "9 2147483647 800", "mdi", "-1 -1 0"},
         // Display type: the exact name after two numbers.
         LineCase{"DisplayA", kDispLine, "0 0 DSP-A", "disp", "1"},
         LineCase{"DisplayXga", kDispLine, "-1 3 XGA", "disp", "3"},
@@ -518,6 +537,8 @@ TEST_F(EnvSettingsTest, SecondMember) {
       {"FirstEndsBeforeIt", intenv_text(kMdiLine - 1), "5 30 4\n2 50 9\n", "5 30 4", "2 51 1"},
       {"InhibitNoThreshold", std::nullopt, "5 30\n", "5 30 0", "-1 0 0"},
       {"InhibitMalformed", std::nullopt, "R30\n", "-1 0 0", "-1 0 0"},
+      {"InhibitPastTheAreaEnd", std::nullopt, "5 8000 4\n", "-1 8000 4", "-1 0 0"},
+      {"MdiPastTheAreaEnd", std::nullopt, "5 30 4\n9 9999 9\n", "5 30 4", "-1 10000 1"},
       {"SkippedLinesBeyondTheEnd", std::nullopt, "5 30 4\n2 50 1\n1000000\na\n", "5 30 4",
        "2 50 1"},
       {"NegativeSkipCount", std::nullopt, "5 30 4\n2 50 1\n-2\n", "5 30 4", "2 50 1"},
@@ -626,6 +647,22 @@ TEST_F(EnvSettingsTest, CommonMemberFillsTheLicenceBlock) {
   cmn_envfile_read();  // no block yet: nothing read
 }
 
+// A PMC signal outside its area is not configured and the console names its
+// member and line; the reading goes on.
+TEST_F(EnvSettingsTest, SignalsOutsideTheirAreaAreNamedOnTheConsole) {
+  tovi_sim::console_clear();
+  const Snapshot s = read(intenv_text(kGood.size(), {{11, "9 2147483647"}, {16, "5 8000 1"}}),
+                          "5 -1 4\n");
+  EXPECT_EQ(s.at("screen_no"), "-1 2147483647 0");
+  EXPECT_EQ(s.at("action_mode"), "-1 8000 1");
+  EXPECT_EQ(s.at("inhibit"), "-1 -1 4");
+  EXPECT_EQ(s.at("cnc"), "2 1 235");
+  EXPECT_EQ(tovi_sim::console_text(),
+            "WARNING : PMC address outside the PMC area (F-name:QVintenv.dat Line:11).\n"
+            "WARNING : PMC address outside the PMC area (F-name:QVintenv.dat Line:16).\n"
+            "WARNING : PMC address outside the PMC area (F-name:QVintev2.dat Line:1).\n");
+}
+
 // The warning of the definition readers: its console line, then a wait that
 // only a touch or a key ends.
 TEST_F(EnvSettingsTest, IllegalDataWarningWaitsForAKeyOrATouch) {
@@ -644,6 +681,18 @@ TEST_F(EnvSettingsTest, IllegalDataWarningWaitsForAKeyOrATouch) {
     EXPECT_GE(tovi_sim::clock(), at);
     EXPECT_EQ(tovi_sim::console_text(), "WARNING : Illegal data (F-name:SCRN01.DEF Line:123).\n");
   }
+}
+
+TEST_F(EnvSettingsTest, IllegalDataWarningWaitsWithTheClockRunning) {
+  qvtest::in_child([] {
+    TaskRun run("warning", [] {
+      illegal_data_warning("SCRN01.DEF", 123);
+      return 0;
+    });
+    qvtest::expect_waits_each_tick();
+    tovi_sim::press_key('A');
+    ASSERT_TRUE(run.finish(5));
+  });
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
+#include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/startup_config.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -403,9 +404,16 @@ class DataFieldTest : public ::testing::Test {
     fields_[3] = DataField{};         // end of the array
     fields_[4] = field(&a_, 70, 80);  // beyond the end: never found
     ctx_.fields = fields_;
-    load_field_ctx = &ctx_;
+    // The fields are those of the operated screen, the only one.
+    row_.field_ctx = &ctx_;
+    ScreenList = &row_;
+    Max_Op_Sc = 1;
+    op_scrn = 0;
   }
-  void TearDown() override { load_field_ctx = nullptr; }
+  void TearDown() override {
+    ScreenList = nullptr;
+    Max_Op_Sc = 0;
+  }
 
   static DataField field(const void* cell, std::int16_t x, std::int16_t y) {
     DataField f{};
@@ -423,6 +431,7 @@ class DataFieldTest : public ::testing::Test {
   int b_ = 0;
   DataField fields_[5];
   FieldCtx ctx_{};
+  ScreenListRow row_{};
 };
 
 TEST_F(DataFieldTest, ShowFindsTheNthFieldOfACell) {
@@ -439,7 +448,7 @@ TEST_F(DataFieldTest, ShowFindsTheNthFieldOfACell) {
   EXPECT_EQ(fields_[4].attr, 0);
   EXPECT_EQ(data_field_show(&b_, 1, 0), -2);
   EXPECT_EQ(data_field_show(nullptr, 0, 0), -2);
-  load_field_ctx = nullptr;
+  row_.field_ctx = nullptr;
   EXPECT_EQ(data_field_show(&a_, 0, 0), -2);
 }
 

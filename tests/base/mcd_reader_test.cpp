@@ -14,6 +14,7 @@
 #include "base/part_records.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
+#include "support/console_printed.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -193,6 +194,83 @@ TEST_F(McdReaderTest, ConditionalRowsTakeTheirNoActionSlot) {
   EXPECT_EQ(ScreenList[0].noact_signals.count, 1);
   ASSERT_NE(ScreenList[0].noact_signals.items, nullptr);
   EXPECT_EQ(ScreenList[0].noact_signals.items[0], 2);
+}
+
+// The screen's ".crt" member gives the fields the rows name: a text field
+// (its value cell the slot of its 11-byte text buffer) and a word field.
+constexpr char kFieldsCrt[] =
+    "0 0 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "F 0 10 20 0 7 0 mfld[0] 2 8 0 0 0 0 0 NULL -1 0 0 0 0 0 80 16\n"
+    "F 0 10 40 0 7 0 WVAL[2] 2 1 0 0 0 0 0 NULL -1 0 0 0 0 0 48 16\n";
+constexpr char kSwitchedMcd[] =
+    "1 3 1 2 0 0 0 0 0 0\n"
+    "M1 mfld[0] \"default text\" BVAL[0] -1 \"idle\" 3 0 \"off\" 3 1 \"on\"\n"
+    "M2 WVAL[2] BVAL[1] -1 1 0 1 2 5 6\n";
+
+std::string str_conds(const FieldStrRec& r) {
+  std::string out;
+  for (int i = 0; i < r.cond_count; ++i) {
+    std::ostringstream o;
+    o << (i ? "," : "") << r.conds[i].test << "/" << std::hex << r.conds[i].mask << "/"
+      << r.conds[i].text;
+    out += o.str();
+  }
+  return out;
+}
+
+std::string attr_conds(const FieldAttrRec& r) {
+  std::string out;
+  for (int i = 0; i < r.cond_count; ++i) {
+    const FieldAttrCond& c = r.conds[i];
+    std::ostringstream o;
+    o << (i ? "," : "") << c.test << "/" << std::hex << c.mask << std::dec << "/" << c.action << "/"
+      << c.color << "/" << c.back_color;
+    out += o.str();
+  }
+  return out;
+}
+
+// A switched-text row and a switched-attribute row on fields of the screen's
+// ".crt" member: the rows in their fixed order, the links to the fields, the
+// default text in the text field's buffer; the screen is released and loaded
+// again as a screen change does.
+TEST_F(McdReaderTest, SwitchedFieldsLinkTheirFieldsAndTheScreenLoadsAgain) {
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  install_container(
+      ContainerBuilder().member("MAIN.CRT", kFieldsCrt).member(kStored, kSwitchedMcd).bytes());
+  for (int visit = 0; visit < 2; ++visit) {
+    SCOPED_TRACE(visit);
+    tovi_sim::console_clear();
+    ASSERT_EQ(crt_file_load("MAIN.crt", &key_limit[0], 1, nullptr), 0) << console();
+    ASSERT_EQ(mcd_data_load(kMember), 0) << console();
+    const DataField* fields = ScreenList[0].field_ctx->fields;
+    ASSERT_EQ(field_str_list[0].count, 1);
+    const FieldStrRec& text = field_str_list[0].records[0];
+    EXPECT_EQ(text.form, kFieldStrTexts);
+    EXPECT_EQ(text.field_key, fields[0].value_cell);
+    EXPECT_EQ(sig(text.signal), "1:B0");
+    EXPECT_EQ(str_conds(text), "2/108/on,2/8/off,5/0/idle");
+    EXPECT_EQ(fields[0].attr2 & kFieldSwitchedText, kFieldSwitchedText);
+    // The slot keeps its buffer; the buffer holds the default text cut to the
+    // field's 10 bytes less one.
+    const auto* slot = static_cast<const VarBuffer*>(fields[0].value_cell);
+    ASSERT_EQ(slot->size, 11u);
+    ASSERT_NE(slot->data, nullptr);
+    EXPECT_STREQ(slot->data, "default t");
+    ASSERT_EQ(field_attr_list[0].count, 1);
+    const FieldAttrRec& attr = field_attr_list[0].records[0];
+    EXPECT_EQ(attr.field_key, fields[1].value_cell);
+    EXPECT_EQ(sig(attr.signal), "1:B1");
+    EXPECT_EQ(attr_conds(attr), "2/101/2/5/6,5/0/1/0/0");
+    // The word variable under the word field is left as it was.
+    EXPECT_EQ(find_word_var("WVAL[2]")[0], 0);
+    EXPECT_EQ(qvtest::console_printed(), "");
+    free_def_tables();
+    crt_lists_free(key_limit[0]);
+    key_limit[0] = nullptr;
+  }
+  free_var_buffers();
 }
 
 struct BadCase {

@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/autochg.h"
+#include "base/call_layer.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
+#include "support/in_child.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -205,6 +212,32 @@ TEST_F(MdiKeysTest, FunctionKeyHandOversPressTheKeyOrCallTheScreen) {
     if (r.text.rfind("cncscrn", 0) == 0) calls.push_back(r.text);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"cncscrn 0x200", "cncscrn 0xf000"}));
+}
+
+// The hand-overs wait with the clock running: for the automatic change's
+// busy byte, and for the CNC's report of the user screen the operator picks.
+TEST_F(MdiKeysTest, TheWaitsOfTheHandOversLetTheClockRun) {
+  qvtest::in_child([] {
+    dramAutoChgCntl.enabled = 1;
+    dramAutoChgCntl.handshake = 1;
+    dramAutoChgCntl.busy = 1;
+    auto step = std::make_shared<std::atomic<int>>(0);
+    TaskRun run("hand-over", [step] {
+      std::int32_t codes[1] = {0x3201};
+      call_crt_setuserscrn(1, 1, codes);
+      ZELE_mdi_disable2();
+      *step = 1;
+      ZELE_cncscrn_wait();
+      return 0;
+    });
+    qvtest::expect_waits_each_tick();  // the busy byte
+    EXPECT_EQ(*step, 0);
+    dramAutoChgCntl.busy = 0;
+    ASSERT_TRUE(run.until([step] { return *step == 1; }, 5, "the busy byte seen"));
+    qvtest::expect_waits_each_tick();  // the CNC screen
+    ASSERT_TRUE(tovi_sim::select_user_screen(0x3201));
+    ASSERT_TRUE(run.finish(5));
+  });
 }
 
 }  // namespace

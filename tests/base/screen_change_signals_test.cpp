@@ -248,4 +248,38 @@ TEST_F(ScreenChangeTest, ResponseGoesToTheWordOfItsPosition) {
   EXPECT_EQ(writes().size(), 2u);
 }
 
+// A word area whose words would leave the PMC's byte addresses (the settings
+// reader refuses such addresses; the exported control record may still hold
+// one): nothing is read or written and no address sum is formed.
+TEST_F(ScreenChangeTest, WordAreasLeavingThePmcAreNeitherReadNorWritten) {
+  const struct {
+    std::int32_t address;
+    std::uint8_t flags;
+  } cases[] = {
+      {2147483647, 0}, {2147483646, kAutoChgElevenNumbers},
+      {65535, 0},      {65530, kAutoChgElevenNumbers},
+      {-2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    autochg_sig[kAutoChgScreenNo].address = c.address;
+    AutoChgRequest rec{};
+    rec.autochg_flags = c.flags;
+    rec.requested[0] = 55;
+    std::uint16_t number = 77;
+    autochg_read_screen_no(&number, &rec);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(rec.requested[0], 55);
+  }
+  AutoChgRequest rec{};
+  rec.autochg_flags = kAutoChgElevenNumbers;
+  for (std::int32_t address : {2147483647, 65535, -2}) {
+    SCOPED_TRACE(address);
+    autochg_sig[kAutoChgResponse].address = address;
+    autochg_write_screen_no(0, 0, &rec);
+    autochg_write_screen_no(9, 10, &rec);
+  }
+  EXPECT_TRUE(writes().empty());
+}
+
 }  // namespace

@@ -11,7 +11,7 @@
 #include "archive_fixture.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "archive_fixture.h"
 #include "base/autochg.h"
 #include "base/sram.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 namespace {
 

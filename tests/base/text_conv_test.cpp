@@ -23,7 +23,7 @@
 #include "base/script_status.h"
 #include "base/text_output.h"
 #include "datafunc/qvfunc_table.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

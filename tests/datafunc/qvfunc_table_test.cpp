@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/clock_text.h"
 #include "base/script_status.h"
+#include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
-#include "executor/power_on.h"
+#include "executor/power_on_words_internal.h"
 #include "executor/task_entry.h"
 
 namespace {
@@ -357,13 +359,44 @@ TEST_F(QvFuncTableTest, SetPropertyDispatchesByKind) {
   }
   EXPECT_EQ(qvfunc_err_flag, 0);
   EXPECT_TRUE(tovi_sim::console_text().empty());  // nothing changed, nothing shown
-  // Kinds 1 to 4 reach their bodies.
-  for (std::int32_t kind : {1, 2, 3, 4}) {
+  // Kinds 2 to 4 reach their bodies.
+  for (std::int32_t kind : {2, 3, 4}) {
     tovi_sim::console_clear();
     args.arg[0] = kind;
     qv_setproperty(&args, 0);
     EXPECT_EQ(shown().at(0).rfind("setproperty[" + std::to_string(kind) + "_", 0), 0u);
   }
+}
+
+// Kind 1 sets the order of the date fields (arguments 2 to 4: 1 year, 2
+// month, 3 day), which the clocks and dates then follow.
+TEST_F(QvFuncTableTest, SetPropertyKindOneSetsTheDateOrder) {
+  const struct {
+    std::int32_t first, second, third;
+    std::int32_t result;
+    const char* date;  // 2021-02-08 afterwards
+  } cases[] = {
+      {3, 2, 1, 0, "08/02/2021"},
+      {2, 3, 1, 0, "02/08/2021"},
+      {1, 1, 2, 100, "2021/02/08"},
+      {1, 2, 7, 102, "2021/02/08"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    QV_dateformat[0] = 0;
+    QvFuncArgs args{};
+    args.arg[0] = 1;
+    args.arg[2] = c.first;
+    args.arg[3] = c.second;
+    args.arg[4] = c.third;
+    EXPECT_EQ(qv_setproperty(&args, 0).value, c.result);
+    char date[16];
+    date_text(date, sizeof date, 2021, 2, 8);
+    EXPECT_STREQ(date, c.date);
+  }
+  QV_dateformat[0] = QV_dateformat[1] = QV_dateformat[2] = 0;
+  EXPECT_EQ(qvfunc_err_flag, 0);
+  EXPECT_TRUE(tovi_sim::console_text().empty());  // no error box
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "datafunc_fixture.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 namespace {
 

@@ -12,13 +12,15 @@
 #include "base/part_records.h"
 #include "base/pmc_addr.h"
 #include "base/screen_index.h"
+#include "base/signals.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 #include "support/container_builder.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
 #include "support/screen_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -262,6 +264,29 @@ TEST_F(ActionInfoWindowTest, ShownInTheCornerForTwoSeconds) {
     EXPECT_EQ(hits[0].x, x0 + 12);
     EXPECT_EQ(hits[0].y, 12 + 16);
     EXPECT_EQ(pixels_differing(before, page0()), 0);
+  });
+}
+
+// A finger resting on the panel keeps the window up, with the MDI/touch
+// signal configured (R220.0, a PMC write at each touch read); then it
+// stands its two seconds. Both waits let the clock run.
+TEST_F(ActionInfoWindowTest, ItWaitsForTheFingerAndItsTimeWithTheClockRunning) {
+  in_child([&] {
+    constexpr int kAreaR = 5;
+    MDITouchSignal = {kAreaR, 220, 0};
+    info_line_count = 0;
+    action_info_line("- Lamp Action -");
+    touch_point = {400, 100};
+    tovi_sim::touch(400, 100);
+    PopupRun run("action window", [] {
+      action_info_show();
+      return 0;
+    });
+    ASSERT_TRUE(run.until([] { return framed(0); }, 50, "drawn"));
+    qvtest::expect_waits_each_tick(100);
+    tovi_sim::release();
+    qvtest::expect_waits_each_tick(100);
+    ASSERT_TRUE(run.finish(60));
   });
 }
 

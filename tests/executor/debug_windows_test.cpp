@@ -1,14 +1,16 @@
 // The debugger windows: paging by key with wrap-around, the result of the
 // CONT. key, the screen put back; the step window that first asks for the
 // control bits to be cleared and then ends on a touch of CONTINUE.
-#include "executor/debug_windows.h"
+#include "executor/debug_windows_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "base/signals.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -75,6 +77,45 @@ TEST_F(DebugWindowsTest, StepWindowWaitsForTheControlBits) {
     tovi_sim::touch(kWinX + (552 - 96) / 2 + 48, kWinY + 336 - 64 + 24);  // CONTINUE
     tovi_sim::release();
     ASSERT_TRUE(run.finish(100));
+    EXPECT_EQ(run.result(), 149 * 256);
+  });
+}
+
+// Every wait of a window driven by the PMC and by touch lets the clock run:
+// the box asking for the control bits, the time before it asks again, the
+// wait for the bits that turned the page, the window waiting for a button,
+// and the wait for the finger that pressed one (with the MDI/touch signal
+// configured on R220.0, a PMC write at each touch read).
+TEST_F(DebugWindowsTest, ItsWaitsLetTheClockRun) {
+  in_child([&] {
+    const int x = tovi_sim::pmc_area_code('X');
+    MDITouchSignal = {5, 220, 0};
+    tovi_sim::pmc_set_byte(1, x, 100, 0x20);
+    static std::int16_t page = 0;
+    static DebugCtlSignal a = {3, 100, 0x60};
+    static DebugPage* pages = pages_;
+    PopupRun run("step window", [] {
+      return show_debug_step_window(kDebugByTouch | kDebugByPmc, &a, &page, 2, pages);
+    });
+    ASSERT_TRUE(run.until([] { return !tovi_sim::find_text("X100.2-.6 to 0, then").empty(); }, 100,
+                          "the request to clear the bits"));
+    qvtest::expect_waits_each_tick();  // the box
+    tovi_sim::press_key(149);
+    ASSERT_EQ(tovi_sim::run_for(5), tovi_sim::RunStatus::kConditionHeld);
+    qvtest::expect_waits_each_tick(60);  // before the next box
+    tovi_sim::pmc_set_byte(1, x, 100, 0);
+    ASSERT_TRUE(run.until(window_shown, 100, "shown"));
+    qvtest::expect_waits_each_tick();  // for a button
+    tovi_sim::pmc_set_byte(1, x, 100, 0x20);  // the next page
+    ASSERT_TRUE(run.until([] { return page == 1; }, 50, "page 1"));
+    qvtest::expect_waits_each_tick();  // for the bits to clear
+    tovi_sim::pmc_set_byte(1, x, 100, 0);
+    ASSERT_TRUE(run.until([] { return !tovi_sim::find_text("page 1").empty(); }, 50, "drawn"));
+    tovi_sim::touch(kWinX + (552 - 96) / 2 + 48, kWinY + 336 - 64 + 24);  // CONTINUE
+    ASSERT_EQ(tovi_sim::run_for(5), tovi_sim::RunStatus::kConditionHeld);
+    qvtest::expect_waits_each_tick();  // for the finger
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(50));
     EXPECT_EQ(run.result(), 149 * 256);
   });
 }

@@ -4,7 +4,7 @@
 // The screens that wait run on a lockstep task 1; those that never return
 // (and the waits that end) run in a child process each, so that the task
 // thread they leave behind dies with the child.
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -24,10 +24,11 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "executor/action_info_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
 #include "support/in_child.h"
+#include "support/wait_watch.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -485,6 +486,8 @@ TEST_F(FatalTest, FatalScreenAddsTheErrorScreenAfterTheUserScreens) {
   });
 }
 
+// Every wait of the screen lets the clock run: for a touch or a key, for the
+// CNC screen to report itself, and for the finger to lift.
 TEST_F(FatalTest, FatalScreenReportsACncScreenThatNeverShows) {
   cnc_with_paths(1);
   tovi_sim::set_cnc_screen_never_reports(true);
@@ -492,10 +495,25 @@ TEST_F(FatalTest, FatalScreenReportsACncScreenThatNeverShows) {
     tovi_sim::start_task(1, [] { fatal_error_screen(); });
     ASSERT_EQ(tovi_sim::run_until([] { return !tovi_sim::soft_keys().empty(); }, 200),
               RunStatus::kConditionHeld);
-    tovi_sim::press_key('A');
+    qvtest::expect_waits_each_tick();  // for a touch or a key
+    tovi_sim::touch(100, 100);
+    ASSERT_EQ(tovi_sim::run_for(2), RunStatus::kConditionHeld);
+    qvtest::expect_waits_each_tick();  // for the CNC screen's report
     EXPECT_EQ(tovi_sim::run_until([] { return console_has("crt_cncscrn"); }, 700),
               RunStatus::kConditionHeld);
-    EXPECT_EQ(tovi_sim::console_text(), fatal_text() + "crt_cncscrn : 1, Errno : 0\n");
+    const std::string once = fatal_text() + "crt_cncscrn : 1, Errno : 0\n";
+    EXPECT_EQ(tovi_sim::console_text(), once);
+    ASSERT_EQ(tovi_sim::run_for(10), RunStatus::kConditionHeld);
+    qvtest::expect_waits_each_tick();  // for the finger
+    tovi_sim::release();
+    // Back on the error text, a key hands over the same way.
+    ASSERT_TRUE(tovi_sim::select_user_screen(kErrorUserScreen));
+    ASSERT_EQ(tovi_sim::run_for(20), RunStatus::kConditionHeld);
+    qvtest::expect_waits_each_tick();  // for the next touch or key
+    tovi_sim::press_key('A');
+    EXPECT_EQ(tovi_sim::run_until([once] { return tovi_sim::console_text() != once; }, 700),
+              RunStatus::kConditionHeld);
+    EXPECT_EQ(tovi_sim::console_text(), once + "crt_cncscrn : 1, Errno : 0\n");
   });
 }
 

@@ -2,7 +2,7 @@
 // names, sub-screen lists and cursor links, member exchanges and their
 // revert on entry, the ready signal of the screen shown, member turns and
 // the focus key.
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/text_conv.h"
-#include "executor/group_run.h"
+#include "executor/group_run_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "support/screen_fixture.h"
 

@@ -1,7 +1,7 @@
 // List-box and combo-box items: adding and removing texts, the thumb size,
 // the selection bits, paging and line moves, and the combo's selection word
 // kept inside its items.
-#include "executor/list_items.h"
+#include "executor/list_items_internal.h"
 
 #include <gtest/gtest.h>
 

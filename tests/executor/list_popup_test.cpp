@@ -2,13 +2,15 @@
 // choosing by keys and touches, cancelling, the abort by a pending screen
 // change, and the screen under it put back pixel for pixel from a spare page
 // or from image pieces.
-#include "executor/list_popup.h"
+#include "executor/list_popup_internal.h"
 
 #include <gtest/gtest.h>
 
-#include "executor/loop_flags.h"
+#include "base/signals.h"
+#include "executor/loop_flags_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -161,6 +163,44 @@ TEST_F(ListPopupTest, TouchOutsideCancels) {
     tovi_sim::touch(10, 10);
     tovi_sim::release();
     ASSERT_TRUE(run.finish(200));
+    EXPECT_EQ(run.result(), 0);
+  });
+}
+
+// Opened under the finger that asked for it, with the MDI/touch signal
+// configured (R220.0, a PMC write at each touch read): the popup waits for
+// the release, then for a choice, with the clock running.
+TEST_F(ListPopupTest, ItWaitsForTheFingerAndForAChoiceWithTheClockRunning) {
+  in_child([&] {
+    constexpr int kAreaR = 5;
+    MDITouchSignal = {kAreaR, 220, 0};
+    tovi_sim::touch(300, 155);
+    PopupRun run = start();
+    ASSERT_TRUE(run.until(drawn, 100, "drawn"));
+    qvtest::expect_waits_each_tick();
+    EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 220, 0));
+    tovi_sim::release();
+    qvtest::expect_waits_each_tick();
+    tovi_sim::touch(300, 155);
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(50));
+    EXPECT_EQ(run.result(), 3 * 10);  // the finger that opened it chose nothing
+  });
+}
+
+// A new save in image pieces waits out the rest after the last restore
+// with the clock running.
+TEST_F(ListPopupTest, ANewSaveInPiecesWaitsWithTheClockRunning) {
+  in_child([&] {
+    back_restore_clock = tovi_sim::clock();
+    TaskRun run("save in pieces", [] {
+      BackSave pieces[2] = {};
+      const int r = back_save_images(10, 10, 40, 40, 1, pieces);
+      back_free_images(1, pieces);
+      return r;
+    });
+    qvtest::expect_waits_each_tick(100);
+    ASSERT_TRUE(run.finish(30));
     EXPECT_EQ(run.result(), 0);
   });
 }

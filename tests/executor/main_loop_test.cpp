@@ -10,8 +10,8 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "executor/main_loop_internal.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

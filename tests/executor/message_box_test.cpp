@@ -3,17 +3,19 @@
 // saved levels put back in turn), the abort by a pending screen change, the
 // background-task box, the text box's lines, the ready check, and the lines
 // that go to the console before the first screen is up.
-#include "executor/message_box.h"
+#include "executor/message_box_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "base/error_box.h"
+#include "base/signals.h"
 #include "datafunc/var_names.h"
-#include "executor/group_lookup.h"
+#include "executor/group_lookup_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -88,6 +90,29 @@ TEST_F(MessageBoxTest, TouchLeftFromBeforeIsDrained) {
     EXPECT_TRUE(run.still_open(50));
     tovi_sim::press_key(149);
     ASSERT_TRUE(run.finish(50));
+  });
+}
+
+// With the MDI/touch signal configured (R220.0) each touch read reports the
+// panel as used, a PMC write: the box still waits with the clock running,
+// while it drains a finger left on OK from before and while a new finger
+// rests on OK.
+TEST_F(MessageBoxTest, TheBoxWaitsWithTheClockRunning) {
+  in_child([&] {
+    constexpr int kAreaR = 5;
+    MDITouchSignal = {kAreaR, 220, 0};
+    tovi_sim::touch(kOkX, kOkY);
+    PopupRun run("error box", [] { return show_error_lines("Waiting"); });
+    ASSERT_TRUE(run.until(box_shown, 100, "shown"));
+    qvtest::expect_waits_each_tick();
+    EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 220, 0));
+    tovi_sim::release();
+    qvtest::expect_waits_each_tick();
+    tovi_sim::touch(kOkX, kOkY);
+    qvtest::expect_waits_each_tick();
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(20));
+    EXPECT_EQ(run.result(), 0);
   });
 }
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "base/executor_services.h"
 #include "base/noact_table.h"
-#include "base/upper_services.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the licence notice screen: the key sequence that opens it, and the
 // export of the notice onto the memory card with its confirmation text.
-#include "executor/notice_screen.h"
+#include "executor/notice_screen_internal.h"
 
 #include <gtest/gtest.h>
 

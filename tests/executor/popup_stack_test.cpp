@@ -5,16 +5,16 @@
 // found inconsistent.
 #include <gtest/gtest.h>
 
-#include "base/crt_reader.h"
-
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/sram.h"
-#include "executor/fatal.h"
-#include "executor/group_run.h"
+#include "executor/fatal_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"
@@ -176,6 +176,52 @@ TEST_F(PopupStackTest, LeavingAScreenReleasesItsDataUnlessItStays) {
   scrn_leave();
   EXPECT_EQ(tsw_list[0].switch_count, 1);
   EXPECT_NE(disp_parts_edge_p[0], nullptr);
+}
+
+// Members of a screen with data fields: a word field, a field read through
+// a call text and an input field with a key link, and one switched-attribute
+// row on the word field.
+std::string screen_def(const char* name) {
+  return std::string("QV2 0\n5 0 1\nD1 ") + name + "\nD2 " + name +
+         "DATA\n"
+         "K1 0 2 NULL 0 BVAL[1] 0 1 -1 20 400 139 459 0\n";
+}
+constexpr char kFieldsCrt[] =
+    "0 0 0 0 0 0 0 0 0 0 0 0 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "F 0 10 20 0 7 0 WVAL[0] 2 1 0 0 0 0 0 NULL -1 0 0 0 0 0 48 16\n"
+    "FF 0 10 40 0 7 0 rdpmc(9,202,1) 2 1 0 0 0 0 0 0 NULL -1 0 0 0 0 0 0 80 16\n"
+    "FN 0 10 60 0 7 0 5 6 rdpmc(9,204,1) 1 1 0 0 0 0 9999 130 mm 1 0 NULL -1 0 0 0 0 0 0 80 "
+    "16\n";
+constexpr char kFieldsMcd[] = "0 0 1 1 0 0 0 0 0 0\nM2 WVAL[0] BVAL[0] -1 1\n";
+
+// Each change to another screen loads its members and leaves it again; from
+// the second change on the heap stays where the first left it.
+TEST_F(PopupStackTest, ScreenChangesGiveBackWhatTheirLoadsTook) {
+  ScreenWidth = 640;
+  ScreenHeight = 480;
+  install_container(ContainerBuilder()
+                        .member("MAIN.DEF", screen_def("MAIN"))
+                        .member("MAIN.CRT", kFieldsCrt)
+                        .member("MAIN.MCD", kFieldsMcd)
+                        .member("SUBA.DEF", screen_def("SUBA"))
+                        .member("SUBA.CRT", kFieldsCrt)
+                        .member("SUBA.MCD", kFieldsMcd)
+                        .bytes());
+  // Neither screen is kept in the memory cache.
+  for (int i = 0; i < kScreens; ++i) Cache[i] = 0;
+  const auto change = [](const char* name) {
+    ASSERT_EQ(scrn_files_load(name, 0), 0) << tovi_sim::console_text();
+    ASSERT_NE(key_limit[op_scrn], nullptr);
+    scrn_leave();
+    EXPECT_EQ(ScreenFlg[op_scrn], 0);
+  };
+  change("MAIN");
+  const std::size_t level = tovi_sim::heap_used();
+  for (int i = 1; i < 1000; ++i) {
+    change(i % 2 != 0 ? "SUBA" : "MAIN");
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(tovi_sim::heap_used(), level);
 }
 
 std::vector<std::string> console_lines_from(std::size_t first) {

@@ -12,6 +12,11 @@
 #include "base/mdi_keys.h"
 #include "base/sram.h"
 #include "executor/power_on_internal.h"
+#include "executor/power_on_words_internal.h"
+#include "support/container_builder.h"
+#include "support/in_child.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -313,6 +318,41 @@ TEST_F(PowerOnSteps, BackgroundTaskWaitEndsOnItsStatusOrAfter7500Ticks) {
   EXPECT_EQ(copy.status, 7);
   EXPECT_EQ(copy.error1, 8);
   EXPECT_EQ(copy.error2, 9);
+}
+
+// The waits for the other tasks let the clock run: for the battery-backed
+// memory (the trace shows the power-on sequence reached it) and for the
+// background task.
+TEST_F(PowerOnSteps, TheWaitsForTheOtherTasksLetTheClockRun) {
+  qvtest::in_child([] {
+    install_container(ContainerBuilder()
+                          .member("QVintenv.dat", "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=0\n")
+                          .bytes());
+    drmReqInitSram = 0;
+    Back1Stat.status = 1;
+    Qvprmcntl[kQvprmStartupTrace] = kStartupTraceWanted;
+    TaskRun power_on("power-on", [] {
+      power_on_sequence();
+      return 0;
+    });
+    ASSERT_TRUE(power_on.until(
+        [] {
+          return tovi_sim::console_text().find("WAIT      drmReqInitSram==TRUE") !=
+                 std::string::npos;
+        },
+        500, "the wait for the battery-backed memory"))
+        << tovi_sim::console_text();
+    qvtest::expect_waits_each_tick();
+    EXPECT_EQ(tovi_sim::console_text().find("MakeQVPrmTbl"), std::string::npos);
+  });
+  qvtest::in_child([] {
+    Back1Stat.status = 0;
+    TaskRun run("background task", [] { return InitCtrlFunction(); });
+    qvtest::expect_waits_each_tick();
+    Back1Stat.status = 1;
+    ASSERT_TRUE(run.finish(5));
+    EXPECT_EQ(run.result(), 0);
+  });
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the write log, with its tick): focus numbers, completions and the spacing
 // after them, the words kept across popups; and the collection of finished
 // history output requests.
-#include "executor/screen_events.h"
+#include "executor/screen_events_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,15 @@
 #include "base/linklist.h"
 #include "base/sram.h"
 #include "datafunc/pmc_image.h"
-#include "executor/change_steps.h"
-#include "executor/group_run.h"
-#include "executor/keyin.h"
-#include "executor/loop_flags.h"
+#include "executor/change_steps_internal.h"
+#include "executor/group_run_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "parts/message_log.h"
+#include "support/in_child.h"
 #include "support/screen_fixture.h"
+#include "support/task_run.h"
+#include "support/wait_watch.h"
 #include "tovi_sim.h"
 
 namespace {
@@ -118,6 +121,24 @@ TEST_F(FocusWordTest, NumbersAndCompletionsWithTheSpacingAfterACompletion) {
   writes();
   focus_word_select("POP");
   EXPECT_EQ(writes(), (std::vector<WordWrite>{{kPopWord, 0}}));
+}
+
+// The spacing after a completion is waited out with the clock running.
+TEST_F(FocusWordTest, TheSpacingIsWaitedOutWithTheClockRunning) {
+  focus_word_select("MAIN");
+  focus_word_set(3);
+  focus_word_done();
+  writes();
+  qvtest::in_child([] {
+    TaskRun run("focus word", [] {
+      focus_word_set(5);
+      return 0;
+    });
+    qvtest::expect_waits_each_tick(20);
+    EXPECT_EQ(writes(), std::vector<WordWrite>{});
+    ASSERT_TRUE(run.finish(10));
+    EXPECT_EQ(writes(), (std::vector<WordWrite>{{kMainWord, 0x4005}}));
+  });
 }
 
 // The spacing is measured across the wrap of the tick clock.

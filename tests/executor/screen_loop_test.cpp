@@ -1,6 +1,7 @@
-// The screen operation loop run on task 1 over two screen groups: taps on
+// The screen operation loop run on task 1 over three screen groups: taps on
 // momentary, alternate and screen-call switches and the PMC bits they write,
-// the touch that called a group not pressing the new group's switch, and the
+// the touch that called a group not pressing the new group's switch, MDI keys
+// taken in the pass that reads them, the list box's rows and keys, and the
 // one yield of every pass.
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "executor/loop_flags.h"
-#include "executor/touch_switches.h"
+#include "executor/list_items_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
+#include "support/wait_watch.h"
 
 namespace {
 
@@ -23,13 +26,15 @@ constexpr int kAreaR = 5;
 
 constexpr char kPmcInfo[] = "R 0 1999\n";
 
-// MAIN shows itself on R110.0, SETUP on R110.1.
+// MAIN shows itself on R110.0, SETUP on R110.1, LISTS on R110.2.
 constexpr char kScreenInf[] =
-    "2\n"
+    "3\n"
     "MAIN PC_BR[110] 0 NULL\n1\nMAIN.crt 0 0\n"
     "SETUP PC_BR[110] 1 NULL\n1\nSETUP.crt 0 0\n"
+    "LISTS PC_BR[110] 2 NULL\n1\nLISTS.crt 0 0\n"
     "MAIN NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
-    "SETUP NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+    "SETUP NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "LISTS NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
 
 // A momentary switch setting R100.0, an alternate switch inverting R100.1
 // (watch byte 1), a screen call of SETUP at (300..419, 400..459) and a
@@ -51,6 +56,22 @@ constexpr char kSetupDef[] =
     "K1 0 17 NULL 0 PC_BR[103] 1 1 0 0 0 0 0 -1 2 -1 160 100 279 139 21\n"
     "K1 0 18 NULL 0 PC_BR[104] 0 0 1 0 0 0 0 -1 3 -1 300 100 419 139 22\n";
 
+// A single-choice list box of three rows (20..199, 100..189) over the five
+// items of ITEMS, its selection bits in R120, with its scroll buttons up
+// (200..219, 100..129) and down (200..219, 160..189); a momentary switch
+// setting R100.0 and a radio button on R121.0.
+constexpr char kListsDef[] =
+    "QV2 0\n3 0 5\nD1 LISTS\nD2 LISTSDATA\n"
+    "K1 0 19 NULL 0 PC_BR[120] ITEMS NULL 3 8 20 22 5 0 0 0 0 0 0 0 1 20 100 219 189 10\n"
+    "K2 20 100 199 129 1 24 104 4 1 1 0 2 1 0 0 1 20 100 219 129 10\n"
+    "K2 20 130 199 159 1 24 134 4 1 1 0 2 1 0 0 2 20 130 219 159 10\n"
+    "K2 20 160 199 189 1 24 164 4 1 1 0 2 1 0 0 3 20 160 219 189 10\n"
+    "K2 200 100 219 129 2 204 125 210 104 216 125 4 7 0 10\n"
+    "K2 200 160 219 189 3 204 164 210 185 216 164 4 7 0 10\n"
+    "K1 0 2 NULL 0 PC_BR[100] 0 1 -1 20 400 139 459 0\n"
+    "K1 0 17 NULL 0 PC_BR[121] 0 1 0 0 0 0 0 -1 1 -1 160 400 279 459 20\n";
+constexpr char kListItems[] = "000001One\n000002Two\n000003Three\n000004Four\n000005Five\n";
+
 struct Write {
   std::uint32_t address;
   std::uint32_t value;
@@ -63,7 +84,9 @@ class ScreenLoopTest : public ScreenLoopFixture {
  protected:
   void SetUp() override {
     ScreenLoopFixture::SetUp();
-    load_screens(kPmcInfo, kScreenInf, {{"MAIN", kMainDef}, {"SETUP", kSetupDef}});
+    load_screens(kPmcInfo, kScreenInf,
+                 {{"MAIN", kMainDef}, {"SETUP", kSetupDef}, {"LISTS", kListsDef}},
+                 {{"ITEMS", kListItems}});
     tovi_sim::pmc_clear_write_log();
   }
 
@@ -84,6 +107,11 @@ class ScreenLoopTest : public ScreenLoopFixture {
     ASSERT_EQ(tovi_sim::run_for(hold), RunStatus::kConditionHeld);
     tovi_sim::release();
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+  }
+
+  static void key(std::uint16_t code) {
+    ASSERT_TRUE(tovi_sim::press_key(code));
+    ASSERT_EQ(tovi_sim::run_for(10), RunStatus::kConditionHeld);
   }
 
 };
@@ -181,20 +209,23 @@ TEST_F(ScreenLoopTest, ARadioButtonTurnsTheOtherOfItsGroupOffAndACheckBoxInverts
   });
 }
 
+// The keys come from the MDI keyboard: the loop notes each key it reads for
+// the detector, which takes it.
 TEST_F(ScreenLoopTest, TheKeySequenceOfTheLicenceNoticeOpensItsGroup) {
   qvtest::in_child([] {
     static GpLicenseBlock block = {};
     block.trigger_key = 'L';
-    block.presses_needed = 2;
+    block.presses_needed = 3;
     gplicense = &block;
     auto exit = std::make_shared<std::atomic<int>>(-100);
     start_loop("MAIN", exit);
     ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
-    block.last_key = 'L';  // the keys the loop read
-    ASSERT_EQ(tovi_sim::run_for(3), RunStatus::kConditionHeld);
+    key('L');
+    key('L');
     EXPECT_EQ(*exit, -100);
-    block.last_key = 'L';
-    tovi_sim::run_until([exit] { return *exit != -100; }, 5);  // the run ends
+    EXPECT_EQ(block.press_count, 2);
+    ASSERT_TRUE(tovi_sim::press_key('L'));
+    tovi_sim::run_until([exit] { return *exit != -100; }, 10);  // the run ends
     EXPECT_EQ(*exit, 0);
     EXPECT_STREQ(func_top, "L00");
     EXPECT_EQ(block.triggered, 1);
@@ -202,23 +233,80 @@ TEST_F(ScreenLoopTest, TheKeySequenceOfTheLicenceNoticeOpensItsGroup) {
   });
 }
 
+// A key that nothing on the screen takes is used up in the pass that reads
+// it: the function key pressed after it still hands the display over.
+TEST_F(ScreenLoopTest, AKeyIsTakenInThePassThatReadsItAndAFunctionKeyStillActs) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    key(tovi_sim::kKeyInput);
+    key('A');
+    EXPECT_TRUE(tovi_sim::keys_queued().empty());
+    EXPECT_EQ(*exit, -100);
+    ASSERT_TRUE(tovi_sim::function_key(0));
+    tovi_sim::run_until([exit] { return *exit != -100; }, 10);
+    EXPECT_EQ(*exit, static_cast<std::int16_t>(0xFFE8));  // POS
+  });
+}
+
+// A tap on a list box's row gives the box the focus and its key mode and
+// selects the row's item (a single choice: the other bits go off); a second
+// tap deselects it. In key mode the page keys turn the pages, INPUT toggles
+// the current item and the scroll buttons move a line, while the keys never
+// reach the switch touched last. The radio button takes the focus and ends
+// the key mode: INPUT chooses nothing then.
+TEST_F(ScreenLoopTest, AListBoxRowIsChosenByATapAndThePagesTurnWithTheKeys) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("LISTS", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    const auto r120 = [] { return tovi_sim::pmc_get_byte(1, kAreaR, 120); };
+    struct Step {
+      int x, y;                // a tap, or
+      std::uint16_t key;       // a key
+      std::uint8_t selection;  // R120 after it
+      std::int32_t row_cursor;
+    };
+    const Step steps[] = {
+        {100, 145, 0, 0x02, 1},                   // row 2: item 1
+        {100, 145, 0, 0x00, 1},                   // again: deselected
+        {100, 115, 0, 0x01, 1},                   // row 1: item 0
+        {100, 175, 0, 0x04, 1},                   // row 3: item 2, item 0 off
+        {0, 0, tovi_sim::kKeyPageDown, 0x04, 1},  // top item 2
+        {100, 175, 0, 0x10, 1},                   // row 3: item 4
+        {0, 0, tovi_sim::kKeyPageUp, 0x10, 1},    // top and current item 0
+        {0, 0, tovi_sim::kKeyInput, 0x01, 1},     // toggles item 0
+        {210, 175, 0, 0x01, 1},                   // down: current item 1
+        {0, 0, tovi_sim::kKeyInput, 0x02, 1},     //
+        {80, 430, 0, 0x02, 1},                    // the momentary switch
+        {0, 0, tovi_sim::kKeyDown, 0x02, 1},      // current item 2
+        {0, 0, tovi_sim::kKeyInput, 0x04, 1},     //
+        {220, 430, 0, 0x04, 0},                   // the radio button
+        {0, 0, tovi_sim::kKeyInput, 0x04, 0},     // no key mode
+        {100, 115, 0, 0x01, 1},                   // row 1: item 0
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << step.x << "," << step.y << " key " << step.key);
+      if (step.key != 0) {
+        key(step.key);
+      } else {
+        tap(step.x, step.y);
+      }
+      EXPECT_EQ(r120(), step.selection);
+      EXPECT_EQ(list_row_cursor, step.row_cursor);
+    }
+    // The switch was pressed by its own tap only.
+    EXPECT_EQ(switch_writes(), (std::vector<Write>{{100, 0x01}, {100, 0x00}}));
+    EXPECT_EQ(*exit, -100);
+  });
+}
+
 // The zero-tick waits of task 1 per tick over the next ticks ticks.
 std::map<std::uint32_t, int> waits_per_tick(std::uint32_t ticks) {
-  auto waits = std::make_shared<std::map<std::uint32_t, int>>();
-  auto last = std::make_shared<std::string>();
-  const auto watch = [waits, last] {
-    const std::vector<std::string> calls = tovi_sim::last_calls();
-    if (!calls.empty() && calls.back() != *last) {
-      *last = calls.back();
-      const std::size_t blank = last->find(' ');
-      if (last->substr(blank + 1) == "f_os_wait_tim") {
-        ++(*waits)[static_cast<std::uint32_t>(std::stoul(last->substr(0, blank)))];
-      }
-    }
-    return false;
-  };
-  EXPECT_EQ(tovi_sim::run_until(watch, ticks), RunStatus::kBudgetExceeded);
-  return *waits;
+  const qvtest::WaitWatch w = qvtest::watch_waits(ticks);
+  EXPECT_EQ(w.status, RunStatus::kBudgetExceeded);
+  return w.waits;
 }
 
 void expect_one_wait_a_tick(std::uint32_t ticks) {
@@ -244,6 +332,39 @@ TEST_F(ScreenLoopTest, EveryPassYieldsOnceWithAZeroTickWait) {
     tovi_sim::touch(600, 10);
     expect_one_wait_a_tick(50);
     EXPECT_EQ(switch_writes(), std::vector<Write>{});
+  });
+}
+
+// ---- an alternate switch without a watch index ----
+
+// An alternate switch with two action blocks (on: R106.0, off: R106.1) but
+// no watch index.
+constexpr char kUnwatchedDef[] =
+    "QV2 0\n1 0 0\nD1 MAIN\nD2 MAINDATA\n"
+    "K1 1 2 NULL 0 PC_BR[106] 0 1 PC_BR[106] 1 1 -1 160 400 279 459 -1\n";
+
+class UnwatchedSwitchLoopTest : public ScreenLoopTest {
+ protected:
+  void SetUp() override {
+    ScreenLoopFixture::SetUp();
+    load_screens(kPmcInfo, kScreenInf, {{"MAIN", kUnwatchedDef}, {"SETUP", kSetupDef}});
+    tovi_sim::pmc_clear_write_log();
+  }
+};
+
+// The switch's state never changes: every tap runs its off block.
+TEST_F(UnwatchedSwitchLoopTest, AnAlternateSwitchWithoutAWatchIndexKeepsItsState) {
+  qvtest::in_child([] {
+    auto exit = std::make_shared<std::atomic<int>>(-100);
+    start_loop("MAIN", exit);
+    ASSERT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+    tap(200, 430);
+    tap(200, 430);
+    EXPECT_EQ(tsw_switches(scrn_name_index("MAIN"))[0].state, 0);
+    EXPECT_EQ(switch_writes(), (std::vector<Write>{{106, 0x02}}));
+    EXPECT_FALSE(bit(106, 0));
+    EXPECT_TRUE(bit(106, 1));
+    EXPECT_EQ(*exit, -100);
   });
 }
 

@@ -6,7 +6,7 @@
 
 #include "base/archive_fixture.h"
 #include "base/startup_config.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 
 namespace {
 

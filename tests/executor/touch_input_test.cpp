@@ -1,19 +1,21 @@
 // Touch input: the ring read by the runtime (a resting finger, a release
 // kept for the next reader), the scaled layout's coordinates, the pacing of
 // the touch check of redraw loops, the key slots and the pressed states.
-#include "executor/touch_input.h"
+#include "executor/touch_input_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
-#include "executor/power_on.h"
-#include "executor/touch_ring.h"
-#include "executor/touch_switches.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/touch_ring_internal.h"
+#include "executor/touch_switches_internal.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -221,6 +223,28 @@ TEST_F(KeySlotTest, PressedStatesFollowTheKindOfTheSwitch) {
   EXPECT_EQ(watch_[1], 1);
   radio_watch_clear(&sw[1]);
   EXPECT_EQ(watch_[1], 0);
+}
+
+// A switch without a watch index is left alone by the toggle: neither its
+// state nor any watch byte changes, whatever its kind.
+TEST_F(KeySlotTest, ASwitchWithoutAWatchIndexIsLeftAlone) {
+  TouchSwitch* sw = tsw_cur_switches();
+  swwatch_init(sw, tsw_cur_switch_count());
+  const std::vector<std::uint8_t> before(std::begin(watch_), std::end(watch_));
+  for (const std::int16_t kind : {kTswMomentary, kTswAlternateTwo, kTswAlternateOne}) {
+    for (const std::int16_t state : {0, 1}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " state " + std::to_string(state));
+      sw[0].watch = -1;
+      sw[0].kind = kind;
+      sw[0].state = state;
+      tsw_toggle(&sw[0]);
+      EXPECT_EQ(sw[0].state, state);
+      pressed_switch = 0;
+      tsw_toggle_pressed(sw);
+      EXPECT_EQ(sw[0].state, state);
+      EXPECT_EQ(std::vector<std::uint8_t>(std::begin(watch_), std::end(watch_)), before);
+    }
+  }
 }
 
 }  // namespace

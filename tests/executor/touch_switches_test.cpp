@@ -1,6 +1,6 @@
 // Operations on the switches of a loaded screen: lookups by key code, key
 // link and rectangle, the states set after loading, the word of a combo box.
-#include "executor/touch_switches.h"
+#include "executor/touch_switches_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "base/graphics.h"
 #include "base/screen_groups.h"
-#include "executor/list_popup.h"
+#include "executor/list_popup_internal.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 

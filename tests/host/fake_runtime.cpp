@@ -9,7 +9,10 @@
 // touch-ring entry it takes; a function key hands the display to CNC screen
 // 0x103 and comes back when the operator selects a user screen; "files"
 // counts its power-ons in the battery-backed section and writes the count to
-// B:\RUN.TXT (or prints why it cannot).
+// B:\RUN.TXT (or prints why it cannot); "warning" leaves graphics for the
+// text console and shows the runtime's start-up warning screen, waiting for a
+// touch or a key, then reads the keys once a tick; "texts" draws and prints
+// Shift-JIS texts and console escapes; "draws" makes 150000 graphics calls.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -96,6 +99,30 @@ void show_cnc_screen() {
   }
 }
 
+// The start-up warning screen as the runtime prints it: the display leaves
+// graphics, the text waits for a touch or a key.
+void warning_screen() {
+  f__setvideomode(TOVI_VIDEO_GRAPHICS);
+  f__setvideomode(TOVI_VIDEO_TEXT);
+  f_printf("\nWarning is detected in \"%s\" with QV driver:%s", "Start-up", "FAKE-1.0");
+  f_printf("\nTouch the screen or push any key to continue the \"%s\".\n", "Start-up");
+  while (f_aux_tpl_read(nullptr) == 0 && (f_kbhit() == 0 || f_getch() == 0)) {
+  }
+  f_printf("continued at %u\n", static_cast<unsigned>(f_clock()));
+}
+
+// Full-width "OK" of the error box, a Latin-1 text, a console line in
+// Shift-JIS between escapes, and a last line without its line feed.
+void shift_jis_texts() {
+  f__setvideomode(TOVI_VIDEO_GRAPHICS);
+  f_gr_dispstr("\x82\x6e\x82\x6a", 100, 200, 7, 0);
+  f_crt_setmode(0xF008);
+  f_gr_dispstr("K\xC4\tL", 100, 220, 7, static_cast<std::int16_t>(0x8000));
+  f_crt_setmode(0xF000);
+  f_printf("\x1b[>5h\x1b[31m\x83\x65\x83\x58\x83\x67\x1b[0m done\n");
+  f_printf("\x1b[>5hwaiting");
+}
+
 void count_power_on() {
   const unsigned count = ++sram_var_top[4];
   f_printf("power-on %u\n", count);
@@ -124,6 +151,17 @@ FAKE_EXPORT int main_task1(void) {
     f__setcolor(12);
     f__rectangle(TOVI_GFILLINTERIOR, 10, 10, 19, 19);
     f_printf("drawn on unit 0x%04X\n", f_crt_gettype());
+  }
+  if (mode && std::strcmp(mode, "warning") == 0) {
+    warning_screen();
+    for (;;) {
+      f_os_wait_tim(0);
+      while (f_kbhit()) f_getch();
+    }
+  }
+  if (mode && std::strcmp(mode, "texts") == 0) shift_jis_texts();
+  if (mode && std::strcmp(mode, "draws") == 0) {
+    for (int i = 0; i < 150000; ++i) f__moveto(static_cast<std::int16_t>(i % 640), 0);
   }
   if (mode && std::strcmp(mode, "input") == 0) input_loop();
   if (mode && std::strcmp(mode, "files") == 0) count_power_on();

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "host/machine.h"
 #include "host/scenario.h"
@@ -63,6 +65,10 @@ TEST_F(FilesFamily, BadFormsNameTheirLine) {
       {"steps:\n  - expect: {file: {drive: B, name: X, exists: maybe}}\n",
        "file exists: expected true or false"},
       {"steps:\n  - expect: {file: \"B:X\"}\n", "file: expected a map"},
+      {"steps:\n  - card_file: {drive: B, name: \"IN/../../X\", content: x}\n",
+       "card_file name: \"IN/../../X\" is no file name on the card"},
+      {"steps:\n  - expect: {file: {drive: B, name: \"OUT*.TXT\"}}\n",
+       "file name: \"OUT*.TXT\" is no file name on the card"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -141,6 +147,29 @@ TEST_F(FilesFamily, CardFileStepsAndFileExpectations) {
       step("card_file", "{drive: A, name: X.TXT, content: x}")->run(ctx_);
   EXPECT_EQ(out.kind, qvsim::StepOutcome::Kind::kRunFailed);
   EXPECT_NE(out.message.find("no folder"), std::string::npos) << out.message;
+}
+
+// A hard link planted at the name in the drive's folder leads to a file
+// outside it: the step replaces the name and leaves that file alone.
+TEST_F(FilesFamily, CardFileStepReplacesAPlantedLinkNeverWritesThroughIt) {
+  std::string pattern = (fs::temp_directory_path() / "qv_host_outside_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path outside = pattern;
+  std::ofstream(outside / "SECRET.TXT") << "outside\n";
+  fs::create_hard_link(outside / "SECRET.TXT", dir_ / "IN.TXT");
+  ASSERT_TRUE(
+      step("card_file", "{drive: B, name: IN.TXT, content: \"new\\n\"}")->run(ctx_).is_ok());
+  std::string found;
+  EXPECT_TRUE(expect_file("{drive: B, name: IN.TXT, content: \"new\\n\"}")->check(ctx_, &found))
+      << found;
+  std::ifstream in(outside / "SECRET.TXT");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside\n");
+  // Nothing else is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"IN.TXT"});
+  std::error_code ec;
+  fs::remove_all(outside, ec);
 }
 
 TEST_F(FilesFamily, CardStepChangesTheCardDuringTheRun) {

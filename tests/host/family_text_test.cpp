@@ -28,6 +28,9 @@ TEST(TextExpectation, BadFormsNameTheirLine) {
       {"{text: A, x: 1, x: 2}", "x is given twice"},
       {"{text: A, x: 40000}", "16-bit coordinate"},
       {"{text: A, y: down}", "expected"},
+      {"\"smile \\U0001F600\"", "text: \"smile \U0001F600\" holds U+1F600, which no text of the "
+                                 "controller holds"},
+      {"\"\\u0100\"", "holds U+0100"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

@@ -23,8 +23,8 @@ using qvtest::write_bytes;
 namespace {
 
 struct Invocation {
-  const char* machine = nullptr;                      // machine file text, none when null
-  const char* scenario = nullptr;                     // scenario file text, none when null
+  std::optional<std::string> machine = {};            // machine file text, none when empty
+  std::optional<std::string> scenario = {};           // scenario file text, none when empty
   std::optional<std::string> data = MINIMAL_FIXTURE;  // --data, left out when empty
   std::string lib = FAKE_LIB_DIR;                     // --lib, left out when empty
   std::vector<std::string> extra_args = {};
@@ -45,11 +45,11 @@ class QuvaneSim : public ::testing::Test {
     if (r.data && !r.data->empty()) argv.insert(argv.end(), {"--data", *r.data});
     if (!r.lib.empty()) argv.insert(argv.end(), {"--lib", r.lib});
     if (r.machine) {
-      write_bytes(dir_ / "m.yaml", r.machine);
+      write_bytes(dir_ / "m.yaml", *r.machine);
       argv.insert(argv.end(), {"--machine", (dir_ / "m.yaml").string()});
     }
     if (r.scenario) {
-      write_bytes(dir_ / "s.yaml", r.scenario);
+      write_bytes(dir_ / "s.yaml", *r.scenario);
       argv.insert(argv.end(), {"--scenario", (dir_ / "s.yaml").string()});
     }
     argv.insert(argv.end(), r.extra_args.begin(), r.extra_args.end());
@@ -114,6 +114,16 @@ TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
   const std::string d = dir_.path().string();
   const BadCase cases[] = {
       {"--data that is not a regular file", {.data = d + "/fifo"}, d + "/fifo: not a regular file"},
+      {"--data that is no container",
+       {.data = d + "/text.MEM"},
+       d + "/text.MEM: directory of 17989 entries ends at byte 575664, past the end of the "
+           "container (20 bytes)"},
+      {"--data shorter than a container's header",
+       {.data = d + "/short.MEM"},
+       d + "/short.MEM: short header: 5 bytes, a container has at least 16"},
+      {"--data larger than the F-ROM",
+       {.machine = "from_size: 1024\n", .data = d + "/big.MEM"},
+       d + "/big.MEM: 2000 bytes, more than the F-ROM holds (1024 bytes)"},
       {"--sram in a folder that does not exist",
        {.extra_args = {"--sram", d + "/none/sram.bin"}},
        d + "/none/sram.bin: the folder " + d + "/none does not exist"},
@@ -130,6 +140,65 @@ TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
        d + "/s.yaml:2: cnc: no param 9920 on path 1"},
   };
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  write_bytes(dir_ / "text.MEM", "0123456789ABCDEFGHIJ");
+  write_bytes(dir_ / "short.MEM", "QVPAC");
+  write_bytes(dir_ / "big.MEM", std::string(2000, '\0'));  // no members, 1984 free bytes
+  for (const BadCase& c : cases) expect_bad_input(c);
+}
+
+// Whatever a scenario holds, the run is refused before it starts with one
+// short line naming the file, the line and the value.
+TEST_F(QuvaneSim, ScenarioValuesThatCouldOnlyFailLaterExitTwoWithOneShortLine) {
+  const std::string d = dir_.path().string();
+  const std::string s = d + "/s.yaml:";
+  const std::string many(1000, 'A');
+  const BadCase cases[] = {
+      {"a tap beside the screen",
+       {.scenario = "steps:\n  - tap: {x: 640, y: 10}\n"},
+       s + "2: tap: (640, 10) lies outside the screen of 640 x 480"},
+      {"a touch below the screen of the 1024 x 768 unit",
+       {.machine = "unit_type: 0x35\n", .scenario = "steps:\n  - touch: {x: 10, y: 768}\n"},
+       s + "2: touch: (10, 768) lies outside the screen of 1024 x 768"},
+      {"a screenshot in another folder",
+       {.scenario = "steps:\n  - shot: \"../x.png\"\n"},
+       s + "2: shot: \"../x.png\" is not a file name of at most 64 letters, digits, '.', '-' "
+           "and '_' ending in .png (e.g. screen.png)"},
+      {"a card file outside its drive",
+       {.scenario = "steps:\n  - card_file: {drive: B, name: \"..\\\\x.txt\", content: a}\n",
+        .extra_args = {"--drive-b", d}},
+       s + "2: card_file name: \"..\\\\x.txt\" is no file name on the card (one without "
+           "\"..\", a drive, wildcards or the characters < > : \" |)"},
+      {"a card file on a drive without a folder",
+       {.scenario = "steps:\n  - card_file: {drive: A, name: IN.TXT, content: a}\n"},
+       s + "2: card_file: drive A: has no folder (give --drive-a)"},
+      {"a budget no run reaches in reasonable time",
+       {.scenario = "ticks: 4000000000\nsteps:\n  - wait: 1\n"},
+       s + "1: ticks: expected 1 to 450000, got 4000000000"},
+      {"waits that add up beyond the budget",
+       {.scenario = "ticks: 100\nsteps:\n  - wait: 50\n  - tap: {x: 1, y: 1, hold: 20}\n"
+                    "  - wait: 31\n"},
+       s + "5: wait 31: the steps up to here take at least 101 ticks, beyond the tick budget "
+           "of 100"},
+      {"a PMC address the machine does not have",
+       {.scenario = "steps:\n  - pmc: {address: R9000, value: 1}\n"},
+       s + "2: pmc: R9000 is not in the simulated PMC"},
+      {"a long value",
+       {.scenario = "steps:\n  - fkey: " + many + "\n"},
+       s + "2: fkey: unknown function key \"" + many.substr(0, 40) +
+           "\"... (POS, PROG, OFS, SYSTEM, MESSAGE, GRAPH, CUSTOM, CUSTOM2 or 0..7)"},
+      {"a value of several lines",
+       {.scenario = "steps:\n  - key: \"a\\nb\\x1b[2J\"\n"},
+       s + "2: key: unknown key \"a\\nb\\x1B[2J\" (one character, a code 1 to 255, DELETE, "
+           "EOB, INPUT, RIGHT, LEFT, DOWN, UP, PAGEDOWN, PAGEUP, ADDINPUT, CAN, SHIFT, SOFTLEFT, "
+           "SOFTRIGHT, SOFT1..SOFT10)"},
+      {"a long key",
+       {.scenario = "steps:\n  - " + many + ": 1\n"},
+       s + "2: a key must be a plain name of at most 40 printable characters, got \"" +
+           many.substr(0, 40) + "\"..."},
+      {"lists nested beyond reason",
+       {.scenario = "steps:\n  - wait: " + std::string(600, '[') + "\n"},
+       s + "2: lists and maps nested more than 500 deep"},
+  };
   for (const BadCase& c : cases) expect_bad_input(c);
 }
 
@@ -180,29 +249,33 @@ TEST_F(QuvaneSim, FailedExpectationExitsOneNamingTheStep) {
                                            "  - wait: 500\n"});
   EXPECT_EQ(r.status, 1);
   const auto lines = lines_of(r.err);
-  ASSERT_EQ(lines.size(), 2u) << r.err;
+  ASSERT_EQ(lines.size(), 3u) << r.err;
   EXPECT_EQ(lines[0],
             "quvane-sim: expectation failed: step #3 (line 4, expect console \"never "
             "printed\"): console \"never printed\": no console line contains it (4 lines, the "
             "last \"semaphore 128 taken\")");
-  EXPECT_EQ(lines[1], "quvane-sim: step #3 of 4 failed, tick 1010");
+  EXPECT_EQ(lines[1],
+            "quvane-sim: the screen at that moment is in " + (out() / "failed.png").string());
+  EXPECT_EQ(lines[2], "quvane-sim: step #3 of 4 failed, tick 1010");
   EXPECT_TRUE(fs::exists(out() / "console.txt"));
+  EXPECT_EQ(slurp(out() / "failed.png").substr(1, 3), "PNG");
 }
 
+// The stand-in runtime never reads the keys: it never waits for the operator.
 TEST_F(QuvaneSim, BudgetExceededExitsOneWithTheLastCalls) {
-  const ProcessResult r = run({.scenario = "ticks: 100\n"
+  const ProcessResult r = run({.scenario = "ticks: 300\n"
                                            "steps:\n"
                                            "  - wait: 50\n"
-                                           "  - wait: 500\n"});
+                                           "  - idle:\n"});
   EXPECT_EQ(r.status, 1);
   const auto lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 3u) << r.err;
   EXPECT_EQ(lines[0],
-            "quvane-sim: run failed: step #2 (line 4, wait 500): tick budget of 100 exceeded at "
-            "tick 1100");
+            "quvane-sim: run failed: step #2 (line 4, idle): the runtime did not come to wait for "
+            "the operator: tick budget of 300 exceeded at tick 1300");
   EXPECT_EQ(lines[1], "quvane-sim: last platform calls:");
   EXPECT_NE(r.err.find("f_os_wait_tim"), std::string::npos) << r.err;
-  EXPECT_EQ(last_line(r.err), "quvane-sim: step #2 of 2 failed, tick 1100");
+  EXPECT_EQ(last_line(r.err), "quvane-sim: step #2 of 2 failed, tick 1300");
 }
 
 TEST_F(QuvaneSim, DeadlockFailsTheRun) {
@@ -233,11 +306,99 @@ TEST_F(QuvaneSim, TimeMovesOnAfterTaskOneReturns) {
             "quvane-sim: 1 step, all expectations held, tick 1300\n");
 }
 
-TEST_F(QuvaneSim, NoScenarioRunsNothing) {
-  const ProcessResult r = run({});
+// Without a scenario the runtime powers on and runs until it reads the keys
+// for a second; the screen is saved.
+TEST_F(QuvaneSim, NoScenarioRunsUntilTheRuntimeWaitsForTheOperatorAndSavesTheScreen) {
+  ProcessResult r = run({.env = {"QV_FAKE_TASK1=input"}});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "quvane-sim: 0 steps, all expectations held, tick 1000\n");
+  EXPECT_EQ(r.err,
+            "quvane-sim: the runtime waits for the operator at tick 1125; the screen is in " +
+                (out() / "screen.png").string() +
+                ", the console, PMC writes, texts and graphics calls in console.txt, "
+                "pmc-writes.txt, texts.txt and draws.txt beside it\n");
+  EXPECT_EQ(slurp(out() / "screen.png").substr(1, 3), "PNG");
   EXPECT_TRUE(fs::exists(out() / "console.txt"));
+
+  // A runtime that never reads them runs out of the default budget.
+  fs::remove_all(out());
+  r = run({});
+  EXPECT_EQ(r.status, 1);
+  const auto lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 3u) << r.err;
+  EXPECT_EQ(lines[0],
+            "quvane-sim: run failed: the runtime did not come to wait for the operator: tick "
+            "budget of 10000 exceeded at tick 11000");
+  EXPECT_EQ(last_line(r.err),
+            "quvane-sim: the screen at that moment is in " + (out() / "failed.png").string());
+  EXPECT_FALSE(fs::exists(out() / "screen.png"));
+  EXPECT_TRUE(fs::exists(out() / "failed.png"));
+}
+
+// The stand-in runtime in "warning" mode shows the start-up warning screen
+// and waits for a touch or a key.
+TEST_F(QuvaneSim, ARunEndingOnTheWarningScreenExitsThreeUnlessAnExpectationLooksAtIt) {
+  ProcessResult r = run({.scenario = "steps:\n  - wait: 20\n", .env = {"QV_FAKE_TASK1=warning"}});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.err,
+            "quvane-sim: 1 step, all expectations held, tick 1020\n"
+            "quvane-sim: the runtime ended on its warning screen, which no expectation looked "
+            "at:\n"
+            "  Warning is detected in \"Start-up\" with QV driver:FAKE-1.0\n"
+            "  Touch the screen or push any key to continue the \"Start-up\".\n");
+
+  // An expectation on a line of the screen: the scenario meant it.
+  r = run({.scenario = "steps:\n  - wait: 20\n  - expect: {console: \"QV driver:FAKE\"}\n",
+           .env = {"QV_FAKE_TASK1=warning"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  // A touch goes on past the screen; nothing waits on it at the end.
+  r = run({.scenario = "steps:\n  - wait: 20\n  - tap: {x: 10, y: 10}\n  - wait: 5\n",
+           .env = {"QV_FAKE_TASK1=warning"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_line(r.out, "continued at 1020")) << r.out;
+
+  // Without a scenario the run stops at the screen, which waits for the operator.
+  r = run({.env = {"QV_FAKE_TASK1=warning"}});
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("the runtime ended on its warning screen"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(out() / "screen.png"));
+}
+
+// Texts the runtime draws or prints in Shift-JIS are UTF-8 in the logs, on
+// stdout and for the expectations; escapes stay in console.txt only.
+TEST_F(QuvaneSim, ShiftJisTextsAreUtf8InTheLogsOnStdoutAndForExpectations) {
+  const ProcessResult r =
+      run({.scenario = "steps:\n"
+                       "  - wait: 10\n"
+                       "  - expect: {text: \"\uFF2F\uFF2B\"}\n"
+                       "  - expect: {text: {text: \"\uFF2B\", x: 116, y: 200}}\n"
+                       "  - expect: {text: \"K\u00C4\"}\n"
+                       "  - expect: {console: \"\u30C6\u30B9\u30C8\"}\n",
+           .env = {"QV_FAKE_TASK1=texts"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(has_line(r.out, "\u30C6\u30B9\u30C8 done")) << r.out;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+  // The last line, unfinished, ends on stdout before the host's own lines.
+  EXPECT_TRUE(r.out.ends_with(" done\nwaiting\n")) << r.out;
+  EXPECT_TRUE(slurp(out() / "console.txt").ends_with(" done\n\x1b[>5hwaiting"));
+  EXPECT_NE(
+      slurp(out() / "console.txt").find("\x1b[>5h\x1b[31m\x83\x65\x83\x58\x83\x67\x1b[0m done\n"),
+      std::string::npos);
+  const std::string texts = slurp(out() / "texts.txt");
+  EXPECT_NE(texts.find(" 100 200 7 0 \uFF2F\uFF2B\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(" 100 220 7 -1 K\u00C4 L\n"), std::string::npos) << texts;
+  const std::string draws = slurp(out() / "draws.txt");
+  EXPECT_NE(draws.find(" gr_dispstr 100 200 7 0 \"\uFF2F\uFF2B\"\n"), std::string::npos) << draws;
+}
+
+TEST_F(QuvaneSim, DrawsKeepsTheLastHundredThousandCalls) {
+  const ProcessResult r =
+      run({.scenario = "steps:\n  - wait: 1\n", .env = {"QV_FAKE_TASK1=draws"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto lines = lines_of(slurp(out() / "draws.txt"));
+  ASSERT_EQ(lines.size(), 100000u);
+  // The last call moved to 149999 % 640.
+  EXPECT_EQ(lines.back().substr(lines.back().find(' ')), " _moveto 239 0");
 }
 
 TEST_F(QuvaneSim, ShotWritesTheVisualPageAndPixelsAreChecked) {
@@ -321,7 +482,7 @@ TEST_F(QuvaneSim, BatteryBackedSectionAndCardFilesOutliveTheRun) {
   // A file of another size is no battery-backed section: nothing runs.
   write_bytes(dir_.path() / "short.bin", "1234");
   Invocation bad = files;
-  bad.extra_args = {"--sram", path("short.bin")};
+  bad.extra_args = {"--sram", path("short.bin"), "--drive-b", path("card")};
   r = run(bad);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "quvane-sim: " + path("short.bin") +
@@ -433,8 +594,8 @@ TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(out())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "draws.txt", "pmc-writes.txt",
-                                              "screen.png", "texts.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"console.txt", "draws.txt", "failed.png",
+                                             "pmc-writes.txt", "screen.png", "texts.txt"}));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "console.txt")));
 }
 
@@ -448,9 +609,11 @@ TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
   EXPECT_EQ(r.status, 0) << r.err;
   // The last power-on step, the main loop's graphics set-up and the start-up
   // group's screen clear each start the text console; the group's redraws
-  // then only reset the console attributes.
-  EXPECT_EQ(r.out.substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
-  EXPECT_EQ(qvtest::printed_text(r.out), "");
+  // then only reset the console attributes. stdout shows none of it.
+  const std::string console = slurp(out() / "console.txt");
+  EXPECT_EQ(console.substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
+  EXPECT_EQ(qvtest::printed_text(console), "");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
 }
 

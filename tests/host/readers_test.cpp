@@ -2,10 +2,15 @@
 // the tick budget arithmetic, without the simulated controller.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "host/end_screen.h"
 #include "host/machine.h"
+#include "host/progress.h"
 #include "host/run_logs.h"
 #include "host/scenario.h"
 #include "tovi.h"
@@ -58,13 +63,17 @@ TEST(MachineFile, ErrorsNameFileLineAndProblem) {
       {"tick past 32 bits", "start_tick: 4294967296\n", 1, "start_tick: expected a number"},
       {"tick as a list", "start_tick: [1]\n", 1, "got a list"},
       {"epoch with a fraction", "epoch: 1.5\n", 1, "epoch: expected a whole number"},
+      {"epoch past the year 9999", "epoch: 253400000000\n", 1,
+       "epoch: expected -2208988800 to 253367941061, got 253400000000"},
+      {"epoch before 1900", "epoch: -9223372036854775808\n", 1, "epoch: expected -2208988800"},
       {"unit type empty", "unit_type:\n", 1, "got nothing"},
       {"hidden not a list", "hidden_functions: f_os_getmemstatus\n", 1, "expected a list"},
       {"hidden unknown", "hidden_functions:\n  - f_crt_chgdspsize\n  - f_printf\n", 3,
        "\"f_printf\" is not an optional platform function"},
       {"standins not a map", "standins: 3\n", 1, "standins: expected a map"},
       {"key twice", "epoch: 1\nepoch: 2\n", 2, "epoch is given twice"},
-      {"syntax error", "epoch: 1\nstart_tick: [1, 2\n", 3, ""},
+      {"bracket never closed", "epoch: 1\nstart_tick: [1, 2\n\n", 2, "end of sequence flow"},
+      {"brace never closed", "epoch: 1\nstandins: {\n  blink: true\n# {\n", 2, "end of map flow"},
       {"top level a list", "- epoch\n", 1, "expected a map"},
   };
   for (const BadInput& c : cases) {
@@ -85,21 +94,26 @@ TEST(MachineFile, MissingFileIsAnError) {
   EXPECT_EQ(e.text(), "/nonexistent/m.yaml: cannot open the file");
 }
 
-// A simulation of clock and console for the steps: run_to moves the clock.
+// A simulation of clock and console for the steps: run_to moves the clock;
+// the runtime reads its keys from tick reads_from on.
 class FakeContext : public qvsim::RunContext {
  public:
   std::uint32_t now = 1000;
   std::vector<std::uint32_t> targets;
   std::vector<std::string> lines;
   std::uint64_t dropped = 0;
+  std::uint32_t reads_from = UINT32_MAX;
+  std::uint64_t reads = 0;
   std::uint32_t clock() const override { return now; }
   qvsim::StepOutcome run_to(std::uint32_t tick) override {
     targets.push_back(tick);
+    if (tick >= reads_from) reads += tick - std::max(now, reads_from);
     now = tick;
     return qvsim::StepOutcome::ok();
   }
   std::vector<std::string> console_lines() const override { return lines; }
   std::uint64_t console_dropped() const override { return dropped; }
+  std::uint64_t input_reads() const override { return reads; }
 };
 
 TEST(Scenario, StepsRunInOrderAgainstTheContext) {
@@ -182,12 +196,81 @@ TEST(Scenario, AtTicksBeyondTheBudgetAreBadInputBeforeTheRun) {
                             "s.yaml", &s, &e))
       << e.text();
   // Tick 900 comes 2^32 - 100 ticks after the start, past the wrap.
-  EXPECT_FALSE(qvsim::check_scenario(s, "s.yaml", {1000, 200}, &e));
+  EXPECT_FALSE(qvsim::check_scenario(s, "s.yaml", {.start_tick = 1000, .budget = 200}, &e));
   EXPECT_EQ(e.text(),
             "s.yaml:4: at: tick 900 is 4294967196 ticks after the start tick 1000, beyond the "
             "tick budget of 200");
   // Started just before the wrap, both lie within the budget.
-  EXPECT_TRUE(qvsim::check_scenario(s, "s.yaml", {0xFFFFFF00u, 0x1000}, &e)) << e.text();
+  EXPECT_TRUE(qvsim::check_scenario(s, "s.yaml", {.start_tick = 0xFFFFFF00u, .budget = 0x1000}, &e))
+      << e.text();
+}
+
+TEST(Scenario, StepsThatAddUpBeyondTheBudgetAreBadInputBeforeTheRun) {
+  const struct {
+    const char* steps;
+    std::string error;  // empty: the steps fit
+  } cases[] = {
+      {"  - wait: 100\n", ""},
+      {"  - wait: 60\n  - wait: 41\n",
+       "s.yaml:4: wait 41: the steps up to here take at least 101 ticks, beyond the tick budget "
+       "of 100"},
+      {"  - tap: {x: 1, y: 1, hold: 99}\n  - key: {key: A, hold: 2}\n",
+       "s.yaml:4: key 65 hold 2: the steps up to here take at least 101 ticks, beyond the tick "
+       "budget of 100"},
+      // at: reaches its tick, or stays when it has passed.
+      {"  - wait: 50\n  - at: 1080\n  - wait: 20\n", ""},
+      {"  - wait: 90\n  - at: 1080\n  - wait: 20\n",
+       "s.yaml:5: wait 20: the steps up to here take at least 110 ticks, beyond the tick budget "
+       "of 100"},
+      // idle: a second at the least.
+      {"  - idle:\n",
+       "s.yaml:3: idle: the steps up to here take at least 125 ticks, beyond the tick budget of "
+       "100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    qvsim::Scenario s;
+    InputError e;
+    ASSERT_TRUE(
+        qvsim::parse_scenario(std::string("ticks: 100\nsteps:\n") + c.steps, "s.yaml", &s, &e))
+        << e.text();
+    const bool fits = qvsim::check_scenario(s, "s.yaml", {.start_tick = 1000, .budget = 100}, &e);
+    EXPECT_EQ(fits, c.error.empty());
+    if (!fits) {
+      EXPECT_EQ(e.text(), c.error);
+    }
+  }
+  qvsim::Scenario s;
+  InputError e;
+  EXPECT_FALSE(qvsim::parse_scenario("ticks: 450001\n", "s.yaml", &s, &e));
+  EXPECT_EQ(e.text(), "s.yaml:1: ticks: expected 1 to 450000, got 450001");
+  EXPECT_FALSE(qvsim::parse_scenario("ticks: 0\n", "s.yaml", &s, &e));
+}
+
+// idle runs in windows until the runtime has read its keys in 5 in a row.
+TEST(Scenario, IdleRunsUntilTheRuntimeReadsItsKeysForASecond) {
+  qvsim::Scenario s;
+  InputError e;
+  ASSERT_TRUE(qvsim::parse_scenario("steps:\n  - idle:\n  - idle: {}\n", "s.yaml", &s, &e))
+      << e.text();
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].step->describe(), "idle");
+  FakeContext ctx;
+  ctx.reads_from = 1060;
+  EXPECT_TRUE(s.steps[0].step->run(ctx).is_ok());
+  // The window 1050-1075 holds reads; so do the four after it.
+  EXPECT_EQ(ctx.now, 1175u);
+  EXPECT_FALSE(qvsim::parse_scenario("steps:\n  - idle: 5\n", "s.yaml", &s, &e));
+  EXPECT_EQ(e.text(), "s.yaml:2: idle: expected nothing or {}");
+}
+
+// A run without a scenario: idle, then the screen.
+TEST(Scenario, IdleScenarioWaitsAndSavesTheScreen) {
+  const qvsim::Scenario s = qvsim::idle_scenario("screen.png");
+  ASSERT_EQ(s.steps.size(), 2u);
+  EXPECT_EQ(s.steps[0].step->describe(), "idle");
+  EXPECT_EQ(s.steps[1].step->describe(), "shot screen.png");
+  EXPECT_EQ(s.ticks, qvsim::kDefaultTickBudget);
 }
 
 TEST(Scenario, EmptyScenarioRunsNothing) {
@@ -218,7 +301,10 @@ TEST(Scenario, ErrorsNameFileLineAndProblem) {
       {"console not a text", "steps:\n  - expect: {console: [a]}\n", 2, "console: expected a text"},
       {"steps not a list", "steps: {wait: 1}\n", 1, "steps: expected a list"},
       {"unknown top key", "tick: 5\n", 1, "unknown scenario setting \"tick\""},
-      {"budget not a number", "ticks: many\n", 1, "ticks: expected a number"},
+      {"budget not a number", "ticks: many\n", 1, "ticks: expected a whole number"},
+      {"key of many bytes", "steps:\n  - \"wait wait wait wait wait wait wait wait wait\": 1\n", 2,
+       "a key must be a plain name of at most 40 printable characters, got \"wait wait"},
+      {"key with a line feed", "steps:\n  - \"wa\\nit\": 1\n", 2, "got \"wa\\nit\""},
       {"syntax error", "steps:\n  - wait: 1\n - at: 2\n", 3, ""},
   };
   for (const BadInput& c : cases) {
@@ -229,6 +315,14 @@ TEST(Scenario, ErrorsNameFileLineAndProblem) {
     EXPECT_EQ(e.line, c.line) << e.text();
     EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
   }
+}
+
+TEST(Scenario, NestingBeyondReasonNamesItsLine) {
+  qvsim::Scenario s;
+  InputError e;
+  EXPECT_FALSE(qvsim::parse_scenario(
+      "steps:\n  - wait: 1\n  - wait: " + std::string(600, '[') + "\n", "s.yaml", &s, &e));
+  EXPECT_EQ(e.text(), "s.yaml:3: lists and maps nested more than 500 deep");
 }
 
 TEST(DisplayFamily, UnitTypeIsSetUpByApplyMachine) {
@@ -258,11 +352,17 @@ TEST(DisplayFamily, ShotAndPixelRead) {
   EXPECT_EQ(s.steps[1].step->describe(), "expect pixel (16, 479) color 7");
 
   const BadInput cases[] = {
-      {"shot in a folder", "steps:\n  - shot: ../x.png\n", 2, "without folders"},
-      {"shot with a slash", "steps:\n  - shot: a/x.png\n", 2, "without folders"},
-      {"shot with a NUL", "steps:\n  - shot: \"a\\0b.png\"\n", 2, "control characters"},
-      {"shot with a line feed", "steps:\n  - shot: \"a\\nb.png\"\n", 2, "control characters"},
-      {"shot with DEL", "steps:\n  - shot: \"a\\x7Fb.png\"\n", 2, "control characters"},
+      {"shot in a folder", "steps:\n  - shot: ../x.png\n", 2,
+       "shot: \"../x.png\" is not a file name"},
+      {"shot with a slash", "steps:\n  - shot: a/x.png\n", 2, "\"a/x.png\" is not a file name"},
+      {"shot with a NUL", "steps:\n  - shot: \"a\\0b.png\"\n", 2, "\"a\\x00b.png\" is not"},
+      {"shot with a line feed", "steps:\n  - shot: \"a\\nb.png\"\n", 2, "\"a\\nb.png\" is not"},
+      {"shot with DEL", "steps:\n  - shot: \"a\\x7Fb.png\"\n", 2, "\"a\\x7Fb.png\" is not"},
+      {"shot with a space", "steps:\n  - shot: \"a b.png\"\n", 2, "\"a b.png\" is not"},
+      {"shot hidden", "steps:\n  - shot: .x.png\n", 2, "\".x.png\" is not"},
+      {"shot longer than 64",
+       "steps:\n  - shot: a123456789012345678901234567890123456789012345678901234567890.png\n", 2,
+       "\"... is not a file name of at most 64"},
       {"shot not png", "steps:\n  - shot: x.jpg\n", 2, "ending in .png"},
       {"shot empty", "steps:\n  - shot:\n", 2, "shot: expected a text"},
       {"pixel not a map", "steps:\n  - expect: {pixel: 5}\n", 2, "expected {x: X, y: Y"},
@@ -413,8 +513,9 @@ TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
   EXPECT_EQ(qvsim::pmc_write_line(7, 2, 9, 200, 1, 0x1234), "7 2 D200 word 0x1234\n");
   EXPECT_EQ(qvsim::pmc_write_line(7, 1, 0, 4, 2, 0xFFFFFFFFu), "7 1 G4 long 0xFFFFFFFF\n");
   EXPECT_EQ(qvsim::text_line(1002, 20, 16, 7, -1, "MAIN"), "1002 20 16 7 -1 MAIN\n");
-  // A text never breaks its line.
+  // A text never breaks its line, nor sends a terminal a control character.
   EXPECT_EQ(qvsim::text_line(5, 0, 0, 1, 2, "A\nB\r"), "5 0 0 1 2 A B \n");
+  EXPECT_EQ(qvsim::text_line(5, 0, 0, 1, 2, "\x1b[2J\t\x7F\uFF2F"), "5 0 0 1 2  [2J  \uFF2F\n");
   EXPECT_EQ(qvsim::draw_line(9, "_rectangle", {3, 20, 400, -1, 459}, ""),
             "9 _rectangle 3 20 400 -1 459\n");
   EXPECT_EQ(qvsim::draw_line(9, "_outgtext", {}, "A\nB"), "9 _outgtext \"A B\"\n");
@@ -430,6 +531,149 @@ TEST(Scenario, FromWriteTakesItsWriteTicks) {
   EXPECT_EQ(s.steps[0].step->describe(), "from_write 30");
   EXPECT_EQ(s.steps[1].step->describe(), "from_write 10");
   EXPECT_FALSE(qvsim::parse_scenario("steps:\n  - from_write: -1\n", "s.yaml", &s, &e));
+}
+
+void qvtest_write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Quoted values: printable UTF-8 as it is, everything else escaped, cut.
+TEST(InputErrors, ValuesAreQuotedOnOneLineAndCut) {
+  EXPECT_EQ(qvsim::quoted("a\"b\\c\nd"), "\"a\\\"b\\\\c\\nd\"");
+  EXPECT_EQ(qvsim::quoted("\x1b[2J\x7F"), "\"\\x1B[2J\\x7F\"");
+  EXPECT_EQ(qvsim::quoted("\u30C6\u00C4"), "\"\u30C6\u00C4\"");
+  // C1 controls, a lone continuation byte, a cut character, Shift-JIS bytes.
+  EXPECT_EQ(qvsim::quoted("\xC2\x9B\x80\xE3\x83"), "\"\\xC2\\x9B\\x80\\xE3\\x83\"");
+  EXPECT_EQ(qvsim::quoted("\x82\x6e"), "\"\\x82n\"");
+  EXPECT_EQ(qvsim::excerpt(std::string(100, 'x')), "\"" + std::string(40, 'x') + "\"...");
+}
+
+TEST(MachineFile, FromSizeIsSetUpByApplyMachine) {
+  qvsim::Machine m;
+  InputError e;
+  ASSERT_TRUE(qvsim::parse_machine("from_size: 2048\n", "m.yaml", &m, &e)) << e.text();
+  tovi_sim::reset();
+  for (const auto& action : m.setup) action();
+  const std::string path = ::testing::TempDir() + "from_size_test.MEM";
+  qvtest_write(path, std::string(2049, '\0'));
+  std::string why;
+  EXPECT_FALSE(tovi_sim::from_map_host_file("QVF0QVDT.MEM", path, &why));
+  EXPECT_EQ(why, path + ": 2049 bytes, more than the F-ROM holds (2048 bytes)");
+  qvtest_write(path, std::string(2048, '\0'));
+  EXPECT_TRUE(tovi_sim::from_map_host_file("QVF0QVDT.MEM", path, &why)) << why;
+  std::remove(path.c_str());
+
+  for (const char* bad : {"from_size: 1023\n", "from_size: 4294967296\n"}) {
+    EXPECT_FALSE(qvsim::parse_machine(bad, "m.yaml", &m, &e)) << bad;
+    EXPECT_NE(e.what.find("from_size: expected 1024 to 4294967295"), std::string::npos) << e.text();
+  }
+}
+
+// The screens the runtime ends on, told by their texts.
+TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
+  const std::vector<std::string> fatal = {
+      "power-on",
+      "intdefmk error",
+      "",
+      "Error is detected in \"Start-up\" with QV driver:V1",
+      "Touch any place the screen to return to the CNC screen.",
+      "Push Soft-KEY displayed as \"QUVANE\" or \"KAVRO\" of the SYSTEM screen",
+      "to return to this screen.",
+      ""};
+  const std::vector<std::string> warning = {
+      "power-on", "\x1b[>5h", "Warning is detected in \"MAIN\" with QV driver:V1",
+      "Touch the screen or push any key to continue the \"MAIN\".", ""};
+  const std::vector<std::string> memory = {"** FATAL ERROR OCCURRED IN QUVANE. **", "",
+                                           "The D-RAM capacity is insufficient"};
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+    std::uint64_t first, page;
+    int rows;
+    const char* kind;  // null: none
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"fatal, the page from its start",
+       fatal,
+       0,
+       1,
+       30,
+       "fatal error screen",
+       {"intdefmk error", "", "Error is detected in \"Start-up\" with QV driver:V1",
+        "Touch any place the screen to return to the CNC screen.",
+        "Push Soft-KEY displayed as \"QUVANE\" or \"KAVRO\" of the SYSTEM screen",
+        "to return to this screen."}},
+      {"fatal, as many rows as the screen has",
+       fatal,
+       0,
+       0,
+       3,
+       "fatal error screen",
+       {"Touch any place the screen to return to the CNC screen.",
+        "Push Soft-KEY displayed as \"QUVANE\" or \"KAVRO\" of the SYSTEM screen",
+        "to return to this screen."}},
+      {"fatal, on a page left since", fatal, 100, 108, 30, nullptr, {}},
+      {"warning, escapes left out",
+       warning,
+       100,
+       0,
+       30,
+       "warning screen",
+       {"power-on", "", "Warning is detected in \"MAIN\" with QV driver:V1",
+        "Touch the screen or push any key to continue the \"MAIN\"."}},
+      {"out of memory", memory, 0, 0, 30, "fatal error screen", memory},
+      {"nothing", {"power-on", "READY"}, 0, 0, 30, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto screen = qvsim::find_end_screen(c.lines, c.first, c.page, c.rows);
+    ASSERT_EQ(screen.has_value(), c.kind != nullptr);
+    if (!screen) continue;
+    EXPECT_EQ(screen->kind, c.kind);
+    EXPECT_EQ(screen->shown, c.shown);
+    EXPECT_EQ(screen->kept.size(), screen->shown.size());
+  }
+  // A warning that was answered: the runtime went on printing.
+  std::vector<std::string> answered = warning;
+  answered.back() = "STARTED";
+  EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
+  // The start-up error screen returns too; the fatal error screen never does.
+  std::vector<std::string> error = warning;
+  error[2] = "Error is detected in \"MAIN\" with QV driver:V1";
+  EXPECT_EQ(qvsim::find_end_screen(error, 0, 0, 30)->kind, "error screen");
+  error.push_back("STARTED");
+  EXPECT_FALSE(qvsim::find_end_screen(error, 0, 0, 30));
+  std::vector<std::string> still = fatal;
+  still.push_back("crt_cncscrn : -1, Errno : 5");
+  EXPECT_EQ(qvsim::find_end_screen(still, 0, 0, 30)->kind, "fatal error screen");
+}
+
+// The progress line of a long run, on a clock the test moves.
+TEST(Progress, ShowsTicksAfterTheDelayAtMostOnceASecondAndWipesItsLine) {
+  using namespace std::chrono;
+  steady_clock::time_point now{};
+  char buffer[512] = {};
+  std::FILE* out = fmemopen(buffer, sizeof buffer, "w");
+  ASSERT_NE(out, nullptr);
+  qvsim::Progress progress(out, [&now] { return now; });
+  progress.update(100, 1000);  // at once: nothing
+  now += milliseconds(2900);
+  progress.update(200, 1000);
+  now += milliseconds(200);
+  progress.update(3000, 45000);
+  now += milliseconds(500);
+  progress.update(4000, 45000);  // within the second: nothing
+  now += milliseconds(600);
+  progress.update(450000, 450000);
+  progress.done();
+  progress.done();
+  std::fflush(out);
+  EXPECT_EQ(std::string(buffer),
+            "\rquvane-sim: tick 3000 of 45000 (6%)"
+            "\rquvane-sim: tick 450000 of 450000 (100%)"
+            "\r" +
+                std::string(40, ' ') + "\r");
+  std::fclose(out);
 }
 
 }  // namespace

@@ -7,18 +7,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
+#include "base/drawing_records.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_lists.h"
-#include "executor/cursor_focus.h"
+#include "datafunc/var_names.h"
+#include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "support/disp_parts.h"
 #include "support/screen_fixture.h"
@@ -448,26 +453,38 @@ TEST_F(ButtonLampTest, InterlockChangeForcesThePartsSharingItsSignalsToBeDrawn) 
 
 // ---- switched fields ----
 
+// The field is a text field as the ".crt" reader makes it: its value cell is
+// the slot of its text buffer (byte size + 1 bytes).
 class SwitchedFieldTest : public ButtonLampTest {
  protected:
   void SetUp() override {
     ButtonLampTest::SetUp();
-    std::memset(text_, 0, sizeof text_);
+    slot_ = alloc_var_buffer("mfld[0]", 7);
+    ASSERT_NE(slot_, nullptr);
+    buffer_ = slot_->data;
     fields_[0] = DataField{};
-    fields_[0].value_cell = text_;
+    fields_[0].value_cell = slot_;
     fields_[0].size = 6;
     fields_[0].color = 1;
     fields_[0].back_color = 2;
     fields_[1] = DataField{};
     ctx_.fields = fields_;
-    load_field_ctx = &ctx_;
+    ScreenList[op_scrn].field_ctx = &ctx_;
   }
   void TearDown() override {
-    load_field_ctx = nullptr;
+    free_var_buffers();
     ButtonLampTest::TearDown();
   }
 
-  char text_[8];
+  // The text behind the slot; the slot itself must stay as it was made.
+  const char* text() const {
+    EXPECT_EQ(slot_->data, buffer_);
+    EXPECT_EQ(slot_->size, 7u);
+    return buffer_;
+  }
+
+  VarBuffer* slot_ = nullptr;
+  const char* buffer_ = nullptr;
   DataField fields_[2];
   FieldCtx ctx_{};
 };
@@ -477,14 +494,14 @@ TEST_F(SwitchedFieldTest, FirstFiringRowSetsTheTextCutToTheField) {
   char on[] = "RUNNING";
   char off[] = "STOP";
   FieldStrCond conds[] = {{kCondTestBit, kCondOnSet | 0x01, on, 0}, {kCondTestAlways, 0, off, 0}};
-  FieldStrRec rec{memory_signal(sig, 2), 0, text_, 2, conds, 0};
+  FieldStrRec rec{memory_signal(sig, 2), 0, slot_, 2, conds, 0};
   FieldStrList list{1, &rec};
   field_str_update(&list);
-  EXPECT_STREQ(text_, "STOP");
+  EXPECT_STREQ(text(), "STOP");
   sig[0] = 1;
   field_str_update(&list);
-  EXPECT_STREQ(text_, "RUNNI");  // five characters and the terminator
-  EXPECT_EQ(text_[6], '\0');
+  EXPECT_STREQ(text(), "RUNNI");  // five characters and the terminator
+  EXPECT_EQ(text()[6], '\0');
 }
 
 TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
@@ -492,7 +509,7 @@ TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
   FieldAttrCond conds[] = {{kCondTestAlways, 0, 3, 9, 9},  // another action: passed over
                            {kCondTestBit, 0x01, 1, 0, 0},  // bit 0 off: hide
                            {kCondTestAlways, 0, 2, 5, 6}};
-  FieldAttrRec rec{memory_signal(sig, 2), 0, text_, 3, conds};
+  FieldAttrRec rec{memory_signal(sig, 2), 0, slot_, 3, conds};
   FieldAttrList list{1, &rec};
   field_attr_update(&list);
   EXPECT_NE(fields_[0].attr & kFieldHidden, 0);
@@ -503,5 +520,138 @@ TEST_F(SwitchedFieldTest, AttributeRowsHideOrRecolourTheField) {
   EXPECT_EQ(fields_[0].color, 5);
   EXPECT_EQ(fields_[0].back_color, 6);
 }
+
+// A group of two member screens, each with one field; the screen loaded last
+// is the second. Every field service acts on the fields of the operated
+// screen, whichever member that is, and leaves the other member's alone.
+class MemberFieldsTest : public ButtonLampTest {
+ protected:
+  static constexpr int kMembers = 2;
+
+  void SetUp() override {
+    ButtonLampTest::SetUp();
+    for (int s = 0; s < kMembers; ++s) {
+      slot_[s] = alloc_var_buffer(s == 0 ? "mfld[0]" : "mfld[1]", 7);
+      ASSERT_NE(slot_[s], nullptr);
+    }
+    fields_reset();
+  }
+  void TearDown() override {
+    load_field_ctx = nullptr;
+    free_var_buffers();
+    ButtonLampTest::TearDown();
+  }
+
+  // Each member's field is a text field whose value cell is the slot of its
+  // text buffer, as the ".crt" reader makes it.
+  void fields_reset() {
+    for (int s = 0; s < kMembers; ++s) {
+      std::memset(slot_[s]->data, 0, slot_[s]->size);
+      fields_[s][0] = DataField{};
+      fields_[s][0].value_cell = slot_[s];
+      fields_[s][0].size = 6;
+      fields_[s][0].color = kOwnColor;
+      fields_[s][0].back_color = kOwnColor;
+      fields_[s][1] = DataField{};
+      ctx_[s].fields = fields_[s];
+      ScreenList[s].field_ctx = &ctx_[s];
+    }
+    load_field_ctx = &ctx_[kMembers - 1];
+  }
+
+  // True when the field of member s shows no trace of a service.
+  bool untouched(int s) const {
+    const DataField& f = fields_[s][0];
+    return f.color == kOwnColor && f.back_color == kOwnColor && f.attr == 0 &&
+           slot_[s]->data[0] == 0;
+  }
+
+  static constexpr std::uint8_t kOwnColor = 1;
+  VarBuffer* slot_[kMembers] = {};
+  DataField fields_[kMembers][2];
+  FieldCtx ctx_[kMembers]{};
+};
+
+// One field service applied to the field of member s; what it changes.
+struct MemberFieldCase {
+  const char* what;
+  void (*apply)(void* key);
+  bool (*changed)(const DataField& field, const char* text);
+};
+void PrintTo(const MemberFieldCase& c, std::ostream* os) { *os << c.what; }
+
+class MemberFieldServiceTest : public MemberFieldsTest,
+                               public ::testing::WithParamInterface<MemberFieldCase> {};
+
+TEST_P(MemberFieldServiceTest, ActsOnTheOperatedMember) {
+  const MemberFieldCase& c = GetParam();
+  for (int s = 0; s < kMembers; ++s) {
+    SCOPED_TRACE(s);
+    fields_reset();
+    op_scrn = s;
+    c.apply(slot_[s]);
+    EXPECT_TRUE(c.changed(fields_[s][0], slot_[s]->data));
+    EXPECT_TRUE(untouched(1 - s));
+  }
+}
+
+std::uint8_t always_fires[2] = {0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, MemberFieldServiceTest,
+    ::testing::Values(
+        MemberFieldCase{"data_field_show",
+                        [](void* key) { EXPECT_EQ(data_field_show(key, 0, 0), 0); },
+                        [](const DataField& f, const char*) { return f.attr == kFieldHidden; }},
+        MemberFieldCase{
+            "data_field_set_attr",
+            [](void* key) { EXPECT_EQ(data_field_set_attr(key, 0, /*colour*/ 0, 9), 1); },
+            [](const DataField& f, const char*) { return f.color == 9; }},
+        MemberFieldCase{
+            "switched text",
+            [](void* key) {
+              char on[] = "RUN";
+              FieldStrCond conds[] = {{kCondTestAlways, 0, on, 0}};
+              FieldStrRec rec{memory_signal(always_fires, 2), 0, key, 1, conds, 0};
+              FieldStrList list{1, &rec};
+              field_str_update(&list);
+            },
+            [](const DataField&, const char* text) { return std::strcmp(text, "RUN") == 0; }},
+        MemberFieldCase{
+            "switched attribute",
+            [](void* key) {
+              FieldAttrCond conds[] = {{kCondTestAlways, 0, 2, 5, 6}};
+              FieldAttrRec rec{memory_signal(always_fires, 2), 0, key, 1, conds};
+              FieldAttrList list{1, &rec};
+              field_attr_update(&list);
+            },
+            [](const DataField& f, const char*) { return f.color == 5 && f.back_color == 6; }},
+        MemberFieldCase{"field colours of a drawing (Z)",
+                        [](void*) {
+                          CrtCrdRow row{};
+                          row.field_color = {7, 8, 0, 0};
+                          field_colour_cmd(&row);
+                        },
+                        [](const DataField& f, const char*) {
+                          return f.color == 7 && f.back_color == 8 && f.redraw == 1;
+                        }},
+        MemberFieldCase{"field_highlight",
+                        [](void*) {
+                          DispPartRec part{};
+                          part.option2 = 0;
+                          part.hilite_color = 3;
+                          part.hilite_back = 4;
+                          EXPECT_EQ(field_highlight(&part, 1), 1);
+                        },
+                        [](const DataField& f, const char*) {
+                          return f.color == 3 && f.back_color == 4 && f.redraw == 1;
+                        }}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p != '\0'; ++p) {
+        if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
+      }
+      return name;
+    });
 
 }  // namespace

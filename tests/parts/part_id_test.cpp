@@ -10,7 +10,7 @@
 
 #include "base/def_tables.h"
 #include "datafunc/var_names.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 

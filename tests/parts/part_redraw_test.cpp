@@ -17,7 +17,7 @@
 #include "base/text_output.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"
-#include "parts/prop_rows.h"
+#include "parts/prop_rows_internal.h"
 #include "support/recording_list.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"

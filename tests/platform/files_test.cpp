@@ -461,6 +461,18 @@ TEST_F(DriveTest, DriverPutsFilesOnTheCardWithTheirFolders) {
   EXPECT_NE(why.find("no folder"), std::string::npos) << why;
 }
 
+// What the driver's calls take, known before any drive is looked at.
+TEST_F(DriveTest, DriverFileNamesAreCheckedWithoutTheDrive) {
+  for (const char* good : {"X.TXT", "IN/DATA.TXT", "IN\\DATA.TXT", "./X.TXT", "\x83\x5C.TXT"}) {
+    EXPECT_TRUE(tovi_sim::drive_file_name_ok(good)) << good;
+  }
+  for (const std::string& bad :
+       std::vector<std::string>{"", "..", "../X.TXT", "IN\\..\\X.TXT", "A:X.TXT", "X*.TXT",
+                                "X|.TXT", std::string("X\0.TXT", 6), std::string(300, 'x')}) {
+    EXPECT_FALSE(tovi_sim::drive_file_name_ok(bad)) << bad;
+  }
+}
+
 // ---- battery-backed section ----------------------------------------------------------
 
 class SramTest : public ::testing::Test {

@@ -133,6 +133,20 @@ TEST_F(InputTest, EmptyReadsAreZeroPollsAndOnlyReadsThatTakeAKeyPassNoTime) {
   EXPECT_EQ(f_getch(), 0);
 }
 
+// Every read of the keys, the function keys or the touch panel is counted:
+// a runtime that keeps reading them waits for the operator.
+TEST_F(InputTest, ReadsOfKeysAndTouchPanelAreCounted) {
+  EXPECT_EQ(tovi_sim::input_reads(), 0u);
+  f_kbhit();
+  f_getch();
+  f_crt_readfkey();
+  f_aux_tpl_read(nullptr);
+  EXPECT_EQ(tovi_sim::input_reads(), 4u);
+  f_os_wait_tim(1);
+  f_clock();
+  EXPECT_EQ(tovi_sim::input_reads(), 4u);
+}
+
 TEST_F(InputTest, ClearBufferDropsQueuedKeysButAHeldKeyGoesOnRepeating) {
   f_aux_mdi_repeat(256, 32);
   tovi_sim::press_key('X');

@@ -105,6 +105,28 @@ TEST_F(LockstepTest, ADeadlockStopsTheRunAndNamesTheSemaphore) {
   EXPECT_FALSE(reached);
 }
 
+// A loop that draws between its polls never reaches 64 polls in a row: the
+// clock would stand still for good. The run stops as stuck instead.
+TEST_F(LockstepTest, ATaskSpinningWithoutLettingTheClockMoveStopsTheRun) {
+  std::uint64_t turns = 0;
+  tovi_sim::start_task(1, [&turns] {
+    for (;;) {
+      ++turns;
+      f_clock();
+      f__setcolor(1);
+    }
+  });
+  EXPECT_EQ(tovi_sim::run_for(50), RunStatus::kDeadlock);
+  EXPECT_EQ(tovi_sim::failure(),
+            "stuck: task 1 made 1048576 platform calls without the clock moving");
+  EXPECT_EQ(passed(), 0u);
+  EXPECT_EQ(turns, 1048576u / 2);
+  // Time still moves; the task stays stopped.
+  EXPECT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+  EXPECT_EQ(passed(), 5u);
+  EXPECT_EQ(turns, 1048576u / 2);
+}
+
 TEST_F(LockstepTest, AnEventReleasesTheSemaphoreTask1WaitsOn) {
   bool released = false;
   tovi_sim::start_task(1, [&released] {

@@ -160,6 +160,14 @@ TEST_F(PlatformTest, HostFilesMapAsFromFiles) {
   EXPECT_FALSE(tovi_sim::from_map_host_file("OTHER.MEM", path + ".missing", &error));
   EXPECT_NE(error.find(".missing"), std::string::npos) << error;
   EXPECT_EQ(f_aux_from_rdqvdatainfo("OTHER.MEM", &info), -1);
+
+  // A file larger than the F-ROM is refused; one that fills it is taken.
+  tovi_sim::set_from_size(8);
+  EXPECT_FALSE(tovi_sim::from_map_host_file("OTHER.MEM", path, &error));
+  EXPECT_EQ(error, path + ": 9 bytes, more than the F-ROM holds (8 bytes)");
+  EXPECT_EQ(f_aux_from_rdqvdatainfo("OTHER.MEM", &info), -1);
+  tovi_sim::set_from_size(9);
+  EXPECT_TRUE(tovi_sim::from_map_host_file("OTHER.MEM", path, &error)) << error;
   std::remove(path.c_str());
 
   // A FIFO is refused at once, never waited on; so is a folder.

@@ -325,7 +325,9 @@ TEST_F(TextTest, TextLogRecordsEveryPositionedText) {
   EXPECT_EQ(hits[0].page, 2);
   EXPECT_EQ(hits[0].x, 100 + 3 * 16);
   EXPECT_EQ(hits[0].y, 50);
-  EXPECT_EQ(tovi_sim::find_text("K\xC4").at(0).x, 8 + 8);
+  // Texts are found as UTF-8: the font code 0x0FC4 draws U+00C4.
+  EXPECT_EQ(tovi_sim::find_text("K\u00C4").at(0).x, 8 + 8);
+  EXPECT_TRUE(tovi_sim::find_text("K\xC4").empty());
 
   tovi_sim::clear_text_log();
   EXPECT_TRUE(tovi_sim::text_log().empty());
@@ -498,6 +500,77 @@ TEST_F(ConsolePictureTest, UsesThePaletteEntriesNearestWhiteAndBlack) {
   ASSERT_EQ(f__remapallpalette(palette.data()), 0);
   const std::vector<std::uint8_t> pic = picture_of("W");
   EXPECT_EQ(std::set<int>(pic.begin(), pic.end()), (std::set<int>{3, 9}));
+}
+
+// Texts as UTF-8, read as the character mode reads their bytes.
+TEST_F(TextTest, TextsReadAsUtf8InTheirCharacterMode) {
+  const struct {
+    std::string bytes;
+    std::string utf8;
+  } sjis[] = {
+      {"OK \\~", "OK \\~"},                    // ASCII as it is (CP932)
+      {"\x82\x6e\x82\x6a", "\uFF2F\uFF2B"},    // full-width letters
+      {"\xB1\xDF", "\uFF71\uFF9F"},            // half-width katakana
+      {"\x87\x40\x81\x60", "\u2460\uFF5E"},    // row 13 and the wave of CP932
+      {"\x82\x0A", "\uFFFD\n"},                // a lead without its trail
+      {"\x80\xA0\xFD", "\uFFFD\uFFFD\uFFFD"},  // no character
+      {"\x82", "\uFFFD"},                      // a lead at the end
+      {"\x1b[0m", "\x1b[0m"},                  // control bytes stay
+  };
+  for (const auto& c : sjis) {
+    EXPECT_EQ(tovi_sim::sjis_utf8(c.bytes), c.utf8) << c.bytes;
+    EXPECT_EQ(tovi_sim::utf8_not_drawable(c.utf8), "") << c.bytes;
+  }
+  // What no character mode gives: a text expectation could never find it.
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("OK\u0100"), "U+0100");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("\U0001F600"), "U+1F600");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("A\x82\x6e"), "the byte 0x82");
+  EXPECT_EQ(tovi_sim::utf8_not_drawable("\xE3\x83"), "the byte 0xE3");
+
+  f_gr_dispstr(
+      "\x83\x41"
+      "A",
+      0, 0, kInk, kPaper);
+  f_crt_setmode(tovi_sim::kCharModeLatin1A);
+  f_gr_dispstr("\xC4\x83", 0, 20, kInk, kPaper);
+  f_crt_setmode(tovi_sim::kCharModeDoubleByte);
+  f_gr_dispstr(
+      "A\xB0\xA1"
+      "B",
+      0, 40, kInk, kPaper);
+  const std::uint16_t codes[] = {'O', 0x0FC4, 0x3000};
+  f_gr_dispfstr(codes, 3, 0, 60, kInk, kPaper);
+  const std::vector<tovi_sim::TextDraw> log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(tovi_sim::text_utf8(log[0]), "\u30A2A");
+  EXPECT_EQ(tovi_sim::text_utf8(log[1]), "\u00C4\u0083");
+  EXPECT_EQ(tovi_sim::text_utf8(log[2]), "A\uFFFDB");
+  EXPECT_EQ(tovi_sim::text_utf8(log[3]), "O\u00C4\uFFFD");
+
+  // Found at the cell where the character starts.
+  EXPECT_EQ(tovi_sim::find_text("\u30A2A").at(0).x, 0);
+  EXPECT_EQ(tovi_sim::find_text("B").at(0).x, 3 * 8);
+  EXPECT_EQ(tovi_sim::find_text("\u00C4").size(), 2u);
+}
+
+TEST_F(ConsolePictureTest, ConsoleShownLeavesOutEscapesAndControlBytes) {
+  EXPECT_EQ(tovi_sim::console_shown("AB\n\x1B[>5h\x1B[7mA\x1B(4B\x1B[0m\r\n\x83\x65\a\tC"),
+            "AB\nAB\n\u30C6      C");
+  EXPECT_EQ(tovi_sim::console_shown("\x1b[>5h\x1b[>5h"), "");
+}
+
+// The console page starts where graphics last gave way to the console.
+TEST_F(ConsolePictureTest, ThePageStartsWhereGraphicsGaveWayToTheConsole) {
+  f_printf("one\ntwo\n");
+  EXPECT_EQ(tovi_sim::console_page_line(), 0u);
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_TEXT), 0);  // the console already: no new page
+  EXPECT_EQ(tovi_sim::console_page_line(), 0u);
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+  f_printf("three ");
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_TEXT), 0);
+  EXPECT_EQ(tovi_sim::console_page_line(), 2u);
+  tovi_sim::console_clear();
+  EXPECT_EQ(tovi_sim::console_page_line(), 0u);
 }
 
 }  // namespace

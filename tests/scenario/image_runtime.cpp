@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/archive.h"
-#include "executor/fatal.h"
+#include "executor/fatal_internal.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on_internal.h"
 #include "tovi.h"

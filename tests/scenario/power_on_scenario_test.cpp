@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/printed_text.h"
-#include "tools/qvcontainer.h"
+#include "support/text_container.h"
 #include "tools/subprocess.h"
 
 namespace fs = std::filesystem;
@@ -64,28 +64,11 @@ class PowerOnScenario : public ::testing::Test {
  protected:
   // The members of the fixture folder, by their stored (upper-case) names.
   static std::map<std::string, std::string> fixture() {
-    std::map<std::string, std::string> members;
-    for (const auto& entry : fs::directory_iterator(POWERON_FIXTURE_DIR)) {
-      std::string name;
-      std::string why;
-      EXPECT_TRUE(qvcontainer::normalize_name(entry.path().filename().string(), &name, &why));
-      members[name] = qvtest::slurp(entry.path());
-    }
-    return members;
+    return qvtest::folder_members(POWERON_FIXTURE_DIR);
   }
 
   std::string container(const std::map<std::string, std::string>& members) {
-    qvcontainer::Container c;
-    for (const auto& [name, text] : members) {
-      qvcontainer::Member m;
-      m.name = name;
-      m.data.assign(text.begin(), text.end());
-      c.members.push_back(std::move(m));
-    }
-    const std::vector<std::uint8_t> bytes = qvcontainer::build(c);
-    const fs::path path = dir_ / "DATA.MEM";
-    qvtest::write_bytes(path, std::string(bytes.begin(), bytes.end()));
-    return path.string();
+    return qvtest::write_container(members, dir_ / "DATA.MEM");
   }
 
   // One power-on; sram names the section's file (empty: none).

@@ -18,83 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "support/demo_scenario.h"
 #include "support/printed_text.h"
-#include "tools/qvcontainer.h"
-#include "tools/subprocess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo's environment settings with a second user screen (0x3202, the
-// SETUP group, soft-key label "SET").
-constexpr char kTwoUserScreens[] =
-    "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=2\n"
-    "3201\nMAIN\n0051 0056 \n"
-    "3202\nSETUP\n0053 0045 0054 \n"
-    "-1 0\n-1 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
-    "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n-1 0 0\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
+using qvtest::demo_member;
+using qvtest::kAutoChangeSignals;
+using qvtest::kTwoUserScreens;
+using qvtest::pixel;
 
-// The same with the signals of the automatic screen change: the requested
-// number in R200, the response in R202, request R210.0, acknowledge R210.1,
-// key mode R210.2 and the ready bit R210.3.
-constexpr char kAutoChangeSignals[] =
-    "PMC=PMC-0\nSTART=MAIN\nMLT_USED=0\nUSER=2\n"
-    "3201\nMAIN\n0051 0056 \n"
-    "3202\nSETUP\n0053 0045 0054 \n"
-    "5 200\n5 202\n5 210 0\n5 210 1\n5 210 2\n-1 0 0\n-1 0 0\n-1 0 0\n0\n0\nOPTIONS\n"
-    "0 0 0 0 255 -1 -1 -1 0 0\n0\n0\n0\n0\n0\n0\n5 210 3\n0\n0\n-1 0 0\n0\n0\n0 0 DSP-A\n";
-
-class ScreenRoadScenario : public ::testing::Test {
- protected:
-  // The demo's members with the second user screen, then the changes (an
-  // empty text removes a member).
-  std::string container(const std::map<std::string, std::string>& changes = {}) {
-    qvcontainer::Container c;
-    std::map<std::string, std::string> members;
-    for (const auto& entry : fs::directory_iterator(DEMO_DATA_DIR)) {
-      std::string name;
-      std::string why;
-      EXPECT_TRUE(qvcontainer::normalize_name(entry.path().filename().string(), &name, &why));
-      members[name] = qvtest::slurp(entry.path());
-    }
-    members["QVINTENV.DAT"] = kTwoUserScreens;
-    for (const auto& [name, text] : changes) {
-      if (text.empty()) {
-        members.erase(name);
-      } else {
-        members[name] = text;
-      }
-    }
-    for (const auto& [name, text] : members) {
-      qvcontainer::Member m;
-      m.name = name;
-      m.data.assign(text.begin(), text.end());
-      c.members.push_back(std::move(m));
-    }
-    const std::vector<std::uint8_t> bytes = qvcontainer::build(c);
-    const fs::path path = dir_ / "DATA.MEM";
-    qvtest::write_bytes(path, std::string(bytes.begin(), bytes.end()));
-    return path.string();
-  }
-
-  qvtest::ProcessResult run(const std::string& scenario,
-                            const std::map<std::string, std::string>& changes = {}) {
-    qvtest::write_bytes(dir_ / "s.yaml", scenario);
-    qvtest::ProcessResult r = qvtest::run_process(
-        {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", DEMO_MACHINE, "--scenario", (dir_ / "s.yaml").string()},
-        {}, 120);
-    EXPECT_FALSE(r.timed_out);
-    return r;
-  }
-
-  fs::path out() const { return dir_ / "out"; }
-  std::string console() const { return qvtest::slurp(out() / "console.txt"); }
-  std::string pmc_writes() const { return qvtest::slurp(out() / "pmc-writes.txt"); }
-
-  qvtest::ScratchDir dir_;
-};
+class ScreenRoadScenario : public qvtest::DemoScenario {};
 
 TEST_F(ScreenRoadScenario, PowerOnRunsTheStartUpGroupAndLeavesTheRunReadable) {
   const qvtest::ProcessResult r = run(
@@ -142,6 +78,21 @@ TEST_F(ScreenRoadScenario, FunctionKeyHandsTheDisplayToTheCncAndTheOperatorsChoi
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(out() / "cnc.png"));
+}
+
+// A key that nothing on the screen takes is used up at once: POS pressed
+// after it still hands the display to the CNC.
+TEST_F(ScreenRoadScenario, AKeyFollowedByPosHandsTheDisplayToTheCnc) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - key: INPUT\n"
+      "  - wait: 20\n"
+      "  - fkey: POS\n"
+      "  - wait: 100\n"
+      "  - expect: {display_owner: cnc, mdi_putc: 0x4072, current_screen: 0x100}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A start request of the CNC screen information hands the display over
@@ -267,10 +218,6 @@ constexpr int kPressed = 28;   // button face pressed, first colour set
 constexpr int kLampOn = 252;   // lamp on, second colour set
 constexpr int kThirdSet = 224;
 
-std::string pixel(int x, int y, int color) {
-  return "  - expect: {pixel: {x: " + std::to_string(x) + ", y: " + std::to_string(y) +
-         ", color: " + std::to_string(color) + "}}\n";
-}
 // A probe inside a part's face, clear of its frame and label.
 std::string face(const Rect& r, int color) { return pixel(r.x1 + 5, r.y1 + 5, color); }
 std::string lamp(const Rect& r, int color) {
@@ -284,6 +231,8 @@ struct Draw {
   std::string call;
   bool has_point = false;
   int x = 0, y = 0;
+  // MAIN's clock, which is drawn on every pass while its condition reads off.
+  bool is_clock() const { return call == "gr_dispstr" && x == 496 && y == 12; }
 };
 
 std::vector<Draw> read_draws(const std::string& text) {
@@ -323,7 +272,7 @@ std::uint32_t r100_write_tick(const std::string& writes, std::uint32_t from, uns
 }
 
 // Power-on draws MAIN with its buttons released and its lamps off; then, with
-// nothing changing, the idle passes draw nothing more.
+// nothing changing, the idle passes draw nothing more but the clock.
 TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const qvtest::ProcessResult r =
       run("ticks: 1000\nsteps:\n  - wait: 300\n" + pixel(400, 20, 2) +  // the title bar
@@ -333,7 +282,7 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
   const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
   int first = 0;
   for (const Draw& d : draws) {
-    if (!d.has_point) continue;
+    if (!d.has_point || d.is_clock()) continue;
     if (d.tick <= 1300) {
       ++first;
     } else {
@@ -341,6 +290,27 @@ TEST_F(ScreenRoadScenario, PowerOnDrawsTheStartUpGroupWithItsButtonsAndLamps) {
     }
   }
   EXPECT_GT(first, 0);
+}
+
+// MAIN's clock shows the controller's date and time at (496, 12) in the date
+// order of the battery-backed section: read once before midnight and once
+// after it.
+TEST_F(ScreenRoadScenario, TheClockShowsTheControllersDateAndTimeAsTheyChange) {
+  // 20 s before midnight of 2026-12-14 at tick 0; power-on starts at 8 s.
+  std::string machine = qvtest::slurp(DEMO_MACHINE);
+  const std::string epoch = "epoch: 1797206400";
+  ASSERT_NE(machine.find(epoch), std::string::npos);
+  machine.replace(machine.find(epoch), epoch.size(), "epoch: 1797206380");
+  qvtest::write_bytes(dir_ / "machine.yaml", machine);
+  const qvtest::ProcessResult r =
+      run("ticks: 2500\n"
+          "steps:\n"
+          "  - at: 1300\n"
+          "  - expect: {text: {text: \"2026/12/13 23:59\", x: 496, y: 12}}\n"
+          "  - at: 2600\n"
+          "  - expect: {text: {text: \"2026/12/14 00:00\", x: 496, y: 12}}\n",
+          {}, (dir_ / "machine.yaml").string());
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A button and a lamp bound to R100.0 follow the bit when another task (the
@@ -406,7 +376,7 @@ TEST_F(ScreenRoadScenario, AlternateSwitchInvertsItsBitAndOnlyThePartsOfThatBitA
     bool button = false;
     bool lamp_drawn = false;
     for (const Draw& d : draws) {
-      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point) continue;
+      if (d.tick < write - 10 || d.tick > write + 50 || !d.has_point || d.is_clock()) continue;
       const bool in_button = kAlternateButton.holds(d.x, d.y);
       const bool in_lamp = kLamp1001.holds(d.x, d.y) || kLamp1001.holds(d.x + 1, d.y + 1);
       EXPECT_TRUE(in_button || in_lamp) << d.tick << " " << d.call << " " << d.x << "," << d.y;
@@ -483,7 +453,7 @@ TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange)
 // The screen call brings SETUP up; the finger that called it rests where
 // SETUP has a momentary switch of its own (added here), which stays off.
 TEST_F(ScreenRoadScenario, ScreenCallChangesTheGroupAndItsTouchDoesNotPressTheNewScreen) {
-  std::string setup_def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "SETUP.def");
+  std::string setup_def = demo_member("SETUP.def");
   setup_def.replace(setup_def.find("6 0 5\n"), 6, "7 0 5\n");
   setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 24\n";
   const qvtest::ProcessResult r = run(
@@ -608,10 +578,10 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 // 7 on MAIN (460, 300)-(579, 359) writes its number there when it takes the
 // focus, and the number goes when the focus is given up again.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
-  std::string def = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "MAIN.def");
+  std::string def = demo_member("MAIN.def");
   def.replace(def.find("5 0 3\n"), 6, "6 0 3\n");
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
-  std::string groups = qvtest::slurp(fs::path(DEMO_DATA_DIR) / "Screen.inf");
+  std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
   const qvtest::ProcessResult r = run(
       "ticks: 2000\n"
@@ -674,11 +644,15 @@ TEST_F(ScreenRoadScenario, AnErrorBoxWaitsForOk) {
                                       "  - tap: {x: 500, y: 430}\n"
                                       "  - wait: 200\n"
                                       "  - expect: {text: \"  not available\"}\n"
+                                      // The OK label in full-width letters, in UTF-8.
+                                      "  - expect: {text: \"\uFF2F\uFF2B\"}\n"
                                       "  - shot: box.png\n"
                                       "  - tap: {x: 320, y: 280}\n"
                                       "  - wait: 20\n"
                                       "  - shot: after.png\n");
   ASSERT_EQ(r.status, 0) << r.err;
+  const std::string texts = qvtest::slurp(out() / "texts.txt");
+  EXPECT_NE(texts.find(" \uFF2F\uFF2B\n"), std::string::npos) << texts;
   EXPECT_NE(qvtest::slurp(out() / "box.png"), qvtest::slurp(out() / "before.png"));
   EXPECT_EQ(qvtest::slurp(out() / "after.png"), qvtest::slurp(out() / "before.png"));
 }
@@ -694,6 +668,95 @@ TEST_F(ScreenRoadScenario, AComboBoxListEndsAtOnceOnAScreenChange) {
                                       "  - expect: {pmc: {address: \"R110.1\", value: 0}}\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 0}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// An INPUT pressed where no key-in field takes it is not left waiting for
+// the drop-down a later tap opens: the list stays open and the row tapped
+// gives its item (the second, "Medium").
+TEST_F(ScreenRoadScenario, AnEarlierInputChoosesNothingFromALaterDropDown) {
+  const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+                                      "  - key: INPUT\n"
+                                      "  - wait: 100\n"
+                                      "  - tap: {x: 100, y: 215}\n"
+                                      "  - wait: 20\n"
+                                      "  - tap: {x: 300, y: 250}\n"
+                                      "  - wait: 20\n"
+                                      "  - expect: {pmc: {address: \"D200\", word: 1}}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- the licence notice ----
+
+// The notice screen L00 (display bit R110.2) with a bit switch writing
+// R112.0, the notice text, and the detector's settings: three presses of
+// "L" (76), the confirmation at (40, 300) in white on black.
+std::map<std::string, std::string> notice_members() {
+  std::string groups = demo_member("Screen.inf");
+  groups.replace(0, 1, "3");
+  const std::size_t rows = groups.find("MAIN NULL");
+  groups.insert(rows, "L00 PC_BR[110] 2 NULL\n1\nL00.crt 0 0\n");
+  groups += "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+  return {
+      {"SCREEN.INF", groups},
+      {"SCREEN2.INF", "3\nMAIN 1\nSETUP 0\nL00 0\n"},
+      {"L00.DEF",
+       "QV2 0\n1 0 0\nD1 L00\nD2 L00DATA\n"
+       "K1 0 2 NULL 0 PC_BR[112] 0 1 -1 20 400 139 459 -1\n"},
+      {"L00.CRT", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"},
+      {"L00.MCD", "0 0 0 0 0 0 0 0 0\n"},
+      {"MITL.TXT", "The notices of the open-source software.\n"},
+      {"QVCMNENV.DAT", "76 3 40 300 15 0\n"},
+  };
+}
+
+// Three presses of the trigger key bring up the notice screen; its bit
+// switch exports the notice onto the card in drive B: and confirms it.
+TEST_F(ScreenRoadScenario, TheKeySequenceShowsTheLicenceNoticeAndItsSwitchExportsIt) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - key: L\n"
+      "  - wait: 10\n"
+      "  - key: L\n"
+      "  - wait: 10\n"
+      "  - expect: {pmc: {address: \"R110.0\", value: 1}}\n"
+      "  - key: L\n"
+      "  - wait: 50\n"
+      "  - expect: {pmc: [{address: \"R110.0\", value: 0}, {address: \"R110.2\", value: 1}]}\n"
+      "  - tap: {x: 80, y: 430}\n"
+      "  - wait: 20\n"
+      "  - expect: {file: {drive: B, name: \"MITL.txt\","
+      " content: \"The notices of the open-source software.\\n\"}}\n"
+      "  - expect: {text: {text: \"It has been output normally.\", x: 40, y: 300}}\n"
+      "  - expect: {pmc_written: {address: \"R112.0\", value: 1}}\n",
+      notice_members());
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- the list box ----
+
+// MAIN's list box of three rows over the four items of "MAINLIST", its
+// selection bits in R120: a tap on a row chooses its item; PAGE DOWN turns
+// the page (the last page is full: items 1 to 3), so that the same row holds
+// the next item, and INPUT toggles the current item, the page's first.
+TEST_F(ScreenRoadScenario, AListBoxRowIsChosenByATapAndItsPageTurnedByTheKey) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 100, y: 115}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x01}}\n"
+      "  - key: PAGEDOWN\n"
+      "  - wait: 20\n"
+      "  - tap: {x: 100, y: 115}\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x02}}\n"
+      "  - key: INPUT\n"
+      "  - wait: 20\n"
+      "  - expect: {pmc: {address: \"R120\", byte: 0x00}}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 }  // namespace

@@ -18,12 +18,12 @@
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
-#include "executor/group_run.h"
-#include "executor/power_on.h"
+#include "executor/group_run_internal.h"
+#include "executor/power_on_words_internal.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_ring.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
 #include "support/screen_fixture.h"
 
 class ScreenLoopFixture : public ScreenTablesTest {
@@ -39,10 +39,17 @@ class ScreenLoopFixture : public ScreenTablesTest {
     const char* def;  // the ".def" member's text
   };
 
+  // A further member of the container, such as the items of a list box.
+  struct Member {
+    const char* name;
+    const char* text;
+  };
+
   // Installs the container and reads the screen groups and every screen's
   // ".def" member, as power-on does before the first group runs.
   void load_screens(const char* pmc_info, const char* screen_inf,
-                    std::initializer_list<Screen> screens) {
+                    std::initializer_list<Screen> screens,
+                    std::initializer_list<Member> members = {}) {
     tovi_sim::release();
     // The background task is ready, so the loop shows no error box for it.
     Back1Stat.status = kBack1Ready;
@@ -56,6 +63,7 @@ class ScreenLoopFixture : public ScreenTablesTest {
           .member(name + ".CRT", kEmptyCrt)
           .member(name + ".MCD", kEmptyMcd);
     }
+    for (const Member& m : members) container.member(m.name, m.text);
     install_container(container.bytes());
     CreatPMCAreaTable();
     CreatPMC_WorkArea();

@@ -16,11 +16,12 @@
 #include "base/colors.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
-#include "executor/popup_draw.h"
-#include "executor/power_on.h"
-#include "executor/screen_tables.h"
-#include "executor/touch_input.h"
-#include "executor/touch_ring.h"
+#include "executor/popup_draw_internal.h"
+#include "executor/power_on_words_internal.h"
+#include "executor/screen_tables_internal.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
+#include "support/task_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -85,46 +86,7 @@ class PopupTest : public ::testing::Test {
   }
 };
 
-// A popup loop run on task 1: started at once, parked until the driver lets
-// it run. A popup that does not end within a budget fails naming itself.
-class PopupRun {
- public:
-  PopupRun(const char* name, std::function<int()> body) : name_(name) {
-    state_ = std::make_shared<State>();
-    auto state = state_;
-    tovi_sim::start_task(1, [state, body] {
-      state->result = body();
-      state->done = true;
-    });
-  }
-  // Lets task 1 run until cond holds; false (with a failure naming the
-  // popup) when the budget passed first.
-  bool until(const std::function<bool()>& cond, std::uint32_t budget, const char* what) {
-    const tovi_sim::RunStatus s = tovi_sim::run_until(cond, budget);
-    if (cond()) return true;
-    ADD_FAILURE() << name_ << ": " << what << " not within " << budget << " ticks (status "
-                  << static_cast<int>(s) << ")";
-    return false;
-  }
-  // Lets the popup run to its end.
-  bool finish(std::uint32_t budget) {
-    auto state = state_;
-    return until([state] { return state->done.load(); }, budget, "did not end");
-  }
-  // Lets it run for some ticks and answers whether it is still open.
-  bool still_open(std::uint32_t ticks) {
-    tovi_sim::run_for(ticks);
-    return !state_->done.load();
-  }
-  int result() const { return state_->result.load(); }
-
- private:
-  struct State {
-    std::atomic<bool> done{false};
-    std::atomic<int> result{-99};
-  };
-  std::string name_;
-  std::shared_ptr<State> state_;
-};
+// A popup's loop run on task 1.
+using PopupRun = TaskRun;
 
 #endif

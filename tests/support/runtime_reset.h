@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/archive.h"
-#include "base/compressed.h"
+#include "base/compressed_internal.h"
 #include "base/container_index.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
@@ -15,7 +15,7 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

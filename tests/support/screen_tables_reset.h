@@ -11,12 +11,12 @@
 #include "base/crt_reader.h"
 #include "base/def_reader.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
-#include "base/upper_services.h"
-#include "executor/screen_tables.h"
+#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 
 // No popup open, no image kept, the video pages free.

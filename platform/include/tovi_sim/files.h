@@ -65,6 +65,10 @@ std::int64_t card_space(char drive);
 // True between a mount that answered 0 and the next unmount.
 bool drive_mounted(char drive);
 
+// True when name names a file on a drive, from its root, as the two calls
+// below take it: no ".." or other all-dot component, no character that no file
+// name may hold, no wildcard, not too long.
+bool drive_file_name_ok(const std::string& name);
 // The driver's view of a drive, from its root, with the same confinement as
 // the runtime's names ("NAME.TXT", "DIR\\NAME.TXT", "DIR/NAME.TXT"). Reads at
 // most max_bytes: false when the file is missing, refused, unreadable or
@@ -73,6 +77,8 @@ bool read_drive_file(char drive, const std::string& name, std::string* content,
                      std::size_t max_bytes = 16u << 20);
 // Puts a file on the card as an operator would (no write protection, no space
 // limit), making missing folders on the way; false with a reason otherwise.
+// The file is written under a unique temporary name in its folder and renamed
+// into place: a link planted at the name is replaced, never written through.
 bool write_drive_file(char drive, const std::string& name, const std::string& content,
                       std::string* error);
 

@@ -160,6 +160,10 @@ std::vector<InputRecord> input_log();
 void clear_input_log();
 // Arguments of every f_aux_mdi_putc call, in order.
 std::vector<std::int16_t> mdi_putc_log();
+// How often the runtime has read the keys, the function keys or the touch
+// panel (f_kbhit, f_getch, f_crt_readfkey, f_aux_tpl_read): a runtime that
+// keeps reading them waits for the operator.
+std::uint64_t input_reads();
 
 }  // namespace tovi_sim
 

@@ -74,7 +74,8 @@ struct PmcAddress {
   std::uint32_t byte = 0;
   int bit = -1;  // -1: the whole byte
 };
-// Parses an address text; false with a reason when it is malformed. Whether
+// Parses an address text; false with a reason ("not a PMC address such as
+// ...", the text left out) when it is malformed. Whether
 // the unit and address exist is checked when the address is used.
 bool parse_pmc_address(std::string_view text, PmcAddress* out, std::string* error = nullptr);
 // "G100.1", with "2:" in front for units other than 1.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovi_sim {
@@ -56,6 +57,22 @@ void clear_text_log();
 // font codes the byte a code draws (ASCII, ISO 8859-1) and 0x7F for any other.
 std::string text_cells(const TextDraw& d);
 
+// ---- UTF-8 ---------------------------------------------------------------------------
+
+// Texts in UTF-8 as the controller reads their bytes: Shift-JIS (Windows code
+// page 932: ASCII as it is, half-width katakana, double-byte characters) by
+// default, ISO 8859-1 in the Latin-1 character modes. A byte or pair that no
+// character stands for (in the double-byte mode, every pair) becomes U+FFFD.
+// Control bytes stay as they are.
+std::string sjis_utf8(std::string_view bytes);
+// The text of a log entry in UTF-8, read in its character mode; font codes as
+// ASCII and ISO 8859-1, any other code U+FFFD.
+std::string text_utf8(const TextDraw& d);
+// Empty when every character of a UTF-8 text is one that text_utf8 can give
+// (so a text can be found); else the first that is not, as "U+1F600", or
+// "the byte 0xFF" for bytes that are no UTF-8.
+std::string utf8_not_drawable(std::string_view utf8);
+
 // Where a text was drawn: page and view position of the cell where it starts.
 struct TextHit {
   std::size_t entry = 0;  // index in text_log()
@@ -63,10 +80,16 @@ struct TextHit {
   int x = 0;
   int y = 0;
 };
-// Every place in the text log where `text` (bytes) was drawn, oldest first.
+// Every place in the text log where `text` (UTF-8) was drawn, starting at a
+// character of an entry's text_utf8, oldest first.
 std::vector<TextHit> find_text(const std::string& text);
 
 // ---- text console ------------------------------------------------------------------
+
+// Console text as a terminal shows it, in UTF-8 (Shift-JIS converted as
+// sjis_utf8 does): escape sequences and control bytes other than line feeds
+// left out, tabs expanded to the next column of 8.
+std::string console_shown(std::string_view text);
 
 // The console's picture as a screenshot shows it while no graphics mode is
 // set: width x height palette indexes, row by row (empty for a side

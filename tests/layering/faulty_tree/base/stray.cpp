@@ -1,5 +1,4 @@
-// A base file that breaks every layering rule, for the check's own test.
+// A base file that breaks the rules of base/, for the check's own test.
 #include "base/stray.h"
-#include "executor/fatal.h"
+#include "executor/task_entry.h"
 #include <tovi_sim.h>
-#include "executor/main_loop_internal.h"

@@ -1,0 +1,30 @@
+// cursor_order_internal.h - the order in which the cursor keys visit the text input
+// fields of a screen: rows of fields by y, left to right by x, each field
+// linked to its neighbours above and below.
+#ifndef QV_BASE_CURSOR_ORDER_INTERNAL_H
+#define QV_BASE_CURSOR_ORDER_INTERNAL_H
+
+#include <cstdint>
+
+#include "base/data_field.h"
+
+// Class and data type of the fields that take part.
+constexpr std::uint8_t kFieldClassInput = 1;
+constexpr std::uint8_t kFieldTypeText = 8;
+
+// One row of the cursor order table (the table ends with a zero row).
+struct CursorOrderRow {
+  DataField* field;
+  std::int16_t down;  // row reached with the cursor-down key
+  std::int16_t up;    // row reached with the cursor-up key
+  std::int16_t state;
+  std::uint8_t spare[2];
+};
+
+// Builds the cursor order table of the data fields (ended by a row whose
+// value cell is null) into *table: nothing when there are no fields or the
+// load has no field count, else a table of n + 1 rows (one zero row when no
+// field takes part). 0.
+int cursor_order_build(CursorOrderRow** table, DataField* fields);
+
+#endif

@@ -1,0 +1,196 @@
+// executor_services.h - what the folders below the executor (base, parts,
+// datafunc, script) call in it: declared here, defined in executor/.
+//
+// The executor runs everything else: no file below it includes one of its
+// headers. Its console output and stop screens, its error box, the screen
+// change check of its main loop, its screen tables and popup stack, the
+// touch-switch records of the ".def" reader, the no-action slot lists, the
+// touch polling and the cursor focus tests are reached through these
+// declarations.
+#ifndef QV_BASE_EXECUTOR_SERVICES_H
+#define QV_BASE_EXECUTOR_SERVICES_H
+
+#include <cstdint>
+
+// ---- console output and stop screens ----
+
+// Kinds of memory_fatal_screen.
+constexpr int kFatalMemory = 1;
+constexpr int kFatalScript = 3;
+
+// Prints text on the text console, leaving graphics first unless
+// console_mode is 1.
+void err_print(const char* text);
+// err_print of the Japanese text when the CNC language is Japanese, else of
+// the English text; 0.
+int err_print_lang(const char* japanese, const char* english);
+// The fatal-error screen; never returns.
+[[noreturn]] void fatal_error_screen();
+// The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
+// script error (detail is the interpreter's message). Never returns.
+[[noreturn]] void memory_fatal_screen(int kind, const char* detail);
+
+// Video modes of set_video_mode.
+constexpr std::int16_t kVideoModeConsole = -1;
+constexpr std::int16_t kVideoModeGraphics = 257;
+constexpr std::int16_t kVideoModeLarge = 18;
+// Sets a video mode (-1 the text console, 257 graphics): the display size
+// first when vga_on_xga is 1, then the mode and the states of the popup
+// pages; graphics mode 257 is announced unless the user screen is polled.
+void set_video_mode(std::int16_t mode);
+
+// ---- error box ----
+
+// Shows errbox_lines (base/error_box.h) and waits for OK: 0; 1 at once,
+// showing nothing, while an mruby script runs.
+int show_error_box();
+// Shows the error of the background task (its status and error words) and
+// waits for OK.
+void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t error2);
+
+// ---- screen loop ----
+
+// 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language
+// switched, 5 F-ROM write requested.
+int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
+// Sets the input-pad key labels and captions.
+void pad_labels_init();
+// 1 while a touch waits to be read (the screen loop's poll record, on which
+// long refresh passes stop), else 0.
+std::uint8_t touch_waiting();
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
+[[noreturn]] void shape_data_error(int kind, int x, int y);
+
+// ---- screen tables and popup stack ----
+
+// Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
+// row 0 zero, the CNC screen number and the screen index of every row -1.
+void gconvscrnno_init(std::int32_t rows);
+// Index of the first registered row of the loaded-screen name table whose
+// first 17 characters equal the name without regard to case; -1 when none
+// (an empty name is never found).
+std::int16_t scrn_name_index(const char* name);
+// Registers the name (at most 13 characters) in row open_sc_btm and sets its
+// Cache byte from the "SCREEN2.INF" row of exactly that name (1 when none):
+// the new index, or -1 when the table already holds Max_Op_Sc names.
+std::int16_t scrn_name_register(const char* name);
+// Makes the screen's ".crt" lists current for the part code (its charts and
+// meters and its field context).
+void scrn_lists_select(std::int32_t screen);
+// Called by the ".crt" loader for the clock part of a screen that has a
+// clock: stores the part id parsed from the text with its role and, unless
+// number is -1, the clock's 1-based property row.
+void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
+// The window of popup level (x, y, width, height; all 0 when none is kept).
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height);
+// Set when a popup level closes; cleared at the end of a group's set-up.
+std::uint8_t popup_closed_get();
+
+// ---- touch switches ----
+// The ".def" reader frames the lines of a member and leaves the switch
+// records to the executor's parsers; the button state machine follows the
+// switches that share a part's rectangle.
+
+struct TouchSwitch;
+struct TswWinElem;
+using DefCursor = const char*;
+
+// Reads a switch record into sw (the cursor at its record number 1): 0, or 1
+// for a bad record.
+int def_tsw_record(DefCursor* cursor, TouchSwitch* sw);
+// Reads a list-row record (the cursor at its record number 2): 0 or 1.
+int def_tsw_list_record(DefCursor* cursor, TswWinElem* elem);
+// Fills the item texts of a list or combo box whose per-language arrays are
+// allocated: 0, or -1 when its item member cannot be read.
+int build_listbox_items(TouchSwitch* sw);
+// Sets the key codes and first states of the operated screen's switches
+// after they are read.
+void init_tsw_states();
+// Sets the state of every alternate (kind 1) signal, word or function switch
+// without a watch index that has exactly that rectangle; the switch count.
+std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+                                   std::int16_t state);
+// 0 when the focused member screen of the cursor's group has a switch with
+// that rectangle that is the focused part; -1 otherwise or when nothing is
+// focused.
+int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
+// 2 when the check box with that rectangle is on; 1 when it is off or none
+// has it.
+int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
+
+// ---- cursor focus ----
+
+// 1 when the focus of the cursor's group rests on the data field of the
+// given index on the named screen, else 0.
+int tsw_has_cursor(const char* screen, std::int16_t field_index);
+// 1 when the focus of the cursor's group rests on that part number of the
+// named screen, else 0.
+int part_has_cursor(const char* screen, std::int16_t part_number);
+// Set to 1, with the platform clock in focus_move_tick, when a cursor key or
+// a touch action moved the focus; the part drawing treats the next 32 ticks
+// as a hold-off of the call texts of buttons and clears the flag after them.
+extern std::int32_t focus_moved;
+extern std::int32_t focus_move_tick;
+
+// ---- touch polling ----
+
+// The record with which long redraw loops notice a waiting touch.
+enum TouchPollMode : std::uint8_t {
+  kTouchPollArm = 0,
+  kTouchPollActive = 1,
+  kTouchPollIdle = 2,  // checks answer 0
+};
+enum TouchPassResult : std::uint8_t {
+  kTouchPassNone = 0,
+  kTouchPassComplete = 1,  // the last refresh pass ran to its end, no touch waiting
+  kTouchPassBroken = 2,    // cut short, or a touch was waiting
+};
+struct TouchPoll {
+  std::uint8_t mode;     // TouchPollMode
+  std::uint8_t pending;  // 1 while an unread touch was found at the last check
+  std::uint8_t pass_result;
+  std::uint32_t tick;  // clock of the last look at the ring
+};
+extern TouchPoll touch_poll;
+// Ticks between two looks at the ring in poll mode (more than this many).
+constexpr std::uint32_t kTouchPollInterval = 12;
+
+// 1 when a touch waits and the loop should stop, else 0.
+std::uint8_t touch_pending_check(TouchPoll* poll);
+
+// ---- no-action slots of the screens ----
+// The readers of a screen's members collect the dynamic no-action slots its
+// parts and switches use; while the screen is shown their state bytes are
+// read again.
+
+// Nonzero when the table exists, the slot is below the slot count and the
+// slot is dynamic.
+int noact_slot_dynamic(int slot);
+// The collecting list of the screen now loading (only when the table has
+// dynamic slots; every call answers 0 without it): room for n slots, count
+// 0: 0, or -1 when no memory.
+int noact_cur_alloc(int n);
+// Appends a slot below the slot count that is not in the list yet: 0, or -1
+// when the list is full (0 without a list).
+int noact_cur_add(int slot);
+std::int16_t noact_cur_count();
+// Frees the items; count and capacity 0.
+void noact_cur_clear();
+// The list of a screen (in its ScreenListRow): room for n slots, count 0
+// (nothing for n of 0 or less): 0, or -1.
+int AllocNoDynCheckTbl(std::int32_t screen, int n);
+// As noact_cur_add on the screen's list (0 when it has none).
+int noact_scrn_add(std::int32_t screen, int slot);
+// Adds every slot of the collecting list in order: -1 at the first full
+// list, else 0.
+int noact_scrn_merge(std::int32_t screen);
+// Cuts the items to the count (a count of 0 frees them).
+void noact_scrn_shrink(std::int32_t screen);
+// Frees the list; the screen has none afterwards.
+void noact_scrn_free(std::int32_t screen);
+// Reads the state bytes of the screen's dynamic slots again.
+void noact_scrn_read(std::int32_t screen);
+
+#endif

@@ -1,0 +1,76 @@
+// cursor_focus_internal.h - the cursor focus of the screen group now run: which
+// switch of which member holds it, and how the cursor keys move it.
+#ifndef QV_EXECUTOR_CURSOR_FOCUS_INTERNAL_H
+#define QV_EXECUTOR_CURSOR_FOCUS_INTERNAL_H
+
+#include <cstdint>
+
+#include "base/executor_services.h"
+
+struct TouchSwitch;
+
+// Name of the group whose focus the cursor keys move (set when a group
+// starts); empty before any.
+const char* cursor_group_name();
+// Stores the current group name and member count.
+void cur_group_set(const char* group, int members);
+// focus_moved and focus_move_tick, the hold-off flags that the part drawing
+// reads, are declared in base/executor_services.h.
+// Takes the focus frame off the part under the cursor of that group.
+void focus_frame_clear();
+
+// The focus and key-in flag word. Bits of the request and refresh handshake
+// between the screen loop, its refresh pass and the QV functions: the loop
+// serves bits 0, 1, 2, 4 and 8 when a pass takes no input; the refresh pass
+// sets bit 3 while it runs and turns bits 5 and 3 into bit 1 at its end.
+extern std::uint16_t focus_flags;
+constexpr std::uint16_t kFocusRequest = 0x0001;      // a focus request waits
+constexpr std::uint16_t kFocusRequestDue = 0x0002;   // the request may be applied
+constexpr std::uint16_t kFocusFunctionRan = 0x0004;  // a function text ran
+constexpr std::uint16_t kFocusPassRuns = 0x0008;     // a refresh pass runs
+constexpr std::uint16_t kFocusAfterFunction = 0x0010;
+constexpr std::uint16_t kFocusRedrawWanted = 0x0020;
+constexpr std::uint16_t kFocusDropDue = 0x0100;  // the focused switch became blocked
+// The bits a group run clears when it starts.
+constexpr std::uint16_t kFocusKeptAtGroupStart = 0xFE40;
+
+// A touched switch takes the focus of the group.
+void focus_take(const char* group, TouchSwitch* sw, int position);
+// Clears the group's focus and saved focus and the focus bytes of its
+// members.
+void focus_clear(const char* group);
+// Clears the focus (saved into the work record first when bit 8 asks): 0.
+int focus_drop(const char* group);
+// At the start of a group: 0 none, 1 touch_point is on the focused switch, 2
+// it is on a focused input switch.
+int focus_reenter(const char* group);
+// Applies a waiting focus request: 0.
+int focus_request_apply();
+// After a sub-screen change at the focused position: 1 when the focus moved.
+int focus_after_subscreen(const char* group, const char* screen, int position);
+// The automatic move after an input: 1 when it moved the focus.
+int cursor_auto_move(const char* group);
+// touch_point on the focus centre: 1 when a focus exists.
+int focus_to_point();
+// The same unless the focus has no part and no centre: 1, else 0.
+int focus_point_if_set();
+// 0x4000 with touch_point on the focus when the group has one, else 0.
+int focus_point_if_held(const char* group);
+// Copies the focus centre into touch_point.
+void focus_point_copy();
+// 1 with touch_point on the first return switch (type 13) of the group's
+// members, else 0.
+int first_type13_point(const char* group);
+// Sets bit 8 of focus_flags when the focused switch has become blocked.
+void focus_block_check();
+// The focused member screen and the row of its group, set with every focus
+// change.
+extern std::int16_t focus_screen;
+extern std::int16_t focus_row;
+
+// Takes the focus frame off the part under the focus (the kind-12 parts),
+// and off the part under the saved focus.
+void focus_frame_clear_kind12(const char* group);
+void saved_frame_clear(const char* group);
+
+#endif

@@ -1,0 +1,59 @@
+// fatal_internal.h - console error output, the video-mode switch, and the screens
+// that stop the runtime or warn at start-up (err_print, fatal_error_screen
+// and memory_fatal_screen, which the base services call too, are declared in
+// base/executor_services.h).
+//
+// When the runtime cannot go on it leaves graphics, prints its reason on the
+// text console and stays there for ever; every touch or key hands the display
+// to the CNC screen, and the product soft key of the CNC's SYSTEM screen
+// brings the operator back to the text.
+#ifndef QV_EXECUTOR_FATAL_INTERNAL_H
+#define QV_EXECUTOR_FATAL_INTERNAL_H
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "base/executor_services.h"
+
+// 1 once console output has left graphics; the end of the power-on sequence
+// sets it back to 0. While it is 1, console output does not leave graphics
+// again.
+extern std::int32_t console_mode;
+
+// The user screen of the error text, registered after the last user screen.
+constexpr std::int32_t kErrorUserScreen = 0x3203;
+// CNC screen shown on a touch or key of the stopped runtime.
+constexpr std::int32_t kFatalCncScreen = 0x103;
+// Kinds of startup_error_screen.
+constexpr int kStartupWarning = 0;
+constexpr int kStartupError = 1;
+constexpr int kStartupPromptOnly = -1;
+
+// err_print of a formatted line (cut at 511 bytes).
+[[gnu::format(printf, 1, 2)]] void err_printf(const char* format, ...);
+[[gnu::format(printf, 1, 0)]] void err_vprintf(const char* format, va_list ap);
+// Leaves graphics like err_print, then prints "errprint2 ", n in decimal and
+// a line feed.
+void errprint2(std::int32_t n);
+// 1 when CNC parameter 3281 holds 1; 0 for any other value or a read error.
+int lang_is_japanese();
+
+// The states of video pages 1 to 3 for popup backgrounds in the current mode.
+void video_pages_init();
+// Sets the product soft key that leads back to the error text on paths 1 to n.
+void error_softkey_set(int path_count);
+
+// Clears the press-feedback signal when it is configured.
+void touch_feedback_off();
+// Sets bit 0 of the touch-panel information byte and the press-feedback
+// signal, except while the switch walk runs with more than one switch found.
+void touch_feedback_on();
+
+// Prints a warning (kind 0) or an error (kind 1) detected in the current
+// screen and a prompt (kind -1: the prompt only), then waits for a touch or a
+// key.
+void startup_error_screen(int kind);
+// The screen after the F-ROM write of new screen data; never returns.
+[[noreturn]] void reload_done_screen();
+
+#endif

@@ -1,0 +1,45 @@
+// message_box_internal.h - the modal boxes with one OK button: the error box of
+// errbox_lines (show_error_box and the shared record are declared in
+// base/error_box.h), the background-task error box, the text box, and the
+// "Screen is in preparation." check of the data input.
+//
+// A box is drawn centred over the running screen, saves what it covers and
+// waits in a loop of its own for OK (a touch on the button or key 149); it
+// closes on the first pass after the press with no further press. A pending
+// screen change ends it at once without putting the screen back.
+#ifndef QV_EXECUTOR_MESSAGE_BOX_INTERNAL_H
+#define QV_EXECUTOR_MESSAGE_BOX_INTERNAL_H
+
+#include <cstdint>
+
+#include "executor/popup_draw_internal.h"
+
+constexpr int kTextBoxLines = 14;
+constexpr int kTextBoxLineSize = 37;  // 36 bytes and the terminator
+
+// The text box's own lines.
+struct TextBoxLines {
+  std::int16_t count;
+  char line[kTextBoxLines][kTextBoxLineSize];
+};
+extern TextBoxLines text_box_lines;
+
+// The OK button shared by the boxes; each box places it before drawing.
+extern PopupButton ok_button;
+
+// The box of width x height with the lines of errbox_lines, or of the text
+// box when text_box is set, from (text_x, text_y) inside it one line step
+// apart: 0 after OK, or the code of the screen change that ended it.
+int message_box_run(int width, int height, int text_x, int text_y, int line_step, int text_box);
+// Shows the text (up to 14 lines of 36 bytes; a line feed ends a line) in the
+// character set of the language index and waits for OK.
+void show_text_box(const char* text, int language);
+// Shows text 2 x index + the CNC language (0 English, 1 Japanese) of the
+// pairs.
+void show_text_box_lang(const char* const* pairs, int index);
+// 0 when the data of the read function text may be read (the screen is
+// ready, or the text needs no ready screen); 1 after showing "Screen is in
+// preparation." while the ready bit of the screen shown reads 0.
+int screen_ready_check(const char* text);
+
+#endif

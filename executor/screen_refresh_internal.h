@@ -1,0 +1,37 @@
+// screen_refresh_internal.h - the refresh of the displayed group between events, the
+// paced refresh pass that yields to the other tasks once a pass, and the
+// hand-over of the key-in focus between member screens.
+#ifndef QV_EXECUTOR_SCREEN_REFRESH_INTERNAL_H
+#define QV_EXECUTOR_SCREEN_REFRESH_INTERNAL_H
+
+#include <cstdint>
+
+// Clock at which the current window of the slow text readers began; 0: the
+// window is over and the slow texts are read in the coming pass. Cleared
+// when a screen is loaded and when the operation loop starts.
+extern std::uint32_t text_read_window;
+constexpr std::uint32_t kTextReadWindowTicks = 250;
+// The member position being set up or refreshed; -1 outside.
+extern std::int16_t setup_member_pos;
+
+// Refreshes the value parts of the screen op_scrn in their order: data
+// fields, graphs, meters, line charts, list and combo boxes, bar and pie
+// charts.
+void refresh_value_parts();
+// Refreshes the screen op_scrn once (its lists selected).
+void scrn_refresh();
+// scrn_refresh of every member of the group, then touch_poll_finish.
+void grp_refresh_all(const char* group);
+// One paced pass over the members: stops at a waiting touch and ends with
+// a zero-tick wait that lets the other tasks run.
+void grp_refresh_pass(const char* group);
+// Counts the refresh passes (and so the loop's yields); wraps.
+extern std::uint32_t refresh_pass_count;
+// Gives up the list-box focus of the current group.
+void focus_list_release(int position, int unused);
+// Moves the key-in focus to switch index of the member at position (mode 0:
+// the switch takes it as touched; check 1 may ask the loop to move on).
+void focus_move(const char* group, int position, int index, std::int32_t skip, std::int32_t mode,
+                std::int32_t check);
+
+#endif

@@ -1,0 +1,151 @@
+// screen_tables_internal.h - the loaded-screen name table, the groups being run, the
+// small per-screen tables of the executor, and the popup stack with the
+// saving of what a popup covers.
+//
+// Every screen the runtime meets gets an index, its row in every per-screen
+// table; a name keeps its index for the whole run. The popup stack holds the
+// base group and at most two popups over it: level n describes the group
+// that lies under popup n + 1 (its member screens stay loaded), and what the
+// popup covers is saved on video page n + 1 or, when that page is not free,
+// in image pieces of the level. When this bookkeeping is found inconsistent,
+// the runtime writes a state dump into QVRsvLong and stops.
+#ifndef QV_EXECUTOR_SCREEN_TABLES_INTERNAL_H
+#define QV_EXECUTOR_SCREEN_TABLES_INTERNAL_H
+
+#include <cstdint>
+
+#include "base/executor_services.h"
+#include "base/export.h"
+#include "base/screen_index.h"
+#include "base/screen_lists.h"
+#include "base/startup_config.h"
+
+constexpr int kScreenNameSize = 17;
+constexpr int kScreenNameKept = 13;
+
+// ---- loaded-screen names ----
+
+// Max_Op_Sc rows (null until power-on allocates them) and the rows in use.
+extern char (*scrn_name)[kScreenNameSize];
+extern std::int16_t open_sc_btm;
+
+// The row's name, or null when the index is negative, at least Max_Op_Sc or
+// at least open_sc_btm.
+const char* scrn_name_at(int index);
+// scrn_name_index and scrn_name_register, which the screen readers call
+// too, are declared in base/executor_services.h.
+
+// ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
+// (null before) ----
+
+// 1 while the screen's parts are live after drawing.
+extern std::uint8_t* DynFlg;
+// ScreenFlg and key_limit, which the ".crt" reader fills, are declared in
+// base/screen_lists.h.
+// Index of the screen's touch switch that holds the key-in focus.
+extern std::int16_t* fld_tsw_idx;
+// Byte 0: 1 when the focused switch was taken by a touch; byte 1: 1 while a
+// switch of the screen holds the focus.
+extern std::uint8_t (*fld_focus)[2];
+// 1: the screen's data is kept only while a popup covers it.
+extern std::uint8_t* CanRlsMem;
+// Allocates fld_tsw_idx, fld_focus and CanRlsMem for n screens, zeroed
+// (checked allocation).
+void fld_tables_alloc(int n);
+// scrn_lists_select and scrn_part_id_set, which the ".crt" reader calls, are
+// declared in base/executor_services.h.
+
+// ---- groups being run ----
+
+constexpr int kGroupNameSize = 17;
+// Name of the group now run, and of the group to run next.
+extern char ent_CRT[kGroupNameSize];
+extern char next_CRT[kGroupNameSize];
+// The name of the previous group (an empty name before any group ran).
+extern const char* pre_CRT;
+// The name of the group under the popup on top, or null.
+extern const char* func_top;
+
+// ---- popup levels ----
+
+constexpr int kPopupLevels = 3;
+constexpr int kPopupMax = 2;  // popups open at the most
+constexpr int kPopupLevelMembers = 11;
+constexpr int kPopupImageSlots = 16;
+constexpr int kPopupLevelNameSize = 12;
+
+// PopUpCntr, the number of open popups, which the ".crt" reader reads, is
+// declared in base/screen_lists.h.
+// Screen indexes of the member screens of the group under each popup level
+// (-1 free) and their counts.
+extern std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers];
+extern std::int16_t popup_member_cnt[kPopupLevels];
+
+// What a popup opened over a level covers, when no video page could take it.
+struct PopupImageSlot {
+  std::int16_t x;
+  std::int16_t y;
+  void* image;  // taken with _getimage; null when the slot is empty
+};
+struct PopupLevel {
+  PopupImageSlot slots[kPopupImageSlots];
+  char name[kPopupLevelNameSize];  // the group that lies under the popup
+};
+extern PopupLevel popup_levels[kPopupLevels];
+
+// State of the spare video pages 1 to 3 (for levels 0 to 2), set after every
+// video-mode change.
+enum PopupPageState : std::uint8_t {
+  kPopupPageFree = 0,
+  kPopupPageSaved = 1,
+  kPopupPageNone = 2,  // not available in this video mode
+};
+constexpr int kPopupPages = 3;
+extern std::uint8_t popup_page_saved[kPopupPages];
+
+// popup_rect and popup_closed_get, which the ".crt" reader calls, are
+// declared in base/executor_services.h.
+
+// Set when a popup level closes; cleared at the end of a group's set-up.
+void popup_closed_set(std::uint8_t flag);
+
+// Copies the rectangle from page 0 to page level + 1: 0, or -1 when that
+// page is not free.
+int popup_page_save(int x, int y, int width, int height, int level);
+// Copies the popup window of that screen ("AUTOCHG.TXT") back from page
+// level + 1 to the shown page: 0, or -1 when the page holds no save.
+int popup_page_restore(const char* name, int level);
+// Copies the rectangle back from page level + 1 to the shown page and frees
+// the page: 0, or -1 when the page holds no save.
+int popup_page_put_back(int x, int y, int width, int height, int level);
+// Saves the rectangle in image slot slot of the top level: 0, or 1 when no
+// memory is left (or the slot does not exist).
+int popup_image_save(int x, int y, int width, int height, int slot);
+// Puts the image of that slot of the top level back and frees it.
+void popup_image_restore(int slot);
+
+// Opens a popup over the group now shown (its name and its member screens):
+// saves the popup's window (x, y, width, height) and pushes a level. 0, or -1
+// when two popups are open already or the window could not be saved.
+int popup_open(const char* group_under, const std::int16_t* members, int count, int x, int y,
+               int width, int height);
+// Closes the top popup, whose window is that of the named screen: pops its
+// level, puts the window back, makes func_top the group under it and sets
+// the popup-closed flag. -1 when no popup is open.
+int popup_close_top(const char* popup_name);
+// Closes every level without drawing; the screens kept only for a popup
+// are released.
+void popups_close_all();
+
+// Leaves screen op_scrn: ends its focus and key-in, resets its outputs and
+// releases its data unless it stays loaded.
+void scrn_leave();
+
+// Writes the state dump into QVRsvLong, prints it on the console and stops
+// the runtime.
+[[noreturn]] void scrn_mem_release_report();
+
+// Bytes of the state dump at the start of QVRsvLong.
+constexpr int kScrnMemDumpSize = 169;
+
+#endif

@@ -1,0 +1,84 @@
+// touch_switches_internal.h - operations on the touch switches of the screens: the
+// rows of tsw_list (base/tsw_records.h), their lookups by key code and by
+// rectangle, the states set after a screen's switches are loaded, the word
+// of a combo box and the selection bits of a list box.
+//
+// "Current" means the operated screen op_scrn. Screen indexes given here come
+// from the runtime itself and must be rows of the tables.
+#ifndef QV_EXECUTOR_TOUCH_SWITCHES_INTERNAL_H
+#define QV_EXECUTOR_TOUCH_SWITCHES_INTERNAL_H
+
+#include <cstdint>
+
+#include "base/executor_services.h"
+#include "base/tsw_records.h"
+
+// ---- accessors ----
+
+TouchSwitch* tsw_switches(std::int32_t screen);
+std::int16_t tsw_switch_count(std::int32_t screen);
+TswWinElem* tsw_win_elems(std::int32_t screen);
+std::int16_t tsw_win_count(std::int32_t screen);
+TswListRow* tsw_cur_row();
+TouchSwitch* tsw_cur_switches();
+std::int16_t tsw_cur_switch_count();
+TswWinElem* tsw_cur_win_elems();
+std::int16_t tsw_cur_win_count();
+TswBitGroup* tsw_cur_bitgrps();
+std::int16_t tsw_cur_bitgrp_count();
+std::int16_t* tsw_cur_elem_map();
+std::int16_t tsw_cur_combo_count();
+std::int16_t* tsw_cur_combo_idx();
+
+// ---- lookups ----
+
+// Index of the current screen's first switch with that key code; the switch
+// count when none.
+std::int16_t tsw_find_by_key(std::int16_t key_code);
+// Data-field index of the current screen's first key link with that key, -1
+// when none. Keeps the screen's key-link count in key_link_count.
+std::int16_t key_part_field(std::int16_t key);
+extern std::int16_t key_link_count;
+// The screen's switch array; *index = the last switch with exactly that
+// rectangle that is a list box (kind character '#') or a combo box ('"'), -1
+// when none or for another character.
+TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+                                   char kind_char, std::int16_t* index);
+// tsw_state_set_by_rect, tsw_rect_has_cursor and checkbox_state_by_rect,
+// which the button state machine calls, are declared in
+// base/executor_services.h.
+// 0 when a switch with that rectangle has output mode 2, else -1.
+int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
+
+// ---- values ----
+
+// The 16-bit value of the switch's word variable (block 1).
+std::int16_t tsw_word_read(const TouchSwitch* sw);
+// Writes it: 0, or -1.
+int tsw_word_write(const TouchSwitch* sw, std::int16_t value);
+// Deselects every item of list box index (its bits reset, each flag cleared
+// whose write succeeded); the bit-group count of the current screen.
+std::int16_t listbox_bits_clear(TouchSwitch* switches, int index);
+// The bit group of a list box of the current screen (its key is the box's
+// watch index); null when none.
+TswBitGroup* listbox_bit_group(const TouchSwitch* sw);
+// Selects or deselects the current item of list box index; a single-choice
+// box first deselects every other item.
+void listbox_item_toggle(TouchSwitch* switches, int index);
+
+struct ListPopupDesc;
+// Fills the drop-down description of combo box index of the current screen:
+// 0, or -1 when desc is null, the switch has no combo data, or one of its
+// drop-down elements is missing or of another sub-kind. The elements lie
+// relative to the drop-down, which is centred on the screen.
+int combo_popup_desc(int index, ListPopupDesc* desc);
+
+// Shows the key part of a key link in its pressed or its normal colours.
+void key_part_press(std::int16_t key);
+void key_part_release(std::int16_t key);
+
+// init_tsw_states, which gives the switches of a screen just read their key
+// codes and first states, is declared in base/executor_services.h: the ".def"
+// reader calls it.
+
+#endif

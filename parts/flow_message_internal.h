@@ -1,0 +1,10 @@
+// flow_message_internal.h - the flowing-message part.
+#ifndef QV_PARTS_FLOW_MESSAGE_INTERNAL_H
+#define QV_PARTS_FLOW_MESSAGE_INTERNAL_H
+
+#include "datafunc/qvfunc_rows.h"
+
+// qv_flmsg (datafunc/qvfunc_rows.h): the value source of "FL" fields, one pass
+// of the part; the empty text.
+
+#endif

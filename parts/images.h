@@ -1,9 +1,0 @@
-// images.h - images of the screen data drawn on the screen.
-#ifndef QV_PARTS_IMAGES_H
-#define QV_PARTS_IMAGES_H
-
-// Draws the image member (BMP, or JPEG by its extension) at x, y; the
-// container is open on channel 0. 0 drawn, else the reader's code.
-int draw_image(const char* name, int x, int y, int palette_base, int color_limit);
-
-#endif
