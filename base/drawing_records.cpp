@@ -277,12 +277,15 @@ void fill_set_entries(int style, int type, int color_number, GraphicHandler draw
 
 // ---- builders ----
 
+// The last "BRD1" or "BRD2" of the line decides (searched from its end).
 std::uint8_t border_flag(const char* line) {
   const std::size_t n = std::strlen(line);
   if (n < 4) return 0;
   for (std::size_t i = n - 4 + 1; i-- > 0;) {
-    if (std::strncmp(line + i, "BRD1", 4) == 0) return 1;
-    if (std::strncmp(line + i, "BRD2", 4) == 0) return 2;
+    const char* at = line + i;
+    if (at[0] == 'B' && at[1] == 'R' && at[2] == 'D' && (at[3] == '1' || at[3] == '2')) {
+      return static_cast<std::uint8_t>(at[3] - '0');
+    }
   }
   return 0;
 }
