@@ -9,6 +9,9 @@
 namespace qvsim {
 namespace {
 
+// The least memory an mruby interpreter may be given.
+constexpr std::int64_t kMinMrubyMemoryCap = 1 << 20;
+
 std::uint32_t read_after(const YAML::Node& v, const std::string& what) {
   return static_cast<std::uint32_t>(read_range(v, what, 0, 0x7FFFFFFF));
 }
@@ -82,7 +85,8 @@ void read_autochg(const YAML::Node& v, StandinSettings::AutoChg* a) {
 
 void read_standins(const YAML::Node& v, Machine* m) {
   if (v.IsNull()) return;
-  check_fields(v, "standins", {"background", "task3", "timer", "autochg", "blink"},
+  check_fields(v, "standins",
+               {"background", "task3", "timer", "autochg", "blink", "mruby_memory_cap"},
                "{background: {status: 1}}");
   StandinSettings s;
   if (v["background"]) read_background(v["background"], &s.background);
@@ -90,6 +94,10 @@ void read_standins(const YAML::Node& v, Machine* m) {
   if (v["timer"]) read_timer(v["timer"], &s.timer);
   if (v["autochg"]) read_autochg(v["autochg"], &s.autochg);
   if (v["blink"]) s.blink = read_bool(v["blink"], "standins blink");
+  if (v["mruby_memory_cap"]) {
+    s.mruby_memory_cap = static_cast<std::uint32_t>(read_range(
+        v["mruby_memory_cap"], "standins mruby_memory_cap", kMinMrubyMemoryCap, 0xFFFFFFFF));
+  }
   m->standins = s;
 }
 

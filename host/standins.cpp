@@ -115,6 +115,11 @@ void start_standins(const StandinSettings& s, void* library, ExportLookup lookup
   // The F-ROM writer (its request comes from the scenario).
   from_write_data = static_cast<volatile std::uint8_t*>(find("FROMWriteData"));
 
+  // The machine's memory for each mruby interpreter.
+  if (auto* p = static_cast<std::uint32_t*>(find("mrbMemoryCap")); p && s.mruby_memory_cap) {
+    *p = *s.mruby_memory_cap;
+  }
+
   // The blink provider.
   if (auto* p = static_cast<void**>(find("pBlnkSig")); p && s.blink) {
     blink_record = {};

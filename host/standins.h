@@ -23,6 +23,8 @@
 //       busy: 0              # the busy byte of dramAutoChgCntl
 //       release_after: 10    # ticks after start at which busy returns to 0
 //     blink: true            # the blink-signal record is provided (pBlnkSig)
+//     mruby_memory_cap: 16777216  # live bytes each mruby interpreter may hold
+//                            # (mrbMemoryCap; 1 MiB to 4 GiB - 1, default 16 MiB)
 //
 // The F-ROM writer is played by the scenario step `from_write: N`: it asks
 // the runtime to stop for a write of new screen data (byte 0 of FROMWriteData
@@ -68,6 +70,7 @@ struct StandinSettings {
     std::optional<std::uint32_t> release_after;
   } autochg;
   bool blink = true;
+  std::optional<std::uint32_t> mruby_memory_cap;  // the runtime's default when not given
 };
 
 // Sizes of the texts of the background task (with their NUL).

@@ -13,12 +13,7 @@
 #include "script/script_values.h"
 
 // ---- runners ----
-std::int16_t ScriptType = 0;
 ScriptAsyncQueue task2_param_inf = {};
-int run_mruby_script(int /*number*/, int /*task_index*/) { return -1; }
-int script_running() { return ScriptType != 0 ? 1 : 0; }
-int script_state_open(int /*task_index*/) { return 0; }
-void script_state_close(int /*task_index*/) {}
 int qv_scriptasync(const ScriptAsyncRequest* request, int /*task_index*/) {
   return request != nullptr ? -1 : 0;
 }
@@ -28,11 +23,17 @@ void qvs_stack_alloc(int /*task_index*/) {}
 // ---- script data and values ----
 ScriptNumberLists SNumberList = {};
 int script_cache_load() { return 0; }
+const ScriptCacheNode* script_cache_find(std::uint32_t /*number*/) { return nullptr; }
+int script_list_find(int list, int /*number*/) {
+  return list == kRbScriptList || list == kTmScriptList ? 9999 : -9;
+}
 int script_lists_load(int list) {
   return list == kRbScriptList || list == kTmScriptList ? 9999 : -9;
 }
 ScriptWork* script_work_get(int /*task_index*/) { return nullptr; }
 void script_work_set(ScriptWork* /*block*/, int /*task_index*/) {}
+std::uint16_t script_current_number(int /*task_index*/) { return 0; }
+void script_current_number_set(std::uint16_t /*number*/, int /*task_index*/) {}
 
 // ---- message box ----
 void msgbox_answer_set(std::int32_t /*answer*/) {}

@@ -7,18 +7,69 @@
 
 #include "base/export.h"
 
+struct mrb_state;
+
 // Scripts numbered from here on are compiled mruby scripts; below, bytecode.
 constexpr int kFirstMrubyScript = 1000;
 
+// Interpreter state slots: 0 for task index 0, 1 for task index 1, 2 for any
+// other. Only slot 0 is opened at power-on.
+constexpr int kMrbStateSlots = 3;
+// Per-script debugger state of a task index, one for each kind of script.
+constexpr std::size_t kScriptStateSize = 264;
+// Live bytes an interpreter state may hold unless the machine says otherwise.
+constexpr std::uint32_t kDefaultMrbMemoryCap = 16u << 20;
+
+// ComParm kinds written by the runners (with kComParmErrorBit).
+constexpr std::uint16_t kComParmKindNotFound = 12;
+constexpr std::uint16_t kComParmKindMrubyError = 16;
+
 // Runs the mruby script once, to its end, on the interpreter of the task
-// index: 0, or -1 when it could not run.
+// index: 0, or -1 when its image is missing or the state is not open.
 int run_mruby_script(int number, int task_index);
 // 1 while an mruby script runs (ScriptType set), else 0.
 int script_running();
-// Opens the mruby interpreter of a task index: 0, or -1 on a memory shortage.
+// Opens the mruby interpreter of a task index (a state already open there is
+// closed first) and its two script state buffers: 0, or -1 when the state
+// cannot be opened.
 int script_state_open(int task_index);
-// Closes it.
+// Closes the interpreter of a task index and frees its buffers.
 void script_state_close(int task_index);
+
+// Opens the interpreter of a state slot with the capped allocator, the fetch
+// hook and every script module; saves its GC arena index. 0, or -1 (printed on
+// the console) when the state cannot be opened.
+int e_mrb_init(int slot, int task_index);
+// Closes one state (null: nothing).
+void script_mrb_close(mrb_state* mrb);
+// The state of a slot, or null.
+mrb_state* script_mrb_state(int slot);
+// The GC arena index saved when the state of a slot was opened.
+int script_mrb_arena(int slot);
+// 0 for the state of slot 0, 1 for slot 1, else 2.
+int script_state_index(const mrb_state* mrb);
+// Bytes the state's capped allocator holds now (0 for null).
+std::size_t script_mrb_memory_used(const mrb_state* mrb);
+
+// The protected run of script number on a state: ScriptType set for its
+// length, the GC arena and pending exception cleared after it, an exception
+// that escapes the interpreter caught here. The result of run_mruby_cached.
+int run_mruby_protected(mrb_state* mrb, int number, int task_index);
+// Finds the cached image of number and runs it: 0, or -1 when none.
+int run_mruby_cached(int number, mrb_state* mrb, int task_index);
+// The protected run of the image given as bytes: 0 after the run whatever
+// its outcome (an image that cannot be loaded is a script error).
+int run_mruby_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
+                    int task_index);
+
+// The debugger's state buffer of a task index for that kind of script (null
+// before script_state_open).
+std::uint8_t* script_state_buffer(int number, int task_index);
+// Makes number the current mruby script number of the task index: 0, or -1
+// for a negative number.
+int script_number_set(int number, int task_index);
+// The current mruby script number of a task index (0 before any).
+int script_mrb_number(int task_index);
 
 // A request of the asynchronous script queue (56 bytes): the script number
 // (1000 or more) and 13 words passed on.
@@ -45,6 +96,9 @@ struct ScriptAsyncQueue {
 extern "C" {
 // 1 while an mruby script runs on any task index.
 QV_EXPORT extern std::int16_t ScriptType;
+// The most live bytes each interpreter state may hold, set by the machine
+// before power-on; read when a state is opened.
+QV_EXPORT extern std::uint32_t mrbMemoryCap;
 // The asynchronous script request queue, emptied outside the system.
 QV_EXPORT extern ScriptAsyncQueue task2_param_inf;
 }

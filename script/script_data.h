@@ -15,6 +15,14 @@ struct ScriptNumberLists {
   std::uint16_t* tm_numbers;
 };
 
+// A cached mruby image: a copy of the entry's data and its length.
+struct ScriptCacheNode {
+  std::uint32_t number;
+  std::uint8_t* image;
+  std::uint32_t length;
+  ScriptCacheNode* next;
+};
+
 extern "C" QV_EXPORT ScriptNumberLists SNumberList;
 
 // List numbers of script_lists_load.
@@ -27,5 +35,10 @@ int script_cache_load();
 // Reads a script number list into SNumberList: 0; 9999 when its count is 0;
 // -2 when the member cannot be read; -9 for another list number.
 int script_lists_load(int list);
+// The cached image of that number, or null.
+const ScriptCacheNode* script_cache_find(std::uint32_t number);
+// The number when the list holds it; 9999 when not, when the list is empty
+// or when number is 1000 or more; -9 for another list number.
+int script_list_find(int list, int number);
 
 #endif

@@ -24,4 +24,8 @@ struct ScriptWork {
 ScriptWork* script_work_get(int task_index);
 void script_work_set(ScriptWork* block, int task_index);
 
+// The current script number of a task index (shared by both interpreters).
+std::uint16_t script_current_number(int task_index);
+void script_current_number_set(std::uint16_t number, int task_index);
+
 #endif

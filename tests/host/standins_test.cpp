@@ -28,7 +28,8 @@ TEST(StandinsKey, ReadsEverySetting) {
       "  task3: {status: 42, sram_ready: false, after: 5}\n"
       "  timer: {startup_script: 1000, link_table: false}\n"
       "  autochg: {busy: 1, release_after: 30}\n"
-      "  blink: false\n",
+      "  blink: false\n"
+      "  mruby_memory_cap: 4194304\n",
       "m.yaml", &m, &e))
       << e.text();
   const qvsim::StandinSettings& s = m.standins;
@@ -48,6 +49,7 @@ TEST(StandinsKey, ReadsEverySetting) {
   EXPECT_EQ(s.autochg.busy, 1);
   EXPECT_EQ(s.autochg.release_after, 30u);
   EXPECT_FALSE(s.blink);
+  EXPECT_EQ(s.mruby_memory_cap, 4194304u);
 
   // Without the key: everything ready at once, no start-up script.
   qvsim::Machine d;
@@ -57,6 +59,7 @@ TEST(StandinsKey, ReadsEverySetting) {
   EXPECT_EQ(d.standins.timer.startup_script, -1);
   EXPECT_TRUE(d.standins.timer.link_table);
   EXPECT_TRUE(d.standins.blink);
+  EXPECT_FALSE(d.standins.mruby_memory_cap);
 }
 
 TEST(StandinsKey, ErrorsNameTheLineAndTheSetting) {
@@ -79,6 +82,8 @@ TEST(StandinsKey, ErrorsNameTheLineAndTheSetting) {
        "startup_script: expected"},
       {"after negative", "standins:\n  task3: {after: -1}\n", 2, "task3 after: expected"},
       {"blink not a truth value", "standins:\n  blink: 2\n", 2, "standins blink"},
+      {"mruby memory below 1 MiB", "standins:\n  mruby_memory_cap: 65536\n", 2,
+       "mruby_memory_cap: expected"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +110,7 @@ struct FakeRuntime {
   } timer = {0, nullptr};
   std::uint8_t autochg[84] = {};
   void* blink = nullptr;
+  std::uint32_t mruby_cap = 123;
   std::map<std::string, void*> exports() {
     return {{"Back1Stat", back1},
             {"QVEdition", edition},
@@ -115,7 +121,8 @@ struct FakeRuntime {
             {"drmReqInitSram", &sram_ready},
             {"drmTimerSetting", &timer},
             {"dramAutoChgCntl", autochg},
-            {"pBlnkSig", &blink}};
+            {"pBlnkSig", &blink},
+            {"mrbMemoryCap", &mruby_cap}};
   }
   std::int32_t word(int i) const {
     std::int32_t v;
@@ -151,6 +158,7 @@ TEST_F(Standins, DefaultsMakeEverythingReadyBeforeTask1Starts) {
   EXPECT_EQ(rt_.autochg[77], 0);
   EXPECT_STREQ(rt_.driver, "00.0");  // untouched without a setting
   EXPECT_EQ(rt_.major, 0);
+  EXPECT_EQ(rt_.mruby_cap, 123u) << "the runtime's own default stays";
 }
 
 TEST_F(Standins, LaterWordsArriveOnTheClock) {
@@ -160,7 +168,9 @@ TEST_F(Standins, LaterWordsArriveOnTheClock) {
   s.timer = {1000, false};
   s.autochg = {1, 40};
   s.blink = false;
+  s.mruby_memory_cap = 2u << 20;
   qvsim::start_standins(s, nullptr, lookup);
+  EXPECT_EQ(rt_.mruby_cap, 2u << 20);
   EXPECT_STREQ(rt_.edition, "Ver6.1");
   EXPECT_STREQ(rt_.driver, "10.2");
   EXPECT_EQ(rt_.major, 2);

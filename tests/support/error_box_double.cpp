@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include "base/error_box.h"
+#include "script/runners.h"
 #include "tovi.h"
 
+// As the box: nothing shows while an mruby script runs.
 extern "C" int __wrap__Z14show_error_boxv() {
+  if (script_running()) return 1;
   const int n = errbox_lines.count < kErrBoxLineCount ? errbox_lines.count : kErrBoxLineCount;
   for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
   return 0;

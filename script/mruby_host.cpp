@@ -1,0 +1,377 @@
+// mruby_host.cpp - the mruby interpreter states and the protected run of an
+// mruby script by number.
+//
+// Each state allocates through a counting allocator of its own, capped at
+// mrbMemoryCap live bytes: past the cap mruby raises NoMemoryError, which
+// ends the script as out of memory. mruby's raises are C++ exceptions; an
+// exception that escapes the interpreter's own handling is caught by the
+// protected run.
+#include <mruby.h>
+#include <mruby/irep.h>
+#include <mruby/string.h>
+#include <mruby/throw.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/error_box.h"
+#include "base/executor_services.h"
+#include "base/script_status.h"
+#include "script/runners.h"
+#include "script/script_data.h"
+#include "script/script_modules.h"
+#include "script/script_values.h"
+#include "tovi.h"
+
+std::int16_t ScriptType = 0;
+std::uint32_t mrbMemoryCap = kDefaultMrbMemoryCap;
+
+namespace {
+
+// The counting allocator of one state. Each block carries its size in a
+// header, so a reallocation knows what it gives back.
+struct MrbHeap {
+  std::size_t live = 0;
+  std::size_t cap = 0;
+};
+
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+// Instruction fetches between two reads of the platform clock, counted from
+// the start of each run: a looping script still meets the platform's sync
+// points.
+constexpr unsigned kFetchesPerClockRead = 1024;
+
+struct MrbSlot {
+  mrb_state* mrb = nullptr;
+  int arena = 0;
+  unsigned fetches = 0;
+  MrbHeap heap;
+};
+
+MrbSlot slots[kMrbStateSlots];
+
+// Per task index: the debugger's state buffers (bytecode, mruby) and the
+// current mruby script number.
+std::uint8_t* state_buffers[kScriptTaskIndexes][2] = {};
+int mrb_numbers[kScriptTaskIndexes] = {};
+
+bool valid_task(int task_index) { return task_index >= 0 && task_index < kScriptTaskIndexes; }
+
+void* capped_alloc(mrb_state* /*mrb*/, void* p, std::size_t size, void* ud) {
+  auto* heap = static_cast<MrbHeap*>(ud);
+  char* base = p != nullptr ? static_cast<char*>(p) - kBlockHeader : nullptr;
+  std::size_t old = 0;
+  if (base != nullptr) std::memcpy(&old, base, sizeof old);
+  if (size == 0) {
+    heap->live -= old;
+    std::free(base);
+    return nullptr;
+  }
+  const std::size_t held = heap->live - old;
+  if (size > heap->cap || held > heap->cap - size) return nullptr;
+  void* block = std::realloc(base, size + kBlockHeader);
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  heap->live = held + size;
+  return static_cast<char*>(block) + kBlockHeader;
+}
+
+MrbSlot* slot_of(const mrb_state* mrb) {
+  if (mrb == nullptr) return nullptr;
+  for (MrbSlot& s : slots) {
+    if (s.mrb == mrb) return &s;
+  }
+  return nullptr;
+}
+
+void fetch_hook(mrb_state* mrb, const mrb_irep*, const mrb_code*, mrb_value*) {
+  MrbSlot* s = slot_of(mrb);
+  if (s != nullptr && ++s->fetches % kFetchesPerClockRead == 0) f_clock();
+}
+
+// Kernel#__printstr__, through which print, puts and p write: the text goes
+// to the runtime's text console.
+mrb_value console_print(mrb_state* mrb, mrb_value /*self*/) {
+  mrb_value text = mrb_get_arg1(mrb);
+  if (mrb_string_p(text)) {
+    f_printf("%.*s", static_cast<int>(RSTRING_LEN(text)), RSTRING_PTR(text));
+  }
+  return text;
+}
+
+// What scripts may not reach: Kernel#eval (instance_eval stays); their
+// output goes to the console.
+void sandbox(mrb_state* mrb) {
+  RClass* kernel = mrb->kernel_module;
+  mrb_undef_method(mrb, kernel, "eval");
+  mrb_undef_class_method(mrb, kernel, "eval");
+  mrb_define_method(mrb, kernel, "__printstr__", console_print, MRB_ARGS_REQ(1));
+}
+
+int slot_of_task(int task_index) {
+  if (task_index == 0) return 0;
+  return task_index == 2 ? 2 : 1;
+}
+
+ComParm* com_parm() { return drmTimerSetting.pComParm; }
+
+std::int16_t script_id(int number) { return static_cast<std::int16_t>(number - kFirstMrubyScript); }
+
+// The inspect text of v into mrubyExceptionMsg with a line feed, cut to the
+// buffer. When inspect itself fails (it may raise, or memory may be short)
+// the class name stands for it.
+void exception_text_set(mrb_state* mrb, mrb_value v) {
+  if (mrubyExceptionMsg == nullptr) return;
+  RObject* pending = mrb->exc;
+  mrb->exc = nullptr;
+  const int arena = mrb_gc_arena_save(mrb);
+  const char* text = nullptr;
+  mrb_int length = 0;
+  mrb_jmpbuf c_jmp;
+  mrb_jmpbuf* prev = mrb->jmp;
+  MRB_TRY(&c_jmp) {
+    mrb->jmp = &c_jmp;
+    const mrb_value s = mrb_inspect(mrb, v);
+    if (mrb_string_p(s)) {
+      text = RSTRING_PTR(s);
+      length = RSTRING_LEN(s);
+    }
+    mrb->jmp = prev;
+  }
+  MRB_CATCH(&c_jmp) {
+    mrb->jmp = prev;
+    mrb->exc = nullptr;
+  }
+  MRB_END_EXC(&c_jmp);
+  if (text == nullptr) {
+    text = mrb_obj_classname(mrb, v);
+    length = static_cast<mrb_int>(std::strlen(text));
+  }
+  constexpr std::size_t kMost = kMrubyExceptionMsgSize - 2;
+  const std::size_t n = static_cast<std::size_t>(length) < kMost ? length : kMost;
+  std::memcpy(mrubyExceptionMsg, text, n);
+  mrubyExceptionMsg[n] = '\n';
+  mrubyExceptionMsg[n + 1] = '\0';
+  mrb_gc_arena_restore(mrb, arena);
+  mrb->exc = pending;
+}
+
+bool out_of_memory(mrb_state* mrb) {
+  if (mrb->exc != nullptr &&
+      mrb_obj_is_kind_of(mrb, mrb_obj_value(mrb->exc), mrb_class_get(mrb, "NoMemoryError"))) {
+    return true;
+  }
+  static constexpr char kOldForm[] = "RuntimeError: Out of memory";
+  return mrubyExceptionMsg != nullptr &&
+         std::strncmp(mrubyExceptionMsg, kOldForm, sizeof kOldForm - 1) == 0;
+}
+
+// The outcome of a run that left an exception pending: the message, then the
+// error box or the ComParm record of the task index.
+void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) {
+  if (!mrb_string_p(result)) {
+    exception_text_set(mrb, mrb_nil_p(result) ? mrb_obj_value(mrb->exc) : result);
+  }
+  ComParm* parm = com_parm();
+  constexpr std::uint16_t kScriptError = kComParmErrorBit | kComParmKindMrubyError;
+  if (task_index == 0) {
+    ScriptType = 0;
+    char line[kErrBoxLineSize];
+    std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
+    show_error_lines(line, "mruby Script Error");
+  } else if (parm != nullptr) {
+    parm->script_number = script_id(number);
+    if (task_index == 2 || parm->flags == 0) parm->flags = kScriptError;
+  }
+  if (parm != nullptr && out_of_memory(mrb)) {
+    parm->script_number = script_id(number);
+    parm->flags = kComParmMrubyFatal;
+  }
+}
+
+// Loads and runs the image (steps after the lookup of the cached run).
+int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
+              int task_index) {
+  const mrb_value result = mrb_load_irep_buf(mrb, image, length);
+  if (mrb->exc != nullptr) script_error(mrb, result, number, task_index);
+  return 0;
+}
+
+// An exception escaped the interpreter: the message, then the fatal screen
+// on task index 0; another task index records it and waits for ever.
+[[noreturn]] void escaped(mrb_state* mrb, int number, int task_index) {
+  exception_text_set(mrb, mrb->exc != nullptr ? mrb_obj_value(mrb->exc) : mrb_nil_value());
+  if (task_index == 0) {
+    memory_fatal_screen(kFatalScript, mrubyExceptionMsg != nullptr ? mrubyExceptionMsg : "");
+  }
+  ComParm* parm = com_parm();
+  if (parm != nullptr && parm->script_number == -1) {
+    parm->script_number = script_id(number);
+    parm->flags = kComParmMrubyFatal;
+  }
+  for (;;) f_os_wait_tim(-1);
+}
+
+// The protected frame around a run: ScriptType and the mruby number of the
+// task index are put back afterwards, so that runs may nest.
+template <typename Run>
+int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
+  const std::int16_t outer_type = ScriptType;
+  const int outer_number = valid_task(task_index) ? mrb_numbers[task_index] : 0;
+  int result = -1;
+  mrb_jmpbuf c_jmp;
+  mrb_jmpbuf* prev = mrb->jmp;
+  if (MrbSlot* s = slot_of(mrb)) s->fetches = 0;
+  MRB_TRY(&c_jmp) {
+    mrb->jmp = &c_jmp;
+    const int arena = mrb_gc_arena_save(mrb);
+    ScriptType = 1;
+    result = run();
+    ScriptType = outer_type;
+    mrb_gc_arena_restore(mrb, arena);
+    mrb_full_gc(mrb);
+    mrb->exc = nullptr;
+    mrb->jmp = prev;
+  }
+  MRB_CATCH(&c_jmp) {
+    mrb->jmp = prev;
+    escaped(mrb, number, task_index);
+  }
+  MRB_END_EXC(&c_jmp);
+  if (valid_task(task_index)) mrb_numbers[task_index] = outer_number;
+  return result;
+}
+
+// Sets the current numbers of a task index for a run.
+void numbers_set(int number, int task_index) {
+  script_number_set(number, task_index);
+  if (valid_task(task_index)) {
+    script_current_number_set(static_cast<std::uint16_t>(number), task_index);
+  }
+}
+
+}  // namespace
+
+int script_running() { return ScriptType != 0 ? 1 : 0; }
+
+mrb_state* script_mrb_state(int slot) {
+  return slot >= 0 && slot < kMrbStateSlots ? slots[slot].mrb : nullptr;
+}
+
+int script_mrb_arena(int slot) { return slot >= 0 && slot < kMrbStateSlots ? slots[slot].arena : 0; }
+
+int script_state_index(const mrb_state* mrb) {
+  if (mrb != nullptr && mrb == slots[0].mrb) return 0;
+  if (mrb != nullptr && mrb == slots[1].mrb) return 1;
+  return 2;
+}
+
+std::size_t script_mrb_memory_used(const mrb_state* mrb) {
+  const MrbSlot* s = slot_of(mrb);
+  return s != nullptr ? s->heap.live : 0;
+}
+
+int e_mrb_init(int slot, int /*task_index*/) {
+  if (slot < 0 || slot >= kMrbStateSlots) return -1;
+  MrbSlot& s = slots[slot];
+  script_mrb_close(s.mrb);
+  s.heap = {0, mrbMemoryCap};
+  s.fetches = 0;
+  mrb_state* mrb = mrb_open_allocf(capped_alloc, &s.heap);
+  if (mrb == nullptr) {
+    f_printf("%s", "e_mrb_init debug 1-1 mrb_open error\n");
+    return -1;
+  }
+  s.mrb = mrb;
+  mrb->code_fetch_hook = fetch_hook;
+  sandbox(mrb);
+  script_modules_register(mrb);
+  s.arena = mrb_gc_arena_save(mrb);
+  return 0;
+}
+
+void script_mrb_close(mrb_state* mrb) {
+  if (mrb == nullptr) return;
+  MrbSlot* s = slot_of(mrb);
+  mrb_close(mrb);
+  if (s != nullptr) s->mrb = nullptr;
+}
+
+int script_state_open(int task_index) {
+  if (!valid_task(task_index)) return -1;
+  for (std::uint8_t*& buffer : state_buffers[task_index]) {
+    f_free(buffer);
+    buffer = static_cast<std::uint8_t*>(checked_calloc(1, kScriptStateSize));
+  }
+  return e_mrb_init(slot_of_task(task_index), task_index);
+}
+
+void script_state_close(int task_index) {
+  if (!valid_task(task_index)) return;
+  script_mrb_close(slots[slot_of_task(task_index)].mrb);
+  for (std::uint8_t*& buffer : state_buffers[task_index]) {
+    f_free(buffer);
+    buffer = nullptr;
+  }
+}
+
+std::uint8_t* script_state_buffer(int number, int task_index) {
+  if (!valid_task(task_index)) return nullptr;
+  return state_buffers[task_index][number < kFirstMrubyScript ? 0 : 1];
+}
+
+int script_number_set(int number, int task_index) {
+  if (number < 0) return -1;
+  if (valid_task(task_index)) mrb_numbers[task_index] = number;
+  return 0;
+}
+
+int script_mrb_number(int task_index) { return valid_task(task_index) ? mrb_numbers[task_index] : 0; }
+
+int run_mruby_cached(int number, mrb_state* mrb, int task_index) {
+  if (task_index == 2 &&
+      script_list_find(kTmScriptList, number - kFirstMrubyScript) != number - kFirstMrubyScript) {
+    return 0;
+  }
+  numbers_set(number, task_index);
+  const ScriptCacheNode* node =
+      number >= 0 ? script_cache_find(static_cast<std::uint32_t>(number)) : nullptr;
+  if (node == nullptr) {
+    if (task_index == 0) {
+      // Shown while ScriptType is still set: the box stays invisible.
+      char line[kErrBoxLineSize];
+      std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
+      show_error_lines(line, " Cannot find script.");
+    } else if (ComParm* parm = com_parm()) {
+      parm->script_number = script_id(number);
+      parm->flags = kComParmKindNotFound;
+    }
+    return -1;
+  }
+  return run_image(mrb, number, node->image, node->length, task_index);
+}
+
+int run_mruby_protected(mrb_state* mrb, int number, int task_index) {
+  return protected_run(mrb, number, task_index,
+                       [&] { return run_mruby_cached(number, mrb, task_index); });
+}
+
+int run_mruby_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
+                    int task_index) {
+  if (mrb == nullptr) return -1;
+  return protected_run(mrb, number, task_index, [&] {
+    numbers_set(number, task_index);
+    return run_image(mrb, number, image, length, task_index);
+  });
+}
+
+int run_mruby_script(int number, int task_index) {
+  mrb_state* mrb = slots[slot_of_task(task_index)].mrb;
+  if (mrb == nullptr) return -1;
+  return run_mruby_protected(mrb, number, task_index);
+}

@@ -1,0 +1,41 @@
+// script_modules.h - the script modules of every mruby interpreter state:
+// their registration in a fixed order, the shapes of their method and
+// constant tables, and the WrpApi module.
+#ifndef QV_SCRIPT_SCRIPT_MODULES_H
+#define QV_SCRIPT_SCRIPT_MODULES_H
+
+#include <mruby.h>
+
+#include <cstdint>
+
+// One singleton method of a module. A table ends with a row whose function
+// is null.
+struct ScriptMethodRow {
+  const char* name;
+  mrb_func_t function;
+  mrb_aspec aspec;
+};
+
+// One integer constant of a module.
+struct ScriptConstRow {
+  const char* name;
+  std::int32_t value;
+};
+
+// Defines every script module on a newly opened state, in the fixed order,
+// each between a save and a restore of the GC arena.
+void script_modules_register(mrb_state* mrb);
+
+// Defines the rows of a method table as singleton methods of the module, up
+// to the closing row.
+void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow* rows);
+
+// The module WrpApi: its special constants, its methods and its integer
+// constants.
+void wrp_api_gem_init(mrb_state* mrb);
+
+// WrpApi.mrbgc: the GC arena restored to its current index and a full
+// collection; 0.
+mrb_value wrp_api_mrbgc(mrb_state* mrb, mrb_value self);
+
+#endif

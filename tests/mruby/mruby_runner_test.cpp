@@ -1,0 +1,328 @@
+// The mruby runners on the runtime's interpreter states: Ruby snippets of
+// snippets/, compiled by our mrbc at build time, run through the protected
+// run; each case compares the run's result, mrubyExceptionMsg, the ComParm
+// record, the console and the platform calls the run made.
+#include <gtest/gtest.h>
+#include <mruby.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/script_status.h"
+#include "script/runners.h"
+#include "script/script_api.h"
+#include "script/script_modules.h"
+#include "support/console_printed.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+std::vector<std::uint8_t> snippet_image(const std::string& name) {
+  std::ifstream in(std::string(QV_SNIPPET_DIR) + "/" + name + ".mrb", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names of the platform calls since `mark` calls were logged, a run of
+// one name counted once; the whole call ring when it has turned since.
+std::vector<std::string> call_names_since(std::size_t mark) {
+  const std::vector<std::string> calls = tovi_sim::last_calls();
+  std::vector<std::string> names;
+  const std::size_t from = mark < calls.size() ? mark : 0;
+  for (std::size_t i = from; i < calls.size(); ++i) {
+    const std::string name = calls[i].substr(calls[i].find(' ') + 1);
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  return names;
+}
+
+// What a run left.
+struct Outcome {
+  int result = 0;
+  std::string message;  // mrubyExceptionMsg
+  std::string console;
+  std::uint16_t flags = 0;
+  std::int16_t script_number = -1;
+  std::vector<std::string> calls;
+};
+
+class MrubyRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tovi_sim::reset();
+    saved_message_ = mrubyExceptionMsg;
+    saved_parm_ = drmTimerSetting.pComParm;
+    mrubyExceptionMsg = message_;
+    drmTimerSetting.pComParm = &parm_;
+    ASSERT_EQ(script_state_open(0), 0);
+  }
+
+  void TearDown() override {
+    for (int task = 0; task < 3; ++task) script_state_close(task);
+    mrbMemoryCap = kDefaultMrbMemoryCap;
+    ScriptType = 0;
+    mrubyExceptionMsg = saved_message_;
+    drmTimerSetting.pComParm = saved_parm_;
+    tovi_sim::reset();
+  }
+
+  Outcome run(const std::string& name, int task_index, int number = 1005) {
+    const std::vector<std::uint8_t> image = snippet_image(name);
+    EXPECT_FALSE(image.empty()) << name;
+    return run_bytes(image, task_index, number);
+  }
+
+  Outcome run_bytes(const std::vector<std::uint8_t>& image, int task_index, int number = 1005) {
+    mrb_state* mrb = script_mrb_state(task_index == 0 ? 0 : task_index == 2 ? 2 : 1);
+    tovi_sim::console_clear();
+    const std::size_t mark = tovi_sim::last_calls().size();
+    Outcome o;
+    o.result = run_mruby_image(mrb, number, image.data(), image.size(), task_index);
+    o.calls = call_names_since(mark);
+    o.message = message_;
+    o.console = qvtest::console_printed();
+    o.flags = parm_.flags;
+    o.script_number = parm_.script_number;
+    return o;
+  }
+
+  char message_[kMrubyExceptionMsgSize] = {};
+  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
+  char* saved_message_ = nullptr;
+  ComParm* saved_parm_ = nullptr;
+};
+
+// A snippet run on task index 0 and what it must leave.
+struct SnippetCase {
+  const char* snippet;
+  const char* message;
+  const char* console;
+  std::vector<std::string> calls;
+};
+
+TEST_F(MrubyRunner, SnippetsOnTaskZero) {
+  const SnippetCase cases[] = {
+      // An uncaught exception: its inspect text, the two-line box, no record.
+      {"raise", "boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // Kernel#eval and every way out of the interpreter are absent;
+      // instance_eval stays; p, print and puts write on the console.
+      {"sandbox", "",
+       "eval: NoMethodError\nKernel.eval: NoMethodError\ninstance_eval: 3\nIO: false\n"
+       "File: false\nopen: NoMethodError\nsystem: NoMethodError\n`: NotImplementedError\n"
+       "[1, \"two\", :three]\nputs\n7\n",
+       {"f_printf"}},
+      // A long loop reads the clock as it runs.
+      {"spin", "", "10000\n", {"f_clock", "f_printf"}},
+      {"wrpapi", "",
+       "3.14159265358979\nfalse\ntrue\n[33, 34]\n[1, 1, 0, 32768]\nfalse\n0\n",
+       {"f_clock", "f_printf"}},
+  };
+  for (const SnippetCase& c : cases) {
+    SCOPED_TRACE(c.snippet);
+    message_[0] = '\0';
+    const Outcome o = run(c.snippet, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.message, c.message);
+    EXPECT_EQ(o.console, c.console);
+    EXPECT_EQ(o.calls, c.calls);
+    EXPECT_EQ(o.flags, 0);
+    EXPECT_EQ(o.script_number, -1);
+    EXPECT_EQ(ScriptType, 0);
+  }
+}
+
+TEST_F(MrubyRunner, ErrorOnTaskOneIsRecordedNotShown) {
+  ASSERT_EQ(script_state_open(1), 0);
+  Outcome o = run("raise", 1);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.message, "boom 42 (RuntimeError)\n");
+  EXPECT_EQ(o.console, "");
+  EXPECT_EQ(o.flags, 0x8010);
+  EXPECT_EQ(o.script_number, 5);
+
+  // A record already there keeps its kind; the script number is the new one.
+  parm_.flags = 0x800B;
+  o = run("raise", 1, 1007);
+  EXPECT_EQ(o.flags, 0x800B);
+  EXPECT_EQ(o.script_number, 7);
+}
+
+TEST_F(MrubyRunner, ScriptPastItsMemoryCapEndsAsOutOfMemory) {
+  mrbMemoryCap = 4u << 20;
+  ASSERT_EQ(script_state_open(0), 0);
+  const Outcome o = run("hog", 0);
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.message, "Out of memory (NoMemoryError)\n");
+  EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+  EXPECT_EQ(o.flags, kComParmMrubyFatal);
+  EXPECT_EQ(o.script_number, 5);
+  EXPECT_LE(script_mrb_memory_used(script_mrb_state(0)), mrbMemoryCap);
+
+  // The interpreter itself goes on (the screen loop stops on the record).
+  const Outcome next = run("spin", 0);
+  EXPECT_EQ(next.console, "10000\n");
+}
+
+TEST_F(MrubyRunner, StateThatCannotOpenWithinItsCapFails) {
+  mrbMemoryCap = 4096;
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_state_open(0), -1);
+  EXPECT_EQ(script_mrb_state(0), nullptr);
+  EXPECT_EQ(qvtest::console_printed(), "e_mrb_init debug 1-1 mrb_open error\n");
+  EXPECT_EQ(run_mruby_script(1005, 0), -1);
+}
+
+TEST_F(MrubyRunner, MissingImage) {
+  // Task index 0: the box is filled while ScriptType is set, so nothing shows.
+  tovi_sim::console_clear();
+  EXPECT_EQ(run_mruby_script(1005, 0), -1);
+  EXPECT_EQ(qvtest::console_printed(), "");
+  EXPECT_EQ(ScriptType, 0);
+  EXPECT_EQ(parm_.flags, 0);
+  EXPECT_EQ(script_mrb_number(0), 0) << "the number is put back after the run";
+
+  // Task index 1: the record, kind 12.
+  ASSERT_EQ(script_state_open(1), 0);
+  EXPECT_EQ(run_mruby_script(1005, 1), -1);
+  EXPECT_EQ(parm_.flags, 12);
+  EXPECT_EQ(parm_.script_number, 5);
+  // Task index 2 without its state: nothing runs.
+  EXPECT_EQ(run_mruby_script(1005, 2), -1);
+}
+
+TEST_F(MrubyRunner, DamagedImagesAreScriptErrors) {
+  const std::vector<std::uint8_t> good = snippet_image("spin");
+  ASSERT_GT(good.size(), 40u);
+  std::vector<std::vector<std::uint8_t>> damaged = {
+      {},                                              // nothing
+      {good.begin(), good.begin() + 20},               // cut inside the header
+      {good.begin(), good.end() - 10},                 // cut before its end
+  };
+  std::vector<std::uint8_t> version = good;           // another image format
+  version[5] ^= 0x01;
+  damaged.push_back(version);
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Outcome o = run_bytes(damaged[i], 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.flags, 0);
+  }
+  EXPECT_EQ(run_bytes(good, 0).console, "10000\n");
+}
+
+TEST_F(MrubyRunner, StatesAndBuffersByTaskIndex) {
+  ASSERT_EQ(script_state_open(1), 0);
+  EXPECT_EQ(script_state_index(script_mrb_state(0)), 0);
+  EXPECT_EQ(script_state_index(script_mrb_state(1)), 1);
+  EXPECT_EQ(script_state_index(nullptr), 2);
+  EXPECT_NE(script_state_buffer(5, 0), nullptr);
+  EXPECT_NE(script_state_buffer(5, 0), script_state_buffer(1005, 0));
+  EXPECT_EQ(script_state_buffer(1005, 0)[kScriptStateSize - 1], 0);
+  EXPECT_EQ(script_number_set(-1, 0), -1);
+  EXPECT_EQ(script_number_set(1003, 0), 0);
+  EXPECT_EQ(script_mrb_number(0), 1003);
+
+  // Reopening a slot replaces its state.
+  ASSERT_EQ(script_state_open(0), 0);
+  EXPECT_NE(script_mrb_state(0), nullptr);
+  EXPECT_EQ(run("spin", 0).console, "10000\n");
+}
+
+// ---- the script API error record ----
+
+mrb_value test_alloc(mrb_state* mrb, mrb_value) {
+  mrb_int n = 0;
+  mrb_get_args(mrb, "i", &n);
+  void* block = script_api_alloc(mrb, n);
+  if (block == nullptr) return mrb_nil_value();
+  const bool zeroed = static_cast<const char*>(block)[n] == 0;
+  mrb_free(mrb, block);
+  return mrb_bool_value(zeroed);
+}
+
+mrb_value api_method(mrb_state*, mrb_value) { return mrb_nil_value(); }
+
+TEST_F(MrubyRunner, ApiAllocationRefusedPastTheCapRaisesRuntimeError) {
+  mrbMemoryCap = 4u << 20;
+  ASSERT_EQ(script_state_open(0), 0);
+  mrb_state* mrb = script_mrb_state(0);
+  RClass* test = mrb_define_module(mrb, "QvTest");
+  mrb_define_class_method(mrb, test, "alloc", test_alloc, MRB_ARGS_REQ(1));
+  const Outcome o = run("alloc", 0);
+  EXPECT_EQ(o.console, "nil\ntrue\n\"malloc error\"\ntrue\n");
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(o.flags, 0);
+}
+
+class ScriptApiRecord : public MrubyRunner {
+ protected:
+  void SetUp() override {
+    MrubyRunner::SetUp();
+    ASSERT_EQ(script_state_open(1), 0);
+    script_number_set(1009, 1);
+  }
+  mrb_state* first() { return script_mrb_state(0); }
+  mrb_state* second() { return script_mrb_state(1); }
+};
+
+TEST_F(ScriptApiRecord, OnlyTheSecondInterpreterRecords) {
+  script_api_error_detail(first(), api_method, 5, 0);
+  script_api_error_detail_always(first(), api_method, 0, 0);
+  script_api_error_save(first());
+  script_api_error_set(first(), "x", nullptr);
+  EXPECT_EQ(parm_.flags, 0);
+  EXPECT_EQ(parm_.script_number, -1);
+
+  script_api_error_detail(second(), api_method, 0, 0);
+  EXPECT_EQ(parm_.flags, 0) << "a zero return code is no failure";
+
+  // A function without an API number is recorded with number 0.
+  script_api_error_detail(second(), api_method, -16, 0x12345);
+  EXPECT_EQ(parm_.flags, 0x800B);
+  EXPECT_EQ(parm_.script_number, 9);
+  EXPECT_EQ(parm_.function_number, 0);
+  EXPECT_EQ(parm_.return_code, -16);
+  EXPECT_EQ(parm_.detail, 0x2345);
+
+  parm_ = {0, -1, 0, 0, 0, 0, 0};
+  script_api_error_detail_always(second(), api_method, 0, 0xFFFF);
+  EXPECT_EQ(parm_.flags, 0x800B);
+  EXPECT_EQ(parm_.detail, -1) << "the low 16 bits, sign-extended";
+}
+
+TEST_F(ScriptApiRecord, SaveAndRestore) {
+  parm_ = {0x8010, 3, 4, 5, 6, 0, 0};
+  script_api_error_save(second());
+  EXPECT_EQ(parm_.flags, 0);
+  EXPECT_EQ(parm_.script_number, -1);
+  EXPECT_EQ(parm_.function_number, 0);
+  // No new record: the saved one comes back.
+  script_api_error_restore(second());
+  EXPECT_EQ(parm_.flags, 0x8010);
+  EXPECT_EQ(parm_.script_number, 3);
+  EXPECT_EQ(parm_.detail, 6);
+
+  // A new record stays.
+  script_api_error_save(second());
+  script_api_error_detail(second(), api_method, 7, 0);
+  script_api_error_restore(second());
+  EXPECT_EQ(parm_.flags, 0x800B);
+  EXPECT_EQ(parm_.return_code, 7);
+}
+
+TEST_F(ScriptApiRecord, SubstituteOnlyOnTheSecondInterpreter) {
+  FuncLinkRow* saved = drmTimerSetting.pFuncLinkTable;
+  drmTimerSetting.pFuncLinkTable = nullptr;
+  const QvFunc f = [](void*, int) { return QvResult{}; };
+  EXPECT_EQ(script_api_func_for_state(first(), f), f);
+  EXPECT_EQ(script_api_func_for_state(second(), f), f);
+  drmTimerSetting.pFuncLinkTable = saved;
+  EXPECT_EQ(script_api_number_of(api_method), 0);
+}
+
+}  // namespace

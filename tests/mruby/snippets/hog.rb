@@ -1,0 +1,3 @@
+# Holds ever more memory until the interpreter refuses it.
+hoard = []
+loop { hoard << ("x" * 65_536) }

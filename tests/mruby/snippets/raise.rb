@@ -1,0 +1,3 @@
+# Ends with an exception nobody rescues.
+x = 40 + 2
+raise "boom #{x}"
