@@ -217,6 +217,15 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
   for (;;) f_os_wait_tim(-1);
 }
 
+// The registers of a finished outermost run still hold the script's locals,
+// which would keep what it allocated alive until the next run: they are
+// cleared (self stays) before the collection.
+void registers_clear(mrb_state* mrb) {
+  mrb_context* c = mrb->c;
+  if (c->ci != c->cibase || c->stbase == nullptr) return;
+  for (mrb_value* v = c->stbase + 1; v < c->stend; ++v) *v = mrb_nil_value();
+}
+
 // The protected frame around a run: ScriptType and the mruby number of the
 // task index are put back afterwards, so that runs may nest.
 template <typename Run>
@@ -234,6 +243,7 @@ int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
     result = run();
     ScriptType = outer_type;
     mrb_gc_arena_restore(mrb, arena);
+    registers_clear(mrb);
     mrb_full_gc(mrb);
     mrb->exc = nullptr;
     mrb->jmp = prev;

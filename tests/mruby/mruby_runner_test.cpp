@@ -62,7 +62,10 @@ class MrubyRunner : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (int task = 0; task < 3; ++task) script_state_close(task);
+    for (int task = 0; task < 3; ++task) {
+      script_state_close(task);
+      script_number_set(0, task);
+    }
     mrbMemoryCap = kDefaultMrbMemoryCap;
     ScriptType = 0;
     mrubyExceptionMsg = saved_message_;
@@ -160,7 +163,8 @@ TEST_F(MrubyRunner, ScriptPastItsMemoryCapEndsAsOutOfMemory) {
   EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
   EXPECT_EQ(o.flags, kComParmMrubyFatal);
   EXPECT_EQ(o.script_number, 5);
-  EXPECT_LE(script_mrb_memory_used(script_mrb_state(0)), mrbMemoryCap);
+  EXPECT_LT(script_mrb_memory_used(script_mrb_state(0)), 1u << 20)
+      << "what the script held is given back after its run";
 
   // The interpreter itself goes on (the screen loop stops on the record).
   const Outcome next = run("spin", 0);
@@ -179,11 +183,12 @@ TEST_F(MrubyRunner, StateThatCannotOpenWithinItsCapFails) {
 TEST_F(MrubyRunner, MissingImage) {
   // Task index 0: the box is filled while ScriptType is set, so nothing shows.
   tovi_sim::console_clear();
+  script_number_set(1001, 0);
   EXPECT_EQ(run_mruby_script(1005, 0), -1);
   EXPECT_EQ(qvtest::console_printed(), "");
   EXPECT_EQ(ScriptType, 0);
   EXPECT_EQ(parm_.flags, 0);
-  EXPECT_EQ(script_mrb_number(0), 0) << "the number is put back after the run";
+  EXPECT_EQ(script_mrb_number(0), 1001) << "the number is put back after the run";
 
   // Task index 1: the record, kind 12.
   ASSERT_EQ(script_state_open(1), 0);
