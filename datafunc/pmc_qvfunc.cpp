@@ -11,7 +11,6 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/signals.h"
 #include "datafunc/call_text.h"
 #include "datafunc/pmc_qvfunc_internal.h"
@@ -158,29 +157,6 @@ std::int32_t sign_extend(const std::uint8_t* bytes, int size) {
 }
 
 // ---- traces ----
-
-// The name a trace shows: the calling indirect function's while one calls.
-const char* trace_name(const char* own) {
-  return qvfunc_caller_named != 0 ? static_cast<const char*>(qvfunc_caller_name) : own;
-}
-
-void show_code_lines(const char* l1, const char* l2, int code) {
-  char last[kErrBoxLineSize];
-  std::snprintf(last, sizeof last, "  Return Value= %d", code);
-  if (l2 != nullptr) {
-    show_error_lines(l1, l2, last);
-  } else {
-    show_error_lines(l1, last);
-  }
-}
-
-// "Ret=code name" and the argument text over two lines.
-void show_error_text(int code, const char* name, const char* args) {
-  qvfunc_error_text(code, name, args, errbox_lines.line[0], errbox_lines.line[1],
-                    errbox_lines.line[2]);
-  errbox_lines.count = 3;
-  show_error_box();
-}
 
 // ---- bit fields ----
 
@@ -406,7 +382,7 @@ bool bit_field_report(const BitFieldCall& c, int code, const char* own) {
     std::snprintf(args, sizeof args, "[%d_%d_%ld_%d_%d_%ld_%d_%d_%d_%d]", c.type, c.address,
                   static_cast<long>(c.offset), c.count, c.operand, static_cast<long>(c.operation),
                   c.operand_type, c.operand_address, c.result_type, c.result_address);
-    show_error_text(code, trace_name(own), args);
+    qvfunc_error_box(code, qvfunc_trace_name(own), args);
     shown = true;
   }
   if (code != 0) qvfunc_err_flag = 1;
@@ -440,16 +416,13 @@ std::int32_t rdpmc(std::int32_t type, std::int32_t address, std::int32_t data_ty
     }
   }
   if (code == 0) return value;
-  qvfunc_err_flag = 1;
-  if (code == -1) return 0;  // busy: no box
+  // A calling indirect function's trace text is the whole first line; a busy
+  // PMC shows no box.
   char line[kTraceSize];
-  if (qvfunc_caller_named != 0) {
-    show_code_lines(qvfunc_caller_name, nullptr, code);
-  } else {
-    std::snprintf(line, sizeof line, "rdpmc[%d_%d_%d_%ld]", type, address, data_type,
-                  static_cast<long>(unit));
-    show_code_lines(line, nullptr, code);
-  }
+  std::snprintf(line, sizeof line, "rdpmc[%d_%d_%d_%ld]", type, address, data_type,
+                static_cast<long>(unit));
+  qvfunc_fail_box(qvfunc_caller_named != 0 ? static_cast<const char*>(qvfunc_caller_name) : line,
+                  code);
   return 0;
 }
 
@@ -465,8 +438,7 @@ std::int32_t rdpmcb(std::int32_t type, std::int32_t address, std::int32_t bit, s
   char args[64];
   std::snprintf(args, sizeof args, "[%d_%d_%ld_%ld]", type, address, static_cast<long>(bit),
                 static_cast<long>(unit));
-  show_error_text(code, trace_name("rdpmcb"), args);
-  qvfunc_err_flag = 1;
+  qvfunc_error_box(code, qvfunc_trace_name("rdpmcb"), args);
   return kQvFail16;
 }
 
@@ -488,7 +460,7 @@ std::int32_t wrpmc(std::int32_t type, std::int32_t address, std::int32_t data_ty
       std::snprintf(l1, sizeof l1, "wrpmc[%d_%d_%d", type, address, data_type);
       std::snprintf(l2, sizeof l2, "      _%ld_%ld]", static_cast<long>(value),
                     static_cast<long>(unit));
-      show_code_lines(l1, l2, code);
+      show_trace3(l1, l2, code);
       qvfunc_err_flag = 1;
     }
     return code;
@@ -523,7 +495,7 @@ std::int32_t wrpmcb(std::int32_t type, std::int32_t address, std::int32_t bit, s
     char l2[kTraceSize];
     std::snprintf(l1, sizeof l1, "wrpmcb[%d_%d_%d", type, address, bit);
     std::snprintf(l2, sizeof l2, "       _%d_%d]", op, unit);
-    show_code_lines(l1, l2, code);
+    show_trace3(l1, l2, code);
     qvfunc_err_flag = 1;
     return code;
   }
@@ -554,8 +526,7 @@ double rdpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type
   char line[kTraceSize];
   std::snprintf(line, sizeof line, "rdpmcreal[%" PRId64 "_%d_%d_%ld]", t, address, data_type,
                 static_cast<long>(unit));
-  show_code_lines(line, nullptr, code);
-  qvfunc_err_flag = 1;
+  qvfunc_fail_box(line, code, true);
   return 0.0;
 }
 
@@ -585,7 +556,7 @@ void wrpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type, 
   char l2[kTraceSize];
   std::snprintf(l1, sizeof l1, "wrpmcreal[%d_%d_%d", type, address, data_type);
   std::snprintf(l2, sizeof l2, "      _%g_%ld]", value, static_cast<long>(unit));
-  show_code_lines(l1, l2, code);
+  show_trace3(l1, l2, code);
   qvfunc_err_flag = 1;
 }
 
@@ -614,7 +585,9 @@ std::uint32_t pmc_read_bit_range(std::int32_t type, std::int32_t address, std::i
 }
 
 void show_trace3(const char* message, const char* text, int code) {
-  show_code_lines(message, text, code);
+  char last[kErrBoxLineSize];
+  std::snprintf(last, sizeof last, "  Return Value= %d", code);
+  show_error_lines(message, text, last);
 }
 
 int qv_wrpmc_keyin(const QvFuncArgs* args, std::int32_t value) {

@@ -30,8 +30,6 @@ constexpr int kBitFieldRead = 134;
 constexpr int kBitFieldOperandRead = 135;
 constexpr int kBitRangeOffset = 120;
 constexpr int kBitRangeCount = 121;
-// Result type code that delivers no return code into the PMC.
-constexpr std::int32_t kPmcResultNone = 99;
 
 // The value of a byte (data type 0), word (1) or long (2), sign-extended;
 // 0 on failure.
