@@ -453,6 +453,22 @@ TEST_F(PmcQvFuncTest, UndeliverableResultWordShowsTheTraceAfterTheNotification) 
   EXPECT_TRUE(written().empty());
 }
 
+// A result word beyond what the PMC transfer carries is not delivered, and
+// no other word is written in its place.
+TEST_F(PmcQvFuncTest, ResultWordOutsideTheAddressesIsNotWrapped) {
+  for (const char* text :
+       {"wrpmcbr(3,10,0,33,0,0,0,0,65545,500)", "wrpmcbr(3,10,0,33,0,0,0,0,9,66036)",
+        "wrpmcbr(3,10,0,33,0,0,0,0,9,65535)"}) {
+    tovi_sim::console_clear();
+    int error = 0;
+    EXPECT_EQ(call_text_exec(text, &error), 1) << text;
+    EXPECT_TRUE(written().empty()) << text;
+    ASSERT_EQ(shown().size(), 6u) << text;
+    EXPECT_EQ(shown()[0], "QVFunc Result notification");
+    EXPECT_EQ(shown()[3], "Ret=131 wrpmcbr");
+  }
+}
+
 TEST_F(PmcQvFuncTest, BitRangeReader) {
   tovi_sim::pmc_set_byte(1, kAreaY, 0, 0xC0);
   tovi_sim::pmc_set_byte(1, kAreaY, 1, 0x03);
