@@ -54,9 +54,7 @@ void date_text_copy(const DateTextBuf& b, char* out, int size) {
   if (n < size) out[n] = '\0';
 }
 
-bool date_code_is_date(std::uint8_t code) {
-  return code >= kDateCodeYear && code <= kDateCodeDay;
-}
+bool date_code_is_date(std::uint8_t code) { return code >= kDateCodeYear && code <= kDateCodeDay; }
 
 // Puts the system's date order over the first run of three date codes; a
 // two-digit year stays two-digit.
@@ -185,8 +183,7 @@ std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier) {
   return seconds + kSecondsPerMinute * minutes + kSecondsPerHour * hours + kSecondsPerDay * days;
 }
 
-void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separators[3],
-                       int size) {
+void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separators[3], int size) {
   const bool overflow = elapsed_kept.hours >= kElapsedHoursMax;
   DateTextBuf b;
   for (int k = 0; k < kElapsedCodeCount && codes[k] != 0; ++k) {

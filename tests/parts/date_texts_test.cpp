@@ -30,8 +30,7 @@ class DateTextsTest : public ::testing::Test {
     elapsed_time(0, 0);
   }
 
-  static std::string date(const Codes& codes, const char* seps, std::int32_t time,
-                          int size = 63) {
+  static std::string date(const Codes& codes, const char* seps, std::int32_t time, int size = 63) {
     char out[64] = {};
     date_time_text(out, codes.data(), seps, size, time);
     return out;

@@ -162,8 +162,7 @@ TEST_F(TextCellsTest, BlockLinesArePaddedToTheWidthAndStepDown) {
       {"AB\\nCD", 5, 9, {{"AB   ", 100}, {"CD", 110}}},
       // A full line followed by "\n": no empty line.
       {"ABCDEFGHIJ\\nK", 10, 9, {{"ABCDEFGHIJ", 100}, {"K", 110}}},
-      {"ABCDEFGHIJ\\nKLMNOPQRSTU", 10, 9,
-       {{"ABCDEFGHIJ", 100}, {"KLMNOPQRST", 110}, {"U", 120}}},
+      {"ABCDEFGHIJ\\nKLMNOPQRSTU", 10, 9, {{"ABCDEFGHIJ", 100}, {"KLMNOPQRST", 110}, {"U", 120}}},
       // A line cut before a double-byte character is padded to n.
       {kTenthIsLead, 10, 9, {{"ABCDEFGHI ", 100}, {"\x82\xa0XY", 110}}},
       // The line count ends the drawing.
@@ -175,8 +174,8 @@ TEST_F(TextCellsTest, BlockLinesArePaddedToTheWidthAndStepDown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    TextItem item{.kind = 0, .x = 8, .y = 100, .text = c.text, .spare = nullptr, .color = 3,
-                  .back_color = 9};
+    TextItem item{
+        .kind = 0, .x = 8, .y = 100, .text = c.text, .spare = nullptr, .color = 3, .back_color = 9};
     draw_text_block(&item, c.n, c.lines, 10);
     EXPECT_EQ(drawn(), c.out);
   }
@@ -184,7 +183,12 @@ TEST_F(TextCellsTest, BlockLinesArePaddedToTheWidthAndStepDown) {
 
 TEST_F(TextCellsTest, BlockLinesStayWithinTheLineBufferAndStepByTheCellHeight) {
   const std::string text(300, 'x');
-  TextItem item{.kind = 2, .x = 0, .y = 0, .text = text.c_str(), .spare = nullptr, .color = 1,
+  TextItem item{.kind = 2,
+                .x = 0,
+                .y = 0,
+                .text = text.c_str(),
+                .spare = nullptr,
+                .color = 1,
                 .back_color = 2};
   draw_text_block_cells(&item, 500, 2);
   const auto log = drawn();
@@ -244,13 +248,10 @@ TEST_F(TextCellsTest, CellTextsComeFromTheCurrentLanguageCutToTheirWidth) {
     const char* out;
   } cases[] = {
       {0, 1, 0, 10, 0, "Spindle"},  // without multi-language texts: row 0
-      {1, 1, 0, 10, 0, "Shujiku"},
-      {1, -1, 0, 10, 0, "Spindle"},  // no language chosen: the default row
-      {1, 1, 0, 4, 0, "Shuj"},
-      {1, 1, 0, 0, 0, ""},
-      {1, 1, 1, 10, -1, ""},  // no text
-      {1, 1, -1, 10, -1, ""},
-      {1, 5, 0, 10, -1, ""},  // no such language row
+      {1, 1, 0, 10, 0, "Shujiku"}, {1, -1, 0, 10, 0, "Spindle"},  // no language chosen: the default
+                                                                  // row
+      {1, 1, 0, 4, 0, "Shuj"},     {1, 1, 0, 0, 0, ""},          {1, 1, 1, 10, -1, ""},  // no text
+      {1, 1, -1, 10, -1, ""},      {1, 5, 0, 10, -1, ""},  // no such language row
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.flag} << ' ' << c.now << ' ' << c.item << ' ' << c.n);
