@@ -437,6 +437,34 @@ TEST_F(DefReaderTest, ItemTextsPerLanguage) {
   EXPECT_EQ(ListBox_Lang, 1);
 }
 
+// A language whose own item member exists (the language code after the
+// name's sixth character) reads it; the others read the plain member.
+TEST_F(DefReaderTest, ItemTextsOfALanguageComeFromItsOwnMember) {
+  MltLngRow rows[2] = {};
+  std::memcpy(rows[0].code, "EN", 3);
+  std::memcpy(rows[1].code, "JP", 3);
+  rows[1].param_no = -1;
+  MltLngMgHdr table = {};
+  table.lang_count = 2;
+  table.rows = rows;
+  pMltLngMg = &table;
+  MltLangFlag = 1;
+  NowIdx = 1;
+  const std::string def =
+      head(1) + "K1 0 19 NULL 0 R2 ITEMS NULL 2 4 8 10 0 0 0 0 0 0 0 0 0 0 0 99 59 10\n";
+  const int result =
+      load(def, {{"ITEMS", "00001 first\n00002 second\n"}, {"ITEMSJP", "00001 ichi\n"}});
+  pMltLngMg = nullptr;
+  MltLangFlag = 0;
+  NowIdx = -1;
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(tsw_dump(0),
+            "#0 k0 t19 [0,0,99,59] w10 il=NULL/0 list{ITEMS NULL rows=2 slots=4 len=8/10 items=1 "
+            "mode=0 scroll=0 inhibit=0 map=0 langs=2 L0=[first|second] L1=[ichi]}\n"
+            "groups=10\n"
+            "map=-1,-1\n");
+}
+
 // A combo box's drop-down rows are the list rows that name its watch index,
 // in list-row order, no more than its visible rows + 3.
 TEST_F(DefReaderTest, ComboBoxesAreTiedToTheirDropDownRows) {
