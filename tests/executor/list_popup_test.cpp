@@ -2,13 +2,14 @@
 // choosing by keys and touches, cancelling, the abort by a pending screen
 // change, and the screen under it put back pixel for pixel from a spare page
 // or from image pieces.
+#include "executor/list_popup_internal.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/signals.h"
-#include "executor/list_popup_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
