@@ -37,7 +37,8 @@ std::int16_t wrapped_line_count(const char* text, int n, int max_lines);
 void draw_text_line(const char* text, int n, int x, int y, int color);
 // Draws up to lines lines of the item's text at n characters a line (at
 // most kTextBlockLineMax), each padded with blanks so that it covers what
-// stood there before, moving the item's y down by step between lines.
+// stood there before (a line that ends with the text ends there), moving
+// the item's y down by step between lines.
 void draw_text_block(TextItem* item, int n, int lines, int step);
 // draw_text_block with the cell height of the item's kind as the step.
 void draw_text_block_cells(TextItem* item, int n, int lines);
