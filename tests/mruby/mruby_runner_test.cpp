@@ -197,6 +197,12 @@ TEST_F(MrubyRunner, MissingImage) {
   EXPECT_EQ(parm_.script_number, 5);
   // Task index 2 without its state: nothing runs.
   EXPECT_EQ(run_mruby_script(1005, 2), -1);
+  // With it, only a script of the TMScript list runs (the list is empty here).
+  parm_ = {0, -1, 0, 0, 0, 0, 0};
+  ASSERT_EQ(script_state_open(2), 0);
+  EXPECT_EQ(run_mruby_script(1005, 2), 0);
+  EXPECT_EQ(parm_.flags, 0);
+  EXPECT_EQ(parm_.script_number, -1);
 }
 
 TEST_F(MrubyRunner, DamagedImagesAreScriptErrors) {
