@@ -2,7 +2,8 @@
 // runtime's interpreter state: each input is read as an image twice, as it
 // is (its size field may disagree with its length) and with its size field
 // set to its length, so that a damaged image of the right length reaches the
-// sections. A loaded image is released unrun: mruby does not check the
+// sections. As in the runtime, only an image the image check accepts reaches
+// mruby's loader. A loaded image is released unrun: mruby does not check the
 // bytecode of an image it loaded, so images come from the runtime's own mrbc.
 #include <mruby.h>
 #include <mruby/dump.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "script/mruby_image_check.h"
 #include "script/runners.h"
 
 namespace {
@@ -30,9 +32,10 @@ mrb_state* state() {
   return mrb;
 }
 
-// Reads the image and releases it; the collection after it walks the
+// Checks the image, reads it and releases it; the collection after it walks the
 // state, so that a block the loader left dangling shows.
 void load(mrb_state* mrb, const std::uint8_t* data, std::size_t size) {
+  if (!mruby_image_check(data, size)) return;
   mrb_irep* irep = mrb_read_irep_buf(mrb, data, size);
   if (irep != nullptr) mrb_irep_decref(mrb, irep);
   mrb->exc = nullptr;

@@ -21,6 +21,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/script_status.h"
+#include "script/mruby_image_check.h"
 #include "script/runners.h"
 #include "script/script_data.h"
 #include "script/script_modules.h"
@@ -197,6 +198,13 @@ void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) 
 // Loads and runs the image (steps after the lookup of the cached run).
 int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
               int task_index) {
+  if (!mruby_image_check(image, length)) {
+    // Refused before mruby's loader reads it, with the loader's own error.
+    static constexpr char kLoadError[] = "irep load error";
+    mrb->exc = mrb_obj_ptr(mrb_exc_new(mrb, E_SCRIPT_ERROR, kLoadError, sizeof kLoadError - 1));
+    script_error(mrb, mrb_nil_value(), number, task_index);
+    return 0;
+  }
   const mrb_value result = mrb_load_irep_buf(mrb, image, length);
   if (mrb->exc != nullptr) script_error(mrb, result, number, task_index);
   return 0;

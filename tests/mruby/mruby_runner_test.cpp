@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/script_status.h"
+#include "script/mruby_image_check.h"
 #include "script/runners.h"
 #include "script/script_api.h"
 #include "script/script_modules.h"
@@ -22,9 +25,38 @@
 
 namespace {
 
-std::vector<std::uint8_t> snippet_image(const std::string& name) {
-  std::ifstream in(std::string(QV_SNIPPET_DIR) + "/" + name + ".mrb", std::ios::binary);
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> snippet_image(const std::string& name) {
+  return file_bytes(std::string(QV_SNIPPET_DIR) + "/" + name + ".mrb");
+}
+
+// Big-endian field of `width` bytes at `at`.
+void put_be(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value,
+            std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    image.at(at + i) = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+  }
+}
+
+// The image with its declared size set to its length, so that mruby's loader
+// goes on into its sections.
+std::vector<std::uint8_t> sized(std::vector<std::uint8_t> image) {
+  put_be(image, 8, static_cast<std::uint32_t>(image.size()), 4);
+  return image;
+}
+
+// Offset of the first `text` in the image (a section ident, a name).
+std::size_t offset_of(const std::vector<std::uint8_t>& image, const char* text) {
+  const std::size_t n = std::strlen(text) + (std::strlen(text) < 4 ? 1 : 0);
+  for (std::size_t at = 0; at + n <= image.size(); ++at) {
+    if (std::memcmp(image.data() + at, text, n) == 0) return at;
+  }
+  ADD_FAILURE() << text << " not in the image";
+  return 0;
 }
 
 // The names of the platform calls since `mark` calls were logged, a run of
@@ -224,6 +256,84 @@ TEST_F(MrubyRunner, DamagedImagesAreScriptErrors) {
     EXPECT_EQ(o.flags, 0);
   }
   EXPECT_EQ(run_bytes(good, 0).console, "10000\n");
+}
+
+// Images of the right size whose insides mruby's loader would read past (or
+// trust wrongly) are refused before it reads them, as a damaged image.
+TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
+  // sandbox: an IREP tree with children and rescue handlers, DBG and LVAR.
+  const std::vector<std::uint8_t> good = snippet_image("sandbox");
+  ASSERT_GT(good.size(), 1000u);
+  const std::size_t irep = offset_of(good, "IREP");
+  const std::size_t root = irep + 12;  // the root record
+  const std::size_t debug = offset_of(good, "DBG");
+  const std::size_t lvar = offset_of(good, "LVAR");
+  const std::size_t end = offset_of(good, "END");
+  const std::size_t debug_record = debug + 12 + ((good[debug + 10] << 8) | good[debug + 11]);
+
+  struct Damage {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+    std::size_t width;
+  };
+  const std::vector<Damage> damages = {
+      {"section size past the image", irep + 4, 0x0fffffff, 4},
+      {"declared size inside the IREP section", 8, 100, 4},
+      {"more locals than registers", root + 4, 6, 2},
+      {"children count too large", root + 8, 200, 2},
+      {"catch handler count too large", root + 10, 1, 2},
+      {"iseq length past the section", root + 12, 0x10000, 4},
+      {"pool string length past the end", offset_of(good, "eval") - 2, 0xfff0, 2},
+      {"pool string without its terminator", offset_of(good, "eval") - 2, 3, 2},
+      {"symbol length past the end", offset_of(good, "probe") - 2, 0xfff0, 2},
+      {"line file name count too large", debug + 8, 0xffff, 2},
+      {"line file name length past the end", debug + 10, 0xfff0, 2},
+      {"line count past the end", debug_record + 12, 0xffffff, 4},
+      {"line file index outside the names", debug_record + 10, 7, 2},
+      {"local name count too large", lvar + 8, 0xffffff, 4},
+      {"local name length past the end", lvar + 12, 0xfff0, 2},
+      {"local index outside the names", end - 2, 0x7fff, 2},
+  };
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> images;
+  images.emplace_back("lvar_overrun.mrb",
+                      file_bytes(std::string(QV_MRUBY_FIXTURE_DIR) + "/lvar_overrun.mrb"));
+  for (const Damage& d : damages) {
+    std::vector<std::uint8_t> image = sized(good);
+    put_be(image, d.at, d.value, d.width);
+    images.emplace_back(d.what, image);
+  }
+  for (const std::size_t cut : {irep + 100, debug + 20, lvar + 10, end + 4}) {
+    images.emplace_back("truncated at " + std::to_string(cut),
+                        sized({good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)}));
+  }
+  for (const auto& [what, image] : images) {
+    SCOPED_TRACE(what);
+    ASSERT_FALSE(image.empty());
+    EXPECT_FALSE(mruby_image_check(image.data(), image.size()));
+    const Outcome o = run_bytes(image, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
+  }
+  EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
+}
+
+// Every image our mrbc wrote passes the check, with and without the sized
+// header it already has.
+TEST(MrubyImageCheck, AcceptsEveryImageOfOurMrbc) {
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QV_SNIPPET_DIR)) {
+    const std::vector<std::uint8_t> image = file_bytes(entry.path().string());
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
+    // Bytes after the declared size are not part of the image.
+    std::vector<std::uint8_t> longer = image;
+    longer.resize(image.size() + 16, 0xff);
+    EXPECT_TRUE(mruby_image_check(longer.data(), longer.size()));
+    ++images;
+  }
+  EXPECT_GE(images, 6);
 }
 
 TEST_F(MrubyRunner, StatesAndBuffersByTaskIndex) {
