@@ -90,12 +90,13 @@ void img_terminated(ImgCursor& c, std::size_t n) {
 // The catch handler table after the bytecode: each range and target inside
 // the bytecode.
 void img_catch_handlers(ImgCursor& c, std::uint16_t clen, std::uint32_t ilen) {
-  for (std::uint16_t i = 0; i < clen && c.ok; ++i) {
-    const std::uint8_t type = img_u8(c);
-    const std::uint32_t begin = img_u32(c);
-    const std::uint32_t end = img_u32(c);
-    const std::uint32_t target = img_u32(c);
-    if (type != kImgCatchRescue && type != kImgCatchEnsure) c.ok = false;
+  for (std::uint16_t i = 0; i < clen; ++i) {
+    const std::uint8_t* handler = img_take(c, kImgCatchHandlerSize);
+    if (handler == nullptr) return;
+    const std::uint32_t begin = bin_to_uint32(handler + 1);
+    const std::uint32_t end = bin_to_uint32(handler + 5);
+    const std::uint32_t target = bin_to_uint32(handler + 9);
+    if (handler[0] != kImgCatchRescue && handler[0] != kImgCatchEnsure) c.ok = false;
     if (begin > end || end > ilen || target > ilen) c.ok = false;
   }
 }
