@@ -21,10 +21,10 @@ namespace {
 constexpr std::size_t kImgSectionHeaderSize = sizeof(rite_section_header);
 // A catch handler: type (1), begin (4), end (4), target (4).
 constexpr std::size_t kImgCatchHandlerSize = 13;
-// A line record of the flat map: start position (4), line (2).
-constexpr std::size_t kImgFlatLineSize = 6;
-// The line tables of a DBG file record.
-enum : std::uint8_t { kImgLinesArray = 0, kImgLinesFlatMap = 1, kImgLinesPacked = 2 };
+// The packed line table type of a DBG file record, and the longest number
+// in it.
+constexpr std::uint8_t kImgLinesPacked = 2;
+constexpr int kImgPackedMaxBytes = 5;
 // The catch handler types.
 enum : std::uint8_t { kImgCatchRescue = 0, kImgCatchEnsure = 1 };
 
@@ -40,6 +40,7 @@ struct ImgCursor {
 struct ImgIrep {
   std::uint16_t nlocals;
   std::uint16_t rlen;
+  std::uint32_t ilen;
 };
 
 // Preorder walk of the irep records of an IREP section, the order in which
@@ -141,10 +142,10 @@ bool img_irep_record(ImgCursor& c, ImgIrep& irep) {
   const std::uint16_t nregs = img_u16(c);
   irep.rlen = img_u16(c);
   const std::uint16_t clen = img_u16(c);
-  const std::uint32_t ilen = img_u32(c);
-  if (irep.nlocals > nregs || (ilen == 0 && clen != 0)) return img_fail(c);
-  img_take(c, ilen);
-  img_catch_handlers(c, clen, ilen);
+  irep.ilen = img_u32(c);
+  if (irep.nlocals > nregs || (irep.ilen == 0 && clen != 0)) return img_fail(c);
+  img_take(c, irep.ilen);
+  img_catch_handlers(c, clen, irep.ilen);
   img_pool(c);
   img_symbols(c);
   return c.ok && static_cast<std::size_t>(c.p - start) == size;
@@ -198,28 +199,42 @@ bool img_lvar_section(ImgCursor c, ImgTree tree) {
   return c.ok && tree.c.ok && c.p == c.end;
 }
 
-// One DBG file record: its file name index and its line table.
-void img_debug_file(ImgCursor& c, std::uint16_t names) {
-  img_u32(c);  // first bytecode position
-  if (img_u16(c) >= names) c.ok = false;
-  const std::size_t count = img_u32(c);
-  switch (img_u8(c)) {
-    case kImgLinesArray:
-      img_take(c, count * 2);
-      break;
-    case kImgLinesFlatMap:
-      img_take(c, count * kImgFlatLineSize);
-      break;
-    case kImgLinesPacked:
-      img_take(c, count);
-      break;
-    default:
-      c.ok = false;
+// A packed line table: pairs of (position step, line step) numbers of at
+// most kImgPackedMaxBytes bytes each, 7 bits a byte, the high bit set on
+// every byte but the last. mruby decodes the pairs up to the table's end
+// without bounds, so the table must end on a pair.
+void img_packed_lines(ImgCursor& c, std::size_t count) {
+  const std::uint8_t* at = img_take(c, count);
+  if (at == nullptr) return;
+  const std::uint8_t* end = at + count;
+  while (at < end) {
+    for (int number = 0; number < 2; ++number) {
+      int bytes = 0;
+      do {
+        if (at == end) {
+          c.ok = false;
+          return;
+        }
+        ++bytes;
+      } while ((*at++ & 0x80) != 0 && bytes < kImgPackedMaxBytes);
+    }
   }
 }
 
+// One DBG file record: its first bytecode position, its file name index and
+// its line table.
+std::uint32_t img_debug_file(ImgCursor& c, std::uint16_t names) {
+  const std::uint32_t start = img_u32(c);
+  if (img_u16(c) >= names) c.ok = false;
+  const std::size_t count = img_u32(c);
+  if (img_u8(c) != kImgLinesPacked) c.ok = false;
+  img_packed_lines(c, count);
+  return start;
+}
+
 // The DBG section body: the file names, then per record of the tree its file
-// records, each irep's record size matching them.
+// records, each irep's record size matching them. Only packed line tables
+// are accepted, the form our mrbc writes.
 bool img_debug_section(ImgCursor c, ImgTree tree) {
   const std::uint16_t names = img_u16(c);
   for (std::uint16_t i = 0; i < names && c.ok; ++i) img_take(c, img_u16(c));
@@ -228,7 +243,15 @@ bool img_debug_section(ImgCursor c, ImgTree tree) {
     const std::uint8_t* start = c.p;
     const std::uint32_t size = img_u32(c);
     const std::uint16_t files = img_u16(c);
-    for (std::uint16_t i = 0; i < files && c.ok; ++i) img_debug_file(c, names);
+    // mruby finds the file of a position by a search that steps before the
+    // first file unless the files start at 0 and ascend.
+    if (irep.ilen > 0 && files == 0) return false;
+    std::uint32_t previous = 0;
+    for (std::uint16_t i = 0; i < files && c.ok; ++i) {
+      const std::uint32_t file_start = img_debug_file(c, names);
+      if ((i == 0 && file_start != 0) || file_start < previous) return false;
+      previous = file_start;
+    }
     if (c.ok && static_cast<std::size_t>(c.p - start) != size) return false;
   }
   return c.ok && tree.c.ok && c.p == c.end;

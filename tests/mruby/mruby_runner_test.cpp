@@ -269,7 +269,11 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   const std::size_t debug = offset_of(good, "DBG");
   const std::size_t lvar = offset_of(good, "LVAR");
   const std::size_t end = offset_of(good, "END");
+  // The root's line record: size, file count, then its first file: start,
+  // name index, table length, table type and the packed table.
   const std::size_t debug_record = debug + 12 + ((good[debug + 10] << 8) | good[debug + 11]);
+  const std::size_t packed_last = debug_record + 16 + ((good[debug_record + 14] << 8) |
+                                                       good[debug_record + 15]);
 
   struct Damage {
     const char* what;
@@ -291,6 +295,9 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
       {"line file name length past the end", debug + 10, 0xfff0, 2},
       {"line count past the end", debug_record + 12, 0xffffff, 4},
       {"line file index outside the names", debug_record + 10, 7, 2},
+      {"first line file starting past 0", debug_record + 6, 1, 4},
+      {"line table not packed", debug_record + 16, 0, 1},
+      {"packed line table ending inside a number", packed_last, good[packed_last] | 0x80u, 1},
       {"local name count too large", lvar + 8, 0xffffff, 4},
       {"local name length past the end", lvar + 12, 0xfff0, 2},
       {"local index outside the names", end - 2, 0x7fff, 2},
