@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/alloc.h"  // kScriptTaskIndexes
+
 // The work block of a script task index: the ScriptWork variables of the
 // scripts (the power-on sequence allocates the block of task index 0).
 constexpr int kScriptWorkValues = 10;
@@ -27,9 +29,6 @@ struct ScriptWork {
   std::int32_t args[kScriptWorkArgs];
   std::int32_t str_results[kScriptWorkArgs];  // text handles
 };
-
-// Script task indexes: 0 = task 1, 1 = task 3, 2 = the third context.
-constexpr int kScriptTaskIndexes = 3;
 
 // The work block of a task index (null when none is set).
 ScriptWork* script_work_get(int task_index);
