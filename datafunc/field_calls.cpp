@@ -11,6 +11,7 @@
 #include "base/error_box.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/reader_frame.h"
 #include "script/script_values.h"
 
 namespace {
@@ -40,20 +41,19 @@ bool all_ones(double d) {
 // A failed macro read: the flag and, unless the CNC was busy, the call in
 // bracket form with the platform's code.
 void macro_read_failed(const char* name, const QvFuncArgs& args, int n, int rc) {
-  qvfunc_err_flag = 1;
-  if (rc == -1) return;
   char call[96];
   func_args_join(name, n, args.arg, call, sizeof call);
-  char code[48];
-  std::snprintf(code, sizeof code, "  Return Value= %d", rc);
-  show_error_lines(call, code);
+  qvfunc_fail_box(call, rc);
 }
 
-// P-code variable args[1] with its own decimals.
+// P-code variable args[1] of path args[2] with its own decimals.
 void read_pmacro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
   std::uint8_t rec[kPmacroLength] = {};
   const std::int32_t number = args.arg[1];
+  std::int16_t saved = 0;
+  enter_cnc_path(args.arg[2], &saved);
   const int rc = call_cnc_rdpmacror(number, number, kPmacroLength, rec);
+  leave_cnc_path(args.arg[2], saved);
   if (rc != 0) {
     *value = kReadFail32;
     *decimals = kReadFail16;
@@ -66,10 +66,14 @@ void read_pmacro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* deci
   *decimals = static_cast<std::int16_t>(d);
 }
 
-// Custom macro variable args[0] with its own decimals ({0, -1} vacant).
+// Custom macro variable args[0] of path args[3] with its own decimals ({0,
+// -1} vacant).
 void read_macro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
   MacroRecord rec{};
+  std::int16_t saved = 0;
+  enter_cnc_path(args.arg[3], &saved);
   const int rc = call_cnc_rdmacror2(args.arg[0], 0, &rec);
+  leave_cnc_path(args.arg[3], saved);
   if (rc != 0) {
     *value = kReadFail32;
     *decimals = kReadFail16;

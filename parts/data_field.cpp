@@ -19,6 +19,7 @@
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
+#include "datafunc/reader_frame.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -30,8 +31,8 @@ KeyinHold keyin_hold = {};
 
 namespace {
 
-// The layout requests of the text readers for the field being drawn.
-std::uint16_t layout_flags() { return 0; }
+// The layout requests of the text reader of the field being drawn.
+std::uint16_t layout_flags() { return static_cast<std::uint16_t>(text_layout_flags); }
 
 // Bits of DataField::attr.
 constexpr std::uint8_t kAttrPadBlank = 0x01;
@@ -488,7 +489,7 @@ void draw_field_text(DataField* f, int y) {
   item.text = field_text;
   item.color = f->color;
   item.back_color = f->back_color;
-  if ((layout_flags() & kLayoutSwapColors) != 0) {
+  if ((layout_flags() & kLayoutSwapColours) != 0) {
     item.color = f->back_color;
     item.back_color = f->color;
   } else {
@@ -803,6 +804,7 @@ void refresh_data_fields() {
       }
     }
     qvfunc_err_flag = 0;
+    text_layout_flags = 0;
   }
   cur_data_field = nullptr;
 }

@@ -25,7 +25,8 @@ struct KeyinHold {
 };
 extern KeyinHold keyin_hold;
 
-// Layout requests of the text readers for string fields.
+// Layout requests of the text readers for string fields (text_layout_flags;
+// the colour swap and the dashes are declared with it).
 constexpr std::uint16_t kLayoutProgramLine = 0x02;       // a program number "O" starts a line
 constexpr std::uint16_t kLayoutLineFeedEnds = 0x04;      // the rest of a too long line is dropped
 constexpr std::uint16_t kLayoutKeepRest = 0x01;          // suspends the drop of 0x04
@@ -34,8 +35,6 @@ constexpr std::uint16_t kLayoutLineFeedSemicolon = 0x10; // a line feed ends a l
 constexpr std::uint16_t kLayoutProgramNext = 0x20;       // a program number moves to the next line
 constexpr std::uint16_t kLayoutTwoPart = 0x40;
 constexpr std::uint16_t kLayoutNarrowDashes = 0x80;
-constexpr std::uint16_t kLayoutSwapColors = 0x100;
-constexpr std::uint16_t kLayoutDashes = 0x200;           // every position shows "-"
 constexpr std::uint16_t kLayoutWordBreak = 0x400;
 
 // Counting form of a string field: the lines and pages of a text and where

@@ -17,6 +17,7 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/reader_frame.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -64,7 +65,10 @@ std::string text_of(int type, int decimals, int size, int kind, int format, int 
 
 class FieldTextTest : public ::testing::Test {
  protected:
-  void TearDown() override { qvfunc_err_flag = 0; }
+  void TearDown() override {
+    qvfunc_err_flag = 0;
+    text_layout_flags = 0;
+  }
 };
 
 TEST_F(FieldTextTest, NumbersByTypeDecimalsWidthAndFlags) {
@@ -154,6 +158,10 @@ TEST_F(FieldTextTest, TextsAlignAndOverflow) {
   EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, "ABCDEFGH"), "******");
   // Data type 0 only calls its function: no text.
   EXPECT_EQ(text_of(0, -1, 6, 0, 0, 0, 0, "AB"), "<none>");
+  // A text reader that asks for dashes: every position.
+  text_layout_flags = kLayoutDashes;
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, "AB"), "------");
+  text_layout_flags = 0;
   // A failed QV function shows the fill.
   qvfunc_err_flag = 1;
   EXPECT_EQ(text_of(5, -1, 4, 0, 0, 0, 12), "****");
