@@ -7,8 +7,6 @@
 
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
-#include "datafunc/pmc_qvfunc_internal.h"
-#include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
 
@@ -18,16 +16,6 @@
 
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
-
-// ---- PMC reads and writes ----
-QV_ROW_NOT_AVAILABLE(qv_wrpmcb)
-QV_ROW_NOT_AVAILABLE(qv_wrpmc)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcb)
-QV_ROW_NOT_AVAILABLE(qv_rdpmc)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcreal)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcreal)
 
 // ---- CNC reads item by item, the CNC clock, input limits and decimals ----
 QV_ROW_NOT_AVAILABLE(qv_getpath)
@@ -229,17 +217,6 @@ std::int32_t property_not_available(const QvFuncArgs* args) {
 }  // namespace
 std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
-
-// ---- PMC key-in write and signal numbers ----
-int qv_wrpmc_keyin(const QvFuncArgs* /*args*/, std::int32_t /*value*/) { return 1; }
-int pmc_letter_to_signo(char /*letter*/, std::int32_t /*address*/, std::int32_t /*bit*/,
-                        const char** /*area_text*/, std::int32_t* /*number*/) {
-  return 100;
-}
-int convert_func_pmc_args(const char* /*text*/, char* out) {
-  out[0] = '\0';
-  return 100;
-}
 
 // ---- program folders ----
 void progpdf_free(int /*index*/) {}
