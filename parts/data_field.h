@@ -73,6 +73,8 @@ void data_field_read(DataField* field, void* args);
 // get_cur_field_ctx, field_cursor_select, field_cursor_forget and
 // field_cursor_rebind, which the screen reader calls too, are declared in
 // base/parts_services.h.
+// The input field under the cursor of the current context (null: none).
+DataField* field_cursor_field();
 // Frees every saved-cursor node (end of a group run).
 void field_cursor_free_all();
 // Input cursor moves of the cursor keys 136 to 139.

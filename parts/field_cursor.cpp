@@ -52,6 +52,11 @@ void cursor_move(bool down) {
 
 FieldCtx* get_cur_field_ctx() { return cur_ctx; }
 
+DataField* field_cursor_field() {
+  const int rows = order_rows();
+  return rows > 0 && cur_row < rows ? cur_ctx->cursor_order[cur_row].field : nullptr;
+}
+
 int field_cursor_select(FieldCtx* ctx) {
   if (CursorNode* old = node_of(cur_ctx); old != nullptr) old->row = cur_row;
   if (ctx == nullptr) {
@@ -80,6 +85,14 @@ void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx) {
     return;
   }
   if (old_ctx == cur_ctx) n->row = cur_row;
+  // One node per context: a node new_ctx already had gives way.
+  for (CursorNode** p = &saved_cursors; *p != nullptr; p = &(*p)->next) {
+    if (*p == n || (*p)->ctx != new_ctx) continue;
+    CursorNode* gone = *p;
+    *p = gone->next;
+    f_free(gone);
+    break;
+  }
   n->ctx = new_ctx;
   cur_ctx = new_ctx;
   cur_row = n->row;

@@ -386,4 +386,59 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   EXPECT_EQ(f.attr & kFieldHidden, 0);
 }
 
+// ---- the field cursor ----
+
+// Two screens' contexts, each with three input fields in a ring of cursor
+// rows: each context keeps its own cursor while the other one is current.
+class FieldCursorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < 3; ++i) {
+        fields_[c][i] = DataField{};
+        fields_[c][i].value_cell = &fields_[c][i];
+        order_[c][i] = CursorOrderRow{&fields_[c][i], static_cast<std::int16_t>((i + 1) % 3),
+                                      static_cast<std::int16_t>((i + 2) % 3), 0, {}};
+      }
+      fields_[c][3] = DataField{};
+      order_[c][3] = CursorOrderRow{};
+      ctx_[c].fields = fields_[c];
+      ctx_[c].cursor_order = order_[c];
+    }
+  }
+  void TearDown() override { field_cursor_free_all(); }
+
+  DataField fields_[2][4];
+  CursorOrderRow order_[2][4];
+  FieldCtx ctx_[2]{};
+};
+
+TEST_F(FieldCursorTest, EachContextKeepsItsCursor) {
+  ASSERT_EQ(field_cursor_select(&ctx_[0]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[0][0]);
+  field_cursor_next();
+  field_cursor_next();
+  EXPECT_EQ(field_cursor_field(), &fields_[0][2]);
+  ASSERT_EQ(field_cursor_select(&ctx_[1]), 0);
+  EXPECT_EQ(get_cur_field_ctx(), &ctx_[1]);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][0]);
+  mdi_cursor_prev();
+  EXPECT_EQ(field_cursor_field(), &fields_[1][2]);
+  ASSERT_EQ(field_cursor_select(&ctx_[0]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[0][2]);
+  field_cursor_next();
+  EXPECT_EQ(field_cursor_field(), &fields_[0][0]);
+  // A reloaded screen takes the cursor of the context it replaces.
+  field_cursor_prev();
+  field_cursor_rebind(&ctx_[0], &ctx_[1]);
+  EXPECT_EQ(get_cur_field_ctx(), &ctx_[1]);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][2]);
+  // A forgotten context starts again at its first row.
+  field_cursor_forget(&ctx_[1]);
+  EXPECT_EQ(get_cur_field_ctx(), nullptr);
+  EXPECT_EQ(field_cursor_field(), nullptr);
+  ASSERT_EQ(field_cursor_select(&ctx_[1]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][0]);
+}
+
 }  // namespace
