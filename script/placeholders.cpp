@@ -4,13 +4,10 @@
 // holds a number, the handler lists are empty.
 #include <cstdint>
 
-#include "script/bytecode.h"
 #include "script/debug_settings.h"
 #include "script/handlers.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
-#include "script/script_data.h"
-#include "script/script_values.h"
 
 // ---- runners ----
 std::int16_t ScriptType = 0;
@@ -22,20 +19,6 @@ void script_state_close(int /*task_index*/) {}
 int qv_scriptasync(const ScriptAsyncRequest* request, int /*task_index*/) {
   return request != nullptr ? -1 : 0;
 }
-int run_qv_bytecode(int /*number*/, int /*task_index*/) { return -1; }
-void qvs_stack_alloc(int /*task_index*/) {}
-
-// ---- script data and values ----
-ScriptNumberLists SNumberList = {};
-int script_cache_load() { return 0; }
-int script_lists_load(int list) {
-  return list == kRbScriptList || list == kTmScriptList ? 9999 : -9;
-}
-ScriptWork* script_work_get(int /*task_index*/) { return nullptr; }
-void script_work_set(ScriptWork* /*block*/, int /*task_index*/) {}
-
-// ---- message box ----
-void msgbox_answer_set(std::int32_t /*answer*/) {}
 
 // ---- handlers ----
 void handler_entry_clear(int /*n*/) {}
