@@ -26,6 +26,7 @@ struct QvsTask {
   std::uint8_t depth;
   bool jump_requested;
   std::int32_t jump_target;
+  int last_code;
 };
 QvsTask qvs_tasks[kScriptTaskIndexes] = {};
 // Runs in progress per task index: a run started inside another puts the
@@ -499,6 +500,8 @@ double qvfunc_call_double(const FuncLinkRow& row, double* args) {
 
 // ---- run loop and entry ----
 
+int qvs_last_code(int task_index) { return task_of(task_index).last_code; }
+
 const char* qvs_error_text(int code) {
   switch (code) {
     case kQvsStackEmpty: return " Stack empty.";
@@ -553,7 +556,7 @@ int run_qv_bytecode(int number, int task_index) {
   qvs_stack_alloc(task_index);
   const int slot = task_index >= 0 && task_index < kScriptTaskIndexes ? task_index : 0;
   const bool nested = qvs_run_depth[slot] > 0;
-  QvsSaved saved;
+  QvsSaved saved{};
   if (nested) run_state_save(&saved, task_index);
   ++qvs_run_depth[slot];
   script_current_number_set(static_cast<std::uint16_t>(number), task_index);
@@ -573,6 +576,7 @@ int run_qv_bytecode(int number, int task_index) {
       parm->flags = static_cast<std::uint16_t>(failure);
     }
   }
+  task_of(task_index).last_code = failure;
   --qvs_run_depth[slot];
   if (nested) run_state_restore(saved, task_index);
   return 0;

@@ -87,6 +87,8 @@ void qvs_stack_alloc(int task_index);
 
 // Runs code of length bytes on a task index: the code that ended the run.
 int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index);
+// The code that ended the last run of a task index (0: ran to its end).
+int qvs_last_code(int task_index);
 
 // ---- value stack of a task index ----
 QvsValue* qvs_stack_push(int task_index);  // the new top entry, null when full

@@ -7,6 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "tovi.h"
 
 ScriptNumberLists SNumberList = {};
 ScriptCacheNode* g_pScriptCacheList = nullptr;
@@ -93,8 +94,8 @@ int cache_walk() {
       node->image = static_cast<std::uint8_t*>(checked_malloc(h.length > 0 ? h.length : 1));
       if (archive_read(node->image, static_cast<std::int32_t>(h.length), kCacheChannel) !=
           static_cast<std::int32_t>(h.length)) {
-        std::free(node->image);
-        std::free(node);
+        f_free(node->image);
+        f_free(node);
         return -1;
       }
       cache_append(node);
