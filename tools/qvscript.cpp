@@ -323,12 +323,13 @@ std::string disassemble(const std::vector<std::uint8_t>& code) {
       break;
     }
     out += name_of(opcode);
+    if (size > 0) out += "." + std::to_string(size);
     if (opcode == kCallOpcode) {
       std::snprintf(head, sizeof head, " 0x%02X%02X", code[at + 2], code[at + 3]);
       out += head;
     }
     if (size > 0) {
-      out += "." + std::to_string(size) + " " + operand_text(&code[at + operand_at], size, scaled);
+      out += " " + operand_text(&code[at + operand_at], size, scaled);
     } else if (scaled) {
       out += " ; scale byte " + std::to_string(code[at + operand_at]);
     }

@@ -15,6 +15,7 @@
 #include "base/script_status.h"
 #include "base/sram.h"
 #include "script/bytecode.h"
+#include "script/msgbox.h"
 #include "script/script_data.h"
 #include "script/script_values.h"
 #include "tools/qvscript.h"
@@ -50,7 +51,14 @@ class ScriptTest : public ArchiveTest {
     script_result_value = 0.0;
     script_var_error = 0;
     Qvprmcntl[kQvprmStartupTrace] = 0;
+    set_field_input_char(0);
+    set_field_input_short(0);
+    set_field_input_long(0);
+    set_field_input_uchar(0);
+    set_field_input_ushort(0);
+    set_field_input_ulong(0);
     set_field_input_double(0.0);
+    msgbox_answer_set(0);
     script_strings_clear(0);
     errbox_lines = {};
   }
