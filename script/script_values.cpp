@@ -47,7 +47,6 @@ char (*string_slots)[kScriptStringSize] = nullptr;
 constexpr std::int32_t kStringHandleBase = 0x51000000;
 
 constexpr std::uint32_t kSystemVarFirst = 990000000;
-constexpr std::uint32_t kSystemVarLast = 990000099;
 constexpr std::uint32_t kWorkKindFirst = 9900001;
 constexpr std::uint32_t kWorkKindLast = 9900009;
 constexpr std::uint32_t kMacroPathDivisor = 10000000;

@@ -7,7 +7,8 @@
 //                MRBC -g (the mrbc of the runtime's own mruby)
 //   qvscript disasm QVScript.Dat     every entry: bytecode disassembled, mruby
 //                                    images by number and length
-//   qvscript asm FILE.qvs            the assembled bytes in hexadecimal
+//   qvscript asm FILE.qvs [-o OUT]   the assembled bytes in hexadecimal, or
+//                                    written raw into OUT
 //
 // Other files in DIR are errors. Exit status: 0 done, 2 any error (one line on
 // stderr, no output file left half written).
@@ -33,7 +34,7 @@ int usage() {
   std::fputs(
       "usage: qvscript build DIR -o QVScript.Dat [--mrbc MRBC]\n"
       "       qvscript disasm QVScript.Dat\n"
-      "       qvscript asm FILE.qvs\n"
+      "       qvscript asm FILE.qvs [-o OUT]\n"
       "build takes NNN.qvs (bytecode, number below 1000) and NNNN.rb (mruby, number\n"
       "1000 and above, compiled with MRBC -g) from DIR.\n",
       stderr);
@@ -165,12 +166,15 @@ int disasm(const std::string& path) {
   return 0;
 }
 
-int assemble_file(const std::string& path) {
+int assemble_file(const std::string& path, const std::string& out) {
   std::vector<std::uint8_t> text, code;
   std::string error;
   if (!read_file(path, &text, &error)) return fail(error);
   if (!qvscript::assemble(std::string(text.begin(), text.end()), &code, &error)) {
     return fail(path + ": " + error);
+  }
+  if (!out.empty()) {
+    return qvfile::write_file(out, code.data(), code.size(), &error) ? 0 : fail(error);
   }
   for (std::size_t i = 0; i < code.size(); ++i) {
     std::printf("%02X%c", code[i], i + 1 == code.size() || i % 16 == 15 ? '\n' : ' ');
@@ -183,7 +187,8 @@ int assemble_file(const std::string& path) {
 int main(int argc, char** argv) {
   const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 2 && a[0] == "disasm") return disasm(a[1]);
-  if (a.size() == 2 && a[0] == "asm") return assemble_file(a[1]);
+  if (a.size() == 2 && a[0] == "asm") return assemble_file(a[1], "");
+  if (a.size() == 4 && a[0] == "asm" && a[2] == "-o") return assemble_file(a[1], a[3]);
   if ((a.size() == 4 || a.size() == 6) && a[0] == "build" && a[2] == "-o") {
     std::string mrbc;
     if (a.size() == 6) {
