@@ -1,7 +1,6 @@
 // bytecode_fuzz.cpp - fuzz target of the bytecode interpreter: the input is a
 // script body, run with fixed FuncList rows, a work block and a status
-// record. A looping body ends at a tick of the simulated clock (the run loop
-// reads the clock at every taken jump), like a scenario's tick budget.
+// record.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "base/func_link.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
+#include "clock_budget.h"
 #include "fuzz_support.h"
 #include "script/bytecode.h"
 #include "script/script_values.h"
@@ -21,7 +21,6 @@ namespace {
 using qvfuzz::check;
 
 constexpr std::size_t kBodyMax = 4096;
-constexpr std::uint32_t kLoopTicks = 50;
 
 // Reads every word of the 20-word argument area.
 QvResult fn_words(void* args, int second) {
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvs_stack_set_depth(0, 0);
   // The body in a block of its own size, so that a read past it is seen.
   std::vector<std::uint8_t> body(data, data + size);
-  tovi_sim::schedule(kLoopTicks, [] { fatal_error_screen(); });
+  qvfuzz::clock_reads = 0;
   int code = 0;
   qvfuzz::run_to_stop([&] { code = qvs_run_loop(body.data(), static_cast<std::uint32_t>(size), 0); });
   check(code >= 0 && code <= kQvsCallFailed, "a run ends with a known code");

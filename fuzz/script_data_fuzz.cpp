@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/archive.h"
+#include "base/executor_services.h"
+#include "clock_budget.h"
 #include "fuzz_support.h"
 #include "script/bytecode.h"
 #include "script/script_data.h"
@@ -17,6 +19,7 @@
 namespace {
 
 using qvfuzz::check;
+
 
 void free_cache() {
   while (g_pScriptCacheList != nullptr) {
@@ -52,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptWork work{};
   script_work_set(&work, 0);
   qvs_stack_alloc(0);
-  tovi_sim::schedule(50, [] { fatal_error_screen(); });
+  qvfuzz::clock_reads = 0;
   for (int number : {0, 1, 2, 7, 999, 1000, 1001}) {
     qvfuzz::run_to_stop([number] {
       const int found = script_file_find(number, 0);

@@ -69,15 +69,11 @@ bool script_seek_next(const ScriptHeader& h, int channel) {
   return archive_seek(static_cast<std::int32_t>(next), 0, channel) == 0;
 }
 
-void cache_append(ScriptCacheNode* node) {
+// Walks every header of the member open on channel 0 and caches the mruby
+// entries at the end of the list: 0, or -1.
+int cache_walk() {
   ScriptCacheNode** tail = &g_pScriptCacheList;
   while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = node;
-}
-
-// Walks every header of the member open on channel 0 and caches the mruby
-// entries: 0, or -1.
-int cache_walk() {
   std::uint16_t count = 0;
   if (!script_read_count(kCacheChannel, &count)) return -1;
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -98,7 +94,8 @@ int cache_walk() {
         f_free(node);
         return -1;
       }
-      cache_append(node);
+      *tail = node;
+      tail = &node->next;
     }
     if (!script_seek_next(h, kCacheChannel)) return -1;
   }
