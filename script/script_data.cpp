@@ -127,12 +127,17 @@ int list_parse_line(const char* line, std::uint16_t* numbers, int room) {
 
 }  // namespace
 
+bool script_member_open(const char* member, int channel) {
+  if (archive_open_member(ZelDatFile, member, channel) == kArchiveOk) return true;
+  // A failed open leaves the container of the channel open: close it too.
+  archive_close(channel);
+  return false;
+}
+
 // ---- lookups ----
 
 ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* data) {
-  if (archive_open_member(ZelDatFile, kScriptDataMember, channel) != kArchiveOk) {
-    return ScriptFind::kNoMember;
-  }
+  if (!script_member_open(kScriptDataMember, channel)) return ScriptFind::kNoMember;
   ScriptFind result = ScriptFind::kNotFound;
   std::uint16_t count = 0;
   if (!script_read_count(channel, &count) || count == 0) {
@@ -169,7 +174,7 @@ int script_file_find(int number, int channel) {
 // ---- start-up cache ----
 
 int script_cache_load() {
-  if (archive_open_member(ZelDatFile, kScriptDataMember, kCacheChannel) != kArchiveOk) return 0;
+  if (!script_member_open(kScriptDataMember, kCacheChannel)) return 0;
   const int result = cache_walk();
   archive_close(kCacheChannel);
   return result;
@@ -187,7 +192,7 @@ const ScriptCacheNode* script_cache_find(std::uint32_t number) {
 int script_lists_load(int list) {
   const char* member = list_member(list);
   if (member == nullptr) return -9;
-  if (archive_open_member(ZelDatFile, member, kListChannel) != kArchiveOk) return -2;
+  if (!script_member_open(member, kListChannel)) return -2;
   char line[kListLineMax + 2];
   int count = 0;
   if (archive_read_line(line, sizeof line, kListChannel) == 0) count = std::atoi(line);

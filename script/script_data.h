@@ -59,7 +59,30 @@ int script_lists_load(int list);
 // or when number is 1000 or more; -9 for another list number.
 int script_list_find(int list, int number);
 
+// ---- object ids and text ids ----
+
+// The value text of the entry name (name_length characters) in the section of
+// the object number of "Obid%04X.lst", else "Objectid.lst": copied into value
+// without a terminator, cut to value_size - 1 characters (the caller passes a
+// zeroed buffer). 0 (also when no entry matches); -2 no member or a line too
+// long; -9 no name or no buffer; -1 when the member ends inside the section.
+int objectid_list_read(int object, const char* name, std::size_t name_length, char* value,
+                       std::size_t value_size, int channel);
+// Text ids: a new text of kTextIdSize bytes ("textid not found" when the id
+// has no line), from "MLT00001.txt", or with current_language set from the
+// current language's file; free it with script_text_free.
+constexpr std::size_t kTextIdSize = 129;
+char* textid_find(const char* id, int current_language, int channel);
+// The text of LangCaption: textid_find when the id is given, the flag is 0
+// or 1 and multi-language texts are on; else a new text " ".
+char* lang_caption(const char* id, int current_language, int channel);
+void script_text_free(char* text);
+
 // ---- the member itself ----
+
+// Opens a member of the screen-data container on the channel: true, or
+// false with the channel closed.
+bool script_member_open(const char* member, int channel);
 
 // Outcome of a lookup by number.
 enum class ScriptFind { kFound, kNoMember, kEmpty, kNotFound, kDamaged };

@@ -139,3 +139,68 @@ TEST(QvScriptMember, MemberLayoutReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using ScriptTextsTest = ScriptTest;
+
+TEST_F(ScriptTextsTest, ObjectIdEntriesMatchByWholeName) {
+  install_container(ContainerBuilder()
+                        .member("OBJECTID.LST",
+                                "First 3 1\nABC x\nSecond 5 3\nABC long,value\nAB short\nAB again\n")
+                        .member("OBID0007.LST", "Own 7 1\nAB seven\n")
+                        .bytes());
+  char value[8] = {};
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), 0);
+  EXPECT_STREQ(value, "short");  // ABC is not AB; the first AB answers
+  char cut[5] = {};
+  EXPECT_EQ(objectid_list_read(5, "ABC", 3, cut, sizeof cut, 0), 0);
+  EXPECT_STREQ(cut, "long");  // cut to the buffer, room kept for the terminator
+  char own[8] = {};
+  EXPECT_EQ(objectid_list_read(7, "AB", 2, own, sizeof own, 0), 0);
+  EXPECT_STREQ(own, "seven");
+  char none[8] = {};
+  EXPECT_EQ(objectid_list_read(3, "XY", 2, none, sizeof none, 0), 0);
+  EXPECT_STREQ(none, "");
+  EXPECT_EQ(objectid_list_read(5, nullptr, 2, none, sizeof none, 0), -9);
+}
+
+TEST_F(ScriptTextsTest, ObjectIdListsRefuseLongLinesAndMissingMembers) {
+  install_container(ContainerBuilder().member("OTHER.DAT", "").bytes());
+  char value[8] = {};
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), -2);
+  install_container(
+      ContainerBuilder().member("OBJECTID.LST", "S 5 1\nAB " + std::string(300, 'v') + "\n").bytes());
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), -2);
+  install_container(ContainerBuilder().member("OBJECTID.LST", "S 5 3\nXY 1\n").bytes());
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), -1);
+  install_container(ContainerBuilder().member("OBJECTID.LST", "S 6 3\nXY 1\n").bytes());
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), 0);
+}
+
+TEST_F(ScriptTextsTest, TextIdsGiveTheirTextsOrNotFound) {
+  const std::string long_line = "2 ZZ " + std::string(200, 'y') + "\n";
+  install_container(ContainerBuilder()
+                        .member("MLT00000.TXT", "4\n")
+                        .member("MLT00001.TXT", "2 AB x\n" + long_line + "3 AB1 Hello\n9 SHORT no\n")
+                        .bytes());
+  struct Case {
+    const char* id;
+    std::string text;
+  };
+  for (const Case& c : {Case{"AB1", "Hello"}, Case{"AB", "x"}, Case{"ZZ", std::string(128, 'y')},
+                        Case{"SHORT", "textid not found"}, Case{"QQ", "textid not found"}}) {
+    char* text = textid_find(c.id, 0, 0);
+    EXPECT_EQ(text, c.text) << c.id;
+    script_text_free(text);
+  }
+  char* caption = lang_caption("AB1", 0, 0);  // multi-language texts are off
+  EXPECT_STREQ(caption, " ");
+  script_text_free(caption);
+  install_container(ContainerBuilder().member("OTHER.DAT", "").bytes());
+  char* missing = textid_find("AB1", 0, 0);
+  EXPECT_STREQ(missing, "textid not found");
+  script_text_free(missing);
+}
+
+}  // namespace
