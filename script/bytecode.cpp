@@ -381,38 +381,32 @@ int not_started(int number, int task_index, const char* text, bool with_number,
   return -1;
 }
 
-// Run state saved around a run so that a script started from inside another
-// (through a called QV function) leaves the outer run as it was.
-struct QvsSaved {
-  QvsValue stack[kQvsStackSize];
-  std::uint8_t depth;
-  bool jump_requested;
-  std::int32_t jump_target;
-  std::uint16_t number;
-  std::int16_t script_type;
-};
-
-void run_state_save(QvsSaved* s, int task_index) {
-  const QvsTask& t = task_of(task_index);
-  std::memcpy(s->stack, t.stack, sizeof s->stack);
-  s->depth = t.depth;
-  s->jump_requested = t.jump_requested;
-  s->jump_target = t.jump_target;
-  s->number = script_current_number(task_index);
-  s->script_type = ScriptType;
-}
-
-void run_state_restore(const QvsSaved& s, int task_index) {
-  QvsTask& t = task_of(task_index);
-  std::memcpy(t.stack, s.stack, sizeof s.stack);
-  t.depth = s.depth;
-  t.jump_requested = s.jump_requested;
-  t.jump_target = s.jump_target;
-  script_current_number_set(s.number, task_index);
-  ScriptType = s.script_type;
-}
-
 }  // namespace
+
+// ---- nested runs ----
+
+QvsNestedRun::QvsNestedRun(int task_index)
+    : task_index_(task_index), nested_(qvs_run_depth[&task_of(task_index) - qvs_tasks] > 0) {
+  if (!nested_) return;
+  const QvsTask& t = task_of(task_index);
+  if (t.stack != nullptr) std::memcpy(stack_, t.stack, sizeof stack_);
+  depth_ = t.depth;
+  jump_requested_ = t.jump_requested;
+  jump_target_ = t.jump_target;
+  number_ = script_current_number(task_index);
+  script_type_ = ScriptType;
+}
+
+QvsNestedRun::~QvsNestedRun() {
+  if (!nested_) return;
+  QvsTask& t = task_of(task_index_);
+  if (t.stack != nullptr) std::memcpy(t.stack, stack_, sizeof stack_);
+  t.depth = depth_;
+  t.jump_requested = jump_requested_;
+  t.jump_target = jump_target_;
+  script_current_number_set(number_, task_index_);
+  ScriptType = script_type_;
+}
 
 // ---- value stack ----
 
@@ -554,10 +548,8 @@ int run_qv_bytecode(int number, int task_index) {
     case ScriptFind::kFound: break;
   }
   qvs_stack_alloc(task_index);
+  const QvsNestedRun keep(task_index);
   const int slot = task_index >= 0 && task_index < kScriptTaskIndexes ? task_index : 0;
-  const bool nested = qvs_run_depth[slot] > 0;
-  QvsSaved saved{};
-  if (nested) run_state_save(&saved, task_index);
   ++qvs_run_depth[slot];
   script_current_number_set(static_cast<std::uint16_t>(number), task_index);
   script_strings_clear(task_index);
@@ -578,6 +570,5 @@ int run_qv_bytecode(int number, int task_index) {
   }
   task_of(task_index).last_code = failure;
   --qvs_run_depth[slot];
-  if (nested) run_state_restore(saved, task_index);
   return 0;
 }

@@ -90,6 +90,27 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
 // The code that ended the last run of a task index (0: ran to its end).
 int qvs_last_code(int task_index);
 
+// Keeps the run state of a task index (value stack, jump state, current
+// number, ScriptType) while a script starts inside another script's run, and
+// puts it back when it ends; outside a run it keeps nothing.
+class QvsNestedRun {
+ public:
+  explicit QvsNestedRun(int task_index);
+  ~QvsNestedRun();
+  QvsNestedRun(const QvsNestedRun&) = delete;
+  QvsNestedRun& operator=(const QvsNestedRun&) = delete;
+
+ private:
+  int task_index_;
+  bool nested_;
+  QvsValue stack_[kQvsStackSize] = {};
+  std::uint8_t depth_ = 0;
+  bool jump_requested_ = false;
+  std::int32_t jump_target_ = 0;
+  std::uint16_t number_ = 0;
+  std::int16_t script_type_ = 0;
+};
+
 // ---- value stack of a task index ----
 QvsValue* qvs_stack_push(int task_index);  // the new top entry, null when full
 QvsValue* qvs_stack_pop(int task_index);   // the removed top, null when empty

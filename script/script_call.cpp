@@ -15,6 +15,8 @@ QvResult qv_script(void* args, int /*second*/) {
   const auto* a = static_cast<const QvFuncArgs*>(args);
   const std::int32_t number = a->arg[0];
   if (number < 0) return r;
+  // A script called from inside a running one leaves the caller's run as it was.
+  const QvsNestedRun keep(0);
   script_current_number_set(static_cast<std::uint16_t>(number), 0);
   qvs_stack_set_depth(0, 0);
   std::memcpy(work->args, &a->arg[1], sizeof work->args);

@@ -289,6 +289,26 @@ TEST_F(BytecodeRunTest, QvFunctionScriptRunsWithArgumentsAndReturnsTheResult) {
   EXPECT_EQ(script_current_number(0), 7);
 }
 
+TEST_F(BytecodeRunTest, AScriptCalledFromARunningScriptLeavesTheCallerAsItWas) {
+  FuncLinkRow rows[] = {{0x1E, qv_script, 1, 6, 0, 0}};
+  funclist_tbl = rows;
+  funclist_count = 1;
+  std::vector<std::uint8_t> outer, inner;
+  std::string error;
+  ASSERT_TRUE(qvscript::assemble("push 5\ncall 0x1E 8\nadd\n", &outer, &error)) << error;
+  ASSERT_TRUE(qvscript::assemble("push 9\npush $990000000\nassign 37\n", &inner, &error)) << error;
+  install_member(qvscript::build_member({{7, outer}, {8, inner}}));
+  script_current_number_set(7, 0);
+  EXPECT_EQ(run_qv_bytecode(7, 0), 0);
+  EXPECT_EQ(qvs_last_code(0), 0);
+  EXPECT_TRUE(shown().empty());
+  ASSERT_EQ(qvs_stack_depth(0), 1);
+  double top = 0.0;
+  ASSERT_EQ(qvs_entry_get(qvs_stack_top(0), &top, 0), 0);
+  EXPECT_EQ(top, 42.0);  // 5 + the inner script's result
+  EXPECT_EQ(script_current_number(0), 7);
+}
+
 TEST_F(BytecodeRunTest, StringSlotResultIsClearedBeforeARun) {
   script_strings_alloc();
   ASSERT_EQ(SetMacroValueStr(990000900, "abc", 0), 0);
