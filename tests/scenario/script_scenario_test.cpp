@@ -13,20 +13,14 @@ namespace {
 
 class ScriptScenario : public qvtest::DemoScenario {
  protected:
-  // The demo's members with script 1 of the program and a switch (580..635,
-  // 400..459) on MAIN that runs it.
+  // The demo's members with script 1 replaced by the program; the switch of
+  // MAIN (580..635, 400..459) runs it.
   qvtest::ProcessResult run_script(const std::string& program, const std::string& scenario) {
     std::vector<std::uint8_t> code;
     std::string error;
     EXPECT_TRUE(qvscript::assemble(program, &code, &error)) << error;
     const std::vector<std::uint8_t> member = qvscript::build_member({{1, code}});
-    // The switch count of the header line goes from 5 to 6.
-    std::string def = qvtest::demo_member("MAIN.def");
-    def.replace(def.find("\n5 0 3\n"), 7, "\n6 0 3\n");
-    def += "K1 0 4 NULL 0 script(1) -1 580 400 635 459 -1\n";
-    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())},
-                          {"FUNCLIST.DAT", "e 1 0 script\n"},
-                          {"MAIN.DEF", def}});
+    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
   }
 };
 
