@@ -164,10 +164,6 @@ QV_ROW_NOT_AVAILABLE(qv_wrprojsetting)
 QV_ROW_NOT_AVAILABLE(qv_rdprojsetting)
 QV_ROW_NOT_AVAILABLE(qv_rdpmcs)
 
-// ---- script variables ----
-QV_ROW_NOT_AVAILABLE(qv_wrstr)
-QV_ROW_NOT_AVAILABLE(qv_rdstr)
-
 // ---- script runs ----
 QV_ROW_NOT_AVAILABLE(qv_scriptasync)
 

@@ -476,7 +476,10 @@ double qvfunc_call_by_row(const FuncLinkRow& row, std::int32_t* words, int task_
     case kQvResultText:
       if (row.function != qv_rdstr) return 0.0;
       return static_cast<std::int32_t>(row.function(words, task_index).value);
-    case kQvResultNone: row.function(words, second); return 0.0;
+    case kQvResultNone:
+      // A script's wrstr takes the string variables as its sources.
+      (row.function == qv_wrstr ? wrstr_from_script : row.function)(words, second);
+      return 0.0;
     case kQvResultDouble: return row.function(words, second).real;
     case kQvResultI32NoTask: return static_cast<std::int32_t>(row.function(words, 0).value);
     default: return 0.0;

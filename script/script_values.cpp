@@ -212,9 +212,7 @@ double work_read(const ScriptWork* w, int kind, unsigned nn) {
 // Copies the text of a handle into a string slot and records the slot's
 // handle in string result word nn: 0, or 6 for an unknown handle.
 int string_var_store(ScriptWork* w, unsigned nn, const char* text) {
-  char copy[kScriptStringSize] = {};
-  if (text != nullptr) copy_text(copy, sizeof copy, text);
-  std::memcpy(string_slots[nn], copy, kScriptStringSize);
+  script_string_set(static_cast<int>(nn), text);
   w->str_results[nn] = script_string_handle(static_cast<int>(nn));
   return kVarOk;
 }
@@ -367,6 +365,13 @@ int script_string_slot_of(double value) {
 const char* script_text_of_handle(std::int32_t handle) {
   const int slot = script_string_slot_of(handle);
   return slot < 0 ? nullptr : string_slots[slot];
+}
+
+void script_string_set(int slot, const char* text) {
+  if (string_slots == nullptr || slot < 0 || slot >= kScriptStringSlots) return;
+  char copy[kScriptStringSize] = {};
+  if (text != nullptr) copy_text(copy, sizeof copy, text);
+  std::memcpy(string_slots[slot], copy, kScriptStringSize);
 }
 
 void script_strings_clear(int task_index) {

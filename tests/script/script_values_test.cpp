@@ -201,6 +201,42 @@ TEST_F(ScriptValuesTest, TextWritesRefuseReadOnlyAndMacroVariables) {
   EXPECT_EQ(text, nullptr);
 }
 
+TEST_F(ScriptValuesTest, RdstrReadsPmcBytesIntoTheReadSlot) {
+  constexpr int kR = 5;
+  for (int i = 0; i < 3; ++i) tovi_sim::pmc_set_byte(1, kR, 300 + i, "AB\0"[i]);
+  tovi_sim::console_clear();
+  QvFuncArgs args{};
+  std::int32_t a[] = {100 + kR, 300, 0, 3, 99, 0, 0};
+  std::memcpy(args.arg, a, sizeof a);
+  QvResult r = qv_rdstr(&args, 0);
+  EXPECT_EQ(script_string_slot_of(static_cast<double>(r.value)), kScriptStringRdstr);
+  ASSERT_NE(r.text, nullptr);
+  EXPECT_STREQ(r.text, "AB");
+  EXPECT_TRUE(shown().empty());
+  args.arg[3] = 0;  // length 0: code 101, the empty text
+  r = qv_rdstr(&args, 0);
+  EXPECT_STREQ(r.text, "");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=101 rdstr", "[105_300_0_0_0]", ""}));
+}
+
+TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
+  constexpr int kR = 5;
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+  QvFuncArgs args{};
+  std::int32_t a[] = {100 + kR, 310, 0, 2, 0, 99, 0, 0};
+  std::memcpy(args.arg, a, sizeof a);
+  tovi_sim::pmc_set_byte(1, kR, 312, 0x55);
+  tovi_sim::console_clear();
+  wrstr_from_script(&args, 0);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 310), 'H');
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 311), 'i');
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 312), 0);  // the text is longer: one 0 byte more
+  EXPECT_TRUE(shown().empty());
+  qv_wrstr(&args, 0);  // from screen data, a string variable is refused
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=120 wrstr", "[105_310_0_2_0_0]", ""}));
+}
+
 TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, -3.5));
   QvFuncArgs args{};
