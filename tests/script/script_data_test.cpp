@@ -1,5 +1,9 @@
 // "QVScript.Dat" lookups and the start-up cache, the script number lists, and
 // the member layout written by qvscript.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "script_fixture.h"
@@ -97,27 +101,47 @@ TEST_F(ScriptDataTest, ListsSpanLinesOfTwentyAndRefuseLongLines) {
   install_container(ContainerBuilder().member("X.DAT", "").bytes());
 }
 
-TEST(QvScriptMember, AssemblerRoundTripsThroughTheDisassembler) {
-  const std::string program =
-      "top: push $990000700\npush.2 -12.34\nadd 5\ncall 0x1A 3\njz @top\njump @end\nend\n";
+// Assembles a program, disassembles it and assembles the disassembly with its
+// offsets dropped: the bytes must come back the same.
+void expect_round_trip(const std::string& program) {
   std::vector<std::uint8_t> code, again;
   std::string error;
   ASSERT_TRUE(qvscript::assemble(program, &code, &error)) << error;
   std::string text = qvscript::disassemble(code);
-  // The disassembly assembles to the same bytes once its offsets are dropped.
   std::string plain;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t nl = text.find('\n', at);
-    plain += text.substr(text.find(':', at) + 1, nl - text.find(':', at)) ;
+    plain += text.substr(text.find(':', at) + 1, nl - text.find(':', at));
     at = nl + 1;
   }
   ASSERT_TRUE(qvscript::assemble(plain, &again, &error)) << error << "\n" << plain;
   EXPECT_EQ(again, code);
+}
+
+TEST(QvScriptMember, AssemblerRoundTripsThroughTheDisassembler) {
+  expect_round_trip(
+      "top: push $990000700\npush.2 -12.34\nadd 5\ncall 0x1A 3\njz @top\njump @end\nend\n");
+  std::vector<std::uint8_t> code;
+  std::string error;
   EXPECT_FALSE(qvscript::assemble("push @nowhere\n", &code, &error));
   EXPECT_EQ(error, "line 1: unknown label nowhere");
   EXPECT_FALSE(qvscript::assemble("\nfrob 1\n", &code, &error));
   EXPECT_EQ(error, "line 2: unknown mnemonic frob");
+}
+
+TEST(QvScriptMember, TheDemoScriptsRoundTrip) {
+  int scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DEMO_SCRIPTS_DIR)) {
+    if (entry.path().extension() != ".qvs") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    SCOPED_TRACE(entry.path().filename().string());
+    expect_round_trip(text.str());
+    ++scripts;
+  }
+  EXPECT_GT(scripts, 0);
 }
 
 TEST(QvScriptMember, MemberLayoutReadsBack) {
