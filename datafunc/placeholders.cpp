@@ -163,14 +163,7 @@ QV_ROW_NOT_AVAILABLE(qv_wrprojsetting)
 QV_ROW_NOT_AVAILABLE(qv_rdprojsetting)
 QV_ROW_NOT_AVAILABLE(qv_rdpmcs)
 
-// ---- script variables ----
-QV_ROW_NOT_AVAILABLE(qv_getmacval)
-QV_ROW_NOT_AVAILABLE(qv_setmacval)
-QV_ROW_NOT_AVAILABLE(qv_wrstr)
-QV_ROW_NOT_AVAILABLE(qv_rdstr)
-
 // ---- script runs ----
-QV_ROW_NOT_AVAILABLE(qv_script)
 QV_ROW_NOT_AVAILABLE(qv_scriptasync)
 
 // ---- event handlers and timers ----

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "base/datafunc_services.h"
@@ -412,7 +413,7 @@ int number_text_of(const DataField* f, const FieldValue& v) {
     }
     // The keyed characters as fill characters, blanks up to the size.
     const char* text = v.text != nullptr ? v.text : "";
-    const int size = f->size < kFieldTextSize - 1 ? f->size : kFieldTextSize - 1;
+    const int size = std::min(static_cast<int>(f->size), kFieldTextSize - 1);
     int n = static_cast<int>(std::strlen(text));
     if (n > size) n = size;
     std::memset(field_text, fill_char(f), static_cast<std::size_t>(n));

@@ -4,39 +4,16 @@
 // holds a number, the handler lists are empty.
 #include <cstdint>
 
-#include "script/bytecode.h"
 #include "script/debug_settings.h"
 #include "script/handlers.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
-#include "script/script_data.h"
-#include "script/script_values.h"
 
 // ---- runners ----
 ScriptAsyncQueue task2_param_inf = {};
 int qv_scriptasync(const ScriptAsyncRequest* request, int /*task_index*/) {
   return request != nullptr ? -1 : 0;
 }
-int run_qv_bytecode(int /*number*/, int /*task_index*/) { return -1; }
-void qvs_stack_alloc(int /*task_index*/) {}
-
-// ---- script data and values ----
-ScriptNumberLists SNumberList = {};
-int script_cache_load() { return 0; }
-const ScriptCacheNode* script_cache_find(std::uint32_t /*number*/) { return nullptr; }
-int script_list_find(int list, int /*number*/) {
-  return list == kRbScriptList || list == kTmScriptList ? 9999 : -9;
-}
-int script_lists_load(int list) {
-  return list == kRbScriptList || list == kTmScriptList ? 9999 : -9;
-}
-ScriptWork* script_work_get(int /*task_index*/) { return nullptr; }
-void script_work_set(ScriptWork* /*block*/, int /*task_index*/) {}
-std::uint16_t script_current_number(int /*task_index*/) { return 0; }
-void script_current_number_set(std::uint16_t /*number*/, int /*task_index*/) {}
-
-// ---- message box ----
-void msgbox_answer_set(std::int32_t /*answer*/) {}
 
 // ---- handlers ----
 void handler_entry_clear(int /*n*/) {}
@@ -58,13 +35,3 @@ void sem255_unlock(int /*task_index*/) {}
 ScriptMsgBox* gpmsgbox = nullptr;
 int debug_settings_load(int* /*line*/) { return 0; }
 int debug_pmc_command() { return -1; }
-
-// ---- script result and field input values ----
-double script_result_value = 0.0;
-void set_field_input_char(std::int8_t /*value*/) {}
-void set_field_input_short(std::int16_t /*value*/) {}
-void set_field_input_long(std::int32_t /*value*/) {}
-void set_field_input_uchar(std::uint8_t /*value*/) {}
-void set_field_input_ushort(std::uint16_t /*value*/) {}
-void set_field_input_ulong(std::uint32_t /*value*/) {}
-void set_field_input_double(double /*value*/) {}

@@ -120,6 +120,9 @@ int script_string_slot_of(double value);
 // The text a handle names (a string slot or the key-in buffer), null for an
 // unknown handle.
 const char* script_text_of_handle(std::int32_t handle);
+// Copies text (at most 255 characters, the rest of the slot zeroed) into a
+// slot that exists.
+void script_string_set(int slot, const char* text);
 // Empties the 11 slots and the 14 string results of the task index, and a
 // result variable that holds a slot handle (before every run).
 void script_strings_clear(int task_index);
@@ -130,6 +133,12 @@ int macro_var_read_str(std::uint32_t number, const char** text, int task_index);
 // 0, 6 or 7.
 int SetMacroValueStr(std::uint32_t number, const char* text, int task_index);
 double macro_var_get(std::uint32_t number, int task_index);
+
+// The body of the QV function wrstr as scripts call it: the string
+// variables 0-9 are accepted as sources (the row itself refuses them for
+// call texts of the screen data).
+struct QvResult;
+QvResult wrstr_from_script(void* args, int second);
 
 // Clears the error fields of ComParm (script number -1, the others 0).
 void comparm_clear_error();

@@ -1,0 +1,30 @@
+// script_call.cpp - the QV function "script": runs a script by number on task
+// index 0 with up to 14 arguments and returns its result.
+#include <cstring>
+
+#include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
+#include "script/bytecode.h"
+#include "script/runners.h"
+#include "script/script_values.h"
+
+QvResult qv_script(void* args, int /*second*/) {
+  QvResult r;
+  ScriptWork* work = script_work_get(0);
+  if (work == nullptr || args == nullptr) return r;
+  const auto* a = static_cast<const QvFuncArgs*>(args);
+  const std::int32_t number = a->arg[0];
+  if (number < 0) return r;
+  // A script called from inside a running one leaves the caller's run as it was.
+  const QvsNestedRun keep(0);
+  script_current_number_set(static_cast<std::uint16_t>(number), 0);
+  qvs_stack_set_depth(0, 0);
+  std::memcpy(work->args, &a->arg[1], sizeof work->args);
+  if (number < kFirstMrubyScript) {
+    run_qv_bytecode(number, 0);
+  } else {
+    run_mruby_script(number, 0);
+  }
+  r.value = script_to_uint32(script_result_value, kNameScriptResult, 0);
+  return r;
+}

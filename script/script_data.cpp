@@ -1,0 +1,237 @@
+// script_data.cpp - "QVScript.Dat" lookups, the start-up cache of mruby images
+// and the script number lists "RBScript.lst" and "TMScript.lst".
+#include "script/script_data.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/archive.h"
+#include "tovi.h"
+
+ScriptNumberLists SNumberList = {};
+ScriptCacheNode* g_pScriptCacheList = nullptr;
+
+namespace {
+
+constexpr int kCacheChannel = 0;
+constexpr int kListChannel = 0;
+constexpr int kListFieldsPerLine = 20;
+constexpr int kListFieldWidth = 5;
+constexpr int kListFieldDigits = 4;
+constexpr int kListLineMax = 100;
+constexpr int kListEndOfLine = 9999;
+constexpr int kListNotFound = 9999;
+constexpr char kRbListMember[] = "RBScript.lst";
+constexpr char kTmListMember[] = "TMScript.lst";
+
+struct ScriptHeader {
+  std::uint16_t number;
+  std::uint32_t offset;
+  std::uint32_t length;
+};
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool script_read_count(int channel, std::uint16_t* count) {
+  std::uint8_t b[2];
+  if (archive_read(b, 2, channel) != 2) return false;
+  *count = le16(b);
+  return true;
+}
+
+bool script_read_header(int channel, ScriptHeader* h) {
+  std::uint8_t b[kScriptHeaderSize];
+  if (archive_read(b, kScriptHeaderSize, channel) != static_cast<std::int32_t>(kScriptHeaderSize)) {
+    return false;
+  }
+  h->number = le16(b);
+  h->offset = le32(b + 2);
+  h->length = le32(b + 6);
+  return true;
+}
+
+// True when [offset, offset + length) lies inside the member.
+bool script_inside_member(const ScriptHeader& h, int channel) {
+  const std::uint64_t size = static_cast<std::uint64_t>(archive_member_size(channel));
+  return static_cast<std::uint64_t>(h.offset) + h.length <= size;
+}
+
+// Seeks to the header after h: false when the position lies outside the
+// member (or past the signed 32-bit range of the archive).
+bool script_seek_next(const ScriptHeader& h, int channel) {
+  const std::uint64_t next = static_cast<std::uint64_t>(h.offset) + h.length;
+  if (next > 0x7FFFFFFF) return false;
+  return archive_seek(static_cast<std::int32_t>(next), 0, channel) == 0;
+}
+
+// Walks every header of the member open on channel 0 and caches the mruby
+// entries at the end of the list: 0, or -1.
+int cache_walk() {
+  ScriptCacheNode** tail = &g_pScriptCacheList;
+  while (*tail != nullptr) tail = &(*tail)->next;
+  std::uint16_t count = 0;
+  if (!script_read_count(kCacheChannel, &count)) return -1;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    ScriptHeader h;
+    if (!script_read_header(kCacheChannel, &h)) return -1;
+    if (h.number >= 1000) {
+      if (!script_inside_member(h, kCacheChannel) ||
+          archive_seek(static_cast<std::int32_t>(h.offset), 0, kCacheChannel) != 0) {
+        return -1;
+      }
+      auto* node = static_cast<ScriptCacheNode*>(checked_calloc(1, sizeof(ScriptCacheNode)));
+      node->number = h.number;
+      node->length = h.length;
+      node->image = static_cast<std::uint8_t*>(checked_malloc(h.length > 0 ? h.length : 1));
+      if (archive_read(node->image, static_cast<std::int32_t>(h.length), kCacheChannel) !=
+          static_cast<std::int32_t>(h.length)) {
+        f_free(node->image);
+        f_free(node);
+        return -1;
+      }
+      *tail = node;
+      tail = &node->next;
+    }
+    if (!script_seek_next(h, kCacheChannel)) return -1;
+  }
+  return 0;
+}
+
+const char* list_member(int list) {
+  if (list == kRbScriptList) return kRbListMember;
+  if (list == kTmScriptList) return kTmListMember;
+  return nullptr;
+}
+
+// Reads one list line of up to 20 five-character fields into numbers (at
+// most room of them): the count stored; a field of 9999 ends the line.
+int list_parse_line(const char* line, std::uint16_t* numbers, int room) {
+  const std::size_t len = std::strlen(line);
+  int stored = 0;
+  for (int f = 0; f < kListFieldsPerLine && stored < room; ++f) {
+    const std::size_t at = static_cast<std::size_t>(f) * kListFieldWidth;
+    if (at >= len) break;
+    char digits[kListFieldDigits + 1] = {};
+    std::memcpy(digits, line + at, len - at < kListFieldDigits ? len - at : kListFieldDigits);
+    const int n = std::atoi(digits);
+    if (n == kListEndOfLine) break;
+    numbers[stored++] = static_cast<std::uint16_t>(n);
+  }
+  return stored;
+}
+
+}  // namespace
+
+bool script_member_open(const char* member, int channel) {
+  if (archive_open_member(ZelDatFile, member, channel) == kArchiveOk) return true;
+  // A failed open leaves the container of the channel open: close it too.
+  archive_close(channel);
+  return false;
+}
+
+// ---- lookups ----
+
+ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* data) {
+  if (!script_member_open(kScriptDataMember, channel)) return ScriptFind::kNoMember;
+  ScriptFind result = ScriptFind::kNotFound;
+  std::uint16_t count = 0;
+  if (!script_read_count(channel, &count) || count == 0) {
+    result = ScriptFind::kEmpty;
+  } else {
+    const int walk = count < kScriptLookupHeaders ? count : kScriptLookupHeaders;
+    for (int i = 0; i < walk; ++i) {
+      ScriptHeader h;
+      if (!script_read_header(channel, &h)) break;
+      if (h.number == number) {
+        result = ScriptFind::kDamaged;
+        if (script_inside_member(h, channel) &&
+            archive_seek(static_cast<std::int32_t>(h.offset), 0, channel) == 0) {
+          data->resize(h.length);
+          if (archive_read(data->data(), static_cast<std::int32_t>(h.length), channel) ==
+              static_cast<std::int32_t>(h.length)) {
+            result = ScriptFind::kFound;
+          }
+        }
+        break;
+      }
+      if (!script_seek_next(h, channel)) break;
+    }
+  }
+  archive_close(channel);
+  return result;
+}
+
+int script_file_find(int number, int channel) {
+  std::vector<std::uint8_t> data;
+  return script_data_find(number, channel, &data) == ScriptFind::kFound ? 0 : 3;
+}
+
+// ---- start-up cache ----
+
+int script_cache_load() {
+  if (!script_member_open(kScriptDataMember, kCacheChannel)) return 0;
+  const int result = cache_walk();
+  archive_close(kCacheChannel);
+  return result;
+}
+
+const ScriptCacheNode* script_cache_find(std::uint32_t number) {
+  for (const ScriptCacheNode* n = g_pScriptCacheList; n != nullptr; n = n->next) {
+    if (n->number == number) return n;
+  }
+  return nullptr;
+}
+
+// ---- script number lists ----
+
+int script_lists_load(int list) {
+  const char* member = list_member(list);
+  if (member == nullptr) return -9;
+  if (!script_member_open(member, kListChannel)) return -2;
+  char line[kListLineMax + 2];
+  int count = 0;
+  if (archive_read_line(line, sizeof line, kListChannel) == 0) count = std::atoi(line);
+  if (count <= 0 || count > 0xFFFF) {
+    archive_close(kListChannel);
+    return count == 0 ? kListNotFound : -2;
+  }
+  auto* numbers = static_cast<std::uint16_t*>(checked_calloc(static_cast<std::size_t>(count),
+                                                             sizeof(std::uint16_t)));
+  std::uint16_t& stored_count = list == kRbScriptList ? SNumberList.rb_count : SNumberList.tm_count;
+  (list == kRbScriptList ? SNumberList.rb_numbers : SNumberList.tm_numbers) = numbers;
+  stored_count = static_cast<std::uint16_t>(count);
+  int result = 0;
+  int stored = 0;
+  const int lines = (count + kListFieldsPerLine - 1) / kListFieldsPerLine;
+  for (int i = 0; i < lines; ++i) {
+    if (archive_read_line(line, sizeof line, kListChannel) != 0) break;
+    const std::size_t len = std::strlen(line);
+    const bool ended = len > 0 && line[len - 1] == '\n';
+    if (len - (ended ? 1 : 0) > static_cast<std::size_t>(kListLineMax)) {
+      result = -2;
+      break;
+    }
+    if (ended) line[len - 1] = '\0';
+    stored += list_parse_line(line, numbers + stored, count - stored);
+  }
+  archive_close(kListChannel);
+  return result;
+}
+
+int script_list_find(int list, int number) {
+  if (list != kRbScriptList && list != kTmScriptList) return -9;
+  if (number >= 1000) return kListNotFound;
+  const bool rb = list == kRbScriptList;
+  const std::uint16_t count = rb ? SNumberList.rb_count : SNumberList.tm_count;
+  const std::uint16_t* numbers = rb ? SNumberList.rb_numbers : SNumberList.tm_numbers;
+  if (numbers == nullptr) return kListNotFound;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    if (numbers[i] == number) return number;
+  }
+  return kListNotFound;
+}

@@ -1,0 +1,169 @@
+// script_strings.cpp - the QV functions rdstr and wrstr: a text read from PMC
+// bytes or P-code variables into string slot 10, and the text of a string
+// variable written into PMC bytes or P-code variables.
+#include <cstdio>
+#include <cstring>
+
+#include "base/call_layer.h"
+#include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
+#include "datafunc/reader_frame.h"
+#include "script/script_values.h"
+#include "tovi.h"
+
+namespace {
+
+constexpr int kKindPmcFirst = 100;
+constexpr int kKindPmcLast = 113;
+constexpr int kKindPcode = 300;
+constexpr int kKindKeyIn = 400;
+constexpr int kTextMax = 255;
+
+constexpr int kCodeBadKind = 100;
+constexpr int kCodeBadLength = 101;
+constexpr int kCodeBadSource = 102;
+constexpr int kCodeNoKeyIn = 103;
+constexpr int kCodeKeyInBoth = 104;
+constexpr int kCodeKeyInTask = 105;
+constexpr int kCodeScreenSource = 120;
+
+bool pmc_kind(int kind) { return kind >= kKindPmcFirst && kind <= kKindPmcLast; }
+
+// Delivers the code: ComParm on task index 1, the result PMC word (or the
+// error box) on task index 0.
+void deliver(int code, std::int32_t type, std::int32_t address, const char* name,
+             const char* args, int task) {
+  if (task == 1) qvfunc_store_rc(code);
+  if (task != 0) return;
+  if (qvfunc_result_to_pmc(code, type, address, 0) != 0 && code != 0) {
+    qvfunc_error_box(code, name, args);
+  }
+}
+
+int read_pmc_text(int kind, int first, int length, int path, char* out) {
+  PmcBlock<kTextMax> b{};
+  const int rc = call_pmc_rdpmcrng(path * kPmcUnitFactor + (kind - kKindPmcFirst), kPmcDataByte,
+                                   first, first + length - 1, length + kPmcBlockHeaderSize, &b);
+  if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(length));
+  return rc;
+}
+
+int read_pcode_text(int first, int length, int path, char* out) {
+  double values[kTextMax] = {};
+  std::int16_t saved = 0;
+  enter_cnc_path(path, &saved);
+  std::int32_t count = length;
+  const int rc = f_cnc_rdpmacror2(first, &count, 0, values);
+  leave_cnc_path(path, saved);
+  if (rc != 0) return rc;
+  for (int i = 0; i < length; ++i) {
+    const double v = values[i];
+    const char c = v >= 256.0 || !(v >= -128.0) ? ' ' : static_cast<char>(static_cast<int>(v));
+    if (c == '\0') break;
+    out[i] = c;
+  }
+  return 0;
+}
+
+// The write of a text (null: none) of at most length characters, with one
+// terminator when the text is longer, or a single terminator.
+int write_pmc_text(int kind, int first, int length, int path, const char* text) {
+  PmcBlock<kTextMax + 1> b{};
+  const std::size_t len = text != nullptr ? std::strlen(text) : 0;
+  int count = 1;
+  if (length > 0 && text != nullptr) {
+    count = length + (len > static_cast<std::size_t>(length) ? 1 : 0);
+    std::memcpy(b.data, text, len < static_cast<std::size_t>(length) ? len : length);
+  }
+  b.head.type = static_cast<std::int16_t>(path * kPmcUnitFactor + (kind - kKindPmcFirst));
+  b.head.data_type = kPmcDataByte;
+  b.head.first = static_cast<std::uint16_t>(first);
+  b.head.last = static_cast<std::uint16_t>(first + count - 1);
+  return call_pmc_wrpmcrng(count + kPmcBlockHeaderSize, &b);
+}
+
+int write_pcode_text(int first, int length, int path, const char* text) {
+  double values[kTextMax + 1] = {};
+  const std::size_t len = text != nullptr ? std::strlen(text) : 0;
+  std::int32_t count = 1;
+  if (length > 0 && text != nullptr) {
+    const int n = len < static_cast<std::size_t>(length) ? static_cast<int>(len) : length;
+    for (int i = 0; i < n; ++i) values[i] = static_cast<signed char>(text[i]);
+    count = n + (len > static_cast<std::size_t>(length) ? 1 : 0);
+    if (count == 0) count = 1;
+  }
+  std::int16_t saved = 0;
+  enter_cnc_path(path, &saved);
+  const int rc = f_cnc_wrpmacror2(first, &count, 0, values);
+  leave_cnc_path(path, saved);
+  return rc;
+}
+
+QvResult wrstr_body(const QvFuncArgs* a, int task, bool from_script) {
+  const int kind = a->arg[0], start = a->arg[1], third = a->arg[2], length = a->arg[3];
+  const int source = a->arg[4], path = a->arg[7];
+  const bool key_in = kind == kKindKeyIn || source == kKindKeyIn;
+  int code = 0;
+  if (!from_script && source >= 0 && source <= 9) {
+    code = kCodeScreenSource;
+  } else if (!pmc_kind(kind) && kind != kKindPcode && kind != kKindKeyIn) {
+    code = kCodeBadKind;
+  } else if (!(source >= 0 && source <= 9) && source != kKindKeyIn) {
+    code = kCodeBadSource;
+  } else if (key_in && task != 0) {
+    code = kCodeKeyInTask;
+  } else if (key_in) {
+    // No key-in buffer is kept while a script runs a write.
+    code = kind == kKindKeyIn && source == kKindKeyIn ? kCodeKeyInBoth : kCodeNoKeyIn;
+  } else if (length < 0 || length > kTextMax) {
+    code = kCodeBadLength;
+  } else {
+    const ScriptWork* w = script_work_get(task);
+    const char* text = w != nullptr ? script_text_of_handle(w->str_results[source]) : nullptr;
+    code = pmc_kind(kind) ? write_pmc_text(kind, start, length, path, text)
+                          : write_pcode_text(start, length, path, text);
+  }
+  char args[96];
+  std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d_%d]", kind, start, third, length, source, path);
+  deliver(code, a->arg[5], a->arg[6], "wrstr", args, task);
+  return QvResult{};
+}
+
+}  // namespace
+
+QvResult qv_rdstr(void* args, int second) {
+  const QvFuncArgs* a = qvfunc_args_or_zero(args);
+  const int kind = a->arg[0], start = a->arg[1], offset = a->arg[2], length = a->arg[3];
+  const int path = a->arg[6];
+  int code = 0;
+  if (!pmc_kind(kind) && kind != kKindPcode && !(kind == kKindKeyIn && second == 0)) {
+    code = kCodeBadKind;
+  } else if (length < 1 || length > kTextMax) {
+    code = kCodeBadLength;
+  } else if (kind == kKindKeyIn) {
+    code = kCodeNoKeyIn;  // no key-in buffer is kept while a script runs a read
+  }
+  script_strings_alloc();
+  char text[kScriptStringSize] = {};
+  if (code == 0) {
+    code = pmc_kind(kind) ? read_pmc_text(kind, start + offset, length, path, text)
+                          : read_pcode_text(start + offset, length, path, text);
+  }
+  if (code != 0) std::memset(text, 0, sizeof text);
+  script_string_set(kScriptStringRdstr, text);
+  char args_text[80];
+  std::snprintf(args_text, sizeof args_text, "[%d_%d_%d_%d_%d]", kind, start, offset, length, path);
+  deliver(code, a->arg[4], a->arg[5], "rdstr", args_text, second);
+  QvResult r;
+  r.value = script_string_handle(kScriptStringRdstr);
+  r.text = script_text_of_handle(static_cast<std::int32_t>(r.value));
+  return r;
+}
+
+QvResult qv_wrstr(void* args, int second) {
+  return wrstr_body(qvfunc_args_or_zero(args), second, false);
+}
+
+QvResult wrstr_from_script(void* args, int second) {
+  return wrstr_body(qvfunc_args_or_zero(args), second, true);
+}

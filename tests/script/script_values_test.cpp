@@ -1,0 +1,250 @@
+// Script variables by number: system variables, the work block, macro and
+// P-code variables with their path prefix, the conversions with their range
+// box, the string slots as handles and the text reads and writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "datafunc/qvfunc_rows.h"
+#include "script/msgbox.h"
+#include "script_fixture.h"
+
+namespace {
+
+using ScriptValuesTest = ScriptTest;
+
+std::uint64_t bits_of(double d) {
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+TEST_F(ScriptValuesTest, SystemVariablesReadTheirSourcesAndRefuseWrites) {
+  set_field_input_char(-5);
+  set_field_input_ulong(4000000000u);
+  set_field_input_double(1.25);
+  msgbox_answer_set(2);
+  parm_.flags = 0x8000 | 11;
+  parm_.detail = -9;
+  EXPECT_EQ(var(990000001), -5.0);
+  EXPECT_EQ(var(990000006), 4000000000.0);
+  EXPECT_EQ(var(990000007), 1.25);
+  EXPECT_EQ(var(990000008), 2.0);
+  EXPECT_EQ(var(990000015), 11.0);  // bit 15 cleared
+  EXPECT_EQ(var(990000019), -9.0);
+  EXPECT_EQ(bits_of(var(990000011)), 0x7FFFFFFFFFFFFFFFull);
+  EXPECT_EQ(var(990000013), 33.0);
+  for (std::uint32_t n : {990000001u, 990000007u, 990000010u, 990000016u, 990000021u}) {
+    EXPECT_EQ(script_var_write(n, 1.0, 0), kVarReadOnly) << n;
+  }
+  EXPECT_EQ(script_var_write(990000008, 1.0, 0), kVarWriteFailed);
+  EXPECT_EQ(script_var_write(990000050, 1.0, 0), kVarWriteFailed);  // no such variable
+  EXPECT_EQ(script_var_write(990000099, 2.5, 0), kVarOk);
+  EXPECT_EQ(var(990000099), 2.5);
+}
+
+TEST_F(ScriptValuesTest, ResultRefusesNanUnlessTheSettingAllowsIt) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(script_var_write(kVarResult, nan, 0), kVarNanResult);
+  EXPECT_EQ(script_var_write(kVarResult, HUGE_VAL, 0), kVarOk);
+  Qvprmcntl[kQvprmStartupTrace] = kQvprmBlankUnsetValue;
+  EXPECT_EQ(script_var_write(kVarResult, nan, 0), kVarOk);
+  EXPECT_TRUE(std::isnan(script_result_value));
+}
+
+TEST_F(ScriptValuesTest, FlagsWordZeroClearsTheErrorFields) {
+  parm_ = {0x800B, 12, 34, 56, 78, 0, 0};
+  EXPECT_EQ(script_var_write(990000015, 0.0, 0), kVarOk);
+  EXPECT_EQ(parm_.flags, 0);
+  EXPECT_EQ(parm_.script_number, -1);
+  EXPECT_EQ(parm_.function_number, 0);
+  EXPECT_EQ(parm_.return_code, 0);
+  EXPECT_EQ(parm_.detail, 0);
+  EXPECT_EQ(script_var_write(990000015, 7.9, 0), kVarOk);
+  EXPECT_EQ(parm_.flags, 7);
+}
+
+TEST_F(ScriptValuesTest, WorkBlockElementsAndTheirConversions) {
+  struct Case {
+    std::uint32_t number;
+    double written;
+    double read;
+  };
+  for (const Case& c : {Case{990000100, 300, 44}, Case{990000200, 70000, 4464},
+                        Case{990000400, -1, 255}, Case{990000500, -1, 65535},
+                        Case{990000600, -1, 4294967295.0}, Case{990000305, -7.9, -7},
+                        Case{990000709, 0.125, 0.125}, Case{990000110, 5, 0}}) {
+    EXPECT_EQ(script_var_write(c.number, c.written, 0), kVarOk) << c.number;
+    EXPECT_EQ(var(c.number), c.read) << c.number;
+  }
+  work_.args[13] = 77;
+  EXPECT_EQ(var(990000813), 77.0);
+  EXPECT_EQ(var(990000814), 0.0);
+  EXPECT_EQ(script_var_write(990000813, 1, 0), kVarWriteFailed);
+}
+
+TEST_F(ScriptValuesTest, MissingWorkBlockReadsZeroAndIgnoresWrites) {
+  script_work_set(nullptr, 0);
+  EXPECT_EQ(script_var_write(990000700, 3.0, 0), kVarOk);
+  EXPECT_EQ(var(990000700), 0.0);
+}
+
+TEST_F(ScriptValuesTest, RangeErrorsOnOtherTaskIndexesGoToComParm) {
+  ScriptWork other{};
+  script_work_set(&other, 1);
+  script_current_number_set(1005, 1);
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_var_write(990000600, 5e9, 1), kVarOk);
+  EXPECT_EQ(other.ulval[0], 0u);
+  EXPECT_EQ(parm_.script_number, 5);
+  EXPECT_EQ(parm_.flags, 15);
+  EXPECT_EQ(parm_.detail, 990000600);
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ScriptValuesTest, ConversionsTruncateAndCheckTheirRanges) {
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_to_int32(-2.9, 101, 0), -2);
+  EXPECT_EQ(script_to_uint32(-1.0, 101, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(script_to_uint32(std::numeric_limits<double>::quiet_NaN(), 101, 0), 0u);
+  EXPECT_TRUE(shown().empty());
+  EXPECT_EQ(script_to_int32(HUGE_VAL, 101, 0), 0);
+  EXPECT_EQ(script_to_uint32(-HUGE_VAL, 201, 0), 0u);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[0] OTHER[101]", "Out-range at source value",
+                                               "inf.", "script[0] OTHER[201]",
+                                               "Out-range at source value", "-inf"}));
+}
+
+TEST_F(ScriptValuesTest, MacroVariablesReadVacantAsZeroOrAsThePattern) {
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 12.5));
+  EXPECT_EQ(var(100), 12.5);
+  EXPECT_EQ(var(101), 0.0);  // vacant
+  Qvprmcntl[kQvprmStartupTrace] = kQvprmBlankUnsetValue;
+  EXPECT_EQ(bits_of(var(101)), ~0ull);
+}
+
+TEST_F(ScriptValuesTest, PathPrefixSelectsThePathForTheAccessOnly) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  tovi_sim::cnc_set_macro_numbers(0, {{100, 199}});
+  EXPECT_EQ(script_var_write(20000100, 9.0, 0), kVarOk);
+  EXPECT_EQ(tovi_sim::cnc_macro(2, 100), 9.0);
+  EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(1, 100)));
+  EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+  EXPECT_EQ(var(20000100), 9.0);
+  EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+}
+
+TEST_F(ScriptValuesTest, PcodeVariablesGoThroughTheirOwnCalls) {
+  tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
+  EXPECT_EQ(script_var_write(10001, 2.5, 0), kVarOk);
+  const auto p = tovi_sim::cnc_pcode(1, 10001);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->mantissa, 25);
+  EXPECT_EQ(p->decimals, 1);
+  EXPECT_EQ(var(10001), 2.5);
+}
+
+TEST_F(ScriptValuesTest, FailedMacroAccessesShowTheirBoxesOrRecordOnOtherIndexes) {
+  script_current_number_set(12, 0);
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_var_write(5000, 1.0, 0), kVarWriteFailed);
+  double v = 1.0;
+  EXPECT_EQ(script_var_read(5000, &v, 0), kVarOk);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[12]", "Cannot set a data", " in #[5000].",
+                                               "script[12]", "Cannot be read", " at #[5000]."}));
+  script_current_number_set(1003, 1);
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_var_read(5000, &v, 1), kVarReadFailed);
+  EXPECT_EQ(parm_.script_number, 3);
+  EXPECT_EQ(parm_.detail, 5000);
+  EXPECT_EQ(parm_.return_code, 3);
+  EXPECT_EQ(script_var_error, 3);
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ScriptValuesTest, StringVariablesHoldHandlesNeverAddresses) {
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000903, "hello", 0), kVarOk);
+  const std::int32_t handle = work_.str_results[3];
+  EXPECT_EQ(script_string_slot_of(handle), 3);
+  const char* text = nullptr;
+  EXPECT_EQ(macro_var_read_str(990000903, &text, 0), kVarOk);
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "hello");
+  // A string variable written with a handle copies that slot's text.
+  EXPECT_EQ(script_var_write(990000905, handle, 0), kVarOk);
+  EXPECT_EQ(macro_var_read_str(990000905, &text, 0), kVarOk);
+  EXPECT_STREQ(text, "hello");
+  // Any other number is not a text: the write fails, nothing is read from it.
+  EXPECT_EQ(script_var_write(990000906, 12345678.0, 0), kVarWriteFailed);
+  EXPECT_EQ(work_.str_results[6], 0);
+  // Long texts are cut to 255 characters.
+  const std::string long_text(400, 'x');
+  ASSERT_EQ(SetMacroValueStr(990000900, long_text.c_str(), 0), kVarOk);
+  EXPECT_EQ(macro_var_read_str(990000900, &text, 0), kVarOk);
+  EXPECT_EQ(std::strlen(text), 255u);
+}
+
+TEST_F(ScriptValuesTest, TextWritesRefuseReadOnlyAndMacroVariables) {
+  script_current_number_set(4, 0);
+  tovi_sim::console_clear();
+  EXPECT_EQ(SetMacroValueStr(990000010, "a", 0), kVarReadOnly);
+  EXPECT_EQ(SetMacroValueStr(990000050, "a", 0), kVarWriteFailed);
+  EXPECT_EQ(SetMacroValueStr(990000910, "a", 0), kVarOk);  // beyond the slots: nothing
+  EXPECT_EQ(SetMacroValueStr(100, "a", 0), kVarWriteFailed);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[4]", "Cannot set data", " in #[100]."}));
+  const char* text = "x";
+  EXPECT_EQ(macro_var_read_str(990000700, &text, 0), kVarOk);
+  EXPECT_EQ(text, nullptr);
+}
+
+TEST_F(ScriptValuesTest, RdstrReadsPmcBytesIntoTheReadSlot) {
+  constexpr int kR = 5;
+  for (int i = 0; i < 3; ++i) tovi_sim::pmc_set_byte(1, kR, 300 + i, "AB\0"[i]);
+  tovi_sim::console_clear();
+  QvFuncArgs args{};
+  std::int32_t a[] = {100 + kR, 300, 0, 3, 99, 0, 0};
+  std::memcpy(args.arg, a, sizeof a);
+  QvResult r = qv_rdstr(&args, 0);
+  EXPECT_EQ(script_string_slot_of(static_cast<double>(r.value)), kScriptStringRdstr);
+  ASSERT_NE(r.text, nullptr);
+  EXPECT_STREQ(r.text, "AB");
+  EXPECT_TRUE(shown().empty());
+  args.arg[3] = 0;  // length 0: code 101, the empty text
+  r = qv_rdstr(&args, 0);
+  EXPECT_STREQ(r.text, "");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=101 rdstr", "[105_300_0_0_0]", ""}));
+}
+
+TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
+  constexpr int kR = 5;
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+  QvFuncArgs args{};
+  std::int32_t a[] = {100 + kR, 310, 0, 2, 0, 99, 0, 0};
+  std::memcpy(args.arg, a, sizeof a);
+  tovi_sim::pmc_set_byte(1, kR, 312, 0x55);
+  tovi_sim::console_clear();
+  wrstr_from_script(&args, 0);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 310), 'H');
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 311), 'i');
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 312), 0);  // the text is longer: one 0 byte more
+  EXPECT_TRUE(shown().empty());
+  qv_wrstr(&args, 0);  // from screen data, a string variable is refused
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=120 wrstr", "[105_310_0_2_0_0]", ""}));
+}
+
+TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, -3.5));
+  QvFuncArgs args{};
+  args.arg[0] = 110;
+  EXPECT_EQ(qv_getmacval(&args, 0).real, -3.5);
+  args.arg[1] = 9;
+  EXPECT_EQ(qv_setmacval(&args, 0).value, 0);
+  EXPECT_EQ(var(110), -3.5);
+}
+
+}  // namespace
