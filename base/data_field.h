@@ -17,6 +17,8 @@ struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
+// Bit of DataField::attr: a reader changed the field's decimal count.
+constexpr std::uint8_t kFieldDecimalsSet = 0x40;
 // Bit of DataField::attr2: the field shows a scrolled text.
 constexpr std::uint8_t kFieldScrolled = 0x40;
 // Field classes.
@@ -67,6 +69,9 @@ struct DataField {
   char* kept_text;
   std::uint16_t kept_text_size;
   std::uint8_t kept_text_owned;
+  // 1 while the field's reader found no value (shown as blanks, like a
+  // hidden field; the readers set and clear it, data_field_show does not).
+  std::uint8_t no_value;
 };
 
 #endif
