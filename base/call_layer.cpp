@@ -265,9 +265,13 @@ int call_pmc_rdpmcinfo(int type, PmcInfoList* list) {
 }
 
 int rdparam_retry(int number, int axis, int length, void* rec) {
+  return cnc_busy_retry([&] { return call_cnc_rdparam(number, axis, length, rec); });
+}
+
+int cnc_busy_retry(const std::function<int()>& call) {
   const std::uint32_t start = f_clock();
   for (;;) {
-    const int rc = call_cnc_rdparam(number, axis, length, rec);
+    const int rc = call();
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
     f_os_wait_tim(0);
   }

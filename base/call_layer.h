@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "tovi.h"
 
@@ -178,6 +179,10 @@ int call_pmc_rdpmcinfo(int type, PmcInfoList* list);
 // more than 125 ticks have passed since the first try; the last result.
 int rdparam_retry(int number, int axis, int length, void* rec);
 constexpr std::uint32_t kRdparamRetryTicks = 125;
+// A CNC call (a write of CNC data, or rdparam_retry's read) repeated while it
+// answers -1 (busy) and fewer than 126 ticks have passed since the first try,
+// a tick's wait between tries; the last result.
+int cnc_busy_retry(const std::function<int()>& call);
 
 // ---- CNC parameter records -------------------------------------------------------------
 // f_cnc_rdparam, f_cnc_wrparam, f_cnc_rdset and f_cnc_diagnoss take the record

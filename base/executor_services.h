@@ -69,6 +69,9 @@ std::uint8_t touch_waiting();
 // the part without a drawing.
 [[noreturn]] void shape_data_error(int kind, int x, int y);
 
+// Moves the numeric key pad to (x, y).
+void tenkey_pos_set(int x, int y);
+
 // ---- screen tables and popup stack ----
 
 // Makes the first rows of gconvscrnno_tbl empty: the first four bytes of

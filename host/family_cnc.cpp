@@ -35,6 +35,8 @@
 //   - cnc: {pcode: 10000, value: null}
 //   - cnc: {status: {alarm: 1}}
 // Expectation: cnc: with the same forms - the CNC holds the value now.
+// Offsets, axis data, pitch error, spindles, tool life, tool management,
+// program memory, the clock and faults: family_cnc_data.cpp.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,7 @@
 #include <limits>
 #include <map>
 
+#include "host/family_cnc_data.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
 
@@ -531,7 +534,7 @@ tovi_sim::CncSysInfo read_sysinfo(const YAML::Node& v) {
 void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
-                "pcode_numbers", "pcodes", "sysinfo", "status"},
+                "pcode_numbers", "pcodes", "sysinfo", "status", QV_CNC_DATA_KEYS},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -588,6 +591,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
     c.status = std::make_pair(path, std::move(fields));
   }
   m->setup.push_back([c] { c.apply(); });
+  read_cnc_data(v, c.paths, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -797,6 +801,7 @@ class CncStep : public Step {
 };
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
+  if (is_cnc_data_target(v)) return parse_cnc_data_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));
 }
 
@@ -865,6 +870,7 @@ class CncExpectation : public Expectation {
 };
 
 std::unique_ptr<Expectation> parse_cnc_expectation(const YAML::Node& v) {
+  if (is_cnc_data_target(v)) return parse_cnc_data_expectation(v);
   return std::make_unique<CncExpectation>(read_target(v, "cnc"));
 }
 

@@ -356,8 +356,8 @@ TOVI_API int16_t f_cnc_getdtailerr(int16_t detail[2]);
 
 /* ---- CNC: tools, offsets, positions, servo and spindle data, programs,
  * alarms and messages ----
- * Records are the platform's; their layouts come with the families that
- * simulate them (until then the reads answer 1, function not available). */
+ * Records are the platform's (tovi_sim/cnc_data.h describes those of the
+ * simulated controller); a read the simulation does not serve answers 1. */
 TOVI_API int16_t f_cnc_rdspload(int16_t number, void *rec);
 TOVI_API int16_t f_cnc_getfigure(int16_t kind, void *count, void *first, void *second);
 TOVI_API int16_t f_cnc_acts2(int16_t spindle, void *rec);
@@ -386,6 +386,16 @@ TOVI_API int16_t f_cnc_distance(int16_t axis, int16_t length, void *rec);
 TOVI_API int16_t f_cnc_relative(int16_t axis, int16_t length, void *rec);
 TOVI_API int16_t f_cnc_machine(int16_t axis, int16_t length, void *rec);
 TOVI_API int16_t f_cnc_absolute(int16_t axis, int16_t length, void *rec);
+/* Tool management records (220 bytes a tool) of tools first..: *count in
+ * the records asked, out the records read; a write record {i16 item, 2
+ * bytes, data at +4}; deletion of *count records from tool a. */
+TOVI_API int16_t f_cnc_rdtool_f2(int16_t first, int16_t *count, void *records);
+TOVI_API int16_t f_cnc_wrtool2(int16_t tool, const void *rec);
+TOVI_API int16_t f_cnc_deltool(int16_t a, int16_t *count);
+/* Program memory: {i16 registered, i16 free slots, i32 used, i32 free}. */
+TOVI_API int16_t f_cnc_rdproginfo(int16_t type, int16_t length, void *rec);
+/* CNC clock: {i16 kind (0 date, 1 time), 2 bytes, i16 three values}. */
+TOVI_API int16_t f_cnc_settimer(void *rec);
 /* Text of the program being executed: *length in the buffer size, out the
  * text length; *block_number the blocks read. */
 TOVI_API int16_t f_cnc_rdexecprog(uint16_t *length, int16_t *block_number, char *text);

@@ -178,6 +178,17 @@ void hide_function(const std::string& name, bool hidden);
 int semaphore_count(int number);
 // Makes a semaphore from outside the runtime (stand-ins of other tasks).
 void make_semaphore(int number, int count);
+// Every wait that took a semaphore and every signal, oldest first: the tick,
+// the task, the semaphore and its count after the call (the last 10000).
+struct SemEvent {
+  std::uint32_t tick = 0;
+  int task = 1;
+  int number = 0;
+  bool signal = false;  // false: a wait that took it
+  int count = 0;
+};
+std::vector<SemEvent> semaphore_log();
+void semaphore_log_clear();
 
 // ---- diagnostics ----------------------------------------------------------------
 

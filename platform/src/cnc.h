@@ -1,7 +1,7 @@
 // cnc.h - internals shared by the CNC family's sources (cnc_core.cpp,
 // cnc_param.cpp, cnc_macro.cpp).
 //
-// Every function here expects the caller to hold s.mu.
+// Every function here but cnc_on_paths expects the caller to hold s.mu.
 #ifndef QV_PLATFORM_CNC_H
 #define QV_PLATFORM_CNC_H
 
@@ -32,6 +32,26 @@ std::int16_t cnc_injected_locked(Sim& s, tovi_sim::CncData data, std::int64_t fi
                                  std::int64_t last, bool write, std::int16_t* detail);
 // Keeps a failure for f_cnc_getdtailerr and passes the code on.
 std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail = 0);
+
+// The injected code of data of the current path in [first, last], kept for
+// f_cnc_getdtailerr; 0 when none.
+std::int16_t cnc_fault_locked(Sim& s, tovi_sim::CncData data, std::int64_t first, std::int64_t last,
+                              bool write);
+
+// Applies fn to path (or to every path for 0), taking s.mu itself; false
+// when there is no such path or fn fails on one.
+template <typename Fn>
+bool cnc_on_paths(int path, Fn&& fn) {
+  Sim& s = sim();
+  std::lock_guard lk(s.mu);
+  if (path == 0) {
+    bool all = true;
+    for (CncPath& p : s.cnc.paths) all = fn(p) && all;
+    return all;
+  }
+  CncPath* p = cnc_path_locked(s, path);
+  return p != nullptr && fn(*p);
+}
 
 // Gives the path every factory item it does not hold yet.
 void cnc_add_factory_items_locked(CncPath& path);

@@ -32,6 +32,13 @@ std::int16_t cnc_injected_locked(Sim& s, CncData data, std::int64_t first, std::
   return take_fault(s.cnc.faults, s.elapsed, write, meets, detail);
 }
 
+std::int16_t cnc_fault_locked(Sim& s, CncData data, std::int64_t first, std::int64_t last,
+                              bool write) {
+  std::int16_t detail = 0;
+  const std::int16_t code = cnc_injected_locked(s, data, first, last, write, &detail);
+  return code == kCncOk ? kCncOk : cnc_finish_locked(s, code, detail);
+}
+
 std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail) {
   return keep_failure(s.cnc.detail, code, detail);
 }

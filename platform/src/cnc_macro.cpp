@@ -234,28 +234,8 @@ double cnc_vacant() { return std::bit_cast<double>(tovi::kVacantBits); }
 
 bool cnc_is_vacant(double v) { return tovi::vacant(v); }
 
-namespace {
-
-// Applies fn to path (or to every path for 0); false when there is no such
-// path or fn fails on one.
-template <typename Fn>
-bool on_paths(int path, Fn&& fn) {
-  Sim& s = tovi::sim();
-  std::lock_guard lk(s.mu);
-  if (path == 0) {
-    bool all = true;
-    for (auto& p : s.cnc.paths) all = fn(p) && all;
-    return all;
-  }
-  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
-  if (p == nullptr) return false;
-  return fn(*p);
-}
-
-}  // namespace
-
 void cnc_set_macro_numbers(int path, const std::vector<CncRange>& ranges) {
-  on_paths(path, [&](tovi::CncPath& p) {
+  tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     p.macro_numbers = ranges;
     tovi::drop_missing(p.macros, ranges);
     return true;
@@ -264,7 +244,7 @@ void cnc_set_macro_numbers(int path, const std::vector<CncRange>& ranges) {
 
 bool cnc_set_macro(int path, std::int32_t number, double value) {
   if (!tovi::vacant(value) && !std::isfinite(value)) return false;
-  return on_paths(path, [&](tovi::CncPath& p) {
+  return tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     if (!tovi::cnc_numbers_exist(p.macro_numbers, number, number)) return false;
     if (tovi::vacant(value)) {
       p.macros.erase(number);
@@ -277,7 +257,7 @@ bool cnc_set_macro(int path, std::int32_t number, double value) {
 
 std::optional<double> cnc_macro(int path, std::int32_t number) {
   std::optional<double> out;
-  on_paths(path, [&](tovi::CncPath& p) {
+  tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     if (!tovi::cnc_numbers_exist(p.macro_numbers, number, number)) return false;
     const auto it = p.macros.find(number);
     out = it != p.macros.end() ? it->second : cnc_vacant();
@@ -287,7 +267,7 @@ std::optional<double> cnc_macro(int path, std::int32_t number) {
 }
 
 void cnc_set_pcode_numbers(int path, const std::vector<CncRange>& ranges) {
-  on_paths(path, [&](tovi::CncPath& p) {
+  tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     p.pcode_numbers = ranges;
     tovi::drop_missing(p.pcodes, ranges);
     return true;
@@ -297,7 +277,7 @@ void cnc_set_pcode_numbers(int path, const std::vector<CncRange>& ranges) {
 bool cnc_set_pcode(int path, std::int32_t number, CncPcode value) {
   const bool is_vacant = value.decimals == -1;
   if (value.decimals < -1 || value.decimals > 9) return false;
-  return on_paths(path, [&](tovi::CncPath& p) {
+  return tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     if (!tovi::cnc_numbers_exist(p.pcode_numbers, number, number)) return false;
     if (is_vacant) {
       p.pcodes.erase(number);
@@ -310,7 +290,7 @@ bool cnc_set_pcode(int path, std::int32_t number, CncPcode value) {
 
 std::optional<CncPcode> cnc_pcode(int path, std::int32_t number) {
   std::optional<CncPcode> out;
-  on_paths(path, [&](tovi::CncPath& p) {
+  tovi::cnc_on_paths(path, [&](tovi::CncPath& p) {
     if (!tovi::cnc_numbers_exist(p.pcode_numbers, number, number)) return false;
     const auto it = p.pcodes.find(number);
     out = it != p.pcodes.end() ? it->second : CncPcode{};

@@ -10,6 +10,18 @@
 using tovi::CallKind;
 using tovi::Sim;
 
+namespace {
+
+constexpr std::size_t kSemLogSize = 10000;
+
+// Records a wait that took the semaphore or a signal; the caller holds s.mu.
+void log_sem(Sim& s, int number, bool signal, int count) {
+  if (s.sem_log.size() == kSemLogSize) s.sem_log.pop_front();
+  s.sem_log.push_back({s.clock, tovi::calling_task(), number, signal, count});
+}
+
+}  // namespace
+
 // Making a semaphore that exists keeps it and sets its count anew. A negative
 // count is refused (-1).
 extern "C" int f_os_make_sem(int number, int count) {
@@ -33,6 +45,7 @@ extern "C" int f_os_wait_sem(int number, std::int32_t timeout) {
       if (it == s.semaphores.end()) return -1;
       if (it->second > 0) {
         --it->second;
+        log_sem(s, number, false, it->second);
         return 0;
       }
       if (timeout > 0 && waited >= timeout) return -1;
@@ -56,6 +69,7 @@ extern "C" int f_os_sign_sem(int number) {
   auto it = s.semaphores.find(number);
   if (it == s.semaphores.end()) return -1;
   if (it->second < INT_MAX) ++it->second;
+  log_sem(s, number, true, it->second);
   return 0;
 }
 
@@ -72,6 +86,18 @@ void make_semaphore(int number, int count) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   s.semaphores[number] = count < 0 ? 0 : count;
+}
+
+std::vector<SemEvent> semaphore_log() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return {s.sem_log.begin(), s.sem_log.end()};
+}
+
+void semaphore_log_clear() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.sem_log.clear();
 }
 
 }  // namespace tovi_sim

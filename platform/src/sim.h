@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -206,6 +207,7 @@ class Sim {
 
   // ---- semaphores (sem.cpp) ----
   std::map<int, int> semaphores;
+  std::deque<tovi_sim::SemEvent> sem_log;  // the last waits and signals (sem.cpp)
 
   // ---- optional functions (loadlib.cpp) ----
   std::set<std::string> hidden_functions;

@@ -545,7 +545,7 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "rows=2 sel=0 "
             "box=10/207 len=10/12 items=4 scroll=0 colors=255,252,73 value=1 drop=7 lang=0 langs=1 "
             "rows=[0,1,2,3,4] L0=[Low|Medium|High|Max]}\n"
-            "#5 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"getpath(1)\"\n"
+            "#5 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"setpath(9)\"\n"
             "e0 k5 [0,0,139,29] own23 w6=4 w7=7 w8=4 w9=7 w10=3 w11=252 w12=255 w16=1 w19=159\n"
             "e1 k5 [0,30,139,59] own23 w6=4 w7=37 w8=4 w9=7 w10=3 w11=252 w12=255 w16=2 w19=159\n"
             "e2 k6 [140,0,159,29] own23 w22=144 w23=22 w24=150 w25=6 w26=156 w27=22 w28=4 w29=7\n"

@@ -286,7 +286,8 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         tovi_sim::console_clear();
         qvfunc_err_flag = 0;
         qvfunc_call(r.function, QvArgKind::kRecord, &args, 0);
-        if (qvfunc_err_flag != 0) {
+        // getpath refuses a selector other than 0 and 1 with the flag alone.
+        if (qvfunc_err_flag != 0 && std::string(r.name) != "getpath") {
           const auto lines = shown();
           ASSERT_FALSE(lines.empty());
           // "name[arguments" or "Ret=code name" of the three-line error text,

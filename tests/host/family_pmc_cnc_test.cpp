@@ -368,3 +368,105 @@ TEST(CncScenario, WhatTheMachineCannotHoldIsBadInputBeforeTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CncDataMachineKey, SetsCountsGroupsValuesAndFaults) {
+  set_up(
+      "cnc:\n"
+      "  paths: 2\n"
+      "  tool_offset_count: 8\n"
+      "  spindle_count: 2\n"
+      "  tool_count: 4\n"
+      "  tool_life:\n"
+      "    - {life: 100, count: 7, tools: [{number: 12, length1: 3}, {number: 13}]}\n"
+      "    - {life: 50, path: 2}\n"
+      "  data:\n"
+      "    - {tool_offset: 8, type: 2, value: 1500}\n"
+      "    - {work_offset: 0, axis: 3, value: -7, path: 2}\n"
+      "    - {axis_data: srvdelay, axis: 1, value: 44}\n"
+      "    - {pitch: 1023, value: -128}\n"
+      "    - {spindle: 2, field: speed, value: 3000}\n"
+      "    - {tool: 4, item: 7, value: 65535}\n"
+      "    - {life_group: 1, tool: 2, field: info2, value: 9}\n"
+      "    - {program_info: used, value: 4096}\n"
+      "    - {clock: year, value: 2030}\n"
+      "  faults:\n"
+      "    - {data: tool_offset, first: 8, code: 5, calls: 1}\n");
+  EXPECT_EQ(tovi_sim::cnc_tool_offset(2, 8, 2), 1500) << "no path: every path";
+  EXPECT_FALSE(tovi_sim::cnc_tool_offset(1, 9, 0).has_value());
+  EXPECT_EQ(tovi_sim::cnc_work_offset(2, 0, 3), -7);
+  EXPECT_EQ(tovi_sim::cnc_work_offset(1, 0, 3), 0);
+  EXPECT_EQ(tovi_sim::cnc_axis_value(tovi_sim::CncAxisData::kServoDelay, 1, 1), 44);
+  EXPECT_EQ(tovi_sim::cnc_pitch(1, 1023), -128);
+  EXPECT_EQ(tovi_sim::cnc_spindle_speed(1, 2), 3000);
+  EXPECT_EQ(tovi_sim::cnc_tool_count(1), 4);
+  EXPECT_EQ(tovi_sim::cnc_tool_item(1, 4, 7), 65535);
+  EXPECT_EQ(tovi_sim::cnc_program_info(2).used, 4096);
+  EXPECT_EQ(tovi_sim::cnc_clock().year, 2030);
+  EXPECT_EQ(tovi_sim::cnc_life_groups(2).size(), 2u);
+  const auto groups = tovi_sim::cnc_life_groups(1);
+  ASSERT_EQ(groups.size(), 1u) << "a group without a path is on every path";
+  EXPECT_EQ(groups[0].tools.at(1).info2, 9);
+  EXPECT_EQ(groups[0].tools.at(0).length1, 3);
+
+  // The runtime reads them through the platform; the fault answers once.
+  unsigned char rec[8] = {};
+  EXPECT_EQ(f_cnc_rdtofs(8, 2, 8, rec), 5);
+  ASSERT_EQ(f_cnc_rdtofs(8, 2, 8, rec), 0);
+  EXPECT_EQ(rec[4] | rec[5] << 8, 1500);
+}
+
+TEST(CncDataMachineKey, BadInputNamesItsLine) {
+  const BadInput cases[] = {
+      {"cnc:\n  spindle_count: 9\n", 2, "cnc spindle_count"},
+      {"cnc:\n  data:\n    - {pitch: 1, value: 128}\n", 3, "value"},
+      {"cnc:\n  data:\n    - {tool_offset: 1, axis: 1, value: 1}\n", 3, "no axis here"},
+      {"cnc:\n  data:\n    - {tool: 1, item: 62, value: 1}\n", 3, "item: expected 1 to 61"},
+      {"cnc:\n  data:\n    - {spindle: 1, field: torque, value: 1}\n", 3, "one of load, speed"},
+      {"cnc:\n  data:\n    - {nothing: 1, value: 1}\n", 3, "nothing"},
+      {"cnc:\n  data:\n    - {pitch: 1, value: 1, path: 2}\n", 3, "no path 2"},
+      {"cnc:\n  faults:\n    - {data: spindles, code: 5}\n", 3, "data: one of"},
+      {"cnc:\n  faults:\n    - {data: tool, first: 5, last: 4}\n", 3, "first above last"},
+      {"cnc:\n  tool_life:\n    - {life: 1, tools: [{nummer: 1}]}\n", 3, "nummer"},
+      {"cnc:\n  tool_life:\n    - {life: 1, path: 2}\n", 3, "path"},
+  };
+  for (const BadInput& c : cases) expect_refused(c);
+}
+
+TEST(CncDataScenario, StepsSetExpectationsCompareAndFaultsInject) {
+  set_up("cnc:\n  tool_life: [{life: 10, tools: [{number: 5}]}]\n");
+  NoRun ctx;
+  std::string found;
+  auto s = step("cnc", "{tool_offset: 3, type: 1, value: -250}");
+  EXPECT_EQ(s->describe(), "cnc tool_offset 3 type 1 = -250");
+  ASSERT_TRUE(s->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::cnc_tool_offset(1, 3, 1), -250);
+  EXPECT_TRUE(expect("cnc", "{tool_offset: 3, type: 1, value: -250}")->check(ctx, &found));
+  EXPECT_FALSE(expect("cnc", "{tool_offset: 3, type: 0, value: -250}")->check(ctx, &found));
+  EXPECT_EQ(found, "it holds 0");
+  ASSERT_TRUE(step("cnc", "{life_group: 1, field: count, value: 4}")->run(ctx).is_ok());
+  EXPECT_TRUE(expect("cnc", "{life_group: 1, field: count, value: 4}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{tool: 2, item: 20, value: -9}")->run(ctx).is_ok());
+  EXPECT_TRUE(expect("cnc", "{tool: 2, item: 20, value: -9}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{clock: month, value: 2}")->run(ctx).is_ok());
+  EXPECT_EQ(step("cnc", "{clock: day, value: 30}")->run(ctx).kind,
+            qvsim::StepOutcome::Kind::kRunFailed)
+      << "February 30 does not exist";
+  // What the machine lacks is bad input before the run.
+  const qvsim::RunLimits limits;
+  EXPECT_EQ(step("cnc", "{life_group: 2, field: life, value: 1}")->check_input(limits),
+            "cnc: no life_group 2 life on path 1");
+  EXPECT_EQ(expect("cnc", "{spindle: 2, field: load, value: 1}")->check_input(limits),
+            "cnc: no spindle 2 load on path 1");
+  EXPECT_EQ(step("cnc", "{pitch: 3, value: 1, path: 2}")->check_input(limits), "cnc: no path 2");
+  // A fault step makes the next call answer its code.
+  ASSERT_TRUE(
+      step("cnc", "{fault: {data: spindle, first: 1, code: 4, calls: 1}}")->run(ctx).is_ok());
+  unsigned char rec[8] = {};
+  EXPECT_EQ(f_cnc_rdspload(1, rec), 4);
+  EXPECT_EQ(f_cnc_rdspload(1, rec), 0);
+  EXPECT_THROW(expect("cnc", "{fault: {data: spindle}}"), qvsim::InputFault);
+}
+
+}  // namespace

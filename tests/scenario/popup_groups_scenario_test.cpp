@@ -233,9 +233,9 @@ TEST_F(PopupGroupsScenario, PopupsOpenedByATouchWaitForItsReleaseWithTheClockRun
           // The second row chooses the second item.
           "  - tap: {x: 300, y: 250}\n  - wait: 20\n"
           "  - expect: {pmc: {address: \"D200\", word: 1}}\n"
-          // The error box of a function the controller does not offer.
+          // The error box of a call the controller refuses (no path 9).
           "  - touch: {x: 500, y: 430}\n  - wait: 200\n"
-          "  - expect: {text: \"  not available\"}\n"
+          "  - expect: {text: \"  Return Value= 11\"}\n"
           "  - release: {}\n  - wait: 20\n"
           "  - shot: box.png\n"
           "  - tap: {x: 320, y: 280}\n  - wait: 20\n"

@@ -646,14 +646,14 @@ TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheIte
   EXPECT_NE(texts.find(" 22 207 255 -1 High\n"), std::string::npos) << texts;
 }
 
-// A function the controller does not offer shows the error box, which waits
+// A call the controller refuses (no path 9) shows the error box, which waits
 // for OK; the screen is put back once OK is released.
 TEST_F(ScreenRoadScenario, AnErrorBoxWaitsForOk) {
   const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
                                       "  - shot: before.png\n"
                                       "  - tap: {x: 500, y: 430}\n"
                                       "  - wait: 200\n"
-                                      "  - expect: {text: \"  not available\"}\n"
+                                      "  - expect: {text: \"  Return Value= 11\"}\n"
                                       // The OK label in full-width letters, in UTF-8.
                                       "  - expect: {text: \"\uFF2F\uFF2B\"}\n"
                                       "  - shot: box.png\n"

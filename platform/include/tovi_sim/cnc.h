@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tovi_sim/cnc_data.h"
 #include "tovi_sim/fault.h"
 
 namespace tovi_sim {
@@ -42,7 +43,26 @@ int cnc_axes(int path);  // 0 for no such path
 
 // ---- parameters, settings, diagnosis ---------------------------------------------
 
-enum class CncData { kParameter, kSetting, kDiagnosis, kMacro, kPcode };
+// The kinds of CNC data; a fault names one (tovi_sim/cnc_data.h holds the
+// kinds after kPcode; a fault's numbers there: the offset, axis, pitch,
+// spindle, life group (rdgrpid: the tool), tool, clock kind or 0 for the
+// program memory).
+enum class CncData {
+  kParameter,
+  kSetting,
+  kDiagnosis,
+  kMacro,
+  kPcode,
+  kToolOffset,
+  kWorkOffset,
+  kAxisData,
+  kPitch,
+  kSpindle,
+  kToolLife,
+  kToolManagement,
+  kProgramInfo,
+  kClock,
+};
 
 // Data types, numbered as the attribute word of the information records.
 enum class CncType { kBit = 0, kByte = 1, kWord = 2, kLong = 3, kReal = 4 };
