@@ -17,7 +17,8 @@ struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
-// Bit of DataField::attr: a reader changed the field's decimal count.
+// Bit of DataField::attr: a reader changed the field's decimal count (the
+// field then redraws when its count changes).
 constexpr std::uint8_t kFieldDecimalsSet = 0x40;
 // Bits of DataField::attr2, the field's state byte: linked to the key-in
 // buffer, the last read failed or overflowed, redraw forced, skip the next

@@ -39,7 +39,6 @@ std::uint16_t layout_flags() { return static_cast<std::uint16_t>(text_layout_fla
 constexpr std::uint8_t kAttrPadBlank = 0x01;
 constexpr std::uint8_t kAttrLeft = 0x02;
 constexpr std::uint8_t kAttrFillShown = 0x20;
-constexpr std::uint8_t kAttrWatchDecimals = 0x40;
 
 // Display formats.
 constexpr std::uint8_t kFormatDecimal = 0;
@@ -442,7 +441,7 @@ std::uint64_t value_bits(const DataField* f, const FieldValue& v) {
 
 bool value_changed_of(const DataField* f, const FieldValue& v) {
   const std::uint8_t blank = shows_blank(f) ? 1 : 0;
-  if ((f->attr & kAttrWatchDecimals) != 0 && f->decimals != f->kept_decimals) return true;
+  if ((f->attr & kFieldDecimalsSet) != 0 && f->decimals != f->kept_decimals) return true;
   if (blank != f->kept_blank) return true;
   if (blank != 0) return false;
   if (is_text_type(f->data_type)) {
@@ -455,7 +454,7 @@ bool value_changed_of(const DataField* f, const FieldValue& v) {
 
 void remember_value_of(DataField* f, const FieldValue& v) {
   f->kept_blank = shows_blank(f) ? 1 : 0;
-  if ((f->attr & kAttrWatchDecimals) != 0) f->kept_decimals = f->decimals;
+  if ((f->attr & kFieldDecimalsSet) != 0) f->kept_decimals = f->decimals;
   if (!is_text_type(f->data_type)) {
     f->kept_value = value_bits(f, v);
     f->kept_value_set = 1;
