@@ -117,23 +117,6 @@ QV_ROW_NOT_AVAILABLE(qv_unfetchtool)
 QV_ROW_NOT_AVAILABLE(qv_wrtool)
 QV_ROW_NOT_AVAILABLE(qv_deltool)
 
-// ---- CNC status and position readers ----
-QV_ROW_NOT_AVAILABLE(qv_rdseqnum)
-QV_ROW_NOT_AVAILABLE(qv_actf)
-QV_ROW_NOT_AVAILABLE(qv_acts)
-QV_ROW_NOT_AVAILABLE(qv_alarm)
-QV_ROW_NOT_AVAILABLE(qv_sysinfo)
-QV_ROW_NOT_AVAILABLE(qv_rdprgnum)
-QV_ROW_NOT_AVAILABLE(qv_absolute)
-QV_ROW_NOT_AVAILABLE(qv_machine)
-QV_ROW_NOT_AVAILABLE(qv_relative)
-QV_ROW_NOT_AVAILABLE(qv_distance)
-QV_ROW_NOT_AVAILABLE(qv_adcnv)
-QV_ROW_NOT_AVAILABLE(qv_loadtorq)
-QV_ROW_NOT_AVAILABLE(qv_rdmodal)
-QV_ROW_NOT_AVAILABLE(qv_rdncstats)
-QV_ROW_NOT_AVAILABLE(qv_msghis)
-
 // ---- array data, the cursor and screen requests ----
 QV_ROW_NOT_AVAILABLE(qv_idxrdval)
 QV_ROW_NOT_AVAILABLE(qv_idxwrval)

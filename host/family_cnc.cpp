@@ -35,6 +35,9 @@
 //   - cnc: {pcode: 10000, value: null}
 //   - cnc: {status: {alarm: 1}}
 // Expectation: cnc: with the same forms - the CNC holds the value now.
+// The running state (positions, speeds, load, A/D data, modal data, program
+// numbers: the keys state and answers, and their steps) is read in
+// host/family_cnc_state.cpp.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +45,7 @@
 #include <limits>
 #include <map>
 
+#include "host/family_cnc_state.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
 
@@ -531,7 +535,7 @@ tovi_sim::CncSysInfo read_sysinfo(const YAML::Node& v) {
 void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
-                "pcode_numbers", "pcodes", "sysinfo", "status"},
+                "pcode_numbers", "pcodes", "sysinfo", "status", "state", "answers"},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -588,6 +592,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
     c.status = std::make_pair(path, std::move(fields));
   }
   m->setup.push_back([c] { c.apply(); });
+  read_cnc_state_keys(v, c.paths, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -797,6 +802,7 @@ class CncStep : public Step {
 };
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
+  if (is_cnc_state_target(v)) return parse_cnc_state_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));
 }
 
@@ -865,6 +871,7 @@ class CncExpectation : public Expectation {
 };
 
 std::unique_ptr<Expectation> parse_cnc_expectation(const YAML::Node& v) {
+  if (is_cnc_state_target(v)) return parse_cnc_state_expectation(v);
   return std::make_unique<CncExpectation>(read_target(v, "cnc"));
 }
 

@@ -8,8 +8,8 @@
 #include "base/data_field.h"
 #include "base/parts_services.h"
 
-// The field being refreshed (null outside the refresh).
-extern DataField* cur_data_field;
+// cur_data_field, the field being refreshed, is declared in
+// base/parts_services.h.
 
 // Redraws one data field with its current value (value: the value cell or
 // value read; source: the field's source, null for none).

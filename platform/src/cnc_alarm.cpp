@@ -2,8 +2,8 @@
 // whose families the simulation does not serve.
 //
 // The simulated controller has no alarms and no operator messages: the reads
-// answer 0 records. The reads of tools, offsets, positions, servo and spindle
-// data and the executing program answer 1 (function not available) and leave
+// answer 0 records. The reads of tools, offsets, servo and spindle data and
+// the executing program answer 1 (function not available) and leave
 // their records untouched.
 #include "sim.h"
 
@@ -83,9 +83,6 @@ extern "C" std::int16_t f_cnc_rdngrp(void*) {
 extern "C" std::int16_t f_cnc_wrtofs(std::int16_t, std::int16_t, std::int16_t, std::int32_t) {
   return not_simulated("f_cnc_wrtofs", CallKind::kPlain);
 }
-extern "C" std::int16_t f_cnc_loadtorq(std::int16_t, std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_loadtorq", CallKind::kPolling);
-}
 extern "C" std::int16_t f_cnc_rdpitchr(std::int16_t, std::int16_t, std::int16_t, void*) {
   return not_simulated("f_cnc_rdpitchr", CallKind::kPolling);
 }
@@ -95,9 +92,6 @@ extern "C" std::int16_t f_cnc_rdzofs(std::int16_t, std::int16_t, std::int16_t, v
 extern "C" std::int16_t f_cnc_rdtofs(std::int16_t, std::int16_t, std::int16_t, void*) {
   return not_simulated("f_cnc_rdtofs", CallKind::kPolling);
 }
-extern "C" std::int16_t f_cnc_adcnv(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_adcnv", CallKind::kPolling);
-}
 extern "C" std::int16_t f_cnc_accdecdly(std::int16_t, std::int16_t, void*) {
   return not_simulated("f_cnc_accdecdly", CallKind::kPolling);
 }
@@ -106,18 +100,6 @@ extern "C" std::int16_t f_cnc_srvdelay(std::int16_t, std::int16_t, void*) {
 }
 extern "C" std::int16_t f_cnc_skip(std::int16_t, std::int16_t, void*) {
   return not_simulated("f_cnc_skip", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_distance(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_distance", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_relative(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_relative", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_machine(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_machine", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_absolute(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_absolute", CallKind::kPolling);
 }
 extern "C" std::int16_t f_cnc_rdexecprog(std::uint16_t*, std::int16_t*, char*) {
   return not_simulated("f_cnc_rdexecprog", CallKind::kPolling);

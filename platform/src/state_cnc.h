@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "state_cnc_readers.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -26,6 +27,7 @@ struct CncPath {
   std::vector<tovi_sim::CncRange> pcode_numbers;
   std::map<std::int32_t, tovi_sim::CncPcode> pcodes;  // absent: vacant
   tovi_sim::CncStatus status;
+  CncReaderState readers;  // cnc_state_readers.cpp
 };
 
 struct CncState {
@@ -35,6 +37,7 @@ struct CncState {
   bool factory_items = false;  // paths get the factory items (cnc_use_factory_items)
   ErrorDetail detail{};        // {code, detail} of the last CNC call that failed
   FaultList<tovi_sim::CncFault> faults;
+  FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
 };
 
 }  // namespace tovi

@@ -178,7 +178,7 @@ TEST_F(QvFuncTableTest, FuncListRowsTakeCodeAndCountFromTheLineAndKindsFromTheTa
   EXPECT_EQ(funclist_tbl[4].code, 0xFFFF);
   EXPECT_EQ(funclist_tbl[4].double_args, 1);
 
-  EXPECT_EQ(funclist_code_of(qv_msghis), 0x1B);
+  EXPECT_EQ(funclist_code_of(qv_cnc_msghis), 0x1B);
   EXPECT_EQ(funclist_code_of(qv_rdpmc), -1);
   EXPECT_EQ(funclist_code_of(nullptr), -1);
 }
@@ -253,7 +253,9 @@ TEST_F(QvFuncTableTest, MissingFuncListStopsThePowerOn) {
 // Every row is called with no argument, with the argument kinds it does not
 // take, and (record rows) with zero and extreme records: none crashes; a
 // wrong kind is refused with the row's failure value; a row that reports a
-// failure shows its call in bracket form.
+// failure names itself in its first line (its call in bracket form, or the
+// code and name of the three-line trace), or reports that its result code
+// could not be written to the PMC.
 TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
   char text[] = "1_2_some text that is not a number";
   alignas(8) unsigned char part[4096] = {};
@@ -289,7 +291,9 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         if (qvfunc_err_flag != 0) {
           const auto lines = shown();
           ASSERT_FALSE(lines.empty());
-          EXPECT_EQ(lines[0].rfind(std::string(r.name) + "[", 0), 0u) << lines[0];
+          const bool names_row = lines[0].rfind(std::string(r.name) + "[", 0) == 0 ||
+                                 lines[0].find(std::string(" ") + r.name) != std::string::npos;
+          EXPECT_TRUE(names_row || lines[0] == "QVFunc Result notification") << lines[0];
         }
       }
     }
@@ -312,7 +316,7 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   tovi_sim::console_clear();
   EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
   EXPECT_EQ(shown().at(0), "rdalminfo[0_0_0_0_0]");
-  EXPECT_EQ(qvfunc_call(qv_adcnv, QvArgKind::kRecord, nullptr, 0).value, kQvFail16);
+  EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
   tovi_sim::console_clear();
   qvfunc_call(qv_str_msghis, QvArgKind::kText, nullptr, 0);
