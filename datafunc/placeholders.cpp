@@ -8,8 +8,6 @@
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls_internal.h"
-#include "datafunc/pmc_qvfunc_internal.h"
-#include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
 
@@ -19,16 +17,6 @@
 
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
-
-// ---- PMC reads and writes ----
-QV_ROW_NOT_AVAILABLE(qv_wrpmcb)
-QV_ROW_NOT_AVAILABLE(qv_wrpmc)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcb)
-QV_ROW_NOT_AVAILABLE(qv_rdpmc)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcreal)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcreal)
 
 // ---- CNC reads item by item, the CNC clock, input limits and decimals ----
 QV_ROW_NOT_AVAILABLE(qv_getpath)
@@ -222,17 +210,6 @@ void field_read_call(const char* /*text*/, std::int32_t* /*value*/, std::int16_t
 void field_write_call(const char* /*text*/, std::int32_t /*value*/, std::int16_t /*decimals*/,
                       int* error) {
   if (error != nullptr) *error = kCallTextNoFunction;
-}
-
-// ---- PMC key-in write and signal numbers ----
-int qv_wrpmc_keyin(const QvFuncArgs* /*args*/, std::int32_t /*value*/) { return 1; }
-int pmc_letter_to_signo(char /*letter*/, std::int32_t /*address*/, std::int32_t /*bit*/,
-                        const char** /*area_text*/, std::int32_t* /*number*/) {
-  return 100;
-}
-int convert_func_pmc_args(const char* /*text*/, char* out) {
-  out[0] = '\0';
-  return 100;
 }
 
 // ---- program folders ----

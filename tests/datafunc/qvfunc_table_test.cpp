@@ -253,9 +253,7 @@ TEST_F(QvFuncTableTest, MissingFuncListStopsThePowerOn) {
 // Every row is called with no argument, with the argument kinds it does not
 // take, and (record rows) with zero and extreme records: none crashes; a
 // wrong kind is refused with the row's failure value; a row that reports a
-// failure names itself in its first line (its call in bracket form, or the
-// code and name of the three-line trace), or reports that its result code
-// could not be written to the PMC.
+// failure shows its call in bracket form or its name after the code.
 TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
   char text[] = "1_2_some text that is not a number";
   alignas(8) unsigned char part[4096] = {};
@@ -291,9 +289,14 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         if (qvfunc_err_flag != 0) {
           const auto lines = shown();
           ASSERT_FALSE(lines.empty());
-          const bool names_row = lines[0].rfind(std::string(r.name) + "[", 0) == 0 ||
-                                 lines[0].find(std::string(" ") + r.name) != std::string::npos;
-          EXPECT_TRUE(names_row || lines[0] == "QVFunc Result notification") << lines[0];
+          // "name[arguments" or "Ret=code name" of the three-line error text,
+          // after the notification of a result word that could not be written.
+          const std::string& first =
+              lines.size() > 3 && lines[0] == "QVFunc Result notification" ? lines[3] : lines[0];
+          const bool bracket = first.rfind(std::string(r.name) + "[", 0) == 0;
+          const bool ret_form = first.rfind("Ret=", 0) == 0 &&
+                                first.find(std::string(" ") + r.name) != std::string::npos;
+          EXPECT_TRUE(bracket || ret_form) << first;
         }
       }
     }
@@ -307,11 +310,11 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   args.arg[1] = 100;
   args.arg[2] = -1;
   args.arg[3] = 7;  // beyond the row's count: not shown
-  const QvResult r = qvfunc_call(qv_rdpmc, QvArgKind::kRecord, &args, 0);
+  const QvResult r = qvfunc_call(qv_progpdfmain, QvArgKind::kRecord, &args, 0);
   EXPECT_EQ(qvfunc_err_flag, 1);
   EXPECT_EQ(r.value, kQvFail32);
-  EXPECT_EQ(shown(),
-            (std::vector<std::string>{"rdpmc[9_100_-1]", "  not available", "  Return Value= 8"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"progpdfmain[9_100_-1]", "  not available",
+                                               "  Return Value= 8"}));
 
   tovi_sim::console_clear();
   EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
