@@ -9,6 +9,7 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "machine_fixture.h"
 #include "support/no_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -18,20 +19,14 @@ namespace {
 using tovi_sim::CncPosition;
 using tovi_sim::CncRunValue;
 
-void set_up(const std::string& text) {
-  tovi_sim::reset();
-  qvsim::Machine m;
-  qvsim::InputError e;
-  ASSERT_TRUE(qvsim::parse_machine(text, "m.yaml", &m, &e)) << e.text();
-  for (const auto& action : m.setup) action();
-}
+using qvtest::BadInput;
+using qvtest::expect_refused;
+using qvtest::set_up;
 
-std::unique_ptr<qvsim::Step> step(const std::string& yaml) {
-  return qvsim::step_parsers().at("cnc")(YAML::Load(yaml));
-}
+std::unique_ptr<qvsim::Step> step(const std::string& yaml) { return qvtest::step("cnc", yaml); }
 
 std::unique_ptr<qvsim::Expectation> expect(const std::string& yaml) {
-  return qvsim::expectation_parsers().at("cnc")(YAML::Load(yaml));
+  return qvtest::expect("cnc", yaml);
 }
 
 std::int32_t i32_at(const unsigned char* p) {
@@ -93,11 +88,7 @@ TEST(CncStateMachineKey, SetsEveryItemThatTheRuntimeReads) {
 }
 
 TEST(CncStateMachineKey, BadInputNamesItsLine) {
-  const struct {
-    const char* text;
-    int line;
-    const char* error;
-  } cases[] = {
+  const BadInput cases[] = {
       {"cnc:\n  state: {run: acts}\n", 2, "expected a list of entries"},
       {"cnc:\n  state:\n    - {run: speed, value: 1}\n", 3, "expected one of actf, acts, main_program"},
       {"cnc:\n  state:\n    - {position: absolute, value: 1}\n", 3, "axis is missing"},
@@ -116,14 +107,7 @@ TEST(CncStateMachineKey, BadInputNamesItsLine) {
       {"cnc:\n  answers:\n    - {call: acts}\n", 3, "code is missing"},
       {"cnc:\n  answers:\n    - {call: acts, code: 0}\n", 3, "0 is no failure"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    qvsim::Machine m;
-    qvsim::InputError e;
-    ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
-    EXPECT_EQ(e.line, c.line) << e.text();
-    EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
-  }
+  for (const BadInput& c : cases) expect_refused(c);
 }
 
 TEST(CncStateScenario, StepsSetAndExpectationsCompare) {
