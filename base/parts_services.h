@@ -13,8 +13,10 @@
 #include <cstdint>
 
 #include "base/drawing_records.h"
+#include "base/func_link.h"
 #include "base/part_records.h"
 
+struct DataField;
 struct FieldCtx;
 
 // ---- graphic commands of the display lists ----
@@ -161,5 +163,17 @@ void keyin_begin_field();
 // Colour, character kind and position of the field that shows the key-in
 // text (the ".crt" reader sets them when a kept screen is shown again).
 void set_keyin_field_attr(int color, int char_kind, int x, int y);
+
+// ---- what the controller data functions reach ----
+// The CNC readers mark the field being refreshed (its no-value bit) and the
+// row "msghis" passes its arguments on to the history queries.
+
+// The field being refreshed (null outside the refresh).
+extern DataField* cur_data_field;
+// The body of the QV function "msghis": texts of a message log or history
+// part (kinds 0 to 4) and its commands (kinds 20 to 22); log 1..4, or 0 for
+// the log of the part on the link. task is the interpreter index.
+QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int32_t line,
+                std::int32_t unused, std::int32_t value, std::int32_t value2, int task);
 
 #endif

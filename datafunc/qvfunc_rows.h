@@ -119,21 +119,21 @@ QvResult qv_wrtool(void* args, int second);
 QvResult qv_deltool(void* args, int second);
 
 // CNC status and position readers.
-QvResult qv_rdseqnum(void* args, int second);
-QvResult qv_actf(void* args, int second);
-QvResult qv_acts(void* args, int second);
-QvResult qv_alarm(void* args, int second);
-QvResult qv_sysinfo(void* args, int second);
-QvResult qv_rdprgnum(void* args, int second);
-QvResult qv_absolute(void* args, int second);
-QvResult qv_machine(void* args, int second);
-QvResult qv_relative(void* args, int second);
-QvResult qv_distance(void* args, int second);
-QvResult qv_adcnv(void* args, int second);
-QvResult qv_loadtorq(void* args, int second);
-QvResult qv_rdmodal(void* args, int second);
-QvResult qv_rdncstats(void* args, int second);
-QvResult qv_msghis(void* args, int second);
+QvResult qv_cnc_rdseqnum(void* args, int second);
+QvResult qv_cnc_actf(void* args, int second);
+QvResult qv_cnc_acts(void* args, int second);
+QvResult qv_cnc_alarm(void* args, int second);
+QvResult qv_cnc_sysinfo(void* args, int second);
+QvResult qv_cnc_rdprgnum(void* args, int second);
+QvResult qv_cnc_absolute(void* args, int second);
+QvResult qv_cnc_machine(void* args, int second);
+QvResult qv_cnc_relative(void* args, int second);
+QvResult qv_cnc_distance(void* args, int second);
+QvResult qv_cnc_adcnv(void* args, int second);
+QvResult qv_cnc_loadtorq(void* args, int second);
+QvResult qv_cnc_rdmodal(void* args, int second);
+QvResult qv_cnc_rdncstats(void* args, int second);
+QvResult qv_cnc_msghis(void* args, int second);
 
 // Array data, the cursor and screen requests.
 QvResult qv_idxrdval(void* args, int second);

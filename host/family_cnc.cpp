@@ -37,6 +37,9 @@
 // Expectation: cnc: with the same forms - the CNC holds the value now.
 // Offsets, axis data, pitch error, spindles, tool life, tool management,
 // program memory, the clock and faults: family_cnc_data.cpp.
+// The running state (positions, speeds, load, A/D data, modal data, program
+// numbers: the keys state and answers, and their steps) is read in
+// host/family_cnc_state.cpp.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +48,7 @@
 #include <map>
 
 #include "host/family_cnc_data.h"
+#include "host/family_cnc_state.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
 
@@ -534,7 +538,7 @@ tovi_sim::CncSysInfo read_sysinfo(const YAML::Node& v) {
 void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
-                "pcode_numbers", "pcodes", "sysinfo", "status", QV_CNC_DATA_KEYS},
+                "pcode_numbers", "pcodes", "sysinfo", "status", "state", "answers", QV_CNC_DATA_KEYS},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -592,6 +596,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
   }
   m->setup.push_back([c] { c.apply(); });
   read_cnc_data(v, c.paths, m);
+  read_cnc_state_keys(v, c.paths, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -802,6 +807,7 @@ class CncStep : public Step {
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
   if (is_cnc_data_target(v)) return parse_cnc_data_step(v);
+  if (is_cnc_state_target(v)) return parse_cnc_state_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));
 }
 
@@ -871,6 +877,7 @@ class CncExpectation : public Expectation {
 
 std::unique_ptr<Expectation> parse_cnc_expectation(const YAML::Node& v) {
   if (is_cnc_data_target(v)) return parse_cnc_data_expectation(v);
+  if (is_cnc_state_target(v)) return parse_cnc_state_expectation(v);
   return std::make_unique<CncExpectation>(read_target(v, "cnc"));
 }
 

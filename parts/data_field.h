@@ -12,8 +12,8 @@
 constexpr int kFieldTextSize = 512;
 extern char field_text[kFieldTextSize];
 
-// The field being refreshed (null outside the refresh).
-extern DataField* cur_data_field;
+// cur_data_field, the field being refreshed, is declared in
+// base/parts_services.h.
 // On while the refresh draws a field that is read from its own location.
 extern std::uint8_t direct_read_mode;
 

@@ -55,6 +55,16 @@ void keyin_begin_field() {}
 void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
+// ---- history queries ----
+// msghis reports itself as not available to screen data; a script gets the
+// failure text.
+QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int32_t line,
+                std::int32_t unused, std::int32_t value, std::int32_t value2, int task) {
+  if (task != 0) return qvfunc_failure(kQvResultText);
+  QvFuncArgs args{{log, kind, link, line, unused, value, value2}};
+  return qvfunc_not_available(qv_cnc_msghis, &args);
+}
+
 // ---- meters, graphs and charts ----
 int refresh_graphs(int /*first*/) { return 0; }
 int refresh_meters(int /*first*/) { return 0; }

@@ -353,6 +353,16 @@ TOVI_API int16_t f_cnc_statinfo(void *rec18);
 /* Alarm status bits of the current path into *status (0: no alarm). */
 TOVI_API int16_t f_cnc_alarm2(int32_t *status);
 TOVI_API int16_t f_cnc_getdtailerr(int16_t detail[2]);
+/* Running state of the current path (records in tovi_sim/cnc_state.h):
+ * spindle speed, feed, sequence number {i16, i16, i32 value}; program numbers
+ * {i16, i16, i32 running, i32 main}; modal G codes and commanded values of a
+ * type and block (0 previous, 1 active, 2 next), *num records in/out. */
+TOVI_API int16_t f_cnc_acts(void *rec);
+TOVI_API int16_t f_cnc_actf(void *rec);
+TOVI_API int16_t f_cnc_rdseqnum(void *rec);
+TOVI_API int16_t f_cnc_rdprgnum(void *rec);
+TOVI_API int16_t f_cnc_rdgcode(int16_t type, int16_t block, int16_t *num, void *rec);
+TOVI_API int16_t f_cnc_rdcommand(int16_t type, int16_t block, int16_t *num, void *rec);
 
 /* ---- CNC: tools, offsets, positions, servo and spindle data, programs,
  * alarms and messages ----

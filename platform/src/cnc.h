@@ -30,6 +30,10 @@ CncPath& cnc_current_locked(Sim& s);
 // numbers meet [first, last]; 0 when none. Faults that ran out are dropped.
 std::int16_t cnc_injected_locked(Sim& s, tovi_sim::CncData data, std::int64_t first,
                                  std::int64_t last, bool write, std::int16_t* detail);
+// The code of the first live call fault on the named function (without
+// "f_cnc_") of the current path, kept for f_cnc_getdtailerr; 0 when none
+// (cnc_state_readers.cpp).
+std::int16_t cnc_call_fault_locked(Sim& s, const char* call);
 // Keeps a failure for f_cnc_getdtailerr and passes the code on.
 std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail = 0);
 

@@ -2,9 +2,8 @@
 // whose families the simulation does not serve.
 //
 // The simulated controller has no alarms and no operator messages: the reads
-// answer 0 records. The reads of figures, load torque, A/D values and the
-// executing program answer 1 (function not available) and leave their
-// records untouched.
+// answer 0 records. The reads of figures and the executing program answer 1
+// (function not available) and leave their records untouched.
 #include "sim.h"
 
 using tovi::CallKind;
@@ -37,12 +36,6 @@ extern "C" std::int16_t f_cnc_rdopmsg3(std::int16_t, void*, void*) {
 
 extern "C" std::int16_t f_cnc_getfigure(std::int16_t, void*, void*, void*) {
   return not_simulated("f_cnc_getfigure", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_loadtorq(std::int16_t, std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_loadtorq", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_adcnv(std::int16_t, std::int16_t, void*) {
-  return not_simulated("f_cnc_adcnv", CallKind::kPolling);
 }
 extern "C" std::int16_t f_cnc_rdexecprog(std::uint16_t*, std::int16_t*, char*) {
   return not_simulated("f_cnc_rdexecprog", CallKind::kPolling);

@@ -112,6 +112,7 @@ extern "C" std::int16_t f_cnc_sysinfo(void* rec) {
   s.sync_point("f_cnc_sysinfo", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (rec == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
+  if (const std::int16_t code = tovi::cnc_call_fault_locked(s, "sysinfo")) return code;
   const tovi_sim::CncSysInfo& info = s.cnc.sysinfo;
   auto* p = static_cast<unsigned char*>(rec);
   tovi::put_i16(p, info.addinfo);
@@ -147,6 +148,7 @@ extern "C" std::int16_t f_cnc_statinfo(void* rec18) {
   s.sync_point("f_cnc_statinfo", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (rec18 == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
+  if (const std::int16_t code = tovi::cnc_call_fault_locked(s, "statinfo")) return code;
   const tovi_sim::CncStatus& st = tovi::cnc_current_locked(s).status;
   const std::int16_t words[9] = {st.handle_retrace, st.tm_mode,   st.mode,  st.run, st.motion,
                                  st.mstb,           st.emergency, st.alarm, st.edit};
@@ -161,6 +163,7 @@ extern "C" std::int16_t f_cnc_alarm2(std::int32_t* status) {
   s.sync_point("f_cnc_alarm2", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (status == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
+  if (const std::int16_t code = tovi::cnc_call_fault_locked(s, "alarm2")) return code;
   *status = static_cast<std::uint16_t>(tovi::cnc_current_locked(s).status.alarm);
   return tovi::kCncOk;
 }
@@ -284,6 +287,7 @@ void cnc_clear_faults() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   s.cnc.faults.clear();
+  s.cnc.call_faults.clear();
 }
 
 }  // namespace tovi_sim

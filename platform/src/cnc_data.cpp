@@ -29,7 +29,10 @@ std::int16_t read_axis_data(const char* call, CncAxisData kind, std::int16_t axi
   const std::int16_t code =
       cnc_fault_locked(s, CncData::kAxisData, every ? 1 : axis, every ? path.axes : axis, false);
   if (code != kCncOk) return code;
-  if (length < 8) return cnc_finish_locked(s, kCncLength);
+  // An answer set for the call by its name ("absolute", ...) holds too.
+  if (const std::int16_t answer = cnc_call_fault_locked(s, call + 6)) return answer;
+  // One axis needs its value; every axis needs room for each axis of the path.
+  if (length < 4 + 4 * (every ? path.axes : 1)) return cnc_finish_locked(s, kCncLength);
   const auto& values = path.data.axis_values[static_cast<int>(kind)];
   auto* p = static_cast<unsigned char*>(rec);
   put_i16(p, axis);

@@ -10,6 +10,7 @@
 
 #include "fault.h"
 #include "state_cnc_data.h"
+#include "state_cnc_readers.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -28,6 +29,7 @@ struct CncPath {
   std::map<std::int32_t, tovi_sim::CncPcode> pcodes;  // absent: vacant
   tovi_sim::CncStatus status;
   CncPathData data;  // cnc_data.cpp, cnc_tools.cpp
+  CncReaderState readers;  // cnc_state_readers.cpp
 };
 
 struct CncState {
@@ -38,6 +40,7 @@ struct CncState {
   ErrorDetail detail{};        // {code, detail} of the last CNC call that failed
   FaultList<tovi_sim::CncFault> faults;
   tovi_sim::CncClock clock;  // cnc_data.cpp
+  FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
 };
 
 }  // namespace tovi

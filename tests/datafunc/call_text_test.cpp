@@ -97,7 +97,7 @@ TEST_F(CallTextTest, ParseFindsTheFunctionAndItsFlag) {
   QvFuncArgs args{};
   std::uint8_t flag = 9;
   EXPECT_EQ(call_text_parse("msghis(1,2,3)", &f, &args, kQvFuncArgCount, &flag), 3);
-  EXPECT_EQ(f, qv_msghis);
+  EXPECT_EQ(f, qv_cnc_msghis);
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(call_text_parse_args("rdpmc(1,2,3)", &f, &args), 3);
   EXPECT_EQ(f, qv_rdpmc);

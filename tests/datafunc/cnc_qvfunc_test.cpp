@@ -548,8 +548,9 @@ TEST_F(ToolCacheTest, DeletionClearsTheRecordsOfThePath) {
 TEST_F(CncQvFuncTest, AxisRecordsNeverPassTheirLength) {
   unsigned char rec[16];
   std::memset(rec, 0xAB, sizeof rec);
-  ASSERT_EQ(f_cnc_absolute(-1, 12, rec), 0);  // two of three axes
-  EXPECT_EQ(rec[12], 0xAB);
+  EXPECT_EQ(f_cnc_absolute(-1, 12, rec), 2) << "room for two of three axes";
+  EXPECT_EQ(rec[4], 0xAB);
+  ASSERT_EQ(f_cnc_absolute(-1, 16, rec), 0);
   std::memset(rec, 0xAB, sizeof rec);
   ASSERT_EQ(f_cnc_rdpitchr(5, 6, 8, rec), 0);
   EXPECT_EQ(static_cast<std::int8_t>(rec[6]), -3);

@@ -178,7 +178,7 @@ TEST_F(QvFuncTableTest, FuncListRowsTakeCodeAndCountFromTheLineAndKindsFromTheTa
   EXPECT_EQ(funclist_tbl[4].code, 0xFFFF);
   EXPECT_EQ(funclist_tbl[4].double_args, 1);
 
-  EXPECT_EQ(funclist_code_of(qv_msghis), 0x1B);
+  EXPECT_EQ(funclist_code_of(qv_cnc_msghis), 0x1B);
   EXPECT_EQ(funclist_code_of(qv_rdpmc), -1);
   EXPECT_EQ(funclist_code_of(nullptr), -1);
 }
@@ -320,7 +320,7 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   tovi_sim::console_clear();
   EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
   EXPECT_EQ(shown().at(0), "rdalminfo[0_0_0_0_0]");
-  EXPECT_EQ(qvfunc_call(qv_adcnv, QvArgKind::kRecord, nullptr, 0).value, kQvFail16);
+  EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
   tovi_sim::console_clear();
   qvfunc_call(qv_str_msghis, QvArgKind::kText, nullptr, 0);

@@ -8,6 +8,7 @@
 
 #include "host/machine.h"
 #include "host/scenario.h"
+#include "machine_fixture.h"
 #include "support/no_run.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -16,37 +17,11 @@ namespace {
 
 using tovi_sim::CncData;
 
-// Loads a machine file and runs its set-up on a fresh controller.
-void set_up(const std::string& text) {
-  tovi_sim::reset();
-  qvsim::Machine m;
-  qvsim::InputError e;
-  ASSERT_TRUE(qvsim::parse_machine(text, "m.yaml", &m, &e)) << e.text();
-  for (const auto& action : m.setup) action();
-}
-
-std::unique_ptr<qvsim::Step> step(const std::string& name, const std::string& yaml) {
-  return qvsim::step_parsers().at(name)(YAML::Load(yaml));
-}
-
-std::unique_ptr<qvsim::Expectation> expect(const std::string& name, const std::string& yaml) {
-  return qvsim::expectation_parsers().at(name)(YAML::Load(yaml));
-}
-
-struct BadInput {
-  const char* text;
-  int line;
-  const char* error;
-};
-
-void expect_refused(const BadInput& c) {
-  SCOPED_TRACE(c.text);
-  qvsim::Machine m;
-  qvsim::InputError e;
-  ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
-  EXPECT_EQ(e.line, c.line) << e.text();
-  EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
-}
+using qvtest::BadInput;
+using qvtest::expect;
+using qvtest::expect_refused;
+using qvtest::set_up;
+using qvtest::step;
 
 TEST(PmcMachineKey, SetsUnitsAreasAndValues) {
   set_up(
