@@ -42,7 +42,6 @@ constexpr int kOffsetLength = 8;
 constexpr int kPitchLength = 7;
 constexpr int kStatItems = 7;
 constexpr int kProgInfoLength = 16;
-constexpr int kProgInfoItems = 4;
 // Parameter and setting lengths 8 to 11 are read as {value, decimals}.
 constexpr int kPairLength = 12;
 // rc of a parameter or setting the field cannot show (the field shows no value).
@@ -176,7 +175,6 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
 
 constexpr int kTimerBadSource = 5;
 constexpr int kTimerBadKind = 3;
-constexpr std::uint32_t kTimerRetryTicks = 125;
 
 struct ClockFields {
   int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;

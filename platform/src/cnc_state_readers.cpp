@@ -19,7 +19,6 @@ using tovi_sim::CncPosition;
 using tovi_sim::CncRunValue;
 
 constexpr int kLoadLength = 6;
-constexpr int kRunRecordLength = 8;
 constexpr int kModalRecordLength = 12;
 constexpr std::size_t kGcodeText = 8;  // with the terminator
 
