@@ -292,7 +292,8 @@ void float_body(const DataField* f, double m, char* body, std::size_t size) {
   std::snprintf(body, size, "%s%s", mant, expo);
 }
 
-// The text of v in field_text (the layout of step 5 onwards).
+// The text of v in field_text by the field's format (decimal, binary, hex,
+// nibbles, characters, float), with its sign, pad and width.
 void value_text(const DataField* f, const FieldValue& v, int w) {
   int type = f->data_type;
   int format = f->option;
