@@ -1,13 +1,12 @@
 // bytecode_bench - CPU time of the bytecode interpreter: a loop of 100,000
 // additions into a script variable, each with a compare and a jump, in ns per
 // iteration.
-#include <time.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "script/bytecode.h"
 #include "script/script_values.h"
 #include "tools/qvscript.h"
@@ -31,12 +30,6 @@ const char kLoop[] =
     "      jump @top\n"
     "done: end\n";
 
-double cpu_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
 }  // namespace
 
 int main() {
@@ -53,9 +46,9 @@ int main() {
   double best = 0.0;
   for (int round = 0; round < 5; ++round) {
     work.dval[0] = 0.0;
-    const double start = cpu_ns();
+    const double start = qvbench::process_cpu_ns();
     const int rc = qvs_run_loop(code.data(), static_cast<std::uint32_t>(code.size()), 0);
-    const double ns = (cpu_ns() - start) / kIterations;
+    const double ns = (qvbench::process_cpu_ns() - start) / kIterations;
     if (rc != 0 || work.dval[0] != kIterations) {
       std::fprintf(stderr, "bytecode_bench: the loop ended with %d at %.0f\n", rc, work.dval[0]);
       return 1;

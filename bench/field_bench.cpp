@@ -1,12 +1,11 @@
 // field_bench - CPU time of the data-field refresh on a screen of 100 fields
 // (each shows a PMC word of the D area, 6 positions with 2 decimals): a pass
 // in which no value changed, and one in which 10 values changed.
-#include <time.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "base/data_field.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -23,12 +22,6 @@ constexpr int kFields = 100;
 constexpr int kChanged = 10;
 constexpr int kAreaD = 9;
 constexpr int kRepetitions = 3000;
-
-double cpu_us() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 void set_word(int i, int value) {
   tovi_sim::pmc_set_byte(1, kAreaD, 2 * i, static_cast<std::uint8_t>(value & 0xFF));
@@ -77,23 +70,23 @@ int main() {
     refresh_data_fields();
   }
 
-  double start = cpu_us();
+  double start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) refresh_data_fields();
-  const double idle = (cpu_us() - start) / kRepetitions;
+  const double idle = (qvbench::process_cpu_us() - start) / kRepetitions;
 
   // Changing the PMC words is part of the loop; its cost is measured alone
   // and taken off.
-  start = cpu_us();
+  start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) {
     for (int k = 0; k < kChanged; ++k) set_word(k * (kFields / kChanged), 1000 + r + k);
   }
-  const double setting = (cpu_us() - start) / kRepetitions;
-  start = cpu_us();
+  const double setting = (qvbench::process_cpu_us() - start) / kRepetitions;
+  start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) {
     for (int k = 0; k < kChanged; ++k) set_word(k * (kFields / kChanged), 5000 + r + k);
     refresh_data_fields();
   }
-  const double changed = (cpu_us() - start) / kRepetitions - setting;
+  const double changed = (qvbench::process_cpu_us() - start) / kRepetitions - setting;
 
   std::printf("field refresh, no field changed (100 fields): %.1f us\n", idle);
   std::printf("field refresh, 10 fields changed (100 fields): %.1f us\n", changed);

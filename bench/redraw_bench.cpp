@@ -2,14 +2,13 @@
 // 200 displayed parts (100 buttons, 100 lamps, each bound to a PMC bit and
 // drawn as a filled, framed box): a full redraw of every part, and a pass of
 // the screen loop's part refreshes in which one lamp changes.
-#include <time.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "bench/process_cpu.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/part_records.h"
@@ -95,12 +94,6 @@ void build_part(Screen& s, int i) {
   p.off_view = &s.off[i].list;
 }
 
-double cpu_us() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
 void set_up_controller() {
   tovi_sim::reset();
   f__setvideomode(TOVI_VIDEO_GRAPHICS);
@@ -133,14 +126,14 @@ int main() {
   full_redraw();
   const std::size_t calls = std::max<std::size_t>(tovi_sim::draw_log().size(), 1);
   for (std::size_t r = 0; r < tovi_sim::kDrawLogLimit / calls; ++r) full_redraw();
-  double start = cpu_us();
+  double start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) full_redraw();
-  const double full = (cpu_us() - start) / kRepetitions;
+  const double full = (qvbench::process_cpu_us() - start) / kRepetitions;
 
   // One lamp changes between passes; the pass runs the part refreshes of
   // the screen loop in their order.
   constexpr int kLamp = kParts - 1;
-  start = cpu_us();
+  start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) {
     tovi_sim::pmc_set_byte(1, kAreaR, kLamp, static_cast<std::uint8_t>(r & 1));
     field_attr_update(cur_field_attr_list());
@@ -148,17 +141,17 @@ int main() {
     redraw_changed_parts(0, op_scrn, &ctx);
     update_touch_parts(&s.list, s.edges.data());
   }
-  const double one = (cpu_us() - start) / kRepetitions;
+  const double one = (qvbench::process_cpu_us() - start) / kRepetitions;
 
   // The same pass with nothing changed: what reading the signals costs.
-  start = cpu_us();
+  start = qvbench::process_cpu_us();
   for (int r = 0; r < kRepetitions; ++r) {
     field_attr_update(cur_field_attr_list());
     field_str_update(cur_field_str_list());
     redraw_changed_parts(0, op_scrn, &ctx);
     update_touch_parts(&s.list, s.edges.data());
   }
-  const double idle = (cpu_us() - start) / kRepetitions;
+  const double idle = (qvbench::process_cpu_us() - start) / kRepetitions;
 
   std::printf("full redraw of 200 parts: %.1f us\n", full);
   std::printf("pass with one lamp changed (200 parts): %.1f us\n", one);

@@ -1,0 +1,21 @@
+// process_cpu.h - the CPU time this process has used, for the bench programs.
+#ifndef QV_BENCH_PROCESS_CPU_H
+#define QV_BENCH_PROCESS_CPU_H
+
+#include <time.h>
+
+namespace qvbench {
+
+// Nanoseconds of CPU time of the whole process so far.
+inline double process_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The same in microseconds.
+inline double process_cpu_us() { return process_cpu_ns() / 1e3; }
+
+}  // namespace qvbench
+
+#endif
