@@ -27,6 +27,7 @@ class MainLoopChecks : public ::testing::Test {
     // Nothing else reports: no switch walk, no polled user screen, no
     // language switch.
     Qvprmcntl[kQvprmSwitchWalk] = 0;
+    Qvprmcntl[kQvprmNoAlarm] = 0;
     ctrlnum_info[kCtrlNumTestRunning] = 0;
     user_scrn_polled = 0;
     pcinfo_watch = 0;
