@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "base/signals.h"
+
 // ---- console output and stop screens ----
 
 // Kinds of memory_fatal_screen.
@@ -61,6 +63,13 @@ std::uint8_t touch_waiting();
 // Stops the runtime on the shape-data screen: kind 1 names the position of
 // the part without a drawing.
 [[noreturn]] void shape_data_error(int kind, int x, int y);
+
+// The enable signal of the indirect QV functions: the ready signal of the
+// screen shown (kind 0: none is configured, always enabled).
+void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
+// Operator-message number limit set at power-on from parameters 6301 and
+// 6310; numbers at or above it are shown without their number.
+extern std::int16_t opmsg_number_limit;
 
 // ---- screen tables and popup stack ----
 

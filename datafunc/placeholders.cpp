@@ -8,6 +8,7 @@
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls_internal.h"
+#include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/pmc_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
@@ -66,49 +67,6 @@ QV_ROW_NOT_AVAILABLE(qv_setminlimit)
 QV_ROW_NOT_AVAILABLE(qv_setmaxlimit)
 QV_ROW_NOT_AVAILABLE(qv_rdspload)
 QV_ROW_NOT_AVAILABLE(qv_settenkeypos)
-
-// ---- indirect functions ----
-QV_ROW_NOT_AVAILABLE(qv_idrdmac)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmac2)
-QV_ROW_NOT_AVAILABLE(qv_idrdtofs2)
-QV_ROW_NOT_AVAILABLE(qv_idrdset2)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmc)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmcb)
-QV_ROW_NOT_AVAILABLE(qv_idwrtofs)
-QV_ROW_NOT_AVAILABLE(qv_idwrmac)
-QV_ROW_NOT_AVAILABLE(qv_idprogdel)
-QV_ROW_NOT_AVAILABLE(qv_idprogsrch)
-QV_ROW_NOT_AVAILABLE(qv_idwrset)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmac2)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmc)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmcb)
-
-// ---- copying values ----
-QV_ROW_NOT_AVAILABLE(qv_copyval)
-
-// ---- macro variables, settings, parameters, offsets, programs, messages, positions ----
-QV_ROW_NOT_AVAILABLE(qv_rdpmacro)
-QV_ROW_NOT_AVAILABLE(qv_rdmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrpmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrtofs)
-QV_ROW_NOT_AVAILABLE(qv_wrparam)
-QV_ROW_NOT_AVAILABLE(qv_wrset)
-QV_ROW_NOT_AVAILABLE(qv_progdel)
-QV_ROW_NOT_AVAILABLE(qv_progsrch)
-QV_ROW_NOT_AVAILABLE(qv_movrlap)
-QV_ROW_NOT_AVAILABLE(qv_rdopmsg2)
-QV_ROW_NOT_AVAILABLE(qv_absolute3)
-QV_ROW_NOT_AVAILABLE(qv_relative3)
-QV_ROW_NOT_AVAILABLE(qv_machine3)
-QV_ROW_NOT_AVAILABLE(qv_distance3)
-QV_ROW_NOT_AVAILABLE(qv_skip3)
-QV_ROW_NOT_AVAILABLE(qv_srvdelay3)
-QV_ROW_NOT_AVAILABLE(qv_accdecdly3)
-QV_ROW_NOT_AVAILABLE(qv_movrlap3)
-QV_ROW_NOT_AVAILABLE(qv_rdtofs3)
-QV_ROW_NOT_AVAILABLE(qv_rdzofs3)
-QV_ROW_NOT_AVAILABLE(qv_actf3)
 
 // ---- tool management ----
 QV_ROW_NOT_AVAILABLE(qv_fetchtool)
@@ -251,6 +209,17 @@ int convert_func_pmc_args(const char* /*text*/, char* out) {
   out[0] = '\0';
   return 100;
 }
+int convert_trace_text(char* /*text*/) { return 100; }
+int signo_to_pmc_byte(std::int32_t* /*area*/, std::int32_t* /*number*/) { return 102; }
+int signo_to_pmc_bit(std::int32_t* /*area*/, std::int32_t* /*number*/, std::int32_t* /*bit*/) {
+  return 102;
+}
+void word_area_even_sizes(std::int32_t /*area*/, std::int32_t /*byte*/, int /*count*/,
+                          int* /*sizes*/) {}
+
+// ---- decimal places of the field being refreshed ----
+int get_field_decimal() { return -1; }
+void set_field_decimal(int /*n*/) {}
 
 // ---- program folders ----
 void progpdf_free(int /*index*/) {}

@@ -42,6 +42,7 @@
 #include <limits>
 #include <map>
 
+#include "host/family_cnc_store.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
 
@@ -531,7 +532,8 @@ tovi_sim::CncSysInfo read_sysinfo(const YAML::Node& v) {
 void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
-                "pcode_numbers", "pcodes", "sysinfo", "status"},
+                "pcode_numbers", "pcodes", "sysinfo", "status", "programs", "executing", "messages",
+                "overlap", "figures", "faults"},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -588,6 +590,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
     c.status = std::make_pair(path, std::move(fields));
   }
   m->setup.push_back([c] { c.apply(); });
+  read_cnc_store(v, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -797,6 +800,7 @@ class CncStep : public Step {
 };
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
+  if (is_cnc_store_entry(v)) return parse_cnc_store_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));
 }
 
@@ -865,6 +869,7 @@ class CncExpectation : public Expectation {
 };
 
 std::unique_ptr<Expectation> parse_cnc_expectation(const YAML::Node& v) {
+  if (is_cnc_store_entry(v)) return parse_cnc_store_expectation(v);
   return std::make_unique<CncExpectation>(read_target(v, "cnc"));
 }
 

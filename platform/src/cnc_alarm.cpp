@@ -1,10 +1,9 @@
-// cnc_alarm.cpp - CNC alarm and operator messages, and the CNC data reads
-// whose families the simulation does not serve.
+// cnc_alarm.cpp - CNC alarm messages, and the CNC data reads whose families
+// the simulation does not serve.
 //
-// The simulated controller has no alarms and no operator messages: the reads
-// answer 0 records. The reads of tools, offsets, positions, servo and spindle
-// data and the executing program answer 1 (function not available) and leave
-// their records untouched.
+// The simulated controller has no alarms: the reads answer 0 records. The
+// reads of tools, offsets, positions, servo and spindle data answer 1
+// (function not available) and leave their records untouched.
 #include "sim.h"
 
 using tovi::CallKind;
@@ -21,7 +20,7 @@ std::int16_t not_simulated(const char* name, CallKind kind) {
 
 }  // namespace
 
-// ---- alarms and operator messages ----
+// ---- alarms ----
 
 extern "C" std::int16_t f_cnc_rdalmmsg2(std::int16_t, std::int16_t* count, void*) {
   tovi::sim().sync_point("f_cnc_rdalmmsg2", CallKind::kPolling);
@@ -29,17 +28,10 @@ extern "C" std::int16_t f_cnc_rdalmmsg2(std::int16_t, std::int16_t* count, void*
   return 0;
 }
 
-extern "C" std::int16_t f_cnc_rdopmsg3(std::int16_t, void*, void*) {
-  return not_simulated("f_cnc_rdopmsg3", CallKind::kPolling);
-}
-
 // ---- families the simulation does not serve ----
 
 extern "C" std::int16_t f_cnc_rdspload(std::int16_t, void*) {
   return not_simulated("f_cnc_rdspload", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_getfigure(std::int16_t, void*, void*, void*) {
-  return not_simulated("f_cnc_getfigure", CallKind::kPolling);
 }
 extern "C" std::int16_t f_cnc_acts2(std::int16_t, void*) {
   return not_simulated("f_cnc_acts2", CallKind::kPolling);
@@ -118,7 +110,4 @@ extern "C" std::int16_t f_cnc_machine(std::int16_t, std::int16_t, void*) {
 }
 extern "C" std::int16_t f_cnc_absolute(std::int16_t, std::int16_t, void*) {
   return not_simulated("f_cnc_absolute", CallKind::kPolling);
-}
-extern "C" std::int16_t f_cnc_rdexecprog(std::uint16_t*, std::int16_t*, char*) {
-  return not_simulated("f_cnc_rdexecprog", CallKind::kPolling);
 }

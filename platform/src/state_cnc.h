@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fault.h"
+#include "state_cnc_store.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -26,6 +27,7 @@ struct CncPath {
   std::vector<tovi_sim::CncRange> pcode_numbers;
   std::map<std::int32_t, tovi_sim::CncPcode> pcodes;  // absent: vacant
   tovi_sim::CncStatus status;
+  CncStore store;  // programs, operator messages, overlap, figures (cnc_store.cpp)
 };
 
 struct CncState {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "tovi_sim/cnc_store.h"
 #include "tovi_sim/fault.h"
 
 namespace tovi_sim {
@@ -42,7 +43,17 @@ int cnc_axes(int path);  // 0 for no such path
 
 // ---- parameters, settings, diagnosis ---------------------------------------------
 
-enum class CncData { kParameter, kSetting, kDiagnosis, kMacro, kPcode };
+enum class CncData {
+  kParameter,
+  kSetting,
+  kDiagnosis,
+  kMacro,
+  kPcode,
+  kProgram,
+  kMessage,
+  kOverlap,
+  kFigure,
+};
 
 // Data types, numbered as the attribute word of the information records.
 enum class CncType { kBit = 0, kByte = 1, kWord = 2, kLong = 3, kReal = 4 };

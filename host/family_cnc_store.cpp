@@ -1,0 +1,335 @@
+// family_cnc_store.cpp - machine-file keys, scenario steps and expectations
+// of the CNC's program store, operator messages, manual overlap amounts,
+// figure settings, and the CNC's failure injection. They are entries of the
+// `cnc` key, step and expectation (family_cnc.cpp hands them over).
+//
+// Machine keys (under cnc:; path: 1..n, default every path):
+//   programs: [{number: 1234, comment: "(FIRST)", text: "O1234;", path: 1}]
+//   executing: {program: 1234, main: 1234, sequence: 10, text: "N10 G01 X1.;", path: 1}
+//   messages: [{number: 2001, type: 0, text: "DOOR OPEN", path: 1}]   # operator messages
+//   overlap: [{axis: 1, unit: 0, value: 100, path: 1}]               # manual overlap amounts
+//   figures: [{kind: -1, first: 3, second: 4, path: 1}]              # decimal places by kind
+//   faults: [{data: macro, code: 6, first: 100, last: 100, path: 0, reads: true,
+//             writes: true, calls: 0, ticks: 0, skip: 0}]
+//   Fault data: parameter, setting, diagnosis, macro, pcode, program, message,
+//   overlap, figure; code -1 is busy (see tovi_sim/cnc_store.h for what each meets).
+// Steps (cnc:):
+//   - cnc: {program: 1234, comment: "(X)", text: "O1234;", path: 1}   # add or replace
+//   - cnc: {program: 1234, remove: true}
+//   - cnc: {messages: [{number: 2001, type: 0, text: "DOOR OPEN"}], path: 1}
+//   - cnc: {overlap: {axis: 1, unit: 0, value: 5}, path: 1}
+//   - cnc: {fault: {data: macro, code: -1, ticks: 250}}   # or {faults: clear}
+// Expectations (cnc:):
+//   - cnc: {program: 1234, exists: false}   # or true (the default)
+//   - cnc: {main_program: 1234, path: 1}
+#include <memory>
+#include <string>
+
+#include "host/registry.h"
+#include "host/yaml_read.h"
+#include "tovi_sim.h"
+
+namespace qvsim {
+namespace {
+
+using tovi_sim::CncData;
+
+const std::map<std::string, CncData>& fault_kinds() {
+  static const std::map<std::string, CncData> kinds = {
+      {"parameter", CncData::kParameter}, {"setting", CncData::kSetting},
+      {"diagnosis", CncData::kDiagnosis}, {"macro", CncData::kMacro},
+      {"pcode", CncData::kPcode},         {"program", CncData::kProgram},
+      {"message", CncData::kMessage},     {"overlap", CncData::kOverlap},
+      {"figure", CncData::kFigure}};
+  return kinds;
+}
+
+int read_store_path(const YAML::Node& v, const std::string& what) {
+  return v ? static_cast<int>(read_range(v, what + " path", 0, tovi_sim::kCncMaxPaths)) : 0;
+}
+
+tovi_sim::CncFault read_fault(const YAML::Node& e, const std::string& what) {
+  check_fields(e, what,
+               {"data", "code", "first", "last", "path", "reads", "writes", "calls", "ticks",
+                "skip", "detail"},
+               "{data: macro, code: 6, first: 100, last: 100}");
+  tovi_sim::CncFault f;
+  if (!e["data"]) throw InputFault(e, what + ": data is missing");
+  const std::string data = read_text(e["data"], what + " data");
+  const auto kind = fault_kinds().find(data);
+  if (kind == fault_kinds().end()) {
+    throw InputFault(e["data"], what + ": data is parameter, setting, diagnosis, macro, pcode, "
+                                       "program, message, overlap or figure");
+  }
+  f.data = kind->second;
+  if (e["code"]) f.code = static_cast<std::int16_t>(read_range(e["code"], what + " code", -32768, 32767));
+  if (e["detail"]) {
+    f.detail = static_cast<std::int16_t>(read_range(e["detail"], what + " detail", -32768, 32767));
+  }
+  if (e["first"]) f.first = read_i32(e["first"], what + " first");
+  if (e["last"]) f.last = read_i32(e["last"], what + " last");
+  if (!e["last"] && e["first"]) f.last = f.first;
+  f.path = read_store_path(e["path"], what);
+  if (e["reads"]) f.reads = read_bool(e["reads"], what + " reads");
+  if (e["writes"]) f.writes = read_bool(e["writes"], what + " writes");
+  if (e["calls"]) f.calls = read_u32(e["calls"], what + " calls");
+  if (e["ticks"]) f.ticks = read_u32(e["ticks"], what + " ticks");
+  if (e["skip"]) f.skip = read_u32(e["skip"], what + " skip");
+  return f;
+}
+
+tovi_sim::CncOpMessage read_message(const YAML::Node& e, const std::string& what) {
+  check_fields(e, what, {"number", "type", "text", "path"}, "{number: 2001, type: 0, text: T}");
+  tovi_sim::CncOpMessage m;
+  if (e["number"]) m.number = static_cast<std::int16_t>(read_range(e["number"], what + " number", 0, 9999));
+  if (e["type"]) m.type = static_cast<std::int16_t>(read_range(e["type"], what + " type", 0, 4));
+  if (e["text"]) m.text = read_text(e["text"], what + " text");
+  if (m.text.size() > 255) throw InputFault(e["text"], what + ": text of at most 255 bytes");
+  return m;
+}
+
+// Applies fn to the paths a `path:` names (0: every path).
+template <typename Fn>
+void on_path(int path, Fn&& fn) {
+  if (path != 0) {
+    fn(path);
+    return;
+  }
+  for (int p = 1; p <= tovi_sim::cnc_path_count(); ++p) fn(p);
+}
+
+// ---- steps and expectations ----------------------------------------------------------------
+
+class StoreStep : public Step {
+ public:
+  StoreStep(std::function<std::string()> run, std::string text)
+      : run_(std::move(run)), text_(std::move(text)) {}
+  StepOutcome run(RunContext&) override {
+    const std::string why = run_();
+    return why.empty() ? StepOutcome::ok() : StepOutcome::run_failed("cnc: " + why);
+  }
+  std::string describe() const override { return "cnc " + text_; }
+
+ private:
+  std::function<std::string()> run_;
+  std::string text_;
+};
+
+class StoreExpectation : public Expectation {
+ public:
+  StoreExpectation(std::function<bool(std::string*)> check, std::string text)
+      : check_(std::move(check)), text_(std::move(text)) {}
+  bool check(const RunContext&, std::string* found) const override { return check_(found); }
+  std::string describe() const override { return "cnc " + text_; }
+
+ private:
+  std::function<bool(std::string*)> check_;
+  std::string text_;
+};
+
+}  // namespace
+
+bool is_cnc_store_entry(const YAML::Node& v) {
+  for (const char* key :
+       {"program", "messages", "overlap", "fault", "faults", "main_program"}) {
+    if (v[key]) return true;
+  }
+  return false;
+}
+
+void read_cnc_store(const YAML::Node& v, Machine* m) {
+  if (const YAML::Node list = v["programs"]) {
+    std::vector<std::pair<int, std::pair<std::int32_t, tovi_sim::CncProgram>>> programs;
+    for (const YAML::Node& e : list) {
+      check_fields(e, "cnc programs", {"number", "comment", "text", "path"},
+                   "{number: 1234, comment: \"(X)\", text: \"O1234;\"}");
+      if (!e["number"]) throw InputFault(e, "cnc programs: number is missing");
+      tovi_sim::CncProgram p;
+      if (e["comment"]) p.comment = read_text(e["comment"], "cnc programs comment");
+      if (e["text"]) p.text = read_text(e["text"], "cnc programs text");
+      programs.push_back({read_store_path(e["path"], "cnc programs"),
+                          {read_i32(e["number"], "cnc programs number"), p}});
+    }
+    m->setup.push_back([programs] {
+      for (const auto& [path, entry] : programs) {
+        on_path(path, [&](int p) {
+          auto store = tovi_sim::cnc_programs(p).value_or(tovi_sim::CncPrograms{});
+          store.programs[entry.first] = entry.second;
+          tovi_sim::cnc_set_programs(p, store);
+        });
+      }
+    });
+  }
+  if (const YAML::Node e = v["executing"]) {
+    check_fields(e, "cnc executing", {"program", "main", "sequence", "text", "path"},
+                 "{program: 1234, main: 1234, sequence: 10}");
+    const int path = read_store_path(e["path"], "cnc executing");
+    const std::int32_t program = e["program"] ? read_i32(e["program"], "cnc executing program") : 0;
+    const std::int32_t main = e["main"] ? read_i32(e["main"], "cnc executing main") : program;
+    const std::int32_t sequence = e["sequence"] ? read_i32(e["sequence"], "cnc executing sequence") : 0;
+    const std::string text = e["text"] ? read_text(e["text"], "cnc executing text") : "";
+    m->setup.push_back([=] {
+      on_path(path, [&](int p) {
+        auto store = tovi_sim::cnc_programs(p).value_or(tovi_sim::CncPrograms{});
+        store.running = program;
+        store.main = main;
+        store.sequence = sequence;
+        store.executing = text;
+        tovi_sim::cnc_set_programs(p, store);
+      });
+    });
+  }
+  if (const YAML::Node list = v["messages"]) {
+    std::vector<std::pair<int, tovi_sim::CncOpMessage>> messages;
+    for (const YAML::Node& e : list) {
+      messages.push_back({read_store_path(e["path"], "cnc messages"), read_message(e, "cnc messages")});
+    }
+    m->setup.push_back([messages] {
+      for (const auto& [path, msg] : messages) {
+        on_path(path, [&](int p) {
+          auto all = tovi_sim::cnc_messages(p);
+          all.push_back(msg);
+          tovi_sim::cnc_set_messages(p, all);
+        });
+      }
+    });
+  }
+  if (const YAML::Node list = v["overlap"]) {
+    struct Overlap {
+      int path, unit, axis;
+      std::int32_t value;
+    };
+    std::vector<Overlap> amounts;
+    for (const YAML::Node& e : list) {
+      check_fields(e, "cnc overlap", {"axis", "unit", "value", "path"}, "{axis: 1, unit: 0, value: 5}");
+      amounts.push_back({read_store_path(e["path"], "cnc overlap"),
+                         e["unit"] ? static_cast<int>(read_range(e["unit"], "cnc overlap unit", 0, 1)) : 0,
+                         static_cast<int>(read_range(e["axis"], "cnc overlap axis", 1, tovi_sim::kCncOverlapAxes)),
+                         read_i32(e["value"], "cnc overlap value")});
+    }
+    m->setup.push_back([amounts] {
+      for (const Overlap& o : amounts) {
+        on_path(o.path, [&](int p) { tovi_sim::cnc_set_overlap(p, o.unit, o.axis, o.value); });
+      }
+    });
+  }
+  if (const YAML::Node list = v["figures"]) {
+    std::vector<std::tuple<int, int, tovi_sim::CncFigure>> figures;
+    for (const YAML::Node& e : list) {
+      check_fields(e, "cnc figures", {"kind", "first", "second", "path"}, "{kind: -1, first: 3, second: 4}");
+      tovi_sim::CncFigure f;
+      f.first.fill(static_cast<std::int16_t>(read_range(e["first"], "cnc figures first", 0, 9)));
+      f.second.fill(static_cast<std::int16_t>(
+          e["second"] ? read_range(e["second"], "cnc figures second", 0, 9) : f.first[0]));
+      figures.emplace_back(read_store_path(e["path"], "cnc figures"),
+                           static_cast<int>(read_range(e["kind"], "cnc figures kind", -32768, 32767)), f);
+    }
+    m->setup.push_back([figures] {
+      for (const auto& [path, kind, f] : figures) {
+        on_path(path, [&](int p) { tovi_sim::cnc_set_figure(p, kind, f); });
+      }
+    });
+  }
+  if (const YAML::Node list = v["faults"]) {
+    std::vector<tovi_sim::CncFault> faults;
+    for (const YAML::Node& e : list) faults.push_back(read_fault(e, "cnc faults"));
+    m->setup.push_back([faults] {
+      for (const auto& f : faults) tovi_sim::cnc_inject(f);
+    });
+  }
+}
+
+std::unique_ptr<Step> parse_cnc_store_step(const YAML::Node& v) {
+  check_fields(v, "cnc",
+               {"program", "comment", "text", "remove", "messages", "overlap", "fault", "faults",
+                "path"},
+               "{program: 1234, text: \"O1234;\"}");
+  const int path = v["path"] ? static_cast<int>(read_range(v["path"], "cnc path", 1, tovi_sim::kCncMaxPaths)) : 1;
+  if (v["program"]) {
+    const std::int32_t number = read_i32(v["program"], "cnc program");
+    const bool remove = v["remove"] && read_bool(v["remove"], "cnc remove");
+    tovi_sim::CncProgram p;
+    if (v["comment"]) p.comment = read_text(v["comment"], "cnc comment");
+    if (v["text"]) p.text = read_text(v["text"], "cnc text");
+    return std::make_unique<StoreStep>(
+        [=]() -> std::string {
+          auto store = tovi_sim::cnc_programs(path);
+          if (!store) return "no path " + std::to_string(path);
+          if (remove) {
+            store->programs.erase(number);
+          } else {
+            store->programs[number] = p;
+          }
+          tovi_sim::cnc_set_programs(path, *store);
+          return {};
+        },
+        "program " + std::to_string(number) + (remove ? " removed" : ""));
+  }
+  if (const YAML::Node list = v["messages"]) {
+    std::vector<tovi_sim::CncOpMessage> messages;
+    for (const YAML::Node& e : list) messages.push_back(read_message(e, "cnc messages"));
+    return std::make_unique<StoreStep>(
+        [=]() -> std::string {
+          return tovi_sim::cnc_set_messages(path, messages) ? "" : "no path " + std::to_string(path);
+        },
+        std::to_string(messages.size()) + " operator messages");
+  }
+  if (const YAML::Node o = v["overlap"]) {
+    check_fields(o, "cnc overlap", {"axis", "unit", "value"}, "{axis: 1, unit: 0, value: 5}");
+    const int unit = o["unit"] ? static_cast<int>(read_range(o["unit"], "cnc overlap unit", 0, 1)) : 0;
+    const int axis = static_cast<int>(read_range(o["axis"], "cnc overlap axis", 1, tovi_sim::kCncOverlapAxes));
+    const std::int32_t value = read_i32(o["value"], "cnc overlap value");
+    return std::make_unique<StoreStep>(
+        [=]() -> std::string {
+          return tovi_sim::cnc_set_overlap(path, unit, axis, value) ? "" : "no path " + std::to_string(path);
+        },
+        "overlap axis " + std::to_string(axis) + " = " + std::to_string(value));
+  }
+  if (v["faults"]) {
+    if (read_text(v["faults"], "cnc faults") != "clear") {
+      throw InputFault(v["faults"], "cnc faults: only \"clear\"");
+    }
+    return std::make_unique<StoreStep>(
+        [] {
+          tovi_sim::cnc_clear_faults();
+          return std::string();
+        },
+        "faults cleared");
+  }
+  const tovi_sim::CncFault f = read_fault(v["fault"], "cnc fault");
+  return std::make_unique<StoreStep>(
+      [f] {
+        tovi_sim::cnc_inject(f);
+        return std::string();
+      },
+      "fault code " + std::to_string(f.code));
+}
+
+std::unique_ptr<Expectation> parse_cnc_store_expectation(const YAML::Node& v) {
+  check_fields(v, "cnc", {"program", "exists", "main_program", "path"}, "{program: 1234, exists: false}");
+  const int path = v["path"] ? static_cast<int>(read_range(v["path"], "cnc path", 1, tovi_sim::kCncMaxPaths)) : 1;
+  if (v["main_program"]) {
+    const std::int32_t main = read_i32(v["main_program"], "cnc main_program");
+    return std::make_unique<StoreExpectation>(
+        [=](std::string* found) {
+          const auto store = tovi_sim::cnc_programs(path);
+          const std::int32_t now = store ? store->main : 0;
+          if (now != main) *found = "main program " + std::to_string(now);
+          return now == main;
+        },
+        "main program " + std::to_string(main));
+  }
+  if (!v["program"]) throw InputFault(v, "cnc: give program or main_program");
+  const std::int32_t number = read_i32(v["program"], "cnc program");
+  const bool exists = !v["exists"] || read_bool(v["exists"], "cnc exists");
+  return std::make_unique<StoreExpectation>(
+      [=](std::string* found) {
+        const auto store = tovi_sim::cnc_programs(path);
+        const bool now = store && store->programs.count(number) != 0;
+        if (now != exists) *found = now ? "it exists" : "no such program";
+        return now == exists;
+      },
+      "program " + std::to_string(number) + (exists ? " exists" : " does not exist"));
+}
+
+}  // namespace qvsim
