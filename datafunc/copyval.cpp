@@ -160,9 +160,9 @@ void report(int code, std::int32_t rtype, std::int32_t raddr, bool pmc_side,
 void report_platform(int rc, std::int32_t rtype, std::int32_t raddr, const char* name,
                      const char* args) {
   if (qvfunc_result_to_pmc(rc, rtype, raddr, 0) == 0) return;
-  char lines[3][kErrBoxLineSize] = {};
-  qvfunc_error_text(rc, name, args, lines[0], lines[1], lines[2]);
-  show_error_lines(lines[0], lines[1], lines[2]);
+  const std::int32_t flag = qvfunc_err_flag;
+  qvfunc_error_box(rc, name, args);
+  qvfunc_err_flag = flag;
 }
 
 const char* side_text(int kind_y) {

@@ -20,6 +20,10 @@ QvResult value_result(std::int32_t v) {
   return r;
 }
 
+// The figure kind of an axis or offset number: its negation (in 32 bits, so
+// that every number has one).
+int negated(std::int32_t v) { return static_cast<int>(0u - static_cast<std::uint32_t>(v)); }
+
 // Reads the figure of kind and gives the field its first entry of the first
 // array, or of the second with second_array.
 void field_figure(int kind, bool second_array) {
@@ -35,7 +39,7 @@ std::int32_t position3(const char* base, void* args, bool second_array = false) 
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   PathScope scope(a.arg[1]);
   const std::int32_t value = call_row(base, {a.arg[0], a.arg[1]});
-  field_figure(-a.arg[0], second_array);
+  field_figure(negated(a.arg[0]), second_array);
   return value;
 }
 
@@ -60,7 +64,7 @@ QvResult qv_movrlap3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   PathScope scope(a.arg[4]);
   const std::int32_t value = call_row("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
-  field_figure(-a.arg[0], a.arg[1] == 1);
+  field_figure(negated(a.arg[0]), a.arg[1] == 1);
   return value_result(value);
 }
 
@@ -76,7 +80,7 @@ QvResult qv_rdzofs3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   PathScope scope(a.arg[2]);
   const std::int32_t value = call_row("rdzofs", {a.arg[0], a.arg[1], a.arg[2]});
-  field_figure(-a.arg[1], false);
+  field_figure(negated(a.arg[1]), false);
   return value_result(value);
 }
 

@@ -29,7 +29,6 @@ constexpr int kBlockLengthCode = 2;
 constexpr int kPmcAddressLast = 65535;
 constexpr int kPmcRangeCode = 3;
 constexpr int kSeqWordArea = 9;
-constexpr int kCallerNameMax = kErrBoxLineSize - 1;
 constexpr int kTraceSize = 48;
 
 // Codes of the indirect frame.
@@ -303,7 +302,7 @@ int convert_block_address(const IndirectRow& row, std::int32_t* e) {
       return signo_to_pmc_bit(&e[0], &e[1], &e[2]) != 0 ? kErrData : 0;
     default: {
       const int t = row.type_element;
-      if (e[t] == kQvNoResultWord) return 0;
+      if (e[t] == kQvNoResultPmc) return 0;
       return signo_to_pmc_byte(&e[t], &e[t + 1]) != 0 ? kErrData : 0;
     }
   }
@@ -337,9 +336,7 @@ std::int32_t indirect_call(const IndirectRow& row, const void* args, VarPair* ou
   std::int32_t result = kQvFail32;
   if (code == 0) {
     qvfunc_caller_named = 1;
-    char name[kCallerNameMax + 1];
-    copy_text(name, sizeof name, trace);
-    std::memcpy(qvfunc_caller_name, name, sizeof name);
+    copy_text(qvfunc_caller_name, sizeof qvfunc_caller_name, trace);
     result = row.body(e, a, out);
   } else {
     qvfunc_indirect_error(trace, code);

@@ -89,14 +89,9 @@ std::int32_t rdpmacro_body(std::int32_t what, std::int32_t number, std::int32_t 
   *ok = rc == 0 && (what == 0 || what == 1);
   if (*ok) return what == 0 ? *mantissa : *decimals;
   // A bad selector after a good read shows the trace with code 0.
-  qvfunc_err_flag = 1;
-  if (rc != kCncBusy) {
-    char call[kErrBoxLineSize];
-    char code[kErrBoxLineSize];
-    std::snprintf(call, sizeof call, "rdpmacro[%d_%ld]", what, static_cast<long>(number));
-    std::snprintf(code, sizeof code, "  Return Value= %d", rc);
-    show_error_lines(call, code);
-  }
+  char call[kErrBoxLineSize];
+  std::snprintf(call, sizeof call, "rdpmacro[%d_%ld]", what, static_cast<long>(number));
+  qvfunc_fail_box(call, rc);
   return kQvFail32;
 }
 
@@ -329,10 +324,7 @@ int cnc_write_retry_call(int (*write)(const void* context), const void* context)
 int notified_finish(int rc, std::int32_t result_type, std::int32_t result_address,
                     const char* name, const char* args) {
   if (qvfunc_result_to_pmc(rc, result_type, result_address, 0) != 0 && rc != 0) {
-    char lines[3][kErrBoxLineSize] = {};
-    qvfunc_error_text(rc, qvfunc_caller_named != 0 ? qvfunc_caller_name : name, args, lines[0],
-                      lines[1], lines[2]);
-    show_error_lines(lines[0], lines[1], lines[2]);
+    qvfunc_error_box(rc, qvfunc_trace_name(name), args);
   }
   if (rc != 0) qvfunc_err_flag = 1;
   return rc;

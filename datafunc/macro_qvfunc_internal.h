@@ -9,16 +9,7 @@
 #include <initializer_list>
 
 #include "datafunc/qvfunc_table.h"
-
-// ---- the reader frame of the QV function bodies ----
-void enter_cnc_path(std::int32_t path, std::int16_t* saved);
-void leave_cnc_path(std::int32_t path, std::int16_t saved);
-int qvfunc_result_to_pmc(std::int32_t code, std::int32_t type_code, std::int32_t address, int task);
-void qvfunc_error_text(std::int32_t code, const char* name, const char* args, char* line1,
-                       char* line2, char* line3);
-extern std::int16_t text_layout_flags;
-extern std::int32_t qvfunc_caller_named;
-extern char qvfunc_caller_name[];
+#include "datafunc/reader_frame.h"
 
 // The decimal count of the data field being refreshed when it has one (0 or
 // more), else -1; set_field_decimal gives that field a count (n >= -1).
@@ -65,8 +56,6 @@ class PathScope {
   std::int16_t saved_ = 0;
 };
 
-// Result type code that never takes a code: the error box is shown instead.
-constexpr std::int32_t kQvNoResultWord = 99;
 // Room for a formatted argument text of the traces.
 constexpr int kQvArgTextSize = 96;
 

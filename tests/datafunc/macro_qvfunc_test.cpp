@@ -13,6 +13,7 @@
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
+#include "executor/group_lookup_internal.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ class MacroFuncTest : public DataFuncTest {
     opmsg_number_limit = saved_limit_;
     qvfunc_caller_named = 0;
     text_layout_flags = 0;
+    scrn_ready = {};
     DataFuncTest::TearDown();
   }
 
@@ -369,6 +371,10 @@ TEST_F(MacroFuncTest, CopyvalReadsTheSourceOnItsPath) {
   EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
   EXPECT_EQ(call("copyval(200,101,7,0,0,211,100,7,0,2,5,500)").value, 0);
   EXPECT_EQ(result_word(), 10022);
+  // A failed read on another path still selects the current path again.
+  EXPECT_EQ(call("copyval(200,101,7,0,0,211,4000,7,0,0,5,500)").value, 0);
+  EXPECT_EQ(result_word(), 10043);
+  EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
 }
 
 struct CopyFail {
@@ -466,6 +472,29 @@ TEST_F(MacroFuncTest, IndirectCallsTakeTheirArgumentsFromABlock) {
   put_block(700, {{2, 3202}, {1, 0}, {1, 5}, {1, 99}, {2, 0}, {1, 0}});
   EXPECT_EQ(call("idrdset2(109,700)").value, 9);
   EXPECT_EQ(qvfunc_err_flag, 0);
+}
+
+TEST_F(MacroFuncTest, IndirectCallsWaitForTheEnableSignal) {
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 3));
+  put_block(100, {{2, 100}, {1, 99}, {2, 0}, {1, 0}});
+  put_block(200, {{2, 101}, {4, 375}, {1, 1}, {1, 99}, {2, 0}, {1, 0}});
+  // The ready signal of the screen shown: R10 bit 2.
+  scrn_ready.kind = kSignalPmc;
+  scrn_ready.location = SignalLocation::pmc_at(PmcAddr{static_cast<std::uint32_t>(kAreaR) << 16 | 10});
+  scrn_ready.mask = 0x04;
+  const Call reader = call("idrdmac(109,100)");
+  EXPECT_EQ(reader.value, 0);
+  EXPECT_TRUE(reader.box.empty());
+  EXPECT_EQ(reader.error, 0);
+  const Call writer = call("idwrmac(109,200)");
+  EXPECT_EQ(writer.value, kQvFail32);
+  EXPECT_EQ(writer.box,
+            (Lines{"Indirect QVfunc error.", "(idwrmac[109_200])", "Enable sig isn't ready."}));
+  EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(1, 101)));
+  tovi_sim::pmc_set_bit(1, kAreaR, 10, 2, true);
+  EXPECT_EQ(call("idrdmac(109,100)").value, 3);
+  EXPECT_EQ(call("idwrmac(109,200)").value, 0);
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 101), 37.5);
 }
 
 TEST_F(MacroFuncTest, MacroBlocksAreCutToIntegers) {

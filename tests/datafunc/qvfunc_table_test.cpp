@@ -286,10 +286,17 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         tovi_sim::console_clear();
         qvfunc_err_flag = 0;
         qvfunc_call(r.function, QvArgKind::kRecord, &args, 0);
-        if (qvfunc_err_flag != 0) {
-          const auto lines = shown();
-          ASSERT_FALSE(lines.empty());
-          EXPECT_EQ(lines[0].rfind(std::string(r.name) + "[", 0), 0u) << lines[0];
+        // A row whose code reached its result word shows no box; a box
+        // names the row (its call in bracket form, "Ret=n name" or the
+        // indirect call; a "3" reader its base reader) unless it is the box
+        // of an undeliverable code.
+        const auto lines = shown();
+        std::string base = r.name;
+        if (base.back() == '3') base.pop_back();
+        if (qvfunc_err_flag != 0 && !lines.empty() && lines[0] != "QVFunc Result notification") {
+          bool named = false;
+          for (const std::string& l : lines) named = named || l.find(base) != std::string::npos;
+          EXPECT_TRUE(named) << lines[0];
         }
       }
     }
