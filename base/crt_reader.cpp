@@ -273,23 +273,9 @@ int drawing_record_read(CrtLoad* load, int kind, const char* line) {
 
 // The reader of each record kind; null: the kind is skipped.
 CrtRecordReader record_reader(int kind) {
+  if (drawing_kind_common(kind)) return drawing_record_read;
   switch (kind) {
-    case kCrtL:
-    case kCrtA:
-    case kCrtC:
-    case kCrtR:
-    case kCrtP:
-    case kCrtFa:
-    case kCrtFc:
-    case kCrtFr:
-    case kCrtS:
-    case kCrtI:
-    case kCrtN:
     case kCrtSl:
-    case kCrtA2f:
-    case kCrtC2f:
-    case kCrtA2:
-    case kCrtC2:
       return drawing_record_read;
     case kCrtF:
     case kCrtFF:

@@ -76,6 +76,20 @@ enum CrtRecKind : int {
 };
 constexpr int kCrtRecKinds = 52;
 
+// The drawing records that a screen's ".crt" member and a symbol member both
+// read as they stand.
+inline constexpr CrtRecKind kDrawingKindsCommon[] = {
+    kCrtL, kCrtA, kCrtC, kCrtR,   kCrtP,   kCrtFa, kCrtFc, kCrtFr,
+    kCrtS, kCrtI, kCrtN, kCrtA2f, kCrtC2f, kCrtA2, kCrtC2,
+};
+// True for a kind of kDrawingKindsCommon.
+constexpr bool drawing_kind_common(int kind) {
+  for (const CrtRecKind k : kDrawingKindsCommon) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
 // Bytes of the line buffer of the record readers (with the line feed and the
 // NUL): a longer line arrives in pieces of 255 characters, each read as a line.
 constexpr int kCrtLineSize = 256;

@@ -260,7 +260,7 @@ int field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row,
   row->field_color.back_color = colors[1];
   row->field_color.index = index;
   row->field_color.by_set = by_set;
-  dl_draw_entry(field_colors_set, row, &entries[0]);
+  dl_draw_entry(field_colour_cmd, row, &entries[0]);
   return 0;
 }
 
@@ -277,12 +277,15 @@ void fill_set_entries(int style, int type, int color_number, GraphicHandler draw
 
 // ---- builders ----
 
+// The last "BRD1" or "BRD2" of the line decides (searched from its end).
 std::uint8_t border_flag(const char* line) {
   const std::size_t n = std::strlen(line);
   if (n < 4) return 0;
   for (std::size_t i = n - 4 + 1; i-- > 0;) {
-    if (std::strncmp(line + i, "BRD1", 4) == 0) return 1;
-    if (std::strncmp(line + i, "BRD2", 4) == 0) return 2;
+    const char* at = line + i;
+    if (at[0] == 'B' && at[1] == 'R' && at[2] == 'D' && (at[3] == '1' || at[3] == '2')) {
+      return static_cast<std::uint8_t>(at[3] - '0');
+    }
   }
   return 0;
 }
@@ -314,7 +317,7 @@ void dl_fill_entries(GraphicHandler draw, int style, int type, int color, void* 
 void dl_line_set_entries(int line_type, int color_number, DisplayListEntry* entries) {
   const AttrValue type = line_type_attr(line_type, false);
   dl_plain_entry(type.command, type.argument, &entries[0]);
-  dl_plain_entry(lcolr_by_set, color_row(color_number), &entries[1]);
+  dl_plain_entry(lcolr_cset_cmd, color_row(color_number), &entries[1]);
 }
 
 void dl_fill_set_entries(int style, int type, int color_number, DisplayListEntry* entries) {
@@ -322,13 +325,13 @@ void dl_fill_set_entries(int style, int type, int color_number, DisplayListEntry
   const AttrValue t = paint_type_attr(type, false);
   dl_plain_entry(s.command, s.argument, &entries[0]);
   dl_plain_entry(t.command, t.argument, &entries[1]);
-  dl_plain_entry(pcolr_by_set, color_row(color_number), &entries[2]);
+  dl_plain_entry(pcolr_cset_cmd, color_row(color_number), &entries[2]);
 }
 
 void dl_line_row_set_entries(GraphicHandler draw, int line_type, int color_number, void* argument,
                              std::uint8_t border, DisplayListEntry* entries) {
   dl_attr_entry(line_type_attr(line_type, true), border, &entries[0]);
-  dl_draw_entry(lcolr_by_set, color_row(color_number), &entries[1]);
+  dl_draw_entry(lcolr_cset_cmd, color_row(color_number), &entries[1]);
   dl_draw_entry(draw, argument, &entries[2]);
 }
 
@@ -347,7 +350,7 @@ int parse_attr_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
   polyline_2(row, v);
-  dl_line_entries(dl_nop, v[4], v[5], row, border_flag(line), entries);
+  dl_line_entries(draw_none, v[4], v[5], row, border_flag(line), entries);
   return 0;
 }
 
@@ -466,7 +469,7 @@ int parse_image_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 }
 
 int parse_mlt_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
-  return mlt_text_rec(line, entries, row, mlt_text_draw);
+  return mlt_text_rec(line, entries, row, mlt_text_cmd);
 }
 
 // ---- parsers of symbol members ----
@@ -486,7 +489,7 @@ int parse_paint_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
   read_values(line, kValuesAt2, v, 7);
   row_clear(row);
   row->paint = CrtPaint{v[0], v[1], v[2], v[3]};
-  fill_set_entries(v[4], v[5], v[6], paint_by_set, row, entries);
+  fill_set_entries(v[4], v[5], v[6], paint_cset_cmd, row, entries);
   return 0;
 }
 
@@ -515,11 +518,11 @@ int parse_frect_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
 }
 
 int parse_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* slot) {
-  return text_rec(line, entries, row, slot, kValuesAt2, text_by_set);
+  return text_rec(line, entries, row, slot, kValuesAt2, text_cset_cmd);
 }
 
 int parse_mlt_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
-  return mlt_text_rec(line, entries, row, mlt_text_by_set);
+  return mlt_text_rec(line, entries, row, mlt_text_cset_cmd);
 }
 
 int parse_field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {

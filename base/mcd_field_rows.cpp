@@ -34,22 +34,6 @@ struct FieldRow {
   FieldEntry slots[kCondSlots];
 };
 
-// Reads the entries of a row up to the first token that is not a number;
-// read_value reads what follows the bit and state: false for a bad entry.
-template <typename ReadValue>
-bool read_entries(DefCursor* c, FieldEntry* slots, ReadValue read_value) {
-  while (at_number(*c, false)) {
-    std::int16_t bit = 0;
-    std::int16_t state = 0;
-    if (!get_bit_state(c, &bit, &state)) return false;
-    FieldEntry& e = slots[entry_slot(bit, state)];
-    e = FieldEntry{};
-    if (!read_value(&e, c)) return false;
-    e.given = true;
-  }
-  return true;
-}
-
 // The field of the operated screen's ".crt" member of that name.
 DataField* linked_field(const char* name) { return field_link_by_name(name); }
 
@@ -65,7 +49,7 @@ struct StrKind {
     return get_word(row->field_name, c, kFieldNameMax) &&
            def_get_quoted(row->default_text, c, kFieldTextMax) == kDefTokenOk &&
            get_word(row->var_name, c, kVarNameMax) &&
-           read_entries(c, row->slots, [text_form](FieldEntry* e, DefCursor* cur) {
+           read_entries(c, false, row->slots, [text_form](FieldEntry* e, DefCursor* cur) {
              if (text_form) return def_get_quoted(e->text, cur, kFieldTextMax) == kDefTokenOk;
              return get_short(&e->number, cur);
            });
@@ -101,11 +85,7 @@ struct StrKind {
     return kMcdOk;
   }
 
-  static void conds_free(Cond* conds, int n) {
-    for (int i = 0; i < n; ++i) {
-      if (conds[i].text != nullptr) f_free(conds[i].text);
-    }
-  }
+  static void conds_free(Cond* conds, int n) { str_cond_texts_free(conds, n); }
 
   static void commit(Rec* recs, Cond* conds, int rows) {
     FieldStrList* list = cur_field_str_list();
@@ -122,9 +102,8 @@ struct AttrKind {
   using Cond = FieldAttrCond;
 
   static bool read(const char* /*line*/, DefCursor* c, FieldRow* row) {
-    return get_word(row->field_name, c, kFieldNameMax) &&
-           get_word(row->var_name, c, kVarNameMax) &&
-           read_entries(c, row->slots, [](FieldEntry* e, DefCursor* cur) {
+    return get_word(row->field_name, c, kFieldNameMax) && get_word(row->var_name, c, kVarNameMax) &&
+           read_entries(c, false, row->slots, [](FieldEntry* e, DefCursor* cur) {
              if (!get_action(&e->action, cur)) return false;
              return e->action != 2 || (get_ubyte(&e->color, cur) && get_ubyte(&e->back_color, cur));
            });
@@ -212,6 +191,13 @@ int field_rows_mk(int rows, int cond_total) {
 }
 
 }  // namespace
+
+void str_cond_texts_free(FieldStrCond* conds, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (conds[i].text != nullptr) f_free(conds[i].text);
+    conds[i].text = nullptr;
+  }
+}
 
 int field_str_mk(int rows, int cond_total) { return field_rows_mk<StrKind>(rows, cond_total); }
 

@@ -43,21 +43,14 @@ bool read_signal_block(PartRow* p, DefCursor* c) {
 
 // Condition entries up to the first token that is not a number.
 bool read_part_conds(PartRow* p, DefCursor* c, bool pc_stop) {
-  while (at_number(*c, pc_stop)) {
-    std::int16_t bit = 0;
-    std::int16_t state = 0;
-    if (!get_bit_state(c, &bit, &state)) return false;
-    FieldEntry& e = p->conds[entry_slot(bit, state)];
-    e = FieldEntry{};
-    if (!get_action(&e.action, c)) return false;
-    if (e.action == 2) {
-      std::uint8_t v = 0;
-      if (def_get_byte(&v, c) != kDefTokenOk) return false;
-      e.number = v;
-    }
-    e.given = true;
-  }
-  return true;
+  return read_entries(c, pc_stop, p->conds, [](FieldEntry* e, DefCursor* cur) {
+    if (!get_action(&e->action, cur)) return false;
+    if (e->action != 2) return true;
+    std::uint8_t v = 0;
+    if (def_get_byte(&v, cur) != kDefTokenOk) return false;
+    e->number = v;
+    return true;
+  });
 }
 
 // A variable word and its bit (-1 none).

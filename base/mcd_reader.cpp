@@ -104,11 +104,7 @@ void field_str_texts_free(std::int32_t screen) {
   const FieldStrList& list = field_str_list[screen];
   for (int i = 0; list.records != nullptr && i < list.count; ++i) {
     const FieldStrRec& rec = list.records[i];
-    if (rec.form != kFieldStrTexts) continue;
-    for (int k = 0; k < rec.cond_count; ++k) {
-      if (rec.conds[k].text != nullptr) f_free(rec.conds[k].text);
-      rec.conds[k].text = nullptr;
-    }
+    if (rec.form == kFieldStrTexts) mcd_detail::str_cond_texts_free(rec.conds, rec.cond_count);
   }
 }
 

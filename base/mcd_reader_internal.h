@@ -90,6 +90,22 @@ bool at_number(DefCursor c, bool pc_stop);
 bool get_bit_state(DefCursor* c, std::int16_t* bit, std::int16_t* state);
 // The slot of an entry of that bit and state.
 int entry_slot(int bit, int state);
+// Reads the condition entries of a row into slots (kCondSlots of them) up to
+// the first token that is not a number (pc_stop as for at_number); read_value
+// reads what follows the bit and state: false for a bad entry.
+template <typename ReadValue>
+bool read_entries(DefCursor* c, bool pc_stop, FieldEntry* slots, ReadValue read_value) {
+  while (at_number(*c, pc_stop)) {
+    std::int16_t bit = 0;
+    std::int16_t state = 0;
+    if (!get_bit_state(c, &bit, &state)) return false;
+    FieldEntry& e = slots[entry_slot(bit, state)];
+    e = FieldEntry{};
+    if (!read_value(&e, c)) return false;
+    e.given = true;
+  }
+  return true;
+}
 // The test and mask words of the condition row of a slot.
 std::int16_t slot_test(int slot);
 std::uint16_t slot_mask(int slot);
@@ -158,6 +174,8 @@ bool parse_part_row(const char* line, PartRow* p, FieldEntry* conds);
 
 // The switched-text rows (mcd_field_rows.cpp): kMcdOk or the failing result.
 int field_str_mk(int rows, int cond_total);
+// Frees the texts of n switched-text conditions and clears their pointers.
+void str_cond_texts_free(FieldStrCond* conds, int n);
 // The switched-attribute rows (mcd_field_rows.cpp).
 int field_attr_mk(int rows, int cond_total);
 // The displayed-part rows (mcd_parts.cpp).

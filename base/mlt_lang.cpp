@@ -319,6 +319,10 @@ int mlt_default_lang_index() {
   return 0;
 }
 
+int mlt_current_lang_index() { return NowIdx == -1 ? mlt_default_lang_index() : NowIdx; }
+
+int mlt_item_lang_index() { return MltLangFlag == 1 ? mlt_current_lang_index() : 0; }
+
 int mlt_index_load(int lang) {
   mlt_index_free();
   const MltLngRow* row = row_at(lang);

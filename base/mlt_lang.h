@@ -93,6 +93,11 @@ int mlt_lang_index_by_pmc();
 // First row marked default for the selection source (parameter -1 for source
 // 0, selection value -1 for source 1); 0 when none.
 int mlt_default_lang_index();
+// The current language: NowIdx, or the default language while NowIdx is -1.
+int mlt_current_lang_index();
+// The language row of per-language item texts: 0 without multi-language
+// texts (MltLangFlag not 1), else mlt_current_lang_index().
+int mlt_item_lang_index();
 
 // Load or release the index table and the text members of a language: 0; 2
 // a member absent; 3 a member shorter than announced, or no such language;

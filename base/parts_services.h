@@ -63,16 +63,6 @@ int fill_triangle_cmd(void* argument);
 int field_colour_cmd(void* argument);  // colours of a data field ("Z", "Zd")
 int draw_none(void* argument);         // draws nothing ("N")
 
-// The names under which the record loaders know some of these commands.
-inline constexpr GraphicHandler lcolr_by_set = lcolr_cset_cmd;
-inline constexpr GraphicHandler pcolr_by_set = pcolr_cset_cmd;
-inline constexpr GraphicHandler paint_by_set = paint_cset_cmd;
-inline constexpr GraphicHandler text_by_set = text_cset_cmd;
-inline constexpr GraphicHandler mlt_text_draw = mlt_text_cmd;
-inline constexpr GraphicHandler mlt_text_by_set = mlt_text_cset_cmd;
-inline constexpr GraphicHandler field_colors_set = field_colour_cmd;
-inline constexpr GraphicHandler dl_nop = draw_none;
-
 // ---- running display lists and their colours ----
 
 // Calls every entry's handler in entry order (texts and colours go to the

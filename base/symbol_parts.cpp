@@ -49,23 +49,8 @@ constexpr int kRoleKept = 255;
 enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
 
 bool reader_accepts(SymbolReader reader, int kind) {
+  if (drawing_kind_common(kind)) return true;
   switch (kind) {
-    case kCrtL:
-    case kCrtA:
-    case kCrtC:
-    case kCrtR:
-    case kCrtP:
-    case kCrtFa:
-    case kCrtFc:
-    case kCrtFr:
-    case kCrtA2f:
-    case kCrtC2f:
-    case kCrtA2:
-    case kCrtC2:
-    case kCrtS:
-    case kCrtI:
-    case kCrtN:
-      return true;
     case kCrtLd:
     case kCrtPd:
     case kCrtAd:

@@ -314,10 +314,7 @@ int listbox_key_lookup(std::int32_t /*screen*/, int /*key*/) { return 1; }
 
 // ---- counting, bits, scrolling ----
 
-std::int16_t listbox_lang() {
-  if (MltLangFlag != 1) return 0;
-  return NowIdx == -1 ? i16(mlt_default_lang_index()) : NowIdx;
-}
+std::int16_t listbox_lang() { return i16(mlt_item_lang_index()); }
 
 int listbox_lang_item_count(TswItemTexts texts, int languages, int slots) {
   char** lang = lang_slots(texts, languages, listbox_lang());

@@ -18,9 +18,7 @@
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/prop_apply.h"
-#include "parts/prop_get.h"
 #include "parts/prop_queue.h"
-#include "parts/text_cells.h"
 #include "parts/text_message_internal.h"
 
 namespace {
@@ -43,9 +41,6 @@ std::uint8_t redraw_all_parts = 0;
 std::uint8_t props_applied = 0;
 int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
                           const char* /*value_text*/, std::int32_t /*value*/) {
-  return -1;
-}
-int mlt_text_cell(char* const* const* /*texts*/, int /*item*/, int /*n*/, char* /*out*/) {
   return -1;
 }
 // ---- images ----
@@ -81,17 +76,6 @@ int refresh_line_charts(int /*first*/) { return 0; }
 int refresh_bar_charts(int /*first*/) { return 0; }
 int refresh_pie_charts(int /*first*/) { return 0; }
 
-// ---- text cells ----
-void draw_text_line(const char* /*text*/, int /*n*/, int /*x*/, int /*y*/, int /*color*/) {}
-void fill_box(int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, int /*color*/) {}
-int fill_box_pair(const FillRect* /*r1*/, int /*color1*/, int flag, const FillRect* /*r2*/,
-                  int /*color2*/) {
-  return flag;
-}
-void fill_box_triangle(const FillRect* /*rect*/, int /*box_color*/, const FillPoint* /*points*/,
-                       int /*triangle_color*/) {}
-void mlt_file_name_lang(int /*lang*/, const char* /*name*/, char* out) { out[0] = '\0'; }
-
 // ---- text messages, histories and message logs ----
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
@@ -103,13 +87,3 @@ void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/)
 QvResult qv_imglamp(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_rdpmcstring(void* /*part*/, int /*task_index*/) { return empty_text(); }
 int pmc_write_string(const PmcStringDesc* /*desc*/, const char* /*bytes*/, int /*n*/) { return 2; }
-
-// ---- date and duration texts ----
-void date_time_text(char* out, const std::uint8_t* /*codes*/, const char* /*separators*/, int size,
-                    std::int32_t /*time*/) {
-  if (size > 0) out[0] = '\0';
-}
-void elapsed_time_text(char* out, const std::uint8_t* /*codes*/, const char* /*separators*/,
-                       int size) {
-  if (size > 0) out[0] = '\0';
-}

@@ -105,6 +105,8 @@ class Sim {
   bool events_due_locked() const;
   void check_stop();
   bool eval_cond(const std::function<bool()>& cond);
+  // The condition called, a throw taken as held (and as the run's failure).
+  bool call_cond(const std::function<bool()>& cond);
   void record_call_locked(const char* name);
   void set_failure_locked(const std::string& message);
   void schedule_locked(std::uint32_t at_tick, std::function<void()> fn);

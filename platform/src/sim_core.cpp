@@ -220,18 +220,22 @@ void Sim::run_due_events() {
   }
 }
 
+bool Sim::call_cond(const std::function<bool()>& cond) {
+  try {
+    return cond();
+  } catch (...) {
+    std::lock_guard lk(mu);
+    set_failure_locked("stop condition failed: " + exception_text(std::current_exception()));
+    return true;
+  }
+}
+
 bool Sim::eval_cond(const std::function<bool()>& cond) {
   {
     std::lock_guard lk(mu);
     ++callouts;
   }
-  bool held = true;
-  try {
-    held = cond();
-  } catch (...) {
-    std::lock_guard lk(mu);
-    set_failure_locked("stop condition failed: " + exception_text(std::current_exception()));
-  }
+  const bool held = call_cond(cond);
   std::lock_guard lk(mu);
   --callouts;
   return held;
@@ -252,14 +256,16 @@ void Sim::check_stop() {
     std::lock_guard lk(mu);
     if (!run.active || callouts > 0) return;
     cond = run.cond;
+    ++callouts;  // as eval_cond does, taken under the same lock
   }
+  const bool held = call_cond(*cond);
+  std::unique_lock lk(mu);
+  --callouts;
   RunStatus status = RunStatus::kConditionHeld;
-  if (!eval_cond(*cond)) {
-    std::lock_guard lk(mu);
+  if (!held) {
     if (elapsed - run.start < run.max_ticks) return;
     status = RunStatus::kBudgetExceeded;
   }
-  std::unique_lock lk(mu);
   hand_back_locked(Handback::kStatus, status);
   tasks[1] = TaskState::kParked;
   task1_cv.wait(lk, [this] { return turn == Turn::kTask1; });

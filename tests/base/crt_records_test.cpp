@@ -448,6 +448,21 @@ TEST_F(CrtRecordsTest, FHColumnsShareTheMessageWidth) {
   }
 }
 
+// Date, time and duration columns are as wide as their texts: "****/**/**",
+// "**:**:**" and "  0:00:00" with its last separator; the message takes the
+// rest.
+TEST_F(CrtRecordsTest, FHDateTimeAndDurationColumnsTakeTheWidthsOfTheirTexts) {
+  const char* line =
+      "FH -1 -1 10 20 800 200 2 3 4 5 0 0 7 A B 2 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1020304 0 0 "
+      "1/3/4 5:7:8 6:7:8 0 1 2 3 4 5 6 7 8 3 0 NULL -1\n";
+  ASSERT_EQ(crt_read_fh(line, r().field_rows(), r().fh_rows(), &kinds_), 0);
+  EXPECT_EQ(crt_dump::Line("")
+                .array("cx", r().format.column_x, 4)
+                .array("cw", r().format.column_width, 4)
+                .str(),
+            " cx=14,190,334,494 cw=10,8,9,19");
+}
+
 TEST_F(CrtRecordsTest, FHShowsAConfiguredLogAndLeavesOthersOut) {
   LogBlockMg[1].blocks = 5;
   const char* line =

@@ -437,6 +437,34 @@ TEST_F(DefReaderTest, ItemTextsPerLanguage) {
   EXPECT_EQ(ListBox_Lang, 1);
 }
 
+// A language whose own item member exists (the language code after the
+// name's sixth character) reads it; the others read the plain member.
+TEST_F(DefReaderTest, ItemTextsOfALanguageComeFromItsOwnMember) {
+  MltLngRow rows[2] = {};
+  std::memcpy(rows[0].code, "EN", 3);
+  std::memcpy(rows[1].code, "JP", 3);
+  rows[1].param_no = -1;
+  MltLngMgHdr table = {};
+  table.lang_count = 2;
+  table.rows = rows;
+  pMltLngMg = &table;
+  MltLangFlag = 1;
+  NowIdx = 1;
+  const std::string def =
+      head(1) + "K1 0 19 NULL 0 R2 ITEMS NULL 2 4 8 10 0 0 0 0 0 0 0 0 0 0 0 99 59 10\n";
+  const int result =
+      load(def, {{"ITEMS", "00001 first\n00002 second\n"}, {"ITEMSJP", "00001 ichi\n"}});
+  pMltLngMg = nullptr;
+  MltLangFlag = 0;
+  NowIdx = -1;
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(tsw_dump(0),
+            "#0 k0 t19 [0,0,99,59] w10 il=NULL/0 list{ITEMS NULL rows=2 slots=4 len=8/10 items=1 "
+            "mode=0 scroll=0 inhibit=0 map=0 langs=2 L0=[first|second] L1=[ichi]}\n"
+            "groups=10\n"
+            "map=-1,-1\n");
+}
+
 // A combo box's drop-down rows are the list rows that name its watch index,
 // in list-row order, no more than its visible rows + 3.
 TEST_F(DefReaderTest, ComboBoxesAreTiedToTheirDropDownRows) {
@@ -496,11 +524,14 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "rows=3 slots=8 "
             "len=20/22 items=4 mode=0 scroll=0 inhibit=0 map=0 langs=1 "
             "L0=[Spindle|Coolant|Lights|Door]}\n"
-            "e0 k1 [20,100,199,129] own10 w6=24 w7=104 w8=4 w9=1 w10=2 w11=1 w13=1 w16=1 w17=20 "
+            "e0 k1 [20,100,199,129] own10 w6=24 w7=104 w8=4 w9=1 w10=2 w11=252 w12=255 w13=252 "
+            "w14=255 w15=73 w16=1 w17=20 "
             "w18=100 w19=219 w20=129\n"
-            "e1 k1 [20,130,199,159] own10 w6=24 w7=134 w8=4 w9=1 w10=2 w11=1 w13=1 w16=2 w17=20 "
+            "e1 k1 [20,130,199,159] own10 w6=24 w7=134 w8=4 w9=1 w10=2 w11=252 w12=255 w13=252 "
+            "w14=255 w15=73 w16=2 w17=20 "
             "w18=130 w19=219 w20=159\n"
-            "e2 k1 [20,160,199,189] own10 w6=24 w7=164 w8=4 w9=1 w10=2 w11=1 w13=1 w16=3 w17=20 "
+            "e2 k1 [20,160,199,189] own10 w6=24 w7=164 w8=4 w9=1 w10=2 w11=252 w12=255 w13=252 "
+            "w14=255 w15=73 w16=3 w17=20 "
             "w18=160 w19=219 w20=189\n"
             "groups=10\n"
             "map=0,1,2\n");
@@ -511,11 +542,11 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "#3 k0 t18 [300,100,419,139] w22 il=NULL/0 b1.bit=1/0/2 b2.bit=1/0/2 part=3 out=1\n"
             "#4 k0 t20 [20,200,179,229] w23 il=NULL/0 b1.word=1/0/0 part=4 combo{SPEEDS slots=4 "
             "rows=2 sel=0 "
-            "box=10/4 len=10/12 items=4 scroll=0 colors=0,1,3 value=1 drop=7 lang=0 langs=1 "
+            "box=10/207 len=10/12 items=4 scroll=0 colors=255,252,73 value=1 drop=7 lang=0 langs=1 "
             "rows=[0,1,2,3,4] L0=[Low|Medium|High|Max]}\n"
             "#5 k0 t4 [440,400,559,459] w-1 il=NULL/0 b1=\"getpath(1)\"\n"
-            "e0 k5 [0,0,139,29] own23 w6=4 w7=7 w8=4 w9=7 w10=3 w11=7 w16=1 w19=159\n"
-            "e1 k5 [0,30,139,59] own23 w6=4 w7=37 w8=4 w9=7 w10=3 w11=7 w16=2 w19=159\n"
+            "e0 k5 [0,0,139,29] own23 w6=4 w7=7 w8=4 w9=7 w10=3 w11=252 w12=255 w16=1 w19=159\n"
+            "e1 k5 [0,30,139,59] own23 w6=4 w7=37 w8=4 w9=7 w10=3 w11=252 w12=255 w16=2 w19=159\n"
             "e2 k6 [140,0,159,29] own23 w22=144 w23=22 w24=150 w25=6 w26=156 w27=22 w28=4 w29=7\n"
             "e3 k7 [140,30,159,59] own23 w22=144 w23=38 w24=150 w25=54 w26=156 w27=38 w28=4 "
             "w29=7\n"

@@ -68,8 +68,8 @@ TEST_F(DrawingRecordTest, EachRecordKindBuildsItsRowAndEntries) {
        "qv_ltype ltype[1] c2\nqv_lcolr lcolr[5] c5\nqv_line row0\n", "2 10 20 30 40 0 0 0 0 0 0 5",
        12},
       {"N 10 20 30 40 2 6 0\n", parse_attr_line_rec,
-       "qv_ltype ltype[2] c3\nqv_lcolr lcolr[6] c6\ndl_nop row0\n", "2 10 20 30 40 0 0 0 0 0 0 0",
-       12},
+       "qv_ltype ltype[2] c3\nqv_lcolr lcolr[6] c6\ndraw_none row0\n",
+       "2 10 20 30 40 0 0 0 0 0 0 0", 12},
       {"R 1 2 3 4 5 6 7 8 0 9 0\n", parse_rect_rec,
        "qv_ltype ltype[0] c1\nqv_lcolr lcolr[9] c9\nqv_line row0\n", "5 1 2 3 4 5 6 7 8 1 2", 11},
       {"r 1 2 3 4 5 6 7 8 1 2 3\n", parse_frect_rec,
@@ -103,23 +103,23 @@ TEST_F(DrawingRecordTest, EachRecordKindBuildsItsRowAndEntries) {
       {"P 30 40 12 13 3 4 5\n", parse_paint_rec,
        "qv_pstyl pstyl[3] c3\nqv_ptype ptype[4] c4\nqv_pcolr pcolr[5] c5\nqv_paint row0\n",
        "30 40 12 13", 4},
-      {"Sl 1 2 3 4 5 6 7 8 9 10\n", parse_mlt_text_rec, "mlt_text_draw row0\n",
+      {"Sl 1 2 3 4 5 6 7 8 9 10\n", parse_mlt_text_rec, "mlt_text_cmd row0\n",
        "1 2 3 4 5 6 7 8 9 10 0", 11},
       {"Ld 1 2 3 4 2 9 0\n", parse_line_set_rec,
-       "qv_ltype ltype[2]\nlcolr_by_set chgrow\nqv_line row0\n", "2 1 2 3 4", 5},
+       "qv_ltype ltype[2]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "2 1 2 3 4", 5},
       {"Pd 30 40 12 13 1 2 9\n", parse_paint_set_rec,
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_by_set chgrow\npaint_by_set row0\n",
+       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_cset_cmd chgrow\npaint_cset_cmd row0\n",
        "30 40 12 13", 4},
       {"ad 100 100 50 0 900 1 2 9\n", parse_fpie_set_rec,
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_by_set chgrow\nqv_fpie row0\n",
+       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_cset_cmd chgrow\nqv_fpie row0\n",
        "100 100 0 0 0 0 50 0 0 900", 10},
       {"cd 100 110 50 1 2 9\n", parse_fcircle_set_rec,
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_by_set chgrow\nqv_fcircl row0\n", "100 110 50",
-       3},
+       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n",
+       "100 110 50", 3},
       {"rd 1 2 3 4 5 6 7 8 1 2 9\n", parse_frect_set_rec,
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_by_set chgrow\nqv_fpolygon row0\n",
+       "qv_pstyl pstyl[1]\nqv_ptype ptype[2]\npcolr_cset_cmd chgrow\nqv_fpolygon row0\n",
        "5 1 2 3 4 5 6 7 8 1 2 0 0", 13},
-      {"Sm 1 2 3 4 5 6 7 8 9 10\n", parse_mlt_text_set_rec, "mlt_text_by_set row0\n",
+      {"Sm 1 2 3 4 5 6 7 8 9 10\n", parse_mlt_text_set_rec, "mlt_text_cset_cmd row0\n",
        "1 2 3 4 5 6 7 8 9 10 0", 11},
   };
   for (const RecordCase& c : cases) {
@@ -143,7 +143,7 @@ TEST_F(DrawingRecordTest, ImageAndFieldColourRecords) {
   EXPECT_EQ(rows_[0].image.y, 6);
 
   SetUp();
-  EXPECT_EQ(parse(parse_field_color_rec, "Z 3 4 70000\n"), "field_colors_set row0\n");
+  EXPECT_EQ(parse(parse_field_color_rec, "Z 3 4 70000\n"), "field_colour_cmd row0\n");
   EXPECT_EQ(rows_[0].field_color.color, 3);
   EXPECT_EQ(rows_[0].field_color.back_color, 4);
   EXPECT_EQ(rows_[0].field_color.index, 70000);
@@ -185,7 +185,7 @@ TEST_F(DrawingRecordTest, ArcColourNumberReplacesTheColour) {
             "qv_ltype ltype[0] c1\nqv_lcolr lcolr[6] c6\nqv_arc row0\n");
   SetUp();
   EXPECT_EQ(parse(parse_arc_rec, "A 1 2 3 4 5 0 6 0 3 BRD1\n"),
-            "qv_ltype ltype[0] c1 brd1\nlcolr_by_set chgrow\nqv_arc row0\n");
+            "qv_ltype ltype[0] c1 brd1\nlcolr_cset_cmd chgrow\nqv_arc row0\n");
 }
 
 // User line types and patterns, the default and the part colours, and values
@@ -213,9 +213,9 @@ TEST_F(DrawingRecordTest, AttributeValuesSelectTheirTableElements) {
       {"c 0 0 1 -1 32 2\n", parse_fcircle_rec,
        "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\nqv_pcolr pcolr[2] c2\nqv_fcircl row0\n", "", 0},
       {"cd 0 0 1 1 16 2\n", parse_fcircle_set_rec,  // no user patterns in the "d" records
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[0]\npcolr_by_set chgrow\nqv_fcircl row0\n", "", 0},
+       "qv_pstyl pstyl[1]\nqv_ptype ptype[0]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
       {"Ld 0 0 1 1 5 2 0\n", parse_line_set_rec,
-       "qv_ltype ltype[0]\nlcolr_by_set chgrow\nqv_line row0\n", "", 0},
+       "qv_ltype ltype[0]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "", 0},
       {"A 1 2 3 4 5 0 6 2\n", parse_arc_rec,  // variant 2 draws the arc
        "qv_ltype ltype[0] c1\nqv_lcolr lcolr[6] c6\nqv_arc row0\n", "", 0},
   };
@@ -278,7 +278,7 @@ TEST_F(DrawingRecordTest, TextLiesBetweenTheFirstAndLastQuote) {
                   std::to_string(t.color) + " " + std::to_string(t.back_color),
               c.values);
   }
-  EXPECT_EQ(parse_text("Sd 1 \"X\" 2 3 4 5\n", true), "text_by_set row0\n");
+  EXPECT_EQ(parse_text("Sd 1 \"X\" 2 3 4 5\n", true), "text_cset_cmd row0\n");
   EXPECT_STREQ(slot_, "X");
   EXPECT_EQ(rows_[0].text.color, 4);
 }

@@ -93,13 +93,13 @@ TEST_F(SymbolPartsTest, EveryRecordKindOfAPartMemberLoads) {
   ASSERT_NE(on_, nullptr);
   EXPECT_EQ(on_->count, 31);
   EXPECT_EQ(off_->count, 4);
-  EXPECT_EQ(on_->entries[2].handler, &qv_line);           // Ld
-  EXPECT_EQ(on_->entries[15].handler, paint_by_set);      // Pd
-  EXPECT_EQ(on_->entries[28].handler, text_by_set);       // Sd
-  EXPECT_EQ(on_->entries[29].handler, field_colors_set);  // Z
-  EXPECT_EQ(on_->entries[30].handler, mlt_text_by_set);   // Sm
+  EXPECT_EQ(on_->entries[2].handler, &qv_line);            // Ld
+  EXPECT_EQ(on_->entries[15].handler, paint_cset_cmd);     // Pd
+  EXPECT_EQ(on_->entries[28].handler, text_cset_cmd);      // Sd
+  EXPECT_EQ(on_->entries[29].handler, field_colour_cmd);   // Z
+  EXPECT_EQ(on_->entries[30].handler, mlt_text_cset_cmd);  // Sm
   EXPECT_EQ(off_->entries[0].handler, &qv_image);
-  EXPECT_EQ(off_->entries[3].handler, dl_nop);
+  EXPECT_EQ(off_->entries[3].handler, draw_none);
   EXPECT_STREQ(slots_, "TX");
   EXPECT_EQ(on_->part.part_class, 5);
 }

@@ -1,6 +1,6 @@
 // List-box and combo-box items: adding and removing texts, the thumb size,
-// the selection bits, paging and line moves, and the combo's selection word
-// kept inside its items.
+// the selection bits, paging and line moves, the combo's selection word
+// kept inside its items, and the rows and box texts as drawn.
 #include "executor/list_items_internal.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include "datafunc/var_names.h"
 #include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
 
 namespace {
 
@@ -194,6 +196,72 @@ TEST_F(ListItemsTest, ComboRefreshCorrectsTheSelection) {
   combo_refresh();
   EXPECT_EQ(combo_.selected_item, -1);
   EXPECT_EQ(word_, -1);
+}
+
+// The rows of a list box show their items' texts, cut to the row's
+// characters, on their back colours (text log and pixel probes); the combo
+// box shows its chosen item cut to the box's characters.
+TEST_F(ListItemsTest, RowsAndTheComboBoxShowTheirItemTexts) {
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+  TswWinElem rows[2] = {};
+  for (int r = 0; r < 2; ++r) {
+    std::int16_t* w = rows[r].w;
+    w[kElemSubKind] = kElemListRow;
+    w[kElemOwner] = 3;
+    w[kElemRowNumber] = static_cast<std::int16_t>(r + 1);
+    const auto y1 = static_cast<std::int16_t>(10 + 20 * r);
+    // The row with and without a scroll bar.
+    for (int at : {1, 17}) {
+      w[at] = 10;
+      w[at + 1] = y1;
+      w[at + 2] = 109;
+      w[at + 3] = static_cast<std::int16_t>(y1 + 19);
+    }
+    w[6] = 12;  // text position
+    w[7] = static_cast<std::int16_t>(y1 + 2);
+    w[8] = 4;  // back colours: selected, plain
+    w[9] = 5;
+    w[11] = 7;  // text colours: selected, plain
+    w[12] = 8;
+  }
+  tsw_list[0].element_count = 2;
+  tsw_list[0].elements = rows;
+  lb_.visible_rows = 2;
+  lb_.text_len_plain = 4;
+  add_items(2);
+  group_.selected[1] = 1;
+  lb_.redraw_mode = 2;  // no row highlighted
+  tovi_sim::clear_text_log();
+  listbox_draw(1, 0, &switches_[0]);
+  auto log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].bytes, "item");
+  EXPECT_EQ(log[0].x, 12);
+  EXPECT_EQ(log[0].y, 12);
+  EXPECT_EQ(log[0].color, 8);
+  EXPECT_EQ(log[1].bytes, "item");
+  EXPECT_EQ(log[1].y, 32);
+  EXPECT_EQ(log[1].color, 7);
+  EXPECT_EQ(tovi_sim::pixel(0, 100, 15), 5);
+  EXPECT_EQ(tovi_sim::pixel(0, 100, 35), 4);
+
+  for (const char* t : {"first", "second"}) ASSERT_EQ(combo_item_add(0, 1, t), 0);
+  combo_.selected_item = 1;
+  combo_.box_text_len = 3;
+  combo_.box_text_y = 50;
+  combo_.text_colors[0] = 1;
+  combo_.text_colors[2] = 3;
+  switches_[1].x1 = 30;
+  tovi_sim::clear_text_log();
+  combo_text_draw(1, switches_, 0);
+  combo_text_draw(1, switches_, 1);
+  log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].bytes, "sec");
+  EXPECT_EQ(log[0].x, 32);
+  EXPECT_EQ(log[0].y, 50);
+  EXPECT_EQ(log[0].color, 1);
+  EXPECT_EQ(log[1].color, 3);  // the inhibited look
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/signals.h"
 #include "executor/loop_flags_internal.h"
 #include "support/in_child.h"
@@ -137,6 +140,26 @@ TEST_P(ListPopupStorageTest, ScrolledChosenAndClosedWithTheScreenPutBack) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ListPopupStorageTest,
                          ::testing::Values(Storage::kPage, Storage::kPieces));
+
+// Each visible row shows its item's text, the selected item in its own
+// colour; an item without a text leaves its row blank.
+TEST_F(ListPopupTest, RowsShowTheirItemTextsAndAMissingTextLeavesItsRowBlank) {
+  item_[1] = nullptr;
+  in_child([&] {
+    tovi_sim::clear_text_log();
+    PopupRun run = start();
+    ASSERT_TRUE(waiting(run));
+    std::vector<std::string> texts;
+    for (const auto& t : tovi_sim::text_log()) {
+      texts.push_back(t.bytes + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+                      std::to_string(t.color));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"ITEM0 232,112 35", "ITEM2 232,152 36",
+                                               "ITEM3 232,172 35"}));
+    tovi_sim::press_key(13);
+    ASSERT_TRUE(run.finish(200));
+  });
+}
 
 // Touches: the popup body does nothing, the down arrow moves the cursor, a
 // row chooses its item; a touch outside the popup cancels it.

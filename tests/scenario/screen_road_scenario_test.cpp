@@ -609,31 +609,41 @@ constexpr char kToSetup[] =
     "  - wait: 50\n"
     "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n";
 
-// The combo box's drop-down opens over the screen on a tap, scrolls with its
-// down arrow, gives the item of the row tapped to the box's word, and leaves
-// the screen exactly as it found it.
-TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndClosedWithTheScreenPutBack) {
+// The combo box shows its item's text; its drop-down opens over the screen on
+// a tap with a row for each visible item, scrolls with its down arrow, gives
+// the item of the row tapped to the box's word, puts the screen under it back
+// and leaves the box showing the item chosen.
+TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheItemChosen) {
   const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
-                                      "  - shot: before.png\n"
+                                      "  - expect: {text: {text: \"Low\", x: 22, y: 207}}\n"
+                                      "  - expect: {pixel: {x: 300, y: 250, color: 1}}\n"
                                       "  - tap: {x: 100, y: 215}\n"
                                       "  - wait: 20\n"
-                                      "  - shot: open.png\n"
+                                      // The rows: the first on the cursor colour.
+                                      "  - expect: {text: {text: \"Low\", x: 236, y: 216}}\n"
+                                      "  - expect: {text: {text: \"Medium\", x: 236, y: 246}}\n"
+                                      "  - expect: {pixel: {x: 300, y: 220, color: 3}}\n"
+                                      "  - expect: {pixel: {x: 300, y: 250, color: 7}}\n"
                                       // The down arrow twice: the cursor, then the top.
                                       "  - tap: {x: 380, y: 250}\n"
                                       "  - wait: 10\n"
                                       "  - tap: {x: 380, y: 250}\n"
                                       "  - wait: 10\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 0}}\n"
+                                      "  - expect: {text: {text: \"High\", x: 236, y: 246}}\n"
                                       // The second row shows the third item.
                                       "  - tap: {x: 300, y: 250}\n"
                                       "  - wait: 20\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 2}}\n"
-                                      "  - shot: after.png\n");
+                                      "  - expect: {text: {text: \"High\", x: 22, y: 207}}\n"
+                                      "  - expect: {pixel: {x: 300, y: 220, color: 1}}\n"
+                                      "  - expect: {pixel: {x: 300, y: 250, color: 1}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::string before = qvtest::slurp(out() / "before.png");
-  ASSERT_FALSE(before.empty());
-  EXPECT_NE(qvtest::slurp(out() / "open.png"), before);
-  EXPECT_EQ(qvtest::slurp(out() / "after.png"), before);
+  // The drop-down's top row after the scroll, then the box's text of the item
+  // chosen, both in the normal text colour.
+  const std::string texts = qvtest::slurp(out() / "texts.txt");
+  EXPECT_NE(texts.find(" 236 216 255 -1 Medium\n"), std::string::npos) << texts;
+  EXPECT_NE(texts.find(" 22 207 255 -1 High\n"), std::string::npos) << texts;
 }
 
 // A function the controller does not offer shows the error box, which waits
@@ -739,7 +749,8 @@ TEST_F(ScreenRoadScenario, TheKeySequenceShowsTheLicenceNoticeAndItsSwitchExport
 // MAIN's list box of three rows over the four items of "MAINLIST", its
 // selection bits in R120: a tap on a row chooses its item; PAGE DOWN turns
 // the page (the last page is full: items 1 to 3), so that the same row holds
-// the next item, and INPUT toggles the current item, the page's first.
+// and shows the next item, and INPUT toggles the current item, the page's
+// first.
 TEST_F(ScreenRoadScenario, AListBoxRowIsChosenByATapAndItsPageTurnedByTheKey) {
   const qvtest::ProcessResult r = run(
       "ticks: 2000\n"
@@ -753,6 +764,9 @@ TEST_F(ScreenRoadScenario, AListBoxRowIsChosenByATapAndItsPageTurnedByTheKey) {
       "  - tap: {x: 100, y: 115}\n"
       "  - wait: 20\n"
       "  - expect: {pmc: {address: \"R120\", byte: 0x02}}\n"
+      // The rows show the second page's items.
+      "  - expect: {text: {text: \"Coolant\", x: 24, y: 104}}\n"
+      "  - expect: {text: {text: \"Door\", x: 24, y: 164}}\n"
       "  - key: INPUT\n"
       "  - wait: 20\n"
       "  - expect: {pmc: {address: \"R120\", byte: 0x00}}\n");
