@@ -28,7 +28,6 @@ constexpr int kKindPcode = 3;
 constexpr int kBlockLengthCode = 2;
 constexpr int kPmcAddressLast = 65535;
 constexpr int kPmcRangeCode = 3;
-constexpr int kSeqWordArea = 9;
 constexpr int kTraceSize = 48;
 
 // Codes of the indirect frame.
@@ -318,7 +317,7 @@ std::int32_t indirect_call(const IndirectRow& row, const void* args, VarPair* ou
   char trace[kTraceSize];
   std::snprintf(trace, sizeof trace, "%s[%d_%ld]", row.name, kind, static_cast<long>(address));
   int code = 0;
-  if (sequential && convert_trace_text(trace) != 0) code = kErrKind;
+  if (sequential && convert_trace_text(trace, sizeof trace) != 0) code = kErrKind;
   if (code == 0 && indirect_enabled() == 0) {
     if (!row.writer) return 0;
     code = kErrDisabled;

@@ -9,8 +9,6 @@
 #include "datafunc/call_text.h"
 #include "datafunc/field_calls_internal.h"
 #include "datafunc/macro_qvfunc_internal.h"
-#include "datafunc/pmc_qvfunc_internal.h"
-#include "datafunc/pmc_signo.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
 
@@ -20,16 +18,6 @@
 
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
-
-// ---- PMC reads and writes ----
-QV_ROW_NOT_AVAILABLE(qv_wrpmcb)
-QV_ROW_NOT_AVAILABLE(qv_wrpmc)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcb)
-QV_ROW_NOT_AVAILABLE(qv_rdpmc)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcbr)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcreal)
-QV_ROW_NOT_AVAILABLE(qv_wrpmcreal)
 
 // ---- CNC reads item by item, the CNC clock, input limits and decimals ----
 QV_ROW_NOT_AVAILABLE(qv_getpath)
@@ -198,24 +186,6 @@ void field_write_call(const char* /*text*/, std::int32_t /*value*/, std::int16_t
                       int* error) {
   if (error != nullptr) *error = kCallTextNoFunction;
 }
-
-// ---- PMC key-in write and signal numbers ----
-int qv_wrpmc_keyin(const QvFuncArgs* /*args*/, std::int32_t /*value*/) { return 1; }
-int pmc_letter_to_signo(char /*letter*/, std::int32_t /*address*/, std::int32_t /*bit*/,
-                        const char** /*area_text*/, std::int32_t* /*number*/) {
-  return 100;
-}
-int convert_func_pmc_args(const char* /*text*/, char* out) {
-  out[0] = '\0';
-  return 100;
-}
-int convert_trace_text(char* /*text*/) { return 100; }
-int signo_to_pmc_byte(std::int32_t* /*area*/, std::int32_t* /*number*/) { return 102; }
-int signo_to_pmc_bit(std::int32_t* /*area*/, std::int32_t* /*number*/, std::int32_t* /*bit*/) {
-  return 102;
-}
-void word_area_even_sizes(std::int32_t /*area*/, std::int32_t /*byte*/, int /*count*/,
-                          int* /*sizes*/) {}
 
 // ---- decimal places of the field being refreshed ----
 int get_field_decimal() { return -1; }

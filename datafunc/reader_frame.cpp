@@ -2,6 +2,7 @@
 // the CNC readers.
 #include "datafunc/reader_frame.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -36,14 +37,22 @@ void leave_cnc_path(std::int32_t path, std::int16_t saved) {
 int qvfunc_result_to_pmc(std::int32_t code, std::int32_t type_code, std::int32_t address,
                          int task) {
   if (type_code == kQvNoResultPmc) return 1;
-  PmcBlock<2> block{};
-  block.head.type = static_cast<std::int16_t>(type_code);
-  block.head.data_type = kPmcDataWord;
-  block.head.first = static_cast<std::uint16_t>(address);
-  block.head.last = static_cast<std::uint16_t>(address + 1);
-  const auto value = static_cast<std::int16_t>(code);
-  std::memcpy(block.data, &value, sizeof value);
-  const int rc = call_pmc_wrpmcrng(kPmcBlockWordLength, &block);
+  // A type code or word that the 16-bit block cannot carry fails like one
+  // outside the PMC's areas (code 4) or addresses (code 3), never wrapped
+  // onto another word.
+  int rc = 4;
+  if (type_code >= INT16_MIN && type_code <= INT16_MAX)
+    rc = address >= 0 && address < 0xFFFF ? 0 : 3;
+  if (rc == 0) {
+    PmcBlock<2> block{};
+    block.head.type = static_cast<std::int16_t>(type_code);
+    block.head.data_type = kPmcDataWord;
+    block.head.first = static_cast<std::uint16_t>(address);
+    block.head.last = static_cast<std::uint16_t>(address + 1);
+    const auto value = static_cast<std::int16_t>(code);
+    std::memcpy(block.data, &value, sizeof value);
+    rc = call_pmc_wrpmcrng(kPmcBlockWordLength, &block);
+  }
   if (rc == 0) return 0;
   if (task == 0) {
     char l2[kErrBoxLineSize];

@@ -3,7 +3,8 @@
 // member and then the call text (see kMemberSeparator). The member is read
 // into the FuncList rows; the text is parsed in the plain and the raw form,
 // evaluated through every entry (plain, real reader and writer, value
-// hand-over), and split and joined again in the bracket form.
+// hand-over), split and joined again in the bracket form, and rewritten into
+// sequential signal numbers.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "datafunc/call_text.h"
+#include "datafunc/pmc_signo.h"
 #include "datafunc/qvfunc_table.h"
 #include "fuzz_support.h"
 
@@ -82,6 +84,21 @@ void check_bracket(const char* text) {
         "split and join are inverse");
 }
 
+// The rewriting into sequential signal numbers stays within its buffers.
+void check_signo(const char* text) {
+  char out[kConvertedCallSize];
+  std::memset(out, 'z', sizeof out);
+  const int rc = convert_func_pmc_args(text, out);
+  check(rc == 0 || rc == 100 || rc == 101, "a conversion gives 0, 100 or 101");
+  check(std::memchr(out, '\0', sizeof out) != nullptr, "the converted text ends in its buffer");
+  char in_place[32] = {};
+  std::strncpy(in_place, text, sizeof in_place - 1);
+  const int rc2 = convert_trace_text(in_place, sizeof in_place);
+  check(rc2 == 0 || rc2 == 100, "a trace conversion gives 0 or 100");
+  check(std::memchr(in_place, '\0', sizeof in_place) != nullptr,
+        "the trace text ends in its buffer");
+}
+
 // Every FuncList row names a function of the table, the stand-in of an
 // unknown name, or none.
 void check_funclist() {
@@ -110,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* t = text.c_str();  // ends at the first NUL, as screen data does
   check_parse(t);
   check_bracket(t);
+  check_signo(t);
   qvfuzz::run_to_stop([t] { check_eval(t); });
   qvfunc_err_flag = 0;
   return 0;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -212,9 +214,22 @@ TEST_F(CallTextTest, FailuresComeBackAsCodes) {
 }
 
 TEST_F(CallTextTest, RealReaderThroughAPlainTextGivesOneOrZero) {
+  const auto put = [](double d) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    tovi_sim::pmc_set_long(1, kAreaD, 100, static_cast<std::uint32_t>(bits));
+    tovi_sim::pmc_set_long(1, kAreaD, 104, static_cast<std::uint32_t>(bits >> 32));
+  };
   int error = 0;
-  // The reader's double is a NaN here (not available): it counts as nonzero.
+  put(2.5);
   EXPECT_EQ(call_text_exec("rdpmcreal(9,100,5)", &error), 1);
+  put(0.0);
+  EXPECT_EQ(call_text_exec("rdpmcreal(9,100,5)", &error), 0);
+  put(std::nan(""));  // a NaN counts as nonzero
+  EXPECT_EQ(call_text_exec("rdpmcreal(9,100,5)", &error), 1);
+  EXPECT_EQ(error, 0);
+  // A failed read gives 0.
+  EXPECT_EQ(call_text_exec("rdpmcreal(9,100,6)", &error), 0);
   EXPECT_EQ(error, -3);
 }
 
@@ -231,16 +246,20 @@ TEST_F(CallTextTest, RealVariantsRefuseOtherFunctions) {
   call_text_wrpmcreal("wrpmcreal(9,100,5", 1.0, &error);
   EXPECT_EQ(error, -2);
   EXPECT_TRUE(tovi_sim::console_text().empty());
+  EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
 
   // The right function is called with the value in slots 3 and 4.
   error = 0;
   call_text_wrpmcreal("wrpmcreal(9,100,5,0,0)", 2.5, &error);
-  EXPECT_EQ(error, -3);
-  // 2.5 is the words 0 and 0x40040000 (1074003968), cut to the box line.
-  EXPECT_EQ(shown().at(0), "wrpmcreal[9_100_5_0_107400");
+  EXPECT_EQ(error, 0);
   error = 0;
   EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,100,5)", &value, &error), 0);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(value, 2.5);
+  call_text_wrpmcreal("wrpmcreal(9,100,6,0,0)", 2.5, &error);
   EXPECT_EQ(error, -3);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"wrpmcreal[9_100_6", "      _2.5_0]",
+                                               "  Return Value= 101"}));
 }
 
 TEST_F(CallTextTest, CallWithValueParsesAndCalls) {

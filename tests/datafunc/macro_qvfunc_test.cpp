@@ -474,6 +474,31 @@ TEST_F(MacroFuncTest, IndirectCallsTakeTheirArgumentsFromABlock) {
   EXPECT_EQ(qvfunc_err_flag, 0);
 }
 
+TEST_F(MacroFuncTest, IndirectPmcBlocksReachThePmcFunctions) {
+  // D100 type, D101-D102 address, D103 data type, D104-D107 value.
+  put_block(100, {{1, kAreaR}, {2, 300}, {1, 1}, {4, 4660}});
+  tovi_sim::pmc_clear_write_log();
+  EXPECT_EQ(call("idwrpmc(109,100)").value, 0);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaR, 300), 4660);
+  EXPECT_EQ(call("idrdpmc(109,100)").value, 4660);
+  // type, address, bit, operation
+  put_block(120, {{1, kAreaR}, {2, 301}, {1, 3}, {1, 1}});
+  EXPECT_EQ(call("idwrpmcb(109,120)").value, 0);
+  EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 301, 3));
+  EXPECT_EQ(call("idrdpmcb(109,120)").value, 1);
+  // The operation of the call (reset) instead of the block's.
+  EXPECT_EQ(call("idwrpmcb(109,120,1,0)").value, 0);
+  EXPECT_FALSE(tovi_sim::pmc_get_bit(1, kAreaR, 301, 3));
+}
+
+TEST_F(MacroFuncTest, FailureInsideAnIndirectPmcReadNamesTheIndirectCall) {
+  put_block(100, {{1, kAreaR}, {2, 60000}, {1, 0}});
+  const Call c = call("idrdpmc(109,100)");
+  ASSERT_FALSE(c.box.empty());
+  EXPECT_EQ(c.box[0].rfind("idrdpmc[109_100]", 0), 0u) << c.box[0];
+  EXPECT_EQ(qvfunc_caller_named, 0);
+}
+
 TEST_F(MacroFuncTest, IndirectCallsWaitForTheEnableSignal) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 3));
   put_block(100, {{2, 100}, {1, 99}, {2, 0}, {1, 0}});

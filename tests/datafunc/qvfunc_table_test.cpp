@@ -253,7 +253,7 @@ TEST_F(QvFuncTableTest, MissingFuncListStopsThePowerOn) {
 // Every row is called with no argument, with the argument kinds it does not
 // take, and (record rows) with zero and extreme records: none crashes; a
 // wrong kind is refused with the row's failure value; a row that reports a
-// failure shows its call in bracket form.
+// failure shows its call in bracket form or its name after the code.
 TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
   char text[] = "1_2_some text that is not a number";
   alignas(8) unsigned char part[4096] = {};
@@ -310,11 +310,11 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   args.arg[1] = 100;
   args.arg[2] = -1;
   args.arg[3] = 7;  // beyond the row's count: not shown
-  const QvResult r = qvfunc_call(qv_rdpmc, QvArgKind::kRecord, &args, 0);
+  const QvResult r = qvfunc_call(qv_progpdfmain, QvArgKind::kRecord, &args, 0);
   EXPECT_EQ(qvfunc_err_flag, 1);
   EXPECT_EQ(r.value, kQvFail32);
-  EXPECT_EQ(shown(),
-            (std::vector<std::string>{"rdpmc[9_100_-1]", "  not available", "  Return Value= 8"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"progpdfmain[9_100_-1]", "  not available",
+                                               "  Return Value= 8"}));
 
   tovi_sim::console_clear();
   EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
