@@ -145,7 +145,7 @@ void show_code_lines(int code, bool pmc_side, const char* what) {
     default:
       break;
   }
-  char line1[kErrBoxLineSize];
+  char line1[kQvArgTextSize];
   std::snprintf(line1, sizeof line1, "Error code=%d", code);
   show_error_lines(line1, line2, line3);
 }

@@ -216,7 +216,7 @@ constexpr IndirectRow kProgdel{"idprogdel",         true, 4, {4, 1, 2, 1}, SeqCo
 }
 
 int show_block_failure(const char* call, int rc) {
-  char code[kErrBoxLineSize];
+  char code[kQvArgTextSize];
   std::snprintf(code, sizeof code, "  Return Value= %d", rc);
   show_error_lines("Indirect QVfunc error.", call, code);
   return kErrRead;
@@ -235,7 +235,7 @@ int read_pmc_block(std::int32_t kind, std::int32_t address, std::int32_t* values
                      : kPmcRangeCode;
   if (rc == kBlockLengthCode) block_length_stop("PMC");
   if (rc != 0) {
-    char call[kErrBoxLineSize];
+    char call[kQvArgTextSize];
     std::snprintf(call, sizeof call, "pmc_rdpmcrng[%d_%d_%d_%d_%d]", area, 0, address, last,
                   length);
     return show_block_failure(call, rc);
@@ -284,7 +284,7 @@ int read_variable_block(std::int32_t kind, std::int32_t address, std::int32_t* v
     rc = int32_overflow_check(qv_load_i32(p), decimals, &values[i]);
   }
   if (rc == 0) return 0;
-  char call[kErrBoxLineSize];
+  char call[kQvArgTextSize];
   std::snprintf(call, sizeof call, "%s[%d_%d_%d]", pcode ? "cnc_rdpmacror" : "cnc_rdmacror",
                 address, address + count - 1, length);
   return show_block_failure(call, rc);
@@ -384,7 +384,7 @@ void qvfunc_indirect_error(const char* text, int code) {
   static const char* const kReasons[] = {"Kind is not correct.", "Indirect data too many.",
                                          "Indirect data error.", "Enable sig isn't ready."};
   if (code < kErrKind || code > kErrDisabled) return;
-  char line2[kErrBoxLineSize];
+  char line2[kQvArgTextSize];
   std::snprintf(line2, sizeof line2, "(%s)", text);
   show_error_lines("Indirect QVfunc error.", line2, kReasons[code - kErrKind]);
 }

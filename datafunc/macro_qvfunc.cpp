@@ -89,7 +89,7 @@ std::int32_t rdpmacro_body(std::int32_t what, std::int32_t number, std::int32_t 
   *ok = rc == 0 && (what == 0 || what == 1);
   if (*ok) return what == 0 ? *mantissa : *decimals;
   // A bad selector after a good read shows the trace with code 0.
-  char call[kErrBoxLineSize];
+  char call[kQvArgTextSize];
   std::snprintf(call, sizeof call, "rdpmacro[%d_%ld]", what, static_cast<long>(number));
   qvfunc_fail_box(call, rc);
   return kQvFail32;
@@ -278,7 +278,7 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
     reason = "movrlap:Window library err";
   }
   if (qvfunc_result_to_pmc(code, rtype, raddr, 0) != 0 && code != 0) {
-    char line1[kErrBoxLineSize];
+    char line1[kQvArgTextSize];
     std::snprintf(line1, sizeof line1, "Error code=%d", code);
     show_error_lines(line1, reason, args);
   }
@@ -423,9 +423,9 @@ QvResult qv_wrpmacro(void* args, int /*second*/) {
   PathScope scope(a.arg[3]);
   const int rc = cnc_write_retry([&] { return call_cnc_wrpmacro(number, mantissa, decimals); });
   if (rc == 0) return value_result(0);
-  char line1[kErrBoxLineSize];
-  char line2[kErrBoxLineSize];
-  char line3[kErrBoxLineSize];
+  char line1[kQvArgTextSize];
+  char line2[kQvArgTextSize];
+  char line3[kQvArgTextSize];
   std::snprintf(line1, sizeof line1, "wrpmacro[%ld_", static_cast<long>(number));
   std::snprintf(line2, sizeof line2, "   %ld_%d]", static_cast<long>(mantissa), decimals);
   std::snprintf(line3, sizeof line3, "  Return Value= %d", rc);
