@@ -25,11 +25,6 @@ constexpr int kFkDoubleTypeA = 12;
 constexpr int kFkDoubleTypeB = 13;
 // Data type whose "script" value is scaled like the others.
 constexpr int kFieldTypeReal = 7;
-// Bits of DataField::attr2 set by a failed or overflowing key-field read.
-constexpr std::uint8_t kAttr2ReadFailed = 0x02;
-constexpr std::uint8_t kAttr2Redraw = 0x04;
-// Bit of DataField::attr: blank in place of an unset value.
-constexpr std::uint8_t kAttrBlankUnset = 0x80;
 constexpr std::int32_t kFieldValueMax = 2147483647;
 // First attribute byte of the text fields of FS records.
 constexpr std::uint8_t kTextFieldAttr = 3;
@@ -521,7 +516,7 @@ std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t 
   DataField* f = r->field;
   if (f == nullptr) return value;
   if (error != 0) {
-    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
+    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
     return value;
   }
   const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
@@ -529,7 +524,7 @@ std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t 
   if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
     if (decimals == -1 && value == 0) {
       decimals = 0;
-      if (blank_unset) f->attr |= kAttrBlankUnset;
+      if (blank_unset) f->no_value = 1;
     }
     const int places = f->decimals == -1 ? 0 : f->decimals;
     v = value * std::pow(10.0, places - decimals);
@@ -537,11 +532,11 @@ std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t 
   std::int32_t result;
   if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
     result = kFieldValueMax;
-    if ((f->attr2 & kAttr2ReadFailed) == 0) f->attr2 |= kAttr2ReadFailed | kAttr2Redraw;
+    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
   } else {
     result = static_cast<std::int32_t>(v);
-    if ((f->attr2 & kAttr2ReadFailed) != 0) {
-      f->attr2 = u8((f->attr2 & ~kAttr2ReadFailed) | kAttr2Redraw);
+    if ((f->attr2 & kFieldReadFailed) != 0) {
+      f->attr2 = u8((f->attr2 & ~kFieldReadFailed) | kFieldRedrawForced);
     }
   }
   return result;
@@ -571,7 +566,7 @@ QvResult FKfunc(void* args, int /*second*/) {
   }
   DataField* f = r->field;
   if (f != nullptr && (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0) {
-    f->attr = u8(f->attr & ~kAttrBlankUnset);
+    f->no_value = 0;
   }
   std::int32_t value = 0;
   std::int16_t decimals = f != nullptr ? f->decimals : 0;

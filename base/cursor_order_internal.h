@@ -7,19 +7,14 @@
 #include <cstdint>
 
 #include "base/data_field.h"
+#include "base/screen_lists.h"
 
 // Class and data type of the fields that take part.
 constexpr std::uint8_t kFieldClassInput = 1;
 constexpr std::uint8_t kFieldTypeText = 8;
 
-// One row of the cursor order table (the table ends with a zero row).
-struct CursorOrderRow {
-  DataField* field;
-  std::int16_t down;  // row reached with the cursor-down key
-  std::int16_t up;    // row reached with the cursor-up key
-  std::int16_t state;
-  std::uint8_t spare[2];
-};
+// CursorOrderRow, which the field cursor walks, is defined in
+// base/screen_lists.h.
 
 // Builds the cursor order table of the data fields (ended by a row whose
 // value cell is null) into *table: nothing when there are no fields or the

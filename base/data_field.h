@@ -17,7 +17,13 @@ struct FieldPartRec;
 
 // Bit of DataField::attr: the field is hidden (shown as blanks).
 constexpr std::uint8_t kFieldHidden = 0x80;
-// Bit of DataField::attr2: the field shows a scrolled text.
+// Bits of DataField::attr2, the field's state byte: linked to the key-in
+// buffer, the last read failed or overflowed, redraw forced, skip the next
+// redraw, the field shows a scrolled text.
+constexpr std::uint8_t kFieldKeyinLinked = 0x01;
+constexpr std::uint8_t kFieldReadFailed = 0x02;
+constexpr std::uint8_t kFieldRedrawForced = 0x04;
+constexpr std::uint8_t kFieldSkipRedraw = 0x20;
 constexpr std::uint8_t kFieldScrolled = 0x40;
 // Field classes.
 constexpr std::uint8_t kFieldInput = 1;
@@ -53,7 +59,9 @@ struct DataField {
   char short_text[kFieldShortText + 1];
   std::int16_t field_number;
   SignalLocation var;  // the resolved variable of a direct field
-  SignalRef enable;    // while it reads on, key-in keys are ignored
+  // The inhibit signal: while it reads on, the field is not drawn and key-in
+  // keys are ignored.
+  SignalRef enable;
   std::int16_t state_words[3];
   std::uint16_t saved_back_color;
   std::uint8_t first_draw;
@@ -67,6 +75,17 @@ struct DataField {
   char* kept_text;
   std::uint16_t kept_text_size;
   std::uint8_t kept_text_owned;
+  // The value the field showed last (a number; texts are in kept_text), with
+  // the decimals and the shown-blank state it had then.
+  std::uint64_t kept_value;
+  std::int16_t kept_decimals;
+  std::uint8_t kept_blank;
+  std::uint8_t kept_value_set;  // 1 once kept_value holds a value
+  // 1 while the field's reader reports no value (a vacant macro variable):
+  // the field shows blanks like a hidden one, and keeps its hidden bit.
+  std::uint8_t no_value;
+  std::uint8_t inhibit_last;  // state of the inhibit signal at the last pass
+  std::uint8_t force_draw;    // 1: draw at the next pass even if unchanged
 };
 
 #endif

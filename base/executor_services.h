@@ -14,6 +14,13 @@
 
 #include "base/signals.h"
 
+// ---- screen tables ----
+
+// Per screen (Max_Op_Sc bytes; null before power-on): 0 while the screen is
+// drawn for the first time after it was shown, nonzero after its first full
+// draw. While it is 0 the data fields draw without a change test.
+extern std::uint8_t* DynFlg;
+
 // ---- console output and stop screens ----
 
 // Kinds of memory_fatal_screen.

@@ -68,6 +68,16 @@ struct ScreenListRow {
 extern ScreenListRow* ScreenList;
 
 // The fields and drawing of one loaded screen.
+// One row of the cursor order table of the input fields (the table ends
+// with a zero row).
+struct CursorOrderRow {
+  DataField* field;
+  std::int16_t down;  // row reached with the cursor-down key
+  std::int16_t up;    // row reached with the cursor-up key
+  std::int16_t state;
+  std::uint8_t spare[2];
+};
+
 struct FieldCtx {
   DisplayList** groups;          // the static display list and a null (both null without drawing)
   CursorOrderRow* cursor_order;  // the input fields in cursor order

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/datafunc_services.h"
+#include "base/func_link.h"
 
 // field_read_call, the reader's counterpart, is declared in
 // base/datafunc_services.h.
@@ -12,5 +13,19 @@
 // Writes value (with its decimal count; -1 an empty input) through a write
 // call text; *error gets a negative code when the text cannot be parsed.
 void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error);
+
+// The call of a writer of the fixed-slot kinds ("wrpmacro", "wrpmc", "idwrmac",
+// "idxwrval", ...): *function and *args parsed from text with the keyed value
+// (and its decimals, or 1 for the take-the-value flag of the indirect
+// writers) in the writer's slots. 1 for such a writer, 0 for any other text,
+// or the negative parse code.
+int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
+                     QvFunc* function, QvFuncArgs* args);
+
+// A script result r as a field value: r scaled by 10^*decimals (a count of 0
+// or less becomes 0), rounded when the settings ask for it, cut toward zero;
+// the all-ones value gives 0 with *decimals -1. Outside the signed 32-bit
+// range *error := -1 and 2147483647 comes back.
+std::int32_t script_field_value(double r, std::int16_t* decimals, int* error);
 
 #endif

@@ -7,7 +7,6 @@
 
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
-#include "datafunc/field_calls_internal.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
@@ -176,16 +175,6 @@ std::int32_t property_not_available(const QvFuncArgs* args) {
 }  // namespace
 std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
-
-// ---- field calls ----
-void field_read_call(const char* /*text*/, std::int32_t* /*value*/, std::int16_t* /*decimals*/,
-                     int* error) {
-  if (error != nullptr) *error = kCallTextNoFunction;
-}
-void field_write_call(const char* /*text*/, std::int32_t /*value*/, std::int16_t /*decimals*/,
-                      int* error) {
-  if (error != nullptr) *error = kCallTextNoFunction;
-}
 
 // ---- decimal places of the field being refreshed ----
 int get_field_decimal() { return -1; }

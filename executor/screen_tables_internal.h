@@ -38,8 +38,8 @@ const char* scrn_name_at(int index);
 // ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
 // (null before) ----
 
-// 1 while the screen's parts are live after drawing.
-extern std::uint8_t* DynFlg;
+// DynFlg, which the field refresh reads, is declared in
+// base/executor_services.h.
 // ScreenFlg and key_limit, which the ".crt" reader fills, are declared in
 // base/screen_lists.h.
 // Index of the screen's touch switch that holds the key-in focus.

@@ -8,8 +8,57 @@
 #include "base/data_field.h"
 #include "base/parts_services.h"
 
+// The text of the field being drawn (number_text fills it).
+constexpr int kFieldTextSize = 512;
+extern char field_text[kFieldTextSize];
+
 // The field being refreshed (null outside the refresh).
 extern DataField* cur_data_field;
+// On while the refresh draws a field that is read from its own location.
+extern std::uint8_t direct_read_mode;
+
+// The key-in write-back: while active, fields read through functions keep
+// showing their last value for 32 ticks from tick.
+struct KeyinHold {
+  std::uint8_t active;
+  std::uint32_t tick;
+};
+extern KeyinHold keyin_hold;
+
+// Layout requests of the text readers for string fields (text_layout_flags;
+// the colour swap and the dashes are declared with it).
+constexpr std::uint16_t kLayoutProgramLine = 0x02;       // a program number "O" starts a line
+constexpr std::uint16_t kLayoutLineFeedEnds = 0x04;      // the rest of a too long line is dropped
+constexpr std::uint16_t kLayoutKeepRest = 0x01;          // suspends the drop of 0x04
+constexpr std::uint16_t kLayoutBackslashN = 0x08;        // the two characters "\n" end a line
+constexpr std::uint16_t kLayoutLineFeedSemicolon = 0x10; // a line feed ends a line, shown as ";"
+constexpr std::uint16_t kLayoutProgramNext = 0x20;       // a program number moves to the next line
+constexpr std::uint16_t kLayoutTwoPart = 0x40;
+constexpr std::uint16_t kLayoutNarrowDashes = 0x80;
+constexpr std::uint16_t kLayoutWordBreak = 0x400;
+
+// Counting form of a string field: the lines and pages of a text and where
+// a line begins, nothing drawn.
+struct FieldScroll {
+  std::int32_t first_line;      // in: the line whose position is wanted
+  std::int32_t lines_per_page;  // in
+  std::int32_t line_count;      // out
+  std::int32_t page_count;      // out
+  std::int32_t position;        // out: text offset of first_line
+};
+
+// The text of the field's value (value: the value handed in, read through
+// the field's own location in direct_read_mode) in field_text: -1 for data
+// type 0, else 0. Texts are handed in as the text itself, numbers by the
+// address of a value of the type's width.
+int number_text(DataField* field, const void* value, const void* source);
+// 1 when the value, the shown-blank state or watched decimals differ from
+// what the field kept at its last draw.
+int value_changed(DataField* field, const void* value);
+// Keeps the value, the shown-blank state and the decimals.
+void remember_value(DataField* field, const void* value);
+// Draws a multi-line text over the field's lines; with scroll only counts.
+int draw_string_field(DataField* field, const char* text, const void* source, FieldScroll* scroll);
 
 // Redraws one data field with its current value (value: the value cell or
 // value read; source: the field's source, null for none).
@@ -24,6 +73,8 @@ void data_field_read(DataField* field, void* args);
 // get_cur_field_ctx, field_cursor_select, field_cursor_forget and
 // field_cursor_rebind, which the screen reader calls too, are declared in
 // base/parts_services.h.
+// The input field under the cursor of the current context (null: none).
+DataField* field_cursor_field();
 // Frees every saved-cursor node (end of a group run).
 void field_cursor_free_all();
 // Input cursor moves of the cursor keys 136 to 139.

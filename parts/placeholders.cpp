@@ -50,19 +50,6 @@ int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
 }
 
 // ---- data fields ----
-DataField* cur_data_field = nullptr;
-void draw_data_field(DataField* /*field*/, const void* /*value*/, const void* /*source*/) {}
-void refresh_data_fields() {}
-void data_field_read(DataField* /*field*/, void* /*args*/) {}
-FieldCtx* get_cur_field_ctx() { return nullptr; }
-int field_cursor_select(FieldCtx* /*ctx*/) { return 0; }
-void field_cursor_forget(FieldCtx* /*ctx*/) {}
-void field_cursor_rebind(FieldCtx* /*old_ctx*/, FieldCtx* /*new_ctx*/) {}
-void field_cursor_free_all() {}
-void mdi_cursor_next() {}
-void mdi_cursor_prev() {}
-void field_cursor_next() {}
-void field_cursor_prev() {}
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
 void keyin_end_field() {}

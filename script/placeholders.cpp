@@ -57,3 +57,13 @@ void sem255_unlock(int /*task_index*/) {}
 ScriptMsgBox* gpmsgbox = nullptr;
 int debug_settings_load(int* /*line*/) { return 0; }
 int debug_pmc_command() { return -1; }
+
+// ---- script result and field input values ----
+double script_result_value = 0.0;
+void set_field_input_char(std::int8_t /*value*/) {}
+void set_field_input_short(std::int16_t /*value*/) {}
+void set_field_input_long(std::int32_t /*value*/) {}
+void set_field_input_uchar(std::uint8_t /*value*/) {}
+void set_field_input_ushort(std::uint16_t /*value*/) {}
+void set_field_input_ulong(std::uint32_t /*value*/) {}
+void set_field_input_double(double /*value*/) {}

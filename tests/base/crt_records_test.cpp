@@ -264,13 +264,14 @@ TEST_F(CrtRecordsTest, FKReadsThroughItsRowAndFSThroughThePmcStringReader) {
 }
 
 TEST_F(CrtRecordsTest, KeyFieldReadFailureMarksTheFieldAndGivesTheRawValue) {
-  ASSERT_EQ(crt_read_fk("FK 0 10 20 0 7 2 5 6 rdmacro(500,0,0) 1 1 3 0 0 0 0 131 0 x 8 NULL -1 1 "
+  // Variable 99999 is not one of the CNC's: the read fails.
+  ASSERT_EQ(crt_read_fk("FK 0 10 20 0 7 2 5 6 rdmacro(99999,0,0) 1 1 3 0 0 0 0 131 0 x 8 NULL -1 1 "
                         "0 0 0 0 0 80 16 0\n",
                         r().field_rows(), &r().fk, &r().fk_args[0], &r().link, &kinds_),
             0);
   ASSERT_EQ(r().field.reader, FKfunc);
   const QvResult v = FKfunc(&r().fk, 0);
-  EXPECT_EQ(v.value, 0);
+  EXPECT_EQ(v.value, -2147483647);  // the reader's failure value
   EXPECT_EQ(r().field.attr2, 0x06);
   EXPECT_EQ(FKfunc(nullptr, 0).value, 0);
 }

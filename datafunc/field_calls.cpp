@@ -1,0 +1,268 @@
+// field_calls.cpp - reading a field value through its reader call text and
+// writing a keyed-in value through its writer call text.
+#include "datafunc/field_calls_internal.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "base/call_layer.h"
+#include "base/error_box.h"
+#include "base/sram.h"
+#include "datafunc/call_text.h"
+#include "datafunc/reader_frame.h"
+#include "script/script_values.h"
+
+namespace {
+
+// Bit of Qvprmcntl[kQvprmStartupTrace]: script field values are rounded.
+constexpr std::uint8_t kQvprmRoundScript = 0x10;
+constexpr std::int32_t kFieldValueMax = 2147483647;
+constexpr std::int32_t kReadFail32 = -2147483647;
+constexpr std::int16_t kReadFail16 = -32767;
+// Record of one P-code variable read with length 20: mantissa at 12,
+// decimals at 16.
+constexpr int kPmacroLength = 20;
+constexpr std::size_t kPmacroValue = 12;
+constexpr std::size_t kPmacroDecimals = 16;
+
+bool starts(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The double whose 64 bits are all set: a script result without a value.
+bool all_ones(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits == ~std::uint64_t{0};
+}
+
+// A failed macro read: the flag and, unless the CNC was busy, the call in
+// bracket form with the platform's code.
+void macro_read_failed(const char* name, const QvFuncArgs& args, int n, int rc) {
+  char call[96];
+  func_args_join(name, n, args.arg, call, sizeof call);
+  qvfunc_fail_box(call, rc);
+}
+
+// P-code variable args[1] of path args[2] with its own decimals.
+void read_pmacro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
+  std::uint8_t rec[kPmacroLength] = {};
+  const std::int32_t number = args.arg[1];
+  std::int16_t saved = 0;
+  enter_cnc_path(args.arg[2], &saved);
+  const int rc = call_cnc_rdpmacror(number, number, kPmacroLength, rec);
+  leave_cnc_path(args.arg[2], saved);
+  if (rc != 0) {
+    *value = kReadFail32;
+    *decimals = kReadFail16;
+    macro_read_failed("rdpmacro", args, 2, rc);
+    return;
+  }
+  std::int32_t d = 0;
+  std::memcpy(value, rec + kPmacroValue, sizeof *value);
+  std::memcpy(&d, rec + kPmacroDecimals, sizeof d);
+  *decimals = static_cast<std::int16_t>(d);
+}
+
+// Custom macro variable args[0] of path args[3] with its own decimals ({0,
+// -1} vacant).
+void read_macro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
+  MacroRecord rec{};
+  std::int16_t saved = 0;
+  enter_cnc_path(args.arg[3], &saved);
+  const int rc = call_cnc_rdmacror2(args.arg[0], 0, &rec);
+  leave_cnc_path(args.arg[3], saved);
+  if (rc != 0) {
+    *value = kReadFail32;
+    *decimals = kReadFail16;
+    macro_read_failed("rdmacro", args, 4, rc);
+    return;
+  }
+  *value = rec.value;
+  *decimals = rec.decimals;
+}
+
+}  // namespace
+
+std::int32_t script_field_value(double r, std::int16_t* decimals, int* error) {
+  bool empty = false;
+  if (all_ones(r)) {
+    r = 0;
+    empty = true;
+  }
+  if (*decimals > 0) {
+    r *= std::pow(10.0, *decimals);
+  } else {
+    *decimals = 0;
+  }
+  if (empty) *decimals = -1;
+  if ((Qvprmcntl[kQvprmStartupTrace] & kQvprmRoundScript) != 0) r += r >= 0 ? 0.5 : -0.5;
+  r = std::trunc(r);
+  if (!(r >= -kFieldValueMax && r <= kFieldValueMax)) *error = -1;
+  return *error != 0 ? kFieldValueMax : static_cast<std::int32_t>(r);
+}
+
+namespace {
+
+// The script's result as a scaled field value.
+void read_script(const char* text, std::int32_t* value, std::int16_t* decimals, int* error) {
+  call_text_exec(text, error);
+  if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
+  // A failed run is reported through the flag.
+  *error = 0;
+  *value = script_field_value(script_result_value, decimals, error);
+}
+
+// One slot of a writer: slot := value, or the decimals.
+struct WriteSlot {
+  int slot;
+  enum What : std::uint8_t { kValue, kDecimals, kOne } what;
+};
+struct WriterRow {
+  const char* prefix;
+  WriteSlot slots[3];
+  int count;
+};
+using W = WriteSlot;
+// Tested in order; the first prefix that matches wins.
+constexpr WriterRow kWriters[] = {
+    {"wrpmacro", {{1, W::kValue}, {2, W::kDecimals}}, 2},
+    {"wrpmcbr", {{4, W::kValue}}, 1},
+    {"wrpmcb", {{3, W::kValue}}, 1},
+    {"wrpmc", {{3, W::kValue}}, 1},
+    {"wrtofs", {{2, W::kValue}}, 1},
+    {"wrparam", {{3, W::kValue}}, 1},
+    {"wrset", {{3, W::kValue}}, 1},
+    {"wrmacro", {{1, W::kValue}, {2, W::kDecimals}}, 2},
+    {"progdel", {{0, W::kValue}}, 1},
+    {"progsrch", {{0, W::kValue}}, 1},
+    {"idwrtofs", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idwrmac", {{2, W::kOne}, {3, W::kValue}, {4, W::kDecimals}}, 3},
+    {"idprogdel", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idprogsrch", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idwrset", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idwrpmac2", {{2, W::kOne}, {3, W::kValue}, {4, W::kDecimals}}, 3},
+    {"idwrpmc", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idwrpmcb", {{2, W::kOne}, {3, W::kValue}}, 2},
+    {"idxwrvalbr2", {{8, W::kValue}}, 1},
+    {"idxwrvalb", {{10, W::kValue}}, 1},
+    {"idxwrval", {{11, W::kValue}, {12, W::kDecimals}}, 2},
+    {"wrcursor", {{1, W::kValue}}, 1},
+    {"swscreen", {{3, W::kValue}}, 1},
+};
+
+// x cut toward zero into the range of the target (NaN 0).
+template <typename T>
+T cut_to(double x) {
+  if (std::isnan(x)) return 0;
+  const double lo = static_cast<double>(std::numeric_limits<T>::min());
+  const double hi = static_cast<double>(std::numeric_limits<T>::max());
+  if (x <= lo) return std::numeric_limits<T>::min();
+  if (x >= hi) return std::numeric_limits<T>::max();
+  return static_cast<T>(x);
+}
+
+// The input variables of the field being written, from the keyed value.
+void set_script_inputs(std::int32_t value, std::int16_t decimals) {
+  const double x = decimals > 0 ? value / std::pow(10.0, decimals) : static_cast<double>(value);
+  // The low bits of x cut toward zero.
+  const auto low = static_cast<std::int64_t>(std::trunc(x));
+  set_field_input_uchar(static_cast<std::uint8_t>(low));
+  set_field_input_ushort(static_cast<std::uint16_t>(low));
+  set_field_input_ulong(static_cast<std::uint32_t>(low));
+  set_field_input_char(static_cast<std::int8_t>(low));
+  set_field_input_short(static_cast<std::int16_t>(low));
+  set_field_input_long(static_cast<std::int32_t>(low));
+  const bool empty_nan = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0 &&
+                         value == 0 && decimals == -1;
+  if (empty_nan) {
+    const std::uint64_t bits = ~std::uint64_t{0};
+    double nan;
+    std::memcpy(&nan, &bits, sizeof nan);
+    set_field_input_double(nan);
+  } else {
+    set_field_input_double(x);
+  }
+}
+
+// The keyed value as the double a "wrpmcreal" writer stores.
+double real_of(std::int32_t value, std::int16_t decimals) {
+  return decimals <= -1 ? static_cast<double>(value) : value / std::pow(10.0, decimals);
+}
+
+}  // namespace
+
+void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error) {
+  *error = 0;
+  if (text == nullptr) text = "";
+  const bool own_decimals = starts(text, "rdpmacro") || starts(text, "rdmacro");
+  if (own_decimals) {
+    QvFunc function = nullptr;
+    QvFuncArgs args{};
+    const int rc = call_text_parse_args(text, &function, &args);
+    if (rc < 0) {
+      *error = rc;
+      return;
+    }
+    qvfunc_err_flag = 0;
+    if (starts(text, "rdpmacro")) {
+      read_pmacro(args, value, decimals);
+    } else {
+      read_macro(args, value, decimals);
+    }
+  } else if (starts(text, "script")) {
+    read_script(text, value, decimals, error);
+    if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
+  } else {
+    // The indirect and array readers give the value in the field's decimals.
+    *value = call_text_exec(text, error);
+    if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
+  }
+  if (qvfunc_err_flag != 0) *error = -1;
+}
+
+int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
+                     QvFunc* function, QvFuncArgs* args) {
+  if (text == nullptr) text = "";
+  const WriterRow* writer = nullptr;
+  for (const WriterRow& w : kWriters) {
+    if (starts(text, w.prefix)) {
+      writer = &w;
+      break;
+    }
+  }
+  if (writer == nullptr) return 0;
+  *args = QvFuncArgs{};
+  std::uint8_t task_flag = 0;
+  const int rc = call_text_parse(text, function, args, kQvFuncArgCount, &task_flag);
+  if (rc < 0) return rc;
+  for (int i = 0; i < writer->count; ++i) {
+    const WriteSlot& s = writer->slots[i];
+    args->arg[s.slot] = s.what == W::kValue ? value : s.what == W::kDecimals ? decimals : 1;
+  }
+  return 1;
+}
+
+void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error) {
+  if (text == nullptr) text = "";
+  if (starts(text, "wrpmcreal")) {
+    call_text_wrpmcreal(text, real_of(value, decimals), error);
+    return;
+  }
+  QvFunc function = nullptr;
+  QvFuncArgs args{};
+  const int rc = field_write_args(text, value, decimals, &function, &args);
+  if (rc < 0) {
+    *error = rc;
+    return;
+  }
+  if (rc == 1) {
+    qvfunc_err_flag = 0;
+    qvfunc_call(function, QvArgKind::kRecord, &args, 0);
+    return;
+  }
+  if (starts(text, "script")) set_script_inputs(value, decimals);
+  call_text_call_with_value(text, error, value);
+}

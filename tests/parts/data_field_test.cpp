@@ -1,0 +1,444 @@
+// Data display fields: the text of every data type and display format
+// (signs, decimals, pads, overflow fill, hidden fields), and the refresh pass
+// that redraws a field only when its value changed, every field on a first
+// draw, never while its inhibit signal is on.
+#include "parts/data_field.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/datafunc_services.h"
+#include "base/screen_lists.h"
+#include "base/sram.h"
+#include "datafunc/call_text.h"
+#include "datafunc/reader_frame.h"
+#include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+// A field and a value as a case gives them: the value is converted to the
+// width the data type hands in.
+struct TextCase {
+  int type;
+  int decimals;
+  int size;
+  int kind;
+  int format;
+  int attr;
+  double value;
+  const char* text;
+};
+
+std::string text_of(int type, int decimals, int size, int kind, int format, int attr,
+                    double value, const char* text = nullptr) {
+  DataField f{};
+  f.data_type = static_cast<std::uint8_t>(type);
+  f.decimals = static_cast<std::int16_t>(decimals);
+  f.size = static_cast<std::uint8_t>(size);
+  f.char_kind = static_cast<std::int16_t>(kind);
+  f.option = static_cast<std::uint8_t>(format);
+  f.attr = static_cast<std::uint8_t>(attr);
+  alignas(8) unsigned char cell[8] = {};
+  const auto store = [&](auto v) { std::memcpy(cell, &v, sizeof v); };
+  switch (type) {
+    case 1: store(static_cast<std::int16_t>(value)); break;
+    case 2: store(static_cast<std::uint16_t>(value)); break;
+    case 3: case 5: case 7: store(static_cast<std::int32_t>(value)); break;
+    case 4: case 6: store(static_cast<std::uint32_t>(value)); break;
+    case 9: store(static_cast<std::int8_t>(value)); break;
+    case 10: store(static_cast<std::uint8_t>(value)); break;
+    case 12: case 13: store(value); break;
+    default: break;
+  }
+  const void* handed = (type == 8 || type == 11) ? static_cast<const void*>(text) : cell;
+  if (number_text(&f, handed, nullptr) != 0) return "<none>";
+  return field_text;
+}
+
+class FieldTextTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    qvfunc_err_flag = 0;
+    text_layout_flags = 0;
+  }
+};
+
+TEST_F(FieldTextTest, NumbersByTypeDecimalsWidthAndFlags) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  const TextCase cases[] = {
+      // Signs, decimals and pads.
+      {5, 2, 6, 0, 0, 0, -1234, "-12.34"},
+      {5, 2, 8, 0, 0, 1, -1234, "  -12.34"},
+      {5, 2, 8, 0, 0, 0, -1234, "-0012.34"},
+      {5, 2, 8, 0, 0, 2, -1234, "-12.34  "},
+      {5, 0, 4, 0, 0, 1, 5, "  5."},
+      {5, -1, 4, 0, 0, 1, 5, "   5"},
+      {5, 2, 4, 0, 0, 1, 5, "0.05"},
+      {5, 2, 3, 0, 0, 1, 5, ".05"},
+      {5, 2, 5, 0, 0, 1, -5, "-0.05"},
+      {5, 2, 4, 0, 0, 1, -5, "-.05"},
+      {5, 2, 5, 0, 0, 1, 0, " 0.00"},
+      {7, 1, 5, 0, 0, 1, 123, " 12.3"},
+      {7, 1, 5, 0, 2, 1, 123, " 12.3"},  // type 7 is always decimal
+      // Overflow fill: "*", or "." in character kind 3.
+      {5, -1, 3, 0, 0, 0, 12345, "***"},
+      {5, -1, 9, 3, 0, 0, 12345, "..."},
+      {5, -1, 10, 1, 0, 0, 123456, "*****"},  // kind 1: two bytes a character
+      {5, 2, 4, 0, 0, 1, -1234, "****"},
+      // Largest and smallest of each type.
+      {1, -1, 6, 0, 0, 0, 32767, "032767"},
+      {1, -1, 6, 0, 0, 0, -32768, "-32768"},
+      {1, -1, 5, 0, 0, 0, -32768, "*****"},
+      {2, -1, 5, 0, 0, 0, 65535, "65535"},
+      {3, -1, 10, 0, 0, 0, 2147483647, "2147483647"},
+      {3, -1, 11, 0, 0, 0, -2147483648.0, "-2147483648"},
+      {5, -1, 10, 0, 0, 0, -2147483648.0, "**********"},
+      {4, -1, 10, 0, 0, 1, 4294967295.0, "4294967295"},
+      {6, -1, 10, 0, 0, 1, 4294967295.0, "4294967295"},
+      {9, -1, 4, 0, 0, 1, -128, "-128"},
+      {9, -1, 4, 0, 0, 1, 127, " 127"},
+      {10, -1, 3, 0, 0, 1, 255, "255"},
+      {12, 0, 10, 0, 0, 1, 1e38, "**********"},
+      {13, 0, 10, 0, 0, 1, -1e300, "**********"},
+      {13, 3, 20, 0, 0, 1, 1e10, "     10000000000.000"},
+      // Doubles: the sign, negative zero, NaN and infinities.
+      {12, 2, 8, 0, 0, 1, -3.14159, "   -3.14"},
+      {12, 2, 8, 0, 0, 0, -3.14159, "-0003.14"},
+      {12, 2, 6, 0, 0, 1, -0.0, "  0.00"},
+      {12, 2, 6, 0, 0, 1, -0.001, "  0.00"},
+      {12, 2, 6, 0, 0, 1, kNaN, "******"},
+      {13, 2, 6, 0, 0, 1, std::numeric_limits<double>::infinity(), "******"},
+      {12, 2, 6, 0, 5, 1, kNaN, "******"},
+      // Base 2: the last w digits.
+      {1, -1, 4, 0, 1, 0, 5, "0101"},
+      {1, -1, 16, 0, 1, 0, 5, "0000000000000101"},
+      {9, -1, 10, 0, 1, 0, -1, "  11111111"},
+      {12, -1, 4, 0, 1, 0, 5, "   E"},
+      // Hexadecimal, and nibbles as 0x30 + nibble.
+      {1, -1, 4, 0, 2, 0, -1, "FFFF"},
+      {9, -1, 2, 0, 2, 0, -1, "FF"},
+      {5, -1, 8, 0, 2, 0, -1, "FFFFFFFF"},
+      {5, -1, 4, 0, 2, 0, 255, "00FF"},
+      {5, -1, 4, 0, 2, 1, 255, "  FF"},
+      {10, -1, 2, 0, 3, 0, 0xAB, ":;"},
+      // One character.
+      {10, -1, 1, 0, 4, 0, 7, "7"},
+      {10, -1, 2, 0, 4, 0, 65, " A"},
+      // Floating point.
+      {12, -1, 10, 0, 5, 1, 1.5, "       1.5"},
+      {12, -1, 10, 0, 5, 1, 100000000, "     1e+08"},
+      {12, -1, 20, 1, 5, 1, 100000000, "     1E+08"},
+      {13, -1, 16, 0, 5, 1, -2.5, "            -2.5"},
+      {13, -1, 16, 0, 5, 1, 1.0 / 3, "0.33333333333333"},
+      {5, -1, 4, 0, 5, 1, 1, "****"},
+      // Hidden fields are blank, the fill attribute shows fill characters.
+      {5, 2, 6, 0, 0, 0x80, -1234, "      "},
+      {5, 2, 6, 0, 0, 0x20, -1234, "******"},
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " decimals " << c.decimals
+                                    << " size " << c.size << " kind " << c.kind << " format "
+                                    << c.format << " attr " << c.attr << " value " << c.value);
+    EXPECT_EQ(text_of(c.type, c.decimals, c.size, c.kind, c.format, c.attr, c.value), c.text);
+  }
+}
+
+TEST_F(FieldTextTest, TextsAlignAndOverflow) {
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, "AB"), "    AB");
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 2, 0, "AB"), "AB    ");
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, nullptr), "      ");
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, "ABCDEFGH"), "******");
+  // Data type 0 only calls its function: no text.
+  EXPECT_EQ(text_of(0, -1, 6, 0, 0, 0, 0, "AB"), "<none>");
+  // A text reader that asks for dashes: every position.
+  text_layout_flags = kLayoutDashes;
+  EXPECT_EQ(text_of(8, -1, 6, 0, 0, 0, 0, "AB"), "------");
+  text_layout_flags = 0;
+  // A failed QV function shows the fill.
+  qvfunc_err_flag = 1;
+  EXPECT_EQ(text_of(5, -1, 4, 0, 0, 0, 12), "****");
+}
+
+// No value of any type in any format gives a text longer or shorter than the
+// field's width.
+TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
+  std::mt19937_64 rng(24);
+  const int types[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+  std::uniform_int_distribution<std::int64_t> bits(std::numeric_limits<std::int64_t>::min(),
+                                                   std::numeric_limits<std::int64_t>::max());
+  int checked = 0;
+  for (int type : types) {
+    for (int format = 0; format <= 5; ++format) {
+      for (int kind = 0; kind <= 4; ++kind) {
+        for (int attr : {0, 1, 2}) {
+          for (int i = 0; i < 40; ++i) {
+            const int size = static_cast<int>(rng() % 24);
+            const int decimals = static_cast<int>(rng() % 12) - 1;
+            std::int64_t raw = bits(rng);
+            double value;
+            if (type == 12 || type == 13) {
+              std::memcpy(&value, &raw, sizeof value);
+              if (i % 2 == 0) value = static_cast<double>(raw % 100000000) / 1000.0;
+            } else {
+              value = static_cast<double>(static_cast<std::int32_t>(raw) >> (rng() % 31));
+            }
+            const std::string t = text_of(type, decimals, size, kind, format, attr, value);
+            const int w = kind == 1 || kind == 2 ? size / 2 : kind == 3 ? size / 3 : size;
+            ASSERT_EQ(static_cast<int>(t.size()), w)
+                << "type " << type << " format " << format << " kind " << kind << " attr "
+                << attr << " size " << size << " decimals " << decimals << " value " << value
+                << " text \"" << t << "\"";
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
+// ---- the refresh pass ----
+
+QvResult counter_source(void* args, int /*second*/) {
+  QvResult r;
+  r.value = *static_cast<std::int32_t*>(args);
+  return r;
+}
+
+class FieldRefreshTest : public ScreenTablesTest {
+ protected:
+  static constexpr int kFields = 3;
+
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    for (int i = 0; i < kFields; ++i) {
+      DataField& f = fields_[i];
+      f = DataField{};
+      f.value_cell = &words_[i];
+      f.var = SignalLocation::memory(&words_[i], sizeof words_[i]);
+      f.var_kind = kVarMemory;
+      f.data_type = 1;
+      f.decimals = -1;
+      f.size = 5;
+      f.attr = 1;
+      f.x = 100;
+      f.y = static_cast<std::int16_t>(20 * i);
+      f.color = 7;
+      words_[i] = static_cast<std::int16_t>(10 + i);
+      params_[i] = nullptr;
+    }
+    fields_[kFields] = DataField{};
+    ctx_.fields = fields_;
+    ScreenList[op_scrn].field_ctx = &ctx_;
+    ScreenList[op_scrn].field_params = params_;
+    DynFlg[op_scrn] = 0;
+    kept_qvprm_ = Qvprmcntl[kQvprmStartupTrace];
+  }
+
+  void TearDown() override {
+    for (DataField& f : fields_) {
+      if (f.kept_text_owned != 0) f_free(f.kept_text);
+    }
+    ScreenList[op_scrn].field_ctx = nullptr;
+    ScreenList[op_scrn].field_params = nullptr;
+    Qvprmcntl[kQvprmStartupTrace] = kept_qvprm_;
+    qvfunc_err_flag = 0;
+    tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant());
+    ScreenTablesTest::TearDown();
+  }
+
+  // One pass; the texts it drew, "y:text" each.
+  std::vector<std::string> pass() {
+    tovi_sim::clear_text_log();
+    refresh_data_fields();
+    std::vector<std::string> out;
+    for (const auto& d : tovi_sim::text_log()) {
+      out.push_back(std::to_string(d.y) + ":" + tovi_sim::text_utf8(d));
+    }
+    return out;
+  }
+
+  using Texts = std::vector<std::string>;
+  DataField fields_[kFields + 1];
+  std::int16_t words_[kFields];
+  void* params_[kFields + 1];
+  FieldCtx ctx_{};
+  std::uint8_t kept_qvprm_ = 0;
+};
+
+TEST_F(FieldRefreshTest, FirstDrawShowsEveryFieldThenOnlyChangedOnes) {
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   11", "40:   12"}));
+  DynFlg[op_scrn] = 1;
+  EXPECT_EQ(pass(), Texts{});
+  words_[1] = -7;
+  EXPECT_EQ(pass(), Texts{"20:   -7"});
+  EXPECT_EQ(pass(), Texts{});
+  // A screen change draws every field afresh, changed or not.
+  DynFlg[op_scrn] = 0;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   -7", "40:   12"}));
+  EXPECT_EQ(cur_data_field, nullptr);
+}
+
+TEST_F(FieldRefreshTest, HiddenAndNoValueShowBlanksOnce) {
+  pass();
+  DynFlg[op_scrn] = 1;
+  fields_[0].attr |= kFieldHidden;
+  fields_[2].no_value = 1;
+  EXPECT_EQ(pass(), (Texts{"0:     ", "40:     "}));
+  words_[0] = 99;  // a hidden field does not follow its value
+  EXPECT_EQ(pass(), Texts{});
+  fields_[0].attr &= static_cast<std::uint8_t>(~kFieldHidden);
+  EXPECT_EQ(pass(), Texts{"0:   99"});
+}
+
+TEST_F(FieldRefreshTest, InhibitedFieldIsDrawnWhenTheSignalGoesOff) {
+  std::uint8_t inhibit = 1;
+  fields_[1].enable.location = SignalLocation::memory(&inhibit, 1);
+  fields_[1].enable.flags = kVarMemory;
+  fields_[1].enable.mask = 1;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "40:   12"}));
+  DynFlg[op_scrn] = 1;
+  words_[1] = 5;
+  EXPECT_EQ(pass(), Texts{});
+  inhibit = 0;
+  EXPECT_EQ(pass(), Texts{"20:    5"});
+  EXPECT_EQ(pass(), Texts{});
+}
+
+TEST_F(FieldRefreshTest, FunctionFieldsRedrawOnChangeAndFillOnFailure) {
+  std::int32_t source = 42;
+  DataField& f = fields_[2];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 5;
+  f.reader = counter_source;
+  params_[2] = &source;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   11", "40:   42"}));
+  DynFlg[op_scrn] = 1;
+  EXPECT_EQ(pass(), Texts{});
+  source = 43;
+  EXPECT_EQ(pass(), Texts{"40:   43"});
+  // Only read: class 2 draws nothing.
+  f.field_class = kFieldRead;
+  source = 44;
+  EXPECT_EQ(pass(), Texts{});
+}
+
+TEST_F(FieldRefreshTest, SkipAndForcedRedraw) {
+  pass();
+  DynFlg[op_scrn] = 1;
+  fields_[0].attr2 |= kFieldSkipRedraw;
+  words_[0] = 1;
+  EXPECT_EQ(pass(), Texts{});  // skipped once
+  EXPECT_EQ(pass(), Texts{"0:    1"});
+  fields_[2].attr2 |= kFieldRedrawForced;
+  EXPECT_EQ(pass(), Texts{"40:   12"});
+  EXPECT_EQ(fields_[2].attr2 & kFieldRedrawForced, 0);
+  fields_[1].redraw = 2;  // a countdown draws on each of its passes
+  EXPECT_EQ(pass(), Texts{"20:   11"});
+  EXPECT_EQ(pass(), Texts{"20:   11"});
+  EXPECT_EQ(pass(), Texts{});
+}
+
+// A value that comes back to what was shown before a countdown draw is still
+// drawn: the countdown's draws are what the change test compares with.
+TEST_F(FieldRefreshTest, CountdownDrawsAreRemembered) {
+  pass();
+  DynFlg[op_scrn] = 1;
+  words_[0] = 20;
+  fields_[0].redraw = 1;
+  EXPECT_EQ(pass(), Texts{"0:   20"});
+  words_[0] = 10;
+  EXPECT_EQ(pass(), Texts{"0:   10"});
+}
+
+// Macro variables through the field read: the value in the field's decimals,
+// blanks for a vacant variable when the setting asks for it.
+TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
+  QvFuncArgs args{};
+  args.arg[0] = 500;
+  DataField& f = fields_[2];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 7;
+  f.decimals = 2;
+  f.size = 8;
+  f.reader = find_qvfunc_noflag("rdmacro");
+  params_[2] = &args;
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 12.5));
+  EXPECT_EQ(pass().back(), "40:   12.50");
+  DynFlg[op_scrn] = 1;
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -0.125));
+  EXPECT_EQ(pass(), Texts{"40:   -0.12"});
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant()));
+  EXPECT_EQ(pass(), Texts{"40:    0.00"});
+  Qvprmcntl[kQvprmStartupTrace] |= kQvprmBlankUnsetValue;
+  EXPECT_EQ(pass(), Texts{"40:        "});
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 3));
+  EXPECT_EQ(pass(), Texts{"40:    3.00"});
+  EXPECT_EQ(f.attr & kFieldHidden, 0);
+}
+
+// ---- the field cursor ----
+
+// Two screens' contexts, each with three input fields in a ring of cursor
+// rows: each context keeps its own cursor while the other one is current.
+class FieldCursorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < 3; ++i) {
+        fields_[c][i] = DataField{};
+        fields_[c][i].value_cell = &fields_[c][i];
+        order_[c][i] = CursorOrderRow{&fields_[c][i], static_cast<std::int16_t>((i + 1) % 3),
+                                      static_cast<std::int16_t>((i + 2) % 3), 0, {}};
+      }
+      fields_[c][3] = DataField{};
+      order_[c][3] = CursorOrderRow{};
+      ctx_[c].fields = fields_[c];
+      ctx_[c].cursor_order = order_[c];
+    }
+  }
+  void TearDown() override { field_cursor_free_all(); }
+
+  DataField fields_[2][4];
+  CursorOrderRow order_[2][4];
+  FieldCtx ctx_[2]{};
+};
+
+TEST_F(FieldCursorTest, EachContextKeepsItsCursor) {
+  ASSERT_EQ(field_cursor_select(&ctx_[0]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[0][0]);
+  field_cursor_next();
+  field_cursor_next();
+  EXPECT_EQ(field_cursor_field(), &fields_[0][2]);
+  ASSERT_EQ(field_cursor_select(&ctx_[1]), 0);
+  EXPECT_EQ(get_cur_field_ctx(), &ctx_[1]);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][0]);
+  mdi_cursor_prev();
+  EXPECT_EQ(field_cursor_field(), &fields_[1][2]);
+  ASSERT_EQ(field_cursor_select(&ctx_[0]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[0][2]);
+  field_cursor_next();
+  EXPECT_EQ(field_cursor_field(), &fields_[0][0]);
+  // A reloaded screen takes the cursor of the context it replaces.
+  field_cursor_prev();
+  field_cursor_rebind(&ctx_[0], &ctx_[1]);
+  EXPECT_EQ(get_cur_field_ctx(), &ctx_[1]);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][2]);
+  // A forgotten context starts again at its first row.
+  field_cursor_forget(&ctx_[1]);
+  EXPECT_EQ(get_cur_field_ctx(), nullptr);
+  EXPECT_EQ(field_cursor_field(), nullptr);
+  ASSERT_EQ(field_cursor_select(&ctx_[1]), 0);
+  EXPECT_EQ(field_cursor_field(), &fields_[1][0]);
+}
+
+}  // namespace
