@@ -13,6 +13,9 @@ constexpr int kFigureEntries = 32;
 constexpr int kFigureToolOffset = 1;
 constexpr int kFigureFeed = 4;
 constexpr int kMachineFigureParam = 3104;
+// The code with which a position or overlap read leaves its field without a
+// value (blanks).
+constexpr int kNoValueCode = 4;
 
 QvResult value_result(std::int32_t v) {
   QvResult r;
@@ -23,6 +26,16 @@ QvResult value_result(std::int32_t v) {
 // The figure kind of an axis or offset number: its negation (in 32 bits, so
 // that every number has one).
 int negated(std::int32_t v) { return static_cast<int>(0u - static_cast<std::uint32_t>(v)); }
+
+// The base row's value; the field shows no value when the row failed with
+// code 4.
+std::int32_t base_value(const char* base, std::initializer_list<std::int32_t> values) {
+  set_field_no_value(0);
+  qvfunc_last_code = 0;
+  const std::int32_t value = call_row(base, values);
+  if (qvfunc_last_code == kNoValueCode) set_field_no_value(1);
+  return value;
+}
 
 // Reads the figure of kind and gives the field its first entry of the first
 // array, or of the second with second_array.
@@ -38,7 +51,7 @@ void field_figure(int kind, bool second_array) {
 std::int32_t position3(const char* base, void* args, bool second_array = false) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   PathScope scope(a.arg[1]);
-  const std::int32_t value = call_row(base, {a.arg[0], a.arg[1]});
+  const std::int32_t value = base_value(base, {a.arg[0], a.arg[1]});
   field_figure(negated(a.arg[0]), second_array);
   return value;
 }
@@ -63,7 +76,8 @@ QvResult qv_machine3(void* args, int) {
 QvResult qv_movrlap3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   PathScope scope(a.arg[4]);
-  const std::int32_t value = call_row("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
+  const std::int32_t value =
+      base_value("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
   field_figure(negated(a.arg[0]), a.arg[1] == 1);
   return value_result(value);
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/data_field.h"
 #include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
@@ -197,6 +199,33 @@ TEST_F(MacroFuncTest, OverlapWithItsFigureGivesTheBaseAmount) {
   EXPECT_EQ(result_word(), 0);
   EXPECT_EQ(call("movrlap3(99,1,5,500)").value, 0);
   EXPECT_EQ(result_word(), 101);
+}
+
+TEST_F(MacroFuncTest, PositionOrOverlapWithCodeFourLeavesTheFieldWithoutValue) {
+  DataField field{};
+  field.no_value = 1;
+  cur_data_field = &field;
+  ASSERT_TRUE(tovi_sim::cnc_set_position(1, tovi_sim::CncPosition::kAbsolute, 1, 1234));
+  EXPECT_EQ(call("absolute3(1)").value, 1234);
+  EXPECT_EQ(field.no_value, 0) << "a good read shows the value again";
+  call("absolute3(9)");  // axis 9 of 3: code 4
+  EXPECT_EQ(field.no_value, 1);
+  EXPECT_EQ(field.attr & kFieldHidden, 0) << "no value is not hidden";
+  call("relative3(1)");
+  EXPECT_EQ(field.no_value, 0);
+  tovi_sim::CncFault f;
+  f.data = CncData::kOverlap;
+  f.code = 4;
+  tovi_sim::cnc_inject(f);
+  call("movrlap3(3,1,99,0)");
+  EXPECT_EQ(field.no_value, 1);
+  tovi_sim::cnc_clear_faults();
+  f.code = 5;
+  tovi_sim::cnc_inject(f);
+  call("movrlap3(3,1,99,0)");
+  EXPECT_EQ(field.no_value, 0) << "other codes leave the field its value";
+  tovi_sim::cnc_clear_faults();
+  cur_data_field = nullptr;
 }
 
 // ---- failures ------------------------------------------------------------------------
