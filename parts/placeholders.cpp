@@ -6,7 +6,6 @@
 
 #include "base/parts_services.h"
 #include "parts/button_lamp.h"
-#include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/flow_message_internal.h"
@@ -14,7 +13,6 @@
 #include "parts/history_internal.h"
 #include "parts/images_internal.h"
 #include "parts/message_log.h"
-#include "parts/meters.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/prop_apply.h"
@@ -64,14 +62,6 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
   QvFuncArgs args{{log, kind, link, line, unused, value, value2}};
   return qvfunc_not_available(qv_cnc_msghis, &args);
 }
-
-// ---- meters, graphs and charts ----
-int refresh_graphs(int /*first*/) { return 0; }
-int refresh_meters(int /*first*/) { return 0; }
-int take_part_redraw(const PartId* /*id*/, std::uint16_t /*row*/) { return 0; }
-int refresh_line_charts(int /*first*/) { return 0; }
-int refresh_bar_charts(int /*first*/) { return 0; }
-int refresh_pie_charts(int /*first*/) { return 0; }
 
 // ---- text messages, histories and message logs ----
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
