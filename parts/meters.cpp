@@ -204,6 +204,7 @@ bool needle_filled_move(const MeterRec& m, std::int32_t v) {
   chart_arc_point(n.x, n.y, n.radius, old_angle, &ox, &oy);
   chart_arc_point(n.x, n.y, n.radius, new_angle, &nx, &ny);
   if (std::hypot(nx - ox, ny - oy) < kFilledMinMove) return false;
+  chart_solid_style();
   const bool grew = v > m.last_value;
   const int dial_c = dial_colour(m.color, m.back_color);
   needle_line(n, old_angle, grew ? m.back_color : m.color);
@@ -246,14 +247,13 @@ void meter_refresh(MeterRec& m, int first) {
   if (take_part_redraw(&m.id, m.prop_row) != 0) force = true;
   if (force) m.drawn = 0;
   if (m.drawn != 0 && v == m.last_value) return;
-  chart_solid_style();
-  if (needle) {
-    if (m.style == kStyleFilled && m.drawn != 0) {
-      if (!needle_filled_move(m, v)) return;
-    } else {
-      needle_full_draw(m, v);
-    }
+  if (needle && m.style == kStyleFilled && m.drawn != 0) {
+    if (!needle_filled_move(m, v)) return;
+  } else if (needle) {
+    chart_solid_style();
+    needle_full_draw(m, v);
   } else {
+    chart_solid_style();
     const BarFrame f{m.area[0], m.area[1], m.area[2], m.area[3], m.kind == kMeterVertical};
     if (m.style == kStyleFilled) {
       bar_filled(f, v, m.lower, m.upper, m.color, m.back_color);
