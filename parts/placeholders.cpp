@@ -73,4 +73,3 @@ void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/)
 // ---- PMC texts and image lamps ----
 QvResult qv_imglamp(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_rdpmcstring(void* /*part*/, int /*task_index*/) { return empty_text(); }
-int pmc_write_string(const PmcStringDesc* /*desc*/, const char* /*bytes*/, int /*n*/) { return 2; }
