@@ -140,7 +140,11 @@ bool plot_sample(LineChartRec& c, const LineView& l, std::int32_t index) {
         row.last_y = static_cast<std::int16_t>(ym);
       }
     }
-    if (s == 0) clear_columns(l, row.last_x == l.x1 ? row.last_x : row.last_x + 1, x);
+    // A triggered sweep is plotted on an area cleared just before: only a
+    // continuous chart clears the columns it plots over.
+    if (continuous && s == 0) {
+      clear_columns(l, row.last_x == l.x1 ? row.last_x : row.last_x + 1, x);
+    }
     if (last_in && now_in) chart_line(row.last_x, row.last_y, x, y, row.value5, row.value4 + 1);
     if (continuous && s == 0) {
       if (x + kBandWidth <= l.x2) {
