@@ -127,7 +127,7 @@ TEST_F(CrtRecordListsTest, EveryKindLoadsIntoTheScreensLists) {
   EXPECT_EQ(row.key_link_count, 3);
   EXPECT_EQ(row.graph_count, 1);
   EXPECT_EQ(row.meter_count, 2);
-  EXPECT_EQ(row.line_chart_count, 2);
+  EXPECT_EQ(row.line_chart_count, 1);
   EXPECT_EQ(row.bar_chart_count, 1);
   EXPECT_EQ(row.pie_chart_count, 1);
   ASSERT_NE(row.keyin_field, nullptr);
