@@ -31,7 +31,6 @@ namespace {
 
 // Meter kinds and styles.
 constexpr int kMeterVertical = 0;
-constexpr int kMeterHorizontal = 1;
 constexpr int kNeedleFromEnd = 2;  // the needle starts at the end angle
 constexpr int kStyleFilled = 1;
 constexpr int kFullTurn = 3600;
