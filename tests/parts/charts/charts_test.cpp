@@ -401,6 +401,45 @@ TEST_F(ChartsTest, TriggeredLineChartPlotsASweepOnItsRequest) {
   EXPECT_TRUE(tovi_sim::pmc_get_bit(1, kAreaR, 225, 0));
 }
 
+TEST_F(ChartsTest, TriggeredLineChartScrollsBackOverItsSweep) {
+  // Ring 20, sweep 0 to 15, 4 points across 400..600; scroll value R226
+  // (word), unit 1.
+  line_chart({"GT 20 5 220 222 1 1 5 224 0 5 225 0 1 5 226 1 1 NULL -1",
+              "GD 5 230 0 0 3 NULL -1", "GC 0 0 4 0 100 0 NULL 400 200 600 300 0 NULL -1"});
+  show();
+  for (int i = 0; i < 20; ++i) set_byte(230 + i, i < 3 ? 100 : 0);
+  set_word(220, 15);
+  refresh_line_charts(1);
+  set_byte(224, 1);
+  refresh_line_charts(0);
+  EXPECT_EQ(px(425, 200), 3);  // samples 0 to 2 at the maximum
+  EXPECT_NE(px(425, 300), 3);
+  set_word(226, 3);
+  refresh_line_charts(0);
+  EXPECT_NE(px(425, 200), 3);  // from sample 3 on: all at the minimum
+  EXPECT_EQ(px(425, 300), 3);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaR, 226), 0);
+  // A scroll past the end stops point count + 1 samples before it.
+  set_word(226, 50);
+  refresh_line_charts(0);
+  EXPECT_EQ(lines_[0].run.current_start, 10);
+}
+
+TEST_F(ChartsTest, LineChartWithoutAValueRangePlotsNothing) {
+  line_chart({"GT 10 5 220 222 1 1 5 224 0 5 225 0 0 5 226 1 1 NULL -1",
+              "GD 5 230 0 0 3 NULL -1", "GC 0 0 4 0 50 50 NULL 400 200 600 300 0 NULL -1"});
+  show();
+  for (int i = 0; i < 10; ++i) set_byte(230 + i, 50);
+  set_word(220, 5);
+  refresh_line_charts(1);
+  set_byte(224, 1);
+  drawn();
+  refresh_line_charts(0);
+  EXPECT_EQ(drawn(), 0u);
+  EXPECT_EQ(lines_[0].run.enabled, 0);
+  EXPECT_FALSE(tovi_sim::pmc_get_bit(1, kAreaR, 225, 0));
+}
+
 TEST_F(ChartsTest, ContinuousLineChartFollowsItsWriteIndex) {
   // GR: ring 10; continuous; 20 points across 400..599.
   line_chart({"GR 10 5 220 222 1 1 0 NULL -1", "GD 5 230 0 0 3 NULL -1",
