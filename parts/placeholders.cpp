@@ -11,7 +11,6 @@
 #include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
-#include "parts/images_internal.h"
 #include "parts/message_log.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
@@ -41,12 +40,6 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
 }
-// ---- images ----
-int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
-               int /*color_limit*/) {
-  return 0;
-}
-
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
@@ -67,7 +60,6 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
-void history_filter_reset(int /*log*/) {}
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
 // ---- PMC texts and image lamps ----
