@@ -390,7 +390,7 @@ TEST_F(CrtRecordListsTest, DemoSettingsScreenLoadsEveryKind) {
   EXPECT_EQ(row.field_count, 15);
   EXPECT_EQ(row.graph_count, 1);
   EXPECT_EQ(row.meter_count, 2);
-  EXPECT_EQ(row.line_chart_count, 1);
+  EXPECT_EQ(row.line_chart_count, 2);
   EXPECT_EQ(row.bar_chart_count, 1);
   EXPECT_EQ(row.pie_chart_count, 1);
   EXPECT_NE(row.keyin_field, nullptr);
