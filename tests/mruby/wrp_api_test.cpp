@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -149,9 +150,11 @@ TEST_F(WrpApi, EveryMethodFromRuby) {
     const std::size_t mark = tovi_sim::last_calls().size();
     const std::string inspect = call(c.name, c.task);
     const std::string calls = joined(calls_since(mark));
-    EXPECT_EQ(inspect, c.inspect);
-    EXPECT_EQ(calls, c.calls);
-    EXPECT_EQ(parm_.flags, c.flags);
+    const bool same = inspect == c.inspect && calls == c.calls && parm_.flags == c.flags;
+    char flags[8];
+    std::snprintf(flags, sizeof flags, "0x%X", parm_.flags);
+    EXPECT_TRUE(same) << "this run: {\"" << c.name << "\", " << c.task << ", R\"(" << inspect
+                      << ")\", \"" << calls << "\", " << flags << "},";
   }
 }
 
