@@ -288,6 +288,152 @@ TEST_F(WrpApi, MsgBoxShowFillsTheRecord) {
   EXPECT_EQ(box_.script, 0) << "script 12 is not an mruby script of the RBScript list";
 }
 
+// Every integer method given extreme numbers (counts, lengths, addresses and
+// indexes past any record) on both interpreters: each answers with its
+// result form, nothing raises and nothing is written outside a buffer (the
+// sanitizer build runs this).
+TEST_F(WrpApi, ExtremeNumbersStayInsideTheBuffers) {
+  struct IntMethod {
+    const char* name;
+    int argc;
+  };
+  const IntMethod methods[] = {
+      {"sysinfo", 2},
+      {"rdprgnum", 2},
+      {"rdseqnum", 1},
+      {"actf", 1},
+      {"acts", 1},
+      {"absolute", 2},
+      {"machine", 2},
+      {"relative", 2},
+      {"distance", 2},
+      {"alarm", 1},
+      {"adcnv", 3},
+      {"loadtorq", 5},
+      {"rdmodal", 6},
+      {"rdopmsg", 3},
+      {"rdprgdir", 6},
+      {"rdexecprog", 4},
+      {"rdncstats", 2},
+      {"rdalminfo", 6},
+      {"msghis", 3},
+      {"rdprgdir2", 5},
+      {"rdopmsg2", 4},
+      {"GetQVinfo", 2},
+      {"acts2", 2},
+      {"swpath", 2},
+      {"rdspload", 1},
+      {"fetchtool", 3},
+      {"rdtool", 2},
+      {"rdproginfo", 2},
+      {"skip", 2},
+      {"srvdelay", 2},
+      {"accdecdly", 2},
+      {"statinfo", 2},
+      {"rdtofs", 3},
+      {"rdzofs", 3},
+      {"rdparam", 4},
+      {"rdset", 4},
+      {"rdpitchr", 2},
+      {"diagnoss", 4},
+      {"rdgrpid", 2},
+      {"rdngrp", 1},
+      {"rdntool", 2},
+      {"rdlife", 2},
+      {"rdcount", 2},
+      {"rd1length", 3},
+      {"rd2length", 3},
+      {"rd1radius", 3},
+      {"rd2radius", 3},
+      {"t1info", 3},
+      {"t2info", 3},
+      {"toolnum", 3},
+      {"setpath", 1},
+      {"getpath", 1},
+      {"wrtofs", 6},
+      {"wrset", 7},
+      {"progdel", 4},
+      {"progsrch", 4},
+      {"rdmemsize", 1},
+      {"absolute2", 2},
+      {"relative2", 2},
+      {"settimer", 5},
+      {"setrdprgtop", 2},
+      {"movrlap", 5},
+      {"actf3", 1},
+      {"absolute3", 2},
+      {"machine3", 2},
+      {"relative3", 2},
+      {"distance3", 2},
+      {"skip3", 2},
+      {"srvdelay3", 2},
+      {"accdecdly3", 2},
+      {"rdtofs3", 3},
+      {"rdzofs3", 3},
+      {"movrlap3", 5},
+      {"wrtool", 4},
+      {"deltool", 3},
+      {"wrparam", 7},
+      {"progpdfmain", 4},
+      {"progpdf", 10},
+      {"putc", 1},
+      {"rdpmcb", 5},
+      {"rdpmc", 4},
+      {"wrpmcb", 6},
+      {"wrpmc", 5},
+      {"rdpmcbr", 12},
+      {"wrpmcbr", 12},
+      {"rdpmcreal", 4},
+      {"setdecimal", 1},
+      {"setmaxlimit", 1},
+      {"setminlimit", 1},
+      {"setproperty", 12},
+      {"swscreen", 6},
+      {"rdcursor", 8},
+      {"wrcursor", 9},
+      {"scroll", 4},
+      {"chgtxtmsg", 2},
+      {"settenkeypos", 2},
+      {"idxrdval", 9},
+      {"idxrdvalb", 8},
+      {"idxwrval", 15},
+      {"idxwrvalb", 13},
+      {"idxmvval", 12},
+      {"idxwridx", 10},
+      {"idxrdvalbr2", 14},
+      {"idxwrvalbr2", 14},
+      {"wrprojsetting", 8},
+      {"rdprojsetting", 8},
+      {"rdstr", 7},
+      {"wrstr", 8},
+      {"set_handler", 5},
+      {"set_handlerasync", 5},
+      {"remove_handler", 5},
+      {"seterrno", 1},
+      {"getmacval", 1},
+      {"getmacvalstr", 1}};
+  const std::int32_t values[] = {2147483647, -2147483647 - 1, -1, 65536, 1000};
+  ScriptType = 1;
+  for (const int task : {0, 1}) {
+    mrb_state* mrb = script_mrb_state(task);
+    const mrb_value module = mrb_obj_value(mrb_module_get(mrb, "WrpApi"));
+    for (const IntMethod& m : methods) {
+      for (const std::int32_t v : values) {
+        SCOPED_TRACE(std::string(m.name) + " " + std::to_string(v) + " on " + std::to_string(task));
+        const int arena = mrb_gc_arena_save(mrb);
+        std::vector<mrb_value> argv(static_cast<std::size_t>(m.argc), mrb_fixnum_value(v));
+        const mrb_value out = mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, m.name), m.argc,
+                                               argv.data());
+        EXPECT_EQ(mrb->exc, nullptr);
+        mrb->exc = nullptr;
+        EXPECT_TRUE(mrb_fixnum_p(out) || mrb_float_p(out) || mrb_string_p(out));
+        mrb_gc_arena_restore(mrb, arena);
+      }
+    }
+  }
+  ScriptType = 0;
+}
+
 // ---- the layout of the script message box ----
 
 class ScriptMsgBoxLayout : public ::testing::Test {
