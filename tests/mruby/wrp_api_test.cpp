@@ -61,6 +61,10 @@ class WrpApi : public ::testing::Test {
       EXPECT_STREQ(message_, "");
     }
     script_number_set(1009, 1);
+    // What the runtime prepares once per process (the string slots, the
+    // memory-status library) is ready before the cases count platform calls.
+    script_strings_alloc();
+    call("rdmemsize");
     parm_ = {0, -1, 0, 0, 0, 0, 0};
   }
 
