@@ -14,7 +14,6 @@
 #include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
-#include "parts/images_internal.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
 #include "parts/part_redraw.h"
@@ -68,12 +67,6 @@ char* get_property_str(std::int32_t /*screen*/, const char* /*part_id*/, std::in
 void free_property_result(void* result) {
   if (result != nullptr) f_free(result);
 }
-// ---- images ----
-int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
-               int /*color_limit*/) {
-  return 0;
-}
-
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
