@@ -3,7 +3,9 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
+#include <cstring>
 
+#include "base/alloc.h"
 #include "base/parts_services.h"
 #include "parts/button_lamp.h"
 #include "parts/data_field.h"
@@ -15,8 +17,10 @@
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/prop_apply.h"
+#include "parts/prop_get.h"
 #include "parts/prop_queue.h"
 #include "parts/text_message_internal.h"
+#include "tovi.h"
 
 namespace {
 // The result of a value source that draws nothing: the empty text.
@@ -39,6 +43,27 @@ std::uint8_t props_applied = 0;
 int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
+}
+// Changes from the other task indexes are not queued; no part is a switch.
+int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
+                        const char* value_text, std::int32_t value, int task_index) {
+  if (task_index == 0) return apply_property_change(screen, part_id, code, value_text, value);
+  return -11;
+}
+std::int32_t* get_property_value(std::int32_t /*screen*/, const char* /*part_id*/,
+                                 std::int32_t /*code*/) {
+  auto* block = static_cast<std::int32_t*>(checked_calloc(1, sizeof(std::int32_t)));
+  block[0] = -10;
+  return block;
+}
+char* get_property_str(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
+                       std::int32_t /*item*/) {
+  auto* text = static_cast<char*>(checked_calloc(1, sizeof "-10"));
+  std::memcpy(text, "-10", sizeof "-10");
+  return text;
+}
+void free_property_result(void* result) {
+  if (result != nullptr) f_free(result);
 }
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
