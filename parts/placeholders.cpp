@@ -17,8 +17,6 @@
 #include "parts/meters.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
-#include "parts/prop_apply.h"
-#include "parts/prop_queue.h"
 #include "parts/text_message_internal.h"
 
 namespace {
@@ -36,13 +34,6 @@ int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*ac
   return -3;
 }
 
-// ---- property changes ----
-std::uint8_t redraw_all_parts = 0;
-std::uint8_t props_applied = 0;
-int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
-                          const char* /*value_text*/, std::int32_t /*value*/) {
-  return -1;
-}
 // ---- images ----
 int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
                int /*color_limit*/) {
@@ -68,7 +59,6 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
 // ---- meters, graphs and charts ----
 int refresh_graphs(int /*first*/) { return 0; }
 int refresh_meters(int /*first*/) { return 0; }
-int take_part_redraw(const PartId* /*id*/, std::uint16_t /*row*/) { return 0; }
 int refresh_line_charts(int /*first*/) { return 0; }
 int refresh_bar_charts(int /*first*/) { return 0; }
 int refresh_pie_charts(int /*first*/) { return 0; }
