@@ -120,9 +120,10 @@ bool read_message(const FtParamRow& ft, std::int32_t number, char* text, int siz
   if (ft.file_flag == 1) {
     std::snprintf(name, sizeof name, "A:\\%s", ft.file->name);
     source = kSourceFile;
-  } else {
+  } else if (MltLangFlag == 1) {
     mlt_file_name(ft.file->name, name);
-    if (name[0] == '\0') std::snprintf(name, sizeof name, "%s", ft.file->name);
+  } else {
+    std::snprintf(name, sizeof name, "%s", ft.file->name);
   }
   void* h = src_file_open(source, name, "r");
   if (h == nullptr) return false;
