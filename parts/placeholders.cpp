@@ -65,7 +65,6 @@ int refresh_pie_charts(int /*first*/) { return 0; }
 
 // ---- text messages, histories and message logs ----
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
-QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 void history_filter_reset(int /*log*/) {}
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
