@@ -21,6 +21,7 @@
 #include "base/drive_files.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/helpers.h"
 #include "base/mlt_lang.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr std::uint8_t kSourceSlotBits = 1;
-constexpr std::uint8_t kPackedNone = 255;
 constexpr int kTimeTextMax = 30;
 constexpr int kRowMax = 2028;
 constexpr int kTextColumn = 28;
@@ -44,16 +44,12 @@ constexpr int kSlotStillOn = 1;
 constexpr int kSlotNewlyOn = 2;
 constexpr int kSlotNewlyOff = 3;
 
-std::int32_t pmc_type_of(std::uint8_t packed) {
-  return packed == kPackedNone ? -1 : (packed >> 4) * 1000 + (packed & 0x0F);
-}
-
 int slot_count(const FlParamRow& fl) { return fl.value20 > kListSlots ? kListSlots : fl.value20; }
 
 int slot_state(int slot, FlParamRow& fl) {
   if (slot >= slot_count(fl)) return -1;
   const int bit = fl.value14 + slot;
-  PmcSignalDesc d{pmc_type_of(fl.pmc_type_slots), fl.value13 + bit / 8, bit % 8};
+  PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_slots), fl.value13 + bit / 8, bit % 8};
   const bool on = d.type >= 0 && pmc_bit_test(&d) == 1;
   const std::uint32_t mask = 1u << slot;
   const bool was = (fl.list->on_mask & mask) != 0;
@@ -70,7 +66,7 @@ void read_numbers(int slot, const FlParamRow& fl) {
   for (int f = 0; f < fl.file_count; ++f) row_size += list.entries[f].number == 1 ? 2 : 1;
   int offset = slot * row_size;
   for (int f = 0; f < fl.file_count; ++f) {
-    PmcSignalDesc d{pmc_type_of(fl.pmc_type_numbers), fl.value16 + offset, 0};
+    PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_numbers), fl.value16 + offset, 0};
     const std::uint16_t word = d.type >= 0 ? pmc_read_word(&d) : 0;
     const bool is_word = list.entries[f].number == 1;
     list.slots[slot][f] = is_word ? word : (word & 0xFF);

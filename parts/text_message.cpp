@@ -15,7 +15,9 @@
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
+#include "base/screen_lists.h"
 #include "base/signals.h"
+#include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "parts/display_list.h"
@@ -183,8 +185,17 @@ void draw_message(const FtParamRow& ft, const char* text, int colour, int fill) 
   const int ch = cell_height(kind);
   const int cols = cw > 0 ? ft.box_width / cw : 0;
   const int rows = ch > 0 ? ft.box_height / ch : 0;
-  if (sym != nullptr && sym->display_row != nullptr && sym->display_row->list != nullptr) {
-    DisplayList* list = sym->display_row->list;
+  // A drawing without a fill of its own does not cover the text shown
+  // before: the box is cleared in the screen's background colour first.
+  bool filled = false;
+  DisplayList* list = sym != nullptr && sym->display_row != nullptr ? sym->display_row->list : nullptr;
+  for (int i = 0; list != nullptr && i < list->count; ++i) {
+    if (list->entries[i].handler == qv_pcolr && list->entries[i].border == 0) filled = true;
+  }
+  if (!filled && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
+    fill_box(ft.x, ft.y, ft.x + ft.box_width - 1, ft.y + ft.box_height - 1, scrn_bakcol[op_scrn]);
+  }
+  if (list != nullptr) {
     // The fill of the state replaces the drawing's fill colours; without
     // one the drawing's own fill is drawn.
     for (int i = 0; i < list->count; ++i) {
