@@ -138,6 +138,16 @@ int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 // has it.
 int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
 
+// ---- screen numbers and list items of property changes ----
+// The screen index of the first "AUTOCHG.TXT" row with that CNC screen
+// number; -1 when none or its screen is not registered.
+std::int16_t autochg_scrn_index(std::int16_t cnc_number);
+// Items of a list or combo box, the switch by screen and switch index: 0
+// done, 1 refused.
+int listbox_item_add(std::int32_t screen, int index, const char* text);
+int listbox_item_delete(std::int32_t screen, int index, int item);
+int combo_item_add(std::int32_t screen, int index, const char* text);
+int combo_item_delete(std::int32_t screen, int index, int item);
 // ---- cursor focus ----
 
 // 1 when the focus of the cursor's group rests on the data field of the

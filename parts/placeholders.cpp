@@ -3,9 +3,7 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
-#include <cstring>
 
-#include "base/alloc.h"
 #include "base/parts_services.h"
 #include "parts/button_lamp.h"
 #include "parts/data_field.h"
@@ -16,11 +14,7 @@
 #include "parts/message_log.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
-#include "parts/prop_apply.h"
-#include "parts/prop_get.h"
-#include "parts/prop_queue.h"
 #include "parts/text_message_internal.h"
-#include "tovi.h"
 
 namespace {
 // The result of a value source that draws nothing: the empty text.
@@ -37,34 +31,6 @@ int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*ac
   return -3;
 }
 
-// ---- property changes ----
-std::uint8_t redraw_all_parts = 0;
-std::uint8_t props_applied = 0;
-int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
-                          const char* /*value_text*/, std::int32_t /*value*/) {
-  return -1;
-}
-// Changes from the other task indexes are not queued; no part is a switch.
-int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
-                        const char* value_text, std::int32_t value, int task_index) {
-  if (task_index == 0) return apply_property_change(screen, part_id, code, value_text, value);
-  return -11;
-}
-std::int32_t* get_property_value(std::int32_t /*screen*/, const char* /*part_id*/,
-                                 std::int32_t /*code*/) {
-  auto* block = static_cast<std::int32_t*>(checked_calloc(1, sizeof(std::int32_t)));
-  block[0] = -10;
-  return block;
-}
-char* get_property_str(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
-                       std::int32_t /*item*/) {
-  auto* text = static_cast<char*>(checked_calloc(1, sizeof "-10"));
-  std::memcpy(text, "-10", sizeof "-10");
-  return text;
-}
-void free_property_result(void* result) {
-  if (result != nullptr) f_free(result);
-}
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
@@ -82,9 +48,7 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
 }
 
 // ---- text messages, histories and message logs ----
-QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
-QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
 // ---- PMC texts and image lamps ----
