@@ -138,6 +138,25 @@ int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 // has it.
 int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
 
+// ---- the slow text readers ----
+
+// Clock at which the current window of the slow text readers (alarm and
+// operator-message texts) began; 0: the window is over and their fields are
+// read in the coming refresh pass. Cleared when a screen is loaded and when
+// the operation loop starts.
+extern std::uint32_t text_read_window;
+
+// ---- program numbers ----
+
+// Nonzero when the CNC uses 8-digit program numbers (bit 3 of parameter
+// 11304 or parameter 11317), set at power-on.
+extern std::uint8_t prog_no_8digit;
+
+// ---- key-in line ----
+
+// Empties the key-in line.
+void keyin_reset();
+
 // ---- cursor focus ----
 
 // 1 when the focus of the cursor's group rests on the data field of the
