@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/crt_fields_internal.h"
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/executor_services.h"
@@ -21,7 +20,6 @@
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
-#include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "parts/field_lines.h"

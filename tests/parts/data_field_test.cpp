@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_fields_internal.h"
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/screen_lists.h"
