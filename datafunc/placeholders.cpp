@@ -53,12 +53,6 @@ QV_ROW_NOT_AVAILABLE(qv_histOpButton)
 QV_ROW_NOT_AVAILABLE(qv_str_msghis)
 QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
 
-// ---- PMC texts and project settings ----
-QV_ROW_NOT_AVAILABLE(qv_swpath)
-QV_ROW_NOT_AVAILABLE(qv_wrprojsetting)
-QV_ROW_NOT_AVAILABLE(qv_rdprojsetting)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcs)
-
 // ---- script runs ----
 QV_ROW_NOT_AVAILABLE(qv_scriptasync)
 

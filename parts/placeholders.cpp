@@ -3,22 +3,24 @@
 // module's header, and gives its neutral answer: nothing drawn, nothing found,
 // 0 for counts and flags.
 #include <cstdint>
+#include <cstring>
 
+#include "base/alloc.h"
 #include "base/parts_services.h"
 #include "parts/button_lamp.h"
-#include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"
-#include "parts/meters.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/prop_apply.h"
+#include "parts/prop_get.h"
 #include "parts/prop_queue.h"
 #include "parts/text_message_internal.h"
+#include "tovi.h"
 
 namespace {
 // The result of a value source that draws nothing: the empty text.
@@ -42,6 +44,27 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
 }
+// Changes from the other task indexes are not queued; no part is a switch.
+int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
+                        const char* value_text, std::int32_t value, int task_index) {
+  if (task_index == 0) return apply_property_change(screen, part_id, code, value_text, value);
+  return -11;
+}
+std::int32_t* get_property_value(std::int32_t /*screen*/, const char* /*part_id*/,
+                                 std::int32_t /*code*/) {
+  auto* block = static_cast<std::int32_t*>(checked_calloc(1, sizeof(std::int32_t)));
+  block[0] = -10;
+  return block;
+}
+char* get_property_str(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
+                       std::int32_t /*item*/) {
+  auto* text = static_cast<char*>(checked_calloc(1, sizeof "-10"));
+  std::memcpy(text, "-10", sizeof "-10");
+  return text;
+}
+void free_property_result(void* result) {
+  if (result != nullptr) f_free(result);
+}
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
@@ -58,14 +81,6 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
   return qvfunc_not_available(qv_cnc_msghis, &args);
 }
 
-// ---- meters, graphs and charts ----
-int refresh_graphs(int /*first*/) { return 0; }
-int refresh_meters(int /*first*/) { return 0; }
-int take_part_redraw(const PartId* /*id*/, std::uint16_t /*row*/) { return 0; }
-int refresh_line_charts(int /*first*/) { return 0; }
-int refresh_bar_charts(int /*first*/) { return 0; }
-int refresh_pie_charts(int /*first*/) { return 0; }
-
 // ---- text messages, histories and message logs ----
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
@@ -75,4 +90,3 @@ void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/)
 // ---- PMC texts and image lamps ----
 QvResult qv_imglamp(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_rdpmcstring(void* /*part*/, int /*task_index*/) { return empty_text(); }
-int pmc_write_string(const PmcStringDesc* /*desc*/, const char* /*bytes*/, int /*n*/) { return 2; }

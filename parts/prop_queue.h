@@ -10,4 +10,11 @@
 
 constexpr int kPropChgQueueMax = 256;
 
+#include <cstdint>
+
+// A property change of a script: applied at once on task index 0, queued
+// for the screen loop on the others. 0 or a negative code.
+int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
+                        const char* value_text, std::int32_t value, int task_index);
+
 #endif

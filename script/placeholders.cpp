@@ -6,7 +6,6 @@
 
 #include "script/debug_settings.h"
 #include "script/handlers.h"
-#include "script/msgbox.h"
 #include "script/runners.h"
 
 // ---- runners ----
@@ -31,7 +30,6 @@ void handler_cursor_reset(HandlerCursor* pair) {
 void sem255_lock(int /*task_index*/) {}
 void sem255_unlock(int /*task_index*/) {}
 
-// ---- message box and debugger ----
-ScriptMsgBox* gpmsgbox = nullptr;
+// ---- debugger ----
 int debug_settings_load(int* /*line*/) { return 0; }
 int debug_pmc_command() { return -1; }

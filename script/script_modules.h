@@ -34,8 +34,4 @@ void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow
 // constants.
 void wrp_api_gem_init(mrb_state* mrb);
 
-// WrpApi.mrbgc: the GC arena restored to its current index and a full
-// collection; 0.
-mrb_value wrp_api_mrbgc(mrb_state* mrb, mrb_value self);
-
 #endif
