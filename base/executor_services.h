@@ -148,6 +148,26 @@ int listbox_item_add(std::int32_t screen, int index, const char* text);
 int listbox_item_delete(std::int32_t screen, int index, int item);
 int combo_item_add(std::int32_t screen, int index, const char* text);
 int combo_item_delete(std::int32_t screen, int index, int item);
+
+// ---- the slow text readers ----
+
+// Clock at which the current window of the slow text readers (alarm and
+// operator-message texts) began; 0: the window is over and their fields are
+// read in the coming refresh pass. Cleared when a screen is loaded and when
+// the operation loop starts.
+extern std::uint32_t text_read_window;
+
+// ---- program numbers ----
+
+// Nonzero when the CNC uses 8-digit program numbers (bit 3 of parameter
+// 11304 or parameter 11317), set at power-on.
+extern std::uint8_t prog_no_8digit;
+
+// ---- key-in line ----
+
+// Empties the key-in line.
+void keyin_reset();
+
 // ---- cursor focus ----
 
 // 1 when the focus of the cursor's group rests on the data field of the

@@ -98,7 +98,6 @@ std::int32_t property_not_available(const QvFuncArgs* args) {
   return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
 }
 }  // namespace
-std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 
 // ---- program folders ----

@@ -49,6 +49,12 @@ void qvfunc_fail_box(const char* call, int rc, bool show_busy = false);
 // when there is one: what a reader running for interpreter 1 or 2 does.
 void qvfunc_store_rc(int rc);
 
+// ---- the indirect functions ----
+
+// 1 when the enable signal of the indirect functions (the ready signal of
+// the screen shown) is not configured or is on, else 0.
+int indirect_enabled();
+
 // ---- layout of a returned text ---------------------------------------------------------
 
 // Layout bits for the string field that shows a reader's text; the reader

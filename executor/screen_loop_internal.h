@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "executor/screen_tables_internal.h"
 
 // Bit of value n (1 or 2) set while a switch of popup level n holds a focus
@@ -90,8 +91,6 @@ void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
 void loop_member_select(LoopRun& run, int p);
 
-// Tick from which the slow text fields are read in the refresh pass; 0 reads
-// them in the next pass.
-extern std::uint32_t text_read_window;
+// text_read_window is declared in base/executor_services.h.
 
 #endif

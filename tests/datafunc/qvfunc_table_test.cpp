@@ -371,13 +371,19 @@ TEST_F(QvFuncTableTest, SetPropertyDispatchesByKind) {
   }
   EXPECT_EQ(qvfunc_err_flag, 0);
   EXPECT_TRUE(tovi_sim::console_text().empty());  // nothing changed, nothing shown
-  // Kinds 2 to 4 reach their bodies.
-  for (std::int32_t kind : {2, 3, 4}) {
+  // Kinds 2 and 3 reach the field attributes (type 0 is none of theirs: 103,
+  // no box); kind 4 the history body.
+  for (std::int32_t kind : {2, 3}) {
     tovi_sim::console_clear();
     args.arg[0] = kind;
-    qv_setproperty(&args, 0);
-    EXPECT_EQ(shown().at(0).rfind("setproperty[" + std::to_string(kind) + "_", 0), 0u);
+    EXPECT_EQ(qv_setproperty(&args, 0).value, 103) << kind;
+    EXPECT_TRUE(tovi_sim::console_text().empty());
   }
+  tovi_sim::console_clear();
+  args.arg[0] = 4;
+  qv_setproperty(&args, 0);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().at(0).rfind("setproperty[4_", 0), 0u);
 }
 
 // Kind 1 sets the order of the date fields (arguments 2 to 4: 1 year, 2
