@@ -530,7 +530,7 @@ TEST(CncAlarms, MachineKeyAndStepSetTheAlarmsTheReadsList) {
   EXPECT_EQ(recs[4], 4);
   EXPECT_EQ(recs[6], 2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(recs.data() + 12)), "OVER TRAVEL");
-  EXPECT_EQ(tovi_sim::cnc_alarms(2).size(), 1u);
+  EXPECT_EQ(tovi_sim::cnc_alarms(2).size(), 2u);  // without a path: every path
   count = 4;
   ASSERT_EQ(f_cnc_rdalmmsg3(3, &count, recs.data()), 0);
   EXPECT_EQ(count, 0);
