@@ -6,8 +6,10 @@
 // text. The directory texts are kept per listing kind and path in
 // prgdir_names until clear_prgdir_names (a page move, a program delete, a
 // screen change).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
