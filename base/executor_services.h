@@ -79,6 +79,9 @@ void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint
 // Operator-message number limit set at power-on from parameters 6301 and
 // 6310; numbers at or above it are shown without their number.
 extern std::int16_t opmsg_number_limit;
+// The data byte of CNC parameter 11317 read at power-on; bit 0 selects
+// 8-digit program numbers in the program directory.
+extern std::uint8_t prog_no_width;
 
 // ---- screen tables and popup stack ----
 

@@ -17,27 +17,11 @@
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
 
-// ---- array data, the cursor and screen requests ----
-QV_ROW_NOT_AVAILABLE(qv_idxrdval)
-QV_ROW_NOT_AVAILABLE(qv_idxwrval)
-QV_ROW_NOT_AVAILABLE(qv_idxrdvalb)
-QV_ROW_NOT_AVAILABLE(qv_idxwrvalb)
-QV_ROW_NOT_AVAILABLE(qv_idxmvval)
-QV_ROW_NOT_AVAILABLE(qv_idxwridx)
-QV_ROW_NOT_AVAILABLE(qv_idxwrvalbr2)
-QV_ROW_NOT_AVAILABLE(qv_idxrdvalbr2)
+// ---- the cursor, key-in and screen requests ----
 QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)
 QV_ROW_NOT_AVAILABLE(qv_rdcursor)
 QV_ROW_NOT_AVAILABLE(qv_swscreen)
-
-// ---- alarm, operator-message and program-directory readers ----
-QV_ROW_NOT_AVAILABLE(qv_rdopmsg)
-QV_ROW_NOT_AVAILABLE(qv_rdprgdir)
-QV_ROW_NOT_AVAILABLE(qv_rdexecprog)
-QV_ROW_NOT_AVAILABLE(qv_rdalminfo)
-QV_ROW_NOT_AVAILABLE(qv_rdprgdir2)
-QV_ROW_NOT_AVAILABLE(qv_setrdprgtop)
 
 // ---- program folders ----
 QV_ROW_NOT_AVAILABLE(qv_progpdfmain)

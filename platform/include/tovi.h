@@ -439,6 +439,14 @@ TOVI_API int16_t f_cnc_rdmovrlap(int16_t axis, int16_t length, void *rec);
  * type, i16 axis, i16, i16 message length, 64 bytes of text}; *count returns
  * the number read; 0 done. */
 TOVI_API int16_t f_cnc_rdalmmsg2(int16_t type, int16_t *count, void *records);
+/* Program directory of the current path, in program-number order: up to *num
+ * records of the programs numbered *top or more (rdprogdir2: 60-byte records
+ * {i32 number, i32 length, 52 bytes of comment}) or of the programs from
+ * position *top (1 the first; rdprogdir4: 88-byte records {i32 number, i32
+ * length, 4 bytes, 76 bytes of comment}); *num returns the records read. 0
+ * done; 3 nothing at or after *top; 2 *num below 1; 4 type other than 2. */
+TOVI_API int16_t f_cnc_rdprogdir2(int16_t type, int32_t *top, int16_t *num, void *records);
+TOVI_API int16_t f_cnc_rdprogdir4(int16_t type, int32_t *top, int16_t *num, void *records);
 
 #ifdef __cplusplus
 }

@@ -295,9 +295,14 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         if (qvfunc_err_flag != 0 && std::string(r.name) != "getpath" && !lines.empty()) {
           std::string base = r.name;
           if (base.back() == '3') base.pop_back();
+          // Two readers trace under the name of their family.
+          if (base == "rdexecprog") base = "rdprogram";
+          if (base == "rdprgdir2") base = "rdprgdir";
+          // A read that succeeded but could not hand its code over shows
+          // the notification alone.
           const std::size_t from =
-              lines.size() > 3 && lines[0] == "QVFunc Result notification" ? 3 : 0;
-          bool named = false;
+              lines.size() >= 3 && lines[0] == "QVFunc Result notification" ? 3 : 0;
+          bool named = from == lines.size();
           for (std::size_t i = from; i < lines.size(); ++i) {
             named = named || lines[i].find(base) != std::string::npos;
           }
@@ -322,8 +327,8 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
                                                "  Return Value= 8"}));
 
   tovi_sim::console_clear();
-  EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
-  EXPECT_EQ(shown().at(0), "rdalminfo[0_0_0_0_0]");
+  EXPECT_STREQ(qvfunc_call(qv_rdpmcs, QvArgKind::kRecord, nullptr, 0).text, "**");
+  EXPECT_EQ(shown().at(0), "rdpmcs[0_0_0]");
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
   tovi_sim::console_clear();
@@ -331,8 +336,8 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(shown().at(0), "str_msghis[]");
   // A long call is cut to the 26 characters of a box line.
   tovi_sim::console_clear();
-  qvfunc_call(qv_idxwrval, QvArgKind::kRecord, nullptr, 0);
-  EXPECT_EQ(shown().at(0), "idxwrval[0_0_0_0_0_0_0_0_0");
+  qvfunc_call(qv_wrprojsetting, QvArgKind::kRecord, nullptr, 0);
+  EXPECT_EQ(shown().at(0), "wrprojsetting[0_0_0_0_0_0_");
 }
 
 TEST_F(QvFuncTableTest, RowsOfTheRuntimeAnswerWithoutFailure) {
