@@ -703,13 +703,3 @@ int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t
   return 0;
 }
 
-int take_part_redraw(const PartId* /*id*/, std::uint16_t row) {
-  if (redraw_all_parts != 0) return 1;
-  if (row == 0 || prop_chg_crt == nullptr || op_scrn < 0 || op_scrn >= Max_Op_Sc) return 0;
-  PropRowList& list = prop_chg_crt[op_scrn];
-  if (row > list.count) return 0;
-  PropRow* r = &list.rows[row - 1];
-  if (prop_row_changed(r) == 0) return 0;
-  prop_row_clear_changed(r);
-  return 1;
-}

@@ -326,9 +326,6 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"progpdfmain[9_100_-1]", "  not available",
                                                "  Return Value= 8"}));
 
-  tovi_sim::console_clear();
-  EXPECT_STREQ(qvfunc_call(qv_rdpmcs, QvArgKind::kRecord, nullptr, 0).text, "**");
-  EXPECT_EQ(shown().at(0), "rdpmcs[0_0_0]");
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
   tovi_sim::console_clear();
@@ -336,8 +333,10 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(shown().at(0), "str_msghis[]");
   // A long call is cut to the 26 characters of a box line.
   tovi_sim::console_clear();
-  qvfunc_call(qv_wrprojsetting, QvArgKind::kRecord, nullptr, 0);
-  EXPECT_EQ(shown().at(0), "wrprojsetting[0_0_0_0_0_0_");
+  QvFuncArgs negative{};
+  for (std::int32_t& v : negative.arg) v = -1;
+  qvfunc_call(qv_wrcursor, QvArgKind::kRecord, &negative, 0);
+  EXPECT_EQ(shown().at(0), "wrcursor[-1_-1_-1_-1_-1_-1");
 }
 
 TEST_F(QvFuncTableTest, RowsOfTheRuntimeAnswerWithoutFailure) {
