@@ -362,7 +362,14 @@ TEST_F(WrpModules, OtherCncMethods) {
        {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg_none", "[0, 0, []]", {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg", "[-1, 5, [[0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"]]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
-      {"oth", "figure", "[1, 0, 32, 32]", {"f_cnc_getfigure"}, nullptr, 310, 1},
+      {"oth", "figure", "[0, 32, 32, 32]", {"f_cnc_getfigure"}},
+      {"oth", "figure", "[-1, 0, 32, 32]", {"f_cnc_getfigure"},
+       [] {
+         tovi_sim::CncFault f;
+         f.data = tovi_sim::CncData::kFigure;
+         tovi_sim::cnc_inject(f);
+       },
+       310, -1},
       {"oth", "mcdp_create", "0", {}},
       {"oth", "mcdp_mount", "0", {}},
       {"oth", "mcdp_unmount", "0", {}},
