@@ -34,4 +34,16 @@ void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow
 // constants.
 void wrp_api_gem_init(mrb_state* mrb);
 
+// The Wrp modules of the platform's wider services, each defined with its
+// method table.
+void wrp_cnc_his_api_gem_init(mrb_state* mrb);
+void wrp_cnc_oth_api_gem_init(mrb_state* mrb);
+void wrp_file_api_gem_init(mrb_state* mrb);
+void wrp_ms_c_api_gem_init(mrb_state* mrb);
+void wrp_ansi_c_api_gem_init(mrb_state* mrb);
+void wrp_pmc_api_gem_init(mrb_state* mrb);
+void wrp_from_api_gem_init(mrb_state* mrb);
+void wrp_seri_api_gem_init(mrb_state* mrb);
+void wrp_nw_api_gem_init(mrb_state* mrb);
+
 #endif
