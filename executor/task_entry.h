@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/export.h"
+#include "base/task_errno.h"
 
 // One block of the per-task runtime environment, shared with the platform's
 // standard functions. Only the fields below are the runtime's; the rest of
@@ -41,7 +42,5 @@ extern "C" QV_EXPORT int ZeleLibSeriesID(void);
 
 // Version text of the driver.
 const char* GetDrvVersion();
-// Error number of task 1 as the platform last stored it (0..65535).
-int get_errno();
 
 #endif

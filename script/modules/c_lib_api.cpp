@@ -8,7 +8,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "executor/task_entry.h"
+#include "base/task_errno.h"
 #include "parts/date_texts.h"
 #include "script/modules/module_util.h"
 #include "tovi.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "executor/task_entry.h"
+#include "base/task_errno.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
 #include "tovi.h"
