@@ -293,31 +293,24 @@ int ref_read_byte(DataRef* ref, std::uint8_t* out) {
   return rc;
 }
 
-int ref_read_word(DataRef* ref, std::uint16_t* out) {
+// A word or long of PMC memory (little-endian), or a macro variable cut to
+// an integer of that width.
+template <typename T>
+int ref_read_int(DataRef* ref, T* out) {
   if (ref->kind == kRefPmc) {
-    std::uint8_t b[2];
-    const int rc = pmc_read_n(ref, 2, b);
-    if (rc == 0) *out = static_cast<std::uint16_t>(load_le(b, 2));
+    std::uint8_t b[sizeof(T)];
+    const int rc = pmc_read_n(ref, static_cast<int>(sizeof(T)), b);
+    if (rc == 0) *out = static_cast<T>(load_le(b, static_cast<int>(sizeof(T))));
     return rc;
   }
   std::int64_t v = 0;
   const int rc = macro_read_integer(ref, &v);
-  if (rc == 0) *out = static_cast<std::uint16_t>(v);
+  if (rc == 0) *out = static_cast<T>(v);
   return rc;
 }
 
-int ref_read_long(DataRef* ref, std::int32_t* out) {
-  if (ref->kind == kRefPmc) {
-    std::uint8_t b[4];
-    const int rc = pmc_read_n(ref, 4, b);
-    if (rc == 0) *out = static_cast<std::int32_t>(load_le(b, 4));
-    return rc;
-  }
-  std::int64_t v = 0;
-  const int rc = macro_read_integer(ref, &v);
-  if (rc == 0) *out = static_cast<std::int32_t>(v);
-  return rc;
-}
+int ref_read_word(DataRef* ref, std::uint16_t* out) { return ref_read_int(ref, out); }
+int ref_read_long(DataRef* ref, std::int32_t* out) { return ref_read_int(ref, out); }
 
 int ref_read_macro(DataRef* ref, MacroValue* out) {
   if (ref->kind == kRefPmc) return kArrKind;

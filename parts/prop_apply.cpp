@@ -30,39 +30,10 @@ std::uint8_t props_applied = 0;
 
 namespace {
 
-constexpr std::uint8_t kClassLamp = 5;
-constexpr std::uint8_t kClassNDisp = 7;
-constexpr std::uint8_t kClassPmcStr = 8;
-constexpr std::uint8_t kClassInput = 9;
-constexpr std::uint8_t kClassKey = 12;
-constexpr std::uint8_t kClassKeyboard = 13;
-constexpr std::uint8_t kClassClock = 18;
-constexpr std::uint8_t kClassLineChart = 21;
-constexpr std::uint8_t kClassImage = 22;
-constexpr std::uint8_t kClassImgLamp = 31;
-constexpr std::uint8_t kClassCheckBox = 33;
-constexpr std::uint8_t kClassCombo = 34;
-constexpr std::uint8_t kClassList = 35;
-constexpr std::uint8_t kClassEtc = 36;
-
-// Colour flags of the class (prop_rows_internal.h) and the two this file adds.
-constexpr int kFlagsFirstAndThird = 0x02;
-constexpr int kFlagsLabel = 0x04;
-constexpr int kFlagsLastFill = 0x08;
-constexpr int kFlagsPairedFill = 0x10;
-constexpr int kFlagsBaseAsFace = 0x20;
-constexpr int kFlagsBaseBack = 0x40;
-constexpr int kFlagsFaceSwap = 0x80;
-constexpr int kFlagsOneFill = 0x01;
-
 // Words of a multi-language text element that a colour change sets.
 constexpr int kMltColorWord = 3;
 constexpr int kMltBackWord = 4;
 constexpr int kMltBackgroundWord = 10;
-
-constexpr std::uint8_t kSlotFill = 0;
-constexpr std::uint8_t kSlotBorder1 = 1;
-constexpr std::uint8_t kSlotBorder2 = 2;
 
 constexpr std::uint8_t kListRedrawFull = 2;
 
@@ -284,7 +255,7 @@ PropRow* display_part_row(std::int32_t screen, DispPartRec* part) {
 int box_items_change(std::int32_t screen, const DispPartRec* part, const PropValues* v,
                      bool* changed) {
   if (v->item_text == nullptr && v->delete_index < 0) return 0;
-  const bool list = part->id.part_class == kClassList;
+  const bool list = part->id.part_class == kPartClassList;
   int index = -1;
   if (list) {
     ListRef ref{};
@@ -313,7 +284,7 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
 int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValues* v) {
   DispPartsList* parts = get_disp_parts_list(screen);
   if (parts == nullptr || parts->count <= 0) return kPropNoPart;
-  if (id->part_class != kClassInput && id->part_class != kPartClassTqvInput) {
+  if (id->part_class != kPartClassInput && id->part_class != kPartClassTqvInput) {
     int state = -1;
     if (part_group_state(parts, id, &state) == 0 && state == 2) return kPropBadValue;
   }
@@ -332,7 +303,7 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
     }
     if (role != kRoleLive && role != kRoleGroupState && role != kRoleInterlock) continue;
     const int border_swap =
-        (id->part_class == kClassLamp || id->part_class >= kClassImgLamp) ? 0 : 1;
+        (id->part_class == kPartClassLamp || id->part_class >= kPartClassImgLamp) ? 0 : 1;
     const int drawing_swap = 0;
     int flags = part_class_color_flags(&d.id);
     PropRow* row = display_part_row(screen, &d);
@@ -341,22 +312,22 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
     bool box_changed = false;
     PropValues local = *v;
     if (role == kRoleInterlock ||
-        (role == kRoleGroupState && id->part_class != kClassCheckBox &&
-         id->part_class != kPartClassRadio && id->part_class != kClassCombo &&
-         id->part_class != kClassList)) {
+        (role == kRoleGroupState && id->part_class != kPartClassCheckBox &&
+         id->part_class != kPartClassRadio && id->part_class != kPartClassCombo &&
+         id->part_class != kPartClassList)) {
       prop_values_reset(&local, 0);
       local.text2 = v->text1;
       std::memcpy(local.colors[0], v->colors[1], kColorTextSize);
       display_part_colors(2, flags, drawing_swap, border_swap, &d, &local, row, &changed);
     } else if (role == kRoleGroupState) {
-      if (id->part_class == kClassCheckBox || id->part_class == kPartClassRadio) {
+      if (id->part_class == kPartClassCheckBox || id->part_class == kPartClassRadio) {
         prop_values_reset(&local, 0);
         local.text1 = v->text1;
         local.text2 = v->text2;
         display_part_colors(2, flags, drawing_swap, border_swap, &d, &local, row, &changed);
         display_part_colors(1, flags, drawing_swap, border_swap, &d, &local, row, &changed);
       }
-    } else if (id->part_class == kClassList || id->part_class == kClassCombo) {
+    } else if (id->part_class == kPartClassList || id->part_class == kPartClassCombo) {
       const int r = box_items_change(screen, &d, v, &box_changed);
       if (r != 0) return r == kPropNoPart ? kPropNoPart : r;
       if (!box_changed) {
@@ -364,7 +335,7 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
         display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
       }
     } else {
-      if (id->part_class == kClassPmcStr) flags |= kFlagsBaseAsFace;
+      if (id->part_class == kPartClassPmcStr) flags |= kFlagsBaseAsFace;
       display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
       display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
     }
@@ -409,9 +380,9 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     result = 0;
     bool changed = false;
     const std::uint8_t cls = id->part_class;
-    const bool input = cls == kClassInput || cls == kPartClassTqvInput;
+    const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
     const int base = colour_of(v, 16);
-    if (given(base) && cls != kClassPmcStr && cls != kPartClassTqvInput) {
+    if (given(base) && cls != kPartClassPmcStr && cls != kPartClassTqvInput) {
       f->back_color = static_cast<std::uint8_t>(base);
       f->saved_back_color = static_cast<std::uint16_t>(base);
       changed = true;
@@ -421,7 +392,7 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     const int face2 = colour_of(v, 14);
     const int face1 = colour_of(v, 15);
     if (given(text1)) f->color = static_cast<std::uint8_t>(text1);
-    if (given(text2) && (input || cls == kClassNDisp)) f->color = static_cast<std::uint8_t>(text2);
+    if (given(text2) && (input || cls == kPartClassNDisp)) f->color = static_cast<std::uint8_t>(text2);
     if (given(face1)) f->back_color = static_cast<std::uint8_t>(face1);
     if (given(face2) && input) f->back_color = static_cast<std::uint8_t>(face2);
     if (given(text1) || given(text2) || given(face1) || given(face2)) changed = true;
@@ -631,7 +602,7 @@ int apply_static_runs(std::int32_t screen, const PartId* id, const PropValues* v
       }
       if (changed) {
         prop_row_set_changed(row);
-        if (p.part_class == kClassClock) props_applied = 1;
+        if (p.part_class == kPartClassClock) props_applied = 1;
       }
       *result = 0;
     }
@@ -679,7 +650,7 @@ int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t
   }
   int r = property_target_check(op_scrn, index, part_id, &id, code);
   if (r != 0) return r;
-  if ((id.part_class == kClassList || id.part_class == kClassCombo) && code == kPropAddItem) {
+  if ((id.part_class == kPartClassList || id.part_class == kPartClassCombo) && code == kPropAddItem) {
     value = 0;
   }
   r = property_value_check(&id, code, value_text, value);
@@ -688,9 +659,9 @@ int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t
   prop_values_fill(kPropFormPlain, code, value_text, value, &plain);
   prop_values_fill(kPropFormLabel, code, value_text, value, &label);
   const std::uint8_t cls = id.part_class;
-  const bool display = cls != kClassLineChart && cls != kClassImage && cls != kClassEtc &&
+  const bool display = cls != kPartClassLineChart && cls != kPartClassImage && cls != kPartClassEtc &&
                        cls != kPartClassLast;
-  const bool others = cls != kClassKey && cls != kClassKeyboard;
+  const bool others = cls != kPartClassKey && cls != kPartClassKeyboard;
   int r1 = kPropNoPart;
   if (display) {
     r1 = apply_to_display_parts(index, &id, cls == kPartClassLabel ? &label : &plain);

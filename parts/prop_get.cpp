@@ -24,8 +24,6 @@ constexpr int kCodeCheckBox = 101;
 constexpr int kCodeRadio = 102;
 constexpr int kCodeSelection = 103;
 constexpr int kCodeItemText = 104;
-constexpr std::uint8_t kClassCombo = 34;
-constexpr std::uint8_t kClassList = 35;
 // Room of one item text (and its terminator).
 constexpr int kItemTextRoom = 1030;
 constexpr int kItemTextExtra = 1032;
@@ -90,7 +88,7 @@ char* item_text_with_blanks(int n, char* const* const* texts, int count, int k, 
 int box_lookup(std::int32_t screen, const PartId* id, ListRef* list, ComboRef* combo) {
   int r = 0;
   PartId found{};
-  if (id->part_class == kClassList) {
+  if (id->part_class == kPartClassList) {
     r = find_list_part(screen, id, list);
     found = list->id;
   } else {
@@ -109,7 +107,7 @@ char* box_item_text(int n, std::int32_t screen, const PartId* id, int k, int* co
   ComboRef combo{};
   *code = box_lookup(screen, id, &list, &combo);
   if (*code != 0) return nullptr;
-  if (id->part_class == kClassList) {
+  if (id->part_class == kPartClassList) {
     const TswBitGroup* bits = list_bits(list);
     if (list.listbox == nullptr || bits == nullptr) {
       *code = kPropNoItem;
@@ -129,7 +127,7 @@ std::int32_t* box_selection(std::int32_t screen, const PartId* id, int* code) {
   ComboRef combo{};
   *code = box_lookup(screen, id, &list, &combo);
   if (*code != 0) return nullptr;
-  if (id->part_class == kClassCombo) {
+  if (id->part_class == kPartClassCombo) {
     if (combo.combo == nullptr || combo.combo->item_count <= 0) {
       *code = kPropNoItems;
       return nullptr;
@@ -217,7 +215,7 @@ char* get_property_str(std::int32_t screen, const char* part_id, std::int32_t co
   if (error == 0) error = property_target_check(op_scrn, index, part_id, &id, code);
   char* text = nullptr;
   if (error == 0) {
-    if ((id.part_class == kClassList || id.part_class == kClassCombo) && code == kCodeItemText) {
+    if ((id.part_class == kPartClassList || id.part_class == kPartClassCombo) && code == kCodeItemText) {
       text = box_item_text(3, index, &id, item, &error);
       if (text != nullptr) std::memcpy(text, "000", 3);
     } else {

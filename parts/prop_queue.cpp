@@ -49,12 +49,10 @@ constexpr CodeClasses kCodeClasses[] = {
     {103, 104, {{34, 35}}},
 };
 
-constexpr std::uint8_t kClassCombo = 34;
-constexpr std::uint8_t kClassList = 35;
 constexpr int kColorHexDigits = 6;
 
 bool is_box_class(const PartId* id) {
-  return id != nullptr && (id->part_class == kClassList || id->part_class == kClassCombo);
+  return id != nullptr && (id->part_class == kPartClassList || id->part_class == kPartClassCombo);
 }
 
 bool hex_digit(char c) {
