@@ -4,6 +4,7 @@
 // Each part takes the new texts and colours into its own records and flags
 // its property row; the parts are drawn again on the next refresh pass.
 #include "parts/prop_apply.h"
+#include "datafunc/qvfunc_rows.h"
 
 #include <cmath>
 #include <cstring>
@@ -382,6 +383,22 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     const std::uint8_t cls = id->part_class;
     const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
     const int base = colour_of(v, 16);
+    if (f->reader == qv_imglamp) {
+      // An image lamp: colour 17 is the colour its base drawing takes when
+      // its list names no row, colour 16 its base colour.
+      const int lamp = colour_of(v, 17);
+      if (given(lamp)) {
+        f->back_color = static_cast<std::uint8_t>(lamp);
+        f->saved_back_color = static_cast<std::uint16_t>(lamp);
+      }
+      if (given(base)) f->color = static_cast<std::uint8_t>(base);
+      if (given(lamp) || given(base) || mode == 1) {
+        f->redraw = 1;
+        f->force_draw = 1;
+      }
+      if (given(lamp) || given(base)) flag_crt_row(screen, id);
+      continue;
+    }
     if (given(base) && cls != kPartClassPmcStr && cls != kPartClassTqvInput) {
       f->back_color = static_cast<std::uint8_t>(base);
       f->saved_back_color = static_cast<std::uint16_t>(base);

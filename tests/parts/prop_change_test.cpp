@@ -22,6 +22,7 @@
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/display_list.h"
+#include "datafunc/qvfunc_rows.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
@@ -351,6 +352,27 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   EXPECT_EQ(fields[0].color, kRed);
   EXPECT_EQ(fields[0].redraw, 1);
   key_limit[0] = nullptr;
+}
+
+TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].reader = qv_imglamp;
+  fields[0].saved_back_color = 5;
+  fields[0].part = PartId{kRoleLive, kPartClassImgLamp, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 17, "FF0000", 0), kPropDone);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
+  EXPECT_EQ(fields[0].force_draw, 1);
+  fields[0].force_draw = 0;
+  // Colour 16 leaves the lamp colour as it is.
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 16, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
+  EXPECT_EQ(fields[0].color, kBlue);
+  EXPECT_EQ(fields[0].force_draw, 1);
+  ScreenList[0].field_ctx = nullptr;
 }
 
 // ---- getters ----
