@@ -14,6 +14,11 @@ namespace {
 // The method table in its fixed order; the methods of the later rows are
 // defined with the functions they reach.
 constexpr ScriptMethodRow kWrpApiMethods[] = {
+    {"wrpmcb", wrp_api_wrpmcb, MRB_ARGS_ANY()},
+    {"wrpmc", wrp_api_wrpmc, MRB_ARGS_ANY()},
+    {"set_handler", wrp_api_set_handler, MRB_ARGS_ANY()},
+    {"set_handlerasync", wrp_api_set_handlerasync, MRB_ARGS_ANY()},
+    {"remove_handler", wrp_api_remove_handler, MRB_ARGS_ANY()},
     {"mrbgc", wrp_api_mrbgc, MRB_ARGS_ANY()},
     {nullptr, nullptr, MRB_ARGS_NONE()},
 };
