@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "base/signals.h"
+
 // ---- screen tables ----
 
 // Per screen (Max_Op_Sc bytes; null before power-on): 0 while the screen is
@@ -71,6 +73,12 @@ std::uint8_t touch_waiting();
 
 // Moves the numeric key pad to (x, y).
 void tenkey_pos_set(int x, int y);
+// The enable signal of the indirect QV functions: the ready signal of the
+// screen shown (kind 0: none is configured, always enabled).
+void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
+// Operator-message number limit set at power-on from parameters 6301 and
+// 6310; numbers at or above it are shown without their number.
+extern std::int16_t opmsg_number_limit;
 
 // ---- screen tables and popup stack ----
 

@@ -11,6 +11,7 @@
 #include "base/error_box.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/reader_frame.h"
 #include "script/script_values.h"
 
@@ -19,13 +20,6 @@ namespace {
 // Bit of Qvprmcntl[kQvprmStartupTrace]: script field values are rounded.
 constexpr std::uint8_t kQvprmRoundScript = 0x10;
 constexpr std::int32_t kFieldValueMax = 2147483647;
-constexpr std::int32_t kReadFail32 = -2147483647;
-constexpr std::int16_t kReadFail16 = -32767;
-// Record of one P-code variable read with length 20: mantissa at 12,
-// decimals at 16.
-constexpr int kPmacroLength = 20;
-constexpr std::size_t kPmacroValue = 12;
-constexpr std::size_t kPmacroDecimals = 16;
 
 bool starts(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -36,52 +30,6 @@ bool all_ones(double d) {
   std::uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
   return bits == ~std::uint64_t{0};
-}
-
-// A failed macro read: the flag and, unless the CNC was busy, the call in
-// bracket form with the platform's code.
-void macro_read_failed(const char* name, const QvFuncArgs& args, int n, int rc) {
-  char call[96];
-  func_args_join(name, n, args.arg, call, sizeof call);
-  qvfunc_fail_box(call, rc);
-}
-
-// P-code variable args[1] of path args[2] with its own decimals.
-void read_pmacro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
-  std::uint8_t rec[kPmacroLength] = {};
-  const std::int32_t number = args.arg[1];
-  std::int16_t saved = 0;
-  enter_cnc_path(args.arg[2], &saved);
-  const int rc = call_cnc_rdpmacror(number, number, kPmacroLength, rec);
-  leave_cnc_path(args.arg[2], saved);
-  if (rc != 0) {
-    *value = kReadFail32;
-    *decimals = kReadFail16;
-    macro_read_failed("rdpmacro", args, 2, rc);
-    return;
-  }
-  std::int32_t d = 0;
-  std::memcpy(value, rec + kPmacroValue, sizeof *value);
-  std::memcpy(&d, rec + kPmacroDecimals, sizeof d);
-  *decimals = static_cast<std::int16_t>(d);
-}
-
-// Custom macro variable args[0] of path args[3] with its own decimals ({0,
-// -1} vacant).
-void read_macro(const QvFuncArgs& args, std::int32_t* value, std::int16_t* decimals) {
-  MacroRecord rec{};
-  std::int16_t saved = 0;
-  enter_cnc_path(args.arg[3], &saved);
-  const int rc = call_cnc_rdmacror2(args.arg[0], 0, &rec);
-  leave_cnc_path(args.arg[3], saved);
-  if (rc != 0) {
-    *value = kReadFail32;
-    *decimals = kReadFail16;
-    macro_read_failed("rdmacro", args, 4, rc);
-    return;
-  }
-  *value = rec.value;
-  *decimals = rec.decimals;
 }
 
 }  // namespace
@@ -208,9 +156,9 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
     }
     qvfunc_err_flag = 0;
     if (starts(text, "rdpmacro")) {
-      read_pmacro(args, value, decimals);
+      rdpmacro_field(&args, value, decimals);
     } else {
-      read_macro(args, value, decimals);
+      rdmacro_field(&args, value, decimals);
     }
   } else if (starts(text, "script")) {
     read_script(text, value, decimals, error);

@@ -17,67 +17,6 @@
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
 
-
-// ---- indirect functions ----
-QV_ROW_NOT_AVAILABLE(qv_idrdmac)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmac2)
-QV_ROW_NOT_AVAILABLE(qv_idrdtofs2)
-QV_ROW_NOT_AVAILABLE(qv_idrdset2)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmc)
-QV_ROW_NOT_AVAILABLE(qv_idrdpmcb)
-QV_ROW_NOT_AVAILABLE(qv_idwrtofs)
-QV_ROW_NOT_AVAILABLE(qv_idwrmac)
-QV_ROW_NOT_AVAILABLE(qv_idprogdel)
-QV_ROW_NOT_AVAILABLE(qv_idprogsrch)
-QV_ROW_NOT_AVAILABLE(qv_idwrset)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmac2)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmc)
-QV_ROW_NOT_AVAILABLE(qv_idwrpmcb)
-
-// ---- copying values ----
-QV_ROW_NOT_AVAILABLE(qv_copyval)
-
-// ---- macro variables, settings, parameters, offsets, programs, messages, positions ----
-QV_ROW_NOT_AVAILABLE(qv_rdpmacro)
-QV_ROW_NOT_AVAILABLE(qv_rdmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrpmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrmacro)
-QV_ROW_NOT_AVAILABLE(qv_wrtofs)
-QV_ROW_NOT_AVAILABLE(qv_wrparam)
-QV_ROW_NOT_AVAILABLE(qv_wrset)
-QV_ROW_NOT_AVAILABLE(qv_progdel)
-QV_ROW_NOT_AVAILABLE(qv_progsrch)
-QV_ROW_NOT_AVAILABLE(qv_movrlap)
-QV_ROW_NOT_AVAILABLE(qv_rdopmsg2)
-QV_ROW_NOT_AVAILABLE(qv_absolute3)
-QV_ROW_NOT_AVAILABLE(qv_relative3)
-QV_ROW_NOT_AVAILABLE(qv_machine3)
-QV_ROW_NOT_AVAILABLE(qv_distance3)
-QV_ROW_NOT_AVAILABLE(qv_skip3)
-QV_ROW_NOT_AVAILABLE(qv_srvdelay3)
-QV_ROW_NOT_AVAILABLE(qv_accdecdly3)
-QV_ROW_NOT_AVAILABLE(qv_movrlap3)
-QV_ROW_NOT_AVAILABLE(qv_rdtofs3)
-QV_ROW_NOT_AVAILABLE(qv_rdzofs3)
-QV_ROW_NOT_AVAILABLE(qv_actf3)
-
-// ---- CNC status and position readers ----
-QV_ROW_NOT_AVAILABLE(qv_rdseqnum)
-QV_ROW_NOT_AVAILABLE(qv_actf)
-QV_ROW_NOT_AVAILABLE(qv_acts)
-QV_ROW_NOT_AVAILABLE(qv_alarm)
-QV_ROW_NOT_AVAILABLE(qv_sysinfo)
-QV_ROW_NOT_AVAILABLE(qv_rdprgnum)
-QV_ROW_NOT_AVAILABLE(qv_absolute)
-QV_ROW_NOT_AVAILABLE(qv_machine)
-QV_ROW_NOT_AVAILABLE(qv_relative)
-QV_ROW_NOT_AVAILABLE(qv_distance)
-QV_ROW_NOT_AVAILABLE(qv_adcnv)
-QV_ROW_NOT_AVAILABLE(qv_loadtorq)
-QV_ROW_NOT_AVAILABLE(qv_rdmodal)
-QV_ROW_NOT_AVAILABLE(qv_rdncstats)
-QV_ROW_NOT_AVAILABLE(qv_msghis)
-
 // ---- array data, the cursor and screen requests ----
 QV_ROW_NOT_AVAILABLE(qv_idxrdval)
 QV_ROW_NOT_AVAILABLE(qv_idxwrval)

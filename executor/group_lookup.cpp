@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/clock_text.h"
+#include "base/executor_services.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
@@ -203,6 +204,12 @@ void scrn_ready_select(const char* screen) {
       }
     }
   }
+}
+
+void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
+  *kind = scrn_ready.kind;
+  *location = scrn_ready.location;
+  *mask = scrn_ready.mask;
 }
 
 // ---- exchanges ----

@@ -49,6 +49,7 @@
 
 #include "host/family_cnc_data.h"
 #include "host/family_cnc_state.h"
+#include "host/family_cnc_store.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
 
@@ -538,7 +539,8 @@ tovi_sim::CncSysInfo read_sysinfo(const YAML::Node& v) {
 void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
-                "pcode_numbers", "pcodes", "sysinfo", "status", "state", "answers", QV_CNC_DATA_KEYS},
+                "pcode_numbers", "pcodes", "sysinfo", "status", "state", "answers", "programs",
+                "executing", "messages", "overlap", "figures", QV_CNC_DATA_KEYS},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -597,6 +599,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
   m->setup.push_back([c] { c.apply(); });
   read_cnc_data(v, c.paths, m);
   read_cnc_state_keys(v, c.paths, m);
+  read_cnc_store(v, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -806,6 +809,7 @@ class CncStep : public Step {
 };
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
+  if (is_cnc_store_entry(v)) return parse_cnc_store_step(v);
   if (is_cnc_data_target(v)) return parse_cnc_data_step(v);
   if (is_cnc_state_target(v)) return parse_cnc_state_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));
@@ -876,6 +880,7 @@ class CncExpectation : public Expectation {
 };
 
 std::unique_ptr<Expectation> parse_cnc_expectation(const YAML::Node& v) {
+  if (is_cnc_store_entry(v)) return parse_cnc_store_expectation(v);
   if (is_cnc_data_target(v)) return parse_cnc_data_expectation(v);
   if (is_cnc_state_target(v)) return parse_cnc_state_expectation(v);
   return std::make_unique<CncExpectation>(read_target(v, "cnc"));

@@ -18,7 +18,9 @@
 //       - {data: parameter, first: 6301, last: 6301, code: 5, path: 0, reads: true,
 //          writes: true, calls: 0, ticks: 0, skip: 0, detail: 0}
 //   Fault data kinds: parameter, setting, diagnosis, macro, pcode, tool_offset,
-//   work_offset, axis_data, pitch, spindle, tool_life, tool, program_info, clock.
+//   work_offset, axis_data, pitch, spindle, tool_life, tool, program_info, clock,
+//   program, message, overlap, figure (tovi_sim/cnc_data.h and cnc_store.h say
+//   what each meets); code -1 is busy.
 // Targets of data:, of cnc steps (the machine sets the value now; path
 // defaults to 1) and of cnc expectations (the CNC holds it now):
 //   {axis_data: absolute|relative|machine|distance|skip|srvdelay|accdecdly, axis: N, value: V}
@@ -29,7 +31,8 @@
 //   {tool: T, item: I, value: V}                  (items as tovi_sim::cnc_tool_item_place)
 //   {clock: year|month|day|hour|minute|second, value: V}
 //   {program_info: registered|unregistered|used|free, value: V}
-// Step only: {fault: {...}} injects a fault as in faults:.
+// Steps only: {fault: {...}} injects a fault as in faults:; {faults: clear}
+// removes every fault injected.
 #include "host/family_cnc_data.h"
 
 #include <cstdio>
@@ -106,7 +109,11 @@ const std::map<std::string, CncData>& fault_kinds() {
                                                        {"tool_life", CncData::kToolLife},
                                                        {"tool", CncData::kToolManagement},
                                                        {"program_info", CncData::kProgramInfo},
-                                                       {"clock", CncData::kClock}};
+                                                       {"clock", CncData::kClock},
+                                                       {"program", CncData::kProgram},
+                                                       {"message", CncData::kMessage},
+                                                       {"overlap", CncData::kOverlap},
+                                                       {"figure", CncData::kFigure}};
   return kinds;
 }
 
@@ -412,6 +419,15 @@ class CncFaultStep : public Step {
   tovi_sim::CncFault f_;
 };
 
+class CncClearFaultsStep : public Step {
+ public:
+  StepOutcome run(RunContext&) override {
+    tovi_sim::cnc_clear_faults();
+    return StepOutcome::ok();
+  }
+  std::string describe() const override { return "cnc faults cleared"; }
+};
+
 class CncDataExpectation : public Expectation {
  public:
   explicit CncDataExpectation(DataTarget t) : t_(std::move(t)) {}
@@ -486,13 +502,20 @@ void read_cnc_data(const YAML::Node& v, int paths, Machine* m) {
 bool is_cnc_data_target(const YAML::Node& v) {
   if (!v.IsMap()) return false;
   for (const char* key : {"axis_data", "tool_offset", "work_offset", "pitch", "spindle",
-                          "life_group", "tool", "clock", "program_info", "fault"}) {
+                          "life_group", "tool", "clock", "program_info", "fault", "faults"}) {
     if (v[key]) return true;
   }
   return false;
 }
 
 std::unique_ptr<Step> parse_cnc_data_step(const YAML::Node& v) {
+  if (v["faults"]) {
+    check_fields(v, "cnc", {"faults"}, "{faults: clear}");
+    if (read_text(v["faults"], "cnc faults") != "clear") {
+      throw InputFault(v["faults"], "cnc faults: only \"clear\"");
+    }
+    return std::make_unique<CncClearFaultsStep>();
+  }
   if (v["fault"]) {
     check_fields(v, "cnc", {"fault"}, "{fault: {data: parameter, first: 6301, code: 5}}");
     return std::make_unique<CncFaultStep>(read_fault(v["fault"], "cnc fault"));
@@ -502,6 +525,7 @@ std::unique_ptr<Step> parse_cnc_data_step(const YAML::Node& v) {
 
 std::unique_ptr<Expectation> parse_cnc_data_expectation(const YAML::Node& v) {
   if (v["fault"]) throw InputFault(v["fault"], "cnc: a fault is a step, not an expectation");
+  if (v["faults"]) throw InputFault(v["faults"], "cnc: faults is a machine key or step");
   return std::make_unique<CncDataExpectation>(read_data_target(v, "cnc", 1));
 }
 

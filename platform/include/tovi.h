@@ -369,6 +369,8 @@ TOVI_API int16_t f_cnc_rdcommand(int16_t type, int16_t block, int16_t *num, void
  * Records are the platform's (tovi_sim/cnc_data.h describes those of the
  * simulated controller); a read the simulation does not serve answers 1. */
 TOVI_API int16_t f_cnc_rdspload(int16_t number, void *rec);
+/* Figure setting (decimal places) of a kind: *count (i16) gets 32, first and
+ * second 32 i16 each. */
 TOVI_API int16_t f_cnc_getfigure(int16_t kind, void *count, void *first, void *second);
 TOVI_API int16_t f_cnc_acts2(int16_t spindle, void *rec);
 TOVI_API int16_t f_cnc_toolnum(int16_t a, int16_t b, void *rec);
@@ -409,8 +411,30 @@ TOVI_API int16_t f_cnc_settimer(void *rec);
 /* Text of the program being executed: *length in the buffer size, out the
  * text length; *block_number the blocks read. */
 TOVI_API int16_t f_cnc_rdexecprog(uint16_t *length, int16_t *block_number, char *text);
-/* Operator messages of a type; count in/out (or a request record). */
+/* Operator messages of a type (-1 every type), into records of 262 bytes {i16
+ * number (-1 none), i16 type, i16 length, 256 bytes of text}: as many as the
+ * i16 count at the start of *count asks; records without a message get
+ * number -1. */
 TOVI_API int16_t f_cnc_rdopmsg3(int16_t type, void *count, void *rec);
+/* Program store of the current path: select a program as the main program
+ * (0; 5 no such program), delete one or all (0; 5 no such program). */
+TOVI_API int16_t f_cnc_search(int32_t program);
+TOVI_API int16_t f_cnc_delete(int32_t program);
+TOVI_API int16_t f_cnc_delall(void);
+/* Program numbers: {i16, i16, i32 program executed, i32 main program}. */
+TOVI_API int16_t f_cnc_rdprgnum(void *rec12);
+/* Sequence number: {i16, i16, i32 sequence number}. */
+TOVI_API int16_t f_cnc_rdseqnum(void *rec8);
+/* Information of parameters / settings from number on: {i16 first, i16
+ * count, i16 next number, then count rows {i16 number, i16 attribute}}; the
+ * attribute's low byte is the data type (0 bit, 1 byte, 2 word, 3 long, 4
+ * real), bit 7 per axis, bit 12 a real value. 3 no such number. */
+TOVI_API int16_t f_cnc_rdparainfo(int16_t number, int16_t count, void *rec);
+TOVI_API int16_t f_cnc_rdsetinfo(int16_t number, int16_t count, void *rec);
+/* Manual overlap amounts: axis -1 (all) and length 772 give 193 i32 values,
+ * value unit x 96 + axis for axis 1..96 of unit 0 and 1 (value 0 unused); 2
+ * a length below 772, 4 another axis. */
+TOVI_API int16_t f_cnc_rdmovrlap(int16_t axis, int16_t length, void *rec);
 /* Alarm messages, older form: up to *count 76-byte records {i32 number, i16
  * type, i16 axis, i16, i16 message length, 64 bytes of text}; *count returns
  * the number read; 0 done. */

@@ -56,19 +56,43 @@ std::optional<T> of_path(int path, Fn&& fn) {
   return fn(p->readers);
 }
 
+// True for the values kept by the program store: the sequence number and the
+// running and main program numbers, which a program search changes.
+bool of_program_store(CncRunValue w) {
+  return w == CncRunValue::kSequence || w == CncRunValue::kProgram ||
+         w == CncRunValue::kMainProgram;
+}
+
+// Where a path keeps a run value.
+std::int32_t& run_slot(CncPath& p, CncRunValue w) {
+  switch (w) {
+    case CncRunValue::kSequence: return p.store.programs.sequence;
+    case CncRunValue::kProgram: return p.store.programs.running;
+    case CncRunValue::kMainProgram: return p.store.programs.main;
+    default: return p.readers.run_values[static_cast<std::size_t>(w)];
+  }
+}
+
 // A record {i16 0, i16 0, i32 values...} of the current path's run values.
+// The program store's values also meet the faults injected on program data.
 std::int16_t run_read(const char* name, std::initializer_list<CncRunValue> which, void* rec) {
   Sim& s = sim();
   s.sync_point(name, CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (rec == nullptr) return cnc_finish_locked(s, kCncData);
   if (const std::int16_t code = cnc_call_fault_locked(s, name + 6)) return code;
+  if (of_program_store(*which.begin())) {
+    std::int16_t detail = 0;
+    const std::int16_t code =
+        cnc_injected_locked(s, tovi_sim::CncData::kProgram, 0, 0, false, &detail);
+    if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  }
   auto* p = static_cast<unsigned char*>(rec);
   put_i16(p, 0);
   put_i16(p + 2, 0);
   int at = 4;
   for (CncRunValue w : which) {
-    put_i32(p + at, cnc_current_locked(s).readers.run_values[static_cast<std::size_t>(w)]);
+    put_i32(p + at, run_slot(cnc_current_locked(s), w));
     at += 4;
   }
   return kCncOk;
@@ -237,15 +261,24 @@ std::optional<std::int32_t> cnc_position(int path, CncPosition kind, int axis) {
 }
 
 bool cnc_set_run_value(int path, CncRunValue which, std::int32_t value) {
-  return tovi::for_paths(path, [&](tovi::CncReaderState& r) {
-    r.run_values[static_cast<std::size_t>(which)] = value;
-  });
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  if (path == 0) {
+    for (tovi::CncPath& p : s.cnc.paths) tovi::run_slot(p, which) = value;
+    return true;
+  }
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return false;
+  tovi::run_slot(*p, which) = value;
+  return true;
 }
 
 std::optional<std::int32_t> cnc_run_value(int path, CncRunValue which) {
-  return tovi::of_path<std::int32_t>(path, [&](const tovi::CncReaderState& r) {
-    return r.run_values[static_cast<std::size_t>(which)];
-  });
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::CncPath* p = tovi::cnc_path_locked(s, path);
+  if (p == nullptr) return std::nullopt;
+  return tovi::run_slot(*p, which);
 }
 
 bool cnc_set_load(int path, int kind, int axis, std::int16_t value) {

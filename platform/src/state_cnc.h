@@ -11,6 +11,7 @@
 #include "fault.h"
 #include "state_cnc_data.h"
 #include "state_cnc_readers.h"
+#include "state_cnc_store.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -30,6 +31,7 @@ struct CncPath {
   tovi_sim::CncStatus status;
   CncPathData data;  // cnc_data.cpp, cnc_tools.cpp
   CncReaderState readers;  // cnc_state_readers.cpp
+  CncStore store;  // programs, operator messages, overlap, figures (cnc_store.cpp)
 };
 
 struct CncState {

@@ -192,11 +192,18 @@ struct ExecProgRow {
 
 class ExecProgCellTest : public ::testing::TestWithParam<ExecProgRow> {
  protected:
-  void SetUp() override { tovi_sim::reset(); }
+  void SetUp() override {
+    tovi_sim::reset();
+    // A failing read leaves both cells as they were.
+    tovi_sim::CncFault fault;
+    fault.data = tovi_sim::CncData::kProgram;
+    fault.code = 1;
+    tovi_sim::cnc_inject(fault);
+  }
 };
 
 // The two cells go through 16 bits: the length comes back 0..65535, the
-// block number sign-extended (the platform leaves both as they were).
+// block number sign-extended.
 TEST_P(ExecProgCellTest, CellsAreSixteenBitsWide) {
   const ExecProgRow& r = GetParam();
   int length = r.length_in;

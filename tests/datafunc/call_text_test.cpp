@@ -272,7 +272,7 @@ TEST_F(CallTextTest, CallWithValueParsesAndCalls) {
   // arguments.
   tovi_sim::console_clear();
   EXPECT_EQ(call_text_call_with_value("wrpmacro", &error, 77), 0);
-  EXPECT_EQ(shown().at(0), "wrpmacro[0_0_0]");
+  EXPECT_EQ(shown(), (std::vector<std::string>{"wrpmacro[0_", "   0_0]", "  Return Value= 3"}));
 }
 
 // ---- the bracket form ------------------------------------------------------------------

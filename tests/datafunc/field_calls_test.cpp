@@ -49,11 +49,14 @@ TEST_F(FieldCallsTest, MacroReadsGiveTheirOwnDecimals) {
   EXPECT_EQ(error, 0);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(decimals, -1);
-  // A variable the CNC does not have fails with the flag and its trace.
-  field_read_call("rdmacro(99999,0,0,0)", &value, &decimals, &error);
+  // A variable the CNC does not have fails with the flag; with result type
+  // 99 no PMC word takes the code, so the box shows it.
+  field_read_call("rdmacro(99999,99,0,0)", &value, &decimals, &error);
   EXPECT_EQ(error, -1);
   EXPECT_EQ(qvfunc_err_flag, 1);
-  EXPECT_STREQ(errbox_lines.line[0], "rdmacro[99999_0_0_0]");
+  EXPECT_EQ(value, -2147483647);
+  EXPECT_EQ(decimals, -32767);
+  EXPECT_STREQ(errbox_lines.line[0], "Ret=3 rdmacro");
   // A text without ")" is a parse error and reads nothing.
   qvfunc_err_flag = 0;
   field_read_call("rdmacro(500,0,0,0", &value, &decimals, &error);

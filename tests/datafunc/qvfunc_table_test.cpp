@@ -286,18 +286,22 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         tovi_sim::console_clear();
         qvfunc_err_flag = 0;
         qvfunc_call(r.function, QvArgKind::kRecord, &args, 0);
-        // getpath refuses a selector other than 0 and 1 with the flag alone.
-        if (qvfunc_err_flag != 0 && std::string(r.name) != "getpath") {
-          const auto lines = shown();
-          ASSERT_FALSE(lines.empty());
-          // "name[arguments" or "Ret=code name" of the three-line error text,
-          // after the notification of a result word that could not be written.
-          const std::string& first =
-              lines.size() > 3 && lines[0] == "QVFunc Result notification" ? lines[3] : lines[0];
-          const bool bracket = first.rfind(std::string(r.name) + "[", 0) == 0;
-          const bool ret_form = first.rfind("Ret=", 0) == 0 &&
-                                first.find(std::string(" ") + r.name) != std::string::npos;
-          EXPECT_TRUE(bracket || ret_form) << first;
+        // A box names the row: its call in bracket form, "Ret=n name" or the
+        // indirect call (a "3" reader names its base reader), after the
+        // notification of a result word that could not be written. A row
+        // whose code reached its result word shows no box; getpath refuses a
+        // selector other than 0 and 1 with the flag alone.
+        const auto lines = shown();
+        if (qvfunc_err_flag != 0 && std::string(r.name) != "getpath" && !lines.empty()) {
+          std::string base = r.name;
+          if (base.back() == '3') base.pop_back();
+          const std::size_t from =
+              lines.size() > 3 && lines[0] == "QVFunc Result notification" ? 3 : 0;
+          bool named = false;
+          for (std::size_t i = from; i < lines.size(); ++i) {
+            named = named || lines[i].find(base) != std::string::npos;
+          }
+          EXPECT_TRUE(named) << lines[from < lines.size() ? from : 0];
         }
       }
     }

@@ -444,4 +444,71 @@ TEST(CncDataScenario, StepsSetExpectationsCompareAndFaultsInject) {
   EXPECT_THROW(expect("cnc", "{fault: {data: spindle}}"), qvsim::InputFault);
 }
 
+TEST(CncStore, MachineKeysSetProgramsMessagesOverlapAndFaults) {
+  set_up(
+      "cnc:\n"
+      "  programs:\n"
+      "    - {number: 1234, comment: \"(FIRST)\", text: \"O1234;\"}\n"
+      "  executing: {program: 1234, sequence: 20, text: \"N20 G01;\"}\n"
+      "  messages:\n"
+      "    - {number: 2001, type: 0, text: \"DOOR OPEN\"}\n"
+      "  overlap:\n"
+      "    - {axis: 2, unit: 1, value: -5}\n"
+      "  figures:\n"
+      "    - {kind: -1, first: 4, second: 2}\n"
+      "  faults:\n"
+      "    - {data: macro, code: 6, first: 100}\n");
+  const auto progs = tovi_sim::cnc_programs(1);
+  ASSERT_TRUE(progs);
+  EXPECT_EQ(progs->programs.at(1234).comment, "(FIRST)");
+  unsigned char nums[12] = {};
+  ASSERT_EQ(f_cnc_rdprgnum(nums), 0);
+  EXPECT_EQ(nums[4] | nums[5] << 8, 1234);
+  unsigned char seq[8] = {};
+  ASSERT_EQ(f_cnc_rdseqnum(seq), 0);
+  EXPECT_EQ(seq[4], 20);
+  EXPECT_EQ(tovi_sim::cnc_messages(1), (std::vector<tovi_sim::CncOpMessage>{{2001, 0, "DOOR OPEN"}}));
+  EXPECT_EQ(tovi_sim::cnc_overlap(1, 1, 2), -5);
+  std::int16_t count = 0;
+  std::int16_t first[32] = {};
+  std::int16_t second[32] = {};
+  ASSERT_EQ(f_cnc_getfigure(-1, &count, first, second), 0);
+  EXPECT_EQ(first[0], 4);
+  EXPECT_EQ(second[31], 2);
+  std::int32_t n = 1;
+  double d = 0;
+  EXPECT_EQ(f_cnc_rdmacror2(100, &n, &d), 6);
+  EXPECT_EQ(f_cnc_rdmacror2(101, &(n = 1), &d), 0);
+
+  for (const BadInput& c :
+       {BadInput{"cnc:\n  faults:\n    - {data: tools, code: 1}\n", 3, "one of"},
+        BadInput{"cnc:\n  messages:\n    - {number: 1, type: 5, text: x}\n", 3, "type"},
+        BadInput{"cnc:\n  overlap:\n    - {axis: 97, value: 1}\n", 3, "axis"}}) {
+    expect_refused(c);
+  }
+}
+
+TEST(CncStore, StepsAndExpectationsReachTheStore) {
+  set_up("cnc:\n  programs:\n    - {number: 1234}\n");
+  NoRun ctx;
+  std::string found;
+  EXPECT_TRUE(expect("cnc", "{program: 1234}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{program: 1234, remove: true}")->run(ctx).is_ok());
+  EXPECT_FALSE(expect("cnc", "{program: 1234}")->check(ctx, &found));
+  EXPECT_EQ(found, "no such program");
+  EXPECT_TRUE(expect("cnc", "{program: 1234, exists: false}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{program: 42, text: \"O42;\"}")->run(ctx).is_ok());
+  ASSERT_EQ(f_cnc_search(42), 0);
+  EXPECT_TRUE(expect("cnc", "{main_program: 42}")->check(ctx, &found));
+  ASSERT_TRUE(step("cnc", "{messages: [{number: 7, type: 1, text: LOW}]}")->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::cnc_messages(1).size(), 1u);
+  ASSERT_TRUE(step("cnc", "{overlap: {axis: 1, value: 9}}")->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::cnc_overlap(1, 0, 1), 9);
+  ASSERT_TRUE(step("cnc", "{fault: {data: program, code: 7}}")->run(ctx).is_ok());
+  EXPECT_EQ(f_cnc_delall(), 7);
+  ASSERT_TRUE(step("cnc", "{faults: clear}")->run(ctx).is_ok());
+  EXPECT_EQ(f_cnc_delall(), 0);
+  EXPECT_THROW(step("cnc", "{faults: all}"), qvsim::InputFault);
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tovi_sim/cnc_data.h"
+#include "tovi_sim/cnc_store.h"
 #include "tovi_sim/fault.h"
 
 namespace tovi_sim {
@@ -43,8 +44,8 @@ int cnc_axes(int path);  // 0 for no such path
 
 // ---- parameters, settings, diagnosis ---------------------------------------------
 
-// The kinds of CNC data; a fault names one (tovi_sim/cnc_data.h holds the
-// kinds after kPcode; a fault's numbers there: the offset, axis, pitch,
+// The kinds of CNC data; a fault names one (tovi_sim/cnc_data.h and
+// cnc_store.h hold the kinds after kPcode; a fault's numbers in cnc_data.h: the offset, axis, pitch,
 // spindle, life group (rdgrpid: the tool), tool, clock kind or 0 for the
 // program memory).
 enum class CncData {
@@ -62,6 +63,10 @@ enum class CncData {
   kToolManagement,
   kProgramInfo,
   kClock,
+  kProgram,
+  kMessage,
+  kOverlap,
+  kFigure,
 };
 
 // Data types, numbered as the attribute word of the information records.

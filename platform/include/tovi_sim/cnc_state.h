@@ -47,6 +47,8 @@ bool cnc_set_position(int path, CncPosition kind, int axis, std::int32_t value);
 std::optional<std::int32_t> cnc_position(int path, CncPosition kind, int axis);
 
 // ---- single running values ------------------------------------------------------------
+// The sequence and program numbers are those of the program store
+// (tovi_sim/cnc_store.h): a program search changes them too.
 
 enum class CncRunValue {
   kSpindleSpeed,  // f_cnc_acts

@@ -1,0 +1,108 @@
+// figure_qvfunc.cpp - the "3" variants of the position, offset, overlap and
+// feed-rate readers: the base reader's value, and the decimal places of the
+// CNC's figure setting for the data field that shows it.
+#include <cstdint>
+
+#include "base/call_layer.h"
+#include "datafunc/macro_qvfunc_internal.h"
+#include "datafunc/qvfunc_rows.h"
+
+namespace {
+
+constexpr int kFigureEntries = 32;
+constexpr int kFigureToolOffset = 1;
+constexpr int kFigureFeed = 4;
+constexpr int kMachineFigureParam = 3104;
+// The code with which a position or overlap read leaves its field without a
+// value (blanks).
+constexpr int kNoValueCode = 4;
+
+QvResult value_result(std::int32_t v) {
+  QvResult r;
+  r.value = v;
+  return r;
+}
+
+// The figure kind of an axis or offset number: its negation (in 32 bits, so
+// that every number has one).
+int negated(std::int32_t v) { return static_cast<int>(0u - static_cast<std::uint32_t>(v)); }
+
+// The base row's value; the field shows no value when the row failed with
+// code 4.
+std::int32_t base_value(const char* base, std::initializer_list<std::int32_t> values) {
+  set_field_no_value(0);
+  qvfunc_last_code = 0;
+  const std::int32_t value = call_row(base, values);
+  if (qvfunc_last_code == kNoValueCode) set_field_no_value(1);
+  return value;
+}
+
+// Reads the figure of kind and gives the field its first entry of the first
+// array, or of the second with second_array.
+void field_figure(int kind, bool second_array) {
+  std::int16_t count = 0;
+  std::int16_t first[kFigureEntries] = {};
+  std::int16_t second[kFigureEntries] = {};
+  if (call_cnc_getfigure(kind, &count, first, second) != 0) return;
+  set_field_decimal(second_array ? second[0] : first[0]);
+}
+
+// A position reader: base row (axis, path), figure of the axis.
+std::int32_t position3(const char* base, void* args, bool second_array = false) {
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  PathScope scope(a.arg[1]);
+  const std::int32_t value = base_value(base, {a.arg[0], a.arg[1]});
+  field_figure(negated(a.arg[0]), second_array);
+  return value;
+}
+
+}  // namespace
+
+QvResult qv_absolute3(void* args, int) { return value_result(position3("absolute2", args)); }
+QvResult qv_relative3(void* args, int) { return value_result(position3("relative2", args)); }
+QvResult qv_distance3(void* args, int) { return value_result(position3("distance", args)); }
+QvResult qv_skip3(void* args, int) { return value_result(position3("skip", args)); }
+QvResult qv_srvdelay3(void* args, int) { return value_result(position3("srvdelay", args)); }
+QvResult qv_accdecdly3(void* args, int) { return value_result(position3("accdecdly", args)); }
+
+// Machine positions take the second array unless parameter 3104 bit 0 says
+// they are shown in the input unit.
+QvResult qv_machine3(void* args, int) {
+  std::uint8_t p = 0;
+  const bool input_unit = cnc_param_byte(kMachineFigureParam, &p) == 0 && (p & 1) != 0;
+  return value_result(position3("machine", args, !input_unit));
+}
+
+QvResult qv_movrlap3(void* args, int) {
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  PathScope scope(a.arg[4]);
+  const std::int32_t value =
+      base_value("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
+  field_figure(negated(a.arg[0]), a.arg[1] == 1);
+  return value_result(value);
+}
+
+QvResult qv_rdtofs3(void* args, int) {
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  PathScope scope(a.arg[2]);
+  const std::int32_t value = call_row("rdtofs", {a.arg[0], a.arg[1], a.arg[2]});
+  field_figure(kFigureToolOffset, false);
+  return value_result(value);
+}
+
+QvResult qv_rdzofs3(void* args, int) {
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  PathScope scope(a.arg[2]);
+  const std::int32_t value = call_row("rdzofs", {a.arg[0], a.arg[1], a.arg[2]});
+  field_figure(negated(a.arg[1]), false);
+  return value_result(value);
+}
+
+// Without an argument record the feed rate of path 1.
+QvResult qv_actf3(void* args, int) {
+  const std::int32_t path = args != nullptr ? static_cast<const QvFuncArgs*>(args)->arg[0] : 1;
+  PathScope scope(path);
+  const std::int32_t value = call_row("actf", {path});
+  field_figure(kFigureFeed, false);
+  return value_result(value);
+}
