@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/task_errno.h"
 #include "base/export.h"
 
 // One block of the per-task runtime environment, shared with the platform's
@@ -41,7 +42,5 @@ extern "C" QV_EXPORT int ZeleLibSeriesID(void);
 
 // Version text of the driver.
 const char* GetDrvVersion();
-// Error number of task 1 as the platform last stored it (0..65535).
-int get_errno();
 
 #endif

@@ -7,12 +7,11 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "base/semaphores.h"
+#include "base/task_errno.h"
 #include "datafunc/qvfunc_rows.h"
-#include "executor/task_entry.h"
 #include "script/handlers.h"
 #include "tovi.h"
 
@@ -27,16 +26,9 @@ constexpr std::uint64_t kMantissaBits = 0x000FFFFFFFFFFFFFull;
 constexpr std::uint64_t kFmodNanBits = 0x7FFFFFFFFFFFFFFFull;
 constexpr double kMostLdexpExponent = 2147483647.0;
 
-std::uint16_t errno_word() {
-  const std::uint8_t* b = _env[0].bytes + task_env::kErrno;
-  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-}
+std::uint16_t errno_word() { return static_cast<std::uint16_t>(get_errno()); }
 
-void errno_word_set(std::uint16_t v) {
-  std::uint8_t* b = _env[0].bytes + task_env::kErrno;
-  b[0] = static_cast<std::uint8_t>(v);
-  b[1] = static_cast<std::uint8_t>(v >> 8);
-}
+void errno_word_set(std::uint16_t v) { set_errno(v); }
 
 // A call of the math library as the platform makes it: an error of the call
 // is stored in the task's errno word; a call without error leaves the word.

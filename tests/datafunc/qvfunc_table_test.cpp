@@ -325,7 +325,7 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
   EXPECT_EQ(shown().at(0), "rdalminfo[0_0_0_0_0]");
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
-  EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
+  EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
   tovi_sim::console_clear();
   qvfunc_call(qv_str_msghis, QvArgKind::kText, nullptr, 0);
   EXPECT_EQ(shown().at(0), "str_msghis[]");

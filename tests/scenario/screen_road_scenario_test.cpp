@@ -579,7 +579,7 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 // focus, and the number goes when the focus is given up again.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
   std::string def = demo_member("MAIN.def");
-  def.replace(def.find("6 0 3\n"), 6, "7 0 3\n");
+  def.replace(def.find("8 0 3\n"), 6, "9 0 3\n");
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
   std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
