@@ -40,8 +40,8 @@ constexpr int kChanges = 1000;  // each way
 constexpr std::uint32_t kChangeBudget = 200;
 constexpr std::uint32_t kSettleTicks = 2;
 // MAIN's switch "script(1001)" and the bit its script sets.
-constexpr int kRubyTapX = 550;
-constexpr int kRubyTapY = 85;
+constexpr int kRubyTapX = 360;
+constexpr int kRubyTapY = 350;
 constexpr int kRubyByte = 112;
 constexpr int kRubyBit = 0;
 constexpr int kRubyPresses = 2000;

@@ -21,6 +21,7 @@
 //   - cnc: {main_program: 1234, path: 1}
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "host/registry.h"
 #include "host/yaml_read.h"
@@ -106,8 +107,9 @@ void read_cnc_store(const YAML::Node& v, Machine* m) {
                           {read_i32(e["number"], "cnc programs number"), p}});
     }
     m->setup.push_back([programs] {
-      for (const auto& [path, entry] : programs) {
-        on_path(path, [&](int p) {
+      for (const auto& item : programs) {
+        const auto& entry = item.second;
+        on_path(item.first, [&](int p) {
           auto store = tovi_sim::cnc_programs(p).value_or(tovi_sim::CncPrograms{});
           store.programs[entry.first] = entry.second;
           tovi_sim::cnc_set_programs(p, store);
@@ -140,8 +142,9 @@ void read_cnc_store(const YAML::Node& v, Machine* m) {
       messages.push_back({read_store_path(e["path"], "cnc messages"), read_message(e, "cnc messages")});
     }
     m->setup.push_back([messages] {
-      for (const auto& [path, msg] : messages) {
-        on_path(path, [&](int p) {
+      for (const auto& item : messages) {
+        const tovi_sim::CncOpMessage& msg = item.second;
+        on_path(item.first, [&](int p) {
           auto all = tovi_sim::cnc_messages(p);
           all.push_back(msg);
           tovi_sim::cnc_set_messages(p, all);
@@ -180,8 +183,10 @@ void read_cnc_store(const YAML::Node& v, Machine* m) {
                            static_cast<int>(read_range(e["kind"], "cnc figures kind", -32768, 32767)), f);
     }
     m->setup.push_back([figures] {
-      for (const auto& [path, kind, f] : figures) {
-        on_path(path, [&](int p) { tovi_sim::cnc_set_figure(p, kind, f); });
+      for (const auto& figure : figures) {
+        const int kind = std::get<1>(figure);
+        const tovi_sim::CncFigure& f = std::get<2>(figure);
+        on_path(std::get<0>(figure), [&](int p) { tovi_sim::cnc_set_figure(p, kind, f); });
       }
     });
   }

@@ -48,8 +48,49 @@ struct HistOutRequest {
   HistOutDetails* details;
 };
 
+// ---- the walk over a log's ring ----
+// Log numbers are 0 to 3; a larger number or a log whose block count is 0
+// (or less) counts as no log. Indexes are entries of the log's ring; -1 is
+// none. While the time filter or the keep filter of the log's management row
+// is set, the walks use its filtered oldest and newest indexes. A log whose
+// oldest or newest index lies outside its ring counts as empty.
+
+// The oldest index (0 for no log or an empty log) and the newest (-1 for no
+// log or an empty log).
+std::int16_t log_oldest(int log);
+std::int16_t log_newest(int log);
+// The entry before j (after the last one of the ring comes the first when
+// stepping back from 0), -1 when j is the oldest; the entry after j, -1 when
+// j is the newest.
+std::int16_t log_prev(int log, int j);
+std::int16_t log_next(int log, int j);
+// The same, going on until an entry that is still active (end time 0).
+std::int16_t log_prev_active(int log, int j);
+std::int16_t log_next_active(int log, int j);
+// Entries from the oldest to the newest; active entries among them.
+int log_entry_count(int log);
+int log_active_count(int log);
+// j lies in the ring and, unless the oldest index is not 0, at or before the
+// newest.
+bool log_index_valid(int log, int j);
+bool log_entry_active(int log, int j);
+// Fields of entry j and of the log's block (0 for no log or an index outside
+// the ring; the numbering kind of no log is 0x80).
+std::int32_t log_entry_start(int log, int j);
+std::int32_t log_entry_end(int log, int j);
+std::uint16_t log_entry_message(int log, int j);
+std::int32_t log_header_time(int log);
+std::uint8_t log_numbering_kind(int log);
+// How long entry j lasted (up to now while active), as elapsed_time gives
+// it; 0 for an invalid index.
+std::int32_t log_entry_duration(int log, int j);
+
 // Clears the filtered oldest and newest index and the time-filter flag of a
 // log (0 to 3).
 void history_filter_reset(int log);
+// The history part of link n (1 to 30) when its screen is loaded; else null.
+HistPartRec* history_part_of_link(int n);
+// The redraw word of a log (0 for no log).
+std::int32_t log_redraw_request(int log);
 
 #endif

@@ -12,7 +12,6 @@
 #include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
-#include "parts/images_internal.h"
 #include "parts/message_log.h"
 #include "parts/meters.h"
 #include "parts/part_redraw.h"
@@ -43,12 +42,6 @@ int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std:
                           const char* /*value_text*/, std::int32_t /*value*/) {
   return -1;
 }
-// ---- images ----
-int draw_image(const char* /*name*/, int /*x*/, int /*y*/, int /*palette_base*/,
-               int /*color_limit*/) {
-  return 0;
-}
-
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
@@ -77,7 +70,6 @@ int refresh_pie_charts(int /*first*/) { return 0; }
 QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
-void history_filter_reset(int /*log*/) {}
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
 // ---- PMC texts and image lamps ----

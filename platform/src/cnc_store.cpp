@@ -16,7 +16,6 @@ using tovi_sim::CncData;
 
 constexpr std::int16_t kCncBadProgram = 5;
 constexpr int kOpMsgRecord = 262;
-constexpr int kOpMsgText = 256;
 constexpr int kOpMsgMaxText = 255;
 constexpr int kOpMsgTypes = 5;
 constexpr int kOverlapLength = 772;

@@ -1,0 +1,315 @@
+// images_jpeg.cpp - JPEG members decoded by libjpeg (API 62) onto the screen
+// palette: a data source reading the open container member, an error
+// manager that returns every library failure to jpeg_draw_image, and the
+// output that puts the decoded rows on the screen.
+//
+// Colour images are quantized by the library onto the screen palette handed
+// to it as its colour map; grey images are decoded to grey levels that are
+// then matched to the palette's grey entries. Failures come back through
+// longjmp, so jpeg_draw_image keeps no object with a destructor alive across
+// a library call.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include "base/alloc.h"
+#include "base/archive.h"
+#include "base/colors.h"
+#include "parts/images_internal.h"
+#include "tovi.h"
+
+namespace {
+
+constexpr std::size_t kSourceBufferBytes = 4096;
+constexpr int kPaletteColors = 256;
+
+// Messages of the codes this module adds to the library's own.
+constexpr int kFirstAddonMessage = 1000;
+constexpr int kJpegBadColorSpace = 1000;
+constexpr int kJpegTooLarge = 1001;
+constexpr int kJpegNoRows = 1002;
+constexpr const char* kAddonMessages[] = {
+    "Image output cannot take colour space %d",  // 1000
+    "Image of %u x %u pixels does not fit on the screen",
+    "Decoder gave no rows",
+    "Image output: bad row width %d",
+    "Image output: bad row count %d",
+    "Image output: no block for %d bytes",
+    "Image output: screen refused the block",
+    "Image output: %d output components",
+    "Colour map: %d entries",
+    "Colour map: palette not loaded",
+    "Grey map: no grey entries",  // 1010
+    "Data source: member not open",
+    "Data source: read failed at %d",
+    "Data source: empty member",
+    "Data source: skip of %ld bytes",
+    "Data source: no buffer",
+    "Backing store: no free slot",
+    "Backing store: no memory for slot %d",
+    "Backing store: read of %ld bytes",
+    "Backing store: write of %ld bytes",
+    "Backing store: seek to %ld",  // 1020
+    "Backing store: slot %d not open",
+    "Backing store: bad slot %d",
+    "Memory: %ld bytes requested",
+    "Memory: limit of %ld bytes reached",
+    "Memory: small pool exhausted",
+    "Memory: large pool exhausted",
+    "Memory: virtual array too large",
+    "Memory: virtual array not realized",
+    "Memory: pool %d unknown",
+    "Decoder: image width %u",  // 1030
+    "Decoder: image height %u",
+    "Decoder: scale %d",
+    "Decoder: %d components",
+    "Decoder: precision %d",
+    "Decoder: not baseline",
+    "Decoder: frame header missing",
+    "Decoder: scan header missing",
+    "Decoder: unexpected end of image",
+    "Decoder: restart interval %d",
+    "Decoder: quantization table %d",  // 1040
+    "Decoder: Huffman table %d",
+    "Decoder: suspended",
+    "Decoder: internal error %d",  // 1043
+};
+static_assert(std::size(kAddonMessages) == 44);
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+struct Source {
+  jpeg_source_mgr pub;
+  JOCTET* buffer;
+  boolean start_of_file;
+};
+
+// The decompression object extended by the drawing position.
+struct Decompress {
+  jpeg_decompress_struct cinfo;
+  int x;
+  int y;
+};
+
+[[noreturn]] void error_exit(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings and traces of the library are not shown.
+void output_message(j_common_ptr /*cinfo*/) {}
+
+void source_init(j_decompress_ptr cinfo) {
+  reinterpret_cast<Source*>(cinfo->src)->start_of_file = TRUE;
+}
+
+// The next piece of the member; past its end an end-of-image code, so that a
+// truncated image decodes up to where it stops. An empty member fails.
+boolean source_fill(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<Source*>(cinfo->src);
+  std::int32_t n = archive_read(src->buffer, static_cast<std::int32_t>(kSourceBufferBytes), 0);
+  if (n <= 0) {
+    if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
+  src->start_of_file = FALSE;
+  return TRUE;
+}
+
+void source_skip(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  auto* src = reinterpret_cast<Source*>(cinfo->src);
+  auto left = static_cast<std::size_t>(count);
+  while (left > src->pub.bytes_in_buffer) {
+    left -= src->pub.bytes_in_buffer;
+    source_fill(cinfo);
+  }
+  src->pub.next_input_byte += left;
+  src->pub.bytes_in_buffer -= left;
+}
+
+void source_term(j_decompress_ptr /*cinfo*/) {}
+
+void install_source(j_decompress_ptr cinfo) {
+  auto* src = static_cast<Source*>(
+      (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(Source)));
+  src->buffer = static_cast<JOCTET*>(
+      (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kSourceBufferBytes));
+  src->pub.init_source = source_init;
+  src->pub.fill_input_buffer = source_fill;
+  src->pub.skip_input_data = source_skip;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = source_term;
+  src->pub.bytes_in_buffer = 0;
+  src->pub.next_input_byte = nullptr;
+  cinfo->src = &src->pub;
+}
+
+// 8-bit channels of a palette entry.
+int red_of(std::uint32_t e) { return static_cast<int>(e & 0x3F) << 2; }
+int green_of(std::uint32_t e) { return static_cast<int>(e >> 8 & 0x3F) << 2; }
+int blue_of(std::uint32_t e) { return static_cast<int>(e >> 16 & 0x3F) << 2; }
+
+// The screen palette as the library's colour map (256 entries, 8 bits a channel).
+void use_palette_as_colormap(j_decompress_ptr cinfo) {
+  JSAMPARRAY map = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                               kPaletteColors, 3);
+  for (int i = 0; i < kPaletteColors; ++i) {
+    map[0][i] = static_cast<JSAMPLE>(red_of(screen_palette[i]));
+    map[1][i] = static_cast<JSAMPLE>(green_of(screen_palette[i]));
+    map[2][i] = static_cast<JSAMPLE>(blue_of(screen_palette[i]));
+  }
+  cinfo->colormap = map;
+  cinfo->actual_number_of_colors = kPaletteColors;
+}
+
+void set_quantization(j_decompress_ptr cinfo) {
+  cinfo->quantize_colors = TRUE;
+  cinfo->dither_mode = JDITHER_NONE;
+  cinfo->desired_number_of_colors = kPaletteColors;
+}
+
+// Palette index of each grey level 0..255: the nearest of the palette's grey
+// entries (red equal to green, blue within a tolerance that rises by 10 up
+// to 255 until 5 entries are found; every entry when none is).
+void grey_levels_to_palette(std::uint8_t* index_of_level) {
+  int candidates[kPaletteColors];
+  int count = 0;
+  for (int t = 0;; t = std::min(t + 10, 255)) {
+    count = 0;
+    for (int i = 0; i < kPaletteColors; ++i) {
+      const std::uint32_t e = screen_palette[i];
+      if (red_of(e) == green_of(e) && std::abs(blue_of(e) - red_of(e)) <= t) candidates[count++] = i;
+    }
+    if (count >= 5 || t == 255) break;
+  }
+  if (count == 0) {
+    for (int i = 0; i < kPaletteColors; ++i) candidates[count++] = i;
+  }
+  for (int level = 0; level < 256; ++level) {
+    int best = candidates[0];
+    long best_distance = -1;
+    for (int k = 0; k < count; ++k) {
+      const std::uint32_t e = screen_palette[candidates[k]];
+      const long dr = red_of(e) - level;
+      const long dg = green_of(e) - level;
+      const long db = blue_of(e) - level;
+      const long distance = dr * dr + dg * dg + db * db;
+      if (best_distance < 0 || distance < best_distance) {
+        best = candidates[k];
+        best_distance = distance;
+      }
+    }
+    index_of_level[level] = static_cast<std::uint8_t>(best);
+  }
+}
+
+// Puts the decoded rows (palette indexes) at x, y: one block for the whole
+// image, or row by row from the last row when that block cannot be had.
+// 0, or -1 when the screen refused a block.
+int put_rows(JSAMPARRAY rows, int width, int height, int x, int y) {
+  const std::size_t out_row = (static_cast<std::size_t>(width) + 1) / 2 * 2;
+  auto* image = static_cast<std::uint8_t*>(f_malloc(4 + out_row * static_cast<std::size_t>(height)));
+  if (image != nullptr) {
+    image_block_size(image, width, height);
+    for (int r = 0; r < height; ++r) image_copy_swapped(image + 4 + r * out_row, rows[r], out_row);
+    f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), image, TOVI_GPSET);
+    f_free(image);
+    return f__grstatus() != 0 ? -1 : 0;
+  }
+  auto* line = static_cast<std::uint8_t*>(checked_malloc(4 + out_row));
+  image_block_size(line, width, 1);
+  int result = 0;
+  for (int r = height - 1; r >= 0 && result == 0; --r) {
+    image_copy_swapped(line + 4, rows[r], out_row);
+    f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + r), line, TOVI_GPSET);
+    if (f__grstatus() != 0) result = -1;
+  }
+  f_free(line);
+  return result;
+}
+
+}  // namespace
+
+int jpeg_draw_image(int x, int y, const char* name) {
+  Decompress d;
+  ErrorManager err;
+  std::memset(&d, 0, sizeof d);
+  d.cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = error_exit;
+  err.pub.output_message = output_message;
+  err.pub.addon_message_table = kAddonMessages;
+  err.pub.first_addon_message = kFirstAddonMessage;
+  err.pub.last_addon_message = kFirstAddonMessage + static_cast<int>(std::size(kAddonMessages)) - 1;
+  if (setjmp(err.jump) != 0) {
+    jpeg_destroy_decompress(&d.cinfo);
+    return kImageJpegFailed;
+  }
+  jpeg_create_decompress(&d.cinfo);
+  d.x = x;
+  d.y = y;
+  if (archive_open_member("", name, 0) != kArchiveOk) {
+    archive_close(0);
+    jpeg_destroy_decompress(&d.cinfo);
+    return kImageJpegOpen;
+  }
+  install_source(&d.cinfo);
+  jpeg_read_header(&d.cinfo, TRUE);
+  // The image must fit before any memory is spent on it.
+  if (!image_fits_screen(d.x, d.y, d.cinfo.image_width, d.cinfo.image_height)) {
+    ERREXIT2(&d.cinfo, kJpegTooLarge, d.cinfo.image_width, d.cinfo.image_height);
+  }
+  const bool grey = d.cinfo.out_color_space == JCS_GRAYSCALE;
+  if (!grey && d.cinfo.out_color_space != JCS_RGB) {
+    ERREXIT1(&d.cinfo, kJpegBadColorSpace, d.cinfo.out_color_space);
+  }
+  set_quantization(&d.cinfo);
+  if (!grey) use_palette_as_colormap(&d.cinfo);
+  jpeg_start_decompress(&d.cinfo);
+  const auto width = static_cast<int>(d.cinfo.output_width);
+  const auto height = static_cast<int>(d.cinfo.output_height);
+  // Rows of palette indexes, each padded to an even length.
+  const auto stride = static_cast<JDIMENSION>((width + 1) / 2 * 2);
+  JSAMPARRAY rows = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
+                                                 stride, static_cast<JDIMENSION>(height));
+  for (int r = 0; r < height; ++r) rows[r][stride - 1] = 0;
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    const JDIMENSION at = d.cinfo.output_scanline;
+    if (jpeg_read_scanlines(&d.cinfo, rows + at, d.cinfo.output_height - at) == 0) {
+      ERREXIT(&d.cinfo, kJpegNoRows);
+    }
+  }
+  if (grey) {
+    // Each pixel is an entry of the decoder's grey map; its level is matched
+    // to the palette.
+    std::uint8_t index_of_level[256];
+    grey_levels_to_palette(index_of_level);
+    std::uint8_t index_of_entry[256] = {};
+    for (int i = 0; i < d.cinfo.actual_number_of_colors && i < 256; ++i) {
+      index_of_entry[i] = index_of_level[d.cinfo.colormap[0][i]];
+    }
+    for (int r = 0; r < height; ++r) {
+      for (int c = 0; c < width; ++c) rows[r][c] = index_of_entry[rows[r][c]];
+    }
+  }
+  const int result = put_rows(rows, width, height, d.x, d.y);
+  jpeg_finish_decompress(&d.cinfo);
+  jpeg_destroy_decompress(&d.cinfo);
+  return result;
+}
