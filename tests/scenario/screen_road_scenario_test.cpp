@@ -576,7 +576,8 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 
 // MAIN names R130 as its input focus word; a key-in switch of cursor order
 // 7 on MAIN (460, 300)-(579, 359) writes its number there when it takes the
-// focus, and the number goes when the focus is given up again.
+// focus, and the number goes when the focus is given up again. It is tapped
+// where no other switch of MAIN lies.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
   std::string def = demo_member("MAIN.def");
   def.replace(def.find("8 0 3\n"), 6, "9 0 3\n");
@@ -589,10 +590,10 @@ TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
       "  - pmc: {address: \"R130\", word: 0x1234}\n"
       "  - wait: 300\n"
       "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
-      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - tap: {x: 570, y: 310, hold: 3}\n"
       "  - wait: 30\n"
       "  - expect: {pmc: {address: \"R130\", word: 7}}\n"
-      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - tap: {x: 570, y: 310, hold: 3}\n"
       "  - wait: 30\n"
       "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
       "  - expect: {pmc_written: {address: \"R130\", byte: 7}}\n",
