@@ -63,7 +63,8 @@ release: setup
 
 # Two power-ons of the demo controller sharing one battery-backed section: the
 # first initialises it and stores the start-up trace setting of "qvprm.ini",
-# the second runs with the trace on (out/demo: console.txt, screen.png).
+# the second runs with the trace on (out/demo: console.txt, screen.png). A third
+# power-on runs the mruby start-up script that writes a CSV file to drive A:.
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -72,6 +73,10 @@ demo: release
 	@rm -f out/demo/sram.bin
 	$(DEMO_RUN) --scenario examples/demo/first_power_on.yaml --out out/demo/first
 	$(DEMO_RUN) --scenario examples/demo/scenario.yaml --out out/demo
+	@rm -rf out/demo/drive_a && mkdir -p out/demo/drive_a
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/script_machine.yaml --drive-a out/demo/drive_a \
+	  --scenario examples/demo/script_power_on.yaml --out out/demo/script
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

@@ -73,10 +73,8 @@ int crt_read_fk(const char* line, const CrtFieldRows& rows, FkParamRow* fk, QvFu
 int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyLinkRow* link,
                 const MsgKindTable* kinds);
 
-// The value sources of key fields (args: the field's FkParamRow). FKfunc
-// gives a 32-bit value in value, FKfuncDouble a double in real.
-QvResult FKfunc(void* args, int second);
-QvResult FKfuncDouble(void* args, int second);
+// FKfunc and FKfuncDouble, the value sources of key fields, are declared in
+// base/crt_records.h.
 // The value that the rebuilt reader call name of an FK row gave (with its
 // decimal count and error flag) in the decimal places the field was designed
 // with; a failed read or an overflow marks the field.

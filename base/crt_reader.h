@@ -100,8 +100,6 @@ constexpr int kCrtControlWords = 15;
 constexpr int kCrtCtrlNumWords = 4;
 // Characters of a part identifier text (two of class, four of number).
 constexpr std::size_t kPartIdTextSize = 7;
-// Part class of the screen clock.
-constexpr int kPartClassClock = 18;
 // Most characters of the text messages of one screen, and the report of a
 // screen whose text messages pass it.
 constexpr int kCrtMaxTextChars = 16384;

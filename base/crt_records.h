@@ -59,6 +59,11 @@ struct FkParamRow {
   DataField* field;  // the key field whose attributes the read sets
 };
 
+// The value sources of key fields (args: the field's FkParamRow). FKfunc
+// gives a 32-bit value in value, FKfuncDouble a double in real.
+QvResult FKfunc(void* args, int second);
+QvResult FKfuncDouble(void* args, int second);
+
 // The parameter row of an FS field: where a PMC string is shown and which
 // readers and byte variable serve it.
 struct FsParamRow {
@@ -421,6 +426,26 @@ struct LineSeriesRow {
   std::int16_t value4;
   std::int16_t value5;
   SignalRef enable;
+  // Run-time state of the display: the last value plotted, its y and x, and
+  // the x reached before the last wrap.
+  std::int32_t last_value;
+  std::int16_t last_y;
+  std::int16_t last_x;
+  std::int16_t wrap_x;
+};
+
+// Run-time state of a line chart (the display keeps it; a full draw sets it up).
+struct LineChartRun {
+  std::uint8_t enabled;
+  std::uint8_t script;
+  std::uint8_t interpolate;  // a wrap with skipped samples waits for its completion
+  std::int32_t position;     // sample position across the width
+  std::int32_t counter;      // samples seen since the last plotted one
+  std::int32_t skipped;
+  double x_step;
+  std::int32_t sweep_start;
+  std::int32_t sweep_end;
+  std::int32_t current_start;
 };
 
 // A line chart (GT or GR, its GD series, closed by GC). Fields named
@@ -442,7 +467,7 @@ struct LineChartRec {
   std::int16_t chart5;
   std::int16_t series_count;
   LineSeriesRow* series;
-  std::int32_t run[8];  // run-time words of the display
+  LineChartRun run;  // run-time state of the display
   // GT or GR: value 7; GT only: values 8 to 17
   std::int16_t chart7;
   std::int32_t chart8;
@@ -467,6 +492,7 @@ struct ChartItem {
   std::int16_t value3;
   std::int16_t value4;
   std::int32_t* values;  // bar charts: values per item, zeroed
+  std::int32_t value;    // pie charts: the value shown, never negative
 };
 
 // A bar chart (BC) with its items. values[] holds the record's values 1 to 3,

@@ -79,6 +79,9 @@ void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint
 // Operator-message number limit set at power-on from parameters 6301 and
 // 6310; numbers at or above it are shown without their number.
 extern std::int16_t opmsg_number_limit;
+// The data byte of CNC parameter 11317 read at power-on; bit 0 selects
+// 8-digit program numbers in the program directory.
+extern std::uint8_t prog_no_width;
 
 // ---- screen tables and popup stack ----
 
@@ -137,6 +140,36 @@ int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 // 2 when the check box with that rectangle is on; 1 when it is off or none
 // has it.
 int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
+
+// ---- screen numbers and list items of property changes ----
+// The screen index of the first "AUTOCHG.TXT" row with that CNC screen
+// number; -1 when none or its screen is not registered.
+std::int16_t autochg_scrn_index(std::int16_t cnc_number);
+// Items of a list or combo box, the switch by screen and switch index: 0
+// done, 1 refused.
+int listbox_item_add(std::int32_t screen, int index, const char* text);
+int listbox_item_delete(std::int32_t screen, int index, int item);
+int combo_item_add(std::int32_t screen, int index, const char* text);
+int combo_item_delete(std::int32_t screen, int index, int item);
+
+// ---- the slow text readers ----
+
+// Clock at which the current window of the slow text readers (alarm and
+// operator-message texts) began; 0: the window is over and their fields are
+// read in the coming refresh pass. Cleared when a screen is loaded and when
+// the operation loop starts.
+extern std::uint32_t text_read_window;
+
+// ---- program numbers ----
+
+// Nonzero when the CNC uses 8-digit program numbers (bit 3 of parameter
+// 11304 or parameter 11317), set at power-on.
+extern std::uint8_t prog_no_8digit;
+
+// ---- key-in line ----
+
+// Empties the key-in line.
+void keyin_reset();
 
 // ---- cursor focus ----
 

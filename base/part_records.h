@@ -22,9 +22,24 @@ struct PartId {
 static_assert(sizeof(PartId) == 4);
 
 // Part classes named by the code.
+constexpr std::uint8_t kPartClassLamp = 5;
 constexpr std::uint8_t kPartClassLabel = 6;
+constexpr std::uint8_t kPartClassNDisp = 7;
+constexpr std::uint8_t kPartClassPmcStr = 8;
+constexpr std::uint8_t kPartClassInput = 9;
 constexpr std::uint8_t kPartClassTqvInput = 11;
+constexpr std::uint8_t kPartClassKey = 12;
+constexpr std::uint8_t kPartClassKeyboard = 13;
+constexpr std::uint8_t kPartClassClock = 18;
+constexpr std::uint8_t kPartClassMeter = 19;
+constexpr std::uint8_t kPartClassLineChart = 21;
+constexpr std::uint8_t kPartClassImage = 22;
+constexpr std::uint8_t kPartClassImgLamp = 31;
 constexpr std::uint8_t kPartClassRadio = 32;
+constexpr std::uint8_t kPartClassCheckBox = 33;
+constexpr std::uint8_t kPartClassCombo = 34;
+constexpr std::uint8_t kPartClassList = 35;
+constexpr std::uint8_t kPartClassEtc = 36;
 constexpr std::uint8_t kPartClassLast = 37;
 // Largest part number.
 constexpr int kPartNumberMax = 9999;

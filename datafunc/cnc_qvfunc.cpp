@@ -46,6 +46,9 @@ constexpr int kProgInfoLength = 16;
 constexpr int kPairLength = 12;
 // rc of a parameter or setting the field cannot show (the field shows no value).
 constexpr int kNoValueCode = 4;
+// The platform takes a 16-bit record length; a longer one is a length error.
+constexpr std::int32_t kMaxRecordLength = 32767;
+constexpr int kLengthErrorCode = 2;
 
 constexpr int kByteLength = 5;
 constexpr int kWordLength = 6;
@@ -149,6 +152,10 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
   const std::int32_t axis = a.arg[1];
   const std::int32_t length = a.arg[2];
   set_field_no_value(0);
+  if (length > kMaxRecordLength) {
+    report_failure(name, 3, a.arg, kLengthErrorCode);
+    return result(kQvFail32);
+  }
   const int passed = length >= 8 && length <= 11 ? kPairLength : length;
   std::int16_t saved = 0;
   enter_cnc_path(a.arg[3], &saved);
@@ -232,7 +239,7 @@ int settimer(const std::int32_t* slots) {
   const int bytes = kind == 2 ? 6 : 3;
   PmcBlock<6> block{};
   // A source past the PMC's 16-bit byte addresses cannot be read.
-  const bool readable = address >= 0 && address + bytes - 1 <= 0xFFFF &&
+  const bool readable = address >= 0 && address <= 0xFFFF - (bytes - 1) &&
                         call_pmc_rdpmcrng(slots[1], kPmcDataByte, address, address + bytes - 1,
                                           kPmcBlockHeaderSize + bytes, &block) == 0;
   ClockFields c;
@@ -346,6 +353,10 @@ QvResult qv_rdpitchr(void* args, int) {
 QvResult qv_diagnoss(void* args, int) {
   const QvFuncArgs& a = args_of(args);
   const std::int32_t length = a.arg[2];
+  if (length > kMaxRecordLength) {
+    report_failure("diagnoss", 3, a.arg, kLengthErrorCode);
+    return result(kQvFail32);
+  }
   std::int16_t saved = 0;
   enter_cnc_path(a.arg[3], &saved);
   std::vector<unsigned char> rec(

@@ -145,7 +145,20 @@ double real_of(std::int32_t value, std::int16_t decimals) {
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error) {
   *error = 0;
   if (text == nullptr) text = "";
-  const bool own_decimals = starts(text, "rdpmacro") || starts(text, "rdmacro");
+  // Readers that give the value with its own decimal count, directly or
+  // through an indirect block.
+  using FieldRead = std::int32_t (*)(const QvFuncArgs*, std::int32_t*, std::int16_t*);
+  FieldRead own = nullptr;
+  if (starts(text, "rdpmacro")) {
+    own = rdpmacro_field;
+  } else if (starts(text, "rdmacro")) {
+    own = rdmacro_field;
+  } else if (starts(text, "idrdmac")) {
+    own = idrdmac_field;
+  } else if (starts(text, "idrdpmac2")) {
+    own = idrdpmac2_field;
+  }
+  const bool own_decimals = own != nullptr;
   if (own_decimals) {
     QvFunc function = nullptr;
     QvFuncArgs args{};
@@ -155,11 +168,7 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
       return;
     }
     qvfunc_err_flag = 0;
-    if (starts(text, "rdpmacro")) {
-      rdpmacro_field(&args, value, decimals);
-    } else {
-      rdmacro_field(&args, value, decimals);
-    }
+    own(&args, value, decimals);
   } else if (starts(text, "script")) {
     read_script(text, value, decimals, error);
     if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;

@@ -13,8 +13,7 @@ constexpr int kFigureEntries = 32;
 constexpr int kFigureToolOffset = 1;
 constexpr int kFigureFeed = 4;
 constexpr int kMachineFigureParam = 3104;
-// The code with which a position or overlap read leaves its field without a
-// value (blanks).
+// The code of a figure read for an axis the CNC does not have.
 constexpr int kNoValueCode = 4;
 
 QvResult value_result(std::int32_t v) {
@@ -27,32 +26,37 @@ QvResult value_result(std::int32_t v) {
 // that every number has one).
 int negated(std::int32_t v) { return static_cast<int>(0u - static_cast<std::uint32_t>(v)); }
 
-// The base row's value; the field shows no value when the row failed with
-// code 4.
-std::int32_t base_value(const char* base, std::initializer_list<std::int32_t> values) {
-  set_field_no_value(0);
-  qvfunc_last_code = 0;
-  const std::int32_t value = call_row(base, values);
-  if (qvfunc_last_code == kNoValueCode) set_field_no_value(1);
-  return value;
-}
-
 // Reads the figure of kind and gives the field its first entry of the first
-// array, or of the second with second_array.
-void field_figure(int kind, bool second_array) {
+// array, or of the second with second_array: the platform's code.
+int field_figure(int kind, bool second_array) {
   std::int16_t count = 0;
   std::int16_t first[kFigureEntries] = {};
   std::int16_t second[kFigureEntries] = {};
-  if (call_cnc_getfigure(kind, &count, first, second) != 0) return;
-  set_field_decimal(second_array ? second[0] : first[0]);
+  const int rc = call_cnc_getfigure(kind, &count, first, second);
+  if (rc == 0) set_field_decimal(second_array ? second[0] : first[0]);
+  return rc;
+}
+
+// The figure of a position or overlap amount: the field shows no value when
+// the CNC has none for the axis (code 4).
+void axis_figure(std::int32_t axis, bool second_array) {
+  if (field_figure(negated(axis), second_array) == kNoValueCode) set_field_no_value(1);
+}
+
+// Machine positions take the second array unless parameter 3104 bit 0 (of
+// the path switched to) says they are shown in the input unit.
+bool machine_second_array() {
+  std::uint8_t p = 0;
+  return !(cnc_param_byte(kMachineFigureParam, &p) == 0 && (p & 1) != 0);
 }
 
 // A position reader: base row (axis, path), figure of the axis.
-std::int32_t position3(const char* base, void* args, bool second_array = false) {
+std::int32_t position3(const char* base, void* args, bool machine = false) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  set_field_no_value(0);
   PathScope scope(a.arg[1]);
-  const std::int32_t value = base_value(base, {a.arg[0], a.arg[1]});
-  field_figure(negated(a.arg[0]), second_array);
+  const std::int32_t value = call_row(base, {a.arg[0], a.arg[1]});
+  axis_figure(a.arg[0], machine && machine_second_array());
   return value;
 }
 
@@ -65,20 +69,14 @@ QvResult qv_skip3(void* args, int) { return value_result(position3("skip", args)
 QvResult qv_srvdelay3(void* args, int) { return value_result(position3("srvdelay", args)); }
 QvResult qv_accdecdly3(void* args, int) { return value_result(position3("accdecdly", args)); }
 
-// Machine positions take the second array unless parameter 3104 bit 0 says
-// they are shown in the input unit.
-QvResult qv_machine3(void* args, int) {
-  std::uint8_t p = 0;
-  const bool input_unit = cnc_param_byte(kMachineFigureParam, &p) == 0 && (p & 1) != 0;
-  return value_result(position3("machine", args, !input_unit));
-}
+QvResult qv_machine3(void* args, int) { return value_result(position3("machine", args, true)); }
 
 QvResult qv_movrlap3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  set_field_no_value(0);
   PathScope scope(a.arg[4]);
-  const std::int32_t value =
-      base_value("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
-  field_figure(negated(a.arg[0]), a.arg[1] == 1);
+  const std::int32_t value = call_row("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
+  axis_figure(a.arg[0], a.arg[1] == 1);
   return value_result(value);
 }
 

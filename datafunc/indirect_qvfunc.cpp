@@ -13,6 +13,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/parts_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
@@ -86,11 +87,16 @@ std::int32_t pcode_read_notified(std::int32_t number, std::int32_t rtype, std::i
 constexpr int kRecordByte = 5;
 constexpr int kRecordWord = 6;
 constexpr int kRecordReal = 12;
+// The code with which a setting read inside a field refresh shows no value.
+constexpr int kNoValueCode = 4;
 
+// The setting read of idrdset2, as rdset reads: inside a field refresh, code
+// 4 leaves the field without a value and gives 0 without a trace.
 std::int32_t setting_read_notified(const std::int32_t* e) {
   const std::int32_t number = e[0];
   const std::int32_t axis = e[1];
   const std::int32_t length = e[2];
+  set_field_no_value(0);
   PathScope scope(e[5]);
   const int passed = length >= 8 && length <= 11 ? kRecordReal : length;
   std::uint8_t rec[kRecordReal] = {};
@@ -108,6 +114,11 @@ std::int32_t setting_read_notified(const std::int32_t* e) {
       value = qv_load_i32(rec + kCncRecordData);
       if (passed == kRecordReal) set_field_decimal(qv_load_i32(rec + kCncRecordData + 4));
     }
+  }
+  if (rc == kNoValueCode && cur_data_field != nullptr) {
+    set_field_no_value(1);
+    qvfunc_result_to_pmc(rc, e[3], e[4], 0);
+    return 0;
   }
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d_%d]", number, axis, length, e[3], e[4], e[5]);

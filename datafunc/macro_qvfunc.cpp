@@ -277,7 +277,6 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
     if (code == 0) value = qv_load_i32(rec + 4 * (unit * kOverlapAxes + axis));
     reason = "movrlap:Window library err";
   }
-  if (code != 0) qvfunc_last_code = code;
   if (qvfunc_result_to_pmc(code, rtype, raddr, 0) != 0 && code != 0) {
     char line1[kQvArgTextSize];
     std::snprintf(line1, sizeof line1, "Error code=%d", code);

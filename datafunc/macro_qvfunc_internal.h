@@ -100,8 +100,7 @@ int read_indirect_block(std::int32_t kind, std::int32_t address, std::int32_t* v
 // Shows the indirect error box of codes 100 to 103 for the trace text; other
 // codes show nothing.
 void qvfunc_indirect_error(const char* text, int code);
-// 1 when no enable signal is configured or it is on, else 0.
-int indirect_enabled();
+// indirect_enabled is declared in datafunc/reader_frame.h.
 
 // ---- field variants: the value with its own decimal count ----
 // Each reads like its row (arguments as the row's slots) and gives the

@@ -17,27 +17,11 @@
 // ---- key for the screen loop ----
 QV_ROW_NOT_AVAILABLE(tsw_mdi)
 
-// ---- array data, the cursor and screen requests ----
-QV_ROW_NOT_AVAILABLE(qv_idxrdval)
-QV_ROW_NOT_AVAILABLE(qv_idxwrval)
-QV_ROW_NOT_AVAILABLE(qv_idxrdvalb)
-QV_ROW_NOT_AVAILABLE(qv_idxwrvalb)
-QV_ROW_NOT_AVAILABLE(qv_idxmvval)
-QV_ROW_NOT_AVAILABLE(qv_idxwridx)
-QV_ROW_NOT_AVAILABLE(qv_idxwrvalbr2)
-QV_ROW_NOT_AVAILABLE(qv_idxrdvalbr2)
+// ---- the cursor, key-in and screen requests ----
 QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)
 QV_ROW_NOT_AVAILABLE(qv_rdcursor)
 QV_ROW_NOT_AVAILABLE(qv_swscreen)
-
-// ---- alarm, operator-message and program-directory readers ----
-QV_ROW_NOT_AVAILABLE(qv_rdopmsg)
-QV_ROW_NOT_AVAILABLE(qv_rdprgdir)
-QV_ROW_NOT_AVAILABLE(qv_rdexecprog)
-QV_ROW_NOT_AVAILABLE(qv_rdalminfo)
-QV_ROW_NOT_AVAILABLE(qv_rdprgdir2)
-QV_ROW_NOT_AVAILABLE(qv_setrdprgtop)
 
 // ---- program folders ----
 QV_ROW_NOT_AVAILABLE(qv_progpdfmain)
@@ -53,19 +37,12 @@ QV_ROW_NOT_AVAILABLE(qv_histOpButton)
 QV_ROW_NOT_AVAILABLE(qv_str_msghis)
 QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
 
-// ---- PMC texts and project settings ----
-QV_ROW_NOT_AVAILABLE(qv_swpath)
-QV_ROW_NOT_AVAILABLE(qv_wrprojsetting)
-QV_ROW_NOT_AVAILABLE(qv_rdprojsetting)
-QV_ROW_NOT_AVAILABLE(qv_rdpmcs)
-
 // ---- bodies of "setproperty" ----
 namespace {
 std::int32_t property_not_available(const QvFuncArgs* args) {
   return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
 }
 }  // namespace
-std::int32_t field_disp_attr(const QvFuncArgs* args) { return property_not_available(args); }
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 
 // ---- program folders ----

@@ -86,10 +86,7 @@ void qvfunc_error_box(std::int32_t code, const char* name, const char* args) {
   qvfunc_err_flag = 1;
 }
 
-int qvfunc_last_code = 0;
-
 void qvfunc_fail_box(const char* call, int rc, bool show_busy) {
-  qvfunc_last_code = rc;
   qvfunc_err_flag = 1;
   if (rc == -1 && !show_busy) return;
   char code[kErrBoxLineSize];

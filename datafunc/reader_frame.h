@@ -44,14 +44,16 @@ void qvfunc_error_box(std::int32_t code, const char* name, const char* args);
 // is -1 (busy) and show_busy is false, the box shows call (the call in
 // bracket form, e.g. "distance[2]") and "  Return Value= <rc>".
 void qvfunc_fail_box(const char* call, int rc, bool show_busy = false);
-// The platform's code of the last failure a reader traced (qvfunc_fail_box)
-// or delivered (movrlap); a caller that wants the code of a reader it calls
-// sets it to 0 first.
-extern int qvfunc_last_code;
 
 // Stores rc in the return-code word of the script status record (ComParm),
 // when there is one: what a reader running for interpreter 1 or 2 does.
 void qvfunc_store_rc(int rc);
+
+// ---- the indirect functions ----
+
+// 1 when the enable signal of the indirect functions (the ready signal of
+// the screen shown) is not configured or is on, else 0.
+int indirect_enabled();
 
 // ---- layout of a returned text ---------------------------------------------------------
 

@@ -11,9 +11,6 @@
 constexpr std::uint8_t kKeyInEcho = 0x20;
 constexpr std::uint8_t kKeyInShown = 0x08;
 
-// Empties the key-in line.
-void keyin_reset();
-
 // Reads and routes one MDI key (key: a key to take instead of the
 // platform's): the key, possibly with the routing bits 0x2000, 0x4000 or
 // 0x8000; 0 none.

@@ -436,11 +436,7 @@ void list_redraws() {
 void idle_pass_end(LoopRun& run) {
   focus_block_check();
   list_redraws();
-  if (gpmsgbox != nullptr && gpmsgbox->state == kMsgBoxAnswered) {
-    gpmsgbox->state = kMsgBoxNone;
-    if (gpmsgbox->script >= 1000) run_mruby_script(gpmsgbox->script, 0);
-    return;
-  }
+  if (msgbox_answer_take()) return;
   touch_poll.mode = kTouchPollActive;
   grp_refresh_pass(run.group);
 }
@@ -631,6 +627,14 @@ void run_end(LoopRun& run) {
 }
 
 }  // namespace
+
+bool msgbox_answer_take() {
+  if (gpmsgbox == nullptr || gpmsgbox->state != kMsgBoxAnswered) return false;
+  msgbox_answer_set(gpmsgbox->spare);
+  gpmsgbox->state = kMsgBoxNone;
+  if (gpmsgbox->script >= 1000) run_mruby_script(gpmsgbox->script, 0);
+  return true;
+}
 
 void loop_member_select(LoopRun& run, int p) {
   const std::int16_t s = scrn_grp_member(run.group, p);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "executor/screen_tables_internal.h"
 
 // Bit of value n (1 or 2) set while a switch of popup level n holds a focus
@@ -17,6 +18,11 @@ extern std::uint8_t focus_held;
 // (-1 when the set-up or a screen load failed); func_top names the next group
 // for an ordinary change, null for the same group.
 std::int16_t intfunc(const char* name);
+
+// An answered script message box: its answer (the record's last byte)
+// becomes the script variable 990000008, the box is closed and its mruby
+// script (number 1000 or more) runs. False when no box was answered.
+bool msgbox_answer_take();
 
 // The background-task error box was shown once; reset when a screen is
 // left.
@@ -85,8 +91,6 @@ void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
 void loop_member_select(LoopRun& run, int p);
 
-// Tick from which the slow text fields are read in the refresh pass; 0 reads
-// them in the next pass.
-extern std::uint32_t text_read_window;
+// text_read_window is declared in base/executor_services.h.
 
 #endif

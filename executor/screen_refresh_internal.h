@@ -6,10 +6,9 @@
 
 #include <cstdint>
 
-// Clock at which the current window of the slow text readers began; 0: the
-// window is over and the slow texts are read in the coming pass. Cleared
-// when a screen is loaded and when the operation loop starts.
-extern std::uint32_t text_read_window;
+#include "base/executor_services.h"
+
+// text_read_window is declared in base/executor_services.h.
 constexpr std::uint32_t kTextReadWindowTicks = 250;
 // The member position being set up or refreshed; -1 outside.
 extern std::int16_t setup_member_pos;

@@ -8,6 +8,7 @@
 
 #include "base/task_errno.h"
 #include "base/export.h"
+#include "base/task_errno.h"
 
 // One block of the per-task runtime environment, shared with the platform's
 // standard functions. Only the fields below are the runtime's; the rest of

@@ -49,6 +49,7 @@
 
 #include "host/family_cnc_data.h"
 #include "host/family_cnc_state.h"
+#include "host/family_cnc_dir.h"
 #include "host/family_cnc_store.h"
 #include "host/registry.h"
 #include "tovi_sim.h"
@@ -540,7 +541,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc",
                {"paths", "axes", "parameters", "settings", "diagnosis", "macro_numbers", "macros",
                 "pcode_numbers", "pcodes", "sysinfo", "status", "state", "answers", "programs",
-                "executing", "messages", "overlap", "figures", QV_CNC_DATA_KEYS},
+                "executing", "messages", "overlap", "figures", "alarms", QV_CNC_DATA_KEYS},
                "{paths: 1, parameters: [{number: 3281, type: byte, value: 1}]}");
   CncConfig c;
   if (v["paths"]) {
@@ -600,6 +601,7 @@ void read_cnc(const YAML::Node& v, Machine* m) {
   read_cnc_data(v, c.paths, m);
   read_cnc_state_keys(v, c.paths, m);
   read_cnc_store(v, m);
+  read_cnc_dir(v, m);
 }
 
 // ---- steps and expectations ---------------------------------------------------------------
@@ -810,6 +812,7 @@ class CncStep : public Step {
 
 std::unique_ptr<Step> parse_cnc_step(const YAML::Node& v) {
   if (is_cnc_store_entry(v)) return parse_cnc_store_step(v);
+  if (is_cnc_dir_entry(v)) return parse_cnc_dir_step(v);
   if (is_cnc_data_target(v)) return parse_cnc_data_step(v);
   if (is_cnc_state_target(v)) return parse_cnc_state_step(v);
   return std::make_unique<CncStep>(read_target(v, "cnc"));

@@ -19,7 +19,7 @@
 //          writes: true, calls: 0, ticks: 0, skip: 0, detail: 0}
 //   Fault data kinds: parameter, setting, diagnosis, macro, pcode, tool_offset,
 //   work_offset, axis_data, pitch, spindle, tool_life, tool, program_info, clock,
-//   program, message, overlap, figure (tovi_sim/cnc_data.h and cnc_store.h say
+//   program, message, overlap, figure, alarm, directory (tovi_sim/cnc_data.h and cnc_store.h say
 //   what each meets); code -1 is busy.
 // Targets of data:, of cnc steps (the machine sets the value now; path
 // defaults to 1) and of cnc expectations (the CNC holds it now):
@@ -113,7 +113,9 @@ const std::map<std::string, CncData>& fault_kinds() {
                                                        {"program", CncData::kProgram},
                                                        {"message", CncData::kMessage},
                                                        {"overlap", CncData::kOverlap},
-                                                       {"figure", CncData::kFigure}};
+                                                       {"figure", CncData::kFigure},
+                                                       {"alarm", CncData::kAlarm},
+                                                       {"directory", CncData::kDirectory}};
   return kinds;
 }
 

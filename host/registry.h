@@ -38,6 +38,7 @@ void register_pmc(Registry& r);
 void register_cnc(Registry& r);
 void register_files(Registry& r);
 void register_standins(Registry& r);
+void register_services(Registry& r);  // the script modules' services
 
 // The two halves of the core family.
 void add_core_machine_keys(Registry& r);

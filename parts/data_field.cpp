@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/executor_services.h"
 #include "base/screen_index.h"
@@ -21,6 +22,7 @@
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
+#include "parts/field_lines.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -72,12 +74,62 @@ constexpr ScaledReader kScaledReaders[] = {
     {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15},
 };
 
+// The indirect readers that a key field gates on the indirect enable signal.
+constexpr const char* kIndirectReaders[] = {"idrdtofs2", "idrdmac",  "idrdset2",
+                                            "idrdpmac2", "idrdpmc", "idrdpmcb"};
+
+// A key field whose reader is one of the indirect readers.
+bool indirect_key_source(const DataField* f, const void* args) {
+  if ((f->reader != FKfunc && f->reader != FKfuncDouble) || args == nullptr) return false;
+  const QvFuncRow* row = qvfunc_row_of(static_cast<const FkParamRow*>(args)->function);
+  if (row == nullptr) return false;
+  for (const char* name : kIndirectReaders) {
+    if (std::strcmp(row->name, name) == 0) return true;
+  }
+  return false;
+}
+
+// The readers of alarm and operator-message texts: read once a window of
+// the screen loop.
+bool slow_text_reader(const char* name) {
+  return std::strcmp(name, "rdalminfo") == 0 || std::strcmp(name, "rdopmsg2") == 0;
+}
+
 // A field's value, taken once per draw by its data type.
 struct FieldValue {
   std::int64_t i = 0;  // types 1 to 7, 9, 10
   double d = 0.0;      // types 12, 13
   const char* text = nullptr;
+  // 0 or more: text holds that many 16-bit character codes of the CNC.
+  int code_count = -1;
 };
+
+// What a field's kept text holds (DataField::kept_text_owned).
+constexpr std::uint8_t kKeptText = 1;
+constexpr std::uint8_t kKeptCodes = 2;
+constexpr std::uint8_t kKeptConverted = 5;
+// Most 16-bit codes a CNC text of a field holds.
+constexpr int kCncTextCodes = 2048;
+
+// The codes of a CNC text handed in as a field's text: as many as the reader
+// reported in cnvncmsg, else up to the first 0 code.
+int cnc_code_count(const char* text) {
+  if (text == nullptr) return 0;
+  if (cnvncmsg.field_value > 0) {
+    return cnvncmsg.field_value < kCncTextCodes ? cnvncmsg.field_value : kCncTextCodes;
+  }
+  int n = 0;
+  std::uint16_t c = 0;
+  while (n < kCncTextCodes && (std::memcpy(&c, text + 2 * n, sizeof c), c != 0)) ++n;
+  return n;
+}
+
+// The bytes of a text as kept: codes, or the characters with their end.
+std::size_t text_bytes(const FieldValue& v) {
+  const char* text = v.text != nullptr ? v.text : "";
+  if (v.code_count >= 0) return 2 * static_cast<std::size_t>(v.code_count);
+  return std::strlen(text) + 1;
+}
 
 bool is_text_type(int type) { return type == kTypeNone || type == kTypeText || type == kTypeLines; }
 bool is_double_type(int type) { return type == kTypeDouble7 || type == kTypeDouble14; }
@@ -448,7 +500,12 @@ bool value_changed_of(const DataField* f, const FieldValue& v) {
   if (is_text_type(f->data_type)) {
     if (f->kept_text_owned == 0 || f->kept_text == nullptr) return true;
     const char* text = v.text != nullptr ? v.text : "";
-    return std::strcmp(text, f->kept_text) != 0;
+    if (v.code_count >= 0) {
+      const std::size_t bytes = text_bytes(v);
+      return f->kept_text_owned != kKeptCodes || f->kept_text_size != bytes ||
+             std::memcmp(text, f->kept_text, bytes) != 0;
+    }
+    return f->kept_text_owned == kKeptCodes || std::strcmp(text, f->kept_text) != 0;
   }
   return f->kept_value_set == 0 || f->kept_value != value_bits(f, v);
 }
@@ -462,8 +519,11 @@ void remember_value_of(DataField* f, const FieldValue& v) {
     return;
   }
   const char* text = v.text != nullptr ? v.text : "";
-  const std::size_t need = std::strlen(text) + 1;
-  if (f->kept_text_owned == 0 || f->kept_text == nullptr || f->kept_text_size < need) {
+  const std::size_t need = text_bytes(v);
+  const bool codes = v.code_count >= 0;
+  // A code text keeps a block of its exact length: the length is its count.
+  if (f->kept_text_owned == 0 || f->kept_text == nullptr || f->kept_text_size < need ||
+      (codes && f->kept_text_size != need)) {
     // A longer text takes a larger buffer; without memory nothing is kept
     // and the field counts as changed on every pass.
     if (f->kept_text_owned != 0) f_free(f->kept_text);
@@ -471,12 +531,14 @@ void remember_value_of(DataField* f, const FieldValue& v) {
     f->kept_text_owned = 0;
     f->kept_text_size = 0;
     if (need > 0xFFFF) return;
-    auto* block = static_cast<char*>(f_malloc(static_cast<std::int32_t>(need)));
+    auto* block = static_cast<char*>(f_malloc(static_cast<std::int32_t>(need > 0 ? need : 1)));
     if (block == nullptr) return;
     f->kept_text = block;
     f->kept_text_size = static_cast<std::uint16_t>(need);
-    f->kept_text_owned = 1;
   }
+  f->kept_text_owned = codes                      ? kKeptCodes
+                       : cnvncmsg.str_mode == 3 ? kKeptConverted
+                                                  : kKeptText;
   std::memcpy(f->kept_text, text, need);
 }
 
@@ -539,7 +601,11 @@ void draw_value(DataField* f, const FieldValue& v) {
     f->attr2 = static_cast<std::uint8_t>(f->attr2 & ~kFieldRedrawForced);
     remember_value_of(f, v);
   }
-  if (f->data_type == kTypeLines) {
+  if (v.code_count >= 0) {
+    std::uint16_t codes[kCncTextCodes];
+    if (v.code_count > 0) std::memcpy(codes, v.text, text_bytes(v));
+    draw_cnc_text_field(f, codes, v.code_count);
+  } else if (f->data_type == kTypeLines) {
     draw_string_field(f, v.text, nullptr, nullptr);
   } else if (f->data_type == kTypeText &&
              (v.text != nullptr && v.text[0] == kFormFeed && v.text[1] == '\0')) {
@@ -551,44 +617,6 @@ void draw_value(DataField* f, const FieldValue& v) {
     draw_field_text(f, f->y);
   }
   f->force_draw = 0;
-}
-
-// ---- string fields ----
-
-// Characters of one line of text from p for w positions with the line-break
-// requests; *next gets where the next line starts.
-int string_line(const char* p, int w, const char** next) {
-  const std::uint16_t flags = layout_flags();
-  int n = 0;
-  while (n < w && p[n] != '\0') {
-    if (p[n] == '\n' && (flags & (kLayoutLineFeedEnds | kLayoutLineFeedSemicolon)) != 0) break;
-    if ((flags & kLayoutBackslashN) != 0 && p[n] == '\\' && p[n + 1] == 'n') break;
-    if (p[n] == '\n' || p[n] == '\r') break;
-    ++n;
-  }
-  // Never end inside a double-byte character.
-  if (n > 0 && p[n] != '\0' && mb_cut_inside(p, n) != 0) --n;
-  // Between words: go back to the last blank when the line was cut.
-  if ((flags & kLayoutWordBreak) != 0 && n == w && p[n] != '\0' && p[n] != ' ') {
-    int b = n;
-    while (b > 0 && p[b - 1] != ' ') --b;
-    if (b > 0) n = b;
-  }
-  const char* q = p + n;
-  if ((flags & kLayoutBackslashN) != 0 && q[0] == '\\' && q[1] == 'n') {
-    q += 2;
-  } else if (q[0] == '\r' && q[1] == '\n') {
-    q += 2;
-  } else if (q[0] == '\n' || q[0] == '\r') {
-    q += 1;
-  } else if ((flags & kLayoutLineFeedEnds) != 0 && *q != '\0' &&
-             (flags & (kLayoutKeepRest | kLayoutProgramNext)) == 0) {
-    // The rest of a too long line is dropped up to its line feed.
-    while (*q != '\0' && *q != '\n') ++q;
-    if (*q == '\n') ++q;
-  }
-  *next = q;
-  return n;
 }
 
 }  // namespace
@@ -615,17 +643,22 @@ void draw_data_field(DataField* field, const void* value, const void* /*source*/
 int draw_string_field(DataField* f, const char* text, const void* /*source*/, FieldScroll* scroll) {
   const int w = field_width(f);
   const int lines = f->row_count > 0 ? f->row_count : 1;
+  const std::uint16_t flags = layout_flags();
+  const int room = field_program_room();
   const char* p = text != nullptr ? text : "";
   const char* start = p;
   int y = f->y;
   int counted = 0;
   const std::int16_t step = cell_height(f->char_kind);
+  char body[kFieldTextSize];
   for (int line = 0; line < lines || scroll != nullptr; ++line) {
     if (scroll != nullptr && *p == '\0') break;
-    if (scroll != nullptr && counted == scroll->first_line) scroll->position = static_cast<std::int32_t>(p - start);
+    if (scroll != nullptr && counted == scroll->first_line) {
+      scroll->position = static_cast<std::int32_t>(p - start);
+    }
     const char* next = p;
-    int n = 0;
-    if (*p != '\0') n = string_line(p, w, &next);
+    body[0] = '\0';
+    if (*p != '\0') field_line(p, w, flags, room, body, &next);
     if (scroll != nullptr) {
       ++counted;
       p = next;
@@ -633,17 +666,11 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
     }
     if (shows_blank(f)) {
       text_repeat(' ', w);
-    } else if ((layout_flags() & kLayoutDashes) != 0) {
+    } else if ((flags & kLayoutDashes) != 0) {
       text_repeat('-', w);
     } else if ((f->attr & kAttrFillShown) != 0) {
       text_repeat(fill_char(f), w);
     } else {
-      char body[kFieldTextSize];
-      std::memcpy(body, p, static_cast<std::size_t>(n));
-      body[n] = '\0';
-      for (int i = 0; i < n; ++i) {
-        if (body[i] == '\n') body[i] = ';';
-      }
       layout(f, body, false, ' ', w);
     }
     draw_field_text(f, y);
@@ -654,7 +681,6 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
     scroll->line_count = counted;
     const int per_page = scroll->lines_per_page > 0 ? scroll->lines_per_page : 1;
     scroll->page_count = (counted + per_page - 1) / per_page;
-    return 0;
   }
   return 0;
 }
@@ -669,12 +695,29 @@ void data_field_read(DataField* f, void* args) {
       if (is_text_type(f->data_type) && f->kept_text_owned == 0) return;
       FieldValue v;
       v.text = f->kept_text;
+      if (is_text_type(f->data_type) && f->kept_text_owned == kKeptCodes) {
+        cnvncmsg.str_mode = 2;
+        v.code_count = f->kept_text_size / 2;
+      } else if (is_text_type(f->data_type) && f->kept_text_owned == kKeptConverted) {
+        f_crt_setmode(kCrtModeDefault);
+        cnvncmsg.str_mode = 3;
+      }
       v.i = static_cast<std::int64_t>(f->kept_value);
       std::memcpy(&v.d, &f->kept_value, sizeof v.d);
       draw_value(f, v);
       return;
     }
     keyin_hold.active = 0;
+  }
+  if (text_read_window != 0 && row != nullptr && slow_text_reader(row->name)) {
+    // Alarm and operator-message texts are read once a window.
+    return;
+  }
+  if (indirect_key_source(f, args)) {
+    // Read only while the indirect functions are enabled, and then drawn on
+    // every pass: the indirection itself may point elsewhere.
+    if (indirect_enabled() == 0) return;
+    f->redraw = 1;
   }
   const QvArgKind kind = row != nullptr ? row->arg_kind : QvArgKind::kRecord;
   const int type = f->data_type;
@@ -731,6 +774,7 @@ void data_field_read(DataField* f, void* args) {
     const bool real = row == nullptr ? is_double_type(type) : row->result_kind == kQvResultDouble;
     if (type == kTypeText || type == kTypeLines) {
       v.text = r.text != nullptr ? r.text : "";
+      if (cnvncmsg.str_mode == 2 && r.text != nullptr) v.code_count = cnc_code_count(r.text);
     } else if (is_double_type(type)) {
       v.d = real ? r.real : static_cast<double>(r.value);
     } else {
@@ -798,6 +842,13 @@ void refresh_data_fields() {
       if ((f->field_class == kFieldRead || f->field_class == kFieldReadDrawn) &&
           f->reader != nullptr) {
         data_field_read(f, source);
+        if (cnvncmsg.str_mode == 3) {
+          f_crt_setmode(kCrtModeDefault);
+          f_crt_setmode(static_cast<std::uint16_t>(cnvncmsg.crt_char_mode));
+        }
+        // The CNC-text modes hold for one field only.
+        cnvncmsg.str_mode = 0;
+        cnvncmsg.field_value = 0;
       } else {
         direct_read_mode = 1;
         draw_data_field(f, f->value_cell, source);

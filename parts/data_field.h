@@ -60,6 +60,12 @@ void remember_value(DataField* field, const void* value);
 // Draws a multi-line text over the field's lines; with scroll only counts.
 int draw_string_field(DataField* field, const char* text, const void* source, FieldScroll* scroll);
 
+// Draws count 16-bit character codes of the CNC over the field's lines (one
+// line for data type 8): a line ends at a line feed, at a backslash followed
+// by code 0x0F8E, at min(size, 128) codes, or before a two-position code
+// that would take its last position; right-aligned unless attribute bit 1.
+void draw_cnc_text_field(DataField* field, const std::uint16_t* codes, int count);
+
 // Redraws one data field with its current value (value: the value cell or
 // value read; source: the field's source, null for none).
 void draw_data_field(DataField* field, const void* value, const void* source);

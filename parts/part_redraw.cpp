@@ -23,20 +23,8 @@
 
 namespace {
 
-// Classes whose changed rows their own refreshes draw.
-constexpr std::uint8_t kClassLineChart = 21;
-constexpr std::uint8_t kClassEtc = 36;
-constexpr std::uint8_t kClassMeter = 19;
 // Low nibble of a row's hidden-state byte: the display-off value asked for.
 constexpr std::uint8_t kHiddenAsked = 0x0F;
-
-// Colour slots of attribute entries and the class colour flags that pick
-// which fills take which colour.
-constexpr std::uint8_t kSlotBorder1 = 1;
-constexpr std::uint8_t kSlotBorder2 = 2;
-constexpr int kFlagsOneFill = 0x01;
-constexpr int kFlagsFirstAndThird = 0x02;
-constexpr int kFlagsLastFill = 0x08;
 
 // Words of a multi-language text element record.
 enum MltWord {
@@ -90,11 +78,11 @@ void redraw_one_run(int mode, std::int32_t screen, DisplayListEntry* first, int 
   PropRow& row = list->rows[index - 1];
   const bool changed = (row.id.flags & kPartChanged) != 0;
   const std::uint8_t cls = row.id.part_class;
-  if (changed && (cls == kClassEtc || cls == kClassLineChart)) return;
+  if (changed && (cls == kPartClassEtc || cls == kPartClassLineChart)) return;
   if ((changed || mode != 0) && (row.hidden & kHiddenAsked) == 0) {
     redraw_run(&run, row.prev_text2, row.text2, nullptr, nullptr, 1);
   }
-  if (changed && cls == kClassMeter) return;
+  if (changed && cls == kPartClassMeter) return;
   row.id.flags &= static_cast<std::uint8_t>(~kPartChanged);
   row.hidden =
       static_cast<std::uint8_t>((row.hidden & kHiddenAsked) | ((row.hidden & kHiddenAsked) << 4));

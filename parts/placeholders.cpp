@@ -6,18 +6,14 @@
 
 #include "base/parts_services.h"
 #include "parts/button_lamp.h"
-#include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/flow_message_internal.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"
-#include "parts/meters.h"
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts_internal.h"
-#include "parts/prop_apply.h"
-#include "parts/prop_queue.h"
 #include "parts/text_message_internal.h"
 
 namespace {
@@ -35,13 +31,6 @@ int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*ac
   return -3;
 }
 
-// ---- property changes ----
-std::uint8_t redraw_all_parts = 0;
-std::uint8_t props_applied = 0;
-int apply_property_change(std::int32_t /*screen*/, const char* /*part_id*/, std::int32_t /*code*/,
-                          const char* /*value_text*/, std::int32_t /*value*/) {
-  return -1;
-}
 // ---- data fields ----
 std::uint8_t keyin_edit_state() { return 0; }
 void keyin_begin_field() {}
@@ -58,21 +47,10 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
   return qvfunc_not_available(qv_cnc_msghis, &args);
 }
 
-// ---- meters, graphs and charts ----
-int refresh_graphs(int /*first*/) { return 0; }
-int refresh_meters(int /*first*/) { return 0; }
-int take_part_redraw(const PartId* /*id*/, std::uint16_t /*row*/) { return 0; }
-int refresh_line_charts(int /*first*/) { return 0; }
-int refresh_bar_charts(int /*first*/) { return 0; }
-int refresh_pie_charts(int /*first*/) { return 0; }
-
 // ---- text messages, histories and message logs ----
-QvResult qv_txtmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
-QvResult qv_flmsg(void* /*part*/, int /*task_index*/) { return empty_text(); }
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
 // ---- PMC texts and image lamps ----
 QvResult qv_imglamp(void* /*part*/, int /*task_index*/) { return empty_text(); }
 QvResult qv_rdpmcstring(void* /*part*/, int /*task_index*/) { return empty_text(); }
-int pmc_write_string(const PmcStringDesc* /*desc*/, const char* /*bytes*/, int /*n*/) { return 2; }

@@ -6,7 +6,16 @@
 
 #include "datafunc/qvfunc_rows.h"
 
-struct PmcStringDesc;  // a PMC string input field (key-in)
+// The PMC area of a PMC string input field (key-in): its length in bytes,
+// PMC type code and first byte address.
+struct PmcStringDesc {
+  std::int32_t length;
+  std::int32_t type;
+  std::int32_t address;
+};
+
+// Most bytes pmc_bit_list reads.
+constexpr int kPmcBitListBytes = 256;
 
 // qv_imglamp and qv_rdpmcstring (datafunc/qvfunc_rows.h): the value sources of
 // "FM" and "FS" fields, one refresh pass; the empty text.
@@ -15,5 +24,17 @@ struct PmcStringDesc;  // a PMC string input field (key-in)
 // bytes up to its length: 0, 1 when n exceeds the length (nothing written), 2
 // when a write failed.
 int pmc_write_string(const PmcStringDesc* desc, const char* bytes, int n);
+
+// The positions (from 0 at the start bit) of the set bits of a PMC bit range,
+// in rising order, at most n into out: 1, or 0 when the PMC read failed or
+// the range passes kPmcBitListBytes bytes. *found gets the count.
+int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, int n,
+                 std::int32_t* out, int* found);
+
+// The text of PMC bytes from the address on, at most length bytes and 255: a
+// 0 byte ends it; with ChCode 2 a byte 1 to 31 carries the next byte along
+// even when it is 0 (a pair that does not fit ends the text). The text is
+// kept in a buffer of 256 bytes that the next call reuses.
+const char* pmc_read_text(int type, std::int32_t address, int length);
 
 #endif

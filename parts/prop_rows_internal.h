@@ -32,6 +32,20 @@ enum PropCode : int {
   kPropDeleteItem = 52,
 };
 
+// Colour slots of attribute entries, and the bits of a class's colour flags
+// that pick which fills take which colour.
+constexpr std::uint8_t kSlotFill = 0;
+constexpr std::uint8_t kSlotBorder1 = 1;
+constexpr std::uint8_t kSlotBorder2 = 2;
+constexpr int kFlagsOneFill = 0x01;
+constexpr int kFlagsFirstAndThird = 0x02;
+constexpr int kFlagsLabel = 0x04;
+constexpr int kFlagsLastFill = 0x08;
+constexpr int kFlagsPairedFill = 0x10;
+constexpr int kFlagsBaseAsFace = 0x20;
+constexpr int kFlagsBaseBack = 0x40;
+constexpr int kFlagsFaceSwap = 0x80;
+
 // kColorTextSize, the size of a colour text ("@" and six hexadecimal digits
 // with its terminator), is given in base/parts_services.h.
 constexpr int kPropColorSlots = kPropColorLast - kPropColorFirst + 1;

@@ -41,6 +41,15 @@ static_assert(offsetof(ScriptMsgBox, icon) == 412);
 // Allocated by the power-on sequence; null before.
 extern "C" QV_EXPORT ScriptMsgBox* gpmsgbox;
 
+// 1 while a box is being laid out.
+extern "C" QV_EXPORT std::uint8_t MsgBoxUnderSetting;
+
+// Lays the box out for a script: the layout of the box type (0 to 5; others
+// count as 0) that fits the title and the message, the icon (0 to 4), and a
+// script number of 1000 or more run after the answer. The answer variable
+// goes to 0. 0, or -1 while a box is still pending or being laid out.
+int msgbox_layout(const char* message, int type, const char* title, int icon, int script);
+
 // Stores the answer of the script message box (the script variable that
 // scripts read after the box).
 void msgbox_answer_set(std::int32_t answer);

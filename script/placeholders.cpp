@@ -4,9 +4,7 @@
 #include <cstdint>
 
 #include "script/debug_settings.h"
-#include "script/msgbox.h"
 
-// ---- message box and debugger ----
-ScriptMsgBox* gpmsgbox = nullptr;
+// ---- debugger ----
 int debug_settings_load(int* /*line*/) { return 0; }
 int debug_pmc_command() { return -1; }

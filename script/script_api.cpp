@@ -8,9 +8,6 @@
 #include "datafunc/qvfunc_table.h"
 #include "script/runners.h"
 
-// The rows are added with the module methods they number.
-const std::span<const ScriptApiNumberRow> script_api_number_tbl;
-
 namespace {
 
 constexpr std::uint16_t kApiCallFailed = kComParmErrorBit | kComParmKindApiCall;

@@ -34,9 +34,17 @@ void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow
 // constants.
 void wrp_api_gem_init(mrb_state* mrb);
 
-// WrpApi.mrbgc: the GC arena restored to its current index and a full
-// collection; 0.
-mrb_value wrp_api_mrbgc(mrb_state* mrb, mrb_value self);
+// The Wrp modules of the platform's wider services, each defined with its
+// method table.
+void wrp_cnc_his_api_gem_init(mrb_state* mrb);
+void wrp_cnc_oth_api_gem_init(mrb_state* mrb);
+void wrp_file_api_gem_init(mrb_state* mrb);
+void wrp_ms_c_api_gem_init(mrb_state* mrb);
+void wrp_ansi_c_api_gem_init(mrb_state* mrb);
+void wrp_pmc_api_gem_init(mrb_state* mrb);
+void wrp_from_api_gem_init(mrb_state* mrb);
+void wrp_seri_api_gem_init(mrb_state* mrb);
+void wrp_nw_api_gem_init(mrb_state* mrb);
 
 // WrpApi.set_handler, set_handlerasync, remove_handler (script number, kind,
 // value, value2, value3): the registration's code; 5 for a timer (any

@@ -439,6 +439,128 @@ TOVI_API int16_t f_cnc_rdmovrlap(int16_t axis, int16_t length, void *rec);
  * type, i16 axis, i16, i16 message length, 64 bytes of text}; *count returns
  * the number read; 0 done. */
 TOVI_API int16_t f_cnc_rdalmmsg2(int16_t type, int16_t *count, void *records);
+/* Program directory of the current path, in program-number order: up to *num
+ * records of the programs numbered *top or more (rdprogdir2: 60-byte records
+ * {i32 number, i32 length, 52 bytes of comment}) or of the programs from
+ * position *top (1 the first; rdprogdir4: 88-byte records {i32 number, i32
+ * length, 4 bytes, 76 bytes of comment}); *num returns the records read. 0
+ * done; 3 nothing at or after *top; 2 *num below 1; 4 type other than 2. */
+TOVI_API int16_t f_cnc_rdprogdir2(int16_t type, int32_t *top, int16_t *num, void *records);
+TOVI_API int16_t f_cnc_rdprogdir4(int16_t type, int32_t *top, int16_t *num, void *records);
+
+/* ---- low-level files and directories of drives A: and B: ----
+ * Names as for f_remove. Descriptors are small numbers from 3; flags and
+ * modes are those of the script constants (O_RDONLY 0, O_WRONLY 1, O_RDWR 2,
+ * O_APPEND 8, O_CREAT 256, O_TRUNC 512, O_EXCL 1024; S_IWRITE 128, S_IREAD
+ * 256). Failures give -1 (null for f_getcwd and f_tmpnam) and store the error
+ * number in the calling task's _env block. */
+TOVI_API int f_open(const char *path, int flags, int mode); /* descriptor, or -1 */
+TOVI_API int f_creat(const char *path, int mode);          /* as f_open with O_WRONLY|O_CREAT|O_TRUNC */
+TOVI_API int f_close(int fd);                               /* 0, or -1 */
+TOVI_API int f_read(int fd, void *buf, unsigned count);     /* bytes read, or -1 */
+TOVI_API int f_write(int fd, const void *buf, unsigned count); /* bytes written, or -1 */
+TOVI_API long f_lseek(int fd, long offset, int origin);    /* new position, or -1 */
+TOVI_API long f_tell(int fd);                               /* position, or -1 */
+TOVI_API int f_mkdir(const char *path);                     /* 0, or -1 */
+TOVI_API int f_rmdir(const char *path);                     /* 0, or -1 (not empty: 13) */
+TOVI_API int f_chdir(const char *path);                     /* 0, or -1: the drive's current directory */
+TOVI_API char *f_getcwd(char *buf, int size);               /* "A:\\DIR", or null when it does not fit */
+TOVI_API int f__chdrive(int drive);                         /* 1 = A:, 2 = B:; 0, or -1 */
+TOVI_API int f__getdrive(void);                             /* 1 = A:, 2 = B: */
+/* Free space: clusters in all, clusters free, sectors a cluster, bytes a
+ * sector. drive 0 = the current drive, 1 = A:, 2 = B:. 0, or the error number. */
+typedef struct tovi_diskfree {
+  uint32_t total_clusters;
+  uint32_t avail_clusters;
+  uint32_t sectors_per_cluster;
+  uint32_t bytes_per_sector;
+} tovi_diskfree;
+TOVI_API unsigned f__dos_getdiskfree(unsigned drive, tovi_diskfree *df);
+/* A name on the current drive that no file has ("TMP00001.$$$"), written to
+ * buf (at least TOVI_L_TMPNAM bytes); null when none is left. */
+#define TOVI_L_TMPNAM 16
+TOVI_API char *f_tmpnam(char *buf);
+
+/* ---- time and math of the C library ----
+ * Texts and records are the calling task's, overwritten by its next call. */
+TOVI_API double f_hypot(double x, double y);
+TOVI_API tovi_time_t f_mktime(tovi_tm *tm);         /* -1 when it cannot be represented */
+TOVI_API char *f_asctime(const tovi_tm *tm);        /* "Sun Sep 16 01:03:52 1973\n" */
+TOVI_API char *f_ctime(const tovi_time_t *t);       /* f_asctime(f_localtime(t)); null as it */
+TOVI_API tovi_tm *f_gmtime(const tovi_time_t *t);   /* the clock has no time zone: as f_localtime */
+TOVI_API int f_rand(void);                          /* 0..32767 */
+TOVI_API void f_srand(unsigned seed);
+
+/* ---- PMC keep relays: the K area of the current unit ----
+ * Codes: 0; 1 no PMC; 3 outside the area; 5 null buffer with a length. */
+TOVI_API int16_t f_pmc_rdkpm(uint32_t start, char *buffer, uint16_t length);
+TOVI_API int16_t f_pmc_wrkpm(uint32_t start, const char *data, uint16_t length);
+TOVI_API int16_t f_pmc_kpmsiz(uint32_t *size);
+
+/* ---- CNC histories ----
+ * Alarm history buffer: u16 first, u16 last, then 88-byte records {i16 x 11
+ * (year, month, day, hour, minute, second, alarm type, alarm number, axis,
+ * text length, path), 2 bytes, 64-byte text}. Operator-message history
+ * buffer: u16 first, u16 last, then 272-byte records {i16 x 8 (year, month,
+ * day, hour, minute, second, message number, text length), 256-byte text}.
+ * Records are numbered from 1; a range past the last record is cut there.
+ * Codes: 0; 2 length (buffer too small); 3 numbers; -1 busy. */
+TOVI_API int16_t f_cnc_stopophis(void);
+TOVI_API int16_t f_cnc_startophis(void);
+TOVI_API int16_t f_cnc_rdophisno(uint16_t *count);
+TOVI_API int16_t f_cnc_clearophis(int16_t kind);
+TOVI_API int16_t f_cnc_rdalmhisno(uint16_t *count);
+TOVI_API int16_t f_cnc_rdalmhisno3(uint16_t *count);
+TOVI_API int16_t f_cnc_rdomhisno(uint16_t *count);
+TOVI_API int16_t f_cnc_rdalmhistry4(uint16_t first, uint16_t last, uint16_t length, void *buffer);
+TOVI_API int16_t f_cnc_rdomhistry2(uint16_t first, uint16_t last, uint16_t length, void *buffer);
+
+/* ---- CNC identity, system lists, diagnosis and protection ----
+ * Records as the script module reads them (little-endian). *count goes in as
+ * the number of records the buffer holds and comes back as the number filled. */
+TOVI_API int16_t f_cnc_rdcncid(uint32_t id[4]);
+TOVI_API int16_t f_cnc_statinfo2(void *rec30);
+TOVI_API int16_t f_cnc_rdsyssoft3(int16_t first, int16_t *count, int16_t *next, void *records12);
+TOVI_API int16_t f_cnc_rddiaginfo(int16_t number, int16_t count, void *rec46);
+TOVI_API int16_t f_cnc_rddiagnum(void *rec6);
+TOVI_API int16_t f_cnc_rdsyshard(int16_t first, int16_t *count, void *records20);
+TOVI_API int16_t f_cnc_rdalmmsg(int16_t type, int16_t *count, void *records44);
+/* Protection: the level of an item (0..7 as set, -1 for an unknown item),
+ * the operation level, the password entry (0, or 17 for a wrong password). */
+TOVI_API int16_t f_cnc_rdprt_lvl(int16_t item, int16_t *read_level, int16_t *write_level);
+TOVI_API int16_t f_cnc_wrprt_lvl(int16_t item, int16_t read_level, int16_t write_level);
+TOVI_API int16_t f_cnc_rdprt_data(int16_t item, int16_t *data);
+TOVI_API int16_t f_cnc_rdope_lvl(int16_t *level);
+TOVI_API int16_t f_cnc_prot_pswinp(const char *password);
+TOVI_API int16_t f_cnc_prot_pswcan(void);
+
+/* ---- F-ROM files of the user area ----
+ * One file is open at a time for reading. Directory entries are 32 bytes:
+ * zero-terminated name (16 bytes), i32 size, i32 attribute, 8 bytes. With no
+ * buffer *count comes back as the number of files. Codes: 0; -1 none open or
+ * no such file; 2 count. */
+TOVI_API int32_t f_aux_from_open(const char *name, const char *mode);
+TOVI_API int32_t f_aux_from_close(void);
+TOVI_API int32_t f_aux_from_select(const char *name);
+TOVI_API int32_t f_aux_from_moveptr(int32_t offset, int32_t origin);
+TOVI_API int32_t f_aux_from_read(char *buffer, int32_t n);   /* 0, or -1 at the end */
+TOVI_API int32_t f_aux_from_getdir(void *entries, int32_t *count);
+TOVI_API int32_t f_aux_from_getinfo(const char *name);      /* size, or -1 */
+TOVI_API int32_t f_aux_from_getc(void);                     /* byte, or -1 at the end */
+TOVI_API int32_t f_aux_from_gets(char *buffer, int32_t n);  /* 0, or -1 at the end */
+
+/* ---- serial line (a loopback: bytes written come back to read, and the
+ * host may feed more) ----
+ * Channel 1 only; parameters: 11 words. Codes: 0; -1 closed or bad channel. */
+TOVI_API int32_t f_rs_open(int32_t channel, const int32_t params[11], const char *mode);
+TOVI_API int32_t f_rs_close(int32_t channel);
+TOVI_API int32_t f_rs_putc(int32_t c, int32_t channel);      /* 1 sent, 0 buffer full */
+TOVI_API int32_t f_rs_getc(int32_t channel);                 /* byte, or -1 none */
+TOVI_API int32_t f_rs_write(const char *data, int32_t n, int32_t channel); /* bytes, or -1 */
+TOVI_API int32_t f_rs_read(char *buffer, int32_t n, int32_t channel);      /* bytes, or -1 */
+TOVI_API int32_t f_rs_buffer(int32_t channel, int32_t command); /* count or 0, or -1 */
+TOVI_API int32_t f_rs_status(int32_t channel);               /* bits of the line */
+TOVI_API int32_t f_rs_wait(int32_t channel, int32_t bits, int32_t size, uint32_t ticks);
 
 #ifdef __cplusplus
 }

@@ -204,6 +204,7 @@ std::vector<std::string> last_calls();
 #include "tovi_sim/files.h"
 #include "tovi_sim/input.h"
 #include "tovi_sim/pmc.h"
+#include "tovi_sim/services.h"
 #include "tovi_sim/text.h"
 
 #endif  // TOVI_SIM_H

@@ -133,6 +133,9 @@ extern "C" std::int16_t f_cnc_sysinfo_ex(void* rec264) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_sysinfo_ex", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_cnc_sysinfo_ex")) {
+    return tovi::cnc_finish_locked(s, code);
+  }
   if (rec264 == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
   auto* p = static_cast<unsigned char*>(rec264);
   std::memset(p, 0, 264);
@@ -173,6 +176,9 @@ extern "C" std::int16_t f_cnc_getdtailerr(std::int16_t detail[2]) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_getdtailerr", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_cnc_getdtailerr")) {
+    return code;
+  }
   return tovi::report_failure(s.cnc.detail, detail);
 }
 

@@ -195,6 +195,10 @@ extern "C" std::int16_t f_cnc_getfigure(std::int16_t kind, void* count, void* fi
   if (const std::int16_t code = tovi::fault_on(s, CncData::kFigure, kind, kind, false)) {
     return code;
   }
+  // A position figure (kind -axis) exists only for the path's axes.
+  if (kind < 0 && -kind > tovi::cnc_current_locked(s).axes) {
+    return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
+  }
   const auto& figures = tovi::cnc_current_locked(s).store.figures;
   const auto it = figures.find(kind);
   tovi_sim::CncFigure f;

@@ -585,6 +585,55 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
   return std::make_unique<DriveFile>(s, p.drive, fd);
 }
 
+std::uint16_t drive_folder_locked(Sim& s, const char* name, FolderOp op, int* drive,
+                                  std::string* path) {
+  std::uint16_t error = kErrAccess;
+  DrivePath p;
+  if (op == FolderOp::kCheck && name != nullptr) {
+    // A drive's root: "A:", "A:\\" (the root alone has no components).
+    const std::size_t len = strnlen(name, 4);
+    if (len >= 2 && name[1] == ':' &&
+        (len == 2 || (len == 3 && (name[2] == '\\' || name[2] == '/')))) {
+      const int d = drive_index(name[0]);
+      if (d < 0) return kErrAccess;
+      if (!card_present(s.files.drives[d])) return kErrNoEntry;
+      *drive = d;
+      path->clear();
+      return 0;
+    }
+  }
+  if (name == nullptr || !parse_name_locked(s, name, false, &p, &error)) return error;
+  const DriveState& d = s.files.drives[p.drive];
+  if (!card_present(d)) return kErrNoEntry;
+  if (op != FolderOp::kCheck && d.write_protected) return kErrAccess;
+  HostPath h;
+  if (!resolve(d.folder, p.parts, false, &h, &error)) return error;
+  switch (op) {
+    case FolderOp::kMake:
+      if (h.exists) return tovi_sim::kErrExists;
+      if (::mkdirat(h.dir.get(), h.leaf.c_str(), 0777) != 0) return kErrAccess;
+      break;
+    case FolderOp::kRemove:
+      if (!h.exists) return kErrNoEntry;
+      if (!S_ISDIR(h.st.st_mode)) return kErrAccess;
+      if (::unlinkat(h.dir.get(), h.leaf.c_str(), AT_REMOVEDIR) != 0) return kErrAccess;
+      break;
+    case FolderOp::kCheck:
+      if (!h.exists || !S_ISDIR(h.st.st_mode)) return kErrNoEntry;
+      break;
+  }
+  *drive = p.drive;
+  path->clear();
+  for (const std::string& part : p.parts) *path += "\\" + part;
+  return 0;
+}
+
+bool drive_present_locked(Sim& s, int drive) {
+  return drive >= 0 && drive < kDriveCount && card_present(s.files.drives[drive]);
+}
+
+std::int64_t drive_space_locked(Sim& s, int drive) { return s.files.drives[drive].space; }
+
 }  // namespace tovi
 
 // ---- f_ functions ------------------------------------------------------------------

@@ -34,17 +34,12 @@ extern "C" int f_os_freelib(void* library) {
 }
 
 // ---- optional functions ----
-// Placeholders until their families (memory status, CNC alarms) are
-// simulated; f_crt_chgdspsize is the display family's (display.cpp).
+// A placeholder until the memory status is simulated; f_crt_chgdspsize is
+// the display family's (display.cpp), f_cnc_rdalmmsg3 the alarms'
+// (cnc_alarm.cpp).
 
 extern "C" int f_os_getmemstatus(std::int16_t) {
   tovi::sim().sync_point("f_os_getmemstatus", CallKind::kPlain);
-  return 0;
-}
-
-extern "C" std::int16_t f_cnc_rdalmmsg3(std::int16_t, std::int16_t* count, void*) {
-  tovi::sim().sync_point("f_cnc_rdalmmsg3", CallKind::kPlain);
-  if (count != nullptr) *count = 0;
   return 0;
 }
 

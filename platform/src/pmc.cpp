@@ -198,6 +198,9 @@ extern "C" std::int16_t f_pmc_get_current_pmc_unit(std::int32_t* unit) {
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_get_current_pmc_unit", CallKind::kPolling);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_pmc_get_current_pmc_unit")) {
+    return tovi::finish(s.pmc, code);
+  }
   if (unit == nullptr) return tovi::finish(s.pmc, tovi::kData);
   *unit = s.pmc.current;
   return tovi::kOk;
@@ -207,6 +210,9 @@ extern "C" std::int16_t f_pmc_get_number_of_pmc(std::int32_t* count) {
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_get_number_of_pmc", CallKind::kPlain);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_pmc_get_number_of_pmc")) {
+    return tovi::finish(s.pmc, code);
+  }
   if (count == nullptr) return tovi::finish(s.pmc, tovi::kData);
   *count = static_cast<std::int32_t>(s.pmc.units.size());
   return tovi::kOk;
@@ -218,6 +224,9 @@ extern "C" std::int16_t f_pmc_get_pmc_unit_types(std::int32_t types[4], std::int
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_get_pmc_unit_types", CallKind::kPlain);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_pmc_get_pmc_unit_types")) {
+    return tovi::finish(s.pmc, code);
+  }
   if (count == nullptr) return tovi::finish(s.pmc, tovi::kData);
   const std::int32_t slots = std::clamp(*count, 0, 4);
   if (slots > 0 && types == nullptr) return tovi::finish(s.pmc, tovi::kData);
@@ -235,6 +244,9 @@ extern "C" std::int16_t f_pmc_rdpmcinfo(std::int16_t adr_type, void* info) {
   Sim& s = tovi::sim();
   s.sync_point("f_pmc_rdpmcinfo", CallKind::kPlain);
   std::lock_guard lk(s.mu);
+  if (const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_pmc_rdpmcinfo")) {
+    return tovi::finish(s.pmc, code);
+  }
   if (info == nullptr) return tovi::finish(s.pmc, tovi::kData);
   auto unit = s.pmc.units.find(s.pmc.current);
   if (unit == s.pmc.units.end()) return tovi::finish(s.pmc, tovi::kNoPmc);

@@ -38,6 +38,7 @@
 #include "state_files.h"
 #include "state_input.h"
 #include "state_pmc.h"
+#include "state_services.h"
 #include "state_text.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -219,6 +220,7 @@ class Sim {
   PmcState pmc;          // pmc*.cpp
   CncState cnc;          // cnc*.cpp
   FilesState files;      // drive.cpp and sram*.cpp
+  ServicesState services;  // the script modules' services (call_fault.cpp and its neighbours)
 };
 
 // The controller of the calling thread: a task thread keeps the one it was

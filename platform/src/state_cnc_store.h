@@ -19,6 +19,7 @@ struct CncStore {
   std::vector<tovi_sim::CncOpMessage> messages;
   std::array<std::int32_t, 2 * tovi_sim::kCncOverlapAxes> overlap{};
   std::map<int, tovi_sim::CncFigure> figures;
+  std::vector<tovi_sim::CncAlarm> alarms;
 };
 
 }  // namespace tovi

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "sim.h"
 
@@ -53,6 +54,18 @@ class StreamDevice {
 // the controller's lock held. Null with *error set when it cannot be opened.
 std::unique_ptr<StreamDevice> open_drive_file(Sim& sim, const char* name, const OpenMode& mode,
                                               std::uint16_t* error);
+
+// Folders of a drive for the calling task, called with the controller's
+// lock held: make one, remove an empty one, or check that one exists. 0 with
+// the drive and the folder's path from the root ("\\DIR\\SUB", "" for the
+// root) in *drive and *path, or an error number.
+enum class FolderOp { kMake, kRemove, kCheck };
+std::uint16_t drive_folder_locked(Sim& sim, const char* name, FolderOp op, int* drive,
+                                  std::string* path);
+// True when drive 0 (A:) or 1 (B:) has a card.
+bool drive_present_locked(Sim& sim, int drive);
+// Bytes that may still be written to the drive, -1 for no limit.
+std::int64_t drive_space_locked(Sim& sim, int drive);
 
 }  // namespace tovi
 

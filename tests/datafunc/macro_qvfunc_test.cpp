@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/data_field.h"
+#include "base/datafunc_services.h"
 #include "base/executor_services.h"
 #include "base/parts_services.h"
 #include "datafunc/macro_qvfunc_internal.h"
@@ -201,20 +203,31 @@ TEST_F(MacroFuncTest, OverlapWithItsFigureGivesTheBaseAmount) {
   EXPECT_EQ(result_word(), 101);
 }
 
-TEST_F(MacroFuncTest, PositionOrOverlapWithCodeFourLeavesTheFieldWithoutValue) {
+// Writes a block of little-endian elements into D from address on.
+void put_block(std::uint32_t address, std::vector<std::pair<int, std::int32_t>> elements) {
+  for (const auto& [size, value] : elements) {
+    for (int i = 0; i < size; ++i) {
+      tovi_sim::pmc_set_byte(1, kAreaD, address++, static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+  }
+}
+
+TEST_F(MacroFuncTest, PositionOrOverlapWithoutFigureLeavesTheFieldWithoutValue) {
   DataField field{};
   field.no_value = 1;
   cur_data_field = &field;
   ASSERT_TRUE(tovi_sim::cnc_set_position(1, tovi_sim::CncPosition::kAbsolute, 1, 1234));
   EXPECT_EQ(call("absolute3(1)").value, 1234);
   EXPECT_EQ(field.no_value, 0) << "a good read shows the value again";
-  call("absolute3(9)");  // axis 9 of 3: code 4
+  call("absolute3(9)");  // axis 9 of 3: the figure read gives code 4
   EXPECT_EQ(field.no_value, 1);
   EXPECT_EQ(field.attr & kFieldHidden, 0) << "no value is not hidden";
   call("relative3(1)");
   EXPECT_EQ(field.no_value, 0);
   tovi_sim::CncFault f;
-  f.data = CncData::kOverlap;
+  f.data = CncData::kFigure;
+  f.first = -32768;
+  f.last = 32767;
   f.code = 4;
   tovi_sim::cnc_inject(f);
   call("movrlap3(3,1,99,0)");
@@ -226,6 +239,55 @@ TEST_F(MacroFuncTest, PositionOrOverlapWithCodeFourLeavesTheFieldWithoutValue) {
   EXPECT_EQ(field.no_value, 0) << "other codes leave the field its value";
   tovi_sim::cnc_clear_faults();
   cur_data_field = nullptr;
+}
+
+TEST_F(MacroFuncTest, MachinePositionFigureFollowsParameter3104OfItsPath) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  tovi_sim::CncFigure fig;
+  fig.first.fill(4);
+  fig.second.fill(2);
+  ASSERT_TRUE(tovi_sim::cnc_set_figure(0, -1, fig));
+  define(CncData::kParameter, 3104, CncType::kByte, {0});
+  ASSERT_TRUE(tovi_sim::cnc_set_value(CncData::kParameter, 2, 3104, 0, 1));
+  DataField field{};
+  cur_data_field = &field;
+  call("machine3(1,2)");
+  EXPECT_EQ(field.decimals, 4) << "path 2 shows machine positions in the input unit";
+  call("machine3(1,1)");
+  EXPECT_EQ(field.decimals, 2);
+  cur_data_field = nullptr;
+}
+
+TEST_F(MacroFuncTest, IndirectSettingWithCodeFourLeavesTheFieldWithoutValue) {
+  // number, axis, length, result type (R), result address, path
+  put_block(700, {{2, 3202}, {1, 0}, {1, 5}, {1, kAreaR}, {2, kResultAddr}, {1, 0}});
+  tovi_sim::CncFault f;
+  f.data = CncData::kSetting;
+  f.code = 4;
+  tovi_sim::cnc_inject(f);
+  DataField field{};
+  cur_data_field = &field;
+  const Call c = call("idrdset2(109,700)");
+  EXPECT_EQ(c.value, 0);
+  EXPECT_EQ(field.no_value, 1);
+  EXPECT_TRUE(c.box.empty());
+  EXPECT_EQ(qvfunc_err_flag, 0);
+  EXPECT_EQ(result_word(), 4);
+  cur_data_field = nullptr;
+  EXPECT_EQ(call("idrdset2(109,700)").value, -2147483647) << "outside a field: a failure";
+  tovi_sim::cnc_clear_faults();
+}
+
+TEST_F(MacroFuncTest, IndirectMacroFieldsGiveTheirOwnDecimals) {
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -12.5));
+  // number, result type 99, result address, path
+  put_block(100, {{2, 500}, {1, 99}, {2, 0}, {1, 0}});
+  std::int32_t value = 0;
+  std::int16_t decimals = 0;
+  int error = 5;
+  field_read_call("idrdmac(109,100)", &value, &decimals, &error);
+  EXPECT_EQ(error, 0);
+  EXPECT_DOUBLE_EQ(value / std::pow(10.0, decimals), -12.5);
 }
 
 // ---- failures ------------------------------------------------------------------------
@@ -462,15 +524,6 @@ TEST_F(MacroFuncTest, CopyvalDigitOverflowIsShown) {
 }
 
 // ---- indirect functions ------------------------------------------------------------------
-
-// Writes a block of little-endian elements into D from address on.
-void put_block(std::uint32_t address, std::vector<std::pair<int, std::int32_t>> elements) {
-  for (const auto& [size, value] : elements) {
-    for (int i = 0; i < size; ++i) {
-      tovi_sim::pmc_set_byte(1, kAreaD, address++, static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-  }
-}
 
 TEST_F(MacroFuncTest, IndirectCallsTakeTheirArgumentsFromABlock) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 12.5));

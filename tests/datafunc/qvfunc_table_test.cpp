@@ -295,9 +295,14 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
         if (qvfunc_err_flag != 0 && std::string(r.name) != "getpath" && !lines.empty()) {
           std::string base = r.name;
           if (base.back() == '3') base.pop_back();
+          // Two readers trace under the name of their family.
+          if (base == "rdexecprog") base = "rdprogram";
+          if (base == "rdprgdir2") base = "rdprgdir";
+          // A read that succeeded but could not hand its code over shows
+          // the notification alone.
           const std::size_t from =
-              lines.size() > 3 && lines[0] == "QVFunc Result notification" ? 3 : 0;
-          bool named = false;
+              lines.size() >= 3 && lines[0] == "QVFunc Result notification" ? 3 : 0;
+          bool named = from == lines.size();
           for (std::size_t i = from; i < lines.size(); ++i) {
             named = named || lines[i].find(base) != std::string::npos;
           }
@@ -321,9 +326,6 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"progpdfmain[9_100_-1]", "  not available",
                                                "  Return Value= 8"}));
 
-  tovi_sim::console_clear();
-  EXPECT_STREQ(qvfunc_call(qv_rdalminfo, QvArgKind::kRecord, nullptr, 0).text, "**");
-  EXPECT_EQ(shown().at(0), "rdalminfo[0_0_0_0_0]");
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
   tovi_sim::console_clear();
@@ -331,8 +333,10 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(shown().at(0), "str_msghis[]");
   // A long call is cut to the 26 characters of a box line.
   tovi_sim::console_clear();
-  qvfunc_call(qv_idxwrval, QvArgKind::kRecord, nullptr, 0);
-  EXPECT_EQ(shown().at(0), "idxwrval[0_0_0_0_0_0_0_0_0");
+  QvFuncArgs negative{};
+  for (std::int32_t& v : negative.arg) v = -1;
+  qvfunc_call(qv_wrcursor, QvArgKind::kRecord, &negative, 0);
+  EXPECT_EQ(shown().at(0), "wrcursor[-1_-1_-1_-1_-1_-1");
 }
 
 TEST_F(QvFuncTableTest, RowsOfTheRuntimeAnswerWithoutFailure) {
@@ -371,13 +375,19 @@ TEST_F(QvFuncTableTest, SetPropertyDispatchesByKind) {
   }
   EXPECT_EQ(qvfunc_err_flag, 0);
   EXPECT_TRUE(tovi_sim::console_text().empty());  // nothing changed, nothing shown
-  // Kinds 2 to 4 reach their bodies.
-  for (std::int32_t kind : {2, 3, 4}) {
+  // Kinds 2 and 3 reach the field attributes (type 0 is none of theirs: 103,
+  // no box); kind 4 the history body.
+  for (std::int32_t kind : {2, 3}) {
     tovi_sim::console_clear();
     args.arg[0] = kind;
-    qv_setproperty(&args, 0);
-    EXPECT_EQ(shown().at(0).rfind("setproperty[" + std::to_string(kind) + "_", 0), 0u);
+    EXPECT_EQ(qv_setproperty(&args, 0).value, 103) << kind;
+    EXPECT_TRUE(tovi_sim::console_text().empty());
   }
+  tovi_sim::console_clear();
+  args.arg[0] = 4;
+  qv_setproperty(&args, 0);
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().at(0).rfind("setproperty[4_", 0), 0u);
 }
 
 // Kind 1 sets the order of the date fields (arguments 2 to 4: 1 year, 2

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "executor/list_items_internal.h"
+#include "executor/screen_loop_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "script/msgbox.h"
+#include "script/script_values.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
 #include "support/wait_watch.h"
@@ -366,6 +369,30 @@ TEST_F(UnwatchedSwitchLoopTest, AnAlternateSwitchWithoutAWatchIndexKeepsItsState
     EXPECT_TRUE(bit(106, 1));
     EXPECT_EQ(*exit, -100);
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The operator's answer to a script message box (the switch index the box's
+// type-13 switch left in the record) reaches the script variable 990000008
+// when the loop takes the answered box.
+TEST(ScriptMsgBoxAnswer, AnsweredBoxGivesItsAnswerToTheScriptVariable) {
+  ScriptMsgBox box{};
+  ScriptMsgBox* saved = gpmsgbox;
+  gpmsgbox = &box;
+  EXPECT_FALSE(msgbox_answer_take()) << "no box answered";
+  box.state = kMsgBoxAnswered;
+  box.spare = 2;
+  EXPECT_TRUE(msgbox_answer_take());
+  double answer = -1;
+  ASSERT_EQ(script_var_read(990000008, &answer, 0), 0);
+  EXPECT_EQ(answer, 2.0);
+  EXPECT_EQ(box.state, kMsgBoxNone);
+  EXPECT_FALSE(msgbox_answer_take()) << "taken once";
+  msgbox_answer_set(0);
+  gpmsgbox = saved;
 }
 
 }  // namespace

@@ -511,4 +511,54 @@ TEST(CncStore, StepsAndExpectationsReachTheStore) {
   EXPECT_THROW(step("cnc", "{faults: all}"), qvsim::InputFault);
 }
 
+TEST(CncAlarms, MachineKeyAndStepSetTheAlarmsTheReadsList) {
+  set_up(
+      "cnc:\n"
+      "  paths: 2\n"
+      "  programs:\n"
+      "    - {number: 12, comment: \"(C)\", text: \"O12;\"}\n"
+      "  alarms:\n"
+      "    - {number: 1001, type: 4, axis: 2, message: \"OVER TRAVEL\"}\n"
+      "    - {number: 3002, type: 3, message: \"PROGRAM\", path: 2}\n"
+      "  faults:\n"
+      "    - {data: directory, code: 5, first: 100}\n");
+  std::vector<unsigned char> recs(268 * 4);
+  std::int16_t count = 4;
+  ASSERT_EQ(f_cnc_rdalmmsg3(-1, &count, recs.data()), 0);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(recs[0] | recs[1] << 8, 1001);
+  EXPECT_EQ(recs[4], 4);
+  EXPECT_EQ(recs[6], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(recs.data() + 12)), "OVER TRAVEL");
+  EXPECT_EQ(tovi_sim::cnc_alarms(2).size(), 2u);  // without a path: every path
+  count = 4;
+  ASSERT_EQ(f_cnc_rdalmmsg3(3, &count, recs.data()), 0);
+  EXPECT_EQ(count, 0);
+  // The program directory is the program store; a fault meets its top.
+  std::vector<unsigned char> dir(60 * 2);
+  std::int32_t top = 1;
+  std::int16_t num = 2;
+  ASSERT_EQ(f_cnc_rdprogdir2(2, &top, &num, dir.data()), 0);
+  ASSERT_EQ(num, 1);
+  EXPECT_EQ(dir[0], 12);
+  EXPECT_EQ(dir[4], 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(dir.data() + 8)), "(C)");
+  top = 13;
+  num = 2;
+  EXPECT_EQ(f_cnc_rdprogdir2(2, &top, &num, dir.data()), 3);
+  top = 100;
+  EXPECT_EQ(f_cnc_rdprogdir2(2, &top, &(num = 2), dir.data()), 5);
+
+  NoRun ctx;
+  ASSERT_TRUE(step("cnc", "{alarms: [{number: 7, type: 0, message: X}], path: 2}")->run(ctx).is_ok());
+  EXPECT_EQ(tovi_sim::cnc_alarms(2), (std::vector<tovi_sim::CncAlarm>{{7, 0, 0, "X"}}));
+  ASSERT_TRUE(step("cnc", "{alarms: []}")->run(ctx).is_ok());
+  EXPECT_TRUE(tovi_sim::cnc_alarms(1).empty());
+  for (const BadInput& c :
+       {BadInput{"cnc:\n  alarms:\n    - {number: 1, type: 20}\n", 3, "type"},
+        BadInput{"cnc:\n  alarms:\n    - {type: 1}\n", 3, "number"}}) {
+    expect_refused(c);
+  }
+}
+
 }  // namespace

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/reader_frame.h"
+#include "executor/group_lookup_internal.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -213,6 +215,27 @@ QvResult counter_source(void* args, int /*second*/) {
   return r;
 }
 
+// A program-list reader: its text, with the two-part line request.
+QvResult two_part_source(void* args, int /*second*/) {
+  text_layout_flags = kLayoutTwoPart;
+  QvResult r;
+  r.text = static_cast<const char*>(args);
+  return r;
+}
+
+// A reader of a CNC text: 16-bit codes, their count reported.
+struct CncCodes {
+  std::vector<std::uint16_t> codes;
+};
+QvResult cnc_codes_source(void* args, int /*second*/) {
+  const auto* c = static_cast<const CncCodes*>(args);
+  cnvncmsg.str_mode = 2;
+  cnvncmsg.field_value = static_cast<std::int32_t>(c->codes.size());
+  QvResult r;
+  r.text = reinterpret_cast<const char*>(c->codes.data());
+  return r;
+}
+
 class FieldRefreshTest : public ScreenTablesTest {
  protected:
   static constexpr int kFields = 3;
@@ -250,6 +273,10 @@ class FieldRefreshTest : public ScreenTablesTest {
     }
     ScreenList[op_scrn].field_ctx = nullptr;
     ScreenList[op_scrn].field_params = nullptr;
+    field_cursor_forget(&ctx_);
+    cur_data_field = nullptr;
+    scrn_ready = {};
+    text_read_window = 0;
     Qvprmcntl[kQvprmStartupTrace] = kept_qvprm_;
     qvfunc_err_flag = 0;
     tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant());
@@ -384,6 +411,172 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 3));
   EXPECT_EQ(pass(), Texts{"40:    3.00"});
   EXPECT_EQ(f.attr & kFieldHidden, 0);
+}
+
+// "setproperty" kinds 2 and 3: the fill display and the display mark of the
+// current field or of the fields numbered first..last; a change redraws.
+TEST_F(FieldRefreshTest, SetPropertyShowsFieldsAsFillAndBack) {
+  for (int i = 0; i < kFields; ++i) fields_[i].field_number = static_cast<std::int16_t>(i + 1);
+  ASSERT_EQ(field_cursor_select(&ctx_), 0);
+  // "setproperty" with the arguments given, the rest of its twelve 0.
+  const auto property = [](std::vector<int> given) {
+    given.resize(12, 0);
+    std::string text = "setproperty(";
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      text += std::to_string(given[i]) + (i + 1 < given.size() ? "," : ")");
+    }
+    int error = 0;
+    const std::int32_t r = call_text_exec(text.c_str(), &error);
+    EXPECT_EQ(error, 0) << text;
+    return r;
+  };
+  pass();
+  DynFlg[op_scrn] = 1;
+  EXPECT_EQ(property({2,2,1,2,3}), 0);
+  EXPECT_EQ(pass(), (Texts{"20:*****", "40:*****"}));
+  EXPECT_EQ(pass(), Texts{});
+  EXPECT_EQ(property({2,12,0,3,3}), 1);
+  EXPECT_EQ(property({2,12,0,1,1}), 0);
+  // Setting a bit that is already set changes nothing and draws nothing.
+  EXPECT_EQ(property({2,2,1,3,3}), 0);
+  EXPECT_EQ(pass(), Texts{});
+  EXPECT_EQ(property({2,2,0,1,3}), 0);
+  EXPECT_EQ(pass(), (Texts{"20:   11", "40:   12"}));
+  // The field being refreshed, else the input field under the cursor
+  // (none here: no cursor order).
+  EXPECT_EQ(property({3,1,1}), 101);
+  EXPECT_EQ(property({3,11}), 101);
+  cur_data_field = &fields_[0];
+  EXPECT_EQ(property({3,1,1}), 0);
+  EXPECT_EQ(property({3,11}), 1);
+  EXPECT_EQ(property({2,11}), 0);
+  cur_data_field = nullptr;
+  EXPECT_EQ(fields_[0].attr2 & 0x08, 0x08);
+  EXPECT_EQ(pass(), Texts{"0:   10"});
+  // Bad numbers, bad types, no field table.
+  EXPECT_EQ(property({2,2,1,0,3}), 100);
+  EXPECT_EQ(property({2,2,1,3,2}), 100);
+  EXPECT_EQ(property({2,5,1,1,1}), 103);
+  EXPECT_EQ(property({3,9}), 0);
+  field_cursor_forget(&ctx_);
+  EXPECT_EQ(property({2,2,1,1,1}), 102);
+}
+
+// A key field reading through an indirect reader is read only while the
+// indirect enable signal is on, and then drawn on every pass.
+TEST_F(FieldRefreshTest, IndirectKeyFieldsFollowTheEnableSignal) {
+  constexpr int kAreaR = 5;
+  constexpr int kAreaD = 9;
+  // D100: area R (1 byte), address 300 (2 bytes), a word (1 byte).
+  const std::uint8_t block[] = {kAreaR, 300 & 0xFF, 300 >> 8, 1};
+  for (int i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 100 + i, block[i]);
+  tovi_sim::pmc_set_byte(1, kAreaR, 300, 77);
+  tovi_sim::pmc_set_byte(1, kAreaR, 301, 0);
+  QvFuncArgs args{};
+  args.arg[0] = 109;
+  args.arg[1] = 100;
+  DataField& f = fields_[2];
+  FkParamRow fk{};
+  fk.function = find_qvfunc_noflag("idrdpmc");
+  fk.args = &args;
+  fk.field = &f;
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 5;
+  f.reader = FKfunc;
+  params_[2] = &fk;
+  std::uint8_t enable = 0;
+  scrn_ready.kind = kSignalMemory;
+  scrn_ready.location = SignalLocation::memory(&enable, 1);
+  scrn_ready.mask = 0x01;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   11"}));
+  DynFlg[op_scrn] = 1;
+  EXPECT_EQ(pass(), Texts{});
+  enable = 1;
+  EXPECT_EQ(pass(), Texts{"40:   77"});
+  EXPECT_EQ(pass(), Texts{"40:   77"});
+  enable = 0;
+  tovi_sim::pmc_set_byte(1, kAreaR, 300, 78);
+  EXPECT_EQ(pass(), Texts{});
+  for (int i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 100 + i, 0);
+  tovi_sim::pmc_set_byte(1, kAreaR, 300, 0);
+}
+
+// A string field follows the layout request its reader gave for it, and the
+// request ends with the field.
+TEST_F(FieldRefreshTest, StringFieldsFollowTheirReadersLayout) {
+  char text[] = "G00 X1 Y2\nM30";
+  DataField& f = fields_[1];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 11;
+  f.size = 12;
+  f.row_count = 2;
+  f.reader = two_part_source;
+  params_[1] = text;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:G00 X1    Y2", "36:------------", "40:   12"}));
+  EXPECT_EQ(text_layout_flags, 0);
+}
+
+// A CNC text is drawn from its 16-bit codes, line by line, and redrawn only
+// when its codes change; the mode holds for its own field only.
+TEST_F(FieldRefreshTest, CncTextFieldsDrawTheirCodes) {
+  CncCodes c{{'A', 'B', 10, 'C', 0x5C, 0x0F8E, 'D'}};
+  DataField& f = fields_[0];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 11;
+  f.size = 4;
+  f.row_count = 3;
+  f.attr = 0;
+  f.reader = cnc_codes_source;
+  params_[0] = &c;
+  const auto code_lines = [&] {
+    tovi_sim::clear_text_log();
+    refresh_data_fields();
+    std::vector<std::vector<std::uint16_t>> lines;
+    for (const auto& d : tovi_sim::text_log()) {
+      if (!d.codes.empty()) lines.push_back(d.codes);
+    }
+    return lines;
+  };
+  using Codes = std::vector<std::vector<std::uint16_t>>;
+  EXPECT_EQ(code_lines(), (Codes{{' ', ' ', 'A', 'B'}, {' ', ' ', ' ', 'C'}, {' ', ' ', ' ', 'D'}}));
+  EXPECT_EQ(cnvncmsg.str_mode, 0);
+  DynFlg[op_scrn] = 1;
+  EXPECT_EQ(code_lines(), Codes{});
+  // A two-position code never takes the last position: it opens the next
+  // line. Left-aligned with attribute bit 1.
+  c.codes = {'A', 'B', 'C', 0x2422, 'E'};
+  f.attr = 2;
+  EXPECT_EQ(code_lines(),
+            (Codes{{'A', 'B', 'C', ' '}, {0x2422, 'E', ' ', ' '}, {' ', ' ', ' ', ' '}}));
+  EXPECT_EQ(pass(), Texts{});
+}
+
+// Alarm and operator-message texts are read only when the screen loop's
+// window of the slow readers is over.
+TEST_F(FieldRefreshTest, SlowTextReadersWaitForTheirWindow) {
+  QvFuncArgs args{};
+  DataField& f = fields_[2];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 8;
+  f.reader = find_qvfunc_noflag("rdopmsg2");
+  params_[2] = &args;
+  const auto read_box = [] {
+    for (const std::string& line : tovi_sim::console_lines()) {
+      if (line.find("rdopmsg2") != std::string::npos) return true;
+    }
+    return false;
+  };
+  tovi_sim::console_clear();
+  text_read_window = 5;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   11"}));
+  EXPECT_FALSE(read_box());
+  EXPECT_EQ(f.redraw, 0);
+  EXPECT_EQ(f.kept_text_owned, 0);
+  text_read_window = 0;
+  pass();
+  // Read: the reader's text is shown and kept, or its failure reported and
+  // the field drawn again at its next pass.
+  EXPECT_TRUE(f.kept_text_owned != 0 || (read_box() && f.redraw == 1));
 }
 
 // ---- the field cursor ----

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fake_env.h"
 #include "tovi.h"
@@ -188,9 +189,12 @@ TEST_F(PlatformTest, OptionalFunctionsAreFoundByNameUnlessHidden) {
   void* rdalm = f_os_getproc(lib, "f_cnc_rdalmmsg3");
   ASSERT_EQ(rdalm, reinterpret_cast<void*>(&f_cnc_rdalmmsg3));
   std::int16_t count = 5;
-  EXPECT_EQ(
-      reinterpret_cast<int (*)(std::int16_t, std::int16_t*, void*)>(rdalm)(0, &count, nullptr), 0);
-  EXPECT_EQ(count, 0);
+  std::vector<unsigned char> records(5 * 268);
+  EXPECT_EQ(reinterpret_cast<int (*)(std::int16_t, std::int16_t*, void*)>(rdalm)(0, &count,
+                                                                                records.data()),
+            0);
+  EXPECT_EQ(count, 0);  // no alarms
+  EXPECT_EQ(f_cnc_rdalmmsg3(0, &(count = 5), nullptr), 5);  // no room for records
   EXPECT_EQ(f_os_getproc(lib, "f_no_such_function"), nullptr);
 
   tovi_sim::hide_function("f_os_getmemstatus", true);

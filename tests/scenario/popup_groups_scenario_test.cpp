@@ -81,7 +81,7 @@ class PopupGroupsScenario : public qvtest::DemoScenario {
                                "8 0 3\n", "9 0 3\n");
     m["SETUP.DEF"] = with_count(with_record(demo_member("SETUP.def"), "K1 0 20",
                                             "K1 0 5 POP1 NULL 0 -1 300 400 419 459 -1\n"),
-                                "6 0 5\n", "7 0 5\n");
+                                "7 0 5\n", "8 0 5\n");
     // POP1: return (110..189), POP2 (200..279), MAIN (290..389), at y 200..249.
     m["POP1.DEF"] = popup_def("POP1", 3,
                               "K1 0 13 MAIN NULL 0 -1 110 200 189 249 -1\n"

@@ -67,6 +67,8 @@ enum class CncData {
   kMessage,
   kOverlap,
   kFigure,
+  kAlarm,
+  kDirectory,
 };
 
 // Data types, numbered as the attribute word of the information records.

@@ -64,6 +64,25 @@ struct CncFigure {
 };
 bool cnc_set_figure(int path, int kind, const CncFigure& figure);
 
+// A CNC alarm: number, type 0..19 (0 SW, 1 PW, 2 IO, 3 PS, 4 OT, ...), axis
+// (0 none, else 1..96) and message (at most 255 bytes), listed in the order
+// they were raised. Failure injection: CncData::kAlarm meets alarm reads by
+// type (every type: 0..19).
+struct CncAlarm {
+  std::int32_t number = 0;
+  std::int16_t type = 0;
+  std::int16_t axis = 0;
+  std::string message;
+  friend bool operator==(const CncAlarm&, const CncAlarm&) = default;
+};
+constexpr int kCncAlarmTypes = 20;
+bool cnc_set_alarms(int path, const std::vector<CncAlarm>& alarms);  // path 0: every path
+std::vector<CncAlarm> cnc_alarms(int path);
+// The program directory is the program store: number, length (the text's
+// bytes) and comment of each program. Failure injection: CncData::kDirectory
+// meets directory reads by the first program number (rdprogdir2) or
+// position (rdprogdir4) asked.
+
 }  // namespace tovi_sim
 
 #endif

@@ -1,0 +1,561 @@
+// array_qvfunc.cpp - the array rows: read and write fields of the selected
+// record of a table described in controller memory, move the selection, copy
+// records under a condition and apply bit-field operations.
+//
+// Every row hands its code to the result PMC word; the writing rows show the
+// array error box when the code could not be handed over and is not 0.
+#include <cstdint>
+#include <cstring>
+
+#include "base/env_settings.h"
+#include "datafunc/array_data.h"
+#include "datafunc/pmc_signo.h"
+#include "datafunc/qvfunc_rows.h"
+
+namespace {
+
+constexpr int kSeqWordArea = 9;
+constexpr int kBitRangePosition = 130;
+constexpr int kBitRangeCount = 131;
+constexpr int kBitRangeOperation = 132;
+constexpr int kBitRangeOperand = 133;
+constexpr int kBitRangeRead = 134;
+constexpr int kBitRangeSource = 135;
+constexpr int kMaxBits = 32;
+constexpr int kMaxShift = 31;
+
+const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
+
+QvResult value_result(std::int64_t v) {
+  QvResult r;
+  r.value = v;
+  return r;
+}
+
+std::int32_t i16(std::int32_t v) { return static_cast<std::int16_t>(v); }
+
+// Hands code to the result word; the box when it did not get there.
+int finish(const char* name, int code, std::int32_t area, std::int32_t address, bool box) {
+  const int kept = array_result_to_pmc(i16(area), address, code & 0xFF);
+  if (box && kept != 0 && code != 0) array_error_box(name, code);
+  return code;
+}
+
+// PMC data that sequential numbering counts in words is refused by the bit rows.
+int bit_data_check(const DataRef& r) {
+  if (r.kind != kRefPmc) return kArrKind;
+  if (pmc_model_code == 1 && signo_area_of(r.area, r.address) == kSeqWordArea) return kArrKind;
+  return kArrOk;
+}
+
+// The field of the selected record: header (a[0], a[1]), index (a[2], a[3]),
+// data offset a[4].
+int resolve_field(const QvFuncArgs& a, DataRef* field, DataRef* record = nullptr) {
+  ArrayInfo info;
+  SelIndex sel;
+  DataRef rec;
+  int rc = array_resolve(i16(a.arg[0]), a.arg[1], i16(a.arg[2]), a.arg[3], &info, &sel, &rec);
+  if (rc != 0) return rc;
+  if (record != nullptr) *record = rec;
+  *field = rec;
+  return dataref_advance(field, i16(a.arg[4]));
+}
+
+// The reference of the follow-up write: its own when code is not 0, else
+// an offset in the record.
+int follow_up(const QvFuncArgs& a, std::int32_t code, std::int32_t address, std::int32_t op,
+              std::int32_t operand) {
+  DataRef r;
+  int rc = 0;
+  if (code != 0) {
+    rc = dataref_from_code(code, address, &r);
+  } else {
+    DataRef field;
+    rc = resolve_field(a, &field, &r);
+    if (rc == 0) rc = dataref_advance(&r, address);
+  }
+  return rc != 0 ? rc : ref_write_op(r, op, operand);
+}
+
+// ---- reads ----
+
+int read_field(const QvFuncArgs& a, std::int32_t type, std::int32_t* value,
+               std::int16_t* decimals) {
+  DataRef f;
+  int rc = resolve_field(a, &f);
+  if (rc != 0) return rc;
+  if (f.kind != kRefPmc) {
+    if (type != 7) return kArrDataType;
+    MacroValue v;
+    rc = ref_read_macro(&f, &v);
+    if (rc == 0) {
+      *value = v.value;
+      *decimals = v.decimals;
+    }
+    return rc;
+  }
+  std::uint8_t b = 0;
+  std::uint16_t w = 0;
+  switch (type) {
+    case 0:
+    case 1:
+      rc = ref_read_byte(&f, &b);
+      *value = type == 0 ? static_cast<std::int8_t>(b) : b;
+      return rc;
+    case 2:
+    case 3:
+      rc = ref_read_word(&f, &w);
+      *value = type == 2 ? static_cast<std::int16_t>(w) : w;
+      return rc;
+    case 4:
+    case 5:
+      return ref_read_long(&f, value);
+    default:
+      return kArrDataType;
+  }
+}
+
+// ---- bit ranges ----
+
+std::uint32_t mask_of(std::int32_t count) {
+  return count >= kMaxBits ? 0xFFFFFFFFu : ((1u << count) - 1u);
+}
+
+int bits_for(std::int32_t n) {
+  int b = 0;
+  while (n > 0) {
+    ++b;
+    n >>= 1;
+  }
+  return b;
+}
+
+std::uint32_t rotate(std::uint32_t t, std::uint32_t o, std::int32_t count, bool left) {
+  const std::uint32_t m = mask_of(count);
+  const std::uint32_t s = o % static_cast<std::uint32_t>(count);
+  t &= m;
+  if (s == 0) return t;
+  const std::uint32_t r = left ? (t << s) | (t >> (count - s)) : (t >> s) | (t << (count - s));
+  return r & m;
+}
+
+// One operation on t with operand o; false when the call ends with 0 and
+// nothing written (division by 0).
+bool bit_operation(int op, std::uint32_t* t, std::uint32_t o, std::int32_t count, bool write) {
+  switch (op) {
+    case 0: if (write) *t = o; break;
+    case 1: *t += o; break;
+    case 2: *t -= o; break;
+    case 3: *t *= o; break;
+    case 4:
+    case 5:
+      if (o == 0) return false;
+      *t = op == 4 ? *t / o : *t % o;
+      break;
+    case 6: *t &= o; break;
+    case 7: *t |= o; break;
+    case 8: *t ^= o; break;
+    case 9: *t = ~o; break;
+    case 10: *t = ~*t; break;
+    case 11: *t = rotate(*t, o, count, true); break;
+    case 12: *t = rotate(*t, o, count, false); break;
+    case 13: *t <<= o; break;
+    case 14: *t >>= o; break;
+    case 15: *t = *t == o; break;
+    case 16: *t = *t != o; break;
+    case 17: *t = *t < o; break;
+    case 18: *t = *t >= o; break;
+    case 19: *t = *t > o; break;
+    default: *t = *t <= o; break;
+  }
+  return true;
+}
+
+constexpr int kFirstCompare = 15;
+constexpr int kLastOperation = 20;
+
+// The body of idxrdvalbr2 / idxwrvalbr2: the code, the result in *out.
+int bit_range_body(const QvFuncArgs& a, bool write, std::uint32_t* out) {
+  const std::int32_t array_offset = i16(a.arg[4]);
+  const std::int32_t data_offset = i16(a.arg[5]);
+  const std::int32_t position = i16(a.arg[6]);
+  const std::int32_t count = i16(a.arg[7]);
+  const std::int32_t direct = a.arg[8];
+  const std::int32_t code = i16(a.arg[9]);
+  const std::int32_t source_offset = i16(a.arg[10]);
+  const std::int32_t source_position = i16(a.arg[11]);
+  *out = 0;
+  if (position < 0) return kBitRangePosition;
+  if (count < 0 || count > kMaxBits) return kBitRangeCount;
+  DataRef h;
+  DataRef x;
+  ArrayInfo info;
+  SelIndex sel;
+  DataRef rec;
+  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &h);
+  if (rc == 0) rc = array_read_header(h, &info);
+  if (rc != 0) return rc;
+  if (array_offset > 0) info.offset = static_cast<std::int16_t>(array_offset - 1);
+  rc = dataref_from_code(i16(a.arg[2]), a.arg[3], &x);
+  if (rc == 0) rc = array_read_index(x, info, &sel, false);
+  if (rc == 0) rc = array_record_ref(info, sel, &rec);
+  if (rc != 0) return rc;
+  DataRef dest = rec;
+  DataRef src = rec;
+  rc = dataref_advance(&dest, data_offset);
+  if (rc == 0) rc = dataref_advance(&src, source_offset);
+  if (rc != 0) return rc;
+  const int source_kind = code / 100;
+  const int op = code % 100;
+  if ((source_kind != 0 && source_kind != 1) || op < 0 || op > kLastOperation) {
+    return kBitRangeOperation;
+  }
+  const bool shift = op >= 11 && op <= 14;
+  std::uint32_t operand = 0;
+  if (source_kind == 0) {
+    operand = static_cast<std::uint32_t>(direct) & mask_of(count);
+  } else if (op != 10) {
+    if (src.kind == kRefPmc) {
+      const std::int32_t n = shift ? bits_for(count - 1) : count;
+      if (n > 0 && ref_read_bits(src, source_position, n, &operand) != 0) return kBitRangeSource;
+    } else {
+      std::int32_t v = 0;
+      rc = ref_read_long(&src, &v);
+      if (rc != 0) return rc;
+      operand = static_cast<std::uint32_t>(v);
+    }
+  }
+  if (shift) {
+    if (operand == 0) return kArrOk;
+    if (static_cast<std::int32_t>(operand) < 0 || operand > kMaxShift) return kBitRangeOperand;
+  }
+  if (dest.kind != kRefPmc || bit_data_check(dest) != 0) return kArrKind;
+  if (count == 0) return kArrOk;
+  std::uint32_t t = 0;
+  if (!(write && op == 0) && ref_read_bits(dest, position, count, &t) != 0) return kBitRangeRead;
+  if (!bit_operation(op, &t, operand, count, write)) return kArrOk;
+  if (!write || op >= kFirstCompare) {
+    *out = t;
+    return kArrOk;
+  }
+  return ref_write_bits(dest, position, count, t);
+}
+
+QvResult bit_range_row(void* args, bool write) {
+  const QvFuncArgs& a = args_of(args);
+  std::uint32_t value = 0;
+  const int code = bit_range_body(a, write, &value);
+  const char* name = write ? "idxwrvalbr2" : "idxrdvalbr2";
+  finish(name, code, a.arg[12], a.arg[13], true);
+  if (code != 0) return value_result(write ? 0 : 1);
+  return value_result(static_cast<std::int32_t>(value));
+}
+
+// ---- idxmvval ----
+
+// A location of the condition record: w0 0 the destination record + l0, 1
+// the source record + l0, else the reference (w0, l0).
+int condition_location(DataRef* cond, const DataRef& dst, const DataRef& src, DataRef* out) {
+  std::uint16_t w0 = 0;
+  std::int32_t l0 = 0;
+  int rc = ref_read_word(cond, &w0);
+  if (rc == 0) rc = ref_read_long(cond, &l0);
+  if (rc != 0) return rc;
+  const auto w = static_cast<std::int16_t>(w0);
+  if (w == 0 || w == 1) {
+    *out = w == 0 ? dst : src;
+    return dataref_advance(out, l0);
+  }
+  return dataref_from_code(w, l0, out);
+}
+
+// Reads the value of type at r into *v (macro values as doubles x 1): 0 or
+// the code.
+int typed_value(DataRef* r, int type, double* v) {
+  std::uint8_t b = 0;
+  std::uint16_t w = 0;
+  std::int32_t l = 0;
+  int rc = 0;
+  switch (type) {
+    case 0:
+    case 1:
+      rc = ref_read_byte(r, &b);
+      *v = type == 0 ? static_cast<std::int8_t>(b) : b;
+      return rc;
+    case 2:
+    case 3:
+      rc = ref_read_word(r, &w);
+      *v = type == 2 ? static_cast<std::int16_t>(w) : w;
+      return rc;
+    case 4:
+    case 5:
+      rc = ref_read_long(r, &l);
+      *v = type == 4 ? l : static_cast<std::uint32_t>(l);
+      return rc;
+    default: {
+      MacroValue m;
+      rc = ref_read_macro(r, &m);
+      double d = 0;
+      if (m.decimals != -1) {
+        d = m.value;
+        for (int i = 0; i < m.decimals; ++i) d /= 10;
+      }
+      *v = d;
+      return rc;
+    }
+  }
+}
+
+// Compares the strings: the operand's first byte is the length.
+int compare_strings(DataRef loc, DataRef operand, int* cmp) {
+  std::uint8_t n = 0;
+  int rc = ref_read_byte(&operand, &n);
+  *cmp = 0;
+  for (int i = 0; rc == 0 && i < n && *cmp == 0; ++i) {
+    std::uint8_t x = 0;
+    std::uint8_t y = 0;
+    rc = ref_read_byte(&loc, &x);
+    if (rc == 0) rc = ref_read_byte(&operand, &y);
+    *cmp = (x > y) - (x < y);
+  }
+  return rc;
+}
+
+bool compare_passes(int mode, int cmp) {
+  switch (mode) {
+    case -3: return cmp == 0;
+    case -4: return cmp != 0;
+    case -5: return cmp > 0;
+    case -6: return cmp < 0;
+    case -7: return cmp >= 0;
+    default: return cmp <= 0;
+  }
+}
+
+// The copy condition: 0 to copy, 109 not, or another code.
+int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) {
+  DataRef cond;
+  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &cond);
+  DataRef loc;
+  if (rc == 0) rc = condition_location(&cond, dst, src, &loc);
+  std::uint16_t w1u = 0;
+  if (rc == 0) rc = ref_read_word(&cond, &w1u);
+  if (rc != 0) return rc;
+  const auto w1 = static_cast<std::int16_t>(w1u);
+  const int mode = w1 / 100;
+  const int low = (w1 < 0 ? -w1 : w1) % 100;
+  const int type = low % 10;
+  const bool indirect = low / 10 == 1;
+  if (mode == -1) return kArrOk;
+  if (mode == -2) return kArrCopyRejected;
+  if (mode == 0) {
+    std::uint8_t b = 0;
+    rc = ref_read_byte(&cond, &b);
+    if (rc != 0) return rc;
+    if (loc.kind == kRefPmc && pmc_model_code == 1 &&
+        signo_area_of(cond.area, cond.address) == kSeqWordArea) {
+      return kArrCopyRejected;
+    }
+    if (type != 0 && type != 1) return kArrBitType;
+    DataRef at = loc;
+    rc = dataref_advance(&at, b / 8);
+    std::uint8_t byte = 0;
+    if (rc == 0) rc = ref_read_byte(&at, &byte);
+    if (rc != 0) return rc;
+    const int bit = (byte >> (b % 8)) & 1;
+    return bit == type ? kArrOk : kArrCopyRejected;
+  }
+  if (mode > -3 || mode < -8) return kArrCopyMode;
+  if (type > 7) return kArrDataType;
+  DataRef operand = cond;
+  if (indirect) {
+    rc = condition_location(&cond, dst, src, &operand);
+    if (rc != 0) return rc;
+  }
+  int cmp = 0;
+  if (type == 6) {
+    rc = compare_strings(loc, operand, &cmp);
+  } else {
+    double x = 0;
+    double y = 0;
+    rc = typed_value(&loc, type, &x);
+    if (rc == 0) rc = typed_value(&operand, type, &y);
+    cmp = (x > y) - (x < y);
+  }
+  if (rc != 0) return rc;
+  return compare_passes(mode, cmp) ? kArrOk : kArrCopyRejected;
+}
+
+int idxmvval_body(const QvFuncArgs& a) {
+  ArrayInfo di;
+  ArrayInfo si;
+  SelIndex ds;
+  SelIndex ss;
+  DataRef dst;
+  DataRef src;
+  int rc = array_resolve(i16(a.arg[2]), a.arg[3], i16(a.arg[4]), a.arg[5], &di, &ds, &dst, true);
+  if (rc == 0) {
+    rc = array_resolve(i16(a.arg[6]), a.arg[7], i16(a.arg[8]), a.arg[9], &si, &ss, &src, true);
+  }
+  if (rc == 0) rc = copy_condition(a, dst, src);
+  if (rc == 0) rc = dataref_advance(&dst, ds.data_offset);
+  if (rc == 0) rc = dataref_advance(&src, ss.data_offset);
+  if (rc != 0) return rc;
+  int count = ds.data_length < ss.data_length ? ds.data_length : ss.data_length;
+  if (ds.data_offset == 0 && ss.data_offset == 0 && ds.data_length == 0 && ss.data_length == 0) {
+    count = di.record_size < si.record_size ? di.record_size : si.record_size;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (src.kind == kRefPmc) {
+      std::uint8_t b = 0;
+      rc = ref_read_byte(&src, &b);
+      if (rc == 0) rc = ref_write_byte(&dst, b);
+    } else {
+      MacroValue v;
+      rc = ref_read_macro(&src, &v);
+      if (rc == 0) rc = ref_write_macro(&dst, v);
+    }
+    if (rc != 0) return rc;
+  }
+  return kArrOk;
+}
+
+// ---- idxwridx ----
+
+int idxwridx_body(const QvFuncArgs& a) {
+  DataRef h;
+  DataRef x;
+  ArrayInfo info;
+  SelIndex sel;
+  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &h);
+  if (rc == 0) rc = array_read_header(h, &info);
+  if (rc == 0) rc = dataref_from_code(i16(a.arg[2]), a.arg[3], &x);
+  if (rc == 0) rc = array_read_index(x, info, &sel, false);
+  if (rc != 0 && rc != kArrSelIndex) return rc;
+  const std::int32_t mode = i16(a.arg[4]);
+  for (int d = 0; d < info.dims; ++d) {
+    const std::int32_t v = i16(a.arg[5 + d]);
+    if (v == 0) {
+      rc = dataref_advance(&x, x.kind == kRefPmc ? 2 : 1);
+      if (rc != 0) return rc;
+      continue;
+    }
+    const std::int32_t max = info.max_index[d];
+    std::int32_t n = 0;
+    if (mode == 1 || mode == 2) {
+      n = mode == 1 ? v : sel.index[d] + v;
+      if (n < 1) n = 1;
+      if (n > max) n = max;
+    } else if (mode == 3) {
+      n = sel.index[d] + v;
+      if (n < 1) n = max;
+      if (n > max) n = 1;
+    } else {
+      return kArrIndexMode;
+    }
+    rc = ref_write_word(&x, static_cast<std::uint16_t>(n));
+    if (rc != 0) return rc;
+  }
+  return kArrOk;
+}
+
+// ---- idxwrval / idxwrvalb ----
+
+int idxwrval_body(const QvFuncArgs& a) {
+  DataRef f;
+  int rc = resolve_field(a, &f);
+  if (rc != 0) return rc;
+  const std::int32_t type = i16(a.arg[5]);
+  const std::int32_t value = a.arg[11];
+  if (f.kind == kRefPmc) {
+    switch (type) {
+      case 0:
+      case 1:
+      case 6: rc = ref_write_byte(&f, static_cast<std::uint8_t>(value)); break;
+      case 2:
+      case 3: rc = ref_write_word(&f, static_cast<std::uint16_t>(value)); break;
+      case 4:
+      case 5: rc = ref_write_long(&f, value); break;
+      default: break;
+    }
+  } else {
+    if (type != 7) return kArrKind;
+    rc = ref_write_macro(&f, MacroValue{value, static_cast<std::int16_t>(i16(a.arg[12]))});
+  }
+  if (rc != 0) return rc;
+  return follow_up(a, i16(a.arg[7]), a.arg[8], i16(a.arg[9]), a.arg[10]);
+}
+
+int idxwrvalb_body(const QvFuncArgs& a) {
+  DataRef f;
+  int rc = resolve_field(a, &f);
+  if (rc == 0) rc = bit_data_check(f);
+  if (rc != 0) return rc;
+  const std::int32_t bit = i16(a.arg[5]);
+  if (bit < 0) return kArrBitType;
+  rc = dataref_advance(&f, bit / 8);
+  std::uint8_t byte = 0;
+  DataRef at = f;
+  if (rc == 0) rc = ref_read_byte(&at, &byte);
+  if (rc != 0) return rc;
+  const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+  switch (i16(a.arg[10])) {
+    case 0: byte = static_cast<std::uint8_t>(byte & ~mask); break;
+    case 1: byte = static_cast<std::uint8_t>(byte | mask); break;
+    case 2: byte = static_cast<std::uint8_t>(byte ^ mask); break;
+    default: return kArrBitType;
+  }
+  rc = ref_write_byte(&f, byte);
+  if (rc != 0) return rc;
+  return follow_up(a, i16(a.arg[6]), a.arg[7], i16(a.arg[8]), a.arg[9]);
+}
+
+}  // namespace
+
+// ---- rows ----
+
+QvResult qv_idxrdval(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  std::int32_t value = 0;
+  std::int16_t decimals = 0;
+  const int code = read_field(a, i16(a.arg[5]), &value, &decimals);
+  finish("idxrdval", code, a.arg[7], a.arg[8], false);
+  return value_result(code == 0 ? value : 0);
+}
+
+QvResult qv_idxrdvalb(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  DataRef f;
+  int code = resolve_field(a, &f);
+  if (code == 0) code = bit_data_check(f);
+  const std::int32_t bit = i16(a.arg[5]);
+  if (code == 0 && bit < 0) code = kArrBitType;
+  std::uint8_t byte = 0;
+  if (code == 0) code = dataref_advance(&f, bit / 8);
+  if (code == 0) code = ref_read_byte(&f, &byte);
+  finish("idxrdvalb", code, a.arg[6], a.arg[7], false);
+  return value_result(code == 0 ? (byte >> (bit % 8)) & 1 : 0);
+}
+
+QvResult qv_idxwrval(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  return value_result(finish("idxwrval", idxwrval_body(a), a.arg[13], a.arg[14], true) & 0xFF);
+}
+
+QvResult qv_idxwrvalb(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  return value_result(finish("idxwrvalb", idxwrvalb_body(a), a.arg[11], a.arg[12], true) & 0xFF);
+}
+
+QvResult qv_idxmvval(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  return value_result(finish("idxmvval", idxmvval_body(a), a.arg[10], a.arg[11], true) & 0xFF);
+}
+
+QvResult qv_idxwridx(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  return value_result(finish("idxwridx", idxwridx_body(a), a.arg[8], a.arg[9], true) & 0xFF);
+}
+
+QvResult qv_idxwrvalbr2(void* args, int /*second*/) { return bit_range_row(args, true); }
+QvResult qv_idxrdvalbr2(void* args, int /*second*/) { return bit_range_row(args, false); }

@@ -1,0 +1,298 @@
+// flow_message.cpp - the flowing-message part: the messages that PMC slot
+// bits raise, each with the time it appeared and its texts from up to six
+// message files, shown as a list or as one line that flows from right to
+// left by a fixed step in every pass.
+//
+// Values of the FL record used here (by their order in the record): 8, 9
+// and 11 the packed PMC type, byte address and start bit of the bit range
+// (source 0, one bit a slot); 12, 13 and 14 the packed PMC type, byte
+// address and start bit of the slot bits, 15 and 16 the packed PMC type and
+// byte address of the message-number table (source 1); 17 the flowing flag;
+// 20 the message count (slots, at most 32); 21 the step in dots; 22 the
+// colour of blanks. A "TC" line's first number is the data type of its
+// message numbers (0 byte, 1 word), its flag the multi-language flag.
+#include "parts/flow_message_internal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/crt_records.h"
+#include "base/drive_files.h"
+#include "base/executor_services.h"
+#include "base/graphics.h"
+#include "base/helpers.h"
+#include "base/mlt_lang.h"
+#include "base/parts_services.h"
+#include "base/screen_index.h"
+#include "base/signals.h"
+#include "base/text_output.h"
+#include "parts/text_cells.h"
+#include "tovi.h"
+
+namespace {
+
+constexpr std::uint8_t kSourceSlotBits = 1;
+constexpr int kTimeTextMax = 30;
+constexpr int kRowMax = 2028;
+constexpr int kTextColumn = 28;
+constexpr int kNumberWidth = 5;
+constexpr int kClipMargin = 4;
+
+// Slot states of flmsg_slot_state.
+constexpr int kSlotStillOn = 1;
+constexpr int kSlotNewlyOn = 2;
+constexpr int kSlotNewlyOff = 3;
+
+int slot_count(const FlParamRow& fl) { return fl.value20 > kListSlots ? kListSlots : fl.value20; }
+
+int slot_state(int slot, FlParamRow& fl) {
+  if (slot >= slot_count(fl)) return -1;
+  const int bit = fl.value14 + slot;
+  PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_slots), fl.value13 + bit / 8, bit % 8};
+  const bool on = d.type >= 0 && pmc_bit_test(&d) == 1;
+  const std::uint32_t mask = 1u << slot;
+  const bool was = (fl.list->on_mask & mask) != 0;
+  if (on) fl.list->on_mask |= mask;
+  if (!on) fl.list->on_mask &= ~mask;
+  if (on) return was ? kSlotStillOn : kSlotNewlyOn;
+  return was ? kSlotNewlyOff : 4;
+}
+
+// The slot's message numbers from the number table, one per file.
+void read_numbers(int slot, const FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  int row_size = 0;
+  for (int f = 0; f < fl.file_count; ++f) row_size += list.entries[f].number == 1 ? 2 : 1;
+  int offset = slot * row_size;
+  for (int f = 0; f < fl.file_count; ++f) {
+    PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_numbers), fl.value16 + offset, 0};
+    const std::uint16_t word = d.type >= 0 ? pmc_read_word(&d) : 0;
+    const bool is_word = list.entries[f].number == 1;
+    list.slots[slot][f] = is_word ? word : (word & 0xFF);
+    offset += is_word ? 2 : 1;
+  }
+}
+
+bool all_zero(const FlParamRow& fl, int slot) {
+  for (int f = 0; f < fl.file_count; ++f) {
+    if (fl.list->slots[slot][f] != 0) return false;
+  }
+  return true;
+}
+
+// The time text of the list's format at time t.
+int time_text(const FlListRow& list, std::int32_t t, char* out) {
+  struct Format {
+    const char* name;
+    std::uint8_t codes[6];
+    char seps[6];
+  };
+  static constexpr Format kFormats[] = {
+      {"Date", {1, 3, 4}, "//"},
+      {"Time", {5, 7}, ":"},
+      {"Date&Time", {1, 3, 4, 5, 7}, "// :"},
+  };
+  out[0] = '\0';
+  for (const Format& f : kFormats) {
+    if (std::strcmp(list.time_format, f.name) != 0) continue;
+    // The time text and one blank, at most 30 characters.
+    date_time_text(out, f.codes, f.seps, kTimeTextMax - 1, t);
+    out[kTimeTextMax - 1] = '\0';
+    const std::size_t n = std::strlen(out);
+    out[n] = ' ';
+    out[n + 1] = '\0';
+  }
+  return static_cast<int>(std::strlen(out));
+}
+
+// Appends the text of the message number from the file to out (at most
+// room bytes); false when the file cannot be opened.
+bool message_text(const FlEntry& e, std::int32_t number, char* out, int room) {
+  char name[kMltMemberNameSize + 1] = {};
+  if (MltLangFlag == 1 && e.flag == 1) {
+    mlt_file_name(e.name, name);
+  } else {
+    std::snprintf(name, sizeof name, "%s", e.name);
+  }
+  void* h = src_file_open(kSourceMember, name, "r");
+  if (h == nullptr) return false;
+  char* row = static_cast<char*>(f_malloc(kRowMax + 1));
+  while (row != nullptr && src_file_gets(kSourceMember, row, kRowMax + 1, h) != nullptr) {
+    if (std::strlen(row) < static_cast<std::size_t>(kTextColumn) || row[kNumberWidth] != ' ') {
+      continue;
+    }
+    char digits[kNumberWidth + 1] = {};
+    std::memcpy(digits, row, kNumberWidth);
+    if (std::atoi(digits) != number) continue;
+    const char* t = row + kTextColumn;
+    std::size_t len = std::strcspn(t, "\r\n");
+    if (len >= static_cast<std::size_t>(room)) len = static_cast<std::size_t>(room) - 1;
+    std::memcpy(out, t, len);
+    out[len] = '\0';
+    break;
+  }
+  f_free(row);
+  src_file_close(kSourceMember, h);
+  return true;
+}
+
+void draw_piece(const char* text, int length, int x, int y, int kind, int colour, int back) {
+  if (length <= 0) return;
+  char piece[sizeof(FlListRow::text)];
+  std::memcpy(piece, text, static_cast<std::size_t>(length));
+  piece[length] = '\0';
+  const TextItem item{static_cast<std::int16_t>(kind), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), piece, nullptr,
+                      static_cast<std::int16_t>(colour), static_cast<std::int16_t>(back)};
+  draw_text_item(&item);
+}
+
+// Starts the next queued slot flowing; false when none is queued.
+bool start_next(FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  const int count = slot_count(fl);
+  int slot = -1;
+  for (int step = 0; step < count; ++step) {
+    const int s = (list.current_slot - 1 + step) % count;
+    if (list.queued[s] != 0) {
+      slot = s;
+      break;
+    }
+  }
+  if (slot < 0) {
+    list.current_slot = 1;
+    return false;
+  }
+  list.current_slot = static_cast<std::int16_t>(slot + 1);
+  const int room = static_cast<int>(sizeof list.text);
+  std::memset(list.text, 0, sizeof list.text);
+  list.time_length = static_cast<std::int16_t>(time_text(list, list.slot_time[slot], list.text));
+  int end = list.time_length;
+  for (int f = 0; f < fl.file_count; ++f) {
+    if (list.slots[slot][f] != 0 && end < room - 1) {
+      if (!message_text(list.entries[f], list.slots[slot][f], list.text + end, room - end)) {
+        return false;
+      }
+    }
+    end = static_cast<int>(std::strlen(list.text));
+    list.text_end[f] = static_cast<std::int16_t>(end);
+  }
+  list.text_length = static_cast<std::int16_t>(end);
+  list.text_x = static_cast<std::int16_t>(fl.x + fl.width);
+  list.flowing = 1;
+  list.queued[slot] = 0;
+  return true;
+}
+
+void flow_pass(FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  const int count = slot_count(fl);
+  if (fl.source_kind == kSourceSlotBits) {
+    for (int s = 0; s < count; ++s) {
+      if (list.queued[s] != 0) continue;
+      const int st = slot_state(s, fl);
+      if (st == kSlotNewlyOn) {
+        list.slot_time[s] = static_cast<std::int32_t>(f_time(nullptr));
+        read_numbers(s, fl);
+        list.queued[s] = all_zero(fl, s) ? 0 : 1;
+      } else if (st == kSlotStillOn) {
+        list.queued[s] = all_zero(fl, s) ? 0 : 1;
+      } else if (st == kSlotNewlyOff) {
+        for (int f = 0; f < kListEntries; ++f) list.slots[s][f] = 0;
+      }
+    }
+  }
+  const int kind = fl.char_kind;
+  const int cw = cell_width(kind);
+  if (list.flowing == 1) {
+    list.text_x = static_cast<std::int16_t>(list.text_x - fl.value21);
+    const int screen_cells = cw >= 8 ? ScreenWidth / 8 / (cw / 8) : ScreenWidth / 8;
+    int cells = list.time_length;
+    int start = list.time_length;
+    for (int f = 0; f < fl.file_count; ++f) {
+      const int len = list.text_end[f] - start;
+      cells += len < screen_cells ? len : screen_cells;
+      start = list.text_end[f];
+    }
+    if (list.text_x < fl.x - cw * (cells + 1)) {
+      list.text_x = static_cast<std::int16_t>(fl.x + fl.width);
+      list.flowing = 0;
+      list.current_slot = static_cast<std::int16_t>(list.current_slot % (count > 0 ? count : 1) + 1);
+    } else {
+      f__setcliprgn(static_cast<std::int16_t>(fl.x + kClipMargin), fl.y,
+                    static_cast<std::int16_t>(fl.x + fl.width - 1 - kClipMargin),
+                    static_cast<std::int16_t>(fl.y + fl.height - 1 - kClipMargin));
+      draw_piece(list.text, list.time_length, list.text_x, fl.y, kind, list.time_color,
+                 list.time_back_color);
+      int from = list.time_length;
+      for (int f = 0; f < fl.file_count; ++f) {
+        draw_piece(list.text + from, list.text_end[f] - from, list.text_x + cw * from, fl.y, kind,
+                   list.entries[f].color, list.entries[f].back_color);
+        from = list.text_end[f];
+      }
+      draw_piece(" ", 1, list.text_x + cw * list.text_length, fl.y, kind, fl.value22, fl.value22);
+      set_full_cliprgn();
+    }
+  }
+  if (list.flowing == 0) start_next(fl);
+}
+
+// List mode: every slot whose bit is on, one line each, when a slot changed.
+void list_pass(FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  const int kind = fl.char_kind;
+  const int cw = cell_width(kind);
+  const int ch = cell_height(kind);
+  const int cols = cw > 0 ? fl.width / cw : 0;
+  const int rows = ch > 0 ? fl.height / ch : 0;
+  if (cols == 0 || rows == 0 || fl.source_kind != kSourceSlotBits) return;
+  bool changed = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
+  const int count = slot_count(fl);
+  for (int s = 0; s < count; ++s) {
+    const int st = slot_state(s, fl);
+    if (st == kSlotNewlyOn) list.slot_time[s] = static_cast<std::int32_t>(f_time(nullptr));
+    if (st == kSlotNewlyOn || st == kSlotNewlyOff) changed = true;
+  }
+  if (!changed) return;
+  int row = 0;
+  char blanks[sizeof(FlListRow::text)];
+  std::memset(blanks, ' ', static_cast<std::size_t>(cols));
+  for (int s = 0; s < count && row < rows; ++s) {
+    if ((list.on_mask & (1u << s)) == 0) continue;
+    read_numbers(s, fl);
+    char line[sizeof(FlListRow::text)] = {};
+    int len = time_text(list, list.slot_time[s], line);
+    for (int f = 0; f < fl.file_count; ++f) {
+      if (list.slots[s][f] == 0) continue;
+      if (!message_text(list.entries[f], list.slots[s][f], line + len,
+                        static_cast<int>(sizeof line) - len)) {
+        return;
+      }
+      len = static_cast<int>(std::strlen(line));
+    }
+    if (len > cols) len = cols;
+    const int y = fl.y + row * ch;
+    draw_piece(line, len, fl.x, y, kind, list.entries[0].color, list.entries[0].back_color);
+    draw_piece(blanks, cols - len, fl.x + len * cw, y, kind, fl.value22, fl.value22);
+    ++row;
+  }
+  for (; row < rows; ++row) {
+    draw_piece(blanks, cols, fl.x, fl.y + row * ch, kind, fl.value22, fl.value22);
+  }
+}
+
+}  // namespace
+
+QvResult qv_flmsg(void* part, int /*task_index*/) {
+  QvResult result;
+  result.text = "";
+  auto* row = static_cast<FieldParamRow*>(part);
+  if (row == nullptr || row->fl.list == nullptr || row->fl.file_count == 0) return result;
+  if (row->fl.value17 == 1) {
+    flow_pass(row->fl);
+  } else {
+    list_pass(row->fl);
+  }
+  return result;
+}

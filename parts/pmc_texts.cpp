@@ -1,0 +1,139 @@
+// pmc_texts.cpp - texts in PMC bytes and the small QV functions of the parts:
+// writing a key-in text into a PMC area, reading a text and the set bits of
+// a bit range out of the PMC, the path switch and the project settings.
+#include <cstdint>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/call_layer.h"
+#include "base/mlt_lang.h"
+#include "datafunc/qvfunc_rows.h"
+#include "parts/pmc_texts_internal.h"
+
+namespace {
+
+constexpr int kBitsPerByte = 8;
+constexpr int kTextBufferSize = 256;
+constexpr int kTextMax = kTextBufferSize - 1;
+constexpr std::uint8_t kPairCodeLast = 31;
+constexpr std::uint8_t kChCodeTwoByte = 2;
+constexpr int kPmcAddressLast = 0xFFFF;
+constexpr std::int32_t kSwpathCnc = 0;
+constexpr std::int32_t kSwpathPmc = 1;
+
+using Block = PmcBlock<kPmcBitListBytes>;
+
+// Reads count bytes from the address on: 0 or the PMC's code.
+int read_bytes(int type, std::int32_t address, int count, std::uint8_t* out) {
+  if (address < 0 || static_cast<std::int64_t>(address) + count - 1 > kPmcAddressLast) return 3;
+  Block b{};
+  const int rc = call_pmc_rdpmcrng(type, kPmcDataByte, address, address + count - 1,
+                                   kPmcBlockHeaderSize + count, &b);
+  if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(count));
+  return rc;
+}
+
+int write_byte(int type, std::int32_t address, std::uint8_t value) {
+  if (address < 0 || address > kPmcAddressLast) return 3;
+  PmcBlock<1> b{};
+  b.head.type = static_cast<std::int16_t>(type);
+  b.head.data_type = kPmcDataByte;
+  b.head.first = static_cast<std::uint16_t>(address);
+  b.head.last = static_cast<std::uint16_t>(address);
+  b.data[0] = value;
+  return call_pmc_wrpmcrng(kPmcBlockByteLength, &b);
+}
+
+QvResult text_result(const char* text) {
+  QvResult r;
+  r.text = text;
+  return r;
+}
+
+QvResult value_result(std::int32_t v) {
+  QvResult r;
+  r.value = v;
+  return r;
+}
+
+}  // namespace
+
+int pmc_write_string(const PmcStringDesc* desc, const char* bytes, int n) {
+  if (n > desc->length) return 1;
+  for (int i = 0; i < desc->length; ++i) {
+    const std::uint8_t b = i < n ? static_cast<std::uint8_t>(bytes[i]) : 0;
+    if (write_byte(desc->type, desc->address + i, b) != 0) return 2;
+  }
+  return 0;
+}
+
+int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, int n,
+                 std::int32_t* out, int* found) {
+  *found = 0;
+  if (start_bit < 0 || bit_count <= 0) return 1;
+  const std::int64_t bytes = (static_cast<std::int64_t>(start_bit) + bit_count - 1) / kBitsPerByte + 1;
+  if (bytes > kPmcBitListBytes) return 0;
+  std::uint8_t data[kPmcBitListBytes] = {};
+  if (read_bytes(type, address, static_cast<int>(bytes), data) != 0) return 0;
+  const int end = start_bit + bit_count;
+  for (int bit = start_bit; bit < end && *found < n; ++bit) {
+    if (data[bit / kBitsPerByte] == 0) {
+      bit = (bit / kBitsPerByte + 1) * kBitsPerByte - 1;  // the whole byte is clear
+      continue;
+    }
+    if (((data[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1) != 0) out[(*found)++] = bit - start_bit;
+  }
+  return 1;
+}
+
+const char* pmc_read_text(int type, std::int32_t address, int length) {
+  static char* buffer = nullptr;
+  if (buffer == nullptr) buffer = static_cast<char*>(checked_calloc(kTextBufferSize, 1));
+  const int limit = length < kTextMax ? length : kTextMax;
+  int n = 0;
+  while (n < limit) {
+    std::uint8_t b = 0;
+    if (read_bytes(type, address + n, 1, &b) != 0 || b == 0) break;
+    if (ChCode == kChCodeTwoByte && b <= kPairCodeLast) {
+      std::uint8_t second = 0;
+      if (n + 2 > limit || read_bytes(type, address + n + 1, 1, &second) != 0) break;
+      buffer[n++] = static_cast<char>(b);
+      buffer[n++] = static_cast<char>(second);
+      continue;
+    }
+    buffer[n++] = static_cast<char>(b);
+  }
+  buffer[n] = '\0';
+  return buffer;
+}
+
+// ---- QV function rows ----
+
+QvResult qv_rdpmcs(void* args, int /*second*/) {
+  const QvFuncArgs* a = qvfunc_args_or_zero(args);
+  return text_result(pmc_read_text(a->arg[0], a->arg[1], a->arg[2]));
+}
+
+QvResult qv_swpath(void* args, int /*second*/) {
+  const QvFuncArgs* a = qvfunc_args_or_zero(args);
+  const std::int32_t kind = a->arg[0];
+  const std::int32_t value = a->arg[1];
+  if (kind == kSwpathCnc) {
+    int current = 0;
+    int count = 0;
+    call_cnc_getpath(&current, &count);
+    if (value != 0) call_cnc_setpath(value);
+    return value_result(current);
+  }
+  if (kind == kSwpathPmc) {
+    std::int32_t unit = 0;
+    call_pmc_get_current_pmc_unit(&unit);
+    if (value != 0) call_pmc_select_pmc_unit(value);
+    return value_result(unit);
+  }
+  return value_result(0);
+}
+
+QvResult qv_rdprojsetting(void* /*args*/, int /*second*/) { return text_result(""); }
+
+QvResult qv_wrprojsetting(void* /*args*/, int /*second*/) { return value_result(0); }

@@ -1,0 +1,676 @@
+// prop_apply.cpp - one property change carried out on the parts of a screen:
+// the display parts of its ".mcd" member, its data fields, input limits,
+// graphs, meters, charts and clock, and the part runs of its static drawing.
+// Each part takes the new texts and colours into its own records and flags
+// its property row; the parts are drawn again on the next refresh pass.
+#include "parts/prop_apply.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/crt_records.h"
+#include "base/data_field.h"
+#include "base/def_tables.h"
+#include "base/drawing_records.h"
+#include "base/executor_services.h"
+#include "base/screen_index.h"
+#include "base/screen_lists.h"
+#include "base/startup_config.h"
+#include "base/text_output.h"
+#include "base/signals.h"
+#include "base/tsw_records.h"
+#include "parts/part_id.h"
+#include "parts/part_redraw.h"
+#include "parts/prop_queue.h"
+#include "parts/prop_rows_internal.h"
+#include "tovi.h"
+
+std::uint8_t redraw_all_parts = 0;
+std::uint8_t props_applied = 0;
+
+namespace {
+
+// Words of a multi-language text element that a colour change sets.
+constexpr int kMltColorWord = 3;
+constexpr int kMltBackWord = 4;
+constexpr int kMltBackgroundWord = 10;
+
+constexpr std::uint8_t kListRedrawFull = 2;
+
+bool given(int colour) { return colour >= 0; }
+
+int colour_of(const PropValues* v, int code) {
+  return color_text_to_index(v->colors[code - kPropColorFirst]);
+}
+
+bool is_text_entry(const DisplayListEntry& e) { return e.handler == qv_str; }
+bool is_mlt_entry(const DisplayListEntry& e) {
+  return e.handler == mlt_text_cmd || e.handler == mlt_text_cset_cmd;
+}
+
+void set_entry_colour(DisplayListEntry& e, int colour, bool* changed) {
+  if (!given(colour)) return;
+  e.color = static_cast<std::int16_t>(colour);
+  *changed = true;
+}
+
+// Replaces an owned text of a row: the current one becomes the previous one.
+void row_text_push(char** previous, char** current, const char* text) {
+  const std::size_t n = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(f_malloc(n));
+  if (copy == nullptr) return;
+  std::memcpy(copy, text, n);
+  if (*previous != nullptr) f_free(*previous);
+  *previous = *current;
+  *current = copy;
+}
+
+int fill_count(const DisplayList* list) {
+  int k = 0;
+  for (int n = 0; n < list->count; ++n) {
+    if (list->entries[n].handler == qv_pcolr && list->entries[n].border == kSlotFill) ++k;
+  }
+  return k;
+}
+
+// The colours one state of a display part takes.
+struct StateColours {
+  int m = -1;  // text colour
+  int h = -1;  // face colour
+  int l = -1;  // base colour
+  int e = -1;  // the face colour of the other state (flag 0x80)
+  int o = -1;  // border colour 1
+  int g = -1;  // border colour 2
+};
+
+StateColours state_colours(int state, int flags, int border_swap, const PropValues* v) {
+  StateColours c;
+  const bool base_as_face = (flags & kFlagsBaseAsFace) != 0;
+  if (state == 1) {
+    c.m = colour_of(v, kPropTextColor1);
+    c.h = colour_of(v, 15);
+    if (base_as_face) {
+      c.h = colour_of(v, 16);
+    } else {
+      c.l = colour_of(v, 16);
+    }
+    if ((flags & kFlagsLabel) != 0) c.h = c.l;
+    if ((flags & kFlagsFaceSwap) != 0 && given(colour_of(v, 15))) c.h = c.e = colour_of(v, 15);
+  } else {
+    c.m = colour_of(v, kPropColorFirst);
+    c.h = colour_of(v, 14);
+    if (!base_as_face) c.l = colour_of(v, 16);
+    if ((flags & kFlagsFaceSwap) != 0) {
+      c.h = colour_of(v, 15);
+      c.e = colour_of(v, 14);
+    }
+  }
+  c.o = colour_of(v, 18);
+  c.g = colour_of(v, 19);
+  if (state == 2 && border_swap == 1) {
+    const int t = c.o;
+    c.o = c.g;
+    c.g = t;
+  }
+  return c;
+}
+
+// The colour the k-th of the drawing's fill entries takes.
+int display_fill_colour(int flags, int fills, int k, StateColours& c) {
+  if (fills >= 3) {
+    if ((flags & kFlagsLastFill) != 0) return k == 2 ? c.l : -1;
+    if ((flags & kFlagsFirstAndThird) != 0) {
+      if (k == 0) return c.l;
+      if (k == 1) return c.e;
+      if (k == 2) {
+        const int h = c.h;
+        c.h = -1;
+        return h;
+      }
+      return -1;
+    }
+    if (k == 0) return c.l;
+    if ((flags & kFlagsFaceSwap) == 0) return c.h;
+    return k == 1 ? c.h : (k == 2 ? c.e : -1);
+  }
+  if (fills == 2) return k == 0 ? c.l : c.h;
+  if ((flags & kFlagsPairedFill) != 0) return c.h;
+  if (given(c.h)) return c.h;
+  return (flags & (kFlagsOneFill | kFlagsFirstAndThird)) == 0 ? c.l : -1;
+}
+
+}  // namespace
+
+int display_part_colors(int state, int flags, int drawing_swap, int border_swap, DispPartRec* part,
+                        const PropValues* v, PropRow* row, int* changed_out) {
+  bool changed = false;
+  DisplayList* drawing = state == 1 ? part->off_view : part->on_view;
+  if (drawing_swap == 1) drawing = state == 1 ? part->on_view : part->off_view;
+  const char* text = state == 1 ? v->text1 : v->text2;
+  if (text != nullptr) {
+    if (state == 1) {
+      row_text_push(&row->prev_text1, &row->text1, text);
+    } else {
+      row_text_push(&row->prev_text2, &row->text2, text);
+    }
+    changed = true;
+  }
+  const char* current = state == 1 ? row->text1 : row->text2;
+  StateColours c = state_colours(state, flags, border_swap, v);
+  if (drawing != nullptr && drawing->entries != nullptr) {
+    const int fills = fill_count(drawing);
+    if (fills > 2 && (flags & kFlagsFirstAndThird) != 0) {
+      if (given(c.g)) c.e = c.g;
+      c.g = given(c.o) ? c.o : -1;
+    }
+    int k = 0;
+    bool after_fill = false;
+    for (int n = 0; n < drawing->count; ++n) {
+      DisplayListEntry& e = drawing->entries[n];
+      if (e.handler == qv_fpolygon) {
+        after_fill = true;
+      } else if (is_text_entry(e)) {
+        auto* item = static_cast<TextItem*>(e.argument);
+        if (text != nullptr && current != nullptr) {
+          // The spare word keeps the entry's own text; the row owns the new one.
+          if (item->spare == nullptr) item->spare = item->text;
+          item->text = current;
+        }
+        if (given(c.m)) item->color = static_cast<std::int16_t>(c.m);
+        if (given(c.h) && (flags & kFlagsFaceSwap) == 0) {
+          item->back_color = static_cast<std::int16_t>(c.h);
+        }
+        if (given(c.l) && (flags & kFlagsBaseBack) != 0) {
+          item->back_color = static_cast<std::int16_t>(c.l);
+        }
+        if (given(c.m) || given(c.h) || given(c.l)) changed = true;
+      } else if (is_mlt_entry(e)) {
+        auto* words = static_cast<std::int16_t*>(e.argument);
+        words[kMltBackgroundWord] = 1;
+        if (given(c.m)) words[kMltColorWord] = static_cast<std::int16_t>(c.m);
+        const int back = (given(c.l) && (flags & kFlagsBaseBack) != 0) ? c.l : c.h;
+        if (given(back)) words[kMltBackWord] = static_cast<std::int16_t>(back);
+        if (given(c.m) || given(back)) changed = true;
+      } else if ((e.handler == qv_lcolr && after_fill) ||
+                 (e.handler == qv_pcolr &&
+                  (e.border == kSlotBorder1 || e.border == kSlotBorder2))) {
+        if (e.border == kSlotBorder1) set_entry_colour(e, c.o, &changed);
+        if (e.border == kSlotBorder2) set_entry_colour(e, c.g, &changed);
+        if (e.handler == qv_lcolr && e.border == kSlotFill && (flags & kFlagsFaceSwap) != 0) {
+          set_entry_colour(e, c.e, &changed);
+        }
+      } else if (e.handler == qv_pcolr && e.border == kSlotFill) {
+        set_entry_colour(e, display_fill_colour(flags, fills, k, c), &changed);
+        ++k;
+      }
+    }
+  }
+  if (changed) *changed_out = 1;
+  return 0;
+}
+
+namespace {
+
+// The group-state lock of the part's first role-5 or role-9 display part.
+int part_group_state(DispPartsList* parts, const PartId* id, int* state) {
+  const int in = *state;
+  *state = 0;
+  for (int n = 0; n < parts->count; ++n) {
+    DispPartRec& d = parts->parts[n];
+    if (part_id_equal(&d.id, id) == 0) continue;
+    const int role = part_id_role(&d.id);
+    if (role == kRoleGroupState) {
+      if (in < 0) {
+        *state = d.group_state == 0 ? 1 : 2;
+      } else {
+        d.group_state = static_cast<std::uint8_t>(in);
+      }
+      return 0;
+    }
+    if (role == kRoleInterlock) {
+      if (d.interlock_bit != kNoActBitNone && d.interlock.flags != 0) {
+        const std::uint8_t m = static_cast<std::uint8_t>(1u << (d.interlock_bit & 7));
+        if ((read_signal(d.interlock.flags, &d.interlock.location) & m) != 0) *state = 2;
+      }
+      return 0;
+    }
+  }
+  return kPropNoPart;
+}
+
+// The property row of a display part, appended (and its index kept) when it
+// has none: null when the rows cannot grow.
+PropRow* display_part_row(std::int32_t screen, DispPartRec* part) {
+  PropRowList& list = prop_chg_prt[screen];
+  if (part->prop_row == 0 || part->prop_row > list.count) {
+    const int r = prop_row_append(&list, &part->id);
+    if (r < 0) return nullptr;
+    part->prop_row = static_cast<std::uint16_t>(r);
+  }
+  return &list.rows[part->prop_row - 1];
+}
+
+// A list or combo box item added or deleted: 0, -3 when the box has no
+// switch, -6 when the box refuses.
+int box_items_change(std::int32_t screen, const DispPartRec* part, const PropValues* v,
+                     bool* changed) {
+  if (v->item_text == nullptr && v->delete_index < 0) return 0;
+  const bool list = part->id.part_class == kPartClassList;
+  int index = -1;
+  if (list) {
+    ListRef ref{};
+    if (find_list_part(screen, &part->id, &ref) == 0) index = ref.switch_index;
+  } else {
+    ComboRef ref{};
+    if (find_combo_part(screen, &part->id, &ref) == 0) index = ref.switch_index;
+  }
+  if (index < 0 || tsw_list == nullptr) return kPropNoPart;
+  int refused = 0;
+  if (v->item_text != nullptr) {
+    refused = list ? listbox_item_add(screen, index, v->item_text)
+                   : combo_item_add(screen, index, v->item_text);
+  } else {
+    refused = list ? listbox_item_delete(screen, index, v->delete_index)
+                   : combo_item_delete(screen, index, v->delete_index);
+  }
+  if (refused != 0) return kPropBadValue;
+  tsw_list[screen].switches[index].list_redraw = kListRedrawFull;
+  *changed = true;
+  return 0;
+}
+
+int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, const PropValues* v);
+
+int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValues* v) {
+  DispPartsList* parts = get_disp_parts_list(screen);
+  if (parts == nullptr || parts->count <= 0) return kPropNoPart;
+  if (id->part_class != kPartClassInput && id->part_class != kPartClassTqvInput) {
+    int state = -1;
+    if (part_group_state(parts, id, &state) == 0 && state == 2) return kPropBadValue;
+  }
+  int result = kPropNoPart;
+  int hidden_roles = 0;
+  int lookup_roles = 0;
+  for (int n = 0; n < parts->count; ++n) {
+    DispPartRec& d = parts->parts[n];
+    if (part_id_equal(&d.id, id) == 0) continue;
+    const int role = part_id_role(&d.id);
+    if (role == kRoleHidden) ++hidden_roles;
+    if (role == kRoleLookupOnly) ++lookup_roles;
+    if (role == kRoleStatic) {
+      result = 0;
+      continue;
+    }
+    if (role != kRoleLive && role != kRoleGroupState && role != kRoleInterlock) continue;
+    const int border_swap =
+        (id->part_class == kPartClassLamp || id->part_class >= kPartClassImgLamp) ? 0 : 1;
+    const int drawing_swap = 0;
+    int flags = part_class_color_flags(&d.id);
+    PropRow* row = display_part_row(screen, &d);
+    if (row == nullptr) return kPropRefused;
+    int changed = 0;
+    bool box_changed = false;
+    PropValues local = *v;
+    if (role == kRoleInterlock ||
+        (role == kRoleGroupState && id->part_class != kPartClassCheckBox &&
+         id->part_class != kPartClassRadio && id->part_class != kPartClassCombo &&
+         id->part_class != kPartClassList)) {
+      prop_values_reset(&local, 0);
+      local.text2 = v->text1;
+      std::memcpy(local.colors[0], v->colors[1], kColorTextSize);
+      display_part_colors(2, flags, drawing_swap, border_swap, &d, &local, row, &changed);
+    } else if (role == kRoleGroupState) {
+      if (id->part_class == kPartClassCheckBox || id->part_class == kPartClassRadio) {
+        prop_values_reset(&local, 0);
+        local.text1 = v->text1;
+        local.text2 = v->text2;
+        display_part_colors(2, flags, drawing_swap, border_swap, &d, &local, row, &changed);
+        display_part_colors(1, flags, drawing_swap, border_swap, &d, &local, row, &changed);
+      }
+    } else if (id->part_class == kPartClassList || id->part_class == kPartClassCombo) {
+      const int r = box_items_change(screen, &d, v, &box_changed);
+      if (r != 0) return r == kPropNoPart ? kPropNoPart : r;
+      if (!box_changed) {
+        display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
+        display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
+      }
+    } else {
+      if (id->part_class == kPartClassPmcStr) flags |= kFlagsBaseAsFace;
+      display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
+      display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
+    }
+    if ((v->nibble41 & kPropNibbleGiven) != 0) {
+      row->nibble41 = static_cast<std::uint8_t>(v->nibble41 & 0x0F);
+      changed = 1;
+    }
+    if ((v->nibble42 & kPropNibbleGiven) != 0) {
+      row->hidden = static_cast<std::uint8_t>((row->hidden & 0xF0) | (v->nibble42 & 0x0F));
+      changed = 1;
+    }
+    if (changed != 0 || box_changed) {
+      prop_row_set_changed(row);
+      apply_to_function_parts(1, screen, id, v);
+    }
+    result = 0;
+  }
+  if (result == kPropNoPart && hidden_roles != 0 && lookup_roles != 0) return kPropBadValue;
+  return result;
+}
+
+// ---- the parts of the ".crt" member ----
+
+bool live_role(const PartId* p, const PartId* id) {
+  const int role = part_id_role(p);
+  return (role == kRoleLive || role == kRoleInputFirst) && part_id_equal(p, id) != 0;
+}
+
+void flag_crt_row(std::int32_t screen, const PartId* id) {
+  std::uint16_t r = 0;
+  if (prop_row_find_or_add(screen, id, &r) == 0 && r != 0) {
+    prop_row_set_changed(&prop_chg_crt[screen].rows[r - 1]);
+  }
+}
+
+int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, const PropValues* v) {
+  const FieldCtx* ctx = ScreenList != nullptr ? ScreenList[screen].field_ctx : nullptr;
+  if (ctx == nullptr || ctx->fields == nullptr) return kPropNoPart;
+  int result = kPropNoPart;
+  for (DataField* f = ctx->fields; f->value_cell != nullptr; ++f) {
+    if (!live_role(&f->part, id)) continue;
+    result = 0;
+    bool changed = false;
+    const std::uint8_t cls = id->part_class;
+    const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
+    const int base = colour_of(v, 16);
+    if (given(base) && cls != kPartClassPmcStr && cls != kPartClassTqvInput) {
+      f->back_color = static_cast<std::uint8_t>(base);
+      f->saved_back_color = static_cast<std::uint16_t>(base);
+      changed = true;
+    }
+    const int text2 = colour_of(v, kPropColorFirst);
+    const int text1 = colour_of(v, kPropTextColor1);
+    const int face2 = colour_of(v, 14);
+    const int face1 = colour_of(v, 15);
+    if (given(text1)) f->color = static_cast<std::uint8_t>(text1);
+    if (given(text2) && (input || cls == kPartClassNDisp)) f->color = static_cast<std::uint8_t>(text2);
+    if (given(face1)) f->back_color = static_cast<std::uint8_t>(face1);
+    if (given(face2) && input) f->back_color = static_cast<std::uint8_t>(face2);
+    if (given(text1) || given(text2) || given(face1) || given(face2)) changed = true;
+    if (changed || mode == 1) {
+      f->redraw = 1;
+      f->force_draw = 1;
+    }
+    if (changed) flag_crt_row(screen, id);
+  }
+  return result;
+}
+
+// Limits as integers of the records (NaN 0, clamped to 32 bits).
+std::int32_t limit_int(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
+  return static_cast<std::int32_t>(value);
+}
+
+}  // namespace
+
+int limits_in_order(double upper, double lower, int flags, double maximum, double minimum) {
+  const double hi = (flags & kPropMaxGiven) != 0 ? maximum : upper;
+  const double lo = (flags & kPropMinGiven) != 0 ? minimum : lower;
+  return lo <= hi ? 1 : 0;
+}
+
+int limits_fit_type(int type, int flags, double maximum, double minimum) {
+  struct Range {
+    double lo;
+    double hi;
+  };
+  static constexpr Range kRanges[] = {
+      {0, 0},         {-32767, 32767}, {0, 65535},      {-2147483647.0, 2147483647.0},
+      {0, 4294967295.0}, {-2147483647.0, 2147483647.0}, {0, 4294967295.0},
+      {-2147483647.0, 2147483647.0}, {0, 0}, {-127, 127}, {0, 255},
+  };
+  if (type < 1 || type > 10 || type == 8) return 1;
+  const Range& r = kRanges[type];
+  if ((flags & kPropMaxGiven) != 0 && maximum > r.hi) return 0;
+  if ((flags & kPropMinGiven) != 0 && minimum < r.lo) return 0;
+  return 1;
+}
+
+namespace {
+
+// New limits of a graph, meter or chart record: true when they changed.
+bool record_limits(std::int32_t* lower, std::int32_t* upper, const PropValues* v) {
+  if (limits_in_order(*upper, *lower, v->range_flags, v->maximum, v->minimum) != 1) return false;
+  bool changed = false;
+  if ((v->range_flags & kPropMaxGiven) != 0 && limit_int(v->maximum) != *upper) {
+    *upper = limit_int(v->maximum);
+    changed = true;
+  }
+  if ((v->range_flags & kPropMinGiven) != 0 && limit_int(v->minimum) != *lower) {
+    *lower = limit_int(v->minimum);
+    changed = true;
+  }
+  return changed;
+}
+
+// The record's own row (appended and kept when it has none), flagged.
+int flag_record_row(std::int32_t screen, const PartId* id, std::uint16_t* row_field) {
+  std::uint16_t r = 0;
+  if (prop_row_get(*row_field, screen, id, &r) != 0) return kPropRefused;
+  *row_field = r;
+  if (r <= prop_chg_crt[screen].count) prop_row_set_changed(&prop_chg_crt[screen].rows[r - 1]);
+  return 0;
+}
+
+template <typename Rec>
+int apply_limits(Rec* recs, int count, std::int32_t screen, const PartId* id, const PropValues* v,
+                 bool with_colour) {
+  int result = kPropNoPart;
+  for (int n = 0; n < count; ++n) {
+    Rec& rec = recs[n];
+    if (!live_role(&rec.id, id)) continue;
+    result = 0;
+    bool changed = record_limits(&rec.lower, &rec.upper, v);
+    const int bar = colour_of(v, 16);
+    if (with_colour && given(bar)) {
+      rec.color = static_cast<std::int16_t>(bar);
+      changed = true;
+    }
+    if (changed && flag_record_row(screen, id, &rec.prop_row) != 0) return kPropRefused;
+  }
+  return result;
+}
+
+// Line and bar charts keep their scale in the chart's own words; a change
+// of their part is handed to the chart's refresh through the property row.
+template <typename Rec>
+int apply_charts(Rec* recs, int count, std::int32_t screen, const PartId* id,
+                 const PropValues* v) {
+  int result = kPropNoPart;
+  for (int n = 0; n < count; ++n) {
+    Rec& rec = recs[n];
+    if (!live_role(&rec.id, id)) continue;
+    result = 0;
+    if (v->range_flags != 0 && flag_record_row(screen, id, &rec.prop_row) != 0) {
+      return kPropRefused;
+    }
+  }
+  return result;
+}
+
+int apply_clock(std::int32_t screen, const PartId* id, const PropValues* v) {
+  if (sw_time == nullptr || sw_time[screen] == kClockNone) return kPropNoPart;
+  ScreenTblRow* row = get_screen_tbl(screen);
+  if (!live_role(&row->clock_part, id)) return kPropNoPart;
+  const int back = colour_of(v, 16);
+  const int colour = colour_of(v, kPropColorFirst);
+  if (given(back)) row->clock_back_color = static_cast<std::int16_t>(back);
+  if (given(colour)) row->clock_color = static_cast<std::int16_t>(colour);
+  if (given(back) || given(colour)) {
+    std::uint16_t r = static_cast<std::uint16_t>(row->clock_prop_row);
+    if (flag_record_row(screen, id, &r) != 0) return kPropRefused;
+    row->clock_prop_row = static_cast<std::int16_t>(r);
+    row->redraw_request = 1;
+    props_applied = 1;
+  }
+  return 0;
+}
+
+// Input limits of the fields of the part.
+int apply_input_limits(std::int32_t screen, const PartId* id, const PropValues* v, int* result) {
+  const FieldCtx* ctx = ScreenList[screen].field_ctx;
+  if (key_limit == nullptr || key_limit[screen] == nullptr || ctx == nullptr ||
+      ctx->fields == nullptr) {
+    return 0;
+  }
+  for (int k = 0; ctx->fields[k].value_cell != nullptr; ++k) {
+    FieldPartRec& lim = key_limit[screen][k];
+    if (!live_role(&lim.id, id)) continue;
+    if (limits_fit_type(ctx->fields[k].data_type, v->range_flags, v->maximum, v->minimum) == 0) {
+      return kPropBadValue;
+    }
+    *result = 0;
+    if (limits_in_order(lim.upper, lim.lower, v->range_flags, v->maximum, v->minimum) != 1) {
+      continue;
+    }
+    bool changed = false;
+    if ((v->range_flags & kPropMaxGiven) != 0 && v->maximum != lim.upper) {
+      lim.upper = v->maximum;
+      changed = true;
+    }
+    if ((v->range_flags & kPropMinGiven) != 0 && v->minimum != lim.lower) {
+      lim.lower = v->minimum;
+      changed = true;
+    }
+    if (changed) ctx->fields[k].redraw = 1;
+  }
+  return 0;
+}
+
+// The runs of the screen's static drawing that carry the part.
+int apply_static_runs(std::int32_t screen, const PartId* id, const PropValues* v, int* result) {
+  const FieldCtx* ctx = ScreenList[screen].field_ctx;
+  if (ctx == nullptr || ctx->groups == nullptr) return 0;
+  int fixed = 0;
+  int live = 0;
+  for (DisplayList** g = ctx->groups; *g != nullptr; ++g) {
+    DisplayList* group = *g;
+    if (group->entries == nullptr) continue;
+    int start = 0;
+    int length = 0;
+    for (int from = 0; next_part_run(group->entries, group->count, from, &start, &length);
+         from = start + length) {
+      const PartId& p = group->entries[start].part;
+      if (part_id_equal(&p, id) == 0) continue;
+      if (part_id_subkind(&p) == 1) ++fixed;
+      if (part_id_role(&p) != kRoleLive) continue;
+      ++live;
+      std::uint16_t r = 0;
+      const int got = prop_row_find_or_add(screen, &p, &r);
+      if (got != 0) return got;
+      PropRow* row = &prop_chg_crt[screen].rows[r - 1];
+      if (v->text2 != nullptr) row_text_push(&row->prev_text2, &row->text2, v->text2);
+      DisplayList run{group->entries + start, static_cast<std::int16_t>(length), p, {}};
+      patch_display_list_colors(part_class_color_flags(&p), &run, row->text2,
+                                v->colors[0], v->colors[16 - kPropColorFirst],
+                                v->colors[16 - kPropColorFirst], v->colors[18 - kPropColorFirst],
+                                v->colors[19 - kPropColorFirst]);
+      bool changed = v->text2 != nullptr || v->colors[0][0] != '\0' ||
+                     v->colors[16 - kPropColorFirst][0] != '\0' ||
+                     v->colors[18 - kPropColorFirst][0] != '\0' ||
+                     v->colors[19 - kPropColorFirst][0] != '\0';
+      if ((v->nibble41 & kPropNibbleGiven) != 0) {
+        row->nibble41 = static_cast<std::uint8_t>(v->nibble41 & 0x0F);
+        changed = true;
+      }
+      if ((v->nibble42 & kPropNibbleGiven) != 0) {
+        row->hidden = static_cast<std::uint8_t>((row->hidden & 0xF0) | (v->nibble42 & 0x0F));
+        changed = true;
+      }
+      if (v->item_text != nullptr && v->item_value >= 0) {
+        const std::size_t n = std::strlen(v->item_text) + 1;
+        auto* copy = static_cast<char*>(f_malloc(n));
+        if (copy != nullptr) {
+          std::memcpy(copy, v->item_text, n);
+          if (row->item_text != nullptr) f_free(row->item_text);
+          row->item_text = copy;
+          row->item_value = v->item_value;
+          changed = true;
+        }
+      }
+      if (changed) {
+        prop_row_set_changed(row);
+        if (p.part_class == kPartClassClock) props_applied = 1;
+      }
+      *result = 0;
+    }
+  }
+  if (*result == kPropNoPart && live == 0 && fixed > 0) return kPropBadValue;
+  return 0;
+}
+
+int apply_to_crt_parts(std::int32_t screen, const PartId* id, const PropValues* v) {
+  int result = kPropNoPart;
+  if (ScreenList == nullptr) return result;
+  const ScreenListRow& sl = ScreenList[screen];
+  const int parts[] = {
+      apply_to_function_parts(0, screen, id, v),
+      apply_limits(sl.graphs, sl.graph_count, screen, id, v, true),
+      apply_limits(sl.meters, sl.meter_count, screen, id, v, true),
+      apply_charts(sl.line_charts, sl.line_chart_count, screen, id, v),
+      apply_charts(sl.bar_charts, sl.bar_chart_count, screen, id, v),
+      apply_clock(screen, id, v),
+  };
+  for (int r : parts) {
+    if (r == 0) result = 0;
+    if (r != 0 && r != kPropNoPart) return kPropRefused;
+  }
+  int r = apply_input_limits(screen, id, v, &result);
+  if (r != 0) return r;
+  r = apply_static_runs(screen, id, v, &result);
+  if (r != 0) return r;
+  return result;
+}
+
+}  // namespace
+
+int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t code,
+                          const char* value_text, std::int32_t value) {
+  const std::int16_t index = autochg_scrn_index(static_cast<std::int16_t>(screen));
+  if (index < 0) return kPropBadScreen;
+  PropValues plain;
+  PropValues label;
+  prop_values_reset(&plain, 0);
+  prop_values_reset(&label, 0);
+  PartId id{};
+  if (part_id != nullptr && part_id[0] != '\0' && parse_part_id(&id, part_id, 0) != 0) {
+    return kPropRefused;
+  }
+  int r = property_target_check(op_scrn, index, part_id, &id, code);
+  if (r != 0) return r;
+  if ((id.part_class == kPartClassList || id.part_class == kPartClassCombo) && code == kPropAddItem) {
+    value = 0;
+  }
+  r = property_value_check(&id, code, value_text, value);
+  if (r == 0) r = property_text_check(&id, code, value_text);
+  if (r != 0) return r;
+  prop_values_fill(kPropFormPlain, code, value_text, value, &plain);
+  prop_values_fill(kPropFormLabel, code, value_text, value, &label);
+  const std::uint8_t cls = id.part_class;
+  const bool display = cls != kPartClassLineChart && cls != kPartClassImage && cls != kPartClassEtc &&
+                       cls != kPartClassLast;
+  const bool others = cls != kPartClassKey && cls != kPartClassKeyboard;
+  int r1 = kPropNoPart;
+  if (display) {
+    r1 = apply_to_display_parts(index, &id, cls == kPartClassLabel ? &label : &plain);
+    if (r1 != 0 && r1 != kPropNoPart) return r1;
+  }
+  int r2 = kPropNoPart;
+  if (others) r2 = apply_to_crt_parts(index, &id, &plain);
+  if (r1 == kPropNoPart && r2 == kPropNoPart) return kPropNoPart;
+  if (r2 != 0 && r2 != kPropNoPart) return r2;
+  return 0;
+}
+

@@ -1,0 +1,67 @@
+// call_fault.cpp - failure injection by call name for the services of the
+// script modules: a fault names the f_ function it answers.
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string_view>
+
+#include "sim.h"
+
+namespace tovi {
+namespace {
+
+// Every call a CallFault may name.
+constexpr std::string_view kKnownCalls[] = {
+    // CNC histories
+    "f_cnc_stopophis", "f_cnc_startophis", "f_cnc_rdophisno", "f_cnc_clearophis",
+    "f_cnc_rdalmhisno", "f_cnc_rdalmhisno3", "f_cnc_rdomhisno", "f_cnc_rdalmhistry4",
+    "f_cnc_rdomhistry2",
+    // CNC identity, diagnosis, protection
+    "f_cnc_rdcncid", "f_cnc_statinfo2", "f_cnc_rdsyssoft3", "f_cnc_rddiaginfo", "f_cnc_rddiagnum",
+    "f_cnc_rdsyshard", "f_cnc_rdalmmsg", "f_cnc_rdprt_lvl", "f_cnc_wrprt_lvl", "f_cnc_rdprt_data",
+    "f_cnc_rdope_lvl", "f_cnc_prot_pswinp", "f_cnc_prot_pswcan", "f_cnc_sysinfo_ex",
+    "f_cnc_getdtailerr",
+    // drive files and directories
+    "f_open", "f_creat", "f_close", "f_read", "f_write", "f_lseek", "f_tell", "f_mkdir", "f_rmdir",
+    "f_chdir", "f_getcwd", "f__chdrive", "f__dos_getdiskfree", "f_tmpnam",
+    // time
+    "f_mktime", "f_gmtime",
+    // PMC
+    "f_pmc_rdkpm", "f_pmc_wrkpm", "f_pmc_kpmsiz", "f_pmc_get_current_pmc_unit",
+    "f_pmc_get_number_of_pmc", "f_pmc_get_pmc_unit_types", "f_pmc_rdpmcinfo",
+    // F-ROM user files
+    "f_aux_from_open", "f_aux_from_close", "f_aux_from_select", "f_aux_from_moveptr",
+    "f_aux_from_read", "f_aux_from_getdir", "f_aux_from_getinfo", "f_aux_from_getc",
+    "f_aux_from_gets",
+    // serial line
+    "f_rs_open", "f_rs_close", "f_rs_putc", "f_rs_getc", "f_rs_write", "f_rs_read", "f_rs_buffer",
+    "f_rs_status", "f_rs_wait"};
+
+}  // namespace
+
+std::int16_t call_fault(ServicesState& st, std::uint64_t elapsed, const char* name) {
+  if (st.faults.empty()) return 0;
+  std::int16_t detail = 0;
+  const auto meets = [&](const tovi_sim::CallFault& f) { return f.call == name; };
+  return take_fault(st.faults, elapsed, false, meets, &detail);
+}
+
+}  // namespace tovi
+
+namespace tovi_sim {
+
+bool call_fault_known(const std::string& call) {
+  return std::find(std::begin(tovi::kKnownCalls), std::end(tovi::kKnownCalls), call) !=
+         std::end(tovi::kKnownCalls);
+}
+
+void inject_call_fault(const CallFault& fault) {
+  if (!call_fault_known(fault.call)) {
+    throw std::invalid_argument("no call " + fault.call + " takes injected faults");
+  }
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::add_fault(s.services.faults, fault, s.elapsed);
+}
+
+}  // namespace tovi_sim

@@ -1,0 +1,124 @@
+// module_util.h - what the Wrp script modules share: their registration
+// tables, the API numbers they bring, and the small builders of their
+// results (Fixnums, Strings, Arrays) and of their result buffers.
+#ifndef QV_SCRIPT_MODULES_MODULE_UTIL_H
+#define QV_SCRIPT_MODULES_MODULE_UTIL_H
+
+#include <mruby.h>
+#include <mruby/array.h>
+#include <mruby/string.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "script/script_api.h"
+#include "script/script_modules.h"
+
+namespace wrp {
+
+// One module as its register function defines it: the name, the rows in
+// registration order and the API numbers its functions bring.
+struct ModuleTable {
+  const char* name;
+  std::span<const ScriptMethodRow> rows;
+  std::span<const ScriptApiNumberRow> numbers;
+};
+
+// Defines the module and every row of its table (a closing row with a null
+// function ends the table early).
+void define_module(mrb_state* mrb, const ModuleTable& table);
+
+inline mrb_value fix(std::int32_t v) { return mrb_fixnum_value(v); }
+
+// A String of text up to its first zero byte, at most max bytes.
+inline mrb_value text_value(mrb_state* mrb, const char* text, std::size_t max) {
+  if (text == nullptr) return mrb_str_new(mrb, "", 0);
+  return mrb_str_new(mrb, text, static_cast<mrb_int>(strnlen(text, max)));
+}
+
+inline mrb_value empty_string(mrb_state* mrb) { return mrb_str_new(mrb, "", 0); }
+
+// A fixed-shape Array of the values, in order.
+inline mrb_value array_of(mrb_state* mrb, std::initializer_list<mrb_value> values) {
+  return mrb_ary_new_from_values(mrb, static_cast<mrb_int>(values.size()), values.begin());
+}
+
+// A block of script_api_alloc, freed on every way out of the method
+// (a raise included).
+struct MrbFree {
+  mrb_state* mrb;
+  void operator()(void* p) const { mrb_free(mrb, p); }
+};
+using Block = std::unique_ptr<unsigned char, MrbFree>;
+
+// A zeroed block of n + 1 bytes; empty for n below 1; RuntimeError
+// "malloc error" when memory is short.
+// A count beyond mrb_int asks for the most there is, which the state's
+// capped allocator refuses.
+inline Block api_block(mrb_state* mrb, std::int64_t n) {
+  const mrb_int asked = static_cast<mrb_int>(std::min<std::int64_t>(n, MRB_INT_MAX));
+  return Block(static_cast<unsigned char*>(script_api_alloc(mrb, asked)), MrbFree{mrb});
+}
+
+// Little-endian fields of platform records.
+inline std::int16_t i16_at(const unsigned char* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint16_t u16_at(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::int32_t i32_at(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                   static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 |
+                                   static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void put_i16(unsigned char* p, std::int32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void put_i32(unsigned char* p, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+
+// The record of a method's failure on interpreter index 1 (detail 0).
+inline void record(mrb_state* mrb, mrb_func_t method, int code) {
+  script_api_error_detail(mrb, method, code, 0);
+}
+inline void record_always(mrb_state* mrb, mrb_func_t method, int code) {
+  script_api_error_detail_always(mrb, method, code, 0);
+}
+
+// The constant-zero stub shared by several modules: reads nothing, records
+// nothing, returns 0.
+mrb_value zero_stub(mrb_state* mrb, mrb_value self);
+// [0, 0] without reading arguments or recording (the Ethernet stubs of
+// WrpNwApi and WrpFileApi.findclose).
+mrb_value pair_stub(mrb_state* mrb, mrb_value self);
+// [0, 0] without reading arguments or recording (WrpCncOthApi.cnc_mcdp_mountchk,
+// WrpFileApi.aux_file_usbinfo).
+mrb_value zero_pair_stub(mrb_state* mrb, mrb_value self);
+
+}  // namespace wrp
+
+// WrpNwApi.eth_putclose, also WrpCncPrgApi.cnc_file_cpmv_restart.
+mrb_value wrp_eth_putclose(mrb_state* mrb, mrb_value self);
+
+// The module tables, for registration and for the tests of their method lists.
+const wrp::ModuleTable& wrp_cnc_his_api_table();
+const wrp::ModuleTable& wrp_cnc_oth_api_table();
+const wrp::ModuleTable& wrp_file_api_table();
+const wrp::ModuleTable& wrp_ms_c_api_table();
+const wrp::ModuleTable& wrp_ansi_c_api_table();
+const wrp::ModuleTable& wrp_pmc_api_table();
+const wrp::ModuleTable& wrp_from_api_table();
+const wrp::ModuleTable& wrp_seri_api_table();
+const wrp::ModuleTable& wrp_nw_api_table();
+
+#endif

@@ -1,0 +1,319 @@
+// Array data: a header and an index block in the PMC (or macro variables)
+// describe a table; the rows read and write fields of the selected record.
+// Each case asserts what the PMC holds afterwards, the result word and the
+// write log: an access outside the described table reads and writes nothing.
+#include "datafunc/array_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "datafunc/qvfunc_rows.h"
+#include "datafunc_fixture.h"
+
+namespace {
+
+constexpr int kHeader = 0;    // D0: the header
+constexpr int kIndex = 20;    // D20: the selected index
+constexpr int kData = 100;    // D100: the records
+constexpr int kResult = 300;  // D300: the result word
+constexpr int kD = 109;       // data reference code of D
+
+struct Header {
+  std::int16_t code = kD;
+  std::int32_t address = kData;
+  std::int16_t record_size = 6;
+  std::int16_t dims = 2;
+  std::int16_t max[3] = {3, 4, 0};
+};
+
+void put_header(const Header& h) {
+  tovi_sim::pmc_set_word(1, kAreaD, kHeader, static_cast<std::uint16_t>(h.code));
+  tovi_sim::pmc_set_long(1, kAreaD, kHeader + 2, static_cast<std::uint32_t>(h.address));
+  tovi_sim::pmc_set_word(1, kAreaD, kHeader + 6, static_cast<std::uint16_t>(h.record_size));
+  tovi_sim::pmc_set_word(1, kAreaD, kHeader + 8, static_cast<std::uint16_t>(h.dims));
+  for (int d = 0; d < 3; ++d) {
+    tovi_sim::pmc_set_word(1, kAreaD, kHeader + 10 + 2 * d, static_cast<std::uint16_t>(h.max[d]));
+  }
+}
+
+void put_index(std::int16_t i, std::int16_t j, std::int16_t k = 0) {
+  tovi_sim::pmc_set_word(1, kAreaD, kIndex, static_cast<std::uint16_t>(i));
+  tovi_sim::pmc_set_word(1, kAreaD, kIndex + 2, static_cast<std::uint16_t>(j));
+  tovi_sim::pmc_set_word(1, kAreaD, kIndex + 4, static_cast<std::uint16_t>(k));
+}
+
+std::int16_t result_word() {
+  return static_cast<std::int16_t>(tovi_sim::pmc_get_word(1, kAreaD, kResult));
+}
+
+// The addresses the write log names, as "D<address>".
+std::vector<std::string> written() {
+  std::vector<std::string> out;
+  for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) {
+    const std::string d = tovi_sim::describe_pmc_write(w);
+    out.push_back(d.substr(d.find(' ', 5) + 1));
+  }
+  return out;
+}
+
+QvFuncArgs rd_args(std::int32_t offset, std::int32_t type) {
+  QvFuncArgs a{};
+  std::int32_t v[] = {kD, kHeader, kD, kIndex, offset, type, 0, kAreaD, kResult};
+  for (int i = 0; i < 9; ++i) a.arg[i] = v[i];
+  return a;
+}
+
+class ArrayDataTest : public DataFuncTest {
+ protected:
+  void SetUp() override {
+    DataFuncTest::SetUp();
+    put_header(Header{});
+    put_index(2, 3);
+    tovi_sim::pmc_set_word(1, kAreaD, kResult, 0x7777);
+    tovi_sim::pmc_clear_write_log();
+  }
+};
+
+TEST_F(ArrayDataTest, SelectedRecordAddressFollowsTheHeader) {
+  // (2, 3) of a 3 x 4 table of 6-byte records at D100: D100 + 6 x (1 + 3 x 2).
+  tovi_sim::pmc_set_word(1, kAreaD, 142, 4321);
+  tovi_sim::pmc_set_byte(1, kAreaD, 145, 200);
+  QvFuncArgs a = rd_args(0, 3);
+  EXPECT_EQ(qv_idxrdval(&a, 0).value, 4321);
+  EXPECT_EQ(result_word(), 0);
+  a = rd_args(3, 1);
+  EXPECT_EQ(qv_idxrdval(&a, 0).value, 200);
+  a = rd_args(3, 0);
+  EXPECT_EQ(qv_idxrdval(&a, 0).value, -56);
+  a = rd_args(0, 9);
+  EXPECT_EQ(qv_idxrdval(&a, 0).value, 0);
+  EXPECT_EQ(result_word(), kArrDataType);
+}
+
+struct BadCase {
+  const char* name;
+  Header header;
+  std::int16_t i;
+  std::int16_t j;
+  int code;
+};
+
+TEST_F(ArrayDataTest, AccessOutsideTheDescriptorFailsAndTouchesNothing) {
+  Header big;
+  big.address = 65000;
+  big.record_size = 100;
+  Header wrong_size;
+  wrong_size.record_size = 0;
+  Header four_dims;
+  four_dims.dims = 4;
+  Header bad_kind;
+  bad_kind.code = 450;
+  Header no_max;
+  no_max.max[1] = 0;
+  const BadCase cases[] = {
+      {"index 0", Header{}, 0, 1, kArrSelIndex},
+      {"index past the maximum", Header{}, 4, 1, kArrSelIndex},
+      {"second index past the maximum", Header{}, 1, 5, kArrSelIndex},
+      {"record past the PMC", big, 3, 4, kArrAddress},
+      {"record size 0", wrong_size, 1, 1, kArrRecordSize},
+      {"four dimensions", four_dims, 1, 1, kArrDimensions},
+      {"kind 4", bad_kind, 1, 1, kArrKind},
+      {"maximum 0", no_max, 1, 1, kArrMaxIndex},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_header(c.header);
+    put_index(c.i, c.j);
+    tovi_sim::pmc_clear_write_log();
+    QvFuncArgs r = rd_args(0, 3);
+    EXPECT_EQ(qv_idxrdval(&r, 0).value, 0);
+    EXPECT_EQ(result_word(), c.code);
+    // A write of every field type: only the result word is written.
+    QvFuncArgs w{};
+    std::int32_t v[] = {kD, kHeader, kD, kIndex, 0, 4, 0, 0, 0, 0, 0, 0x55, 0, kAreaD, kResult};
+    for (int i = 0; i < 15; ++i) w.arg[i] = v[i];
+    EXPECT_EQ(qv_idxwrval(&w, 0).value, c.code & 0xFF);
+    EXPECT_EQ(written(), (std::vector<std::string>{"D300 word " + std::to_string(c.code),
+                                                    "D300 word " + std::to_string(c.code)}));
+  }
+  EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(ArrayDataTest, ArrayOffsetCarriesIntoTheNextDimension) {
+  ArrayInfo info;
+  info.dims = 1;
+  info.max_index[0] = 3;
+  info.offset = 2;
+  SelIndex sel;
+  DataRef x{kRefPmc, 0, static_cast<std::int16_t>(kAreaD), kIndex};
+  put_index(2, 1);
+  EXPECT_EQ(array_read_index(x, info, &sel, false), kArrSelIndex);
+  info.dims = 2;
+  info.max_index[1] = 4;
+  ASSERT_EQ(array_read_index(x, info, &sel, false), 0);
+  EXPECT_EQ(sel.index[0], 1);
+  EXPECT_EQ(sel.index[1], 2);
+}
+
+TEST_F(ArrayDataTest, IndexWriteModes) {
+  struct Case {
+    std::int16_t mode, current, value, written;
+  };
+  const Case cases[] = {{3, 1, -1, 3}, {3, 3, 1, 1}, {2, 3, 3, 3}, {2, 2, -5, 1}, {1, 0, 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.current);
+    put_index(c.current, 1);
+    QvFuncArgs a{};
+    std::int32_t v[] = {kD, kHeader, kD, kIndex, c.mode, c.value, 0, 0, kAreaD, kResult};
+    for (int i = 0; i < 10; ++i) a.arg[i] = v[i];
+    EXPECT_EQ(qv_idxwridx(&a, 0).value, 0);
+    EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, kIndex), c.written);
+    EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, kIndex + 2), 1);
+  }
+  QvFuncArgs bad{};
+  std::int32_t v[] = {kD, kHeader, kD, kIndex, 7, 1, 0, 0, 99, 0};
+  for (int i = 0; i < 10; ++i) bad.arg[i] = v[i];
+  EXPECT_EQ(qv_idxwridx(&bad, 0).value, kArrIndexMode);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"idxwridx[]", "  Return Value = 110",
+                                               "  Index Write Mode Error"}));
+}
+
+TEST_F(ArrayDataTest, MacroArrayIndexWriteSkipsAZeroValue) {
+  for (int n = 500; n < 510; ++n) ASSERT_TRUE(tovi_sim::cnc_set_macro(1, n, 1));
+  // Header at #500: code D, data D100, size 6, 2 dimensions 3 x 4; index at #520.
+  const double header[] = {kD, kData, 6, 2, 3, 4};
+  for (int n = 0; n < 6; ++n) ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500 + n, header[n]));
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 520, 2));
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 521, 2));
+  QvFuncArgs a{};
+  std::int32_t v[] = {200, 500, 200, 520, 1, 0, 4, 0, kAreaD, kResult};
+  for (int i = 0; i < 10; ++i) a.arg[i] = v[i];
+  EXPECT_EQ(qv_idxwridx(&a, 0).value, 0);
+  EXPECT_EQ(tovi_sim::cnc_macro(1, 520), 2.0);
+  EXPECT_EQ(tovi_sim::cnc_macro(1, 521), 4.0);
+}
+
+TEST_F(ArrayDataTest, TypedReadsAndWritesOfMacroVariables) {
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 12.34));
+  DataRef r;
+  ASSERT_EQ(dataref_from_code(200, 100, &r), 0);
+  std::uint16_t w = 0;
+  ASSERT_EQ(ref_read_word(&r, &w), 0);
+  EXPECT_EQ(w, 12);
+  EXPECT_EQ(r.address, 101);
+  DataRef m;
+  ASSERT_EQ(dataref_from_code(200, 100, &m), 0);
+  ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // add 5 to the macro value
+  EXPECT_NEAR(*tovi_sim::cnc_macro(1, 100), 17.34, 1e-6);
+  DataRef p{kRefPmc, 0, static_cast<std::int16_t>(kAreaD), 0};
+  MacroValue v;
+  EXPECT_EQ(ref_read_macro(&p, &v), kArrKind);
+}
+
+TEST_F(ArrayDataTest, WriteWithOperation) {
+  DataRef r{kRefPmc, 0, static_cast<std::int16_t>(kAreaD), 200};
+  tovi_sim::pmc_set_long(1, kAreaD, 200, 10);
+  EXPECT_EQ(ref_write_op(r, -24, 5), 0);
+  EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaD, 200), 15u);
+  EXPECT_EQ(ref_write_op(r, -4, 5), 0);
+  EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaD, 200), 5u);
+  EXPECT_EQ(ref_write_op(r, 3, 2), 0);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kAreaD, 200), 0x0D);
+  EXPECT_EQ(ref_write_op(r, 3, 7), kArrBitType);
+  EXPECT_EQ(ref_write_op(r, -9, 1), kArrDataType);
+}
+
+TEST_F(ArrayDataTest, BitRangeOperations) {
+  struct Case {
+    std::int32_t op;
+    std::uint8_t before;
+    std::int32_t count;
+    std::int32_t operand;
+    std::int64_t result;
+    std::uint8_t after;
+  };
+  const Case cases[] = {
+      {12, 0x01, 4, 1, 0x08, 0x01},  // read form: rotate right within 4 bits
+      {20, 0x03, 8, 5, 1, 0x03},     // 3 <= 5
+      {104, 0x03, 8, 0, 0, 0x03},    // write form: divide by 0 changes nothing
+      {101, 0x03, 8, 2, 0, 0x05},    // write form: add
+      {111, 0x81, 8, 1, 0, 0x03},    // rotate left by 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.op);
+    tovi_sim::pmc_set_byte(1, kAreaD, 142, c.before);
+    QvFuncArgs a{};
+    std::int32_t v[] = {kD, kHeader, kD, kIndex, 0, 0, 0, c.count, c.operand, c.op % 100, 0, 0,
+                        kAreaD, kResult};
+    for (int i = 0; i < 14; ++i) a.arg[i] = v[i];
+    const bool write = c.op >= 100;
+    EXPECT_EQ((write ? qv_idxwrvalbr2 : qv_idxrdvalbr2)(&a, 0).value, c.result);
+    EXPECT_EQ(tovi_sim::pmc_get_byte(1, kAreaD, 142), c.after);
+    EXPECT_EQ(result_word(), 0);
+  }
+  QvFuncArgs bad{};
+  std::int32_t v[] = {kD, kHeader, kD, kIndex, 0, 0, 0, 33, 0, 0, 0, 0, kAreaD, kResult};
+  for (int i = 0; i < 14; ++i) bad.arg[i] = v[i];
+  EXPECT_EQ(qv_idxrdvalbr2(&bad, 0).value, 1);
+  EXPECT_EQ(result_word(), 131);
+}
+
+TEST_F(ArrayDataTest, MoveCopiesUnderItsCondition) {
+  // Destination index (1, 1) at D20 with data offset 0 / length 2 before it;
+  // source (2, 3) at D40, the same; condition at D60 {w0 = 9, l0 = 0, mode}.
+  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  tovi_sim::pmc_set_word(1, kAreaD, 142, 0xBEEF);
+  tovi_sim::pmc_set_word(1, kAreaD, 60, 0);
+  tovi_sim::pmc_set_long(1, kAreaD, 62, 0);
+  QvFuncArgs a{};
+  std::int32_t v[] = {kD, 60, kD, kHeader, kD, 20, kD, kHeader, kD, 40, kAreaD, kResult};
+  for (int i = 0; i < 12; ++i) a.arg[i] = v[i];
+  tovi_sim::pmc_set_word(1, kAreaD, 66, static_cast<std::uint16_t>(-200));
+  EXPECT_EQ(qv_idxmvval(&a, 0).value, kArrCopyRejected);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 100), 0);
+  EXPECT_EQ(result_word(), kArrCopyRejected);
+  tovi_sim::pmc_set_word(1, kAreaD, 66, static_cast<std::uint16_t>(-100));
+  EXPECT_EQ(qv_idxmvval(&a, 0).value, 0);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 100), 0xBEEF);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kAreaD, 102), 0);
+  EXPECT_EQ(result_word(), 0);
+}
+
+TEST_F(ArrayDataTest, ResultWordTextsAndSplit) {
+  EXPECT_EQ(array_result_to_pmc(kAreaD, 310, 0x1FF), 0);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 310), 0xFF);
+  EXPECT_EQ(array_result_to_pmc(kAreaG, 0, 5), 1);
+  EXPECT_EQ(array_result_to_pmc(99, 0, 5), 1);
+  char t[48];
+  array_error_text(0x2FF, t, sizeof t);
+  EXPECT_STREQ(t, "PMC_WRPMCRNG Error(255)");
+  array_error_text(130, t, sizeof t);
+  EXPECT_STREQ(t, "Unknown Error(130)");
+  array_error_text(111, t, sizeof t);
+  EXPECT_STREQ(t, "Sel PMC Data Error");
+  std::int32_t value = 0;
+  std::int16_t decimals = 0;
+  value_split(12.5, &value, &decimals);
+  EXPECT_EQ(value, 125);
+  EXPECT_EQ(decimals, 1);
+  value_split(-3e9 - 0.5, &value, &decimals);
+  EXPECT_EQ(value, -5);
+  EXPECT_EQ(decimals, 1);
+  value_split(std::numeric_limits<double>::infinity(), &value, &decimals);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(decimals, 0);
+}
+
+}  // namespace

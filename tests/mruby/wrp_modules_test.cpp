@@ -1,0 +1,697 @@
+// The Wrp script modules of the platform's services on the runtime's
+// interpreter states: tables of Ruby cases (modules/*.rb, picked by name)
+// comparing the inspect text of each result, the platform calls it made and,
+// on the second interpreter, the ComParm record of a failure; the method
+// lists against module_methods.txt; file names that try to leave their
+// drive's folder.
+#include <gtest/gtest.h>
+#include <mruby.h>
+#include <mruby/string.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/script_status.h"
+#include "executor/task_entry.h"
+#include "script/modules/file_api.h"
+#include "script/modules/module_util.h"
+#include "script/runners.h"
+#include "script/script_api.h"
+#include "support/console_printed.h"
+#include "tools/subprocess.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> case_image(const std::string& file) {
+  std::ifstream in(std::string(QV_MODULE_CASES) + "/" + file + ".mrb", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The case a run picks (QvTest.pick).
+std::string picked;
+mrb_value qvtest_pick(mrb_state* mrb, mrb_value) { return mrb_str_new_cstr(mrb, picked.c_str()); }
+
+// The platform calls of the ring after `mark`, output and clock reads left
+// out, a run of one name counted once.
+std::vector<std::string> calls_since(std::size_t mark) {
+  const std::vector<std::string> calls = tovi_sim::last_calls();
+  std::vector<std::string> names;
+  for (std::size_t i = mark; i < calls.size(); ++i) {
+    const std::string name = calls[i].substr(calls[i].find(' ') + 1);
+    if (name == "f_printf" || name == "f_clock") continue;
+    if (names.empty() || names.back() != name) names.push_back(name);
+  }
+  return names;
+}
+
+std::function<void()> fault(const char* call, std::int16_t code) {
+  return [call, code] {
+    tovi_sim::CallFault f;
+    f.call = call;
+    f.code = code;
+    tovi_sim::inject_call_fault(f);
+  };
+}
+
+// One Ruby case: its file and name, the inspect text of its result, the
+// platform calls it makes; run on interpreter index 1 when it fails, with
+// the record it must leave (API number and code).
+struct ModuleCase {
+  const char* file;
+  const char* name;
+  std::string inspect;
+  std::vector<std::string> calls;
+  std::function<void()> setup = nullptr;
+  std::int16_t api = 0;  // nonzero: runs on index 1 and leaves this record
+  std::int16_t code = 0;
+  bool second = false;  // runs on index 1 even without a record
+};
+
+class WrpModules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_parm_ = drmTimerSetting.pComParm;
+    drmTimerSetting.pComParm = &parm_;
+    saved_message_ = mrubyExceptionMsg;
+    mrubyExceptionMsg = message_;
+  }
+  void TearDown() override {
+    for (int task = 0; task < 3; ++task) {
+      script_state_close(task);
+      script_number_set(0, task);
+    }
+    for (char* path : {findFileNameTask1, findFileNameTask2, findFileNameTask3}) {
+      std::memset(path, 0, kFindFileNameSize);
+    }
+    drmTimerSetting.pComParm = saved_parm_;
+    mrubyExceptionMsg = saved_message_;
+    std::memset(_env, 0, sizeof _env);
+    tovi_sim::reset();
+  }
+
+  // A fresh controller with the data the cases read, and both interpreters.
+  void prepare() {
+    tovi_sim::reset();
+    std::memset(_env, 0, sizeof _env);
+    tovi_sim::set_env(_env, sizeof _env);
+    sliinit(0);
+    for (char* path : {findFileNameTask1, findFileNameTask2, findFileNameTask3}) {
+      std::memset(path, 0, kFindFileNameSize);
+    }
+    fs::remove_all(a());
+    fs::remove_all(b());
+    fs::create_directories(a() / "SUB");
+    fs::create_directories(b());
+    qvtest::write_bytes(a() / "IN.TXT", std::string("AB\0CD", 5));
+    qvtest::write_bytes(a() / "NOTES.TXT", "n");
+    tovi_sim::set_drive('A', a().string());
+    tovi_sim::set_drive('B', b().string());
+
+    std::vector<tovi_sim::AlarmHistoryRecord> alarms;
+    for (std::int16_t i = 1; i <= 40; ++i) {
+      alarms.push_back({{2026, 12, 15, 10, 0, i, 1, static_cast<std::int16_t>(1000 + i), 0, 0, 1},
+                        "ALARM " + std::to_string(i)});
+    }
+    tovi_sim::set_alarm_history(alarms);
+    std::vector<tovi_sim::MessageHistoryRecord> messages;
+    for (std::int16_t i = 1; i <= 25; ++i) {
+      messages.push_back({{2026, 12, 15, 9, 30, i, static_cast<std::int16_t>(2000 + i), 0},
+                          "MSG " + std::to_string(i)});
+    }
+    tovi_sim::set_message_history(messages);
+    tovi_sim::set_operation_history_count(12);
+    tovi_sim::CncIdentity id;
+    id.id = {0x11, 0x22, 0x33, 0xFFFFFFFF};
+    id.status = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -12};
+    id.software = {{1, "ABCD", "0001"}, {2, "EF", "02"}, {3, "GHIJ", "0003"}};
+    id.hardware = {{100, 200, {1, 2, 3, 4, 5, 6}}, {101, 201, {-1, 0, 0, 0, 0, 7}}};
+    id.alarms = {{1001, 2, 1, "OVERTRAVEL +X"}, {2002, 4, 0, std::string(40, 'S')}};
+    id.diag_numbers = {10, 20, 65535};
+    id.operation_level = 3;
+    id.password = "1234";
+    tovi_sim::set_cnc_identity(id);
+    tovi_sim::set_protect_level(3, 2, 4);
+    for (std::uint32_t i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, 7, 2 + i, "KEYS"[i]);
+    tovi_sim::pmc_set_word(1, 9, 100, 1234);
+    tovi_sim::pmc_set_word(1, 9, 102, 0xFFFE);
+
+    ASSERT_EQ(script_state_open(0), 0);
+    ASSERT_EQ(script_state_open(1), 0);
+    for (int slot = 0; slot < 2; ++slot) {
+      mrb_state* mrb = script_mrb_state(slot);
+      mrb_define_class_method(mrb, mrb_define_module(mrb, "QvTest"), "pick", qvtest_pick,
+                              MRB_ARGS_NONE());
+    }
+    parm_ = {0, -1, 0, 0, 0, 0, 0};
+    message_[0] = '\0';
+  }
+
+  void check(const ModuleCase& c) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.name);
+    prepare();
+    if (c.setup) c.setup();
+    picked = c.name;
+    const std::vector<std::uint8_t> image = case_image(c.file);
+    ASSERT_FALSE(image.empty());
+    const int index = c.api != 0 || c.second ? 1 : 0;
+    tovi_sim::console_clear();
+    const std::size_t mark = tovi_sim::last_calls().size();
+    ASSERT_LT(mark, 20u) << "the call ring must not turn during a case";
+    EXPECT_EQ(run_mruby_image(script_mrb_state(index), 1005, image.data(), image.size(), index), 0);
+    EXPECT_STREQ(message_, "");
+    EXPECT_EQ(qvtest::console_printed(), c.inspect + "\n");
+    EXPECT_EQ(calls_since(mark), c.calls);
+    if (c.api != 0) {
+      EXPECT_EQ(parm_.flags, 0x800B);
+      EXPECT_EQ(parm_.script_number, 5);
+      EXPECT_EQ(parm_.function_number, c.api);
+      EXPECT_EQ(parm_.return_code, c.code);
+      EXPECT_EQ(parm_.detail, 0);
+    } else {
+      EXPECT_EQ(parm_.flags, 0) << "nothing recorded";
+    }
+  }
+
+  fs::path a() const { return root_ / "A"; }
+  fs::path b() const { return root_ / "B"; }
+
+  qvtest::ScratchDir root_;
+  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
+  ComParm* saved_parm_ = nullptr;
+  char message_[kMrubyExceptionMsgSize] = {};
+  char* saved_message_ = nullptr;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(WrpModules, NetworkMethodsGiveTheirFixedResults) {
+  const ModuleCase cases[] = {
+      {"nw", "open_ftp", "[0, 0]", {}},
+      {"nw", "close_ftp", "0", {}},
+      {"nw", "rdparam", "[0, []]", {}},
+      {"nw", "rddsmode", "[0, []]", {}},
+      {"nw", "wrhost", "0", {}},
+      {"nw", "comsend", "[0, 0]", {}, nullptr, 428, 2},
+      {"nw", "comrecv", "[0, 0, 0, \"\"]", {}},
+      {"nw", "comrecv_none", "[2, 0, \"\"]", {}},
+      {"nw", "comstatus", "[0, 0]", {}},
+      {"nw", "putopen", "0", {}},
+      {"nw", "put", "[0, 5]", {}},
+      {"nw", "putclose", "0", {}},
+      {"nw", "get", "[0, \"\", 10]", {}},
+      {"nw", "get_none", "[0, \"\", -1]", {}},
+      {"nw", "getclose", "0", {}},
+      {"nw", "put_type", "TypeError", {}},
+      {"nw", "get_arity", "ArgumentError", {}},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, PmcMethods) {
+  tovi_sim::PmcFault busy;
+  busy.area = 9;
+  busy.first = 200;
+  busy.last = 200;
+  busy.code = -1;
+  busy.detail = 7;
+  const auto inject_busy = [busy] { tovi_sim::pmc_inject(busy); };
+  const Calls rd = {"f_pmc_rdpmcrng"};
+  const Calls wr_rd = {"f_pmc_wrpmcrng", "f_pmc_rdpmcrng"};
+  const ModuleCase cases[] = {
+      {"pmc", "unit", "[0, 1]", {"f_pmc_get_current_pmc_unit"}},
+      {"pmc", "unit", "[3, 0]", {"f_pmc_get_current_pmc_unit"}, fault("f_pmc_get_current_pmc_unit", 3), 369, 3},
+      {"pmc", "number", "[0, 1]", {"f_pmc_get_number_of_pmc"}},
+      {"pmc", "number", "[-1, 0]", {"f_pmc_get_number_of_pmc"}, fault("f_pmc_get_number_of_pmc", -1), 370, -1},
+      {"pmc", "types", "[0, [1], 1]", {"f_pmc_get_pmc_unit_types"}},
+      {"pmc", "types", "[1, [0, 0, 0, 0], 4]", {"f_pmc_get_pmc_unit_types"}, fault("f_pmc_get_pmc_unit_types", 1), 371, 1},
+      {"pmc", "rdkpm", "[0, \"KEYS\"]", {"f_pmc_rdkpm"}},
+      {"pmc", "rdkpm_zero", "[0, \"\"]", {"f_pmc_rdkpm"}},
+      {"pmc", "rdkpm_past", "[3, \"\"]", {"f_pmc_rdkpm"}, nullptr, 372, 3},
+      {"pmc", "wrkpm", "[0, [0, \"AB\"]]", {"f_pmc_wrkpm", "f_pmc_rdkpm"}},
+      {"pmc", "wrkpm", "[-1, [0, \"\"]]", {"f_pmc_wrkpm", "f_pmc_rdkpm"}, fault("f_pmc_wrkpm", -1), 373, -1},
+      {"pmc", "kpmsiz", "[0, 100]", {"f_pmc_kpmsiz"}},
+      {"pmc", "kpmsiz", "[-1, 0]", {"f_pmc_kpmsiz"}, fault("f_pmc_kpmsiz", -1), 374, -1},
+      {"pmc", "rdrng_word", "[0, [9, 1, 100, 103, [1234, -2]]]", rd},
+      {"pmc", "rdrng_empty", "[2, [0, 0, 0, 0, []]]", rd, nullptr, 367, 2},
+      {"pmc", "rdrng_byte", "[0, [9, 0, 100, 101, [-46, 4]]]", rd},
+      {"pmc", "rdrng_long", "[0, [9, 2, 100, 103, [-129838]]]", rd},
+      {"pmc", "rdrng_short", "[2, [0, 0, 0, 0, []]]", {}, nullptr, 367, 2},
+      {"pmc", "rdrng_long_len", "[2, [0, 0, 0, 0, []]]", {}, nullptr, 367, 2},
+      {"pmc", "rdrng_fault", "[-1, [0, 0, 0, 0, [0]]]", rd, inject_busy, 367, -1},
+      {"pmc", "wrrng_long", "[0, [0, [9, 2, 300, 303, [70000]]]]", wr_rd},
+      {"pmc", "wrrng_fill", "[0, [0, [9, 2, 300, 307, [7, 0]]]]", wr_rd},
+      {"pmc", "wrrng_byte", "[0, [0, [9, 0, 300, 301, [44, -1]]]]", wr_rd},
+      {"pmc", "wrrng_short", "2", {}, nullptr, 368, 2},
+      {"pmc", "wrrng_type", "TypeError", {}},
+      {"pmc", "wrrng_fault", "-1", {"f_pmc_wrpmcrng"}, inject_busy, 368, -1},
+      {"pmc", "rdprmstart", "0", {}},
+      {"pmc", "rdpmcparam", "[0, 0, \"\"]", {}},
+      {"pmc", "rdprmend", "0", {}},
+      {"pmc", "wrprmstart", "0", {}},
+      {"pmc", "wrpmcparam", "[0, 0]", {}},
+      {"pmc", "wrpmcparam_type", "TypeError", {}},
+      {"pmc", "wrprmend", "0", {}},
+      {"pmc", "dtailerr", "[0, [-1, 7]]", {"f_pmc_rdpmcrng", "f_pmc_getdtailerr"}, inject_busy},
+      {"pmc", "info", "[0, [1, [[\"K\", \"\", 0, 99]]]]", {"f_pmc_rdpmcinfo"}},
+      {"pmc", "info_all", "[0, 14, [\"G\", \"\", 0, 1023], [\"Z\", \"\", 0, 99]]", {"f_pmc_rdpmcinfo"}},
+      {"pmc", "info", "[4, [0, []]]", {"f_pmc_rdpmcinfo"}, fault("f_pmc_rdpmcinfo", 4), 375, 4},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, HistoryMethods) {
+  const ModuleCase cases[] = {
+      {"his", "stop", "0", {"f_cnc_stopophis"}},
+      {"his", "stop", "-1", {"f_cnc_stopophis"}, fault("f_cnc_stopophis", -1), 294, -1},
+      {"his", "start", "0", {"f_cnc_startophis"}},
+      {"his", "start", "-1", {"f_cnc_startophis"}, fault("f_cnc_startophis", -1), 295, -1},
+      {"his", "ophisno", "[0, 12]", {"f_cnc_rdophisno"}},
+      {"his", "ophisno", "[-1, 0]", {"f_cnc_rdophisno"}, fault("f_cnc_rdophisno", -1), 296, -1},
+      {"his", "clear", "[0, [0, 0]]", {"f_cnc_clearophis", "f_cnc_rdophisno"}},
+      {"his", "clear_bad", "3", {"f_cnc_clearophis"}, nullptr, 297, 3},
+      {"his", "almhisno", "[0, 40]", {"f_cnc_rdalmhisno"}},
+      {"his", "almhisno", "[-1, 0]", {"f_cnc_rdalmhisno"}, fault("f_cnc_rdalmhisno", -1), 298, -1},
+      {"his", "almhisno3", "[0, 40]", {"f_cnc_rdalmhisno3"}},
+      {"his", "almhisno3", "[5, 0]", {"f_cnc_rdalmhisno3"}, fault("f_cnc_rdalmhisno3", 5), 299, 5},
+      {"his", "omhisno", "[0, 25]", {"f_cnc_rdomhisno"}},
+      {"his", "omhisno", "[-1, 0]", {"f_cnc_rdomhisno"}, fault("f_cnc_rdomhisno", -1), 300, -1},
+      {"his", "alm_two",
+       "[0, [1, 2, [[2026, 12, 15, 10, 0, 1, 1, 1001, 0, 7, 1, \"ALARM 1\"], "
+       "[2026, 12, 15, 10, 0, 2, 1, 1002, 0, 7, 1, \"ALARM 2\"]]]]",
+       {"f_cnc_rdalmhistry4"}},
+      {"his", "alm_32", "[0, 5, 36, 32, 1036]", {"f_cnc_rdalmhistry4"}},
+      {"his", "alm_33", "[2, 0]", {}},
+      {"his", "alm_back", "[2, 0]", {}},
+      {"his", "alm_fail", "[3, 0]", {"f_cnc_rdalmhistry4"}, nullptr, 469, 3},
+      {"his", "om_25", "[0, 1, 25, 25, [2026, 12, 15, 9, 30, 25, 2025, 6, \"MSG 25\"]]",
+       {"f_cnc_rdomhistry2"}},
+      {"his", "om_33", "[2, 0]", {}},
+      {"his", "om_fail", "[-1, 0]", {"f_cnc_rdomhistry2"},
+       [] {
+         tovi_sim::CallFault f;
+         f.call = "f_cnc_rdomhistry2";
+         f.skip = 1;
+         tovi_sim::inject_call_fault(f);
+       },
+       470, -1},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+// 25 operator messages are read in chunks of 11, 11 and 3 records: a fault
+// on the n-th call fails the whole read, and there is no fourth call.
+TEST_F(WrpModules, OperatorHistoryIsReadInChunksOfEleven) {
+  for (std::uint32_t skip = 0; skip < 4; ++skip) {
+    SCOPED_TRACE(skip);
+    prepare();
+    tovi_sim::CallFault f;
+    f.call = "f_cnc_rdomhistry2";
+    f.skip = skip;
+    f.code = static_cast<std::int16_t>(10 + skip);
+    tovi_sim::inject_call_fault(f);
+    picked = "om_25";
+    const std::vector<std::uint8_t> image = case_image("his");
+    tovi_sim::console_clear();
+    run_mruby_image(script_mrb_state(0), 1005, image.data(), image.size(), 0);
+    EXPECT_STREQ(message_, "");
+    EXPECT_EQ(qvtest::console_printed(),
+              skip < 3 ? "[" + std::to_string(10 + skip) + ", 0]\n"
+                       : "[0, 1, 25, 25, [2026, 12, 15, 9, 30, 25, 2025, 6, \"MSG 25\"]]\n");
+  }
+}
+
+TEST_F(WrpModules, OtherCncMethods) {
+  const ModuleCase cases[] = {
+      {"oth", "cncid", "[0, [17, 34, 51, -1]]", {"f_cnc_rdcncid"}},
+      {"oth", "cncid", "[-1, [0, 0, 0, 0]]", {"f_cnc_rdcncid"}, fault("f_cnc_rdcncid", -1), 354, -1},
+      {"oth", "dtailerr", "[0, [0, 0]]", {"f_cnc_getdtailerr"}},
+      {"oth", "dtailerr_after", "[0, [5, 0]]", {"f_cnc_sysinfo_ex", "f_cnc_getdtailerr"}, fault("f_cnc_sysinfo_ex", 5)},
+      {"oth", "dtailerr", "[-1, [0, 0]]", {"f_cnc_getdtailerr"}, fault("f_cnc_getdtailerr", -1), 317, -1},
+      {"oth", "statinfo2", "[0, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -12]]", {"f_cnc_statinfo2"}},
+      {"oth", "statinfo2", "[6, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]", {"f_cnc_statinfo2"},
+       fault("f_cnc_statinfo2", 6), 318, 6},
+      {"oth", "syssoft3",
+       "[0, 3, 0, [[1, \"ABCD\", \"0001\"], [2, \"EF\", \"02\"], [3, \"GHIJ\", \"0003\"]]]",
+       {"f_cnc_rdsyssoft3"}},
+      {"oth", "syssoft3_many", "[0, 3, 0, 3]", {"f_cnc_rdsyssoft3"}},
+      {"oth", "syssoft3", "[-1, 5, 0, [[0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"]]]", {"f_cnc_rdsyssoft3"}, fault("f_cnc_rdsyssoft3", -1), 311, -1},
+      {"oth", "diaginfo", "[0, 310, 0, 2, [[1, 0], [2, 0], [0, 0]]]", {"f_cnc_rddiaginfo"}},
+      {"oth", "diaginfo_bad", "[3, 0, 10]", {"f_cnc_rddiaginfo"}, nullptr, 312, 3},
+      {"oth", "diagnum", "[0, [10, 20, 65535]]", {"f_cnc_rddiagnum"}},
+      {"oth", "diagnum", "[-1, [0, 0, 0]]", {"f_cnc_rddiagnum"}, fault("f_cnc_rddiagnum", -1), 313, -1},
+      {"oth", "syshard", "[0, 2, [[100, 200, 1, 2, 3, 4, 5, 6], [101, 201, -1, 0, 0, 0, 0, 7]]]",
+       {"f_cnc_rdsyshard"}},
+      {"oth", "syshard_many", "[0, 2, 2]", {"f_cnc_rdsyshard"}},
+      {"oth", "syshard", "[-1, 3, [[0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0]]]", {"f_cnc_rdsyshard"}, fault("f_cnc_rdsyshard", -1), 314, -1},
+      {"oth", "sysinfo_ex", "[0, 11, 15]", {"f_cnc_sysinfo_ex"}},
+      {"oth", "sysinfo_ex", "[5, 11, 15]", {"f_cnc_sysinfo_ex"}, fault("f_cnc_sysinfo_ex", 5), 315, 5},
+      {"oth", "almmsg",
+       "[0, 2, [[1001, 2, 1, 13, \"OVERTRAVEL +X\"], [2002, 4, 0, 32, \"" + std::string(32, 'S') + "\"]]]",
+       {"f_cnc_rdalmmsg"}},
+      {"oth", "almmsg_none", "[0, 0, []]", {"f_cnc_rdalmmsg"}},
+      {"oth", "almmsg", "[-1, 5, [[0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"]]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
+      {"oth", "figure", "[0, 32, 32, 32]", {"f_cnc_getfigure"}},
+      {"oth", "figure", "[-1, 0, 32, 32]", {"f_cnc_getfigure"},
+       [] {
+         tovi_sim::CncFault f;
+         f.data = tovi_sim::CncData::kFigure;
+         tovi_sim::cnc_inject(f);
+       },
+       310, -1},
+      {"oth", "mcdp_create", "0", {}},
+      {"oth", "mcdp_mount", "0", {}},
+      {"oth", "mcdp_unmount", "0", {}},
+      {"oth", "mcdp_mountchk", "[0, 0]", {}},
+      {"oth", "prt_lvl", "[0, 2, 4]", {"f_cnc_rdprt_lvl"}},
+      {"oth", "prt_lvl", "[-1, 0, 0]", {"f_cnc_rdprt_lvl"}, fault("f_cnc_rdprt_lvl", -1), 325, -1},
+      {"oth", "wrprt_locked", "17", {"f_cnc_wrprt_lvl"}, nullptr, 326, 17},
+      {"oth", "wrprt_unlocked", "[0, 0, [0, 1, 2], [0, 2]]",
+       {"f_cnc_prot_pswinp", "f_cnc_wrprt_lvl", "f_cnc_rdprt_lvl", "f_cnc_rdprt_data"}},
+      {"oth", "prt_data", "[0, 4]", {"f_cnc_rdprt_data"}},
+      {"oth", "prt_data", "[-1, 0]", {"f_cnc_rdprt_data"}, fault("f_cnc_rdprt_data", -1), 327, -1},
+      {"oth", "ope_lvl", "[0, 3]", {"f_cnc_rdope_lvl"}},
+      {"oth", "ope_lvl", "[-1, 0]", {"f_cnc_rdope_lvl"}, fault("f_cnc_rdope_lvl", -1), 320, -1},
+      {"oth", "pswinp_wrong", "17", {"f_cnc_prot_pswinp"}, nullptr, 321, 17},
+      {"oth", "pswcan", "0", {"f_cnc_prot_pswcan"}},
+      {"oth", "pswcan", "-1", {"f_cnc_prot_pswcan"}, fault("f_cnc_prot_pswcan", -1), 322, -1},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, FileMethods) {
+  const Calls find = {"f__dos_findfirst"};
+  const Calls find_next = {"f__dos_findfirst", "f__dos_findnext"};
+  const Calls open = {"f_open"};
+  const auto no_card = [] { tovi_sim::set_card_inserted('A', false); };
+  const ModuleCase cases[] = {
+      {"file", "findfirst", "[0, 0, 32, 5, \"IN.TXT\"]", find},
+      {"file", "findnext", "[0, 0, 32, 1, \"NOTES.TXT\"]", find_next},
+      {"file", "findnext_end", "[2, 2, 32, 1, \"NOTES.TXT\"]", find_next, nullptr, 444, 2},
+      {"file", "findnext_none", "[-1, 2, 0, 0, \"\"]", {}, nullptr, 444, -1},
+      {"file", "findfirst_fail", "[[2, 2, [0, 0, 0, 0, \"\"]], [-1, 2, [0, 0, 0, 0, \"\"]]]", find,
+       nullptr, 444, -1},
+      {"file", "findfirst32", "[0, 1, [0, 0, 0, 0, 0, 0, 0, 0, \"\"]]", {}},
+      {"file", "findnext32", "[0, 1, [0, 0, 0, 0, 0, 0, 0, 0, \"\"]]", {}},
+      {"file", "mount", "[0, 0]", {"f_aux_file_mount"}},
+      {"file", "mount_fail", "[204, 204]", {"f_aux_file_mount"}, nullptr, 384, 204},
+      {"file", "unmount", "[0, 0]", {"f_aux_file_unmount"}},
+      {"file", "memcinfo", "[0, 0]", {"f_aux_file_mount", "f_aux_file_memcinfo"}},
+      {"file", "memcinfo_fail", "[201, 0]", {"f_aux_file_memcinfo"}, [] { tovi_sim::set_card_inserted('B', false); }, 386, 201},
+      {"file", "usbinfo", "[0, 0]", {}},
+      {"file", "findfirstfile", "[0, 0, [0, 0, 0, 0, 0, 0, \"\"]]", {}},
+      {"file", "findnextfile", "[0, 0, [0, 0, 0, 0, 0, 0, \"\"]]", {}},
+      {"file", "findclose", "[0, 0]", {}},
+      {"file", "remove", "[0, 0]", {"f_remove"}},
+      {"file", "remove_fail", "[-1, 2]", {"f_remove"}, nullptr, 431, -1},
+      {"file", "rename", "[0, 0]", {"f_rename"}},
+      {"file", "rename_fail", "[-1, 17]", {"f_rename"}, nullptr, 432, -1},
+      {"file", "tmpnam", "[0, 0, \"TMP00001.$$$\"]", {"f_tmpnam"}},
+      {"file", "tmpnam_fail", "[-1, 12, \"\"]", {"f_tmpnam"}, fault("f_tmpnam", 12), 433, -1},
+      {"file", "diskfree", "[0, 0, [65536, 65536, 1, 512]]", {"f__dos_getdiskfree"}},
+      {"file", "diskfree_fail", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
+      {"file", "diskfree", "[201, 201, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, no_card, 448, 201},
+      {"file", "getdiskfree", "[0, 0, [0, 0], [0, 0], [0, 0]]", {}},
+      {"file", "mkdir", "[0, 0]", {"f_mkdir"}},
+      {"file", "mkdir_fail", "[-1, 17]", {"f_mkdir"}, nullptr, 459, -1},
+      {"file", "rmdir", "[0, 0]", {"f_rmdir"}},
+      {"file", "rmdir_fail", "[-1, 2]", {"f_rmdir"}, nullptr, 462, -1},
+      {"file", "open", "[3, 0]", open},
+      {"file", "open_fail", "[-1, 2]", open, nullptr, 460, -1},
+      {"file", "open", "[-1, 24]", open, fault("f_open", 24), 460, -1},
+      {"file", "creat", "[3, 0]", {"f_creat"}},
+      {"file", "creat_fail", "[-1, 13]", {"f_creat"}, nullptr, 457, -1},
+      {"file", "close", "[0, 0]", {"f_open", "f_close"}},
+      {"file", "close_neg", "[-1, 8]", {}, nullptr, 456, -1},
+      {"file", "close_fail", "[-1, 9]", {"f_close"}, nullptr, 456, -1},
+      {"file", "read", "[0, 0, \"AB\", 5]", {"f_open", "f_read"}},
+      {"file", "read_zero", "[0, 0, \"\", 0]", {"f_open", "f_read"}},
+      {"file", "read_neg", "[-1, 22, \"\", 0]", {}, nullptr, 461, -1},
+      {"file", "read_negfd", "[-1, 8, \"\", 0]", {}, nullptr, 461, -1},
+      {"file", "read_fail", "[-1, 9, \"\", 0]", {"f_read"}, nullptr, 461, -1},
+      {"file", "write", "[[0, 0, 5], [0, 0]]", {"f_creat", "f_write", "f_close"}},
+      {"file", "write_neg", "[-1, 8, 0]", {}, nullptr, 464, -1},
+      {"file", "write_fail", "[-1, 9, 0]", {"f_open", "f_write"}, nullptr, 464, -1},
+      {"file", "lseek", "[[3, 0], [3, 0], [0, 0, \"CD\", 2]]", {"f_open", "f_lseek", "f_tell", "f_read"}},
+      {"file", "lseek_fail", "[-1, 22]", {"f_open", "f_lseek"}, nullptr, 458, -1},
+      {"file", "lseek_neg", "[-1, 8]", {}, nullptr, 458, -1},
+      {"file", "tell", "[0, 0]", {"f_open", "f_tell"}},
+      {"file", "tell_fail", "[-1, 9]", {"f_tell"}, nullptr, 463, -1},
+      {"file", "tell_neg", "[-1, 8]", {}, nullptr, 463, -1},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, WrittenFileReachesTheCard) {
+  check({"file", "write", "[[0, 0, 5], [0, 0]]", {"f_creat", "f_write", "f_close"}});
+  EXPECT_EQ(qvtest::slurp(b() / "OUT.TXT"), "hello") << "the count is cut to the text";
+}
+
+TEST_F(WrpModules, TimeAndLibraryMethods) {
+  const auto epoch = [](std::int64_t now) {
+    return [now] { tovi_sim::set_epoch(now - tovi_sim::kDefaultStartTick / 125); };
+  };
+  const char* const sep16 = "\"Sun Sep 16 01:03:52 1973\\n\"";
+  const ModuleCase cases[] = {
+      {"clib", "chdrive", "[[0, 0], 2]", {"f__chdrive", "f__getdrive"}},
+      {"clib", "chdrive_0", "[-1, 13]", {}, nullptr, 450, -1},
+      {"clib", "chdrive_27", "[-1, 13]", {}, nullptr, 450, -1},
+      {"clib", "chdrive_fail", "[-1, 13]", {"f__chdrive"}, nullptr, 450, -1},
+      {"clib", "getdrive", "1", {"f__getdrive"}},
+      {"clib", "chdir", "[[0, 0], [0, \"A:\\\\SUB\"]]", {"f_chdir", "f_getcwd"}},
+      {"clib", "chdir_fail", "[-1, 2]", {"f_chdir"}, nullptr, 452, -1},
+      {"clib", "getcwd", "[0, \"A:\\\\\"]", {"f_getcwd"}},
+      {"clib", "getcwd_fail", "[-1, \"\"]", {"f_getcwd"}, fault("f_getcwd", 22), 453, -1},
+      {"clib", "hypot", "[5.0, 0.0]", {"f_hypot"}},
+      {"clib", "cabs_inf", "[9.21886843722741e+18, 0.0]", {"f_hypot"}, nullptr, 454, 8},
+      {"clib", "mktime", "[0, 116989432]", {"f_mktime"}},
+      {"clib", "mktime_fail", "[-1, -1]", {"f_mktime"}, fault("f_mktime", 1), 436, -1},
+      {"clib", "mktime_type", "TypeError", {}},
+      {"clib", "time", "[0, 116989432]", {"f_time"}, epoch(116989432)},
+      {"clib", "time", "[0, 5]", {"f_time"}, epoch(0x100000005)},
+      {"clib", "time", "[-1, -1]", {"f_time"}, epoch(0xFFFFFFFF), 437, -1},
+      {"clib", "asctime", std::string("[0, ") + sep16 + "]", {"f_asctime"}},
+      {"clib", "asctime_bad", "[0, \"\"]", {"f_asctime"}},
+      {"clib", "ctime", std::string("[0, ") + sep16 + "]", {"f_ctime"}},
+      {"clib", "gmtime", "[0, [52, 3, 1, 16, 8, 73, 0, 258, 0]]", {"f_gmtime"}},
+      {"clib", "gmtime_fail", "[-1, []]", {"f_gmtime"}, fault("f_gmtime", 1)},
+      {"clib", "localtime", "[0, [59, 59, 23, 31, 11, 69, 3, 364, 0]]", {"f_localtime"}},
+      {"clib", "difftime", "[0, 60.0]", {"f_localtime"}},
+      {"clib", "difftime_same", "[0, 0.0]", {"f_localtime"}},
+      {"clib", "difftime_back", "[-1, -1]", {}, nullptr, 442, -1},
+      {"clib", "rand", "[16838, 5758]", {"f_srand", "f_rand"}},
+      {"clib", "srand", "0", {"f_srand"}},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, FromAndSerialMethods) {
+  const auto files = [] {
+    tovi_sim::from_add_user_file("LOG.TXT", "one\ntwo\n");
+    tovi_sim::from_add_user_file("EMPTY.DAT", "", 1);
+  };
+  const auto then = [](std::function<void()> first, std::function<void()> second) {
+    return [first, second] {
+      first();
+      second();
+    };
+  };
+  const Calls open_read = {"f_aux_from_open", "f_aux_from_read"};
+  const Calls getdir = {"f_aux_from_getdir"};
+  const ModuleCase cases[] = {
+      {"from", "open", "0", {"f_aux_from_open"}, files},
+      {"from", "open_fail", "-1", {"f_aux_from_open"}, files, 399, -1},
+      {"from", "close", "0", {"f_aux_from_open", "f_aux_from_close"}, files},
+      {"from", "close_fail", "-1", {"f_aux_from_close"}, nullptr, 400, -1},
+      {"from", "select", "0", {"f_aux_from_select"}},
+      {"from", "select_fail", "-1", {"f_aux_from_select"}, nullptr, 401, -1},
+      {"from", "moveptr", "[0, [0, \"two\"]]", {"f_aux_from_open", "f_aux_from_moveptr", "f_aux_from_read"}, files},
+      {"from", "moveptr_fail", "-1", {"f_aux_from_moveptr"}, nullptr, 402, -1},
+      // A read that succeeds is recorded with code 0; one that fails is not.
+      {"from", "read", "[0, \"one\"]", open_read, files, 403, 0},
+      {"from", "read_short", "[-1, \"one\\ntwo\\n\"]", open_read, files, 0, 0, true},
+      {"from", "read_none", "[0, \"\"]", {}},
+      {"from", "read_zero", "[0, \"\"]", open_read, files},
+      {"from", "getdir", "[0, [[\"LOG.TXT\", 8, 0], [\"EMPTY.DAT\", 0, 1]], 2]", getdir, files},
+      {"from", "getdir_empty", "[0, 0]", getdir},
+      {"from", "getdir_fail", "[-1, 0]", getdir, then(files, fault("f_aux_from_getdir", -1))},
+      {"from", "getdir_fail", "[-1, [[\"\", 0, 0], [\"\", 0, 0]], 2]", getdir,
+       then(files,
+            [] {
+              tovi_sim::CallFault f;
+              f.call = "f_aux_from_getdir";
+              f.skip = 1;
+              tovi_sim::inject_call_fault(f);
+            }),
+       404, -1},
+      {"from", "getinfo", "8", {"f_aux_from_getinfo"}, files},
+      {"from", "getinfo_fail", "-1", {"f_aux_from_getinfo"}, files, 405, -1},
+      {"from", "getc", "[111, 110]", {"f_aux_from_open", "f_aux_from_getc"}, files},
+      {"from", "getc_fail", "-1", {"f_aux_from_getc"}},
+      {"from", "gets", "[[0, \"one\\n\"], [0, \"two\\n\"], [-1, \"\"]]", {"f_aux_from_open", "f_aux_from_gets"}, files, 407, -1},
+      {"from", "gets_none", "[0, \"\"]", {}},
+      {"from", "rs_open", "0", {"f_rs_open"}},
+      {"from", "rs_open_fail", "-1", {"f_rs_open"}, nullptr, 390, -1},
+      {"from", "rs_close", "0", {"f_rs_open", "f_rs_close"}},
+      {"from", "rs_close_fail", "-1", {"f_rs_close"}, nullptr, 391, -1},
+      {"from", "rs_putc", "[1, 65]", {"f_rs_open", "f_rs_putc", "f_rs_getc"}},
+      {"from", "rs_putc_fail", "-1", {"f_rs_putc"}, nullptr, 392, -1},
+      {"from", "rs_getc_fail", "-1", {"f_rs_open", "f_rs_getc"}, nullptr, 393, -1},
+      {"from", "rs_write", "[3, [3, \"hel\"]]", {"f_rs_open", "f_rs_write", "f_rs_read"}},
+      {"from", "rs_write_fail", "-1", {"f_rs_write"}, nullptr, 394, -1},
+      {"from", "rs_read_fed", "[2, \"ab\"]", {"f_rs_open", "f_rs_read"},
+       [] { tovi_sim::serial_feed(std::string("ab\0c", 4)); }},
+      {"from", "rs_read_none", "[0, \"\"]", {"f_rs_open", "f_rs_read"}},
+      {"from", "rs_read_fail", "[-1, \"\"]", {"f_rs_read"}, nullptr, 395, -1},
+      {"from", "rs_buffer", "[3, 0, 0]", {"f_rs_open", "f_rs_write", "f_rs_buffer"}},
+      {"from", "rs_buffer_fail", "-1", {"f_rs_buffer"}, nullptr, 396, -1},
+      {"from", "rs_status", "[0, 0, 1, 3]", {"f_rs_status", "f_rs_open", "f_rs_putc", "f_rs_status"}},
+      {"from", "rs_wait", "[8, 16]", {"f_rs_open", "f_rs_putc", "f_rs_wait"}},
+      {"from", "rs_wait_timeout", "0", {"f_rs_open", "f_rs_wait"}},
+      {"from", "rs_wait_fail", "-1", {"f_rs_wait"}, nullptr, 398, -1},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+// Every module defines exactly the methods of the checked-in list, in its
+// order, and each is a singleton method of the module on every interpreter.
+TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
+  prepare();
+  std::ifstream in(QV_MODULE_METHODS);
+  std::map<std::string, std::vector<std::string>> listed;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string module;
+    words >> module;
+    for (std::string name; words >> name;) listed[module].push_back(name);
+  }
+  const wrp::ModuleTable* tables[] = {
+      &wrp_cnc_his_api_table(), &wrp_cnc_oth_api_table(), &wrp_file_api_table(),
+      &wrp_ms_c_api_table(),    &wrp_ansi_c_api_table(),  &wrp_pmc_api_table(),
+      &wrp_from_api_table(),    &wrp_seri_api_table(),    &wrp_nw_api_table()};
+  ASSERT_EQ(listed.size(), std::size(tables));
+  for (const wrp::ModuleTable* t : tables) {
+    SCOPED_TRACE(t->name);
+    std::vector<std::string> names;
+    for (const ScriptMethodRow& row : t->rows) {
+      if (row.function != nullptr) names.emplace_back(row.name);
+    }
+    EXPECT_EQ(names, listed[t->name]);
+    for (int slot = 0; slot < 2; ++slot) {
+      mrb_state* mrb = script_mrb_state(slot);
+      const mrb_value module = mrb_obj_value(mrb_module_get(mrb, t->name));
+      for (const std::string& name : names) {
+        EXPECT_TRUE(mrb_respond_to(mrb, module, mrb_intern_cstr(mrb, name.c_str()))) << name;
+      }
+    }
+  }
+}
+
+// API numbers: the lowest row of a shared function, none for a function of
+// no row, ascending in the table.
+TEST_F(WrpModules, ApiNumbersOfSharedFunctions) {
+  EXPECT_EQ(script_api_number_of(wrp::zero_stub), 241) << "cnc_mcdp_mount and cnc_mcdp_unmount";
+  EXPECT_EQ(script_api_number_of(wrp::zero_pair_stub), 242);
+  EXPECT_EQ(script_api_number_of(wrp::pair_stub), 414) << "findclose and eth_open_ftp";
+  EXPECT_EQ(script_api_number_of(wrp_eth_putclose), 410);
+  EXPECT_TRUE(std::is_sorted(script_api_number_tbl.begin(), script_api_number_tbl.end(),
+                             [](const ScriptApiNumberRow& x, const ScriptApiNumberRow& y) {
+                               return x.number < y.number;
+                             }));
+  for (const ScriptApiNumberRow& row : script_api_number_tbl) {
+    EXPECT_GE(row.number, 200);
+    EXPECT_LE(row.number, 470);
+  }
+}
+
+// Everything below a folder, as "name=content" lines (links as "name->target").
+std::string tree(const fs::path& dir) {
+  std::vector<std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(e.path(), dir).generic_string();
+    if (e.is_symlink()) {
+      entries.push_back(name + "->" + fs::read_symlink(e.path()).string());
+    } else {
+      entries.push_back(e.is_directory() ? name + "/" : name + "=" + qvtest::slurp(e.path()));
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  std::string out;
+  for (const auto& e : entries) out += e + "\n";
+  return out;
+}
+
+// Hostile names given to every file method: whatever each call answers,
+// nothing outside drive A:'s folder is made, changed or removed, the links
+// planted in it still stand, and the drive still works afterwards.
+TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
+  const std::string outside_abs = (root_ / "OUTSIDE" / "ABS.TXT").string();
+  const std::vector<std::string> names = {
+      "A:\\..\\OUTSIDE\\X.TXT",
+      "..\\OUTSIDE\\X.TXT",
+      "A:..\\X.TXT",
+      "A:/../X.TXT",
+      "A:\\SUB\\..\\..\\X.TXT",
+      "A:\\SUB/../../OUTSIDE/X.TXT",
+      "A:\\.\\..\\X.TXT",
+      "A:\\...\\X.TXT",
+      "A:\\LINK\\X.TXT",
+      "A:\\LINK",
+      "A:\\FILELINK",
+      outside_abs,
+      "\\X.TXT",
+      "/X.TXT",
+      "C:\\X.TXT",
+      "A:\\X\x01.TXT",
+      "A:\\X\n.TXT",
+      "A:\\X\x7f.TXT",
+      "A:\\\x83\\.TXT",            // a two-byte character whose second byte is '\\'
+      "A:\\\x83\\..\\X.TXT",
+      "A:\\" + std::string(300, 'L'),
+      "A:\\" + std::string(200, 'L') + "\\..\\X.TXT",
+      "A:\\X.TXT\xe3\x81\x82",
+      "A:\\X<.TXT",
+      "A:\\*.TXT",
+      "",
+      std::string("A:\\X.TXT\0..\\..\\Y", 16),
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    prepare();
+    fs::create_directories(root_ / "OUTSIDE");
+    qvtest::write_bytes(root_ / "OUTSIDE" / "T.TXT", "keep");
+    qvtest::write_bytes(a() / "VICTIM.TXT", "victim");
+    fs::create_directory_symlink(root_ / "OUTSIDE", a() / "LINK");
+    fs::create_symlink(root_ / "OUTSIDE" / "T.TXT", a() / "FILELINK");
+    const std::string outside_before = tree(root_ / "OUTSIDE");
+    picked = name;
+    const std::vector<std::uint8_t> image = case_image("hostile");
+    tovi_sim::console_clear();
+    EXPECT_EQ(run_mruby_image(script_mrb_state(0), 1005, image.data(), image.size(), 0), 0);
+    EXPECT_STREQ(message_, "");
+    const std::string printed = qvtest::console_printed();
+    EXPECT_NE(printed.find(", 0]\n"), std::string::npos) << printed << "the drive still works";
+    EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before) << printed;
+    std::vector<std::string> top;
+    for (const auto& e : fs::directory_iterator(root_.path())) top.push_back(e.path().filename().string());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"A", "B", "OUTSIDE"})) << printed;
+    EXPECT_TRUE(fs::is_symlink(a() / "LINK"));
+    EXPECT_TRUE(fs::is_symlink(a() / "FILELINK"));
+    EXPECT_EQ(qvtest::slurp(root_ / "OUTSIDE" / "T.TXT"), "keep");
+    fs::remove_all(root_ / "OUTSIDE");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,388 @@
+// Property changes of parts: the checks a change passes, the queue that the
+// other script interpreters fill, the change applied to buttons, labels,
+// graphs and input limits (drawn again on the next pass of the state
+// machine, and nothing else), and the getters of switch-backed parts.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/alloc.h"
+#include "base/crt_records.h"
+#include "base/data_field.h"
+#include "base/def_tables.h"
+#include "base/graphics.h"
+#include "base/screen_lists.h"
+#include "base/semaphores.h"
+#include "base/startup_config.h"
+#include "base/text_output.h"
+#include "executor/tsw_actions_internal.h"
+#include "parts/button_lamp.h"
+#include "parts/display_list.h"
+#include "parts/prop_apply.h"
+#include "parts/prop_get.h"
+#include "parts/prop_queue.h"
+#include "parts/prop_rows_internal.h"
+#include "support/disp_parts.h"
+#include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+constexpr std::int16_t kMainNumber = 100;
+constexpr std::uint8_t kRed = 0xE0;    // @FF0000
+constexpr std::uint8_t kBlue = 0x03;   // @0000FF
+constexpr std::uint8_t kGreen = 0x1C;  // @00FF00
+
+// A part drawing as the symbol loader builds it: the fill colour, the
+// filled rectangle of the part and its text.
+struct PartDrawing {
+  std::uint8_t fill;
+  CrtCrdRow rect{};
+  CrtCrdRow text{};
+  std::vector<DisplayListEntry> entries;
+  DisplayList list{};
+
+  PartDrawing(std::uint8_t colour, const PartId& id, int x, int y, const char* label) : fill(colour) {
+    rect.line.count = kCrtRectPoints;
+    const std::int16_t xy[] = {0, 0, 39, 0, 39, 19, 0, 19, 0, 0};
+    std::memcpy(rect.line.xy, xy, sizeof xy);
+    text.text = TextItem{kTextPlain, 4, 2, label, nullptr, 7, 0};
+    entries = {DisplayListEntry{qv_pcolr, &fill, colour, 0, 0, id},
+               DisplayListEntry{qv_fpolygon, &rect, 0, 0, 0, id},
+               DisplayListEntry{qv_str, &text, 0, 0, 0, id}};
+    list = DisplayList{entries.data(), static_cast<std::int16_t>(entries.size()), id, {}};
+    (void)x;
+    (void)y;
+  }
+};
+
+class PropChangeTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    tovi_sim::make_semaphore(kPropChangeSemaphore, 1);
+    ASSERT_EQ(scrn_name_register("MAIN"), 0);
+    ASSERT_EQ(scrn_name_register("SUB"), 1);
+    ASSERT_EQ(scrn_name_register("AWAY"), 2);
+    // MAIN (CNC screen 100) is loaded; SUB (101) is cached but not loaded;
+    // AWAY (102) is neither.
+    ScreenFlg[0] = 1;
+    Cache[0] = 1;
+    Cache[1] = 1;
+    Cache[2] = 0;
+    set_paint_style(kPaintSolid);
+    for (int i = 0; i <= Max_Op_Sc; ++i) gconvscrnno_tbl[i] = GconvScrnNoRow{0, 0, 0, -1, -1};
+    for (std::int16_t i = 0; i < 3; ++i) {
+      gconvscrnno_tbl[i] = GconvScrnNoRow{0, 0, 0, static_cast<std::int16_t>(kMainNumber + i), i};
+      std::snprintf(autochg_rows_[i].name, sizeof autochg_rows_[i].name, "%s",
+                    i == 0 ? "MAIN" : i == 1 ? "SUB" : "AWAY");
+      autochg_rows_[i].cnc_scrn_no = static_cast<std::int16_t>(kMainNumber + i);
+    }
+    kept_autochg_ = autochg_tbl;
+    kept_autochg_cnt_ = autochg_cnt;
+    autochg_tbl = autochg_rows_;
+    autochg_cnt = 3;
+    touch_parts_changed = 0;
+    focus_moved = 0;
+  }
+
+  void TearDown() override {
+    prop_queue_drain();
+    prop_rows_release(0);
+    disp_parts_list[0] = DispPartsList{};
+    ScreenList[0] = ScreenListRow{};
+    autochg_tbl = kept_autochg_;
+    autochg_cnt = kept_autochg_cnt_;
+    for (int i = 0; i < kScriptTaskIndexes; ++i) {
+      while (sem253_count(i) > 0) sem253_unlock(i);
+    }
+    ScreenTablesTest::TearDown();
+  }
+
+  // A button (class 3) or another part of the class at (x, y), 40 x 20
+  // dots, drawn in colour 2 (on) and 4 (off) with its label.
+  DispPartRec& add_part(std::uint8_t cls, std::int16_t number, std::int16_t x, std::int16_t y,
+                        const char* label) {
+    DispPartRec& p = d_.add(label, 0, qvtest::memory_signal(&bits_[d_.count]), {}, x, y);
+    p.id = PartId{kRoleLive, cls, number};
+    PartDrawing& on = drawings_.emplace_back(2, p.id, x, y, label);
+    PartDrawing& off = drawings_.emplace_back(4, p.id, x, y, label);
+    p.on_view = &on.list;
+    p.off_view = &off.list;
+    p.conds = conds_;
+    p.cond_count = 2;
+    disp_parts_list[0] = d_.list();
+    return p;
+  }
+
+  std::vector<std::string> pass() {
+    tovi_sim::clear_draw_log();
+    tovi_sim::clear_text_log();
+    DispPartsList list = d_.list();
+    update_touch_parts(&list, d_.edges);
+    std::vector<std::string> texts;
+    for (const auto& t : tovi_sim::text_log()) texts.push_back(t.bytes);
+    return texts;
+  }
+
+  int fills_drawn() {
+    int n = 0;
+    for (const auto& call : tovi_sim::draw_log()) n += call.call == "_rectangle" ? 1 : 0;
+    return n;
+  }
+
+  AutoChgRow autochg_rows_[3]{};
+  AutoChgRow* kept_autochg_ = nullptr;
+  std::int16_t kept_autochg_cnt_ = 0;
+  qvtest::DispParts d_;
+  std::deque<PartDrawing> drawings_;
+  std::uint8_t bits_[qvtest::DispParts::kMax]{};
+  DispPartCond conds_[2] = {qvtest::kOnWhileBit0, qvtest::kOffOtherwise};
+};
+
+// ---- checks and the queue ----
+
+TEST_F(PropChangeTest, RequestsAreCheckedBeforeTheyAreQueued) {
+  add_part(3, 1, 0, 0, "B");
+  add_part(35, 1, 100, 0, "L");
+  const std::string item1020(1020, 'x');
+  const std::string item1021(1021, 'x');
+  const struct {
+    const char* what;
+    std::int32_t screen;
+    const char* id;
+    std::int32_t code;
+    const char* value_text;
+    std::int32_t value;
+    int result;
+  } cases[] = {
+      {"no screen of that number", 7, "030001", 1, "A", 0, kPropBadScreen},
+      {"cached screen not loaded", kMainNumber + 1, "030001", 1, "A", 0, kPropBadScreen},
+      {"neither cached nor loaded", kMainNumber + 2, "030001", 1, "A", 0, kPropRefused},
+      {"empty part id", kMainNumber, "", 1, "A", 0, kPropNoPart},
+      {"no part id", kMainNumber, nullptr, 1, "A", 0, kPropRefused},
+      {"malformed part id", kMainNumber, "99999X", 1, "A", 0, kPropRefused},
+      {"code 13 on a button", kMainNumber, "030001", 13, "00FF00", 0, kPropNotForPart},
+      {"unknown code", kMainNumber, "030001", 99, "A", 0, kPropBadCode},
+      {"code 41 from a setter", kMainNumber, "030001", 41, "1", 0, kPropNotForPart},
+      {"no value text", kMainNumber, "030001", 1, nullptr, 0, kPropBadValue},
+      {"bad hex digit", kMainNumber, "030001", 11, "00ff7g", 0, kPropBadValue},
+      {"six hex digits and more", kMainNumber, "030001", 11, "00FF7Axyz", 0, kPropDone},
+      {"negative limit", kMainNumber, "200001", 31, "-120", 0, kPropDone},
+      {"minus inside a limit", kMainNumber, "200001", 31, "12-0", 0, kPropBadValue},
+      {"item of 1020 characters", kMainNumber, "350001", 51, item1020.c_str(), 0, kPropDone},
+      {"item of 1021 characters", kMainNumber, "350001", 51, item1021.c_str(), 0, kPropBadValue},
+      {"item with a line feed", kMainNumber, "350001", 51, "a\nb", 0, kPropBadValue},
+      {"negative delete index", kMainNumber, "350001", 52, nullptr, -1, kPropBadValue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = gpropchg_tbl->count;
+    EXPECT_EQ(set_property_request(c.screen, c.id, c.code, c.value_text, c.value, 1), c.result);
+    EXPECT_EQ(gpropchg_tbl->count, before + (c.result == kPropDone ? 1 : 0));
+    EXPECT_EQ(sem253_count(1), 0);  // the lock is always given back
+  }
+}
+
+TEST_F(PropChangeTest, AFullQueueRefusesAndKeepsWhatItHolds) {
+  add_part(3, 1, 0, 0, "B");
+  for (int i = 0; i < kPropChgQueueMax; ++i) {
+    const std::string text = "T" + std::to_string(i);
+    ASSERT_EQ(set_property_request(kMainNumber, "030001", 1, text.c_str(), 0, 2), kPropDone);
+  }
+  EXPECT_EQ(set_property_request(kMainNumber, "030001", 1, "LOST", 0, 2), kPropRefused);
+  ASSERT_EQ(gpropchg_tbl->count, kPropChgQueueMax);
+  int n = 0;
+  for (const PropChgNode* node = gpropchg_tbl->first; node != nullptr; node = node->next, ++n) {
+    EXPECT_EQ(node->value_text, "T" + std::to_string(n));
+  }
+  EXPECT_EQ(n, kPropChgQueueMax);
+  // The drain applies all 256 in order: the last text is the one shown.
+  prop_queue_drain();
+  EXPECT_EQ(gpropchg_tbl->count, 0);
+  const PropRow& row = prop_chg_prt[0].rows[d_.parts[0].prop_row - 1];
+  EXPECT_STREQ(row.text2, "T255");
+  EXPECT_STREQ(row.prev_text2, "T254");
+}
+
+TEST_F(PropChangeTest, ChangesQueuedByAnotherTaskAreAppliedInOrderOnTheNextPass) {
+  DispPartRec& b = add_part(3, 1, 100, 60, "OLD");
+  bits_[0] = 1;  // state 2, the on view
+  pass();
+  // Task 2 runs interpreter index 1: it queues a colour, then two texts, one
+  // a tick while task 1 runs its passes, each draining the queue first.
+  tovi_sim::start_task(2, [] {
+    set_property_request(kMainNumber, "030001", 14, "FF0000", 0, 1);
+    f_os_wait_tim(1);
+    set_property_request(kMainNumber, "030001", 1, "FIRST", 0, 1);
+    set_property_request(kMainNumber, "030001", 1, "SECOND", 0, 1);
+    f_os_wait_tim(-1);
+  });
+  std::vector<std::string> shown;
+  std::atomic<bool> done{false};
+  tovi_sim::start_task(1, [&] {
+    for (int i = 0; i < 4; ++i) {
+      prop_queue_drain();
+      for (const std::string& t : pass()) shown.push_back(t);
+      f_os_wait_tim(1);
+    }
+    done = true;
+  });
+  tovi_sim::run_until([&] { return done.load(); }, 50);
+  ASSERT_TRUE(done.load());
+  EXPECT_EQ(gpropchg_tbl->count, 0);
+  EXPECT_EQ(b.on_view->entries[0].color, kRed);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "SECOND");
+  EXPECT_EQ(std::string(static_cast<TextItem*>(b.on_view->entries[2].argument)->text), "SECOND");
+}
+
+// ---- applying ----
+
+TEST_F(PropChangeTest, AChangedButtonIsDrawnAgainOnTheNextPassAndNothingElse) {
+  add_part(3, 1, 100, 60, "ONE");
+  add_part(3, 2, 200, 60, "TWO");
+  bits_[0] = 1;
+  bits_[1] = 1;
+  EXPECT_EQ(pass(), (std::vector<std::string>{"ONE", "TWO"}));
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 14, "FF0000", 0), kPropDone);
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 11, "0000FF", 0), kPropDone);
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 1, "NEW", 0), kPropDone);
+  const std::vector<std::string> texts = pass();
+  EXPECT_EQ(texts, std::vector<std::string>{"NEW"});
+  EXPECT_EQ(fills_drawn(), 2);  // the fill and its border: one part
+  EXPECT_EQ(tovi_sim::pixel(0, 135, 62), kRed);
+  EXPECT_EQ(tovi_sim::pixel(0, 235, 62), 2);  // the other button as it was
+  const auto log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].color, kBlue);
+  EXPECT_EQ(pass(), std::vector<std::string>{});  // drawn once
+  // The off state keeps its own colours: only code 15 changes its face.
+  bits_[0] = 0;
+  pass();
+  EXPECT_EQ(tovi_sim::pixel(0, 135, 62), 4);
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 15, "00FF00", 0), kPropDone);
+  pass();
+  EXPECT_EQ(tovi_sim::pixel(0, 135, 62), kGreen);
+}
+
+TEST_F(PropChangeTest, EachSettablePropertyIsRecordedForItsPart) {
+  add_part(3, 1, 0, 0, "B");
+  add_part(6, 1, 100, 0, "LABEL");
+  const struct {
+    const char* id;
+    std::int32_t code;
+    const char* value_text;
+    int result;
+    const char* text2;
+    const char* text1;
+  } cases[] = {
+      {"030001", 1, "ON", kPropDone, "ON", nullptr},
+      {"030001", 2, "OFF", kPropDone, "ON", "OFF"},
+      {"060001", 1, "BOTH", kPropDone, "BOTH", "BOTH"},  // a label: both states
+      {"060001", 2, "X", kPropNotForPart, "BOTH", "BOTH"},
+      {"030002", 1, "X", kPropNoPart, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code));
+    EXPECT_EQ(apply_property_change(kMainNumber, c.id, c.code, c.value_text, 0), c.result);
+    PartId id{};
+    ASSERT_EQ(parse_part_id(&id, c.id, 0), 0);
+    const DispPartRec* p = nullptr;
+    for (int i = 0; i < d_.count; ++i) {
+      if (part_id_equal(&d_.parts[i].id, &id) != 0) p = &d_.parts[i];
+    }
+    if (p == nullptr) continue;
+    ASSERT_GT(p->prop_row, 0);
+    const PropRow& row = prop_chg_prt[0].rows[p->prop_row - 1];
+    EXPECT_EQ(row.text2 != nullptr ? std::string(row.text2) : "", c.text2 ? c.text2 : "");
+    EXPECT_EQ(row.text1 != nullptr ? std::string(row.text1) : "", c.text1 ? c.text1 : "");
+    EXPECT_NE(row.id.flags & kPartChanged, 0);
+  }
+}
+
+TEST_F(PropChangeTest, GraphLimitsChangeOnlyInOrder) {
+  GraphRec graph{};
+  graph.id = PartId{kRoleLive, 20, 1};
+  graph.lower = 0;
+  graph.upper = 100;
+  ScreenList[0].graphs = &graph;
+  ScreenList[0].graph_count = 1;
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 31, "50", 0), kPropDone);
+  EXPECT_EQ(graph.upper, 50);
+  ASSERT_GT(graph.prop_row, 0);
+  EXPECT_NE(prop_chg_crt[0].rows[graph.prop_row - 1].id.flags & kPartChanged, 0);
+  // A lower limit above the upper one is not taken, and still answers 0.
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 32, "80", 0), kPropDone);
+  EXPECT_EQ(graph.lower, 0);
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 16, "00FF00", 0), kPropDone);
+  EXPECT_EQ(graph.color, kGreen);
+  EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 1);
+  EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 0);  // once
+}
+
+TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].data_type = 1;
+  fields[0].part = PartId{kRoleLive, 9, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  FieldPartRec limits[2]{};
+  limits[0].id = fields[0].part;
+  limits[0].lower = 0;
+  limits[0].upper = 100;
+  key_limit[0] = limits;
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 31, "40000", 0), kPropBadValue);
+  EXPECT_EQ(limits[0].upper, 100);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 31, "300", 0), kPropDone);
+  EXPECT_EQ(limits[0].upper, 300);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 12, "FF0000", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kRed);
+  EXPECT_EQ(fields[0].redraw, 1);
+  key_limit[0] = nullptr;
+  ScreenList[0].field_ctx = nullptr;  // ctx lives on this test's stack
+}
+
+// ---- getters ----
+
+TEST_F(PropChangeTest, GettersAnswerErrorsInTheirBlockOrText) {
+  add_part(3, 1, 0, 0, "B");
+  const struct {
+    const char* id;
+    std::int32_t code;
+    std::vector<std::int32_t> block;
+  } cases[] = {
+      {"RadioGroup", 102, {kPropRefused}},       // no number: a part id text
+      {"RadioGroup12345", 102, {kPropRefused}},  // at most four digits
+      {"RadioGroup1x", 102, {kPropRefused}},
+      {"030001", 101, {kPropNotForPart}},
+      {"330001", 101, {kPropNoPart}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::int32_t* b = get_property_value(kMainNumber, c.id, c.code);
+    ASSERT_NE(b, nullptr);
+    std::vector<std::int32_t> got(b, b + c.block.size());
+    EXPECT_EQ(got, c.block);
+    free_property_result(b);
+  }
+  char* t = get_property_str(kMainNumber, "030001", 104, 0);
+  EXPECT_STREQ(t, "-05");
+  free_property_result(t);
+  t = get_property_str(7, "350001", 104, 0);
+  EXPECT_STREQ(t, "-01");
+  free_property_result(t);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The text-message part: the message its PMC byte or its constant chooses,
+// read from its text-message file and drawn in its box over its drawing,
+// drawn again only when the message changes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/crt_records.h"
+#include "base/executor_services.h"
+#include "base/graphics.h"
+#include "base/screen_index.h"
+#include "base/text_output.h"
+#include "datafunc/qvfunc_rows.h"
+#include "parts/display_list.h"
+#include "parts/text_message_internal.h"
+#include "support/container_builder.h"
+#include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace {
+
+constexpr int kAreaR = 5;
+constexpr char kMessages[] =
+    "00001               7   0   Spindle ready\n"
+    "00002               6   4   Door open\\nClose it\n"
+    "      00003         5   0   Bit three\n";
+
+class TextMessageTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    set_paint_style(kPaintSolid);
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                          .member("TMSG001.TXT", kMessages)
+                          .bytes());
+    std::strcpy(file_.name, "TMSG001.TXT");
+    file_.shown = -1;
+    rect_.line.count = kCrtRectPoints;
+    const std::int16_t xy[] = {0, 0, 159, 0, 159, 31, 0, 31, 0, 0};
+    std::memcpy(rect_.line.xy, xy, sizeof xy);
+    entries_[0] = DisplayListEntry{qv_pcolr, &fill_, fill_, 0, 0, {}};
+    entries_[1] = DisplayListEntry{qv_fpolygon, &rect_, 0, 0, 0, {}};
+    list_ = DisplayList{entries_, 2, {}, {}};
+    display_.list = &list_;
+    display_.box_width = 160;
+    display_.box_height = 32;
+    symbol_.display_row = &display_;
+    FtParamRow& ft = row_.ft;
+    ft.file = &file_;
+    ft.box_width = 160;
+    ft.box_height = 32;
+    ft.x = 200;
+    ft.y = 100;
+    ft.symbol = &symbol_;
+    ft.action_row = -1;
+    ft.highlight_row = -1;
+    DynFlg[0] = 1;  // the screen is drawn already
+  }
+
+  // One pass of the part: the texts it drew.
+  std::vector<std::string> pass() {
+    tovi_sim::clear_text_log();
+    tovi_sim::clear_draw_log();
+    EXPECT_STREQ(qv_txtmsg(&row_, 0).text, "");
+    std::vector<std::string> texts;
+    for (const auto& t : tovi_sim::text_log()) texts.push_back(t.bytes);
+    return texts;
+  }
+
+  std::uint8_t fill_ = 3;
+  CrtCrdRow rect_{};
+  DisplayListEntry entries_[2]{};
+  DisplayList list_{};
+  FtDisplayRow display_{};
+  FtSymbolRow symbol_{};
+  FtFileRow file_{};
+  FieldParamRow row_;
+};
+
+TEST_F(TextMessageTest, APmcByteChoosesTheMessageAndOnlyAChangeDrawsItAgain) {
+  row_.ft.source_kind = 1;
+  row_.ft.values10[0] = kAreaR;
+  row_.ft.values10[1] = 120;
+  const struct {
+    std::uint8_t pmc;
+    std::vector<std::string> drawn;
+  } passes[] = {
+      {1, {"Spindle ready"}},
+      {1, {}},  // shown and kept: nothing erases it
+      {2, {"Door open", "Close it"}},
+      {0, {}},  // no message: the box alone
+      {9, {}},  // no row of that number
+      {1, {"Spindle ready"}},
+  };
+  int n = 0;
+  for (const auto& p : passes) {
+    SCOPED_TRACE(n++);
+    ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 120, p.pmc));
+    EXPECT_EQ(pass(), p.drawn);
+  }
+  EXPECT_EQ(tovi_sim::pixel(0, 350, 125), fill_);  // the part's own drawing
+}
+
+TEST_F(TextMessageTest, TextsAreAlignedInTheBoxAndTheFirstDrawShowsThemAgain) {
+  row_.ft.source_kind = 2;
+  row_.ft.number = 2;
+  symbol_.value19 = 4;  // centred
+  ASSERT_EQ(pass(), (std::vector<std::string>{"Door open", "Close it"}));
+  const auto log = tovi_sim::text_log();
+  // 9 and 8 characters of 8 dots centred in 160; two lines of 16 in 32.
+  EXPECT_EQ(log[0].x, 200 + (160 - 72) / 2);
+  EXPECT_EQ(log[1].x, 200 + (160 - 64) / 2);
+  EXPECT_EQ(log[0].y, 100);
+  EXPECT_EQ(log[1].y, 116);
+  EXPECT_EQ(log[0].color, 6);
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  DynFlg[0] = 0;  // the screen is shown again
+  EXPECT_EQ(pass(), (std::vector<std::string>{"Door open", "Close it"}));
+}
+
+TEST_F(TextMessageTest, ABitSourceShowsTheRowOfItsFirstSetBit) {
+  row_.ft.source_kind = 0;
+  row_.ft.values10[0] = kAreaR;
+  row_.ft.values10[1] = 130;
+  row_.ft.values10[3] = 0;
+  row_.ft.values10[4] = 8;
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 130, 0));
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 130, 0x18));  // bits 3 and 4
+  EXPECT_EQ(pass(), std::vector<std::string>{"Bit three"});
+}
+
+}  // namespace
