@@ -580,7 +580,11 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 // where no other switch of MAIN lies.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
   std::string def = demo_member("MAIN.def");
-  def.replace(def.find("8 0 3\n"), 6, "9 0 3\n");
+  // One switch more on line 2 (the switch count).
+  const std::size_t count_at = def.find('\n') + 1;
+  const std::size_t count_end = def.find(' ', count_at);
+  const int switches = std::stoi(def.substr(count_at, count_end - count_at));
+  def.replace(count_at, count_end - count_at, std::to_string(switches + 1));
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
   std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
