@@ -706,14 +706,18 @@ TEST_F(ScreenRoadScenario, AnEarlierInputChoosesNothingFromALaterDropDown) {
 // R112.0, the notice text, and the detector's settings: three presses of
 // "L" (76), the confirmation at (40, 300) in white on black.
 std::map<std::string, std::string> notice_members() {
+  // One more group and screen than the demo's: the counts on line 1 grow.
+  const auto one_more = [](std::string member, const std::string& row) {
+    const std::size_t end = member.find('\n');
+    member.replace(0, end, std::to_string(std::stoi(member.substr(0, end)) + 1));
+    return member + row;
+  };
   std::string groups = demo_member("Screen.inf");
-  groups.replace(0, 1, "3");
   const std::size_t rows = groups.find("MAIN NULL");
   groups.insert(rows, "L00 PC_BR[110] 2 NULL\n1\nL00.crt 0 0\n");
-  groups += "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
   return {
-      {"SCREEN.INF", groups},
-      {"SCREEN2.INF", "3\nMAIN 1\nSETUP 0\nL00 0\n"},
+      {"SCREEN.INF", one_more(groups, "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n")},
+      {"SCREEN2.INF", one_more(demo_member("SCREEN2.INF"), "L00 0\n")},
       {"L00.DEF",
        "QV2 0\n1 0 0\nD1 L00\nD2 L00DATA\n"
        "K1 0 2 NULL 0 PC_BR[112] 0 1 -1 20 400 139 459 -1\n"},
