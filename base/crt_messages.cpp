@@ -441,7 +441,7 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   ft->x = v.x;
   ft->y = v.y;
   ft->size = u8(v.size);
-  ft->value18 = u8(v.value18);
+  ft->highlight = u8(v.value18);
   ft->value20 = u8(v.value20);
   ft->second_value = u8(v.second_value);
   ft->value1 = v.value1;
@@ -467,8 +467,8 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   symbol->y = v.y;
   symbol->char_kind = f->char_kind;
   symbol->value19 = u8(v.value19);
-  symbol->value26 = u8(v.value26);
-  symbol->value27 = u8(v.value27);
+  symbol->fill1 = u8(v.value26);
+  symbol->color1 = u8(v.value27);
   symbol->back_color = u8(v.back_color);
   symbol->char_count = v.second_value == 1 && v.value2 != 0 ? ft_char_count(ft) : 0;
   message_finish(rows, kTxtMsgName);

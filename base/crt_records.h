@@ -86,17 +86,21 @@ struct FsParamRow {
 // Value to field of an FT record: 1 char_kind; 2, 3 x, y; 4 size; 5 back
 // colour (field, symbol row); 6, 7 file names; 8 source_kind (3: the number
 // comes from the action call, value 21); 9 number; 10 to 15 values10; 16, 17
-// box width and height; 18 value18; 19 symbol row value19; 20 value20; 21 the
+// box width and height; 18 highlight (1: a found message is shown on its
+// row's back colour); 19 symbol row value19 (alignment); 20 value20; 21 the
 // action call; 22 second_value (1: the highlight call, value 23, gives a second
 // value); 24, 25 value1, value2 (compared with the second value); 26, 27
-// symbol row value26, value27; 28, 29 symbol row value28, value29; 30 the
-// symbol member; 31 part_number; 32, 33 the enable signal of the field.
+// symbol row fill1, color1 (fill and text colour of display state 1); 28, 29
+// symbol row value28, value29; 30 the symbol member; 31 part_number; 32, 33
+// the enable signal of the field. The back colour (value 5) is the fill of
+// display state 0.
 
 // The file row of a text message (FTPrmLst).
 struct FtFileRow {
   char name[kPartFileNameMax + 1];
   char name2[kPartFileNameMax + 1];
   std::int32_t shown;  // message number shown, -1 after loading
+  std::uint8_t found;  // 1: the file has a row of the number shown
 };
 
 // An action or highlight call of a text message.
@@ -131,12 +135,17 @@ struct FtSymbolRow {
   std::int16_t y;
   std::int16_t char_kind;
   std::uint8_t value19;
-  std::uint8_t value26;
-  std::uint8_t value27;
-  std::uint8_t back_color;
+  std::uint8_t fill1;   // fill of display state 1
+  std::uint8_t color1;  // text colour of display state 1
+  std::uint8_t back_color;  // fill of display state 0
   char symbol_name[kPartFileNameMax + 1];
   std::int16_t char_count;
   std::int16_t text_offset;
+  // Run-time state: the display state drawn (0 normal, 1 second value
+  // matched or blinking, 2 found and highlighted) and the blink flag (the
+  // second value equals value 2).
+  std::int8_t shown_state;
+  std::uint8_t blink;
 };
 
 // The part row of a text message (its FFPrmLst row).
@@ -152,7 +161,7 @@ struct FtParamRow {
   std::int16_t x;
   std::int16_t y;
   std::uint8_t size;
-  std::uint8_t value18;
+  std::uint8_t highlight;
   std::uint8_t value20;
   std::uint8_t second_value;
   std::int16_t value1;

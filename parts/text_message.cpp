@@ -1,8 +1,10 @@
 // text_message.cpp - the text-message part: a message number taken from PMC
 // bits, a PMC byte or word, a constant or a screen function chooses a row of
 // a text-message file; its text is wrapped into the part's box and drawn
-// over the part's own drawing. The part is drawn again only when what it
-// shows changes (number, state, first draw of the screen, property change).
+// over the part's own drawing, filled and coloured by the part's display
+// state (normal, highlighted, or the state a second value chooses, which may
+// blink with blink signal 0). The part is drawn again only when what it
+// shows changes (number, state, first draw of the screen, scrolling).
 #include "parts/text_message_internal.h"
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
+#include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
@@ -65,6 +68,15 @@ int colour_field(const char* row, int column) {
   return std::atoi(digits);
 }
 
+// The value of the call at index of rows (the action or the second-value
+// calls of the screen's text messages); 0 without a call.
+std::int32_t ft_call_value(FtCallRow* rows, int index, int task) {
+  if (rows == nullptr || index < 0) return 0;
+  FtCallRow& call = rows[index];
+  return call.function != nullptr ? static_cast<std::int32_t>(call.function(&call.args, task).value)
+                                  : 0;
+}
+
 // The message number by the part's source; false when a PMC read failed.
 bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
   switch (ft.source_kind) {
@@ -96,18 +108,10 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
     case kSourceConstant:
       *out = ft.number;
       return true;
-    case kSourceCall: {
-      const FtTable* table = cur_ft_table();
-      if (table == nullptr || table->actions == nullptr || ft.action_row < 0) {
-        *out = 0;
-        return true;
-      }
-      FtCallRow& call = table->actions[ft.action_row];
-      *out = call.function != nullptr
-                 ? static_cast<std::int32_t>(call.function(&call.args, task).value)
-                 : 0;
+    case kSourceCall:
+      *out = ft_call_value(cur_ft_table() != nullptr ? cur_ft_table()->actions : nullptr,
+                           ft.action_row, task);
       return true;
-    }
     default:
       *out = 0;
       return true;
@@ -216,13 +220,10 @@ void draw_message(const FtParamRow& ft, const char* text, int colour, int fill) 
     fill_box(ft.x, ft.y, ft.x + ft.box_width - 1, ft.y + ft.box_height - 1, scrn_bakcol[op_scrn]);
   }
   if (list != nullptr) {
-    // The fill of the state replaces the drawing's fill colours; without
-    // one the drawing's own fill is drawn.
+    // The fill of the display state replaces the drawing's fill colours.
     for (int i = 0; i < list->count; ++i) {
       DisplayListEntry& e = list->entries[i];
-      if (e.handler != qv_pcolr || e.border != 0) continue;
-      e.color = static_cast<std::int16_t>(fill >= 0 ? fill
-                                                    : *static_cast<std::uint8_t*>(e.argument));
+      if (e.handler == qv_pcolr && e.border == 0) e.color = static_cast<std::int16_t>(fill);
     }
     run_display_list_at(ft.x, ft.y, list, nullptr, nullptr, -1, -1);
   }
@@ -248,6 +249,42 @@ void draw_message(const FtParamRow& ft, const char* text, int colour, int fill) 
   }
 }
 
+// Display states of a text-message part.
+constexpr std::int8_t kStateNormal = 0;
+constexpr std::int8_t kStateSecond = 1;  // the second value matched, or blinking
+constexpr std::int8_t kStateFound = 2;   // a found message with highlight on
+
+// The second value of the part: true when it equals value 1 (not 0); the
+// blink flag is set while it equals value 2 (not 0) instead. Without the
+// second value, or with both values 0, nothing changes.
+bool second_value_matched(const FtParamRow& ft, FtSymbolRow* sym, int task) {
+  if (ft.second_value != 1 || (ft.value1 == 0 && ft.value2 == 0)) return false;
+  const FtTable* table = cur_ft_table();
+  const std::int32_t value =
+      ft_call_value(table != nullptr ? table->highlights : nullptr, ft.highlight_row, task);
+  const bool matched = ft.value1 != 0 && value == ft.value1;
+  sym->blink = !matched && ft.value2 != 0 && value == ft.value2 ? 1 : 0;
+  return matched;
+}
+
+// The row of the shown number as the part draws it.
+struct MessageRow {
+  char text[kTxtMsgScrollText];
+  int colour;
+  int back;
+};
+
+void read_message(FtParamRow& ft, std::int32_t number, MessageRow* row) {
+  ft.file->shown = number;
+  row->text[0] = '\0';
+  row->colour = 7;
+  row->back = 0;
+  const bool found = !txtmsg_no_message(ft, number) &&
+                     txtmsg_read_row(ft, number, row->text, sizeof row->text, &row->colour,
+                                     &row->back);
+  ft.file->found = found ? 1 : 0;
+}
+
 }  // namespace
 
 QvResult qv_txtmsg(void* part, int task_index) {
@@ -256,28 +293,41 @@ QvResult qv_txtmsg(void* part, int task_index) {
   auto* row = static_cast<FieldParamRow*>(part);
   if (row == nullptr || row->ft.file == nullptr) return result;
   FtParamRow& ft = row->ft;
+  // A part without a symbol row keeps no state: it stays in state 0.
+  FtSymbolRow no_symbol{};
+  FtSymbolRow* sym = ft.symbol != nullptr ? ft.symbol : &no_symbol;
   std::int32_t number = 0;
   if (!message_number(ft, task_index, &number)) return result;
+  const bool second = second_value_matched(ft, sym, task_index);
   const bool first_draw = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
   TxtMsgScrollNode* node = row->scroll;
   const bool renumbered = number != ft.file->shown;
   // A scrolled part draws again when a scroll request waits; a new number
   // starts its text at the first line, a first draw keeps its position.
   const bool scroll_waits = node != nullptr && node->pending != 0;
-  if (!renumbered && !first_draw && !scroll_waits) return result;
-  ft.file->shown = number;
-  char text[kTxtMsgScrollText] = {};
-  int colour = 7;
-  int back = -1;
-  bool found = false;
-  if (!txtmsg_no_message(ft, number)) found = txtmsg_read_row(ft, number, text, sizeof text, &colour, &back);
-  const char* shown = text;
+  MessageRow message;
+  const bool read = renumbered || first_draw;
+  if (read) read_message(ft, number, &message);
+  std::int8_t state = kStateNormal;
+  if (second || (sym->blink != 0 && blink_sig_get(0) == 1)) {
+    state = kStateSecond;
+  } else if (ft.highlight == 1 && ft.file->found != 0) {
+    state = kStateFound;
+  }
+  if (!read && !scroll_waits && state == sym->shown_state) return result;
+  // A new state draws the same row in its colours.
+  if (!read) read_message(ft, number, &message);
+  const bool found = ft.file->found != 0;
+  const char* shown = message.text;
   if (node != nullptr) {
-    if (renumbered || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? text : "");
+    if (renumbered || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
     txtmsg_scroll_serve(node);
     shown = node->text != nullptr ? node->text + node->first_line_pos : "";
   }
-  const bool highlight = ft.value18 == 1 && found;
-  draw_message(ft, shown, colour, highlight ? back : -1);
+  sym->shown_state = state;
+  const int fill = state == kStateSecond  ? sym->fill1
+                   : state == kStateFound ? message.back
+                                          : sym->back_color;
+  draw_message(ft, shown, state == kStateSecond ? sym->color1 : message.colour, fill);
   return result;
 }

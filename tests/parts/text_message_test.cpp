@@ -51,6 +51,7 @@ class TextMessageTest : public ScreenTablesTest {
     display_.box_width = 160;
     display_.box_height = 32;
     symbol_.display_row = &display_;
+    symbol_.back_color = fill_;  // the fill of state 0
     FtParamRow& ft = row_.ft;
     ft.file = &file_;
     ft.box_width = 160;
