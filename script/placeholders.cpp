@@ -4,7 +4,6 @@
 // holds a number, the handler lists are empty.
 #include <cstdint>
 
-#include "script/debug_settings.h"
 #include "script/handlers.h"
 #include "script/runners.h"
 
@@ -30,6 +29,3 @@ void handler_cursor_reset(HandlerCursor* pair) {
 void sem255_lock(int /*task_index*/) {}
 void sem255_unlock(int /*task_index*/) {}
 
-// ---- debugger ----
-int debug_settings_load(int* /*line*/) { return 0; }
-int debug_pmc_command() { return -1; }
