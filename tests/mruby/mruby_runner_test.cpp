@@ -155,6 +155,10 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
       {"wrpapi", "",
        "3.14159265358979\nfalse\ntrue\n[33, 34]\n[1, 1, 0, 32768]\nfalse\n0\n",
        {"f_clock", "f_printf"}},
+      // Handler registration without a pool: a bad kind (4), no pool (8), a
+      // timer and a queued handler of a script TMScript.lst does not list
+      // (5), nothing to remove (1).
+      {"handlers", "", "4\n8\n5\n5\n1\n", {"f_clock", "f_printf"}},
   };
   for (const SnippetCase& c : cases) {
     SCOPED_TRACE(c.snippet);
@@ -167,6 +171,20 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
     EXPECT_EQ(o.flags, 0);
     EXPECT_EQ(o.script_number, -1);
     EXPECT_EQ(ScriptType, 0);
+  }
+}
+
+// A run leaves nothing behind: after the first runs have sized the stack,
+// a thousand more runs of a script (one that ends normally, one that
+// raises) hold no more memory than before them.
+TEST_F(MrubyRunner, RepeatedRunsHoldNoMoreMemory) {
+  for (const char* name : {"wrpapi", "raise"}) {
+    SCOPED_TRACE(name);
+    mrb_state* mrb = script_mrb_state(0);
+    for (int i = 0; i < 3; ++i) run(name, 0);
+    const std::size_t before = script_mrb_memory_used(mrb);
+    for (int i = 0; i < 1000; ++i) run(name, 0);
+    EXPECT_EQ(script_mrb_memory_used(mrb), before);
   }
 }
 
