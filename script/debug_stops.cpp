@@ -85,9 +85,33 @@ int key_set_of(std::uint16_t word) {
 
 int window_kind() { return intenv_opt.opt2 == 1 ? kDebugPageLarge : kDebugPageSmall; }
 
-bool window_possible(const DebugTable* table, std::uint16_t word, int task_index) {
-  (void)table;
+bool window_possible(std::uint16_t word, int task_index) {
   return task_index == 0 && (word & kDebugStartNoWindow) == 0 && main_gr_ready != 0;
+}
+
+// Reads the start word; its bit 0 clear disarms the script: false.
+bool start_on(const DebugTable* table, ScriptState* state, std::uint16_t* word) {
+  *word = start_word(table);
+  if ((*word & kDebugStartOn) != 0) return true;
+  state->flags &= static_cast<std::uint8_t>(~kDebugArmed);
+  return false;
+}
+
+// The stop decision at position: no stop advances the ring (false); a stop
+// is announced on the PMC, noted in the state, and the ring copied newest
+// first.
+bool stop_begin(const DebugTable* table, ScriptState* state, int number, std::int16_t position,
+                int task_index, std::int32_t* hits, std::int16_t* ring) {
+  const int size = debug_ring_size(task_index);
+  if (debug_break_check(table, debug_arg_conds(task_index), number, position, hits, task_index) ==
+      kDebugGoOn) {
+    ring_advance(state, size);
+    return false;
+  }
+  shown_output(table, true);
+  state->flags |= kDebugStopped;
+  ring_copy(state, size, ring);
+  return true;
 }
 
 void stop_end(const DebugTable* table, ScriptState* state, int task_index) {
@@ -186,26 +210,15 @@ void qvs_debug_step(int task_index) {
   ScriptState* state = debug_state(number, task_index);
   const DebugTable* table = debug_table(task_index);
   if (state == nullptr || table == nullptr) return;
-  const std::uint16_t word = start_word(table);
-  if ((word & kDebugStartOn) == 0) {
-    state->flags &= static_cast<std::uint8_t>(~kDebugArmed);
-    return;
-  }
-  const int size = debug_ring_size(task_index);
+  std::uint16_t word = 0;
+  if (!start_on(table, state, &word)) return;
   const std::int16_t position = state->ring[state->ring_index];
   std::int32_t hits = 0;
-  if (debug_break_check(table, debug_arg_conds(task_index), number, position, &hits, task_index) ==
-      kDebugGoOn) {
-    ring_advance(state, size);
-    return;
-  }
-  shown_output(table, true);
-  state->flags |= kDebugStopped;
   std::int16_t ring[kDebugRingTask3];
-  ring_copy(state, size, ring);
+  if (!stop_begin(table, state, number, position, task_index, &hits, ring)) return;
   static DebugPage pages[3];
   bool trace = true;
-  if (window_possible(table, word, task_index) && table->mode != kDebugModeEvery) {
+  if (window_possible(word, task_index) && table->mode != kDebugModeEvery) {
     const int kind = window_kind();
     const int count = kind == kDebugPageLarge ? 3 : 1;
     const DebugCtlSignal a = {static_cast<std::int16_t>(table->start_type), table->start_address,
@@ -253,28 +266,17 @@ void mrb_debug_hook(mrb_state* mrb, ScriptDebugger* dbg, int task_index) {
   const DebugTable* table = debug_table(task_index);
   const ScriptDebugContext* ctx = script_debug_context_get(mrb);
   if (state == nullptr || table == nullptr || ctx == nullptr) return;
-  const std::uint16_t word = start_word(table);
-  if ((word & kDebugStartOn) == 0) {
-    state->flags &= static_cast<std::uint8_t>(~kDebugArmed);
-    return;
-  }
-  const int size = debug_ring_size(task_index);
+  std::uint16_t word = 0;
+  if (!start_on(table, state, &word)) return;
   const auto position =
       static_cast<std::int16_t>(ctx->line > 0 ? ctx->line : kDebugEndPosition);
   state->ring[state->ring_index] = position;
   std::int32_t hits = 0;
-  if (debug_break_check(table, debug_arg_conds(task_index), number, position, &hits, task_index) ==
-      kDebugGoOn) {
-    ring_advance(state, size);
-    return;
-  }
-  shown_output(table, true);
-  state->flags |= kDebugStopped;
   std::int16_t ring[kDebugRingTask3];
-  ring_copy(state, size, ring);
+  if (!stop_begin(table, state, number, position, task_index, &hits, ring)) return;
   static DebugPage pages[3];
   bool trace = true;
-  if (window_possible(table, word, task_index)) {
+  if (window_possible(word, task_index)) {
     const int kind = window_kind();
     const bool large = kind == kDebugPageLarge;
     const DebugCtlSignal a = {static_cast<std::int16_t>(table->start_type), table->start_address,
