@@ -64,7 +64,9 @@ release: setup
 # Two power-ons of the demo controller sharing one battery-backed section: the
 # first initialises it and stores the start-up trace setting of "qvprm.ini",
 # the second runs with the trace on (out/demo: console.txt, screen.png). A third
-# power-on runs the mruby start-up script that writes a CSV file to drive A:.
+# power-on runs the mruby start-up script that writes a CSV file to drive A:; a
+# fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
+# (out/demo/debug: debug_before.png, debug_after.png).
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -77,6 +79,11 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/script_machine.yaml --drive-a out/demo/drive_a \
 	  --scenario examples/demo/script_power_on.yaml --out out/demo/script
+	@rm -rf out/demo/drive_b && mkdir -p out/demo/drive_b
+	@cp examples/demo/QVDEBUG.TXT out/demo/drive_b/
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/debug_machine.yaml --drive-b out/demo/drive_b \
+	  --scenario examples/demo/debug_session.yaml --out out/demo/debug
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

@@ -57,6 +57,23 @@ int show_error_box();
 // waits for OK.
 void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t error2);
 
+// ---- debugger windows ----
+// The pages and control words are the script debugger's (script/debug_pages.h).
+
+struct DebugPage;
+struct DebugCtlSignal;
+
+// 1 once the video mode and palette are set up at power-on.
+extern std::int32_t main_gr_ready;
+// Shows page *page of the pages until a result: its bits, 4 when the window
+// could not be shown. The page buttons change *page.
+int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
+                         std::int16_t* page, int count, const DebugPage* pages);
+// The step window: key code x 256 for a key or the CONTINUE button, the
+// control bits of a that ended it, or 16 for a screen change.
+int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
+                           const DebugPage* pages);
+
 // ---- screen loop ----
 
 // 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language

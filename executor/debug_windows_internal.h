@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "script/debug_pages.h"
 
 // Flags of the windows.
@@ -22,14 +23,8 @@ constexpr int kDebugContinue = 16;
 // Result of the debugger window when its area could not be saved.
 constexpr int kDebugNotShown = 4;
 
-// Shows page *page of the pages until a result: its bits, kDebugNotShown when
-// the window could not be shown. The page buttons change *page.
-int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
-                         std::int16_t* page, int count, const DebugPage* pages);
-// The step window: key code x 256 for a key or the CONTINUE button, the
-// control bits of a that ended it, or 16 for a screen change.
-int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
-                           const DebugPage* pages);
+// show_debugger_window and show_debug_step_window are declared with the
+// executor's services (base/executor_services.h).
 // The step window over one page, by touch only.
 int show_array_debug_window(const DebugPage* page);
 

@@ -46,9 +46,6 @@ extern std::uint8_t lang_switched;
 // group has run.
 extern char prev_CRT_name[kGroupNameSize];
 
-// 0 while the main loop sets graphics up, 1 afterwards.
-extern std::int32_t main_gr_ready;
-
 // The F-ROM write handshake: another task sets byte 0 (nonzero asks the
 // runtime to give up its screens, 2 when the write is done); the runtime sets
 // byte 1 to 1 once it has stopped.

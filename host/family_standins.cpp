@@ -59,10 +59,14 @@ void read_background(const YAML::Node& v, StandinSettings::Background* bg) {
 
 void read_task3(const YAML::Node& v, StandinSettings::Task3* t) {
   const std::string what = "standins task3";
-  check_fields(v, what, {"status", "sram_ready", "after"}, "{status: 0, sram_ready: true}");
+  check_fields(v, what, {"status", "sram_ready", "after", "debug_handshake"},
+               "{status: 0, sram_ready: true}");
   if (v["status"]) t->status = read_i32(v["status"], what + " status");
   if (v["sram_ready"]) t->sram_ready = read_bool(v["sram_ready"], what + " sram_ready");
   if (v["after"]) t->after = read_after(v["after"], what + " after");
+  if (v["debug_handshake"]) {
+    t->debug_handshake = read_bool(v["debug_handshake"], what + " debug_handshake");
+  }
 }
 
 void read_timer(const YAML::Node& v, StandinSettings::Timer* t) {

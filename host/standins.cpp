@@ -50,6 +50,16 @@ void from_write_watch(std::uint32_t write_ticks) {
   tovi_sim::schedule(tovi_sim::clock() + 1, [write_ticks] { from_write_watch(write_ticks); });
 }
 
+// Task 3's side of the debug settings handshake: while the runtime reads
+// its settings (ScriptTask1Debug 1) task 3 keeps away from its table and
+// says so (ScriptTask3Debug 1); when the runtime is done it answers 0.
+// Looks once a tick.
+void debug_handshake_watch(volatile std::uint8_t* task1, volatile std::uint8_t* task3) {
+  if (*task1 == 1 && *task3 != 1) *task3 = 1;
+  if (*task1 == 0 && *task3 == 1) *task3 = 0;
+  tovi_sim::schedule(tovi_sim::clock() + 1, [task1, task3] { debug_handshake_watch(task1, task3); });
+}
+
 void put_i32(void* at, std::int32_t v) { std::memcpy(at, &v, sizeof v); }
 
 void put_text(void* at, std::size_t size, const std::string& text) {
@@ -94,6 +104,15 @@ void start_standins(const StandinSettings& s, void* library, ExportLookup lookup
   if (void* p = find("drmTask3Stat")) put_i32(p, s.task3.status);
   if (auto* p = static_cast<std::uint8_t*>(find("drmReqInitSram")); p && s.task3.sram_ready) {
     at_time(s.task3.after, [p] { *static_cast<volatile std::uint8_t*>(p) = 1; });
+  }
+
+  // Task 3's debug settings handshake, which the runtime makes only with a
+  // start-up script.
+  auto* task1_debug = static_cast<volatile std::uint8_t*>(find("ScriptTask1Debug"));
+  auto* task3_debug = static_cast<volatile std::uint8_t*>(find("ScriptTask3Debug"));
+  if (task1_debug != nullptr && task3_debug != nullptr && s.task3.debug_handshake &&
+      s.timer.startup_script != -1) {
+    debug_handshake_watch(task1_debug, task3_debug);
   }
 
   // The owner of the timer setting.

@@ -16,6 +16,11 @@
 //       status: 0            # drmTask3Stat
 //       sram_ready: true     # drmReqInitSram becomes 1
 //       after: 0
+//       debug_handshake: true  # answers the debug settings handshake
+//                            # (ScriptTask1Debug -> ScriptTask3Debug) once a
+//                            # tick while a start-up script is configured; a
+//                            # semaphore wait then never counts as a deadlock
+//                            # and ends at the tick budget instead
 //     timer:
 //       startup_script: -1   # the start-up script number of drmTimerSetting
 //       link_table: true     # the script link table is provided
@@ -60,6 +65,7 @@ struct StandinSettings {
     std::int32_t status = 0;
     bool sram_ready = true;
     std::uint32_t after = 0;
+    bool debug_handshake = true;
   } task3;
   struct Timer {
     std::int16_t startup_script = -1;

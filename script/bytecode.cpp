@@ -13,6 +13,8 @@
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
+#include "script/debug_settings.h"
+#include "script/debug_stops.h"
 #include "script/runners.h"
 #include "script/script_data.h"
 #include "script/script_values.h"
@@ -336,6 +338,7 @@ int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset,
   const std::uint8_t b0 = code[offset];
   QvsInstr in{code + offset, static_cast<std::uint8_t>(b0 & 0x1F), 0, false, 1, 1};
   if (b0 == kStatementEnd || b0 == kStatementEnd2 || b0 == kStatementEnd3) {
+    if (b0 == kStatementEnd && qvs_debug_armed(task_index) != 0) qvs_debug_step(task_index);
     *length = 1;
     return qvs_dispatch(in, QvsValue{}, nullptr, task_index);
   }
@@ -513,12 +516,13 @@ const char* qvs_error_text(int code) {
   }
 }
 
-int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index) {
+namespace {
+
+int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index) {
   QvsTask& t = task_of(task_index);
-  t.jump_requested = false;
-  t.jump_target = 0;
   std::uint32_t offset = 0;
   while (offset < length) {
+    qvs_debug_record(static_cast<std::uint16_t>(offset), task_index);
     std::uint32_t step = 1;
     const int rc = qvs_step(code, length, offset, task_index, &step);
     if (rc != kQvsOk) return rc;
@@ -535,6 +539,22 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
     offset = static_cast<std::uint32_t>(t.jump_target);
   }
   return kQvsOk;
+}
+
+}  // namespace
+
+int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index) {
+  QvsTask& t = task_of(task_index);
+  t.jump_requested = false;
+  t.jump_target = 0;
+  debug_script_start(script_current_number(task_index), task_index);
+  const int rc = run_loop_body(code, length, task_index);
+  // The end-of-script stop, after the end or an error.
+  if (qvs_debug_armed(task_index) != 0) {
+    qvs_debug_record(kQvsEndTarget, task_index);
+    qvs_debug_step(task_index);
+  }
+  return rc;
 }
 
 int run_qv_bytecode(int number, int task_index) {

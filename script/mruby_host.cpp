@@ -21,6 +21,9 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/script_status.h"
+#include "script/debug_settings.h"
+#include "script/debug_stops.h"
+#include "script/mrb_debugger.h"
 #include "script/mruby_image_check.h"
 #include "script/runners.h"
 #include "script/script_data.h"
@@ -198,6 +201,7 @@ void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) 
 // Loads and runs the image (steps after the lookup of the cached run).
 int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
               int task_index) {
+  debug_script_start(number, task_index);
   if (!mruby_image_check(image, length)) {
     // Refused before mruby's loader reads it, with the loader's own error.
     static constexpr char kLoadError[] = "irep load error";
@@ -205,7 +209,16 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
     script_error(mrb, mrb_nil_value(), number, task_index);
     return 0;
   }
-  const mrb_value result = mrb_load_irep_buf(mrb, image, length);
+  mrb_value result = mrb_nil_value();
+  const std::uint8_t* state = script_state_buffer(number, task_index);
+  if (state != nullptr && (state[0] & kDebugArmed) != 0) {
+    // Under the debugger the run's value is nil; an exception stays pending.
+    char name[24];
+    std::snprintf(name, sizeof name, "%4ld.mrb", static_cast<long>(number));
+    script_debug_run(mrb, name, image, length, mrb_debug_host_callback, task_index);
+  } else {
+    result = mrb_load_irep_buf(mrb, image, length);
+  }
   if (mrb->exc != nullptr) script_error(mrb, result, number, task_index);
   return 0;
 }

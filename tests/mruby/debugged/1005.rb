@@ -1,0 +1,3 @@
+$seen = "one"
+$seen += " two"
+$seen += " three"
