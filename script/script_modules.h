@@ -45,5 +45,9 @@ void wrp_pmc_api_gem_init(mrb_state* mrb);
 void wrp_from_api_gem_init(mrb_state* mrb);
 void wrp_seri_api_gem_init(mrb_state* mrb);
 void wrp_nw_api_gem_init(mrb_state* mrb);
+// The Wrp modules of CNC data, axes and programs.
+void wrp_cnc_dt_api_gem_init(mrb_state* mrb);
+void wrp_cnc_axis_api_gem_init(mrb_state* mrb);
+void wrp_cnc_prg_api_gem_init(mrb_state* mrb);
 
 #endif
