@@ -1,24 +1,32 @@
 # Cases of WrpCncPrgApi, picked by name.
 P = WrpCncPrgApi
 HOME = "//CNC_MEM/USER/PATH1/"
-# Downloads a text into a folder in pieces of 7 bytes.
+# Downloads a text into a folder in pieces of 20 bytes.
 def download(folder, text)
   r = [P.cnc_dwnstart4(0, folder)]
-  text.scan(/.{1,7}/m).each { |piece| r << P.cnc_download4(piece.size, piece)[0] }
+  at = 0
+  while at < text.size
+    piece = text[at, 20]
+    r << P.cnc_download4(piece.size, piece)[0]
+    at += 20
+  end
   r << P.cnc_dwnend4
 end
-# Uploads a program in pieces of 10 bytes.
+# Uploads a program in pieces of 25 bytes: the codes that were not 0, the
+# number of calls and the text.
 def upload(path)
   codes = [P.cnc_upstart4(0, path)]
   text = ""
   loop do
-    r = P.cnc_upload4(10)
+    r = P.cnc_upload4(25)
     codes << r[0]
     break if r[0] != 0 || r[1] == 0
-    text << r[2]
+    text += r[2]
   end
   codes << P.cnc_upend4
-  [codes.uniq, text]
+  failed = []
+  codes.each { |c| failed.push(c) if c != 0 }
+  [failed, codes.size, text]
 end
 PROGRAM = "%\nO0300(ROUND TRIP)\nN1 G90 G00 X0 Y0\nN2 G01 X10. F100\nM30\n%\n"
 C = {
@@ -46,14 +54,14 @@ C = {
   "add_taken" => -> { P.cnc_pdf_add("O0012") },
   "rename" => -> { [P.cnc_pdf_rename("O0100", "O0101"), P.cnc_rdpdf_line("O0101", 1, 1, 20), P.cnc_pdf_rename("O0101", "O0012")] },
   "round_trip" => -> { [download(HOME, PROGRAM), upload("O0300")] },
-  "round_trip_same" => -> { download(HOME, PROGRAM); upload("O0300")[1] == PROGRAM },
+  "round_trip_same" => -> { download(HOME, PROGRAM); upload("O0300")[2] == PROGRAM },
   "download_cut" => -> { [P.cnc_dwnstart4(0, HOME), P.cnc_download4(50, "%\nO7\n%\n"), P.cnc_dwnend4, P.cnc_rdpdf_line("O7", 1, 1, 10)] },
   "download_empty" => -> { [P.cnc_dwnstart4(0, HOME), P.cnc_download4(3, "%\n%"), P.cnc_dwnend4] },
   "download_unstarted" => -> { [P.cnc_download4(2, "O1"), P.cnc_dwnend4] },
   "upload_none" => -> { [P.cnc_upstart4(0, "O0012"), P.cnc_upload4(0), P.cnc_upend4] },
   "upload_missing" => -> { P.cnc_upstart4(0, "O0404") },
-  "verify" => -> { download(HOME, PROGRAM); [P.cnc_vrfstart, P.cnc_verify(PROGRAM.size, PROGRAM), P.cnc_vrfend] },
-  "verify_differs" => -> { [P.cnc_vrfstart, P.cnc_verify(100, "%\nO0012\nN1\n%\n"), P.cnc_vrfend] },
+  "verify" => -> { download(HOME, PROGRAM); [P.cnc_vrfstart, P.cnc_verify(PROGRAM, PROGRAM.size), P.cnc_vrfend] },
+  "verify_differs" => -> { [P.cnc_vrfstart, P.cnc_verify("%\nO0012\nN1\n%\n", 100), P.cnc_vrfend] },
   "verify_twice" => -> { [P.cnc_vrfstart, P.cnc_vrfstart, P.cnc_vrfend] },
   "exeprgname" => -> { [P.cnc_pdf_slctmain("O0012"), P.cnc_exeprgname2, P.cnc_exeprgname] },
   "exeprgname_none" => -> { [P.cnc_exeprgname2, P.cnc_exeprgname] },
@@ -65,7 +73,7 @@ C = {
   "inf" => -> { [P.cnc_rdpdf_inf("//CNC_MEM/", 1), P.cnc_rdpdf_inf("//CNC_MEM/", 2), P.cnc_rdpdf_inf("//NONE/", 1)] },
   "subdir_30" => -> { r = P.cnc_rdpdf_subdir(30, HOME + "MANY/", 0); [r[0], r[1], r[2].size, r[2][0], r[2][29]] },
   "subdir_short" => -> { r = P.cnc_rdpdf_subdir(30, HOME + "MANY/", 20); [r[0], r[1], r[2].size, r[2][9]] },
-  "subdir_past" => -> { P.cnc_rdpdf_subdir(5, HOME, 3) },
+  "subdir_past" => -> { P.cnc_rdpdf_subdir(5, HOME, 4) },
   "subdir_0" => -> { [P.cnc_rdpdf_subdir(0, HOME, 0), P.cnc_rdpdf_subdir(129, HOME, 0)] },
   "subdir_long" => -> { P.cnc_rdpdf_subdir(1, HOME + "L/" * 95 + "ZZZZ" * 30, 0) },
   "alldir" => -> { P.cnc_rdpdf_alldir(10, HOME, 0, 0, 0) },
