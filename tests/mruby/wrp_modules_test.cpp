@@ -586,6 +586,36 @@ TEST_F(WrpModules, CncProgramMethods) {
   for (const ModuleCase& c : cases) check(c);
 }
 
+// The folder listings page through the platform in batches of 24 (sub-
+// folders) and 7 (all entries): calls of each case and the counts asked.
+TEST_F(WrpModules, FolderListingsPageInBatches) {
+  struct Paging {
+    const char* name;
+    int calls;
+    const char* call;
+  };
+  const Paging cases[] = {
+      {"subdir_30", 2, "f_cnc_rdpdf_subdir"},    // 24, then 6 entries
+      {"subdir_short", 1, "f_cnc_rdpdf_subdir"},  // 10 of 24 delivered: the end
+      {"alldir", 1, "f_cnc_rdpdf_alldir"},        // 6 of 7 delivered: the end
+      {"alldir_7", 2, "f_cnc_rdpdf_alldir"},      // 7, then past the end (code 3)
+      {"subdir_0", 0, "f_cnc_rdpdf_subdir"},
+  };
+  for (const Paging& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare();
+    cnc_program_folders();
+    picked = c.name;
+    const std::vector<std::uint8_t> image = case_image("prg");
+    const std::size_t mark = tovi_sim::last_calls().size();
+    EXPECT_EQ(run_mruby_image(script_mrb_state(0), 1005, image.data(), image.size(), 0), 0);
+    const std::vector<std::string> calls = tovi_sim::last_calls();
+    EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                            [&](const std::string& line) { return line.ends_with(c.call); }),
+              c.calls);
+  }
+}
+
 TEST_F(WrpModules, OtherCncMethods) {
   const ModuleCase cases[] = {
       {"oth", "cncid", "[0, [17, 34, 51, -1]]", {"f_cnc_rdcncid"}},
