@@ -64,7 +64,9 @@ release: setup
 # Two power-ons of the demo controller sharing one battery-backed section: the
 # first initialises it and stores the start-up trace setting of "qvprm.ini",
 # the second runs with the trace on (out/demo: console.txt, screen.png). A third
-# power-on runs the mruby start-up script that writes a CSV file to drive A:.
+# power-on runs the mruby start-up script that writes a CSV file to drive A:;
+# two more show CNC parameters in fields and write an NC program and read it
+# back.
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -77,6 +79,12 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/script_machine.yaml --drive-a out/demo/drive_a \
 	  --scenario examples/demo/script_power_on.yaml --out out/demo/script
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/param_machine.yaml --scenario examples/demo/param_power_on.yaml \
+	  --out out/demo/param
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/program_machine.yaml --scenario examples/demo/program_power_on.yaml \
+	  --out out/demo/program
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)
