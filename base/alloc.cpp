@@ -1,4 +1,4 @@
-// alloc.cpp - checked allocation, the nestable lock of semaphore 253 and the
+// alloc.cpp - checked allocation, the nestable semaphore locks and the
 // check for a pending fatal script error.
 #include "base/alloc.h"
 
@@ -18,7 +18,7 @@ void* malloc_or_stop(std::size_t size) {
   return p;
 }
 
-std::int16_t sem253_counts[kScriptTaskIndexes] = {};
+NestableSemLock sem253 = {kPropChangeSemaphore, {}};
 
 bool valid_task_index(int task_index) { return task_index >= 0 && task_index < kScriptTaskIndexes; }
 
@@ -47,20 +47,26 @@ void* checked_realloc(void* block, std::size_t size) {
   return p;
 }
 
-void sem253_lock(int task_index) {
+void NestableSemLock::lock(int task_index) {
   if (!valid_task_index(task_index)) return;
-  if (sem253_counts[task_index] == 0) f_os_wait_sem(kPropChangeSemaphore, 0);
-  ++sem253_counts[task_index];
+  if (counts[task_index] == 0) f_os_wait_sem(semaphore, 0);
+  ++counts[task_index];
 }
 
-void sem253_unlock(int task_index) {
-  if (!valid_task_index(task_index) || sem253_counts[task_index] <= 0) return;
-  if (--sem253_counts[task_index] == 0) f_os_sign_sem(kPropChangeSemaphore);
+void NestableSemLock::unlock(int task_index) {
+  if (!valid_task_index(task_index) || counts[task_index] <= 0) return;
+  if (--counts[task_index] == 0) f_os_sign_sem(semaphore);
 }
 
-std::int16_t sem253_count(int task_index) {
-  return valid_task_index(task_index) ? sem253_counts[task_index] : 0;
+std::int16_t NestableSemLock::count(int task_index) const {
+  return valid_task_index(task_index) ? counts[task_index] : 0;
 }
+
+void sem253_lock(int task_index) { sem253.lock(task_index); }
+
+void sem253_unlock(int task_index) { sem253.unlock(task_index); }
+
+std::int16_t sem253_count(int task_index) { return sem253.count(task_index); }
 
 void script_error_check() {
   const ComParm* parm = drmTimerSetting.pComParm;

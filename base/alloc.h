@@ -29,9 +29,19 @@ void* checked_realloc(void* block, std::size_t size);
 // Script task indexes that own a nesting count of the locks.
 constexpr int kScriptTaskIndexes = 3;
 
-// Nestable lock of semaphore 253 (the property-change queue): only the
-// outermost take waits and only the outermost release signals; a release
-// without a take does nothing.
+// A nestable lock of one semaphore with a nesting count per script task
+// index: only the outermost take waits and only the outermost release
+// signals; a release without a take and an index outside 0..2 do nothing.
+struct NestableSemLock {
+  int semaphore;
+  std::int16_t counts[kScriptTaskIndexes];
+  void lock(int task_index);
+  void unlock(int task_index);
+  // Nesting count of a task index (0 for an index outside 0..2).
+  std::int16_t count(int task_index) const;
+};
+
+// Nestable lock of semaphore 253 (the property-change queue).
 void sem253_lock(int task_index);
 void sem253_unlock(int task_index);
 // Nesting count of a task index (0 for an index outside 0..2).

@@ -6,7 +6,9 @@
 // two groups (a tap on a screen-call switch until the other group shows its
 // display bit), each way: SETUP is not kept in memory, so each change to it
 // loads its ".def", ".crt" and ".mcd" members again; MAIN is kept once
-// loaded.
+// loaded. Last, a press of MAIN's switch "script(1001)", which runs an mruby
+// script writing the PMC word D106 and the bit R112.0: from the touch to
+// the bit, the idle passes left out.
 //
 // Arguments (all optional): the container, the machine file, the folder of
 // the runtime libraries; the defaults are those of the release tree.
@@ -37,6 +39,12 @@ constexpr std::uint32_t kIdlePasses = 5000;
 constexpr int kChanges = 1000;  // each way
 constexpr std::uint32_t kChangeBudget = 200;
 constexpr std::uint32_t kSettleTicks = 2;
+// MAIN's switch "script(1001)" and the bit its script sets.
+constexpr int kRubyTapX = 360;
+constexpr int kRubyTapY = 350;
+constexpr int kRubyByte = 112;
+constexpr int kRubyBit = 0;
+constexpr int kRubyPresses = 2000;
 
 bool group_shown(int bit) { return qvbench::bit_on(kDisplayByte, bit); }
 
@@ -66,6 +74,27 @@ bool measure_changes(double pass, ChangeCost* out) {
   }
   out->to_setup = (spent[0] - ticks[0] * pass) / kChanges;
   out->to_main = (spent[1] - ticks[1] * pass) / kChanges;
+  return true;
+}
+
+// The task's time a press of the Ruby switch takes, the idle passes left
+// out; the bit is put back off between the presses.
+bool measure_ruby_press(double pass, double* out) {
+  double spent = 0;
+  std::uint32_t ticks = 0;
+  for (int i = 0; i < kRubyPresses; ++i) {
+    tovi_sim::pmc_set_bit(1, qvbench::kAreaR, kRubyByte, kRubyBit, false);
+    tovi_sim::clear_draw_log();
+    const double start = task_cpu_us();
+    const std::uint32_t first_tick = tovi_sim::clock();
+    if (!qvbench::tap_until(kRubyTapX, kRubyTapY, kRubyByte, kRubyBit, kChangeBudget,
+                            kSettleTicks)) {
+      return false;
+    }
+    spent += task_cpu_us() - start;
+    ticks += tovi_sim::clock() - first_tick;
+  }
+  *out = (spent - ticks * pass) / kRubyPresses;
   return true;
 }
 
@@ -107,6 +136,13 @@ int main(int argc, char** argv) {
   }
   std::printf("screen change MAIN -> SETUP (members loaded): %.2f us\n", change.to_setup);
   std::printf("screen change SETUP -> MAIN (members kept): %.2f us\n", change.to_main);
+  double press = 0;
+  if (!measure_ruby_press(pass, &press)) {
+    qvbench::fail(kProgram, "the Ruby switch did not set its bit");
+    _exit(1);
+  }
+  std::printf("press of a switch whose mruby script writes a PMC word and bit: %.2f us\n",
+              press);
   std::fflush(stdout);
   _exit(0);
 }

@@ -37,45 +37,6 @@ QV_ROW_NOT_AVAILABLE(qv_histOpButton)
 QV_ROW_NOT_AVAILABLE(qv_str_msghis)
 QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
 
-// ---- script runs ----
-QV_ROW_NOT_AVAILABLE(qv_scriptasync)
-
-// ---- event handlers and timers ----
-QV_ROW_NOT_AVAILABLE(qv_set_handler)
-QV_ROW_NOT_AVAILABLE(qv_set_handlerasync)
-QV_ROW_NOT_AVAILABLE(qv_remove_handler)
-
-// ---- built-in math, errno, clock, sleep and character output ----
-QV_ROW_NOT_AVAILABLE(qv_errno)
-QV_ROW_NOT_AVAILABLE(qv_seterrno)
-QV_ROW_NOT_AVAILABLE(qv_isnan)
-QV_ROW_NOT_AVAILABLE(qv_acos)
-QV_ROW_NOT_AVAILABLE(qv_asin)
-QV_ROW_NOT_AVAILABLE(qv_atan)
-QV_ROW_NOT_AVAILABLE(qv_atan2)
-QV_ROW_NOT_AVAILABLE(qv_ceil)
-QV_ROW_NOT_AVAILABLE(qv_cos)
-QV_ROW_NOT_AVAILABLE(qv_cosh)
-QV_ROW_NOT_AVAILABLE(qv_exp)
-QV_ROW_NOT_AVAILABLE(qv_fabs)
-QV_ROW_NOT_AVAILABLE(qv_floor)
-QV_ROW_NOT_AVAILABLE(qv_fmod)
-QV_ROW_NOT_AVAILABLE(qv_frexp_mantissa)
-QV_ROW_NOT_AVAILABLE(qv_frexp_exponent)
-QV_ROW_NOT_AVAILABLE(qv_ldexp)
-QV_ROW_NOT_AVAILABLE(qv_log)
-QV_ROW_NOT_AVAILABLE(qv_log10)
-QV_ROW_NOT_AVAILABLE(qv_modf_integer)
-QV_ROW_NOT_AVAILABLE(qv_modf_decimal)
-QV_ROW_NOT_AVAILABLE(qv_pow)
-QV_ROW_NOT_AVAILABLE(qv_sin)
-QV_ROW_NOT_AVAILABLE(qv_sinh)
-QV_ROW_NOT_AVAILABLE(qv_sqrt)
-QV_ROW_NOT_AVAILABLE(qv_tan)
-QV_ROW_NOT_AVAILABLE(qv_tanh)
-QV_ROW_NOT_AVAILABLE(qv_clock)
-QV_ROW_NOT_AVAILABLE(qv_sleep)
-QV_ROW_NOT_AVAILABLE(qv_putc)
 // ---- bodies of "setproperty" ----
 namespace {
 std::int32_t property_not_available(const QvFuncArgs* args) {

@@ -8,9 +8,7 @@
 #include "executor/group_lookup_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/screen_tables_internal.h"
-#include "script/bytecode.h"
 #include "script/handlers.h"
-#include "script/runners.h"
 #include "tovi.h"
 
 // ---- exported words ----
@@ -85,33 +83,22 @@ int handlers_collect(int list, Match match, HandlerRun* out) {
   int n = 0;
   HandlerEntry* pool = drmTimerSetting.pExeQue;
   sem255_lock(0);
-  std::int16_t cursor = -1;
-  std::int16_t end_index = -1;
-  handler_cursor_start(&cursor, &end_index, list);
-  while (cursor != -1) {
-    if (cursor >= 0 && cursor < kHandlerPoolRows && n < kHandlerPoolRows) {
-      const HandlerEntry& e = pool[cursor];
+  HandlerCursor& pair = drmTimerSetting.cursors[0];
+  handler_cursor_start(&pair.cursor, &pair.end_index, list);
+  while (pair.cursor != -1) {
+    if (pair.cursor >= 0 && pair.cursor < kHandlerPoolRows && n < kHandlerPoolRows) {
+      const HandlerEntry& e = pool[pair.cursor];
       if (match(e)) out[n++] = {e.script, e.async};
     }
-    if (handler_cursor_next(&cursor, &end_index, list) == -1) break;
+    if (handler_cursor_next(&pair.cursor, &pair.end_index, list) == -1) break;
   }
-  handler_cursor_reset(&drmTimerSetting.cursors[0]);
+  handler_cursor_reset(&pair);
   sem255_unlock(0);
   return n;
 }
 
 void handlers_run(const HandlerRun* runs, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (runs[i].async != 0) {
-      ScriptAsyncRequest request = {};
-      request.number = runs[i].script;
-      qv_scriptasync(&request, 0);
-    } else if (runs[i].script < kFirstMrubyScript) {
-      run_qv_bytecode(runs[i].script, 0);
-    } else {
-      run_mruby_script(runs[i].script, 0);
-    }
-  }
+  for (int i = 0; i < n; ++i) handler_script_run(runs[i].script, runs[i].async);
 }
 
 bool filter_holds(std::int32_t filter, std::int32_t value) {

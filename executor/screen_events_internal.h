@@ -12,12 +12,13 @@
 #include <cstdint>
 
 #include "base/signals.h"
+#include "script/handlers.h"
 
 // Handler lists fired by the group run: before and after a group runs; and
 // the list fired when the focus moves.
-constexpr int kHandlersGroupOpen = 2;
-constexpr int kHandlersGroupClose = 3;
-constexpr int kHandlersFocusValue = 4;
+constexpr int kHandlersGroupOpen = kHandlerListOpen;
+constexpr int kHandlersGroupClose = kHandlerListClose;
+constexpr int kHandlersFocusValue = kHandlerListValue;
 
 // Bits of the focus word's value.
 constexpr std::uint16_t kFocusWordDone = 0x8000;

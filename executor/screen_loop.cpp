@@ -41,6 +41,7 @@
 #include "executor/tsw_actions_internal.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"
+#include "script/handlers.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "tovi.h"
@@ -476,6 +477,7 @@ PassEnd pass_steps(LoopRun& run) {
   touch_pending_check(&touch_poll);
   console_charset_reset();
   script_error_check();
+  handlers_timer_poll();
   Back1Status back1 = {};
   GetBack1Error(&back1);
   if (back1.status != kBack1Ready && task_error_shown == 0) {

@@ -72,3 +72,9 @@ int get_errno() {
   const std::uint8_t* e = _env[0].bytes + task_env::kErrno;
   return e[0] | (e[1] << 8);
 }
+
+void set_errno(std::uint16_t value) {
+  std::uint8_t* e = _env[0].bytes + task_env::kErrno;
+  e[0] = static_cast<std::uint8_t>(value);
+  e[1] = static_cast<std::uint8_t>(value >> 8);
+}

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/task_errno.h"
 #include "base/export.h"
 #include "base/task_errno.h"
 

@@ -29,6 +29,74 @@ static_assert(offsetof(HandlerEntry, async) == 20);
 
 constexpr int kHandlerPoolRows = 100;
 
+// The lists of the kinds (kind 3 takes list 2 or 3 by its value2).
+constexpr int kHandlerListTimer = 0;     // kinds 1 and 2
+constexpr int kHandlerListOther = 1;     // kind 5
+constexpr int kHandlerListOpen = 2;      // kind 3, value2 0: before a screen's set-up
+constexpr int kHandlerListClose = 3;     // kind 3, value2 1: after a screen's loop
+constexpr int kHandlerListValue = 4;     // kind 4: touch-switch event codes
+
+// Handler kinds.
+constexpr std::int32_t kHandlerCyclicTimer = 1;
+constexpr std::int32_t kHandlerOneShotTimer = 2;
+constexpr std::int32_t kHandlerScreen = 3;
+constexpr std::int32_t kHandlerEventCode = 4;
+constexpr std::int32_t kHandlerOther = 5;
+
+// The arguments of set_handler, set_handlerasync and remove_handler.
+struct HandlerRequest {
+  std::int32_t script;
+  std::int32_t kind;
+  std::int32_t value;
+  std::int32_t value2;
+  std::int32_t value3;
+};
+
+// Result codes of the registration.
+enum HandlerCode : int {
+  kHandlerOk = 0,
+  kHandlerExists = 1,   // also remove_handler: not found
+  kHandlerPoolFull = 2,
+  kHandlerBadScript = 3,
+  kHandlerBadKind = 4,
+  kHandlerBadValue = 5,
+  kHandlerBadValue2 = 6,
+  kHandlerBadValue3 = 7,
+  kHandlerNoPool = 8,
+};
+
+// Registers the script as a handler (run on the task that fires it): a
+// HandlerCode. A number listed in RBScript.lst is taken as number + 1000.
+int set_handler(const HandlerRequest* request, int task_index);
+// The same for a handler whose script is queued on the asynchronous script
+// queue when it fires; the number is taken as given.
+int set_handlerasync(const HandlerRequest* request, int task_index);
+// Removes the equal handler: 0, or 1 when there is none (also without a
+// pool or for a bad kind).
+int remove_handler(const HandlerRequest* request, int task_index);
+
+// The checks of a request in order: 0 or the HandlerCode of the first fault.
+int handler_request_check(const HandlerRequest* request);
+// *list := the list of the request's kind: 0, or 4 for a bad kind.
+int handler_list_of_kind(const HandlerRequest* request, int* list);
+// Walks the request's list from its head for an equal handler: 1 with
+// *cursor on it, 0 none, 4 for a bad kind.
+int handler_find_duplicate(const HandlerEntry* pool, const HandlerRequest* request,
+                           std::int16_t* cursor);
+// *index := the first free row: 0, or 2 when the pool is full.
+int handler_pool_alloc(const HandlerEntry* pool, std::int16_t* index);
+// Fills row index from the request (links untouched; value2 of a timer is
+// the current tick; the asynchronous flag 0).
+void handler_entry_fill(HandlerEntry* pool, const HandlerRequest* request, int index);
+// Unlinks row index from the list, moving both firing cursors off it, and
+// frees the row.
+void handler_entry_remove(int list, int index);
+// The last entry of a list, or -1 when it is empty.
+int handler_list_last(int list);
+// Moves a cursor pair off entry (when it stands on it) to the entry's
+// previous one, -1 for the head; a moved cursor sets the list-changed word.
+void handler_cursor_unlink(HandlerCursor* pair, int list, int entry);
+
 // Sets every field of pool row n to -1 (free).
 void handler_entry_clear(int n);
 
@@ -45,5 +113,22 @@ void handler_cursor_reset(HandlerCursor* pair);
 // task index, in the form of the lock of semaphore 253.
 void sem255_lock(int task_index);
 void sem255_unlock(int task_index);
+// The nesting count of a task index on semaphore 255 (0 for another index).
+int sem255_count(int task_index);
+// The same lock for semaphore 251 (the asynchronous script queue).
+void sem251_lock(int task_index);
+void sem251_unlock(int task_index);
+
+// Runs the script of a fired handler on task index 0: queued on the
+// asynchronous script queue when async is set, else at once (bytecode below
+// 1000, mruby from 1000).
+void handler_script_run(std::int32_t script, std::int32_t async);
+
+// Runs the timer handlers that are due, on task index 0: a cyclic timer
+// (kind 1) every value milliseconds from its registration, a one-shot timer
+// (kind 2) once, value milliseconds after its registration, after which it
+// is removed. The list is walked with firing cursor pair 1 under the
+// semaphore-255 lock and the scripts run after the release, in list order.
+void handlers_timer_poll();
 
 #endif

@@ -327,7 +327,7 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
                                                "  Return Value= 8"}));
 
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
-  EXPECT_TRUE(std::isnan(qvfunc_call(qv_sin, QvArgKind::kRecord, nullptr, 0).real));
+  EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
   tovi_sim::console_clear();
   qvfunc_call(qv_str_msghis, QvArgKind::kText, nullptr, 0);
   EXPECT_EQ(shown().at(0), "str_msghis[]");

@@ -155,6 +155,10 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
       {"wrpapi", "",
        "3.14159265358979\nfalse\ntrue\n[33, 34]\n[1, 1, 0, 32768]\nfalse\n0\n",
        {"f_clock", "f_printf"}},
+      // Handler registration without a pool: a bad kind (4), no pool (8), a
+      // timer and a queued handler of a script TMScript.lst does not list
+      // (5), nothing to remove (1).
+      {"handlers", "", "4\n8\n5\n5\n1\n", {"f_clock", "f_printf"}},
   };
   for (const SnippetCase& c : cases) {
     SCOPED_TRACE(c.snippet);

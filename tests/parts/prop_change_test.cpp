@@ -351,6 +351,7 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   EXPECT_EQ(fields[0].color, kRed);
   EXPECT_EQ(fields[0].redraw, 1);
   key_limit[0] = nullptr;
+  ScreenList[0].field_ctx = nullptr;  // ctx lives on this test's stack
 }
 
 // ---- getters ----

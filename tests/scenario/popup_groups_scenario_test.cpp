@@ -78,7 +78,7 @@ class PopupGroupsScenario : public qvtest::DemoScenario {
     m["SCREEN.INF"] = groups;
     m["MAIN.DEF"] = with_count(with_record(demo_member("MAIN.def"), "K1 0 19",
                                            "K1 0 5 POP1 NULL 0 -1 20 300 139 359 -1\n"),
-                               "6 0 3\n", "7 0 3\n");
+                               "8 0 3\n", "9 0 3\n");
     m["SETUP.DEF"] = with_count(with_record(demo_member("SETUP.def"), "K1 0 20",
                                             "K1 0 5 POP1 NULL 0 -1 300 400 419 459 -1\n"),
                                 "7 0 5\n", "8 0 5\n");

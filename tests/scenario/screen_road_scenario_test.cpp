@@ -576,10 +576,11 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 
 // MAIN names R130 as its input focus word; a key-in switch of cursor order
 // 7 on MAIN (460, 300)-(579, 359) writes its number there when it takes the
-// focus, and the number goes when the focus is given up again.
+// focus, and the number goes when the focus is given up again. It is tapped
+// where no other switch of MAIN lies.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
   std::string def = demo_member("MAIN.def");
-  def.replace(def.find("6 0 3\n"), 6, "7 0 3\n");
+  def.replace(def.find("8 0 3\n"), 6, "9 0 3\n");
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
   std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
@@ -589,10 +590,10 @@ TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
       "  - pmc: {address: \"R130\", word: 0x1234}\n"
       "  - wait: 300\n"
       "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
-      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - tap: {x: 570, y: 310, hold: 3}\n"
       "  - wait: 30\n"
       "  - expect: {pmc: {address: \"R130\", word: 7}}\n"
-      "  - tap: {x: 520, y: 330, hold: 3}\n"
+      "  - tap: {x: 570, y: 310, hold: 3}\n"
       "  - wait: 30\n"
       "  - expect: {pmc: {address: \"R130\", word: 0}}\n"
       "  - expect: {pmc_written: {address: \"R130\", byte: 7}}\n",
