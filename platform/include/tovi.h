@@ -628,7 +628,7 @@ TOVI_API int16_t f_cnc_wrmdiprog(int16_t bytes, const char *text);
 TOVI_API int16_t f_cnc_wrmdipntr(int32_t block);
 TOVI_API int16_t f_cnc_rdmdipntr(int32_t rec[4]);
 TOVI_API int16_t f_cnc_rdpdf_drive(void *list196);
-TOVI_API int16_t f_cnc_rdpdf_inf(const char *path, int16_t unit, int32_t info[4]);
+TOVI_API int16_t f_cnc_rdpdf_inf(const char *drive, int16_t unit, void *information);
 TOVI_API int16_t f_cnc_rdpdf_subdir(int16_t *count, void *request216, void *entries40);
 TOVI_API int16_t f_cnc_rdpdf_alldir(int16_t *count, void *request220, void *entries128);
 TOVI_API int16_t f_cnc_wrpdf_attr(const char *path, const int32_t attr[2]);

@@ -44,7 +44,7 @@ void put_i32(unsigned char* p, std::int32_t v) { store_u32(p, static_cast<std::u
 
 // The full path of a path text: as it is when it starts with "//", else in
 // the current folder.
-std::string full_path(const CncFolders& f, std::string_view path) {
+std::string full_path(const CncPrgFolders& f, std::string_view path) {
   if (path.substr(0, 2) == "//") return std::string(path);
   return f.current + std::string(path);
 }
@@ -73,7 +73,7 @@ struct Entry {
   std::string path;
 };
 
-std::vector<Entry> entries_of(const CncFolders& f, const std::string& folder) {
+std::vector<Entry> entries_of(const CncPrgFolders& f, const std::string& folder) {
   std::vector<Entry> out;
   for (const std::string& d : f.folders) {
     if (d != folder && parent_of(d) == folder) out.push_back({false, d});
@@ -155,7 +155,7 @@ std::vector<Parsed> parse_programs(const std::string& data) {
 
 std::string upload_form(const CncFolderProgram& p) { return "%\n" + p.text + "%\n"; }
 
-std::size_t used_bytes(const CncFolders& f) {
+std::size_t used_bytes(const CncPrgFolders& f) {
   std::size_t n = 0;
   for (const auto& [path, program] : f.programs) n += program.text.size();
   return n;
@@ -177,11 +177,11 @@ std::int16_t finish(Sim& s, std::int16_t code) { return cnc_finish_locked(s, cod
   s.sync_point(name, kind);                                                         \
   std::lock_guard lk(s.mu);                                                         \
   if (const std::int16_t entry_code = enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
-  CncFolders& f = s.cnc.folders
+  CncPrgFolders& f = s.cnc.prg_folders
 
 }  // namespace
 
-CncFolders::CncFolders() {
+CncPrgFolders::CncPrgFolders() {
   folders = {"//CNC_MEM/", "//CNC_MEM/USER/", "//CNC_MEM/USER/PATH1/", "//CNC_MEM/USER/LIBRARY/",
              "//CNC_MEM/SYSTEM/"};
 }
@@ -372,14 +372,14 @@ std::int16_t prg_rename(const char* path, const char* name) {
 }
 
 // Starts a transfer of a kind; 1 when one runs.
-std::int16_t start_transfer(Sim& s, CncFolders& f, CncTransfer kind) {
+std::int16_t start_transfer(Sim& s, CncPrgFolders& f, CncTransfer kind) {
   if (f.transfer != CncTransfer::kNone) return finish(s, kNotStarted);
   f.transfer = kind;
   f.transfer_data.clear();
   return kCncOk;
 }
 
-std::int16_t take_text(Sim& s, CncFolders& f, CncTransfer kind, const char* text, std::int32_t* bytes) {
+std::int16_t take_text(Sim& s, CncPrgFolders& f, CncTransfer kind, const char* text, std::int32_t* bytes) {
   if (f.transfer != kind) return finish(s, kNotStarted);
   if (*bytes < 0) return finish(s, kCncLength);
   const std::size_t n = strnlen(text, static_cast<std::size_t>(*bytes));
@@ -529,22 +529,23 @@ std::int16_t prg_drive(void* list) {
   return kCncOk;
 }
 
-std::int16_t prg_inf(const char* path, std::int16_t unit, std::int32_t info[4]) {
-  QV_PRG_ENTER("f_cnc_rdpdf_inf", CallKind::kPolling, path, info);
+std::int16_t prg_inf(const char* path, std::int16_t unit, void* information) {
+  QV_PRG_ENTER("f_cnc_rdpdf_inf", CallKind::kPolling, path, information);
   if (unit < 0 || unit >= kUnits) return finish(s, kCncAttrib);
   if (!f.folders.contains(as_folder(full_path(f, path)))) return finish(s, kCncData);
   static constexpr std::int64_t kUnitBytes[kUnits] = {256, 1, 1024, 1024 * 1024, 1};
-  info[0] = static_cast<std::int32_t>(static_cast<std::int64_t>(used_bytes(f)) / kUnitBytes[unit]);
-  info[1] = static_cast<std::int32_t>(static_cast<std::int64_t>(tovi_sim::kCncFolderCapacity) / kUnitBytes[unit]);
-  info[2] = static_cast<std::int32_t>(f.programs.size());
-  info[3] = tovi_sim::kCncFolderPrograms;
+  auto* info = static_cast<unsigned char*>(information);
+  put_i32(info, static_cast<std::int32_t>(static_cast<std::int64_t>(used_bytes(f)) / kUnitBytes[unit]));
+  put_i32(info + 4, static_cast<std::int32_t>(static_cast<std::int64_t>(tovi_sim::kCncFolderCapacity) / kUnitBytes[unit]));
+  put_i32(info + 8, static_cast<std::int32_t>(f.programs.size()));
+  put_i32(info + 12, tovi_sim::kCncFolderPrograms);
   return kCncOk;
 }
 
 // A listing request: the folder and the first entry; the entries of the
 // folder from there, at most *count. Past the end: 3.
 std::int16_t prg_list(const char* name, std::int16_t* count, const void* request, void* out,
-                      std::size_t entry, void (*fill)(unsigned char*, const CncFolders&, const Entry&),
+                      std::size_t entry, void (*fill)(unsigned char*, const CncPrgFolders&, const Entry&),
                       bool folders_only) {
   QV_PRG_ENTER(name, CallKind::kPolling, count, request, out);
   if (*count < 1) return finish(s, kCncLength);
@@ -567,11 +568,11 @@ std::int16_t prg_list(const char* name, std::int16_t* count, const void* request
   return kCncOk;
 }
 
-void fill_subdir(unsigned char* e, const CncFolders&, const Entry& entry) {
+void fill_subdir(unsigned char* e, const CncPrgFolders&, const Entry& entry) {
   put_text(reinterpret_cast<char*>(e + 4), kNameField, name_of(entry.path));
 }
 
-void fill_alldir(unsigned char* e, const CncFolders& f, const Entry& entry) {
+void fill_alldir(unsigned char* e, const CncPrgFolders& f, const Entry& entry) {
   const std::string name = name_of(entry.path);
   put_text(reinterpret_cast<char*>(e + 28), kNameField, name);
   if (!entry.program) return;
@@ -648,8 +649,8 @@ std::int16_t f_cnc_wrmdiprog(std::int16_t bytes, const char* text) { return tovi
 std::int16_t f_cnc_wrmdipntr(std::int32_t block) { return tovi::prg_wrmdipntr(block); }
 std::int16_t f_cnc_rdmdipntr(std::int32_t rec[4]) { return tovi::prg_rdmdipntr(rec); }
 std::int16_t f_cnc_rdpdf_drive(void* list) { return tovi::prg_drive(list); }
-std::int16_t f_cnc_rdpdf_inf(const char* path, std::int16_t unit, std::int32_t info[4]) {
-  return tovi::prg_inf(path, unit, info);
+std::int16_t f_cnc_rdpdf_inf(const char* drive, std::int16_t unit, void* information) {
+  return tovi::prg_inf(drive, unit, information);
 }
 std::int16_t f_cnc_rdpdf_subdir(std::int16_t* count, void* request, void* entries) {
   return tovi::prg_list("f_cnc_rdpdf_subdir", count, request, entries, tovi::kSubdirEntry, tovi::fill_subdir,
@@ -673,14 +674,14 @@ namespace tovi_sim {
 void cnc_folders_reset() {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  s.cnc.folders = tovi::CncFolders();
+  s.cnc.prg_folders = tovi::CncPrgFolders();
 }
 
 bool cnc_add_folder(const std::string& path) {
   if (!path.starts_with("//") || path.back() != '/' || path.size() < 4) return false;
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  for (std::string p = path; !p.empty(); p = tovi::parent_of(p)) s.cnc.folders.folders.insert(p);
+  for (std::string p = path; !p.empty(); p = tovi::parent_of(p)) s.cnc.prg_folders.folders.insert(p);
   return true;
 }
 
@@ -688,16 +689,16 @@ bool cnc_set_folder_program(const std::string& path, const CncFolderProgram& pro
   if (!path.starts_with("//") || path.back() == '/') return false;
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  if (!s.cnc.folders.folders.contains(tovi::parent_of(path))) return false;
-  s.cnc.folders.programs[path] = program;
+  if (!s.cnc.prg_folders.folders.contains(tovi::parent_of(path))) return false;
+  s.cnc.prg_folders.programs[path] = program;
   return true;
 }
 
 std::optional<CncFolderProgram> cnc_folder_program(const std::string& path) {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  const auto it = s.cnc.folders.programs.find(path);
-  if (it == s.cnc.folders.programs.end()) return std::nullopt;
+  const auto it = s.cnc.prg_folders.programs.find(path);
+  if (it == s.cnc.prg_folders.programs.end()) return std::nullopt;
   return it->second;
 }
 
@@ -705,20 +706,20 @@ std::vector<std::string> cnc_folder_entries(const std::string& folder) {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   std::vector<std::string> out;
-  for (const tovi::Entry& e : tovi::entries_of(s.cnc.folders, folder)) out.push_back(e.path);
+  for (const tovi::Entry& e : tovi::entries_of(s.cnc.prg_folders, folder)) out.push_back(e.path);
   return out;
 }
 
 std::string cnc_main_folder_program() {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return s.cnc.folders.main;
+  return s.cnc.prg_folders.main;
 }
 
 std::string cnc_mdi_program() {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return s.cnc.folders.mdi;
+  return s.cnc.prg_folders.mdi;
 }
 
 }  // namespace tovi_sim

@@ -45,7 +45,7 @@ struct CncState {
   FaultList<tovi_sim::CncFault> faults;
   tovi_sim::CncClock clock;  // cnc_data.cpp
   FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
-  CncFolders folders;  // cnc_prg.cpp
+  CncPrgFolders prg_folders;  // cnc_prg.cpp
 };
 
 }  // namespace tovi

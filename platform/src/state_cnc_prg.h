@@ -25,8 +25,8 @@ struct CncAxisExtra {
 // A transfer in three steps: download, verify or upload.
 enum class CncTransfer { kNone, kDownload, kVerify, kUpload };
 
-struct CncFolders {
-  CncFolders();
+struct CncPrgFolders {
+  CncPrgFolders();
   std::set<std::string> folders;                              // full paths ending in '/'
   std::map<std::string, tovi_sim::CncFolderProgram> programs;  // by full path
   std::string current = tovi_sim::kCncStartFolder;

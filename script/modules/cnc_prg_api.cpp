@@ -321,9 +321,11 @@ mrb_value cnc_rdpdf_inf(mrb_state* mrb, mrb_value) {
   mrb_value s = mrb_nil_value();
   mrb_int n = 0;
   mrb_get_args(mrb, "Si", &s, &n);
-  std::int32_t info[4] = {};
-  const std::int16_t ret = f_cnc_rdpdf_inf(cstr(mrb, s), static_cast<std::int16_t>(n), info);
+  unsigned char rec[16] = {};
+  const std::int16_t ret = f_cnc_rdpdf_inf(cstr(mrb, s), static_cast<std::int16_t>(n), rec);
   wrp::record(mrb, cnc_rdpdf_inf, ret);
+  const std::int32_t info[4] = {wrp::i32_at(rec), wrp::i32_at(rec + 4), wrp::i32_at(rec + 8),
+                                wrp::i32_at(rec + 12)};
   return array_of(mrb, {fix(ret), fixnums(mrb, info, 4)});
 }
 
