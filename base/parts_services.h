@@ -164,6 +164,14 @@ void keyin_begin_field();
 // text (the ".crt" reader sets them when a kept screen is shown again).
 void set_keyin_field_attr(int color, int char_kind, int x, int y);
 
+// Set (flag and tick) by the cursor keys 136 to 139: PMC string parts show
+// their remembered text for 32 ticks after it.
+struct CursorKeyHold {
+  std::uint8_t active;
+  std::uint32_t tick;
+};
+extern CursorKeyHold cursor_key_hold;
+
 // ---- what the controller data functions reach ----
 // The CNC readers mark the field being refreshed (its no-value bit) and the
 // row "msghis" passes its arguments on to the history queries.

@@ -6,8 +6,8 @@
 // two groups (a tap on a screen-call switch until the other group shows its
 // display bit), each way: SETUP is not kept in memory, so each change to it
 // loads its ".def", ".crt" and ".mcd" members again; MAIN is kept once
-// loaded. Last, a press of MAIN's switch "script(1001)", which runs an mruby
-// script writing the PMC word D106 and the bit R112.0: from the touch to
+// loaded. Last, a press of MAIN's switch "script(1005)", which runs an mruby
+// script writing the PMC word D106 and the bit R116.0: from the touch to
 // the bit, the idle passes left out.
 //
 // Arguments (all optional): the container, the machine file, the folder of
@@ -39,10 +39,10 @@ constexpr std::uint32_t kIdlePasses = 5000;
 constexpr int kChanges = 1000;  // each way
 constexpr std::uint32_t kChangeBudget = 200;
 constexpr std::uint32_t kSettleTicks = 2;
-// MAIN's switch "script(1001)" and the bit its script sets.
-constexpr int kRubyTapX = 360;
-constexpr int kRubyTapY = 350;
-constexpr int kRubyByte = 112;
+// MAIN's switch "script(1005)" and the bit its script sets.
+constexpr int kRubyTapX = 80;
+constexpr int kRubyTapY = 250;
+constexpr int kRubyByte = 116;
 constexpr int kRubyBit = 0;
 constexpr int kRubyPresses = 2000;
 

@@ -27,8 +27,6 @@ QV_ROW_NOT_AVAILABLE(qv_swscreen)
 QV_ROW_NOT_AVAILABLE(qv_progpdfmain)
 QV_ROW_NOT_AVAILABLE(qv_progpdf)
 
-// ---- text-message scrolling ----
-QV_ROW_NOT_AVAILABLE(qv_scroll)
 
 // ---- history commands ----
 QV_ROW_NOT_AVAILABLE(qv_histOpButton)

@@ -25,6 +25,7 @@
 #include "parts/field_lines.h"
 #include "parts/pmc_texts_internal.h"
 #include "parts/text_cells.h"
+#include "parts/text_message_internal.h"
 #include "tovi.h"
 
 char field_text[kFieldTextSize];
@@ -775,6 +776,12 @@ void data_field_read(DataField* f, void* args) {
     if (type == kTypeText || type == kTypeLines) {
       v.text = r.text != nullptr ? r.text : "";
       if (cnvncmsg.str_mode == 2 && r.text != nullptr) v.code_count = cnc_code_count(r.text);
+      // A scrolled string field shows its text from its first shown line.
+      auto* param = static_cast<FieldParamRow*>(args);
+      if (type == kTypeLines && (f->attr2 & kFieldScrolled) != 0 && param != nullptr &&
+          param->scroll != nullptr && cnvncmsg.str_mode == 0) {
+        v.text = scroll_field_text(f, param->scroll, v.text);
+      }
     } else if (is_double_type(type)) {
       v.d = real ? r.real : static_cast<double>(r.value);
     } else {

@@ -51,6 +51,3 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
 void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
-// ---- PMC texts and image lamps ----
-QvResult qv_imglamp(void* /*part*/, int /*task_index*/) { return empty_text(); }
-QvResult qv_rdpmcstring(void* /*part*/, int /*task_index*/) { return empty_text(); }

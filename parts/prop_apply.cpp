@@ -4,6 +4,7 @@
 // Each part takes the new texts and colours into its own records and flags
 // its property row; the parts are drawn again on the next refresh pass.
 #include "parts/prop_apply.h"
+#include "datafunc/qvfunc_rows.h"
 
 #include <cmath>
 #include <cstring>
@@ -382,6 +383,22 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     const std::uint8_t cls = id->part_class;
     const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
     const int base = colour_of(v, 16);
+    if (f->reader == qv_imglamp) {
+      // An image lamp: colour 17 is the colour its base drawing takes when
+      // its list names no row, colour 16 its base colour.
+      const int lamp = colour_of(v, 17);
+      if (given(lamp)) {
+        f->back_color = static_cast<std::uint8_t>(lamp);
+        f->saved_back_color = static_cast<std::uint16_t>(lamp);
+      }
+      if (given(base)) f->color = static_cast<std::uint8_t>(base);
+      if (given(lamp) || given(base) || mode == 1) {
+        f->redraw = 1;
+        f->force_draw = 1;
+      }
+      if (given(lamp) || given(base)) flag_crt_row(screen, id);
+      continue;
+    }
     if (given(base) && cls != kPartClassPmcStr && cls != kPartClassTqvInput) {
       f->back_color = static_cast<std::uint8_t>(base);
       f->saved_back_color = static_cast<std::uint16_t>(base);
@@ -440,6 +457,9 @@ int limits_fit_type(int type, int flags, double maximum, double minimum) {
 
 namespace {
 
+// Layout of a stacked bar chart (its bars are measured from 0).
+constexpr std::int16_t kBarLayoutStacked = 1;
+
 // New limits of a graph, meter or chart record: true when they changed.
 bool record_limits(std::int32_t* lower, std::int32_t* upper, const PropValues* v) {
   if (limits_in_order(*upper, *lower, v->range_flags, v->maximum, v->minimum) != 1) return false;
@@ -483,19 +503,42 @@ int apply_limits(Rec* recs, int count, std::int32_t screen, const PartId* id, co
   return result;
 }
 
-// Line and bar charts keep their scale in the chart's own words; a change
-// of their part is handed to the chart's refresh through the property row.
-template <typename Rec>
-int apply_charts(Rec* recs, int count, std::int32_t screen, const PartId* id,
-                 const PropValues* v) {
+// A line chart's scale is its maximum and minimum, its colour the plot
+// area's background; the next samples are plotted on the new scale.
+int apply_line_charts(LineChartRec* recs, int count, std::int32_t screen, const PartId* id,
+                      const PropValues* v) {
   int result = kPropNoPart;
   for (int n = 0; n < count; ++n) {
-    Rec& rec = recs[n];
+    LineChartRec& rec = recs[n];
     if (!live_role(&rec.id, id)) continue;
     result = 0;
-    if (v->range_flags != 0 && flag_record_row(screen, id, &rec.prop_row) != 0) {
-      return kPropRefused;
+    bool changed = record_limits(&rec.frame3_6[3], &rec.frame3_6[2], v);
+    const int back = colour_of(v, 16);
+    if (given(back)) {
+      rec.frame8_12[4] = static_cast<std::int16_t>(back);
+      changed = true;
     }
+    if (changed && flag_record_row(screen, id, &rec.prop_row) != 0) return kPropRefused;
+  }
+  return result;
+}
+
+// A bar chart's scale is its maximum and minimum; a stacked chart measures
+// its bars from 0 and keeps its minimum. The chart is drawn again on its
+// next refresh.
+int apply_bar_charts(BarChartRec* recs, int count, std::int32_t screen, const PartId* id,
+                     const PropValues* v) {
+  int result = kPropNoPart;
+  for (int n = 0; n < count; ++n) {
+    BarChartRec& rec = recs[n];
+    if (!live_role(&rec.id, id)) continue;
+    result = 0;
+    PropValues given_limits = *v;
+    if (rec.values[0] == kBarLayoutStacked) {
+      given_limits.range_flags = static_cast<std::uint8_t>(given_limits.range_flags & ~kPropMinGiven);
+    }
+    const bool changed = record_limits(&rec.value7, &rec.value6, &given_limits);
+    if (changed && flag_record_row(screen, id, &rec.prop_row) != 0) return kPropRefused;
   }
   return result;
 }
@@ -619,8 +662,8 @@ int apply_to_crt_parts(std::int32_t screen, const PartId* id, const PropValues* 
       apply_to_function_parts(0, screen, id, v),
       apply_limits(sl.graphs, sl.graph_count, screen, id, v, true),
       apply_limits(sl.meters, sl.meter_count, screen, id, v, true),
-      apply_charts(sl.line_charts, sl.line_chart_count, screen, id, v),
-      apply_charts(sl.bar_charts, sl.bar_chart_count, screen, id, v),
+      apply_line_charts(sl.line_charts, sl.line_chart_count, screen, id, v),
+      apply_bar_charts(sl.bar_charts, sl.bar_chart_count, screen, id, v),
       apply_clock(screen, id, v),
   };
   for (int r : parts) {

@@ -114,8 +114,33 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
   }
 }
 
+}  // namespace
+
+bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number) {
+  return (ft.source_kind == kSourceBits && number == kNoBit) ||
+         (ft.source_kind != kSourceBits && number == 0);
+}
+
+int txtmsg_line_end(const char* text, int pos, int n, int* length) {
+  const int total = static_cast<int>(std::strlen(text));
+  int i = pos;
+  int len = 0;
+  while (i < total && len < n) {
+    if (text[i] == '\\' && text[i + 1] == 'n') break;
+    const int step = mb_is_lead_byte(static_cast<std::uint8_t>(text[i])) != 0 ? 2 : 1;
+    if (len + step > n) break;
+    i += step;
+    len += step;
+  }
+  if (length != nullptr) *length = len;
+  // A "\n" ends the line; after a full line it is skipped too, so that it
+  // gives no empty line.
+  if (i < total && text[i] == '\\' && text[i + 1] == 'n') i += 2;
+  return i;
+}
+
 // Reads the row of the number: its text into text (size bytes), its colours.
-bool read_message(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
+bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
                   int* back) {
   char name[kMltMemberNameSize + 8] = {};
   int source = kSourceMember;
@@ -152,6 +177,8 @@ bool read_message(const FtParamRow& ft, std::int32_t number, char* text, int siz
   return found;
 }
 
+namespace {
+
 struct Line {
   int start;
   int length;
@@ -164,16 +191,9 @@ int wrap_lines(const char* text, int n, int max, Line* lines) {
   const int total = static_cast<int>(std::strlen(text));
   while (i < total && count < max) {
     int len = 0;
-    const int start = i;
-    while (i < total && len < n) {
-      if (text[i] == '\\' && text[i + 1] == 'n') break;
-      const int step = mb_is_lead_byte(static_cast<std::uint8_t>(text[i])) != 0 ? 2 : 1;
-      if (len + step > n) break;
-      i += step;
-      len += step;
-    }
-    lines[count++] = Line{start, len};
-    if (i < total && text[i] == '\\' && text[i + 1] == 'n') i += 2;
+    const int next = txtmsg_line_end(text, i, n, &len);
+    lines[count++] = Line{i, len};
+    i = next;
   }
   return count;
 }
@@ -239,16 +259,25 @@ QvResult qv_txtmsg(void* part, int task_index) {
   std::int32_t number = 0;
   if (!message_number(ft, task_index, &number)) return result;
   const bool first_draw = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
-  if (number == ft.file->shown && !first_draw) return result;
+  TxtMsgScrollNode* node = row->scroll;
+  const bool renumbered = number != ft.file->shown;
+  // A scrolled part draws again when a scroll request waits; a new number
+  // starts its text at the first line, a first draw keeps its position.
+  const bool scroll_waits = node != nullptr && node->pending != 0;
+  if (!renumbered && !first_draw && !scroll_waits) return result;
   ft.file->shown = number;
   char text[kTxtMsgScrollText] = {};
   int colour = 7;
   int back = -1;
-  const bool none = (ft.source_kind == kSourceBits && number == kNoBit) ||
-                    (ft.source_kind != kSourceBits && number == 0);
   bool found = false;
-  if (!none) found = read_message(ft, number, text, sizeof text, &colour, &back);
+  if (!txtmsg_no_message(ft, number)) found = txtmsg_read_row(ft, number, text, sizeof text, &colour, &back);
+  const char* shown = text;
+  if (node != nullptr) {
+    if (renumbered || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? text : "");
+    txtmsg_scroll_serve(node);
+    shown = node->text != nullptr ? node->text + node->first_line_pos : "";
+  }
   const bool highlight = ft.value18 == 1 && found;
-  draw_message(ft, text, colour, highlight ? back : -1);
+  draw_message(ft, shown, colour, highlight ? back : -1);
   return result;
 }

@@ -14,6 +14,44 @@ constexpr int kTxtMsgScrollText = 2029;
 // parts and fields are kept in txtmsg_scroll_nodes (base/crt_records.h); the
 // ".crt" release frees those of its screen.
 
+struct DataField;
+
+// Most characters of a scrolled text-message text.
+constexpr int kTxtMsgScrollChars = 2000;
+
+// The text position after the line that starts at pos, by the wrapping rule
+// of n characters a line ("\n" ends a line early and is skipped, also after
+// a full line; a line never ends inside a double-byte character); length
+// (may be null) receives the characters the line shows.
+int txtmsg_line_end(const char* text, int pos, int n, int* length);
+// True when the number chooses no message (no bit set, or 0).
+bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
+// Reads the file row of the number: its text (from column 28 to the line
+// end, at most size - 1 bytes) and its text and back colours; false when the
+// file cannot be opened or has no such row.
+bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
+                     int* back);
+
+// ---- scrolling (parts/text_scroll.cpp) ----
+
+// Sets the node of a text-message part up for text: lines per page and
+// characters per line from the part's box, the text (at most
+// kTxtMsgScrollChars) into the node's buffer, its lines, pages and seek
+// points; position and page 1 (0 and counts 0 without a whole line or text).
+void txtmsg_scroll_setup(TxtMsgScrollNode* node, const FtParamRow& ft, const char* text);
+// Serves a pending request of a text-message node: the first shown line
+// moves to the requested one (through the nearest seek point); the request
+// is cleared.
+void txtmsg_scroll_serve(TxtMsgScrollNode* node);
+// The text of a scrolled string field from its first shown line: counts the
+// field's lines of text (pages from the field's line count), serves a
+// pending request, and gives text from the first shown line.
+const char* scroll_field_text(DataField* field, TxtMsgScrollNode* node, const char* text);
+// The field (and its parameter row) that a scroll id names among the shown
+// screens: a text-message part by its part id, or a string field marked
+// scrollable by its field number; false when none.
+bool txtmsg_part_of_id(std::int32_t id, DataField** field, FieldParamRow** row);
+
 // qv_txtmsg (datafunc/qvfunc_rows.h): the value source of "FT" fields, one
 // refresh pass of the part; the empty text.
 

@@ -225,12 +225,17 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
   for (;;) f_os_wait_tim(-1);
 }
 
-// The registers of a finished outermost run still hold the script's locals,
-// which would keep what it allocated alive until the next run: they are
-// cleared (self stays) before the collection.
-void registers_clear(mrb_state* mrb) {
+// The outermost frame of a finished run still holds the script's locals,
+// which would keep what it allocated alive until the next run, and the run's
+// top-level procedure, which mruby makes the enclosing procedure of the next
+// image it loads: left there, every run would chain its procedure and code
+// to the next one for ever. Both are cleared (self stays) before the
+// collection.
+void outermost_frame_clear(mrb_state* mrb) {
   mrb_context* c = mrb->c;
-  if (c->ci != c->cibase || c->stbase == nullptr) return;
+  if (c->ci != c->cibase) return;
+  c->ci->proc = nullptr;
+  if (c->stbase == nullptr) return;
   for (mrb_value* v = c->stbase + 1; v < c->stend; ++v) *v = mrb_nil_value();
 }
 
@@ -251,7 +256,7 @@ int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
     result = run();
     ScriptType = outer_type;
     mrb_gc_arena_restore(mrb, arena);
-    registers_clear(mrb);
+    outermost_frame_clear(mrb);
     mrb_full_gc(mrb);
     mrb->exc = nullptr;
     mrb->jmp = prev;

@@ -104,6 +104,28 @@ void put_block(Sim& s, int x, int y, const void* block, int stride, Color&& colo
   }
 }
 
+// put_block for a block of one byte a pixel in the 256-colour mode: each row
+// is copied straight into the page (bytes swapped in pairs, as the block
+// stores them), which is what the general loop does pixel by pixel.
+void put_block_bytes(Sim& s, int x, int y, const void* block, int stride) {
+  const int w = read_u16(block, 0);
+  const int h = read_u16(block, 2);
+  int left = x;
+  int top = y;
+  view_to_physical(s, &left, &top);
+  const auto* b = static_cast<const std::uint8_t*>(block);
+  DisplayState& d = s.display;
+  const int r0 = std::max(0, d.clip_y1 - top);
+  const int r1 = std::min(h - 1, d.clip_y2 - top);
+  const int c0 = std::max(0, d.clip_x1 - left);
+  const int c1 = std::min(w - 1, d.clip_x2 - left);
+  for (int r = r0; r <= r1; ++r) {
+    const std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
+    std::uint8_t* out = active_row(d, top + r);
+    for (int c = c0; c <= c1; ++c) out[left + c] = row[c ^ 1];
+  }
+}
+
 }  // namespace
 }  // namespace tovi
 
@@ -158,6 +180,10 @@ extern "C" void f__putimage(int16_t x, int16_t y, const void* block, int16_t act
   std::lock_guard lk(s.mu);
   if (!tovi::put_call(s, "_putimage", {x, y, action}, block, action)) return;
   const int stride = tovi::row_bytes(s, tovi::read_u16(block, 0));
+  if (s.display.bits_per_pixel == 8) {
+    tovi::put_block_bytes(s, x, y, block, stride);
+    return;
+  }
   tovi::put_block(s, x, y, block, stride,
                   [&](const std::uint8_t* row, int c) { return tovi::row_pixel(s, row, c); });
 }

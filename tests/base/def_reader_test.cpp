@@ -527,6 +527,7 @@ TEST_F(DefReaderTest, TheDemoScreensLoad) {
             "rows=3 slots=8 "
             "len=20/22 items=4 mode=0 scroll=0 inhibit=0 map=0 langs=1 "
             "L0=[Spindle|Coolant|Lights|Door]}\n"
+            "#8 k0 t4 [360,196,430,227] w-1 il=NULL/0 b1=\"scroll(1,0,1,1)\"\n"
             "e0 k1 [20,100,199,129] own10 w6=24 w7=104 w8=4 w9=1 w10=2 w11=252 w12=255 w13=252 "
             "w14=255 w15=73 w16=1 w17=20 "
             "w18=100 w19=219 w20=129\n"

@@ -174,6 +174,20 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   }
 }
 
+// A run leaves nothing behind: after the first runs have sized the stack,
+// a thousand more runs of a script (one that ends normally, one that
+// raises) hold no more memory than before them.
+TEST_F(MrubyRunner, RepeatedRunsHoldNoMoreMemory) {
+  for (const char* name : {"wrpapi", "raise"}) {
+    SCOPED_TRACE(name);
+    mrb_state* mrb = script_mrb_state(0);
+    for (int i = 0; i < 3; ++i) run(name, 0);
+    const std::size_t before = script_mrb_memory_used(mrb);
+    for (int i = 0; i < 1000; ++i) run(name, 0);
+    EXPECT_EQ(script_mrb_memory_used(mrb), before);
+  }
+}
+
 TEST_F(MrubyRunner, ErrorOnTaskOneIsRecordedNotShown) {
   ASSERT_EQ(script_state_open(1), 0);
   Outcome o = run("raise", 1);

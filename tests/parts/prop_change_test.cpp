@@ -22,6 +22,9 @@
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/display_list.h"
+#include "base/crt_charts_internal.h"
+#include "datafunc/qvfunc_rows.h"
+#include "parts/charts.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
@@ -330,6 +333,47 @@ TEST_F(PropChangeTest, GraphLimitsChangeOnlyInOrder) {
   EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 0);  // once
 }
 
+TEST_F(PropChangeTest, ChartScalesFollowTheirParts) {
+  // One bar of 10 dots at x 436..445 in 400..479 x 20..99, value R200 = 50 of 100.
+  BarChartRec bar{};
+  ASSERT_EQ(crt_read_bc("BC 0 0 0 1 1 100 0 NULL 0 400 20 479 99 7 10 4 300 0 5 301 0", &bar), 0);
+  ASSERT_EQ(crt_read_bd("BD 5 200 1 2", &bar), 0);
+  bar.id = PartId{kRoleLive, kPartClassLineChart, 2};
+  LineChartRec line{};
+  ASSERT_EQ(crt_read_gr("GR 10 5 220 222 1 1 0 NULL -1", &line), 0);
+  ASSERT_EQ(crt_read_gd("GD 5 230 0 0 3 NULL -1", &line), 0);
+  ASSERT_EQ(crt_read_gc("GC 1 0 20 0 100 0 NULL 400 200 600 300 0 NULL -1", &line), 0);
+  line.id = PartId{kRoleLive, kPartClassLineChart, 3};
+  ScreenList[0].bar_charts = &bar;
+  ScreenList[0].bar_chart_count = 1;
+  ScreenList[0].line_charts = &line;
+  ScreenList[0].line_chart_count = 1;
+  tovi_sim::pmc_set_word(1, 5, 200, 50);
+  refresh_bar_charts(1);
+  EXPECT_EQ(tovi_sim::pixel(0, 440, 90), 2);
+  EXPECT_EQ(tovi_sim::pixel(0, 440, 45), 7);  // above half the height
+  // A maximum of 60 shows 50 at five sixths on the next pass.
+  EXPECT_EQ(apply_property_change(kMainNumber, "210002", 31, "60", 0), kPropDone);
+  EXPECT_EQ(bar.value6, 60);
+  refresh_bar_charts(0);
+  EXPECT_EQ(tovi_sim::pixel(0, 440, 45), 2);
+  EXPECT_EQ(tovi_sim::pixel(0, 440, 30), 7);
+  EXPECT_EQ(apply_property_change(kMainNumber, "210002", 32, "-40", 0), kPropDone);
+  EXPECT_EQ(bar.value7, -40);
+  // A stacked chart keeps its minimum.
+  bar.values[0] = 1;
+  EXPECT_EQ(apply_property_change(kMainNumber, "210002", 32, "10", 0), kPropDone);
+  EXPECT_EQ(bar.value7, -40);
+  // The line chart takes both limits.
+  EXPECT_EQ(apply_property_change(kMainNumber, "210003", 31, "200", 0), kPropDone);
+  EXPECT_EQ(apply_property_change(kMainNumber, "210003", 32, "-200", 0), kPropDone);
+  EXPECT_EQ(line.frame3_6[2], 200);
+  EXPECT_EQ(line.frame3_6[3], -200);
+  EXPECT_EQ(take_part_redraw(&line.id, line.prop_row), 1);
+  ScreenList[0] = ScreenListRow{};
+  crt_charts_free(&line, 1, &bar, 1, nullptr, 0);
+}
+
 TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   DataField fields[2]{};
   const std::uint8_t cell = 0;
@@ -352,6 +396,27 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   EXPECT_EQ(fields[0].redraw, 1);
   key_limit[0] = nullptr;
   ScreenList[0].field_ctx = nullptr;  // ctx lives on this test's stack
+}
+
+TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].reader = qv_imglamp;
+  fields[0].saved_back_color = 5;
+  fields[0].part = PartId{kRoleLive, kPartClassImgLamp, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 17, "FF0000", 0), kPropDone);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
+  EXPECT_EQ(fields[0].force_draw, 1);
+  fields[0].force_draw = 0;
+  // Colour 16 leaves the lamp colour as it is.
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 16, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
+  EXPECT_EQ(fields[0].color, kBlue);
+  EXPECT_EQ(fields[0].force_draw, 1);
+  ScreenList[0].field_ctx = nullptr;
 }
 
 // ---- getters ----

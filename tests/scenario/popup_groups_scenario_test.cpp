@@ -50,8 +50,11 @@ std::string with_record(std::string def, const char* before, const std::string& 
   return def;
 }
 
-std::string with_count(std::string def, const char* from, const char* to) {
-  def.replace(def.find(from), std::string(from).size(), to);
+// One switch more in the switch count (the first number of line 2).
+std::string with_one_more_switch(std::string def) {
+  const std::size_t at = def.find('\n') + 1;
+  const std::size_t end = def.find(' ', at);
+  def.replace(at, end - at, std::to_string(std::stoi(def.substr(at, end - at)) + 1));
   return def;
 }
 
@@ -76,12 +79,10 @@ class PopupGroupsScenario : public qvtest::DemoScenario {
     }
     for (const char* name : names) groups += name + std::string(extension);
     m["SCREEN.INF"] = groups;
-    m["MAIN.DEF"] = with_count(with_record(demo_member("MAIN.def"), "K1 0 19",
-                                           "K1 0 5 POP1 NULL 0 -1 20 300 139 359 -1\n"),
-                               "8 0 3\n", "9 0 3\n");
-    m["SETUP.DEF"] = with_count(with_record(demo_member("SETUP.def"), "K1 0 20",
-                                            "K1 0 5 POP1 NULL 0 -1 300 400 419 459 -1\n"),
-                                "7 0 5\n", "8 0 5\n");
+    m["MAIN.DEF"] = with_one_more_switch(with_record(demo_member("MAIN.def"), "K1 0 19",
+                                                     "K1 0 5 POP1 NULL 0 -1 20 300 139 359 -1\n"));
+    m["SETUP.DEF"] = with_one_more_switch(with_record(demo_member("SETUP.def"), "K1 0 20",
+                                                      "K1 0 5 POP1 NULL 0 -1 300 400 419 459 -1\n"));
     // POP1: return (110..189), POP2 (200..279), MAIN (290..389), at y 200..249.
     m["POP1.DEF"] = popup_def("POP1", 3,
                               "K1 0 13 MAIN NULL 0 -1 110 200 189 249 -1\n"

@@ -580,7 +580,11 @@ TEST_F(ScreenRoadScenario, OutputsOfAScreenAreResetWhenAPmcRequestLeavesIt) {
 // where no other switch of MAIN lies.
 TEST_F(ScreenRoadScenario, TheFocusWordTellsThePmcWhichInputHoldsTheFocus) {
   std::string def = demo_member("MAIN.def");
-  def.replace(def.find("8 0 3\n"), 6, "9 0 3\n");
+  // One switch more on line 2 (the switch count).
+  const std::size_t count_at = def.find('\n') + 1;
+  const std::size_t count_end = def.find(' ', count_at);
+  const int switches = std::stoi(def.substr(count_at, count_end - count_at));
+  def.replace(count_at, count_end - count_at, std::to_string(switches + 1));
   def.replace(def.find("K1 0 19"), 0, "K1 0 6 NULL 0 7 0 0 0 0 0 0 NULL NULL 0 460 300 579 359 -1\n");
   std::string groups = demo_member("Screen.inf");
   groups.replace(groups.find("MAIN PC_BR[110] 0 NULL"), 22, "MAIN PC_BR[110] 0 PC_BR[130]");
@@ -702,14 +706,18 @@ TEST_F(ScreenRoadScenario, AnEarlierInputChoosesNothingFromALaterDropDown) {
 // R112.0, the notice text, and the detector's settings: three presses of
 // "L" (76), the confirmation at (40, 300) in white on black.
 std::map<std::string, std::string> notice_members() {
+  // One more group and screen than the demo's: the counts on line 1 grow.
+  const auto one_more = [](std::string member, const std::string& row) {
+    const std::size_t end = member.find('\n');
+    member.replace(0, end, std::to_string(std::stoi(member.substr(0, end)) + 1));
+    return member + row;
+  };
   std::string groups = demo_member("Screen.inf");
-  groups.replace(0, 1, "3");
   const std::size_t rows = groups.find("MAIN NULL");
   groups.insert(rows, "L00 PC_BR[110] 2 NULL\n1\nL00.crt 0 0\n");
-  groups += "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
   return {
-      {"SCREEN.INF", groups},
-      {"SCREEN2.INF", "3\nMAIN 1\nSETUP 0\nL00 0\n"},
+      {"SCREEN.INF", one_more(groups, "L00 NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n")},
+      {"SCREEN2.INF", one_more(demo_member("SCREEN2.INF"), "L00 0\n")},
       {"L00.DEF",
        "QV2 0\n1 0 0\nD1 L00\nD2 L00DATA\n"
        "K1 0 2 NULL 0 PC_BR[112] 0 1 -1 20 400 139 459 -1\n"},

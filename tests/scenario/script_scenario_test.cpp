@@ -1,9 +1,10 @@
-// Scenario tests of bytecode scripts: quvane-sim runs the runtime as it ships
-// on the demo's screen data with a script member, a FuncList member and a
-// switch on MAIN that runs a script through the QV function "script".
+// Scenario tests of bytecode and mruby scripts: quvane-sim runs the runtime as
+// it ships on the demo's screen data with a script member, a FuncList member
+// and switches on MAIN that run scripts through the QV function "script".
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/demo_scenario.h"
@@ -20,6 +21,25 @@ class ScriptScenario : public qvtest::DemoScenario {
     std::string error;
     EXPECT_TRUE(qvscript::assemble(program, &code, &error)) << error;
     const std::vector<std::uint8_t> member = qvscript::build_member({{1, code}});
+    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
+  }
+
+  // The demo's mruby scripts 1002 to 1005 (the start-up script 1004, its
+  // timer handler 1002, MAIN's switches "script(1005)" at (20..139,
+  // 220..279) and "script(1003)" at (160..279, 220..279)), with `switched`
+  // as script 1005 when given.
+  qvtest::ProcessResult run_ruby(const std::string& scenario, const char* switched = nullptr) {
+    std::vector<qvscript::Entry> entries;
+    for (const auto& [number, name] : {std::pair<int, const char*>{1002, "1002"},
+                                       {1003, "1003"},
+                                       {1004, "1004"},
+                                       {1005, switched != nullptr ? switched : "1005"}}) {
+      const std::string image = qvtest::slurp(std::string(QV_RUBY_IMAGE_DIR) + "/" + name + ".mrb");
+      EXPECT_FALSE(image.empty()) << name;
+      entries.push_back({static_cast<std::uint16_t>(number),
+                         std::vector<std::uint8_t>(image.begin(), image.end())});
+    }
+    const std::vector<std::uint8_t> member = qvscript::build_member(entries);
     return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
   }
 };
@@ -50,6 +70,51 @@ TEST_F(ScriptScenario, ALoopingScriptRunsIntoTheTickBudget) {
       "  - wait: 300\n"
       "  - tap: {x: 600, y: 430}\n"
       "  - idle:\n");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
+}
+
+// The start-up script registers its timer handler, which counts in D110
+// every 800 ms; MAIN's Ruby switch writes a word and a bit; a script that
+// raises shows its box, and the screens go on once it is closed.
+TEST_F(ScriptScenario, RubyScriptsRunFromTheStartUpTimersAndSwitches) {
+  const qvtest::ProcessResult r = run_ruby(
+      "ticks: 1500\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect: {console: \"demo start-up script\"}\n"
+      "  - expect: {pmc: {address: \"D108\", word: 1000}}\n"
+      "  - wait: 200\n"
+      "  - expect:\n"
+      "      pmc_written: [{address: \"D110\", word: 1}, {address: \"D110\", word: 2}]\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - wait: 10\n"
+      "  - expect:\n"
+      "      pmc: [{address: \"D106\", word: 4660}, {address: \"R116.0\", value: 1}]\n"
+      "  - tap: {x: 220, y: 250}\n"
+      "  - wait: 50\n"
+      "  - expect: {text: \"scriptNo[3]\"}\n"
+      "  - expect: {text: \"mruby Script Error\"}\n"
+      "  - tap: {x: 320, y: 280}\n"
+      "  - wait: 20\n"
+      "  - pmc: {address: \"R116\", byte: 0}\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - wait: 10\n"
+      "  - expect: {pmc: {address: \"R116.0\", value: 1}}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The interpreter's fetch hook reads the clock, so a Ruby script that never
+// ends lets time move too: the run ends at its tick budget, naming the spin.
+TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
+  const qvtest::ProcessResult r = run_ruby(
+      "ticks: 600\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - idle:\n",
+      "forever");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;

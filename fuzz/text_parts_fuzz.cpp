@@ -1,0 +1,95 @@
+// text_parts_fuzz.cpp - fuzz target of the members that the text-message
+// part and the image lamp read while a screen shows them: the input is a
+// text-message file "TMSG.TXT", then an image lamp's list "LAMPS.LST" (split
+// at the member separator). Messages 0 to 9 are drawn and scrolled page by
+// page and line by line; the lamp draws the rows of numbers 0 to 9.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "base/crt_records.h"
+#include "datafunc/qvfunc_rows.h"
+#include "fuzz_support.h"
+#include "parts/text_message_internal.h"
+#include "tovi.h"
+
+namespace {
+
+using qvfuzz::check;
+
+std::int32_t lamp_number = 0;
+
+QvResult lamp_call(void* /*args*/, int /*second*/) {
+  QvResult r;
+  r.value = lamp_number;
+  return r;
+}
+
+void messages() {
+  FtFileRow file{};
+  std::strcpy(file.name, "TMSG.TXT");
+  file.shown = -1;
+  FieldParamRow row;
+  row.ft = FtParamRow{};
+  FtParamRow& ft = row.ft;
+  ft.file = &file;
+  ft.source_kind = 2;
+  ft.box_width = 160;
+  ft.box_height = 48;
+  ft.action_row = -1;
+  ft.highlight_row = -1;
+  TxtMsgScrollNode node{};
+  node.text = static_cast<char*>(f_malloc(kTxtMsgScrollText));
+  check(node.text != nullptr, "the scroll buffer");
+  node.text[0] = '\0';
+  row.scroll = &node;
+  for (std::int32_t number = 0; number < 10; ++number) {
+    ft.number = number;
+    qv_txtmsg(&row, 0);
+    check(node.position <= node.total_lines, "the position lies in the text");
+    for (int line = 1; line <= node.total_lines + 1; line += 2) {
+      node.request = static_cast<std::int16_t>(line > node.total_lines ? node.total_lines : line);
+      node.pending = 1;
+      qv_txtmsg(&row, 0);
+      check(node.first_line_pos >= 0 &&
+                node.first_line_pos <= static_cast<std::int32_t>(std::strlen(node.text)),
+            "the first shown line lies in the text");
+    }
+  }
+  f_free(node.text);
+}
+
+void lamp() {
+  FmLampRow lamp{};
+  std::strcpy(lamp.list_name, "LAMPS.LST");
+  std::strcpy(lamp.image, "NONE.PRT");
+  lamp.state = -1;
+  lamp.noact_slot = -1;
+  lamp.function = lamp_call;
+  FieldParamRow row;
+  row.fm = FmParamRow{};
+  row.fm.mode = 2;
+  row.fm.lamp = &lamp;
+  for (std::int32_t n = 0; n < 10; ++n) {
+    lamp_number = n;
+    row.fm.mode = static_cast<std::uint8_t>(n % 2 == 0 ? 2 : 3);
+    qv_imglamp(&row, 0);
+    check(lamp.state == n, "the lamp shows its number");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  qvfuzz::fresh_controller();
+  const std::vector<std::string_view> pieces = qvfuzz::split_members(data, size);
+  std::vector<qvfuzz::Member> members = {{"TMSG.TXT", pieces[0]}};
+  if (pieces.size() > 1) members.push_back({"LAMPS.LST", pieces[1]});
+  qvfuzz::install_members(members);
+  f__setvideomode(TOVI_VIDEO_GRAPHICS);
+  qvfuzz::run_to_stop(messages);
+  if (pieces.size() > 1) qvfuzz::run_to_stop(lamp);
+  return 0;
+}
