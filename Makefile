@@ -66,7 +66,8 @@ release: setup
 # the second runs with the trace on (out/demo: console.txt, screen.png). A third
 # power-on runs the mruby start-up script that writes a CSV file to drive A:; a
 # fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
-# (out/demo/debug: debug_before.png, debug_after.png).
+# (out/demo/debug: debug_before.png, debug_after.png); two more show CNC
+# parameters and write an NC program and read it back.
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -84,6 +85,12 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/debug_machine.yaml --drive-b out/demo/drive_b \
 	  --scenario examples/demo/debug_session.yaml --out out/demo/debug
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/param_machine.yaml --scenario examples/demo/param_power_on.yaml \
+	  --out out/demo/param
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/program_machine.yaml --scenario examples/demo/program_power_on.yaml \
+	  --out out/demo/program
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

@@ -12,7 +12,8 @@ const Registry& registry() {
   static const Registry r = [] {
     Registry all;
     for (auto add : {register_core, register_display, register_text, register_input, register_pmc,
-                      register_cnc, register_files, register_standins, register_services}) {
+                      register_cnc, register_files, register_standins, register_services,
+                      register_cnc_prg}) {
       add(all);
     }
     return all;

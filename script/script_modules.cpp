@@ -7,9 +7,18 @@ namespace {
 // them.
 using ModuleInit = void (*)(mrb_state*);
 constexpr ModuleInit kModuleInits[] = {
-    wrp_api_gem_init,        wrp_cnc_oth_api_gem_init, wrp_cnc_his_api_gem_init,
-    wrp_file_api_gem_init,   wrp_nw_api_gem_init,      wrp_pmc_api_gem_init,
-    wrp_seri_api_gem_init,   wrp_from_api_gem_init,    wrp_ansi_c_api_gem_init,
+    wrp_api_gem_init,
+    wrp_cnc_prg_api_gem_init,
+    wrp_cnc_oth_api_gem_init,
+    wrp_cnc_his_api_gem_init,
+    wrp_file_api_gem_init,
+    wrp_nw_api_gem_init,
+    wrp_pmc_api_gem_init,
+    wrp_cnc_axis_api_gem_init,
+    wrp_cnc_dt_api_gem_init,
+    wrp_seri_api_gem_init,
+    wrp_from_api_gem_init,
+    wrp_ansi_c_api_gem_init,
     wrp_ms_c_api_gem_init,
 };
 

@@ -45,6 +45,10 @@ void wrp_pmc_api_gem_init(mrb_state* mrb);
 void wrp_from_api_gem_init(mrb_state* mrb);
 void wrp_seri_api_gem_init(mrb_state* mrb);
 void wrp_nw_api_gem_init(mrb_state* mrb);
+// The Wrp modules of CNC data, axes and programs.
+void wrp_cnc_dt_api_gem_init(mrb_state* mrb);
+void wrp_cnc_axis_api_gem_init(mrb_state* mrb);
+void wrp_cnc_prg_api_gem_init(mrb_state* mrb);
 
 // WrpApi.set_handler, set_handlerasync, remove_handler (script number, kind,
 // value, value2, value3): the registration's code; 5 for a timer (any

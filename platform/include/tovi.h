@@ -534,6 +534,106 @@ TOVI_API int16_t f_cnc_rdope_lvl(int16_t *level);
 TOVI_API int16_t f_cnc_prot_pswinp(const char *password);
 TOVI_API int16_t f_cnc_prot_pswcan(void);
 
+/* ---- CNC parameter ranges, data area information, work coordinate shift ----
+ * Packed parameter records {i16 number, u8 axis (255: one value for each of
+ * 32 axes), i8 data type (0 bit, 1 byte, 2 word, 3 long, 4 real), data},
+ * each 4 + D + D % 4 bytes long for D data bytes (elements of 1, 1, 2, 4
+ * and 8 bytes; a real is {i32 mantissa, i32 decimals}). f_cnc_rdparar packs
+ * the parameters first..last that exist in ascending order while whole
+ * records fit the length: axis -1 or 0 gives per-axis parameters as 32-slot
+ * records, axis n their value of axis n. f_cnc_wrparas writes the records of
+ * the buffer up to the length or a parameter number 0 after the first
+ * record, all or none. Work shift block {i16 0, i16 axis, i32 values}:
+ * axis -1 every axis (32 slots), else one. Codes: 0; 2 length; 3 no such
+ * number or none in the range; 4 axis or data type; 5 value or null record;
+ * -1 busy. */
+TOVI_API int16_t f_cnc_rdparar(int16_t first, int16_t axis, int16_t last, int16_t length, void *buffer);
+TOVI_API int16_t f_cnc_wrparas(int16_t length, const void *buffer);
+TOVI_API int16_t f_cnc_rdpitchinfo(int16_t *count);            /* pitch error numbers */
+TOVI_API int16_t f_cnc_rdmacroinfo(int16_t info[2]);           /* variables 100..499, 500..999 */
+TOVI_API int16_t f_cnc_rdparanum(uint16_t info[3]);            /* lowest, highest, count */
+TOVI_API int16_t f_cnc_rdsetnum(uint16_t info[3]);             /* lowest, highest, count */
+TOVI_API int16_t f_cnc_rdtofsinfo2(int16_t info[3]);           /* types, tool offsets, work offsets */
+TOVI_API int16_t f_cnc_rdwkcdshft(int16_t axis, int16_t length, void *block);
+TOVI_API int16_t f_cnc_wrwkcdshft(int16_t length, const void *block);
+
+/* ---- CNC axes ----
+ * f_cnc_rddynamic block: {i16 0, i16 axis, i16 alarm, 2 bytes, i32 running
+ * program, main program, sequence number, feed, spindle speed, then the
+ * absolute, machine, relative and distance positions: one i32 each, or 32
+ * each for axis -1 (length 540; one axis 44)}. f_cnc_wrrelpos block {i16 0,
+ * i16 axis, i32 values}: presets relative positions (axis -1: every axis).
+ * f_cnc_exaxisname2: kind 0 axes, 1 spindles, names of 4 bytes from the
+ * first (1..), *count in: slots of the buffer, out: names written.
+ * f_cnc_rdaxisdata: class 1 (positions) with types 0 absolute, 1 machine, 2
+ * relative, 3 distance; 16-byte entries {name[4], i32 value, i16 decimals,
+ * i16 unit, i16 flags, 2 bytes}, type by type, axis by axis; *axis_count in:
+ * axes the buffer holds, out: axes written. Five-axis manual data: i16 at 0,
+ * 2, 4 and i32 at 8..24 and 32..52 (56 bytes); overlap block {i16 0, i16
+ * axis, i32 values} (axis -1: 32 slots). Codes as above. */
+TOVI_API int16_t f_cnc_rddynamic(int16_t axis, int16_t length, void *block);
+TOVI_API int16_t f_cnc_wrrelpos(int16_t length, const void *block);
+TOVI_API int16_t f_cnc_exaxisname2(int16_t kind, int16_t first, int16_t *count, char *names);
+TOVI_API int16_t f_cnc_rdaxisdata(int16_t cls, const int16_t types[4], int16_t type_count,
+                                  int16_t *axis_count, void *entries);
+TOVI_API int16_t f_cnc_rd5axmandt(void *block56);
+TOVI_API int16_t f_cnc_rd5axovrlap(int16_t axis, int16_t length, void *block);
+TOVI_API int16_t f_cnc_clr5axpls(int16_t axis);
+
+/* ---- NC program folders ----
+ * Paths "//DRIVE/FOLDER/.../NAME"; a folder path ends with '/'; a path
+ * without "//" is taken in the current folder. Lines are counted from 1.
+ * Texts written back fit: folder texts 211 characters, program paths 242,
+ * executing program 255. Listing request {char path[212], i16 first entry,
+ * i16, i16}; *count in: entries asked (1..), out: entries written.
+ * Sub-folder entries (40 bytes) {i16 0, 2 bytes, name[36]}; folder entries
+ * (128 bytes): {i16 kind (1 program, 0 folder), i16 year, month, day, hour,
+ * minute, second, 6 bytes, i32 size, i32 program number, name[36],
+ * comment[52], char[12]}. Drive list {i16 count, 2 bytes, 16 x name[12]}.
+ * Information {i32 used, total (in the unit: 0 pages of 256 bytes, 1 bytes,
+ * 2 KiB, 3 MiB), i32 programs, i32 program capacity}. Executing program
+ * record {name[36], i32 program number}. MDI pointer {i32 0, i32 MDI block,
+ * i32 executing program number, i32 its line}. Download and verify take
+ * texts "%\nO0012(COMMENT)\n...\n%": each program starts at a line
+ * beginning with 'O' or '<'; upload gives a program in that form. Codes: 0;
+ * 1 no transfer started, or one running; 2 length or count; 3 line or entry
+ * past the end; 4 type; 5 no such program or folder, name taken, folder not
+ * empty, data that differ or hold no program; -1 busy. */
+TOVI_API int16_t f_cnc_pdf_slctmain(const char *path);
+TOVI_API int16_t f_cnc_pdf_rdmain(char *path243);
+TOVI_API int16_t f_cnc_rdpdf_line(const char *path, uint32_t line, char *text, uint32_t *lines,
+                                  uint32_t *bytes);
+TOVI_API int16_t f_cnc_wrpdf_line(const char *path, uint32_t line, const char *text, uint32_t bytes);
+TOVI_API int16_t f_cnc_pdf_delline(const char *path, uint32_t line, uint32_t count);
+TOVI_API int16_t f_cnc_pdf_rdactpt(char *path243, int32_t *line);
+TOVI_API int16_t f_cnc_pdf_wractpt(const char *path, int16_t type, int32_t *line); /* 0 line, 1 step */
+TOVI_API int16_t f_cnc_seqsrch(int32_t sequence);
+TOVI_API int16_t f_cnc_rdpdf_curdir(int16_t type, char *path212);
+TOVI_API int16_t f_cnc_wrpdf_curdir(int16_t type, const char *path);
+TOVI_API int16_t f_cnc_pdf_add(const char *path);
+TOVI_API int16_t f_cnc_pdf_del(const char *path);
+TOVI_API int16_t f_cnc_pdf_rename(const char *path, const char *name);
+TOVI_API int16_t f_cnc_vrfstart(void);
+TOVI_API int16_t f_cnc_verify(const char *text, int32_t bytes);
+TOVI_API int16_t f_cnc_vrfend(void);
+TOVI_API int16_t f_cnc_dwnstart4(int16_t type, const char *folder);
+TOVI_API int16_t f_cnc_download4(int32_t *bytes, const char *text);
+TOVI_API int16_t f_cnc_dwnend4(void);
+TOVI_API int16_t f_cnc_upstart4(int16_t type, const char *path);
+TOVI_API int16_t f_cnc_upload4(int32_t *bytes, char *buffer);
+TOVI_API int16_t f_cnc_upend4(void);
+TOVI_API int16_t f_cnc_exeprgname2(char *path256);
+TOVI_API int16_t f_cnc_exeprgname(void *rec40);
+TOVI_API int16_t f_cnc_wrmdiprog(int16_t bytes, const char *text);
+TOVI_API int16_t f_cnc_wrmdipntr(int32_t block);
+TOVI_API int16_t f_cnc_rdmdipntr(int32_t rec[4]);
+TOVI_API int16_t f_cnc_rdpdf_drive(void *list196);
+TOVI_API int16_t f_cnc_rdpdf_inf(const char *drive, int16_t unit, void *information);
+TOVI_API int16_t f_cnc_rdpdf_subdir(int16_t *count, void *request216, void *entries40);
+TOVI_API int16_t f_cnc_rdpdf_alldir(int16_t *count, void *request220, void *entries128);
+TOVI_API int16_t f_cnc_wrpdf_attr(const char *path, const int32_t attr[2]);
+TOVI_API int16_t f_cnc_rdpdf_subdirn(const char *path, int16_t counts[2]); /* folders, programs */
+
 /* ---- F-ROM files of the user area ----
  * One file is open at a time for reading. Directory entries are 32 bytes:
  * zero-terminated name (16 bytes), i32 size, i32 attribute, 8 bytes. With no

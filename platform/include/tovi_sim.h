@@ -199,6 +199,7 @@ std::vector<std::string> last_calls();
 
 // The families of the simulated controller.
 #include "tovi_sim/cnc.h"
+#include "tovi_sim/cnc_prg.h"
 #include "tovi_sim/cnc_state.h"
 #include "tovi_sim/display.h"
 #include "tovi_sim/files.h"

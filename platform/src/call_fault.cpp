@@ -21,6 +21,20 @@ constexpr std::string_view kKnownCalls[] = {
     "f_cnc_rdsyshard", "f_cnc_rdalmmsg", "f_cnc_rdprt_lvl", "f_cnc_wrprt_lvl", "f_cnc_rdprt_data",
     "f_cnc_rdope_lvl", "f_cnc_prot_pswinp", "f_cnc_prot_pswcan", "f_cnc_sysinfo_ex",
     "f_cnc_getdtailerr",
+    // CNC parameter ranges, data area information, axes, five-axis data
+    "f_cnc_rdparar", "f_cnc_wrparas", "f_cnc_rdpitchinfo", "f_cnc_rdmacroinfo", "f_cnc_rdparanum",
+    "f_cnc_rdsetnum", "f_cnc_rdtofsinfo2", "f_cnc_rdwkcdshft", "f_cnc_wrwkcdshft", "f_cnc_rddynamic",
+    "f_cnc_wrrelpos", "f_cnc_exaxisname2", "f_cnc_rdaxisdata", "f_cnc_rd5axmandt",
+    "f_cnc_rd5axovrlap", "f_cnc_clr5axpls",
+    // NC program folders and transfers
+    "f_cnc_pdf_slctmain", "f_cnc_pdf_rdmain", "f_cnc_rdpdf_line", "f_cnc_wrpdf_line",
+    "f_cnc_pdf_delline", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt", "f_cnc_seqsrch",
+    "f_cnc_rdpdf_curdir", "f_cnc_wrpdf_curdir", "f_cnc_pdf_add", "f_cnc_pdf_del", "f_cnc_pdf_rename",
+    "f_cnc_vrfstart", "f_cnc_verify", "f_cnc_vrfend", "f_cnc_dwnstart4", "f_cnc_download4",
+    "f_cnc_dwnend4", "f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4", "f_cnc_exeprgname2",
+    "f_cnc_exeprgname", "f_cnc_wrmdiprog", "f_cnc_wrmdipntr", "f_cnc_rdmdipntr", "f_cnc_rdpdf_drive",
+    "f_cnc_rdpdf_inf", "f_cnc_rdpdf_subdir", "f_cnc_rdpdf_alldir", "f_cnc_wrpdf_attr",
+    "f_cnc_rdpdf_subdirn",
     // drive files and directories
     "f_open", "f_creat", "f_close", "f_read", "f_write", "f_lseek", "f_tell", "f_mkdir", "f_rmdir",
     "f_chdir", "f_getcwd", "f__chdrive", "f__dos_getdiskfree", "f_tmpnam",

@@ -250,6 +250,149 @@ std::int16_t write_record(const char* call, CncData table, std::int16_t length, 
   return kCncOk;
 }
 
+// ---- packed parameter records (f_cnc_rdparar, f_cnc_wrparas) ----
+
+constexpr int kPackedHead = 4;
+constexpr int kPackedAxes = 32;
+constexpr unsigned char kPackedAllAxes = 255;
+
+// Bytes of a packed record of the type holding `values` elements.
+int packed_length(CncType t, int values) {
+  const int d = static_cast<int>(natural_size(t)) * values;
+  return kPackedHead + d + d % 4;
+}
+
+// f_cnc_rdparar: the items first..last that exist, packed while whole
+// records fit the length.
+std::int16_t read_packed(std::int16_t first, std::int16_t axis, std::int16_t last,
+                         std::int16_t length, void* buffer) {
+  Sim& s = sim();
+  s.sync_point("f_cnc_rdparar", CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  if (buffer == nullptr) return cnc_finish_locked(s, kCncData);
+  if (const std::int16_t code = call_fault(s.services, s.elapsed, "f_cnc_rdparar")) return code;
+  CncPath& path = cnc_current_locked(s);
+  if (axis < -1 || axis > path.axes) return cnc_finish_locked(s, kCncAttrib);
+  const auto& items = path.tables[static_cast<int>(CncData::kParameter)];
+  const auto begin = items.lower_bound(first);
+  const auto end = items.upper_bound(last);
+  if (first > last || begin == end) return cnc_finish_locked(s, kCncNumber);
+  std::int16_t detail = 0;
+  const std::int16_t code = cnc_injected_locked(s, CncData::kParameter, first, last, false, &detail);
+  if (code != kCncOk) return cnc_finish_locked(s, code, detail);
+  auto* out = static_cast<unsigned char*>(buffer);
+  int at = 0;
+  for (auto it = begin; it != end; ++it) {
+    const CncItem& item = it->second;
+    const bool all = item.per_axis && axis <= 0;
+    const int values = all ? kPackedAxes : 1;
+    const int size = packed_length(item.type, values);
+    if (size > length - at) break;
+    unsigned char* rec = out + at;
+    store_u16(rec, static_cast<std::uint16_t>(item.number));
+    rec[2] = all ? kPackedAllAxes : static_cast<unsigned char>(item.per_axis ? axis : 0);
+    rec[3] = static_cast<unsigned char>(item.type);
+    const std::uint32_t width = natural_size(item.type);
+    for (int v = 0; v < values; ++v) {
+      const int index = all ? v : item.per_axis ? axis - 1 : 0;
+      const std::int32_t value = index < path.axes ? value_of(item, index) : 0;
+      encode(item, value, rec + kPackedHead + v * width, width);
+    }
+    at += size;
+  }
+  if (at == 0) return cnc_finish_locked(s, kCncLength);
+  return kCncOk;
+}
+
+// One packed record to write: the item, where its values go and what they are.
+struct PackedWrite {
+  CncItem* item = nullptr;
+  std::size_t first = 0;
+  std::vector<std::int32_t> values;
+};
+
+// Checks one packed record at rec (`room` bytes left); its length in *size.
+std::int16_t check_packed(Sim& s, CncPath& path, const unsigned char* rec, int room, int* size,
+                          PackedWrite* w) {
+  const std::int16_t number = cnc_load_i16(rec);
+  const unsigned char axis = rec[2];
+  const int type = static_cast<std::int8_t>(rec[3]);
+  if (type < 0 || type > static_cast<int>(CncType::kReal)) return kCncAttrib;
+  const CncType t = static_cast<CncType>(type);
+  const bool all = axis == kPackedAllAxes;
+  *size = packed_length(t, all ? kPackedAxes : 1);
+  if (*size > room) return kCncLength;
+  auto& items = path.tables[static_cast<int>(CncData::kParameter)];
+  const auto it = items.find(number);
+  if (it == items.end()) return kCncNumber;
+  std::int16_t detail = 0;
+  const std::int16_t code = cnc_injected_locked(s, CncData::kParameter, number, number, true, &detail);
+  if (code != kCncOk) return code;
+  CncItem& item = it->second;
+  if (item.type != t) return kCncAttrib;
+  int count = 1;
+  if (all) {
+    if (!item.per_axis) return kCncAttrib;
+    count = path.axes;
+  } else if (item.per_axis ? axis < 1 || axis > path.axes : axis != 0) {
+    return kCncAttrib;
+  } else {
+    w->first = item.per_axis ? axis - 1u : 0u;
+  }
+  const std::uint32_t width = natural_size(t);
+  w->item = &item;
+  w->values.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (!decode(item, rec + kPackedHead + i * width, width, &w->values[static_cast<std::size_t>(i)])) {
+      return kCncData;
+    }
+  }
+  return kCncOk;
+}
+
+// f_cnc_wrparas: every record is checked before any value moves.
+std::int16_t write_packed(std::int16_t length, const void* buffer) {
+  Sim& s = sim();
+  s.sync_point("f_cnc_wrparas", CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  if (buffer == nullptr) return cnc_finish_locked(s, kCncData);
+  if (const std::int16_t code = call_fault(s.services, s.elapsed, "f_cnc_wrparas")) return code;
+  if (length < kPackedHead) return cnc_finish_locked(s, kCncLength);
+  CncPath& path = cnc_current_locked(s);
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  std::vector<PackedWrite> writes;
+  int at = 0;
+  while (length - at >= kPackedHead) {
+    if (!writes.empty() && cnc_load_i16(in + at) == 0) break;
+    int size = 0;
+    PackedWrite w;
+    const std::int16_t code = check_packed(s, path, in + at, length - at, &size, &w);
+    if (code != kCncOk) return cnc_finish_locked(s, code);
+    writes.push_back(std::move(w));
+    at += size;
+  }
+  for (PackedWrite& w : writes) {
+    std::vector<std::int32_t>& values = w.item->values;
+    if (values.size() < w.first + w.values.size()) values.resize(w.first + w.values.size(), 0);
+    std::copy(w.values.begin(), w.values.end(), values.begin() + static_cast<std::ptrdiff_t>(w.first));
+  }
+  return kCncOk;
+}
+
+// Lowest and highest number and the count of a table's items.
+std::int16_t table_numbers(const char* call, CncData table, std::uint16_t info[3]) {
+  Sim& s = sim();
+  s.sync_point(call, CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  if (info == nullptr) return cnc_finish_locked(s, kCncData);
+  if (const std::int16_t code = call_fault(s.services, s.elapsed, call)) return code;
+  const auto& items = cnc_current_locked(s).tables[static_cast<int>(table)];
+  info[0] = items.empty() ? 0 : static_cast<std::uint16_t>(items.begin()->first);
+  info[1] = items.empty() ? 0 : static_cast<std::uint16_t>(items.rbegin()->first);
+  info[2] = static_cast<std::uint16_t>(std::min<std::size_t>(items.size(), 0xFFFF));
+  return kCncOk;
+}
+
 }  // namespace
 
 void cnc_add_factory_items_locked(CncPath& path) {
@@ -286,6 +429,23 @@ extern "C" std::int16_t f_cnc_wrset(std::int16_t length, const void* rec) {
 extern "C" std::int16_t f_cnc_diagnoss(std::int16_t number, std::int16_t axis, std::int16_t length,
                                        void* rec) {
   return tovi::read_record("f_cnc_diagnoss", CncData::kDiagnosis, number, axis, length, rec);
+}
+
+extern "C" std::int16_t f_cnc_rdparar(std::int16_t first, std::int16_t axis, std::int16_t last,
+                                      std::int16_t length, void* buffer) {
+  return tovi::read_packed(first, axis, last, length, buffer);
+}
+
+extern "C" std::int16_t f_cnc_wrparas(std::int16_t length, const void* buffer) {
+  return tovi::write_packed(length, buffer);
+}
+
+extern "C" std::int16_t f_cnc_rdparanum(std::uint16_t info[3]) {
+  return tovi::table_numbers("f_cnc_rdparanum", CncData::kParameter, info);
+}
+
+extern "C" std::int16_t f_cnc_rdsetnum(std::uint16_t info[3]) {
+  return tovi::table_numbers("f_cnc_rdsetnum", CncData::kSetting, info);
 }
 
 // ---- control interface ------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "fault.h"
 #include "state_cnc_data.h"
+#include "state_cnc_prg.h"
 #include "state_cnc_readers.h"
 #include "state_cnc_store.h"
 #include "tovi_sim/cnc.h"
@@ -32,6 +33,7 @@ struct CncPath {
   CncPathData data;  // cnc_data.cpp, cnc_tools.cpp
   CncReaderState readers;  // cnc_state_readers.cpp
   CncStore store;  // programs, operator messages, overlap, figures (cnc_store.cpp)
+  CncAxisExtra extra;  // work shift, five-axis data (cnc_axes.cpp)
 };
 
 struct CncState {
@@ -43,6 +45,7 @@ struct CncState {
   FaultList<tovi_sim::CncFault> faults;
   tovi_sim::CncClock clock;  // cnc_data.cpp
   FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
+  CncPrgFolders prg_folders;  // cnc_prg.cpp
 };
 
 }  // namespace tovi

@@ -87,6 +87,18 @@ inline void put_i32(unsigned char* p, std::int32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
+// A value as a 32-bit integer through mruby's checked conversion
+// (TypeError for nil, a String and the like).
+inline std::int32_t to_i32(mrb_state* mrb, mrb_value v) {
+  return static_cast<std::int32_t>(mrb_integer(mrb_to_int(mrb, v)));
+}
+// Element i of an Array as a 32-bit integer: past the end 0, otherwise the
+// checked conversion.
+inline std::int32_t int_at(mrb_state* mrb, mrb_value list, mrb_int i) {
+  if (i >= RARRAY_LEN(list)) return 0;
+  return to_i32(mrb, mrb_ary_ref(mrb, list, i));
+}
+
 // The record of a method's failure on interpreter index 1 (detail 0).
 inline void record(mrb_state* mrb, mrb_func_t method, int code) {
   script_api_error_detail(mrb, method, code, 0);
@@ -120,5 +132,8 @@ const wrp::ModuleTable& wrp_pmc_api_table();
 const wrp::ModuleTable& wrp_from_api_table();
 const wrp::ModuleTable& wrp_seri_api_table();
 const wrp::ModuleTable& wrp_nw_api_table();
+const wrp::ModuleTable& wrp_cnc_dt_api_table();
+const wrp::ModuleTable& wrp_cnc_axis_api_table();
+const wrp::ModuleTable& wrp_cnc_prg_api_table();
 
 #endif

@@ -332,6 +332,290 @@ TEST_F(WrpModules, OperatorHistoryIsReadInChunksOfEleven) {
   }
 }
 
+// The CNC data the parameter, axis and five-axis cases read on path 1: eight
+// parameters of every data type, two settings, positions, run values, work
+// shifts and five-axis data.
+void cnc_axis_data() {
+  using tovi_sim::CncData;
+  using tovi_sim::CncType;
+  const auto define = [](CncData table, int number, CncType type, std::vector<std::int32_t> values,
+                         bool per_axis, int decimals = 0) {
+    tovi_sim::CncItem item;
+    item.number = number;
+    item.type = type;
+    item.per_axis = per_axis;
+    item.values = std::move(values);
+    item.decimals = decimals;
+    ASSERT_TRUE(tovi_sim::cnc_define(table, 1, item));
+  };
+  define(CncData::kParameter, 1020, CncType::kByte, {'X', 'Y', 'Z'}, true);
+  define(CncData::kParameter, 1320, CncType::kLong, {1000, -2000, 3000}, true);
+  define(CncData::kParameter, 1401, CncType::kBit, {0x25}, false);
+  define(CncData::kParameter, 1410, CncType::kWord, {500}, false);
+  define(CncData::kParameter, 1420, CncType::kWord, {100, 200, 300}, true);
+  define(CncData::kParameter, 1430, CncType::kReal, {1500, 2500, 3500}, true, 3);
+  define(CncData::kParameter, 6000, CncType::kByte, {-5}, false);
+  define(CncData::kParameter, 6001, CncType::kByte, {7}, false);
+  define(CncData::kSetting, 0, CncType::kBit, {1}, false);
+  define(CncData::kSetting, 3216, CncType::kWord, {10}, false);
+  using tovi_sim::CncPosition;
+  for (int axis = 1; axis <= 3; ++axis) {
+    tovi_sim::cnc_set_position(1, CncPosition::kAbsolute, axis, 10 + axis);
+    tovi_sim::cnc_set_position(1, CncPosition::kMachine, axis, 20 + axis);
+    tovi_sim::cnc_set_position(1, CncPosition::kRelative, axis, 30 + axis);
+    tovi_sim::cnc_set_position(1, CncPosition::kDistance, axis, 40 + axis);
+    tovi_sim::cnc_set_work_shift(1, axis, 100 * axis);
+    tovi_sim::cnc_set_five_axis_overlap(1, axis, 6 + axis);
+  }
+  using tovi_sim::CncRunValue;
+  tovi_sim::cnc_set_run_value(1, CncRunValue::kSpindleSpeed, 1200);
+  tovi_sim::cnc_set_run_value(1, CncRunValue::kFeed, 300);
+  tovi_sim::cnc_set_run_value(1, CncRunValue::kProgram, 12);
+  tovi_sim::cnc_set_run_value(1, CncRunValue::kMainProgram, 11);
+  tovi_sim::cnc_set_run_value(1, CncRunValue::kSequence, 20);
+  tovi_sim::CncStatus status;
+  status.alarm = 1;
+  tovi_sim::cnc_set_status(1, status);
+  tovi_sim::CncFiveAxisManual manual;
+  manual.words = {1, -2, 3};
+  for (int i = 0; i < 11; ++i) manual.longs[static_cast<std::size_t>(i)] = 10 + i;
+  manual.longs[10] = -70000;
+  tovi_sim::cnc_set_five_axis_manual(1, manual);
+}
+
+TEST_F(WrpModules, CncDataMethods) {
+  const Calls rd = {"f_cnc_rdparar"};
+  const Calls wr_rd = {"f_cnc_wrparas", "f_cnc_rdparar"};
+  const auto data = [] { cnc_axis_data(); };
+  const auto data_fault = [](const char* call, std::int16_t code) {
+    return [call, code] {
+      cnc_axis_data();
+      fault(call, code)();
+    };
+  };
+  const ModuleCase cases[] = {
+      {"dt", "rdparar_range", "[0, 4, [[1401, 0, 1, [37]], [1410, 512, 1, [500]], [1420, 767, 32, [100, 200, 300, 0]], [1430, 1279, 32, [[1500, 3], [2500, 3], [3500, 3], [0, 3]]]]]", rd, data},
+      {"dt", "rdparar_bytes", "[0, 2, [[6000, 256, [-5]], [6001, 256, [7]]]]", rd, data},
+      {"dt", "rdparar_axis", "[0, 2, [[1420, 514, [200]], [1430, 1026, [[2500, 3]]]]]", rd, data},
+      {"dt", "rdparar_one", "[0, 1, [[1410, 512, [500]]]]", rd, data},
+      {"dt", "rdparar_zero_ends", "[0, 1, [[1401, 0, [37]]]]", rd, data},
+      {"dt", "rdparar_cut", "[2, 1]", rd, data},
+      {"dt", "rdparar_short", "[2, 0, []]", rd, data, 243, 2},
+      {"dt", "rdparar_none", "[5, 0, []]", rd, data, 243, 5},
+      {"dt", "rdparar_empty", "[3, 0, []]", rd, data, 243, 3},
+      {"dt", "rdparar_range", "[-1, 0, []]", rd, data_fault("f_cnc_rdparar", -1), 243, -1},
+      {"dt", "wrparas_axes", "[0, [0, 1, [[1320, 1023, 32, [7, 8, 9, 0]]]], [0, 1, [[6000, 256, [-3]]]]]", wr_rd, data},
+      {"dt", "wrparas_back", "[0, true]", {"f_cnc_rdparar", "f_cnc_wrparas", "f_cnc_rdparar"}, data},
+      {"dt", "wrparas_real", "[0, [0, 1, [[1430, 1026, [[12, 3]]]]], 0, [0, 1, [[1430, 1026, [[200, 3]]]]]]", {"f_cnc_wrparas", "f_cnc_rdparar", "f_cnc_wrparas", "f_cnc_rdparar"}, data},
+      {"dt", "wrparas_single", "[0, [0, 1, [[1410, 512, [77]]]]]", wr_rd, data},
+      {"dt", "wrparas_long", "2", {}, data, 244, 2},
+      {"dt", "wrparas_type", "4", {"f_cnc_wrparas"}, data, 244, 4},
+      {"dt", "wrparas_range", "5", {"f_cnc_wrparas"}, data, 244, 5},
+      {"dt", "wrparas_single", "[-1, [0, 1, [[1410, 512, [500]]]]]", wr_rd, data_fault("f_cnc_wrparas", -1)},
+      {"dt", "wrparas_string", "TypeError", {}, data},
+      {"dt", "wrparas_nil", "TypeError", {}, data},
+      {"dt", "wrparas_flat", "TypeError", {}, data},
+      {"dt", "wrparas_pair", "TypeError", {}, data},
+      {"dt", "wrparas_arity", "ArgumentError", {}, data},
+      {"dt", "pitchinfo", "[0, 1024]", {"f_cnc_rdpitchinfo"}, data},
+      {"dt", "pitchinfo", "[6, 0]", {"f_cnc_rdpitchinfo"}, data_fault("f_cnc_rdpitchinfo", 6), 247, 6},
+      {"dt", "macroinfo", "[0, [100, 500]]", {"f_cnc_rdmacroinfo"}, data},
+      {"dt", "macroinfo", "[-1, [0, 0]]", {"f_cnc_rdmacroinfo"}, data_fault("f_cnc_rdmacroinfo", -1), 248, -1},
+      {"dt", "paranum", "[0, [1020, 6001, 8]]", {"f_cnc_rdparanum"}, data},
+      {"dt", "paranum", "[-1, [0, 0, 0]]", {"f_cnc_rdparanum"}, data_fault("f_cnc_rdparanum", -1), 249, -1},
+      {"dt", "setnum", "[0, [0, 3216, 2]]", {"f_cnc_rdsetnum"}, data},
+      {"dt", "setnum", "[-1, [0, 0, 0]]", {"f_cnc_rdsetnum"}, data_fault("f_cnc_rdsetnum", -1), 250, -1},
+      {"dt", "tofsinfo2", "[0, [4, 64, 6]]", {"f_cnc_rdtofsinfo2"}, data},
+      {"dt", "tofsinfo2", "[-1, [0, 0, 0]]", {"f_cnc_rdtofsinfo2"}, data_fault("f_cnc_rdtofsinfo2", -1), 251, -1},
+      {"dt", "rdshift_all", "[0, -1, 32, [100, 200, 300, 0]]", {"f_cnc_rdwkcdshft"}, data},
+      {"dt", "rdshift_axis", "[0, [3, [300]]]", {"f_cnc_rdwkcdshft"}, data},
+      {"dt", "rdshift_bad", "[4, [0, [0]]]", {"f_cnc_rdwkcdshft"}, data, 245, 4},
+      {"dt", "wrshift_all", "[0, [5, 6, 0, 0]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data},
+      {"dt", "wrshift_axis", "[0, [0, [2, [-44]]]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data},
+      {"dt", "wrshift_bad", "4", {"f_cnc_wrwkcdshft"}, data, 246, 4},
+      {"dt", "wrshift_all", "[-1, [100, 200, 300, 0]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data_fault("f_cnc_wrwkcdshft", -1)},
+      {"dt", "wrshift_type", "TypeError", {}, data},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+TEST_F(WrpModules, CncAxisMethods) {
+  const auto data = [] { cnc_axis_data(); };
+  const auto data_fault = [](const char* call, std::int16_t code) {
+    return [call, code] {
+      cnc_axis_data();
+      fault(call, code)();
+    };
+  };
+  const ModuleCase cases[] = {
+      {"axis", "dynamic_one", "[0, [2, 1, 12, 11, 20, 300, 1200, [[12], [22], [32], [42]]]]", {"f_cnc_rddynamic"}, data},
+      {"axis", "dynamic_all", "[0, [-1, 1, 12, 11, 20, 300, 1200], [32, 32, 32, 32], [[11, 12, 13], [21, 22, 23], [31, 32, 33], [41, 42, 43]]]", {"f_cnc_rddynamic"}, data},
+      {"axis", "dynamic_65535", "[0, [-1, 1, 12, 11, 20, 300, 1200], [32, 32, 32, 32], [[11, 12, 13], [21, 22, 23], [31, 32, 33], [41, 42, 43]]]", {"f_cnc_rddynamic"}, data},
+      {"axis", "dynamic_bad", "[4, []]", {"f_cnc_rddynamic"}, data, 200, 4},
+      {"axis", "dynamic_one", "[-1, []]", {"f_cnc_rddynamic"}, data_fault("f_cnc_rddynamic", -1), 200, -1},
+      {"axis", "relpos_one", "[0, [777]]", {"f_cnc_wrrelpos", "f_cnc_rddynamic"}, data},
+      {"axis", "relpos_all", "[0, [1, 2, 3]]", {"f_cnc_wrrelpos", "f_cnc_rddynamic"}, data},
+      {"axis", "relpos_bad", "4", {"f_cnc_wrrelpos"}, data, 201, 4},
+      {"axis", "relpos_flat", "TypeError", {}, data},
+      {"axis", "relpos_axis", "TypeError", {}, data},
+      {"axis", "names", "[0, 3, [\"X\", \"Y\", \"Z\"]]", {"f_cnc_exaxisname2"}, data},
+      {"axis", "names_more", "[0, 2, [\"Y\", \"Z\"]]", {"f_cnc_exaxisname2"}, data},
+      {"axis", "names_zero", "[0, 0, []]", {"f_cnc_exaxisname2"}, data},
+      {"axis", "names_spindle", "[0, 1, [\"S1\"]]", {"f_cnc_exaxisname2"}, data},
+      {"axis", "names_kind", "[4, 2, [\"\", \"\"]]", {"f_cnc_exaxisname2"}, data, 202, 4},
+      {"axis", "axisdata", "[0, 3, [[\"X\", 11, 3, 0, 0], [\"Y\", 12, 3, 0, 0], [\"Z\", 13, 3, 0, 0], [\"X\", 31, 3, 0, 0], [\"Y\", 32, 3, 0, 0], [\"Z\", 33, 3, 0, 0]]]", {"f_cnc_rdaxisdata"}, data},
+      {"axis", "axisdata_more", "[0, 3, 3]", {"f_cnc_rdaxisdata"}, data},
+      {"axis", "axisdata_types", "[0, 1, [11, 21, 31, 41]]", {"f_cnc_rdaxisdata"}, data},
+      {"axis", "axisdata_bad", "[4, 2, [[\"\", 0, 0, 0, 0], [\"\", 0, 0, 0, 0]]]", {"f_cnc_rdaxisdata"}, data, 203, 4},
+      {"axis", "axisdata_neg", "[2, 0, []]", {"f_cnc_rdaxisdata"}, data, 203, 2},
+      {"axis", "axisdata_type", "TypeError", {}, data},
+      {"axis", "mandt", "[0, [1, -2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, -70000]]", {"f_cnc_rd5axmandt"}, data},
+      {"axis", "mandt", "[-1, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]", {"f_cnc_rd5axmandt"}, data_fault("f_cnc_rd5axmandt", -1), 205, -1},
+      {"axis", "ovrlap_all", "[0, 0, -1, 32, [7, 8, 9, 0]]", {"f_cnc_rd5axovrlap"}, data},
+      {"axis", "ovrlap_axis", "[0, [0, 3, [9]]]", {"f_cnc_rd5axovrlap"}, data},
+      {"axis", "ovrlap_33", "[4, [0, 0, []]]", {"f_cnc_rd5axovrlap"}, data, 206, 4},
+      {"axis", "clr", "[0, [0, [0, 3, [0]]], [0, [0, 1, [7]]]]", {"f_cnc_clr5axpls", "f_cnc_rd5axovrlap"}, data},
+      {"axis", "clr_all", "[0, [0, [0, 1, [0]]]]", {"f_cnc_clr5axpls", "f_cnc_rd5axovrlap"}, data},
+      {"axis", "clr_bad", "4", {"f_cnc_clr5axpls"}, data, 207, 4},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+constexpr const char* kHome = "//CNC_MEM/USER/PATH1/";
+
+// Programs and folders of the program cases: O0012 and O0100 in PATH1, a
+// folder of 30 sub-folders, one of seven programs, and a chain of 108
+// folders "L" that holds O0001 at a path of 242 characters.
+void cnc_program_folders() {
+  const std::string home = kHome;
+  tovi_sim::CncFolderProgram first;
+  first.text = "O0012(FIRST)\nN10 G01 X1.\nN20 M30\n";
+  first.comment = "FIRST";
+  first.stamp = {2026, 12, 15, 10, 30, 5};
+  ASSERT_TRUE(tovi_sim::cnc_set_folder_program(home + "O0012", first));
+  tovi_sim::CncFolderProgram second;
+  second.text = "O0100\nN1 G00\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_folder_program(home + "O0100", second));
+  ASSERT_TRUE(tovi_sim::cnc_add_folder(home + "SUB/"));
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = std::string("F") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
+    ASSERT_TRUE(tovi_sim::cnc_add_folder(home + "MANY/" + name + "/"));
+  }
+  for (int i = 1; i <= 7; ++i) {
+    tovi_sim::CncFolderProgram p;
+    p.text = "O" + std::to_string(i) + "\n";
+    ASSERT_TRUE(tovi_sim::cnc_add_folder(home + "SEVEN/"));
+    ASSERT_TRUE(tovi_sim::cnc_set_folder_program(home + "SEVEN/O" + std::to_string(i), p));
+  }
+  std::string chain = home;
+  for (int i = 0; i < 108; ++i) chain += "L/";
+  ASSERT_TRUE(tovi_sim::cnc_add_folder(chain));
+  ASSERT_EQ((chain + "O0001").size(), 242u);
+  ASSERT_TRUE(tovi_sim::cnc_set_folder_program(chain + "O0001", second));
+}
+
+// A set-up that runs one step, then another.
+std::function<void()> and_then(std::function<void()> first, std::function<void()> second) {
+  return [first, second] {
+    first();
+    second();
+  };
+}
+
+TEST_F(WrpModules, CncProgramMethods) {
+  const auto folders = [] { cnc_program_folders(); };
+  const ModuleCase cases[] = {
+      {"prg", "slctmain", "[0, [0, \"//CNC_MEM/USER/PATH1/O0012\"]]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdmain"}, folders},
+      {"prg", "slctmain_missing", "[5, [0, \"\"]]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdmain"}, folders, 221, 5},
+      {"prg", "slctmain_long", "[0, 242]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdmain"}, folders},
+      {"prg", "rdmain_fail", "[-1, \"\"]", {"f_cnc_pdf_rdmain"}, and_then(folders, fault("f_cnc_pdf_rdmain", -1)), 224, -1},
+      {"prg", "rdline", "[0, \"N10 G01 X1.\\nN20 M30\\n\", 2, 20]", {"f_cnc_rdpdf_line"}, folders},
+      {"prg", "rdline_cut", "[0, \"N10 G\", 1, 5]", {"f_cnc_rdpdf_line"}, folders},
+      {"prg", "rdline_none", "[2, \"\", 0, 0]", {}, folders, 236, 2},
+      {"prg", "rdline_missing", "[5, \"\", -1, -1]", {"f_cnc_rdpdf_line"}, folders, 236, 5},
+      {"prg", "rdline_past", "[3, \"\", -1, -1]", {"f_cnc_rdpdf_line"}, folders, 236, 3},
+      {"prg", "wrline", "[0, \"O0012(FIRST)\\nN15 G04\\nN10 G01 X1.\\nN20 M30\\n\"]", {"f_cnc_wrpdf_line", "f_cnc_rdpdf_line"}, folders},
+      {"prg", "wrline_past", "3", {"f_cnc_wrpdf_line"}, folders, 237, 3},
+      {"prg", "delline", "[0, \"O0012(FIRST)\\nN20 M30\\n\"]", {"f_cnc_pdf_delline", "f_cnc_rdpdf_line"}, folders},
+      {"prg", "delline_past", "3", {"f_cnc_pdf_delline"}, folders, 238, 3},
+      {"prg", "actpt", "[0, [0, \"//CNC_MEM/USER/PATH1/O0012\", 1], [0, 3], [0, \"//CNC_MEM/USER/PATH1/O0012\", 3], [0, 2]]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt"}, folders},
+      {"prg", "actpt_fail", "[-1, \"\", -1]", {"f_cnc_pdf_rdactpt"}, and_then(folders, fault("f_cnc_pdf_rdactpt", -1)), 239, -1},
+      {"prg", "wractpt_past", "[3, 9]", {"f_cnc_pdf_wractpt"}, folders, 240, 3},
+      {"prg", "seqsrch", "[0, 0, 3, 5]", {"f_cnc_pdf_slctmain", "f_cnc_seqsrch", "f_cnc_pdf_rdactpt", "f_cnc_seqsrch"}, folders, 211, 5},
+      {"prg", "curdir", "[[0, \"//CNC_MEM/USER/PATH1/\"], 0, [0, \"//CNC_MEM/USER/\"]]", {"f_cnc_rdpdf_curdir", "f_cnc_wrpdf_curdir", "f_cnc_rdpdf_curdir"}, folders},
+      {"prg", "curdir_fail", "[-1, \"\"]", {"f_cnc_rdpdf_curdir"}, and_then(folders, fault("f_cnc_rdpdf_curdir", -1)), 214, -1},
+      {"prg", "curdir_bad", "[[4, \"\"], 5]", {"f_cnc_rdpdf_curdir", "f_cnc_wrpdf_curdir"}, folders, 215, 5},
+      {"prg", "add_del", "[0, 0, [0, [0, 1]], 5, 0, 0, [0, [4, 2]]]", {"f_cnc_pdf_add", "f_cnc_rdpdf_subdirn", "f_cnc_pdf_del", "f_cnc_rdpdf_subdirn"}, folders, 219, 5},
+      {"prg", "add_taken", "5", {"f_cnc_pdf_add"}, folders, 218, 5},
+      {"prg", "rename", "[0, [0, \"O0100\\n\", 1, 6], 5]", {"f_cnc_pdf_rename", "f_cnc_rdpdf_line", "f_cnc_pdf_rename"}, folders, 220, 5},
+      {"prg", "round_trip", "[[0, 0, 0, 0, 0], [[], 6, \"%\\nO0300(ROUND TRIP)\\nN1 G90 G00 X0 Y0\\nN2 G01 X10. F100\\nM30\\n%\\n\"]]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4"}, folders},
+      {"prg", "round_trip_same", "true", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4"}, folders},
+      {"prg", "download_cut", "[0, [0, 7], 0, [0, \"O7\\n\", 1, 3]]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_rdpdf_line"}, folders},
+      {"prg", "download_empty", "[0, [0, 3], 5]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4"}, folders, 227, 5},
+      {"prg", "download_unstarted", "[[1, 2], 1]", {"f_cnc_download4", "f_cnc_dwnend4"}, folders, 227, 1},
+      {"prg", "download_cut", "[0, [-1, 7], 5, [5, \"\", -1, -1]]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_rdpdf_line"}, and_then(folders, fault("f_cnc_download4", -1)), 236, 5},
+      {"prg", "upload_none", "[0, [2, 0, \"\"], 0]", {"f_cnc_upstart4", "f_cnc_upend4"}, folders, 229, 2},
+      {"prg", "upload_missing", "5", {"f_cnc_upstart4"}, folders, 228, 5},
+      {"prg", "verify", "[0, 0, 0]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_vrfstart", "f_cnc_verify", "f_cnc_vrfend"}, folders},
+      {"prg", "verify_differs", "[0, 0, 5]", {"f_cnc_vrfstart", "f_cnc_verify", "f_cnc_vrfend"}, folders, 210, 5},
+      {"prg", "verify_twice", "[0, 1, 5]", {"f_cnc_vrfstart", "f_cnc_vrfend"}, folders, 210, 5},
+      {"prg", "exeprgname", "[0, [0, \"//CNC_MEM/USER/PATH1/O0012\"], [0, [\"O0012\", 12]]]", {"f_cnc_pdf_slctmain", "f_cnc_exeprgname2", "f_cnc_exeprgname"}, folders},
+      {"prg", "exeprgname_none", "[[0, \"\"], [0, [\"\", 0]]]", {"f_cnc_exeprgname2", "f_cnc_exeprgname"}, folders},
+      {"prg", "exeprgname_none", "[[0, \"\"], [5, [\"\", 0]]]", {"f_cnc_exeprgname2", "f_cnc_exeprgname"}, and_then(folders, fault("f_cnc_exeprgname", 5)), 231, 5},
+      {"prg", "mdi", "[0, 0, 0, [0, [0, 2, 12, 1]]]", {"f_cnc_wrmdiprog", "f_cnc_wrmdipntr", "f_cnc_pdf_slctmain", "f_cnc_rdmdipntr"}, folders},
+      {"prg", "mdi_past", "[0, 3]", {"f_cnc_wrmdiprog", "f_cnc_wrmdipntr"}, folders, 235, 3},
+      {"prg", "stubs", "[0, [0, 0], 0, [0, 0, \"\"], 0, 0]", {}, folders},
+      {"prg", "cpmv_type", "TypeError", {}, folders},
+      {"prg", "drive", "[0, [1, [\"CNC_MEM\"]]]", {"f_cnc_rdpdf_drive"}, folders},
+      {"prg", "drive", "[-1, [0, []]]", {"f_cnc_rdpdf_drive"}, and_then(folders, fault("f_cnc_rdpdf_drive", -1)), 212, -1},
+      {"prg", "inf", "[[0, [80, 2097152, 10, 1000]], [0, [0, 2048, 10, 1000]], [5, [0, 0, 0, 0]]]", {"f_cnc_rdpdf_inf"}, folders, 213, 5},
+      {"prg", "subdir_30", "[0, 30, 30, [0, \"F00\"], [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
+      {"prg", "subdir_short", "[0, 10, 10, [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
+      {"prg", "subdir_past", "[3, 0, \"\"]", {"f_cnc_rdpdf_subdir"}, folders, 216, 3},
+      {"prg", "subdir_0", "[[2, 0, \"\"], [2, 0, \"\"]]", {}, folders, 216, 2},
+      {"prg", "subdir_long", "[0, 1, [[0, \"L\"]]]", {"f_cnc_rdpdf_subdir"}, folders},
+      {"prg", "alldir", "[0, 6, [[0, 0, 0, 0, 0, 0, 0, 0, 0, \"L\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"MANY\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SEVEN\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SUB\", \"\", \"\"], [1, 2026, 12, 15, 10, 30, 5, 33, 12, \"O0012\", \"FIRST\", \"\"], [1, 2026, 1, 1, 0, 0, 0, 13, 100, \"O0100\", \"\", \"\"]]]", {"f_cnc_rdpdf_alldir"}, folders},
+      {"prg", "alldir_7", "[0, 7, [\"O1\", \"O2\", \"O3\", \"O4\", \"O5\", \"O6\", \"O7\"]]", {"f_cnc_rdpdf_alldir"}, folders},
+      {"prg", "alldir_fail", "[5, 0, \"\"]", {"f_cnc_rdpdf_alldir"}, folders, 217, 5},
+      {"prg", "attr", "[0, 5]", {"f_cnc_wrpdf_attr"}, folders, 222, 5},
+      {"prg", "subdirn", "[0, [4, 2]]", {"f_cnc_rdpdf_subdirn"}, folders},
+      {"prg", "subdirn", "[-1, [0, 0]]", {"f_cnc_rdpdf_subdirn"}, and_then(folders, fault("f_cnc_rdpdf_subdirn", -1)), 223, -1},
+      {"prg", "type", "TypeError", {}, folders},
+      {"prg", "arity", "ArgumentError", {}, folders},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+// The folder listings page through the platform in batches of 24 (sub-
+// folders) and 7 (all entries): calls of each case and the counts asked.
+TEST_F(WrpModules, FolderListingsPageInBatches) {
+  struct Paging {
+    const char* name;
+    int calls;
+    const char* call;
+  };
+  const Paging cases[] = {
+      {"subdir_30", 2, "f_cnc_rdpdf_subdir"},    // 24, then 6 entries
+      {"subdir_short", 1, "f_cnc_rdpdf_subdir"},  // 10 of 24 delivered: the end
+      {"alldir", 1, "f_cnc_rdpdf_alldir"},        // 6 of 7 delivered: the end
+      {"alldir_7", 2, "f_cnc_rdpdf_alldir"},      // 7, then past the end (code 3)
+      {"subdir_0", 0, "f_cnc_rdpdf_subdir"},
+  };
+  for (const Paging& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepare();
+    cnc_program_folders();
+    picked = c.name;
+    const std::vector<std::uint8_t> image = case_image("prg");
+    const std::size_t mark = tovi_sim::last_calls().size();
+    EXPECT_EQ(run_mruby_image(script_mrb_state(0), 1005, image.data(), image.size(), 0), 0);
+    const std::vector<std::string> calls = tovi_sim::last_calls();
+    EXPECT_EQ(std::count_if(calls.begin() + static_cast<std::ptrdiff_t>(mark), calls.end(),
+                            [&](const std::string& line) { return line.ends_with(c.call); }),
+              c.calls);
+  }
+}
+
 TEST_F(WrpModules, OtherCncMethods) {
   const ModuleCase cases[] = {
       {"oth", "cncid", "[0, [17, 34, 51, -1]]", {"f_cnc_rdcncid"}},
@@ -579,7 +863,8 @@ TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
   const wrp::ModuleTable* tables[] = {
       &wrp_cnc_his_api_table(), &wrp_cnc_oth_api_table(), &wrp_file_api_table(),
       &wrp_ms_c_api_table(),    &wrp_ansi_c_api_table(),  &wrp_pmc_api_table(),
-      &wrp_from_api_table(),    &wrp_seri_api_table(),    &wrp_nw_api_table()};
+      &wrp_from_api_table(),    &wrp_seri_api_table(),    &wrp_nw_api_table(),
+      &wrp_cnc_dt_api_table(),  &wrp_cnc_axis_api_table(), &wrp_cnc_prg_api_table()};
   ASSERT_EQ(listed.size(), std::size(tables));
   for (const wrp::ModuleTable* t : tables) {
     SCOPED_TRACE(t->name);
@@ -604,7 +889,10 @@ TEST_F(WrpModules, ApiNumbersOfSharedFunctions) {
   EXPECT_EQ(script_api_number_of(wrp::zero_stub), 241) << "cnc_mcdp_mount and cnc_mcdp_unmount";
   EXPECT_EQ(script_api_number_of(wrp::zero_pair_stub), 242);
   EXPECT_EQ(script_api_number_of(wrp::pair_stub), 414) << "findclose and eth_open_ftp";
-  EXPECT_EQ(script_api_number_of(wrp_eth_putclose), 410);
+  EXPECT_EQ(script_api_number_of(wrp_eth_putclose), 366) << "cnc_file_cpmv_restart, then eth_putclose (410)";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_prg_api_table().rows[2].function), 236) << "cnc_rdpdf_line";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_axis_api_table().rows[0].function), 200) << "cnc_rddynamic";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_dt_api_table().rows[8].function), 246) << "cnc_wrwkcdshft";
   EXPECT_TRUE(std::is_sorted(script_api_number_tbl.begin(), script_api_number_tbl.end(),
                              [](const ScriptApiNumberRow& x, const ScriptApiNumberRow& y) {
                                return x.number < y.number;

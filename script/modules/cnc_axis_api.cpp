@@ -1,0 +1,184 @@
+// cnc_axis_api.cpp - the script module WrpCncAxisApi: the dynamic status
+// block with the four position sets, relative positions, extended axis
+// names, axis data by class and type, and the five-axis manual data, overlap
+// and clear calls.
+
+#include <algorithm>
+#include <iterator>
+
+#include "script/modules/module_util.h"
+#include "tovi.h"
+
+namespace {
+
+using wrp::array_of;
+using wrp::fix;
+
+constexpr int kAxes = 32;
+constexpr int kDynamicHead = 28;
+constexpr int kPositionSets = 4;
+constexpr int kRelposBlock = 132;
+constexpr int kRelposOne = 8;
+constexpr int kNameSlot = 4;
+constexpr int kTypeSlots = 4;
+constexpr int kAxisEntry = 16;
+constexpr int kManualBlock = 56;
+constexpr int kManualLongs[] = {8, 12, 16, 20, 24, 32, 36, 40, 44, 48, 52};
+
+mrb_value longs_at(mrb_state* mrb, const unsigned char* at, int n) {
+  const mrb_value list = mrb_ary_new_capa(mrb, n);
+  for (int i = 0; i < n; ++i) mrb_ary_push(mrb, list, fix(wrp::i32_at(at + 4 * i)));
+  return list;
+}
+
+mrb_value cnc_rddynamic(mrb_state* mrb, mrb_value) {
+  mrb_int axis = 0;
+  mrb_get_args(mrb, "i", &axis);
+  const std::int16_t axis16 = static_cast<std::int16_t>(axis);
+  const int n = axis16 == -1 ? kAxes : 1;
+  const int size = kDynamicHead + 4 * kPositionSets * n;
+  const wrp::Block block = wrp::api_block(mrb, size);
+  const unsigned char* b = block.get();
+  const std::int16_t ret = f_cnc_rddynamic(axis16, static_cast<std::int16_t>(size), block.get());
+  wrp::record(mrb, cnc_rddynamic, ret);
+  const mrb_value data = mrb_ary_new(mrb);
+  if (ret == 0) {
+    mrb_ary_push(mrb, data, fix(wrp::i16_at(b + 2)));
+    mrb_ary_push(mrb, data, fix(wrp::i16_at(b + 4)));
+    for (int i = 0; i < 5; ++i) mrb_ary_push(mrb, data, fix(wrp::i32_at(b + 8 + 4 * i)));
+    const mrb_value sets = mrb_ary_new_capa(mrb, kPositionSets);
+    for (int set = 0; set < kPositionSets; ++set) {
+      mrb_ary_push(mrb, sets, longs_at(mrb, b + kDynamicHead + 4 * n * set, n));
+    }
+    mrb_ary_push(mrb, data, sets);
+  }
+  return array_of(mrb, {fix(ret), data});
+}
+
+// The argument [axis, [values]]: values past the block's 32 are ignored.
+mrb_value cnc_wrrelpos(mrb_state* mrb, mrb_value) {
+  mrb_value arg = mrb_nil_value();
+  mrb_get_args(mrb, "A", &arg);
+  const std::int32_t axis = wrp::to_i32(mrb, mrb_ary_ref(mrb, arg, 0));
+  const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, arg, 1));
+  unsigned char block[kRelposBlock] = {};
+  wrp::put_i16(block + 2, axis);
+  const mrb_int given = std::min<mrb_int>(RARRAY_LEN(values), kAxes);
+  for (mrb_int i = 0; i < given; ++i) {
+    wrp::put_i32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
+  }
+  const std::int16_t ret = f_cnc_wrrelpos(
+      static_cast<std::int16_t>(static_cast<std::int16_t>(axis) == -1 ? kRelposBlock : kRelposOne), block);
+  wrp::record(mrb, cnc_wrrelpos, ret);
+  return fix(ret);
+}
+
+// Names the platform delivered: as many as the count says and the buffer
+// holds, each cut at its 4-byte slot.
+mrb_value cnc_exaxisname2(mrb_state* mrb, mrb_value) {
+  mrb_int a = 0;
+  mrb_int b = 0;
+  mrb_int count = 0;
+  mrb_get_args(mrb, "iii", &a, &b, &count);
+  const std::int16_t asked = static_cast<std::int16_t>(count);
+  const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{asked} * kNameSlot);
+  const std::int16_t offered = buffer ? asked : 0;
+  std::int16_t word = offered;
+  const std::int16_t ret = f_cnc_exaxisname2(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                                             &word, reinterpret_cast<char*>(buffer.get()));
+  wrp::record(mrb, cnc_exaxisname2, ret);
+  const int names = std::clamp<int>(word, 0, offered);
+  const mrb_value list = mrb_ary_new_capa(mrb, names);
+  for (int i = 0; i < names; ++i) {
+    mrb_ary_push(mrb, list, wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()) + kNameSlot * i,
+                                            kNameSlot));
+  }
+  return array_of(mrb, {fix(ret), fix(word), list});
+}
+
+// The type count is held to the four slots of the type list, and the axis
+// count read back to the axes the buffer was made for.
+mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
+  mrb_int cls = 0;
+  mrb_value types = mrb_nil_value();
+  mrb_int type_count = 0;
+  mrb_int axis_count = 0;
+  mrb_get_args(mrb, "iAii", &cls, &types, &type_count, &axis_count);
+  std::int16_t list[kTypeSlots] = {};
+  for (int i = 0; i < kTypeSlots; ++i) list[i] = static_cast<std::int16_t>(wrp::int_at(mrb, types, i));
+  std::int16_t tcount = static_cast<std::int16_t>(std::clamp<mrb_int>(type_count, INT16_MIN, kTypeSlots));
+  std::int16_t axes = static_cast<std::int16_t>(axis_count);
+  const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{axes} * tcount * kAxisEntry);
+  if (!buffer || (tcount < 0 && axes < 0)) {
+    tcount = 0;
+    axes = 0;
+  }
+  const std::int16_t offered = axes;
+  const std::int16_t ret = f_cnc_rdaxisdata(static_cast<std::int16_t>(cls), list, tcount, &axes, buffer.get());
+  wrp::record(mrb, cnc_rdaxisdata, ret);
+  const int entries = std::clamp<int>(axes, 0, offered) * tcount;
+  const mrb_value out = mrb_ary_new_capa(mrb, entries);
+  for (int i = 0; i < entries; ++i) {
+    const unsigned char* e = buffer.get() + kAxisEntry * i;
+    mrb_ary_push(mrb, out, array_of(mrb, {wrp::text_value(mrb, reinterpret_cast<const char*>(e), kNameSlot),
+                                          fix(wrp::i32_at(e + 4)), fix(wrp::i16_at(e + 8)),
+                                          fix(wrp::i16_at(e + 10)), fix(wrp::i16_at(e + 12))}));
+  }
+  return array_of(mrb, {fix(ret), fix(axes), out});
+}
+
+mrb_value cnc_rd5axmandt(mrb_state* mrb, mrb_value) {
+  const wrp::Block block = wrp::api_block(mrb, kManualBlock);
+  const unsigned char* b = block.get();
+  const std::int16_t ret = f_cnc_rd5axmandt(block.get());
+  wrp::record(mrb, cnc_rd5axmandt, ret);
+  const mrb_value values = mrb_ary_new_capa(mrb, 14);
+  for (int i = 0; i < 3; ++i) mrb_ary_push(mrb, values, fix(wrp::i16_at(b + 2 * i)));
+  for (const int at : kManualLongs) mrb_ary_push(mrb, values, fix(wrp::i32_at(b + at)));
+  return array_of(mrb, {fix(ret), values});
+}
+
+mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
+  mrb_int axis = 0;
+  mrb_get_args(mrb, "i", &axis);
+  const int n = axis == -1 ? kAxes : axis >= 1 && axis <= kAxes ? 1 : 0;
+  const int size = 4 + 4 * n;
+  const wrp::Block block = wrp::api_block(mrb, size);
+  const unsigned char* b = block.get();
+  const std::int16_t ret =
+      f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis), static_cast<std::int16_t>(size), block.get());
+  wrp::record(mrb, cnc_rd5axovrlap, ret);
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i16_at(b)), fix(wrp::i16_at(b + 2)),
+                                                 longs_at(mrb, b + 4, n)})});
+}
+
+mrb_value cnc_clr5axpls(mrb_state* mrb, mrb_value) {
+  mrb_int axis = 0;
+  mrb_get_args(mrb, "i", &axis);
+  const std::int16_t ret = f_cnc_clr5axpls(static_cast<std::int16_t>(axis));
+  wrp::record(mrb, cnc_clr5axpls, ret);
+  return fix(ret);
+}
+
+constexpr ScriptMethodRow kRows[] = {
+    {"cnc_rddynamic", cnc_rddynamic, MRB_ARGS_ANY()},
+    {"cnc_wrrelpos", cnc_wrrelpos, MRB_ARGS_ANY()},
+    {"cnc_exaxisname2", cnc_exaxisname2, MRB_ARGS_ANY()},
+    {"cnc_rdaxisdata", cnc_rdaxisdata, MRB_ARGS_ANY()},
+    {"cnc_rd5axmandt", cnc_rd5axmandt, MRB_ARGS_NONE()},
+    {"cnc_rd5axovrlap", cnc_rd5axovrlap, MRB_ARGS_ANY()},
+    {"cnc_clr5axpls", cnc_clr5axpls, MRB_ARGS_ANY()},
+};
+static_assert(std::size(kRows) == 7);
+
+constexpr ScriptApiNumberRow kNumbers[] = {
+    {cnc_rddynamic, 200},  {cnc_wrrelpos, 201},    {cnc_exaxisname2, 202}, {cnc_rdaxisdata, 203},
+    {cnc_rd5axmandt, 205}, {cnc_rd5axovrlap, 206}, {cnc_clr5axpls, 207},
+};
+
+}  // namespace
+
+const wrp::ModuleTable& wrp_cnc_axis_api_table() {
+  static const wrp::ModuleTable table{"WrpCncAxisApi", kRows, kNumbers};
+  return table;
+}
