@@ -10,7 +10,8 @@
 //     tool_count: 64           # tool management records 1..64 (default 64)
 //     tool_life:               # life groups 1.. of each path, in order (default none);
 //                              # a group without path is on every path
-//       - {life: 100, count: 7, tools: [{number: 12, length1: 3, radius1: 4}], path: 1}
+//       - {life: 100, count: 7, tools: [{number: 12, length1: 3, radius1: 4}], path: 1,
+//          in_use: 1, count_type: 0}   # the order of the tool in use (0 none); 0 uses, 1 minutes
 //     data:                    # values, each a target as in the steps (no path: every path)
 //       - {tool_offset: 1, type: 0, value: 1500}
 //       - {axis_data: absolute, axis: 2, value: -12000}
@@ -356,10 +357,12 @@ PathGroups read_life_groups(const YAML::Node& list, int paths) {
   if (!list.IsSequence()) throw InputFault(list, what + ": expected a list of groups");
   PathGroups groups;
   for (const YAML::Node& g : list) {
-    check_fields(g, what, {"life", "count", "tools", "path"}, "{life: 100, count: 0, tools: []}");
+    check_fields(g, what, {"life", "count", "tools", "path", "in_use", "count_type"},
+                 "{life: 100, count: 0, tools: []}");
     tovi_sim::CncLifeGroup group;
     if (g["life"]) group.life = read_i32(g["life"], what + " life");
     if (g["count"]) group.count = read_i32(g["count"], what + " count");
+    if (g["count_type"]) group.count_type = static_cast<std::int32_t>(read_range(g["count_type"], what + " count_type", 0, 1));
     const int path =
         g["path"] ? static_cast<int>(read_range(g["path"], what + " path", 0, paths)) : 0;
     if (const YAML::Node tools = g["tools"]) {
@@ -374,6 +377,10 @@ PathGroups read_life_groups(const YAML::Node& list, int paths) {
         }
         group.tools.push_back(tool);
       }
+    }
+    if (g["in_use"]) {
+      group.in_use = static_cast<std::int32_t>(
+          read_range(g["in_use"], what + " in_use", 0, static_cast<std::int64_t>(group.tools.size())));
     }
     groups.emplace_back(path, std::move(group));
   }

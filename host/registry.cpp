@@ -13,7 +13,7 @@ const Registry& registry() {
     Registry all;
     for (auto add : {register_core, register_display, register_text, register_input, register_pmc,
                       register_cnc, register_files, register_standins, register_services,
-                      register_cnc_prg}) {
+                      register_cnc_prg, register_cnc_tool}) {
       add(all);
     }
     return all;

@@ -40,6 +40,7 @@ void register_files(Registry& r);
 void register_standins(Registry& r);
 void register_services(Registry& r);  // the script modules' services
 void register_cnc_prg(Registry& r);   // program folders, work shift, five-axis data
+void register_cnc_tool(Registry& r);  // tool magazines, geometry, life use, data server
 
 // The two halves of the core family.
 void add_core_machine_keys(Registry& r);

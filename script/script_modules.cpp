@@ -8,6 +8,7 @@ namespace {
 using ModuleInit = void (*)(mrb_state*);
 constexpr ModuleInit kModuleInits[] = {
     wrp_api_gem_init,
+    wrp_cnc_ds_api_gem_init,
     wrp_cnc_prg_api_gem_init,
     wrp_cnc_oth_api_gem_init,
     wrp_cnc_his_api_gem_init,
@@ -16,8 +17,10 @@ constexpr ModuleInit kModuleInits[] = {
     wrp_pmc_api_gem_init,
     wrp_cnc_axis_api_gem_init,
     wrp_cnc_dt_api_gem_init,
+    wrp_cnc_tl_mng_api_gem_init,
     wrp_seri_api_gem_init,
     wrp_from_api_gem_init,
+    wrp_cnc_tl_life_api_gem_init,
     wrp_ansi_c_api_gem_init,
     wrp_ms_c_api_gem_init,
 };

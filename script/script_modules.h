@@ -49,6 +49,10 @@ void wrp_nw_api_gem_init(mrb_state* mrb);
 void wrp_cnc_dt_api_gem_init(mrb_state* mrb);
 void wrp_cnc_axis_api_gem_init(mrb_state* mrb);
 void wrp_cnc_prg_api_gem_init(mrb_state* mrb);
+// The Wrp modules of tool management, tool life and the data server.
+void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb);
+void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb);
+void wrp_cnc_ds_api_gem_init(mrb_state* mrb);
 
 // WrpApi.set_handler, set_handlerasync, remove_handler (script number, kind,
 // value, value2, value3): the registration's code; 5 for a timer (any

@@ -634,6 +634,89 @@ TOVI_API int16_t f_cnc_rdpdf_alldir(int16_t *count, void *request220, void *entr
 TOVI_API int16_t f_cnc_wrpdf_attr(const char *path, const int32_t attr[2]);
 TOVI_API int16_t f_cnc_rdpdf_subdirn(const char *path, int16_t counts[2]); /* folders, programs */
 
+/* ---- Tool management: registration, magazines, geometry ----
+ * Tool records are the 220-byte records of f_cnc_rdtool_f2: registration
+ * writes *count records from tool first, f_cnc_wrtool_f2 one record of a
+ * tool. Magazine records {u16 magazine, u16 pot, u16 tool} (registration
+ * and reading, which fills the tool), {u16 magazine, u16 pot} (deletion
+ * empties the pot). Geometry records (5 bytes) of tools first..; extended
+ * geometry size records (28 bytes) {i32 x 4, i8 x 3, name[9]} of numbers
+ * first.. of kind 0; write mode 0 writes whole records, 1 the four values
+ * only. *count in: the records offered or asked (1..), out: the records
+ * handled (a run stops at the first record that fails). The free pot search
+ * looks for `pots` empty pots in a row of a magazine from pot first and
+ * gives the first of them in *pot (left as it was when none).
+ * Codes: 0; 2 count; 3 tool, magazine, pot or number outside the CNC's;
+ * 4 kind or mode; 5 null record, or no free pots; -1 busy. */
+TOVI_API int16_t f_cnc_regtool_f2(int16_t first, int16_t *count, const void *records);
+TOVI_API int16_t f_cnc_wrtool_f2(int16_t tool, const void *record);
+TOVI_API int16_t f_cnc_regmagazine(int16_t *count, const void *records6);
+TOVI_API int16_t f_cnc_delmagazine(int16_t *count, const void *records4);
+TOVI_API int16_t f_cnc_rdmagazine(int16_t *count, void *records6);
+TOVI_API int16_t f_cnc_wrmagazine(int16_t magazine, int16_t pot, int16_t tool);
+TOVI_API int16_t f_cnc_wrtoolgeom_tlm(int16_t first, int16_t *count, const void *records5);
+TOVI_API int16_t f_cnc_rdtoolgeom_tlm(int16_t first, int16_t *count, void *records5);
+TOVI_API int16_t f_cnc_rdtlgeomsize_ext(int16_t kind, int16_t first, int16_t *count, void *records28);
+TOVI_API int16_t f_cnc_wrtlgeomsize_ext(int16_t kind, int16_t first, int16_t mode, int16_t *count,
+                                        const void *records28);
+TOVI_API int16_t f_cnc_btlfpotsrh(int16_t magazine, int16_t first, int16_t pots, int16_t *pot);
+
+/* ---- Tool life groups ----
+ * Group range buffers {i16 first, 2 bytes, i16 last, 2 bytes, entries}
+ * for groups first..last (1..groups); length at least 8 + entries. Entries:
+ * rdusetlno {i32 number of the tool in use}, rdtoolrng {i32 tools, i32
+ * life, i32 count}, wrcountr {i32, i32, i32 count}, wrgrpinfo {i32, i32
+ * life, i32 count, i32 count type}, wrgrpinfo2 {i32 life}, wrgrpinfo3 {i32
+ * count type (0 uses, 1 minutes)}. In-use record {i32 0, i32 next group,
+ * i32 group in use, i32 group selected}; limit record {i16 0, i16 0, i16
+ * most}. Tool data of a group's tool order: rd1tlifedat2 / wr1tlifedat2
+ * {i16 group, 2 bytes, i32 order, i32 tool number, i32 length offset 1, i32
+ * radius offset 1, i32 information 1}; rd2tlifedata / wr2tlifedata {i16
+ * group, i16 order, i32 tool number, i32 length offset 2, i32 radius offset
+ * 2, i32 information 2}. Deletion empties a group. Codes: 0; 2 length; 3
+ * group or order outside the CNC's, first > last; 5 null record or a value
+ * out of range; -1 busy. */
+TOVI_API int16_t f_cnc_rdusegrpid(void *rec16);
+TOVI_API int16_t f_cnc_rdmaxgrp(void *rec6);
+TOVI_API int16_t f_cnc_rdmaxtool(void *rec6);
+TOVI_API int16_t f_cnc_rdusetlno(int16_t first, int16_t last, int16_t length, void *buffer);
+TOVI_API int16_t f_cnc_rdtoolrng(int16_t first, int16_t last, int16_t length, void *buffer);
+TOVI_API int16_t f_cnc_wrcountr(int16_t length, const void *buffer);
+TOVI_API int16_t f_cnc_rd1tlifedat2(int16_t group, int16_t order, void *rec24);
+TOVI_API int16_t f_cnc_rd2tlifedata(int16_t group, int16_t order, void *rec20);
+TOVI_API int16_t f_cnc_wr1tlifedat2(const void *rec24);
+TOVI_API int16_t f_cnc_wr2tlifedata(const void *rec20);
+TOVI_API int16_t f_cnc_wrgrpinfo(int16_t length, const void *buffer);
+TOVI_API int16_t f_cnc_wrgrpinfo2(int16_t length, const void *buffer);
+TOVI_API int16_t f_cnc_wrgrpinfo3(int16_t length, const void *buffer);
+TOVI_API int16_t f_cnc_deltlifegrp(int16_t group);
+
+/* ---- Data server files ----
+ * Paths "/FOLDER/NAME" from the root, or relative to the current folder
+ * ("" is the current folder itself; "." and ".." step as usual). Listing
+ * request (272 bytes) {char pattern[256] ('*' and '?' wildcards, "" all),
+ * i32 first entry (from 0), i32 kind (0 all, 1 files, 2 folders), i16 room
+ * (entries), i16, i16}; head (276 bytes) {i16 1 when more entries follow,
+ * 2 bytes, i32 entries matching, i32 entries delivered, 8 bytes, char
+ * folder[256]}; entries (184 bytes) {i16 kind (0 file, 1 folder), i16
+ * year, month, day, hour, minute, i32 size, i32 0, char name[36], char
+ * comment[128]}, folders first, by name. f_cnc_rddsdir gives a folder's
+ * absolute path (256 bytes) and its entry count. Device information (kind
+ * 0): {i32 capacity, used, free (KiB), i32 files}. f_cnc_dscopyfile copies
+ * file a to the path b. Codes: 0; 2 count; 4 kind; 5 no such file or
+ * folder, name taken or not valid, folder not empty, null record; -1 busy. */
+TOVI_API int16_t f_cnc_rddsfile(const char *path, const void *request272, void *head276,
+                                void *entries184);
+TOVI_API int16_t f_cnc_rddsdir(const char *path, int16_t *entries, char *folder256);
+TOVI_API int16_t f_cnc_dschdir(const char *folder, const char *name, void *request272,
+                               void *head276, void *entry184);
+TOVI_API int16_t f_cnc_dsmkdir(const char *folder, const char *name);
+TOVI_API int16_t f_cnc_dsrmdir(const char *folder, const char *name);
+TOVI_API int16_t f_cnc_dsremove(const char *folder, const char *name);
+TOVI_API int16_t f_cnc_rddsdevinfo(int16_t kind, int32_t information[4]);
+TOVI_API int16_t f_cnc_dsrename(const char *folder, const char *from, const char *to);
+TOVI_API int16_t f_cnc_dscopyfile(const char *from, const char *to);
+
 /* ---- F-ROM files of the user area ----
  * One file is open at a time for reading. Directory entries are 32 bytes:
  * zero-terminated name (16 bytes), i32 size, i32 attribute, 8 bytes. With no

@@ -201,6 +201,7 @@ std::vector<std::string> last_calls();
 #include "tovi_sim/cnc.h"
 #include "tovi_sim/cnc_prg.h"
 #include "tovi_sim/cnc_state.h"
+#include "tovi_sim/cnc_tool.h"
 #include "tovi_sim/display.h"
 #include "tovi_sim/files.h"
 #include "tovi_sim/input.h"

@@ -35,6 +35,15 @@ constexpr std::string_view kKnownCalls[] = {
     "f_cnc_exeprgname", "f_cnc_wrmdiprog", "f_cnc_wrmdipntr", "f_cnc_rdmdipntr", "f_cnc_rdpdf_drive",
     "f_cnc_rdpdf_inf", "f_cnc_rdpdf_subdir", "f_cnc_rdpdf_alldir", "f_cnc_wrpdf_attr",
     "f_cnc_rdpdf_subdirn",
+    // tool management, tool life, data server
+    "f_cnc_regtool_f2", "f_cnc_wrtool_f2", "f_cnc_regmagazine", "f_cnc_delmagazine",
+    "f_cnc_rdmagazine", "f_cnc_wrmagazine", "f_cnc_wrtoolgeom_tlm", "f_cnc_rdtoolgeom_tlm",
+    "f_cnc_rdtlgeomsize_ext", "f_cnc_wrtlgeomsize_ext", "f_cnc_btlfpotsrh", "f_cnc_rdusegrpid",
+    "f_cnc_rdmaxgrp", "f_cnc_rdmaxtool", "f_cnc_rdusetlno", "f_cnc_rdtoolrng", "f_cnc_wrcountr",
+    "f_cnc_rd1tlifedat2", "f_cnc_rd2tlifedata", "f_cnc_wr1tlifedat2", "f_cnc_wr2tlifedata",
+    "f_cnc_wrgrpinfo", "f_cnc_wrgrpinfo2", "f_cnc_wrgrpinfo3", "f_cnc_deltlifegrp",
+    "f_cnc_rddsfile", "f_cnc_rddsdir", "f_cnc_dschdir", "f_cnc_dsmkdir", "f_cnc_dsrmdir",
+    "f_cnc_dsremove", "f_cnc_rddsdevinfo", "f_cnc_dsrename", "f_cnc_dscopyfile",
     // drive files and directories
     "f_open", "f_creat", "f_close", "f_read", "f_write", "f_lseek", "f_tell", "f_mkdir", "f_rmdir",
     "f_chdir", "f_getcwd", "f__chdrive", "f__dos_getdiskfree", "f_tmpnam",

@@ -6,6 +6,7 @@
 #define QV_PLATFORM_CNC_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "sim.h"
@@ -56,6 +57,11 @@ bool cnc_on_paths(int path, Fn&& fn) {
   CncPath* p = cnc_path_locked(s, path);
   return p != nullptr && fn(*p);
 }
+
+// Starts a call of the script modules' CNC families (the caller holds
+// s.mu): a null pointer gives 5, then an injected call fault by name; 0 to
+// go on. Failures are kept for f_cnc_getdtailerr.
+std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<const void*> pointers);
 
 // Gives the path every factory item it does not hold yet.
 void cnc_add_factory_items_locked(CncPath& path);

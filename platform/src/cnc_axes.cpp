@@ -6,6 +6,7 @@
 // Every call checks its pointers, then the faults injected by call name,
 // then its arguments.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -25,15 +26,10 @@ constexpr int kAxisDecimals = 3;
 constexpr int kAxisNameParameter = 1020;
 constexpr std::int32_t kShiftLimit = 999999999;
 
+using AxisArray = std::array<std::int32_t, kAxes>;
+
 void put_i16(unsigned char* p, std::int32_t v) { store_u16(p, static_cast<std::uint16_t>(v)); }
 void put_i32(unsigned char* p, std::int32_t v) { store_u32(p, static_cast<std::uint32_t>(v)); }
-
-// Starts a call: the sync point, then under the lock the pointer check and
-// an injected fault; 0 to go on.
-std::int16_t enter_locked(Sim& s, const char* name, const void* pointer) {
-  if (pointer == nullptr) return cnc_finish_locked(s, kCncData);
-  return cnc_finish_locked(s, call_fault(s.services, s.elapsed, name));
-}
 
 // The axis slots a block {i16 0, i16 axis, i32 values} of this length
 // reaches: every axis for -1 (as many slots as fit, at most 32), else the
@@ -49,6 +45,29 @@ int block_slots(const CncPath& path, int axis, int length, std::int16_t* code) {
     return 0;
   }
   return axis == -1 ? std::min((length - 4) / 4, kAxes) : 1;
+}
+
+// A per-axis block {i16 0, i16 axis, i32 values} of one array of the
+// path's axis data (work shift, five-axis overlap).
+std::int16_t read_axis_block(const char* name, AxisArray CncAxisExtra::*values, std::int16_t axis,
+                             std::int16_t length, void* block) {
+  Sim& s = sim();
+  s.sync_point(name, CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  if (const std::int16_t code = cnc_enter_locked(s, name, {block})) return code;
+  const CncPath& p = cnc_current_locked(s);
+  std::int16_t code = 0;
+  const int slots = block_slots(p, axis, length, &code);
+  if (code != kCncOk) return cnc_finish_locked(s, code);
+  auto* b = static_cast<unsigned char*>(block);
+  put_i16(b, 0);
+  put_i16(b + 2, axis);
+  const AxisArray& v = p.extra.*values;
+  for (int i = 0; i < slots; ++i) {
+    const int index = axis == -1 ? i : axis - 1;
+    put_i32(b + 4 + 4 * i, index < p.axes ? v[static_cast<std::size_t>(index)] : 0);
+  }
+  return kCncOk;
 }
 
 std::int32_t position(const CncPath& p, CncAxisData kind, int index) {
@@ -94,7 +113,7 @@ extern "C" std::int16_t f_cnc_rdpitchinfo(std::int16_t* count) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_rdpitchinfo", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rdpitchinfo", count)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rdpitchinfo", {count})) return code;
   *count = static_cast<std::int16_t>(tovi::cnc_current_locked(s).data.pitch_count);
   return tovi::kCncOk;
 }
@@ -103,7 +122,7 @@ extern "C" std::int16_t f_cnc_rdmacroinfo(std::int16_t info[2]) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_rdmacroinfo", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rdmacroinfo", info)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rdmacroinfo", {info})) return code;
   const CncPath& p = tovi::cnc_current_locked(s);
   info[0] = static_cast<std::int16_t>(tovi::variables_in(p.macro_numbers, 100, 499));
   info[1] = static_cast<std::int16_t>(tovi::variables_in(p.macro_numbers, 500, 999));
@@ -114,7 +133,7 @@ extern "C" std::int16_t f_cnc_rdtofsinfo2(std::int16_t info[3]) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_rdtofsinfo2", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rdtofsinfo2", info)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rdtofsinfo2", {info})) return code;
   const CncPath& p = tovi::cnc_current_locked(s);
   info[0] = tovi_sim::kCncToolOffsetTypes;
   info[1] = static_cast<std::int16_t>(p.data.tool_offset_count);
@@ -123,29 +142,14 @@ extern "C" std::int16_t f_cnc_rdtofsinfo2(std::int16_t info[3]) {
 }
 
 extern "C" std::int16_t f_cnc_rdwkcdshft(std::int16_t axis, std::int16_t length, void* block) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_rdwkcdshft", CallKind::kPolling);
-  std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rdwkcdshft", block)) return code;
-  const CncPath& p = tovi::cnc_current_locked(s);
-  std::int16_t code = 0;
-  const int slots = tovi::block_slots(p, axis, length, &code);
-  if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
-  auto* b = static_cast<unsigned char*>(block);
-  tovi::put_i16(b, 0);
-  tovi::put_i16(b + 2, axis);
-  for (int i = 0; i < slots; ++i) {
-    const int index = axis == -1 ? i : axis - 1;
-    tovi::put_i32(b + 4 + 4 * i, index < p.axes ? p.extra.work_shift[static_cast<std::size_t>(index)] : 0);
-  }
-  return tovi::kCncOk;
+  return tovi::read_axis_block("f_cnc_rdwkcdshft", &tovi::CncAxisExtra::work_shift, axis, length, block);
 }
 
 extern "C" std::int16_t f_cnc_wrwkcdshft(std::int16_t length, const void* block) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_wrwkcdshft", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_wrwkcdshft", block)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_wrwkcdshft", {block})) return code;
   if (length < 4) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   CncPath& p = tovi::cnc_current_locked(s);
   const auto* b = static_cast<const unsigned char*>(block);
@@ -167,7 +171,7 @@ extern "C" std::int16_t f_cnc_rddynamic(std::int16_t axis, std::int16_t length, 
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_rddynamic", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rddynamic", block)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rddynamic", {block})) return code;
   const CncPath& p = tovi::cnc_current_locked(s);
   if (axis != -1 && (axis < 1 || axis > p.axes)) return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   const int n = axis == -1 ? tovi::kAxes : 1;
@@ -196,7 +200,7 @@ extern "C" std::int16_t f_cnc_wrrelpos(std::int16_t length, const void* block) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_wrrelpos", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_wrrelpos", block)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_wrrelpos", {block})) return code;
   if (length < 4) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   CncPath& p = tovi::cnc_current_locked(s);
   const auto* b = static_cast<const unsigned char*>(block);
@@ -216,7 +220,7 @@ extern "C" std::int16_t f_cnc_exaxisname2(std::int16_t kind, std::int16_t first,
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_exaxisname2", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_exaxisname2", count)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_exaxisname2", {count})) return code;
   if (*count < 0) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   if (*count > 0 && names == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
   CncPath& p = tovi::cnc_current_locked(s);
@@ -241,7 +245,7 @@ extern "C" std::int16_t f_cnc_rdaxisdata(std::int16_t cls, const std::int16_t ty
   s.sync_point("f_cnc_rdaxisdata", CallKind::kPolling);
   std::lock_guard lk(s.mu);
   if (types == nullptr || axis_count == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncData);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rdaxisdata", entries)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rdaxisdata", {entries})) return code;
   if (cls != 1) return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   if (type_count < 1 || type_count > 4 || *axis_count < 1) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   for (int t = 0; t < type_count; ++t) {
@@ -268,7 +272,7 @@ extern "C" std::int16_t f_cnc_rd5axmandt(void* block56) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_rd5axmandt", CallKind::kPolling);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rd5axmandt", block56)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_rd5axmandt", {block56})) return code;
   const tovi_sim::CncFiveAxisManual& m = tovi::cnc_current_locked(s).extra.manual5;
   auto* b = static_cast<unsigned char*>(block56);
   std::memset(b, 0, 56);
@@ -280,29 +284,14 @@ extern "C" std::int16_t f_cnc_rd5axmandt(void* block56) {
 }
 
 extern "C" std::int16_t f_cnc_rd5axovrlap(std::int16_t axis, std::int16_t length, void* block) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_rd5axovrlap", CallKind::kPolling);
-  std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_rd5axovrlap", block)) return code;
-  const CncPath& p = tovi::cnc_current_locked(s);
-  std::int16_t code = 0;
-  const int slots = tovi::block_slots(p, axis, length, &code);
-  if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
-  auto* b = static_cast<unsigned char*>(block);
-  tovi::put_i16(b, 0);
-  tovi::put_i16(b + 2, axis);
-  for (int i = 0; i < slots; ++i) {
-    const int index = axis == -1 ? i : axis - 1;
-    tovi::put_i32(b + 4 + 4 * i, index < p.axes ? p.extra.overlap5[static_cast<std::size_t>(index)] : 0);
-  }
-  return tovi::kCncOk;
+  return tovi::read_axis_block("f_cnc_rd5axovrlap", &tovi::CncAxisExtra::overlap5, axis, length, block);
 }
 
 extern "C" std::int16_t f_cnc_clr5axpls(std::int16_t axis) {
   Sim& s = tovi::sim();
   s.sync_point("f_cnc_clr5axpls", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::enter_locked(s, "f_cnc_clr5axpls", &axis)) return code;
+  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_clr5axpls", {&axis})) return code;
   CncPath& p = tovi::cnc_current_locked(s);
   if (axis == -1) {
     p.extra.overlap5.fill(0);

@@ -43,6 +43,13 @@ std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail) {
   return keep_failure(s.cnc.detail, code, detail);
 }
 
+std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<const void*> pointers) {
+  for (const void* p : pointers) {
+    if (p == nullptr) return cnc_finish_locked(s, kCncData);
+  }
+  return cnc_finish_locked(s, call_fault(s.services, s.elapsed, name));
+}
+
 bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
                        std::int64_t last) {
   // Ranges may overlap or touch: walk from first through whichever range

@@ -161,22 +161,13 @@ std::size_t used_bytes(const CncPrgFolders& f) {
   return n;
 }
 
-// Starts a call of the folder family: the sync point, the lock (held by the
-// caller), the pointers and an injected fault; 0 to go on.
-std::int16_t enter_locked(Sim& s, const char* name, std::initializer_list<const void*> pointers) {
-  for (const void* p : pointers) {
-    if (p == nullptr) return cnc_finish_locked(s, kCncData);
-  }
-  return cnc_finish_locked(s, call_fault(s.services, s.elapsed, name));
-}
-
 std::int16_t finish(Sim& s, std::int16_t code) { return cnc_finish_locked(s, code); }
 
 #define QV_PRG_ENTER(name, kind, ...)                                               \
   Sim& s = sim();                                                                   \
   s.sync_point(name, kind);                                                         \
   std::lock_guard lk(s.mu);                                                         \
-  if (const std::int16_t entry_code = enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
+  if (const std::int16_t entry_code = cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
   CncPrgFolders& f = s.cnc.prg_folders
 
 }  // namespace

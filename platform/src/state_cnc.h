@@ -13,6 +13,7 @@
 #include "state_cnc_prg.h"
 #include "state_cnc_readers.h"
 #include "state_cnc_store.h"
+#include "state_cnc_tool.h"
 #include "tovi_sim/cnc.h"
 
 #pragma GCC visibility push(hidden)
@@ -34,6 +35,7 @@ struct CncPath {
   CncReaderState readers;  // cnc_state_readers.cpp
   CncStore store;  // programs, operator messages, overlap, figures (cnc_store.cpp)
   CncAxisExtra extra;  // work shift, five-axis data (cnc_axes.cpp)
+  CncToolExtra tool;   // magazines, geometry, life use (cnc_tool_mng.cpp, cnc_tool_life.cpp)
 };
 
 struct CncState {
@@ -46,6 +48,7 @@ struct CncState {
   tovi_sim::CncClock clock;  // cnc_data.cpp
   FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
   CncPrgFolders prg_folders;  // cnc_prg.cpp
+  CncDataServer ds;           // cnc_ds.cpp
 };
 
 }  // namespace tovi

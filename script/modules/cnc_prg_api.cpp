@@ -174,13 +174,19 @@ mrb_value cnc_rdpdf_curdir(mrb_state* mrb, mrb_value) {
   return array_of(mrb, {fix(ret), wrp::text_value(mrb, text, kCurDirBuffer)});
 }
 
-mrb_value cnc_wrpdf_curdir(mrb_state* mrb, mrb_value) {
+// Forwards of a number and a String: ret.
+template <std::int16_t (*Call)(std::int16_t, const char*)>
+mrb_value forward_number_text(mrb_state* mrb, mrb_func_t self_fn) {
   mrb_int n = 0;
   mrb_value s = mrb_nil_value();
   mrb_get_args(mrb, "iS", &n, &s);
-  const std::int16_t ret = f_cnc_wrpdf_curdir(static_cast<std::int16_t>(n), cstr(mrb, s));
-  wrp::record(mrb, cnc_wrpdf_curdir, ret);
+  const std::int16_t ret = Call(static_cast<std::int16_t>(n), cstr(mrb, s));
+  wrp::record(mrb, self_fn, ret);
   return fix(ret);
+}
+
+mrb_value cnc_wrpdf_curdir(mrb_state* mrb, mrb_value) {
+  return forward_number_text<f_cnc_wrpdf_curdir>(mrb, cnc_wrpdf_curdir);
 }
 
 mrb_value cnc_pdf_add(mrb_state* mrb, mrb_value) {
@@ -192,13 +198,7 @@ mrb_value cnc_pdf_del(mrb_state* mrb, mrb_value) {
 }
 
 mrb_value cnc_pdf_rename(mrb_state* mrb, mrb_value) {
-  mrb_value from = mrb_nil_value();
-  mrb_value to = mrb_nil_value();
-  mrb_get_args(mrb, "SS", &from, &to);
-  const char* f = cstr(mrb, from);
-  const std::int16_t ret = f_cnc_pdf_rename(f, cstr(mrb, to));
-  wrp::record(mrb, cnc_pdf_rename, ret);
-  return fix(ret);
+  return wrp::forward_two_texts<f_cnc_pdf_rename>(mrb, cnc_pdf_rename);
 }
 
 // Forwards without arguments: ret.
@@ -221,17 +221,6 @@ mrb_value cnc_verify(mrb_state* mrb, mrb_value) {
   const char* t = cstr(mrb, text);
   const std::int16_t ret = f_cnc_verify(t, held_to(text, n));
   wrp::record(mrb, cnc_verify, ret);
-  return fix(ret);
-}
-
-// Forwards of a number and a String: ret.
-template <std::int16_t (*Call)(std::int16_t, const char*)>
-mrb_value forward_number_text(mrb_state* mrb, mrb_func_t self_fn) {
-  mrb_int n = 0;
-  mrb_value s = mrb_nil_value();
-  mrb_get_args(mrb, "iS", &n, &s);
-  const std::int16_t ret = Call(static_cast<std::int16_t>(n), cstr(mrb, s));
-  wrp::record(mrb, self_fn, ret);
   return fix(ret);
 }
 

@@ -33,7 +33,8 @@ const std::vector<ScriptApiNumberRow>& gathered_numbers() {
     for (const auto table :
          {wrp_cnc_his_api_table, wrp_cnc_oth_api_table, wrp_file_api_table, wrp_ms_c_api_table,
           wrp_ansi_c_api_table, wrp_pmc_api_table, wrp_from_api_table, wrp_seri_api_table,
-          wrp_nw_api_table, wrp_cnc_dt_api_table, wrp_cnc_axis_api_table, wrp_cnc_prg_api_table}) {
+          wrp_nw_api_table, wrp_cnc_dt_api_table, wrp_cnc_axis_api_table, wrp_cnc_prg_api_table,
+          wrp_cnc_tl_mng_api_table, wrp_cnc_tl_life_api_table, wrp_cnc_ds_api_table}) {
       const wrp::ModuleTable& t = table();
       all.insert(all.end(), t.numbers.begin(), t.numbers.end());
     }
@@ -62,3 +63,6 @@ void wrp_nw_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_nw_api_ta
 void wrp_cnc_dt_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_dt_api_table()); }
 void wrp_cnc_axis_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_axis_api_table()); }
 void wrp_cnc_prg_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_prg_api_table()); }
+void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_tl_mng_api_table()); }
+void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_tl_life_api_table()); }
+void wrp_cnc_ds_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_ds_api_table()); }

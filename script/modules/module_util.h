@@ -107,6 +107,19 @@ inline void record_always(mrb_state* mrb, mrb_func_t method, int code) {
   script_api_error_detail_always(mrb, method, code, 0);
 }
 
+// Forwards of two String arguments ("SS") to a platform call: its code,
+// recorded for the method.
+template <std::int16_t (*Call)(const char*, const char*)>
+mrb_value forward_two_texts(mrb_state* mrb, mrb_func_t method) {
+  mrb_value a = mrb_nil_value();
+  mrb_value b = mrb_nil_value();
+  mrb_get_args(mrb, "SS", &a, &b);
+  const char* x = mrb_string_value_cstr(mrb, &a);
+  const std::int16_t ret = Call(x, mrb_string_value_cstr(mrb, &b));
+  record(mrb, method, ret);
+  return fix(ret);
+}
+
 // The constant-zero stub shared by several modules: reads nothing, records
 // nothing, returns 0.
 mrb_value zero_stub(mrb_state* mrb, mrb_value self);
@@ -135,5 +148,8 @@ const wrp::ModuleTable& wrp_nw_api_table();
 const wrp::ModuleTable& wrp_cnc_dt_api_table();
 const wrp::ModuleTable& wrp_cnc_axis_api_table();
 const wrp::ModuleTable& wrp_cnc_prg_api_table();
+const wrp::ModuleTable& wrp_cnc_tl_mng_api_table();
+const wrp::ModuleTable& wrp_cnc_tl_life_api_table();
+const wrp::ModuleTable& wrp_cnc_ds_api_table();
 
 #endif

@@ -9,6 +9,7 @@
 #include <mruby/string.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -77,6 +78,7 @@ struct ModuleCase {
   std::int16_t api = 0;  // nonzero: runs on index 1 and leaves this record
   std::int16_t code = 0;
   bool second = false;  // runs on index 1 even without a record
+  std::function<void()> after = nullptr;  // checks the controller afterwards
 };
 
 class WrpModules : public ::testing::Test {
@@ -173,6 +175,7 @@ class WrpModules : public ::testing::Test {
     EXPECT_STREQ(message_, "");
     EXPECT_EQ(qvtest::console_printed(), c.inspect + "\n");
     EXPECT_EQ(calls_since(mark), c.calls);
+    if (c.after) c.after();
     if (c.api != 0) {
       EXPECT_EQ(parm_.flags, 0x800B);
       EXPECT_EQ(parm_.script_number, 5);
@@ -848,6 +851,216 @@ TEST_F(WrpModules, FromAndSerialMethods) {
   for (const ModuleCase& c : cases) check(c);
 }
 
+// The tool management data of path 1: tools in pots 1, 2 and 4 of
+// magazine 1, the geometry of tool 3 and extended geometry size 2.
+void tool_data() {
+  ASSERT_TRUE(tovi_sim::cnc_set_pot_tool(1, 1, 1, 5));
+  ASSERT_TRUE(tovi_sim::cnc_set_pot_tool(1, 1, 2, 6));
+  ASSERT_TRUE(tovi_sim::cnc_set_pot_tool(1, 1, 4, 7));
+  ASSERT_TRUE(tovi_sim::cnc_set_tool_geometry(1, 3, {1, 200, 3, 4, 255}));
+  tovi_sim::CncGeometrySize size;
+  size.values = {10, -20, 30, -40};
+  size.bytes = {1, -2, 127};
+  for (int i = 0; i < 9; ++i) size.name[static_cast<std::size_t>(i)] = static_cast<std::int8_t>('A' + i);
+  ASSERT_TRUE(tovi_sim::cnc_set_geometry_size(1, 2, size));
+}
+
+// Items of tool records after a case: {tool, item, value}.
+std::function<void()> tool_items(std::vector<std::array<int, 3>> items) {
+  return [items] {
+    for (const auto& [tool, item, value] : items) {
+      EXPECT_EQ(tovi_sim::cnc_tool_item(1, tool, item), value) << "tool " << tool << " item " << item;
+    }
+  };
+}
+
+TEST_F(WrpModules, ToolManagementMethods) {
+  const auto data = [] { tool_data(); };
+  const auto data_fault = [](const char* call, std::int16_t code) {
+    return [call, code] {
+      tool_data();
+      fault(call, code)();
+    };
+  };
+  const Calls rdmag = {"f_cnc_rdmagazine"};
+  const Calls geom = {"f_cnc_rdtoolgeom_tlm"};
+  const Calls size = {"f_cnc_rdtlgeomsize_ext"};
+  // Element 11 feeds offset 36 (item 12), offsets 32 and 34 (items 60, 61)
+  // stay 0, element 18 is the first custom value (item 20).
+  const auto regtool_items = tool_items({{2, 1, 1}, {2, 4, 4}, {2, 5, 5}, {2, 7, 7}, {2, 10, 10}, {2, 12, 7},
+                                         {2, 60, 0}, {2, 61, 0}, {2, 20, 19}, {2, 59, 58}, {3, 1, 9}, {3, 2, 0}});
+  const auto wrtool_items = tool_items({{4, 1, 1}, {4, 12, 12}, {4, 60, 0}, {4, 61, 0}, {4, 20, 0}, {4, 59, 0}});
+  const ModuleCase cases[] = {
+      {"tlmng", "regtool", "[0, 2]", {"f_cnc_regtool_f2"}, data, 0, 0, false, regtool_items},
+      {"tlmng", "regtool_past", "[0, 2]", {"f_cnc_regtool_f2"}, data},
+      {"tlmng", "regtool_bad", "[3, 1]", {"f_cnc_regtool_f2"}, data, 267, 3},
+      {"tlmng", "regtool_zero", "[5, 0]", {"f_cnc_regtool_f2"}, data, 267, 5},
+      {"tlmng", "regtool_neg", "[5, -1]", {"f_cnc_regtool_f2"}, data, 267, 5},
+      {"tlmng", "regtool_huge", "[0, 64]", {"f_cnc_regtool_f2"}, data},
+      {"tlmng", "regtool_flat", "TypeError", {}, data},
+      {"tlmng", "regtool_elem", "TypeError", {}, data},
+      {"tlmng", "regtool", "[-1, 2]", {"f_cnc_regtool_f2"}, data_fault("f_cnc_regtool_f2", -1), 267, -1},
+      {"tlmng", "wrtool", "0", {"f_cnc_wrtool_f2"}, data, 0, 0, false, wrtool_items},
+      {"tlmng", "wrtool_bad", "3", {"f_cnc_wrtool_f2"}, data, 268, 3},
+      {"tlmng", "wrtool", "-1", {"f_cnc_wrtool_f2"}, data_fault("f_cnc_wrtool_f2", -1), 268, -1},
+      {"tlmng", "magazine", "[[0, 2], [0, 3, [[1, 1, 5], [2, 1, 9], [2, 3, 10]]], [0, 1], [0, 2, [[2, 1, 0], [2, 3, 10]]]]", {"f_cnc_regmagazine", "f_cnc_rdmagazine", "f_cnc_delmagazine", "f_cnc_rdmagazine"}, data},
+      {"tlmng", "rdmagazine_pots", "[0, 2, [[1, 5, 0], [1, 6, 0]]]", rdmag, data},
+      {"tlmng", "rdmagazine_bad", "[3, 1, [[1, 1, 5]]]", rdmag, data, 271, 3},
+      {"tlmng", "rdmagazine_wrap", "[0, 1, [[1, 1, 5]]]", rdmag, data},
+      {"tlmng", "rdmagazine_pots", "[-1, 2, [[1, 5, 0], [1, 6, 0]]]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
+      {"tlmng", "regmagazine_short", "[3, 1]", {"f_cnc_regmagazine"}, data, 269, 3},
+      {"tlmng", "delmagazine_flat", "TypeError", {}, data},
+      {"tlmng", "wrmagazine", "[0, [0, 1, [[1, 3, 8]]]]", {"f_cnc_wrmagazine", "f_cnc_rdmagazine"}, data},
+      {"tlmng", "wrmagazine_bad", "3", {"f_cnc_wrmagazine"}, data, 272, 3},
+      {"tlmng", "geom", "[[0, 2], [0, 4, [[1, 200, 3, 4, 255], [0, 0, 0, 0, 0], [1, 2, 3, 4, 5], [255, 0, 255, 128, 0]]]]", {"f_cnc_wrtoolgeom_tlm", "f_cnc_rdtoolgeom_tlm"}, data},
+      {"tlmng", "geom_past", "[0, 2, [[0, 0, 0, 0, 0], [0, 0, 0, 0, 0]]]", geom, data},
+      {"tlmng", "geom_none", "[5, 0, []]", geom, data, 274, 5},
+      {"tlmng", "geom_one", "[-1, 1, [[0, 0, 0, 0, 0]]]", geom, data_fault("f_cnc_rdtoolgeom_tlm", -1), 274, -1},
+      {"tlmng", "size", "[0, 1, [[10, -20, 30, -40, 1, -2, 127, [65, 66, 67, 68, 69, 70, 71, 72, 73]]]]", size, data},
+      {"tlmng", "size_write", "[[0, 1], [0, 1, [[1, 2, 3, 4, -56, -1, 5, [88, 89, 0, 0, 0, 0, 0, 0, 0]]]]]", {"f_cnc_wrtlgeomsize_ext", "f_cnc_rdtlgeomsize_ext"}, data},
+      {"tlmng", "size_values", "[[0, 1], [0, 1, [[5, 6, 7, 8, 1, -2, 127, [65, 66, 67, 68, 69, 70, 71, 72, 73]]]]]", {"f_cnc_wrtlgeomsize_ext", "f_cnc_rdtlgeomsize_ext"}, data},
+      {"tlmng", "size_type", "TypeError", {}, data},
+      {"tlmng", "size_missing", "TypeError", {}, data},
+      {"tlmng", "size_kind", "[4, 1, [[0, 0, 0, 0, 0, 0, 0, [0, 0, 0, 0, 0, 0, 0, 0, 0]]]]", size, data, 275, 4},
+      {"tlmng", "potsrh", "[[0, 3], [0, 5], [0, 3]]", {"f_cnc_btlfpotsrh"}, data},
+      {"tlmng", "potsrh_none", "[5, 4464]", {"f_cnc_btlfpotsrh"}, data, 290, 5},
+      {"tlmng", "stubs", "[[0, 0, []], [0, 0], [0, 0], 0, [0, 0, []], [0, 0], [0, 0]]", {}, data, 0, 0, true},
+      {"tlmng", "stub_type", "TypeError", {}, data},
+      {"tlmng", "arity", "ArgumentError", {}, data},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+// Tool life groups of path 1: group 1 with two tools (the second in use),
+// group 2 with one, group 3 empty; groups 2, 1 and 3 next, in use and
+// selected.
+void life_data() {
+  tovi_sim::CncLifeGroup g1;
+  g1.life = 100;
+  g1.count = 7;
+  g1.tools = {{12, 3, 6, 4, 7, 5, 8}, {13, 0, 0, 0, 0, 0, 0}};
+  g1.in_use = 2;
+  tovi_sim::CncLifeGroup g2;
+  g2.life = 200;
+  g2.tools = {{21, 0, 0, 0, 0, 0, 0}};
+  g2.in_use = 1;
+  ASSERT_TRUE(tovi_sim::cnc_set_life_groups(1, {g1, g2, {}}));
+  tovi_sim::CncLifeUse use;
+  use.next = 2;
+  use.use = 1;
+  use.selected = 3;
+  ASSERT_TRUE(tovi_sim::cnc_set_life_use(1, use));
+}
+
+TEST_F(WrpModules, ToolLifeMethods) {
+  const auto data = [] { life_data(); };
+  const auto data_fault = [](const char* call, std::int16_t code) {
+    return [call, code] {
+      life_data();
+      fault(call, code)();
+    };
+  };
+  const Calls rng = {"f_cnc_rdtoolrng"};
+  const Calls use = {"f_cnc_rdusetlno"};
+  const ModuleCase cases[] = {
+      {"tllife", "usegrpid", "[0, [2, 1, 3]]", {"f_cnc_rdusegrpid"}, data},
+      {"tllife", "usegrpid", "[-1, [0, 0, 0]]", {"f_cnc_rdusegrpid"}, data_fault("f_cnc_rdusegrpid", -1), 255, -1},
+      {"tllife", "limits", "[[0, 128], [0, 16]]", {"f_cnc_rdmaxgrp", "f_cnc_rdmaxtool"}, data},
+      {"tllife", "maxgrp", "[5, 0]", {"f_cnc_rdmaxgrp"}, data_fault("f_cnc_rdmaxgrp", 5), 256, 5},
+      {"tllife", "usetlno", "[0, [1, 3, [13, 21, 0]]]", use, data},
+      {"tllife", "usetlno_bad", "[3, [0, 0, [0, 0, 0]]]", use, data, 258, 3},
+      {"tllife", "usetlno_back", "[3, [0, 0, []]]", use, data, 258, 3},
+      {"tllife", "usetlno_huge", "[3, [0, 0, []]]", use, data, 258, 3},
+      {"tllife", "usetlno", "[-1, [0, 0, [0, 0, 0]]]", use, data_fault("f_cnc_rdusetlno", -1), 258, -1},
+      {"tllife", "toolrng", "[0, [1, 2, [[2, 100, 7], [1, 200, 0]]]]", rng, data},
+      {"tllife", "wrcountr", "[0, [0, [1, 3, [[2, 100, 5], [1, 200, 6], [0, 0, 0]]]]]", {"f_cnc_wrcountr", "f_cnc_rdtoolrng"}, data},
+      {"tllife", "wrcountr_back", "3", {}, data, 253, 3},
+      {"tllife", "wrcountr_type", "TypeError", {}, data},
+      {"tllife", "rd1", "[0, [1, 12, 3, 4, 5]]", {"f_cnc_rd1tlifedat2"}, data},
+      {"tllife", "rd1_bad", "[3, [0, 0, 0, 0, 0]]", {"f_cnc_rd1tlifedat2"}, data, 259, 3},
+      {"tllife", "rd2", "[0, [1, 1, 12, 6, 7, 8]]", {"f_cnc_rd2tlifedata"}, data},
+      {"tllife", "rd2_wrap", "[0, [1, 2, 13, 0, 0, 0]]", {"f_cnc_rd2tlifedata"}, data},
+      {"tllife", "rd2", "[-1, [0, 0, 0, 0, 0, 0]]", {"f_cnc_rd2tlifedata"}, data_fault("f_cnc_rd2tlifedata", -1), 260, -1},
+      {"tllife", "wr1", "[0, [0, [1, 99, 10, 11, 12]]]", {"f_cnc_wr1tlifedat2", "f_cnc_rd1tlifedat2"}, data},
+      {"tllife", "wr2", "[0, [0, [2, 1, 77, 1, 2, 3]]]", {"f_cnc_wr2tlifedata", "f_cnc_rd2tlifedata"}, data},
+      {"tllife", "wr1_bad", "3", {"f_cnc_wr1tlifedat2"}, data, 261, 3},
+      {"tllife", "grpinfo", "[0, [0, [2, 3, [[1, 300, 4], [0, 50, 0]]]]]", {"f_cnc_wrgrpinfo", "f_cnc_rdtoolrng"}, data},
+      {"tllife", "grpinfo_bad", "5", {"f_cnc_wrgrpinfo"}, data, 263, 5},
+      {"tllife", "grpinfo_empty", "3", {}, data, 264, 3},
+      {"tllife", "grpinfo_huge", "2", {}, data, 263, 2},
+      {"tllife", "grpinfo_entry", "TypeError", {}, data},
+      {"tllife", "grpinfo2", "[0, [0, [1, 2, [[2, 11, 7], [1, 22, 0]]]]]", {"f_cnc_wrgrpinfo2", "f_cnc_rdtoolrng"}, data},
+      {"tllife", "grpinfo3", "[0, 5]", {"f_cnc_wrgrpinfo3"}, data, 265, 5},
+      {"tllife", "del", "[0, [0, [1, 1, [[0, 0, 0]]]], 3]", {"f_cnc_deltlifegrp", "f_cnc_rdtoolrng", "f_cnc_deltlifegrp"}, data, 266, 3},
+      {"tllife", "arity", "ArgumentError", {}, data},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
+// The data server's tree: /NC/ with SUB/, O0001, O0002 and A.TXT, and
+// /MANY/ with 40 empty files F00..F39.
+void ds_data() {
+  tovi_sim::cnc_ds_reset();
+  ASSERT_TRUE(tovi_sim::cnc_ds_add_folder("/NC/SUB/"));
+  tovi_sim::CncDsFile first;
+  first.data = "O0001\nM30\n";
+  first.comment = "FIRST";
+  first.stamp = {2026, 12, 15, 10, 30};
+  ASSERT_TRUE(tovi_sim::cnc_ds_set_file("/NC/O0001", first));
+  tovi_sim::CncDsFile second;
+  second.data = std::string(2000, 'x');
+  ASSERT_TRUE(tovi_sim::cnc_ds_set_file("/NC/O0002", second));
+  tovi_sim::CncDsFile text;
+  text.data = "a";
+  ASSERT_TRUE(tovi_sim::cnc_ds_set_file("/NC/A.TXT", text));
+  ASSERT_TRUE(tovi_sim::cnc_ds_add_folder("/MANY/"));
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = std::string("/MANY/F") + static_cast<char>('0' + i / 10) + static_cast<char>('0' + i % 10);
+    ASSERT_TRUE(tovi_sim::cnc_ds_set_file(name, {}));
+  }
+}
+
+TEST_F(WrpModules, DataServerMethods) {
+  const auto data = [] { ds_data(); };
+  const auto data_fault = [](const char* call, std::int16_t code) {
+    return [call, code] {
+      ds_data();
+      fault(call, code)();
+    };
+  };
+  const Calls list = {"f_cnc_rddsfile"};
+  const ModuleCase cases[] = {
+      {"ds", "list", "[0, [0, 4, 4, \"/NC/\"], [[1, 0, 0, 0, 0, 0, 0, 0, \"SUB\", \"\"], [0, 2026, 1, 1, 0, 0, 1, 0, \"A.TXT\", \"\"], [0, 2026, 12, 15, 10, 30, 10, 0, \"O0001\", \"FIRST\"], [0, 2026, 1, 1, 0, 0, 2000, 0, \"O0002\", \"\"]]]", list, data},
+      {"ds", "list_pattern", "[0, [0, 2, 1, \"/NC/\"], [[0, 2026, 1, 1, 0, 0, 2000, 0, \"O0002\", \"\"]]]", list, data},
+      {"ds", "list_room", "[0, [1, 40, 10, \"/MANY/\"], 10, [\"F00\", \"F01\"], \"F09\"]", list, data},
+      {"ds", "list_more", "[0, [0, 4, 4, \"/NC/\"], 4, [\"SUB\", \"A.TXT\"], \"O0002\"]", list, data},
+      {"ds", "list_40", "[0, [0, 40, 40, \"/MANY/\"], 40, [\"F00\", \"F01\"], \"F39\"]", list, data},
+      {"ds", "list_long", "[0, [0, 4, 4, \"/NC/\"], 4, [\"SUB\", \"A.TXT\"], \"O0002\"]", list, data},
+      {"ds", "list_zero", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
+      {"ds", "list_neg", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
+      {"ds", "list_short", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
+      {"ds", "list_missing", "[5, [0, 0, 0, \"\"], []]", list, data, 301, 5},
+      {"ds", "list_kind", "[4, [0, 0, 0, \"\"], []]", list, data, 301, 4},
+      {"ds", "list", "[-1, [0, 0, 0, \"\"], []]", list, data_fault("f_cnc_rddsfile", -1), 301, -1},
+      {"ds", "list_type", "TypeError", {}, data},
+      {"ds", "list_elem", "TypeError", {}, data},
+      {"ds", "dir", "[[0, 2, \"/\"], 0, [0, 0, \"/NC/SUB/\"], [0, 4, \"/NC/\"]]", {"f_cnc_rddsdir", "f_cnc_dschdir", "f_cnc_rddsdir"}, data},
+      {"ds", "dir", "[[-1, 0, \"\"], 0, [-1, 0, \"\"], [-1, 0, \"\"]]", {"f_cnc_rddsdir", "f_cnc_dschdir", "f_cnc_rddsdir"}, data_fault("f_cnc_rddsdir", -1), 302, -1},
+      {"ds", "chdir_bad", "5", {"f_cnc_dschdir"}, data, 303, 5},
+      {"ds", "mkdir", "[0, 5, [0, 0, \"/NC/NEW/\"], 0, 5]", {"f_cnc_dsmkdir", "f_cnc_rddsdir", "f_cnc_dsrmdir"}, data, 305, 5},
+      {"ds", "rmdir_full", "5", {"f_cnc_dsrmdir"}, data, 305, 5},
+      {"ds", "remove", "[0, 5]", {"f_cnc_dsremove"}, data, 306, 5},
+      {"ds", "rename", "[0, [\"O0002\", \"O0009\"], 5]", {"f_cnc_dsrename", "f_cnc_rddsfile", "f_cnc_dsrename"}, data, 308, 5},
+      {"ds", "rename_folder", "[0, [0, 0, \"/PROG/SUB/\"], [5, 0, \"\"]]", {"f_cnc_dsrename", "f_cnc_rddsdir"}, data, 302, 5},
+      {"ds", "copy", "[0, [0, 2026, 12, 15, 10, 30, 10, 0, \"O0001\", \"FIRST\"], 5]", {"f_cnc_dscopyfile", "f_cnc_rddsfile", "f_cnc_dscopyfile"}, data, 309, 5},
+      {"ds", "devinfo", "[0, 1048576, 4, 1048572, 43]", {"f_cnc_rddsdevinfo"}, data},
+      {"ds", "devinfo_kind", "[4, 0, 0, 0, 0]", {"f_cnc_rddsdevinfo"}, data, 307, 4},
+      {"ds", "hostile", "[5, 5, 5, 5]", {"f_cnc_dsmkdir"}, data, 304, 5},
+      {"ds", "arity", "ArgumentError", {}, data},
+  };
+  for (const ModuleCase& c : cases) check(c);
+}
+
 // Every module defines exactly the methods of the checked-in list, in its
 // order, and each is a singleton method of the module on every interpreter.
 TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
@@ -864,7 +1077,8 @@ TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
       &wrp_cnc_his_api_table(), &wrp_cnc_oth_api_table(), &wrp_file_api_table(),
       &wrp_ms_c_api_table(),    &wrp_ansi_c_api_table(),  &wrp_pmc_api_table(),
       &wrp_from_api_table(),    &wrp_seri_api_table(),    &wrp_nw_api_table(),
-      &wrp_cnc_dt_api_table(),  &wrp_cnc_axis_api_table(), &wrp_cnc_prg_api_table()};
+      &wrp_cnc_dt_api_table(),  &wrp_cnc_axis_api_table(), &wrp_cnc_prg_api_table(),
+      &wrp_cnc_tl_mng_api_table(), &wrp_cnc_tl_life_api_table(), &wrp_cnc_ds_api_table()};
   ASSERT_EQ(listed.size(), std::size(tables));
   for (const wrp::ModuleTable* t : tables) {
     SCOPED_TRACE(t->name);
@@ -893,6 +1107,10 @@ TEST_F(WrpModules, ApiNumbersOfSharedFunctions) {
   EXPECT_EQ(script_api_number_of(wrp_cnc_prg_api_table().rows[2].function), 236) << "cnc_rdpdf_line";
   EXPECT_EQ(script_api_number_of(wrp_cnc_axis_api_table().rows[0].function), 200) << "cnc_rddynamic";
   EXPECT_EQ(script_api_number_of(wrp_cnc_dt_api_table().rows[8].function), 246) << "cnc_wrwkcdshft";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_tl_mng_api_table().rows[13].function), 290) << "cnc_btlfpotsrh";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_tl_life_api_table().rows[4].function), 252) << "cnc_rdtoolrng";
+  EXPECT_EQ(script_api_number_of(wrp_cnc_ds_api_table().rows[8].function), 309) << "cnc_dscopyfile";
+  EXPECT_EQ(script_api_number_tbl.size(), 220u) << "every module's rows";
   EXPECT_TRUE(std::is_sorted(script_api_number_tbl.begin(), script_api_number_tbl.end(),
                              [](const ScriptApiNumberRow& x, const ScriptApiNumberRow& y) {
                                return x.number < y.number;

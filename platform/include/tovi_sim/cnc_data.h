@@ -104,6 +104,8 @@ struct CncLifeGroup {
   std::int32_t life = 0;   // rdlife
   std::int32_t count = 0;  // rdcount
   std::vector<CncLifeTool> tools;
+  std::int32_t in_use = 0;      // order (1..) of the tool in use, 0 none
+  std::int32_t count_type = 0;  // 0 uses, 1 minutes
 };
 // Groups 1..n of the path (path 0: every path).
 bool cnc_set_life_groups(int path, const std::vector<CncLifeGroup>& groups);
