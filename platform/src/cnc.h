@@ -63,6 +63,18 @@ bool cnc_on_paths(int path, Fn&& fn) {
 // go on. Failures are kept for f_cnc_getdtailerr.
 std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<const void*> pointers);
 
+// The start of an f_ function of those families: the sync point, the lock,
+// then cnc_enter_locked on the pointers (returning its code); leaves `s`,
+// and for QV_CNC_PATH_CALL also the current path `p`.
+#define QV_CNC_CALL(name, kind, ...)                       \
+  tovi::Sim& s = tovi::sim();                              \
+  s.sync_point(name, kind);                                \
+  std::lock_guard lk(s.mu);                                \
+  if (const std::int16_t entry_code = tovi::cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code
+#define QV_CNC_PATH_CALL(name, kind, ...) \
+  QV_CNC_CALL(name, kind, __VA_ARGS__);   \
+  tovi::CncPath& p = tovi::cnc_current_locked(s)
+
 // Gives the path every factory item it does not hold yet.
 void cnc_add_factory_items_locked(CncPath& path);
 

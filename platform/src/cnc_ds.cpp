@@ -165,13 +165,6 @@ void put_entry(unsigned char* e, const Listed& l) {
   put_text(e + 20, 36, l.name);
 }
 
-#define QV_DS_ENTER(name, kind, ...)                                                    \
-  tovi::Sim& s = tovi::sim();                                                           \
-  s.sync_point(name, kind);                                                             \
-  std::lock_guard lk(s.mu);                                                             \
-  if (const std::int16_t entry_code = tovi::cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
-  tovi::CncDataServer& ds = s.cnc.ds
-
 std::int16_t finish(Sim& s, std::int16_t code) { return cnc_finish_locked(s, code); }
 
 }  // namespace
@@ -180,7 +173,8 @@ std::int16_t finish(Sim& s, std::int16_t code) { return cnc_finish_locked(s, cod
 using tovi::CallKind;
 
 extern "C" std::int16_t f_cnc_rddsfile(const char* path, const void* request272, void* head276, void* entries184) {
-  QV_DS_ENTER("f_cnc_rddsfile", CallKind::kPolling, path, request272, head276);
+  QV_CNC_CALL("f_cnc_rddsfile", CallKind::kPolling, path, request272, head276);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto* req = static_cast<const unsigned char*>(request272);
   const std::int32_t first = tovi::cnc_load_i32(req + 256);
   const std::int32_t kind = tovi::cnc_load_i32(req + 260);
@@ -214,7 +208,8 @@ extern "C" std::int16_t f_cnc_rddsfile(const char* path, const void* request272,
 }
 
 extern "C" std::int16_t f_cnc_rddsdir(const char* path, std::int16_t* entries, char* folder256) {
-  QV_DS_ENTER("f_cnc_rddsdir", CallKind::kPolling, path, entries, folder256);
+  QV_CNC_CALL("f_cnc_rddsdir", CallKind::kPolling, path, entries, folder256);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto parts = tovi::resolve(ds, path);
   if (!parts || !tovi::is_folder(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   const std::string dir = tovi::folder_text(*parts);
@@ -226,7 +221,8 @@ extern "C" std::int16_t f_cnc_rddsdir(const char* path, std::int16_t* entries, c
 
 extern "C" std::int16_t f_cnc_dschdir(const char* folder, const char* name, void* request272, void* head276,
                                       void* entry184) {
-  QV_DS_ENTER("f_cnc_dschdir", CallKind::kPlain, folder, name, request272, head276, entry184);
+  QV_CNC_CALL("f_cnc_dschdir", CallKind::kPlain, folder, name, request272, head276, entry184);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || !tovi::is_folder(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   ds.current = tovi::folder_text(*parts);
@@ -234,7 +230,8 @@ extern "C" std::int16_t f_cnc_dschdir(const char* folder, const char* name, void
 }
 
 extern "C" std::int16_t f_cnc_dsmkdir(const char* folder, const char* name) {
-  QV_DS_ENTER("f_cnc_dsmkdir", CallKind::kPlain, folder, name);
+  QV_CNC_CALL("f_cnc_dsmkdir", CallKind::kPlain, folder, name);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || !tovi::parent_exists(ds, *parts) || tovi::is_folder(ds, *parts) || tovi::is_file(ds, *parts)) {
     return tovi::finish(s, tovi::kCncData);
@@ -244,7 +241,8 @@ extern "C" std::int16_t f_cnc_dsmkdir(const char* folder, const char* name) {
 }
 
 extern "C" std::int16_t f_cnc_dsrmdir(const char* folder, const char* name) {
-  QV_DS_ENTER("f_cnc_dsrmdir", CallKind::kPlain, folder, name);
+  QV_CNC_CALL("f_cnc_dsrmdir", CallKind::kPlain, folder, name);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || parts->empty() || !tovi::is_folder(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   const std::string dir = tovi::folder_text(*parts);
@@ -254,7 +252,8 @@ extern "C" std::int16_t f_cnc_dsrmdir(const char* folder, const char* name) {
 }
 
 extern "C" std::int16_t f_cnc_dsremove(const char* folder, const char* name) {
-  QV_DS_ENTER("f_cnc_dsremove", CallKind::kPlain, folder, name);
+  QV_CNC_CALL("f_cnc_dsremove", CallKind::kPlain, folder, name);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || !tovi::is_file(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   ds.files.erase(tovi::file_text(*parts));
@@ -262,7 +261,8 @@ extern "C" std::int16_t f_cnc_dsremove(const char* folder, const char* name) {
 }
 
 extern "C" std::int16_t f_cnc_rddsdevinfo(std::int16_t kind, std::int32_t information[4]) {
-  QV_DS_ENTER("f_cnc_rddsdevinfo", CallKind::kPolling, information);
+  QV_CNC_CALL("f_cnc_rddsdevinfo", CallKind::kPolling, information);
+  tovi::CncDataServer& ds = s.cnc.ds;
   if (kind != 0) return tovi::finish(s, tovi::kCncAttrib);
   std::int64_t used = 0;
   for (const auto& [path, file] : ds.files) used += (static_cast<std::int64_t>(file.data.size()) + 1023) / 1024;
@@ -275,7 +275,8 @@ extern "C" std::int16_t f_cnc_rddsdevinfo(std::int16_t kind, std::int32_t inform
 }
 
 extern "C" std::int16_t f_cnc_dsrename(const char* folder, const char* from, const char* to) {
-  QV_DS_ENTER("f_cnc_dsrename", CallKind::kPlain, folder, from, to);
+  QV_CNC_CALL("f_cnc_dsrename", CallKind::kPlain, folder, from, to);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto a = tovi::resolve(ds, tovi::join(folder, from));
   const auto b = tovi::resolve(ds, tovi::join(folder, to));
   if (!a || !b || a->empty() || !tovi::parent_exists(ds, *b) || tovi::is_folder(ds, *b) || tovi::is_file(ds, *b)) {
@@ -312,7 +313,8 @@ extern "C" std::int16_t f_cnc_dsrename(const char* folder, const char* from, con
 }
 
 extern "C" std::int16_t f_cnc_dscopyfile(const char* from, const char* to) {
-  QV_DS_ENTER("f_cnc_dscopyfile", CallKind::kPlain, from, to);
+  QV_CNC_CALL("f_cnc_dscopyfile", CallKind::kPlain, from, to);
+  tovi::CncDataServer& ds = s.cnc.ds;
   const auto a = tovi::resolve(ds, from);
   const auto b = tovi::resolve(ds, to);
   if (!a || !b || !tovi::is_file(ds, *a) || !tovi::parent_exists(ds, *b) || tovi::is_folder(ds, *b) ||

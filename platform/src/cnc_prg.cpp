@@ -163,11 +163,8 @@ std::size_t used_bytes(const CncPrgFolders& f) {
 
 std::int16_t finish(Sim& s, std::int16_t code) { return cnc_finish_locked(s, code); }
 
-#define QV_PRG_ENTER(name, kind, ...)                                               \
-  Sim& s = sim();                                                                   \
-  s.sync_point(name, kind);                                                         \
-  std::lock_guard lk(s.mu);                                                         \
-  if (const std::int16_t entry_code = cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
+#define QV_PRG_ENTER(name, kind, ...) \
+  QV_CNC_CALL(name, kind, __VA_ARGS__); \
   CncPrgFolders& f = s.cnc.prg_folders
 
 }  // namespace

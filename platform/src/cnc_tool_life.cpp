@@ -17,13 +17,6 @@ using tovi_sim::CncLifeTool;
 
 constexpr int kRangeHead = 8;
 
-#define QV_LIFE_ENTER(name, kind, ...)                                                  \
-  tovi::Sim& s = tovi::sim();                                                           \
-  s.sync_point(name, kind);                                                             \
-  std::lock_guard lk(s.mu);                                                             \
-  if (const std::int16_t entry_code = tovi::cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
-  tovi::CncPath& p = tovi::cnc_current_locked(s)
-
 // The groups first..last of a range buffer whose entries take `entry`
 // bytes; 0 with the groups, else the code.
 std::int16_t range_check(const CncPath& p, int first, int last, int length, int entry) {
@@ -36,7 +29,7 @@ std::int16_t range_check(const CncPath& p, int first, int last, int length, int 
 // entry.
 template <typename Apply>
 std::int16_t write_range(const char* name, std::int16_t length, const void* buffer, int entry, Apply apply) {
-  QV_LIFE_ENTER(name, CallKind::kPlain, buffer);
+  QV_CNC_PATH_CALL(name, CallKind::kPlain, buffer);
   const auto* b = static_cast<const unsigned char*>(buffer);
   if (length < kRangeHead) return cnc_finish_locked(s, kCncLength);
   const int first = cnc_load_i16(b);
@@ -55,7 +48,7 @@ std::int16_t write_range(const char* name, std::int16_t length, const void* buff
 template <typename Fill>
 std::int16_t read_range(const char* name, std::int16_t first, std::int16_t last, std::int16_t length,
                         void* buffer, int entry, Fill fill) {
-  QV_LIFE_ENTER(name, CallKind::kPolling, buffer);
+  QV_CNC_PATH_CALL(name, CallKind::kPolling, buffer);
   if (const std::int16_t code = range_check(p, first, last, length, entry)) return cnc_finish_locked(s, code);
   auto* b = static_cast<unsigned char*>(buffer);
   std::memset(b, 0, static_cast<std::size_t>(kRangeHead));
@@ -79,9 +72,56 @@ CncLifeTool* life_tool(CncPath& p, int group, int order) {
   return &tools[order - 1];
 }
 
+// The two records of a group's tool: {i16 group, 2 bytes, i32 order, i32
+// number, then the first length and radius offsets and information} and
+// {i16 group, i16 order, i32 number, then the second ones}.
+struct ToolDataForm {
+  int size;
+  bool wide_order;  // the order as i32 at 4, else as i16 at 2
+  int number_at;    // the number, then length, radius, information
+  std::int32_t CncLifeTool::*length;
+  std::int32_t CncLifeTool::*radius;
+  std::int32_t CncLifeTool::*info;
+};
+constexpr ToolDataForm kFirstData{24, true, 8, &CncLifeTool::length1, &CncLifeTool::radius1, &CncLifeTool::info1};
+constexpr ToolDataForm kSecondData{20, false, 4, &CncLifeTool::length2, &CncLifeTool::radius2, &CncLifeTool::info2};
+
+std::int16_t read_tool_data(const char* name, const ToolDataForm& f, std::int16_t group, std::int16_t order,
+                            void* rec) {
+  QV_CNC_PATH_CALL(name, CallKind::kPolling, rec);
+  const CncLifeTool* t = life_tool(p, group, order);
+  if (t == nullptr) return cnc_finish_locked(s, kCncNumber);
+  auto* r = static_cast<unsigned char*>(rec);
+  std::memset(r, 0, static_cast<std::size_t>(f.size));
+  store_u16(r, static_cast<std::uint16_t>(group));
+  if (f.wide_order) {
+    put_i32(r + 4, order);
+  } else {
+    store_u16(r + 2, static_cast<std::uint16_t>(order));
+  }
+  put_i32(r + f.number_at, t->number);
+  put_i32(r + f.number_at + 4, t->*f.length);
+  put_i32(r + f.number_at + 8, t->*f.radius);
+  put_i32(r + f.number_at + 12, t->*f.info);
+  return kCncOk;
+}
+
+std::int16_t write_tool_data(const char* name, const ToolDataForm& f, const void* rec) {
+  QV_CNC_PATH_CALL(name, CallKind::kPlain, rec);
+  const auto* r = static_cast<const unsigned char*>(rec);
+  const int order = f.wide_order ? cnc_load_i32(r + 4) : cnc_load_i16(r + 2);
+  CncLifeTool* t = life_tool(p, cnc_load_i16(r), order);
+  if (t == nullptr) return cnc_finish_locked(s, kCncNumber);
+  t->number = cnc_load_i32(r + f.number_at);
+  t->*f.length = cnc_load_i32(r + f.number_at + 4);
+  t->*f.radius = cnc_load_i32(r + f.number_at + 8);
+  t->*f.info = cnc_load_i32(r + f.number_at + 12);
+  return kCncOk;
+}
+
 // The limit record {i16 0, i16 0, i16 limit}.
 std::int16_t read_limit(const char* name, void* rec6, std::int16_t tovi_sim::CncLifeUse::*limit) {
-  QV_LIFE_ENTER(name, CallKind::kPolling, rec6);
+  QV_CNC_PATH_CALL(name, CallKind::kPolling, rec6);
   auto* r = static_cast<unsigned char*>(rec6);
   std::memset(r, 0, 6);
   store_u16(r + 4, static_cast<std::uint16_t>(p.tool.life_use.*limit));
@@ -97,7 +137,7 @@ using tovi_sim::CncLifeGroup;
 using tovi_sim::CncLifeTool;
 
 extern "C" std::int16_t f_cnc_rdusegrpid(void* rec16) {
-  QV_LIFE_ENTER("f_cnc_rdusegrpid", CallKind::kPolling, rec16);
+  QV_CNC_PATH_CALL("f_cnc_rdusegrpid", CallKind::kPolling, rec16);
   auto* r = static_cast<unsigned char*>(rec16);
   std::memset(r, 0, 16);
   tovi::put_i32(r + 4, p.tool.life_use.next);
@@ -182,60 +222,23 @@ extern "C" std::int16_t f_cnc_wrgrpinfo3(std::int16_t length, const void* buffer
 }
 
 extern "C" std::int16_t f_cnc_rd1tlifedat2(std::int16_t group, std::int16_t order, void* rec24) {
-  QV_LIFE_ENTER("f_cnc_rd1tlifedat2", CallKind::kPolling, rec24);
-  const CncLifeTool* t = tovi::life_tool(p, group, order);
-  if (t == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
-  auto* r = static_cast<unsigned char*>(rec24);
-  std::memset(r, 0, 24);
-  tovi::store_u16(r, static_cast<std::uint16_t>(group));
-  tovi::put_i32(r + 4, order);
-  tovi::put_i32(r + 8, t->number);
-  tovi::put_i32(r + 12, t->length1);
-  tovi::put_i32(r + 16, t->radius1);
-  tovi::put_i32(r + 20, t->info1);
-  return tovi::kCncOk;
+  return tovi::read_tool_data("f_cnc_rd1tlifedat2", tovi::kFirstData, group, order, rec24);
 }
 
 extern "C" std::int16_t f_cnc_rd2tlifedata(std::int16_t group, std::int16_t order, void* rec20) {
-  QV_LIFE_ENTER("f_cnc_rd2tlifedata", CallKind::kPolling, rec20);
-  const CncLifeTool* t = tovi::life_tool(p, group, order);
-  if (t == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
-  auto* r = static_cast<unsigned char*>(rec20);
-  tovi::store_u16(r, static_cast<std::uint16_t>(group));
-  tovi::store_u16(r + 2, static_cast<std::uint16_t>(order));
-  tovi::put_i32(r + 4, t->number);
-  tovi::put_i32(r + 8, t->length2);
-  tovi::put_i32(r + 12, t->radius2);
-  tovi::put_i32(r + 16, t->info2);
-  return tovi::kCncOk;
+  return tovi::read_tool_data("f_cnc_rd2tlifedata", tovi::kSecondData, group, order, rec20);
 }
 
 extern "C" std::int16_t f_cnc_wr1tlifedat2(const void* rec24) {
-  QV_LIFE_ENTER("f_cnc_wr1tlifedat2", CallKind::kPlain, rec24);
-  const auto* r = static_cast<const unsigned char*>(rec24);
-  CncLifeTool* t = tovi::life_tool(p, tovi::cnc_load_i16(r), tovi::cnc_load_i32(r + 4));
-  if (t == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
-  t->number = tovi::cnc_load_i32(r + 8);
-  t->length1 = tovi::cnc_load_i32(r + 12);
-  t->radius1 = tovi::cnc_load_i32(r + 16);
-  t->info1 = tovi::cnc_load_i32(r + 20);
-  return tovi::kCncOk;
+  return tovi::write_tool_data("f_cnc_wr1tlifedat2", tovi::kFirstData, rec24);
 }
 
 extern "C" std::int16_t f_cnc_wr2tlifedata(const void* rec20) {
-  QV_LIFE_ENTER("f_cnc_wr2tlifedata", CallKind::kPlain, rec20);
-  const auto* r = static_cast<const unsigned char*>(rec20);
-  CncLifeTool* t = tovi::life_tool(p, tovi::cnc_load_i16(r), tovi::cnc_load_i16(r + 2));
-  if (t == nullptr) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
-  t->number = tovi::cnc_load_i32(r + 4);
-  t->length2 = tovi::cnc_load_i32(r + 8);
-  t->radius2 = tovi::cnc_load_i32(r + 12);
-  t->info2 = tovi::cnc_load_i32(r + 16);
-  return tovi::kCncOk;
+  return tovi::write_tool_data("f_cnc_wr2tlifedata", tovi::kSecondData, rec20);
 }
 
 extern "C" std::int16_t f_cnc_deltlifegrp(std::int16_t group) {
-  QV_LIFE_ENTER("f_cnc_deltlifegrp", CallKind::kPlain, &group);
+  QV_CNC_PATH_CALL("f_cnc_deltlifegrp", CallKind::kPlain, &group);
   auto& groups = p.data.life_groups;
   if (group < 1 || group > static_cast<int>(groups.size())) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   groups[group - 1] = CncLifeGroup{};

@@ -39,13 +39,6 @@ int run_length(int first, const std::int16_t* count, int n, std::int16_t* code) 
   return std::min<int>(*count, n - first + 1);
 }
 
-#define QV_TOOL_ENTER(name, kind, ...)                                                  \
-  tovi::Sim& s = tovi::sim();                                                           \
-  s.sync_point(name, kind);                                                             \
-  std::lock_guard lk(s.mu);                                                             \
-  if (const std::int16_t entry_code = tovi::cnc_enter_locked(s, name, {__VA_ARGS__})) return entry_code; \
-  tovi::CncPath& p = tovi::cnc_current_locked(s)
-
 // Magazine records one by one: `step` handles record k and answers a code;
 // the run stops at the first failure and *count tells the records handled.
 template <typename Step>
@@ -65,7 +58,7 @@ using tovi::CallKind;
 using tovi::Sim;
 
 extern "C" std::int16_t f_cnc_regtool_f2(std::int16_t first, std::int16_t* count, const void* records) {
-  QV_TOOL_ENTER("f_cnc_regtool_f2", CallKind::kPlain, count, records);
+  QV_CNC_PATH_CALL("f_cnc_regtool_f2", CallKind::kPlain, count, records);
   std::int16_t code = 0;
   const int n = tovi::run_length(first, count, static_cast<int>(p.data.tools.size()), &code);
   if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
@@ -79,7 +72,7 @@ extern "C" std::int16_t f_cnc_regtool_f2(std::int16_t first, std::int16_t* count
 }
 
 extern "C" std::int16_t f_cnc_wrtool_f2(std::int16_t tool, const void* record) {
-  QV_TOOL_ENTER("f_cnc_wrtool_f2", CallKind::kPlain, record);
+  QV_CNC_PATH_CALL("f_cnc_wrtool_f2", CallKind::kPlain, record);
   if (tool < 1 || tool > static_cast<int>(p.data.tools.size())) {
     return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   }
@@ -88,7 +81,7 @@ extern "C" std::int16_t f_cnc_wrtool_f2(std::int16_t tool, const void* record) {
 }
 
 extern "C" std::int16_t f_cnc_regmagazine(std::int16_t* count, const void* records6) {
-  QV_TOOL_ENTER("f_cnc_regmagazine", CallKind::kPlain, count, records6);
+  QV_CNC_PATH_CALL("f_cnc_regmagazine", CallKind::kPlain, count, records6);
   const auto* r = static_cast<const unsigned char*>(records6);
   const int tools = static_cast<int>(p.data.tools.size());
   return tovi::magazine_run(s, count, [&](int k) {
@@ -105,7 +98,7 @@ extern "C" std::int16_t f_cnc_regmagazine(std::int16_t* count, const void* recor
 }
 
 extern "C" std::int16_t f_cnc_delmagazine(std::int16_t* count, const void* records4) {
-  QV_TOOL_ENTER("f_cnc_delmagazine", CallKind::kPlain, count, records4);
+  QV_CNC_PATH_CALL("f_cnc_delmagazine", CallKind::kPlain, count, records4);
   const auto* r = static_cast<const unsigned char*>(records4);
   return tovi::magazine_run(s, count, [&](int k) {
     const unsigned char* e = r + k * tovi::kPotRecord;
@@ -116,7 +109,7 @@ extern "C" std::int16_t f_cnc_delmagazine(std::int16_t* count, const void* recor
 }
 
 extern "C" std::int16_t f_cnc_rdmagazine(std::int16_t* count, void* records6) {
-  QV_TOOL_ENTER("f_cnc_rdmagazine", CallKind::kPolling, count, records6);
+  QV_CNC_PATH_CALL("f_cnc_rdmagazine", CallKind::kPolling, count, records6);
   auto* r = static_cast<unsigned char*>(records6);
   return tovi::magazine_run(s, count, [&](int k) {
     unsigned char* e = r + k * tovi::kMagazineRecord;
@@ -130,7 +123,7 @@ extern "C" std::int16_t f_cnc_rdmagazine(std::int16_t* count, void* records6) {
 }
 
 extern "C" std::int16_t f_cnc_wrmagazine(std::int16_t magazine, std::int16_t pot, std::int16_t tool) {
-  QV_TOOL_ENTER("f_cnc_wrmagazine", CallKind::kPlain, &magazine);
+  QV_CNC_PATH_CALL("f_cnc_wrmagazine", CallKind::kPlain, &magazine);
   if (!tovi::pot_exists(p.tool, magazine, pot) || tool < 0 ||
       tool > static_cast<int>(p.data.tools.size())) {
     return tovi::cnc_finish_locked(s, tovi::kCncNumber);
@@ -144,7 +137,7 @@ extern "C" std::int16_t f_cnc_wrmagazine(std::int16_t magazine, std::int16_t pot
 }
 
 extern "C" std::int16_t f_cnc_wrtoolgeom_tlm(std::int16_t first, std::int16_t* count, const void* records5) {
-  QV_TOOL_ENTER("f_cnc_wrtoolgeom_tlm", CallKind::kPlain, count, records5);
+  QV_CNC_PATH_CALL("f_cnc_wrtoolgeom_tlm", CallKind::kPlain, count, records5);
   std::int16_t code = 0;
   const int n = tovi::run_length(first, count, static_cast<int>(p.data.tools.size()), &code);
   if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
@@ -159,7 +152,7 @@ extern "C" std::int16_t f_cnc_wrtoolgeom_tlm(std::int16_t first, std::int16_t* c
 }
 
 extern "C" std::int16_t f_cnc_rdtoolgeom_tlm(std::int16_t first, std::int16_t* count, void* records5) {
-  QV_TOOL_ENTER("f_cnc_rdtoolgeom_tlm", CallKind::kPolling, count, records5);
+  QV_CNC_PATH_CALL("f_cnc_rdtoolgeom_tlm", CallKind::kPolling, count, records5);
   std::int16_t code = 0;
   const int n = tovi::run_length(first, count, static_cast<int>(p.data.tools.size()), &code);
   if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
@@ -175,7 +168,7 @@ extern "C" std::int16_t f_cnc_rdtoolgeom_tlm(std::int16_t first, std::int16_t* c
 
 extern "C" std::int16_t f_cnc_rdtlgeomsize_ext(std::int16_t kind, std::int16_t first, std::int16_t* count,
                                                void* records28) {
-  QV_TOOL_ENTER("f_cnc_rdtlgeomsize_ext", CallKind::kPolling, count, records28);
+  QV_CNC_PATH_CALL("f_cnc_rdtlgeomsize_ext", CallKind::kPolling, count, records28);
   if (kind != 0) return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   std::int16_t code = 0;
   const int n = tovi::run_length(first, count, static_cast<int>(p.tool.sizes.size()), &code);
@@ -194,7 +187,7 @@ extern "C" std::int16_t f_cnc_rdtlgeomsize_ext(std::int16_t kind, std::int16_t f
 
 extern "C" std::int16_t f_cnc_wrtlgeomsize_ext(std::int16_t kind, std::int16_t first, std::int16_t mode,
                                                std::int16_t* count, const void* records28) {
-  QV_TOOL_ENTER("f_cnc_wrtlgeomsize_ext", CallKind::kPlain, count, records28);
+  QV_CNC_PATH_CALL("f_cnc_wrtlgeomsize_ext", CallKind::kPlain, count, records28);
   if (kind != 0 || mode < 0 || mode > 1) return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   std::int16_t code = 0;
   const int n = tovi::run_length(first, count, static_cast<int>(p.tool.sizes.size()), &code);
@@ -215,7 +208,7 @@ extern "C" std::int16_t f_cnc_wrtlgeomsize_ext(std::int16_t kind, std::int16_t f
 
 extern "C" std::int16_t f_cnc_btlfpotsrh(std::int16_t magazine, std::int16_t first, std::int16_t pots,
                                          std::int16_t* pot) {
-  QV_TOOL_ENTER("f_cnc_btlfpotsrh", CallKind::kPolling, pot);
+  QV_CNC_PATH_CALL("f_cnc_btlfpotsrh", CallKind::kPolling, pot);
   if (!tovi::pot_exists(p.tool, magazine, first)) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   if (pots < 1) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   int run = 0;

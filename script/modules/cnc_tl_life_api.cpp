@@ -134,28 +134,31 @@ mrb_value cnc_wrgrpinfo3(mrb_state* mrb, mrb_value) {
   return write_range<f_cnc_wrgrpinfo3>(mrb, cnc_wrgrpinfo3, 4, true, put_value);
 }
 
-mrb_value cnc_rd1tlifedat2(mrb_state* mrb, mrb_value) {
+// The tool data of a group's tool order: the record of N bytes read back
+// by `build`.
+template <std::int16_t (*Call)(std::int16_t, std::int16_t, void*), std::size_t N>
+mrb_value read_tool_data(mrb_state* mrb, mrb_func_t self_fn, mrb_value (*build)(mrb_state*, const unsigned char*)) {
   mrb_int a = 0;
   mrb_int b = 0;
   mrb_get_args(mrb, "ii", &a, &b);
-  unsigned char rec[24] = {};
-  const std::int16_t ret = f_cnc_rd1tlifedat2(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec);
-  wrp::record(mrb, cnc_rd1tlifedat2, ret);
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i16_at(rec)), fix(wrp::i32_at(rec + 8)),
-                                                 fix(wrp::i32_at(rec + 12)), fix(wrp::i32_at(rec + 16)),
-                                                 fix(wrp::i32_at(rec + 20))})});
+  unsigned char rec[N] = {};
+  const std::int16_t ret = Call(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec);
+  wrp::record(mrb, self_fn, ret);
+  return array_of(mrb, {fix(ret), build(mrb, rec)});
+}
+
+mrb_value cnc_rd1tlifedat2(mrb_state* mrb, mrb_value) {
+  return read_tool_data<f_cnc_rd1tlifedat2, 24>(mrb, cnc_rd1tlifedat2, [](mrb_state* m, const unsigned char* r) {
+    return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i32_at(r + 8)), fix(wrp::i32_at(r + 12)),
+                        fix(wrp::i32_at(r + 16)), fix(wrp::i32_at(r + 20))});
+  });
 }
 
 mrb_value cnc_rd2tlifedata(mrb_state* mrb, mrb_value) {
-  mrb_int a = 0;
-  mrb_int b = 0;
-  mrb_get_args(mrb, "ii", &a, &b);
-  unsigned char rec[20] = {};
-  const std::int16_t ret = f_cnc_rd2tlifedata(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec);
-  wrp::record(mrb, cnc_rd2tlifedata, ret);
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i16_at(rec)), fix(wrp::i16_at(rec + 2)),
-                                                 fix(wrp::i32_at(rec + 4)), fix(wrp::i32_at(rec + 8)),
-                                                 fix(wrp::i32_at(rec + 12)), fix(wrp::i32_at(rec + 16))})});
+  return read_tool_data<f_cnc_rd2tlifedata, 20>(mrb, cnc_rd2tlifedata, [](mrb_state* m, const unsigned char* r) {
+    return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i16_at(r + 2)), fix(wrp::i32_at(r + 4)),
+                        fix(wrp::i32_at(r + 8)), fix(wrp::i32_at(r + 12)), fix(wrp::i32_at(r + 16))});
+  });
 }
 
 // The six integer arguments of a life data write.

@@ -98,17 +98,26 @@ wrp::Block pack_records(mrb_state* mrb, mrb_value list, std::int16_t n, int size
 // A count back from the platform, held to the n records offered.
 std::int16_t held(std::int16_t count, std::int16_t n) { return std::min(count, std::max<std::int16_t>(n, 0)); }
 
+// A record write: n records packed from the list, the count set to n, the
+// call; [ret, count back].
+template <typename Pack, typename Call>
+mrb_value write_run(mrb_state* mrb, mrb_func_t self_fn, mrb_int n, mrb_value list, int size, Pack pack, Call call) {
+  const std::int16_t n16 = static_cast<std::int16_t>(n);
+  const wrp::Block block = pack_records(mrb, list, n16, size, pack);
+  std::int16_t count = n16;
+  const std::int16_t ret = call(&count, block.get());
+  wrp::record(mrb, self_fn, ret);
+  return array_of(mrb, {fix(ret), fix(held(count, n16))});
+}
+
 mrb_value cnc_regtool_f2(mrb_state* mrb, mrb_value) {
   mrb_int a = 0;
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  const std::int16_t n16 = static_cast<std::int16_t>(n);
-  const wrp::Block block = pack_records(mrb, list, n16, kToolRecord, pack_tool);
-  std::int16_t count = n16;
-  const std::int16_t ret = f_cnc_regtool_f2(static_cast<std::int16_t>(a), &count, block.get());
-  wrp::record(mrb, cnc_regtool_f2, ret);
-  return array_of(mrb, {fix(ret), fix(held(count, n16))});
+  return write_run(mrb, cnc_regtool_f2, n, list, kToolRecord, pack_tool, [a](std::int16_t* count, const void* r) {
+    return f_cnc_regtool_f2(static_cast<std::int16_t>(a), count, r);
+  });
 }
 
 mrb_value cnc_wrtool_f2(mrb_state* mrb, mrb_value) {
@@ -128,14 +137,8 @@ mrb_value magazine_write(mrb_state* mrb, mrb_func_t self_fn, int size, int field
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iA", &n, &list);
-  const std::int16_t n16 = static_cast<std::int16_t>(n);
-  const wrp::Block block = pack_records(mrb, list, n16, size, [fields](mrb_state* m, mrb_value e, unsigned char* r) {
-    pack_u16s(m, e, r, fields);
-  });
-  std::int16_t count = n16;
-  const std::int16_t ret = Call(&count, block.get());
-  wrp::record(mrb, self_fn, ret);
-  return array_of(mrb, {fix(ret), fix(held(count, n16))});
+  const auto pack = [fields](mrb_state* m, mrb_value e, unsigned char* r) { pack_u16s(m, e, r, fields); };
+  return write_run(mrb, self_fn, n, list, size, pack, Call);
 }
 
 mrb_value cnc_regmagazine(mrb_state* mrb, mrb_value) {
@@ -177,12 +180,10 @@ mrb_value cnc_wrtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  const std::int16_t n16 = static_cast<std::int16_t>(n);
-  const wrp::Block block = pack_records(mrb, list, n16, kGeometryRecord, pack_geometry);
-  std::int16_t count = n16;
-  const std::int16_t ret = f_cnc_wrtoolgeom_tlm(static_cast<std::int16_t>(a), &count, block.get());
-  wrp::record(mrb, cnc_wrtoolgeom_tlm, ret);
-  return array_of(mrb, {fix(ret), fix(held(count, n16))});
+  return write_run(mrb, cnc_wrtoolgeom_tlm, n, list, kGeometryRecord, pack_geometry,
+                   [a](std::int16_t* count, const void* r) {
+                     return f_cnc_wrtoolgeom_tlm(static_cast<std::int16_t>(a), count, r);
+                   });
 }
 
 mrb_value cnc_rdtoolgeom_tlm(mrb_state* mrb, mrb_value) {
@@ -232,13 +233,11 @@ mrb_value cnc_wrtlgeomsize_ext(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiiiA", &a, &b, &c, &n, &list);
-  const std::int16_t n16 = static_cast<std::int16_t>(n);
-  const wrp::Block block = pack_records(mrb, list, n16, kSizeRecord, pack_size);
-  std::int16_t count = n16;
-  const std::int16_t ret = f_cnc_wrtlgeomsize_ext(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
-                                                  static_cast<std::int16_t>(c), &count, block.get());
-  wrp::record(mrb, cnc_wrtlgeomsize_ext, ret);
-  return array_of(mrb, {fix(ret), fix(held(count, n16))});
+  return write_run(mrb, cnc_wrtlgeomsize_ext, n, list, kSizeRecord, pack_size,
+                   [a, b, c](std::int16_t* count, const void* r) {
+                     return f_cnc_wrtlgeomsize_ext(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                                                   static_cast<std::int16_t>(c), count, r);
+                   });
 }
 
 mrb_value cnc_wrmagazine(mrb_state* mrb, mrb_value) {
