@@ -1,6 +1,6 @@
 # The demo's tool sheet: the tool life parameters 6800 to 6813 read as one
-# range with WrpCncDtApi, the geometry of tools 1 to 3 and the magazine pot
-# each sits in (WrpCncTlMngApi), the tool in use and the counts of the life
+# range with WrpCncDtApi, the geometry of tools 1 to 3 and the pot of
+# magazine 1 (12 pots) each sits in (WrpCncTlMngApi), the tool in use and the counts of the life
 # groups (WrpCncTlLifeApi) and the programs on the data server
 # (WrpCncDsApi), shown on the console in fields of 10 characters.
 def field(v)
@@ -15,7 +15,7 @@ else
 end
 
 geometry = WrpCncTlMngApi.cnc_rdtoolgeom_tlm(1, 3)
-pots = WrpCncTlMngApi.cnc_rdmagazine(3, [[1, 1], [1, 2], [1, 3]])
+pots = WrpCncTlMngApi.cnc_rdmagazine(12, (1..12).map { |pot| [1, pot] })
 if geometry[0] != 0 || pots[0] != 0
   puts "TOOL READ FAILED #{geometry[0]} #{pots[0]}"
 else
