@@ -67,7 +67,9 @@ release: setup
 # power-on runs the mruby start-up script that writes a CSV file to drive A:; a
 # fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
 # (out/demo/debug: debug_before.png, debug_after.png); three more show CNC
-# parameters, write an NC program and read it back, and show the tools.
+# parameters, write an NC program and read it back, and show the tools; the
+# last asks for the FOLDERS group (out/demo/folders: alarms, program
+# directory, folder browser).
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -94,6 +96,9 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/tool_machine.yaml --scenario examples/demo/tool_power_on.yaml \
 	  --out out/demo/tool
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/folders_machine.yaml --scenario examples/demo/folders_power_on.yaml \
+	  --out out/demo/folders
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)
