@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 // clang-format off
 #include <jpeglib.h>
@@ -261,38 +262,48 @@ void fill_box(int r, int g, int b) {
     near[i] = n;
     if (least_far < 0 || f < least_far) least_far = f;
   }
-  int candidates[kPaletteColors][4];  // index, then 8-bit red, green, blue
-  int count = 0;
+  // Entry by entry in index order over all cells of the box; a strictly
+  // smaller distance replaces the best, so the lowest index wins a tie.
+  long best[kBoxRed][kBoxGreen][kBoxBlue];
+  std::fill(&best[0][0][0], &best[0][0][0] + kBoxRed * kBoxGreen * kBoxBlue, std::numeric_limits<long>::max());
+  std::uint8_t best_index[kBoxRed][kBoxGreen][kBoxBlue] = {};
   for (int i = 0; i < kPaletteColors; ++i) {
     if (near[i] > least_far) continue;
     const std::uint32_t e = colour_map.palette[i];
-    candidates[count][0] = i;
-    candidates[count][1] = red_of(e);
-    candidates[count][2] = green_of(e);
-    candidates[count][3] = blue_of(e);
-    ++count;
-  }
-  for (int cr = 0; cr < kBoxRed; ++cr) {
-    const int rv = rlo + (cr << kRedShift);
-    for (int cg = 0; cg < kBoxGreen; ++cg) {
-      const int gv = glo + (cg << kGreenShift);
-      for (int cb = 0; cb < kBoxBlue; ++cb) {
-        const int bv = blo + (cb << kBlueShift);
-        long best = -1;
-        int best_index = 0;
-        for (int k = 0; k < count; ++k) {
-          const long dr = static_cast<long>(rv - candidates[k][1]) * kRedScale;
-          const long dg = static_cast<long>(gv - candidates[k][2]) * kGreenScale;
-          const long db = static_cast<long>(bv - candidates[k][3]) * kBlueScale;
-          const long d = dr * dr + dg * dg + db * db;
-          if (best < 0 || d < best) {
-            best = d;
-            best_index = candidates[k][0];
+    // Weighted squared differences per channel, cell by cell.
+    long dr[kBoxRed];
+    long dg[kBoxGreen];
+    long db[kBoxBlue];
+    for (int c = 0; c < kBoxRed; ++c) {
+      const long d = static_cast<long>(rlo + (c << kRedShift) - red_of(e)) * kRedScale;
+      dr[c] = d * d;
+    }
+    for (int c = 0; c < kBoxGreen; ++c) {
+      const long d = static_cast<long>(glo + (c << kGreenShift) - green_of(e)) * kGreenScale;
+      dg[c] = d * d;
+    }
+    for (int c = 0; c < kBoxBlue; ++c) {
+      const long d = static_cast<long>(blo + (c << kBlueShift) - blue_of(e)) * kBlueScale;
+      db[c] = d * d;
+    }
+    for (int cr = 0; cr < kBoxRed; ++cr) {
+      for (int cg = 0; cg < kBoxGreen; ++cg) {
+        for (int cb = 0; cb < kBoxBlue; ++cb) {
+          const long d = dr[cr] + dg[cg] + db[cb];
+          if (d < best[cr][cg][cb]) {
+            best[cr][cg][cb] = d;
+            best_index[cr][cg][cb] = static_cast<std::uint8_t>(i);
           }
         }
-        colour_map.index[cell_of(static_cast<unsigned>(rv), static_cast<unsigned>(gv), static_cast<unsigned>(bv))] =
-            static_cast<std::uint8_t>(best_index);
       }
+    }
+  }
+  for (int cr = 0; cr < kBoxRed; ++cr) {
+    for (int cg = 0; cg < kBoxGreen; ++cg) {
+      std::memcpy(&colour_map.index[cell_of(static_cast<unsigned>(rlo + (cr << kRedShift)),
+                                            static_cast<unsigned>(glo + (cg << kGreenShift)),
+                                            static_cast<unsigned>(blo))],
+                  best_index[cr][cg], kBoxBlue);
     }
   }
   colour_map.box_done[box_of(static_cast<unsigned>(rlo), static_cast<unsigned>(glo), static_cast<unsigned>(blo))] =

@@ -300,7 +300,7 @@ TEST_F(ChartsTest, ARequestWithUnchangedDataIsAcknowledgedWithoutADraw) {
   set_byte(302, 1);
   pass(0);
   EXPECT_GT(drawn(), 0u);
-  EXPECT_EQ(px(435, 50), 2);  // bar of item 0 now above 50 %
+  EXPECT_EQ(px(435, 55), 2);  // item 0 reaches 60 %: up to y 51
 }
 
 TEST_F(ChartsTest, APropertyChangeOfThePartRedrawsIt) {
