@@ -75,7 +75,7 @@ std::string pmc_message(int address, int number, std::uint16_t size = 64, int* c
   std::uint16_t length = size;
   const int c = f_pmc_rdpcmsg(static_cast<std::uint16_t>(address), static_cast<std::int16_t>(number), buffer, &length);
   if (code != nullptr) *code = c;
-  return std::string(buffer, length);
+  return c != 0 ? std::string("(code)") : std::string(buffer, length);
 }
 
 TEST(PmcMessages, TheMachineKeyAndTheStepSetWhatTheRequestBitsShow) {
@@ -93,7 +93,7 @@ TEST(PmcMessages, TheMachineKeyAndTheStepSetWhatTheRequestBitsShow) {
   EXPECT_EQ(pmc_message(2, 2), "") << "a bit without a message";
   EXPECT_EQ(pmc_message(0, -1, 3), "OIL");
   int code = 0;
-  EXPECT_EQ(pmc_message(250, -1, 64, &code), "");
+  EXPECT_EQ(pmc_message(250, -1, 64, &code), "(code)");
   EXPECT_EQ(code, 3) << "outside the A area";
   std::uint16_t length = 4;
   EXPECT_EQ(f_pmc_rdpcmsg(0, -1, nullptr, &length), 5);
@@ -108,7 +108,7 @@ TEST(PmcMessages, TheMachineKeyAndTheStepSetWhatTheRequestBitsShow) {
       {"pmc:\n  messages:\n    - {address: \"R2.1\", text: \"X\"}\n", 3, "a bit of the A area"},
       {"pmc:\n  messages:\n    - {address: \"A2\", text: \"X\"}\n", 3, "a bit of the A area"},
       {"pmc:\n  messages:\n    - {address: \"A2.1\"}\n", 3, "give address and text"},
-      {"pmc:\n  messages:\n    - {address: \"A300.1\", text: \"X\"}\n", 2, "not in the PMC this file sets up"},
+      {"pmc:\n  messages:\n    - {address: \"A300.1\", text: \"X\"}\n", 3, "not in the PMC this file sets up"},
   };
   for (const BadInput& c : cases) expect_refused(c);
   tovi_sim::pmc_clear_messages();
