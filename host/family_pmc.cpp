@@ -18,11 +18,17 @@
 //     values:                                 # initial values
 //       - {address: "G100.1", value: 1}
 //       - {address: "2:R200", word: 1234}
+//     messages:                               # PMC messages by their request bit
+//       - {address: "A0.3", text: "OIL PRESSURE LOW"}
 //   Area sizes are bytes from address 0 (0: the area is missing); defaults:
 //   G 1024, F 1024, Y 128, X 128, A 250, R 8000, T 300, K 100, C 200, D 10000,
 //   M 768, N 768, E 10000, Z 100. Attributes default to 0x80 on F and X.
 // Step:
 //   - pmc: {address: "X10.2", value: 1}      # or a list of items: the machine sets them now
+//   - pmc_message: {address: "A0.3", text: "DOOR OPEN"}  # or a list: sets (an empty text
+//                                                        # removes) the messages now
+// A PMC message is what f_pmc_rdpcmsg gives while its request bit (an A-area
+// bit) is on.
 // Expectations:
 //   pmc: {address: "Y0.3", value: 1}         # or a list: PMC memory holds the item now
 //   pmc_written: {address: "R200", word: 7}  # or a list: the runtime wrote it at some time
@@ -106,16 +112,22 @@ PmcItem read_item(const YAML::Node& v, const std::string& what) {
   return item;
 }
 
-// One item, or a non-empty list of them.
-std::vector<PmcItem> read_items(const YAML::Node& v, const std::string& what) {
-  std::vector<PmcItem> items;
+// One entry, or a non-empty list of them, each read by read.
+template <typename T>
+std::vector<T> read_one_or_list(const YAML::Node& v, const std::string& what,
+                                T (*read)(const YAML::Node&, const std::string&)) {
+  std::vector<T> list;
   if (v.IsSequence()) {
-    for (const YAML::Node& n : v) items.push_back(read_item(n, what));
-    if (items.empty()) throw InputFault(v, what + ": the list is empty");
+    for (const YAML::Node& n : v) list.push_back(read(n, what));
+    if (list.empty()) throw InputFault(v, what + ": the list is empty");
   } else {
-    items.push_back(read_item(v, what));
+    list.push_back(read(v, what));
   }
-  return items;
+  return list;
+}
+
+std::vector<PmcItem> read_items(const YAML::Node& v, const std::string& what) {
+  return read_one_or_list(v, what, read_item);
 }
 
 // Before the run: empty when every item lies in the simulated PMC.
@@ -132,6 +144,67 @@ std::string items_text(const std::vector<PmcItem>& items) {
   std::string text;
   for (const PmcItem& i : items) text += (text.empty() ? "" : ", ") + i.text();
   return text;
+}
+
+// ---- PMC messages -------------------------------------------------------------------
+
+struct PmcMessage {
+  PmcAddress address;
+  std::string text;
+};
+
+PmcMessage read_message(const YAML::Node& v, const std::string& what) {
+  check_fields(v, what, {"address", "text"}, "{address: \"A0.3\", text: \"DOOR OPEN\"}");
+  if (!v["address"] || !v["text"]) throw InputFault(v, what + ": give address and text");
+  PmcMessage m;
+  std::string why;
+  const std::string address = read_text(v["address"], what + " address");
+  if (!tovi_sim::parse_pmc_address(address, &m.address, &why)) {
+    throw InputFault(v["address"], what + ": " + excerpt(address) + " is " + why);
+  }
+  if (m.address.area != tovi_sim::pmc_area_code('A') || m.address.bit < 0) {
+    throw InputFault(v["address"], what + ": a PMC message belongs to a bit of the A area, e.g. A0.3");
+  }
+  m.text = read_text(v["text"], what + " text");
+  return m;
+}
+
+std::vector<PmcMessage> read_messages(const YAML::Node& v, const std::string& what) {
+  return read_one_or_list(v, what, read_message);
+}
+
+// Empty when every message's request bit lies in the simulated PMC.
+std::string set_messages(const std::string& what, const std::vector<PmcMessage>& list) {
+  for (const PmcMessage& m : list) {
+    if (!tovi_sim::pmc_set_message(m.address, m.text)) {
+      return what + ": " + tovi_sim::format_pmc_address(m.address) + " is not in the simulated PMC";
+    }
+  }
+  return {};
+}
+
+// pmc_message: MESSAGE or [MESSAGE, ...] - the PMC's messages change now.
+class PmcMessageStep : public Step {
+ public:
+  explicit PmcMessageStep(std::vector<PmcMessage> list) : list_(std::move(list)) {}
+  StepOutcome run(RunContext&) override {
+    const std::string failure = set_messages("pmc_message", list_);
+    return failure.empty() ? StepOutcome::ok() : StepOutcome::run_failed(failure);
+  }
+  std::string describe() const override {
+    std::string text;
+    for (const PmcMessage& m : list_) {
+      text += (text.empty() ? "" : ", ") + tovi_sim::format_pmc_address(m.address) + " \"" + m.text + "\"";
+    }
+    return "pmc_message " + text;
+  }
+
+ private:
+  std::vector<PmcMessage> list_;
+};
+
+std::unique_ptr<Step> parse_pmc_message_step(const YAML::Node& v) {
+  return std::make_unique<PmcMessageStep>(read_messages(v, "pmc_message"));
 }
 
 // ---- machine key ---------------------------------------------------------------------
@@ -208,7 +281,7 @@ std::vector<PmcItem> read_initial_values(const YAML::Node& list, const UnitSpecs
 // pmc: {units: [...], values: [...]}. A units list replaces the default
 // (unit 1 alone).
 void read_pmc(const YAML::Node& v, Machine* m) {
-  check_fields(v, "pmc", {"units", "values"}, "{units: [{unit: 1}], values: [...]}");
+  check_fields(v, "pmc", {"units", "values", "messages"}, "{units: [{unit: 1}], values: [...]}");
   UnitSpecs units = {{1, {}}};
   const YAML::Node unit_list = v["units"];
   if (unit_list) {
@@ -218,12 +291,25 @@ void read_pmc(const YAML::Node& v, Machine* m) {
   }
   std::vector<PmcItem> values;
   if (const YAML::Node list = v["values"]) values = read_initial_values(list, units);
-  m->setup.push_back([units, replace = static_cast<bool>(unit_list), values] {
+  std::vector<PmcMessage> messages;
+  if (const YAML::Node list = v["messages"]) {
+    if (!list.IsSequence()) throw InputFault(list, "pmc messages: expected a list of messages");
+    messages = read_messages(list, "pmc messages");
+    for (const PmcMessage& msg : messages) {
+      const auto unit = units.find(msg.address.unit);
+      if (unit == units.end() || msg.address.byte >= unit->second.sizes[msg.address.area]) {
+        throw InputFault(list, "pmc messages: " + tovi_sim::format_pmc_address(msg.address) +
+                                   " is not in the PMC this file sets up");
+      }
+    }
+  }
+  m->setup.push_back([units, replace = static_cast<bool>(unit_list), values, messages] {
     if (replace) {
       for (int u : tovi_sim::pmc_units()) tovi_sim::pmc_remove_unit(u);
     }
     for (const auto& [number, spec] : units) tovi_sim::pmc_define_unit(number, spec);
     for (const PmcItem& i : values) tovi_sim::pmc_write(i.address, i.width, i.value);
+    set_messages("pmc messages", messages);
   });
 }
 
@@ -342,6 +428,7 @@ std::unique_ptr<Expectation> parse_pmc_written(const YAML::Node& v) {
 void register_pmc(Registry& r) {
   r.machine_keys.insert({"pmc", read_pmc});
   r.steps.insert({"pmc", parse_pmc_step});
+  r.steps.insert({"pmc_message", parse_pmc_message_step});
   r.expectations.insert({{"pmc", parse_pmc_expectation}, {"pmc_written", parse_pmc_written}});
 }
 

@@ -301,10 +301,13 @@ void image_block_size(std::uint8_t* block, std::int32_t width, std::int32_t heig
   std::memcpy(block + 2, &h, 2);
 }
 
-void image_copy_swapped(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+void image_copy_swapped(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, std::size_t n) {
+  // Pair by pair as 16-bit words, which the compiler turns into wide shuffles.
   for (std::size_t i = 0; i + 1 < n; i += 2) {
-    to[i] = from[i + 1];
-    to[i + 1] = from[i];
+    std::uint16_t pair;
+    std::memcpy(&pair, from + i, 2);
+    pair = static_cast<std::uint16_t>(pair << 8 | pair >> 8);
+    std::memcpy(to + i, &pair, 2);
   }
 }
 

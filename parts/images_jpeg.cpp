@@ -3,9 +3,10 @@
 // manager that returns every library failure to jpeg_draw_image, and the
 // output that puts the decoded rows on the screen.
 //
-// Colour images are quantized by the library onto the screen palette handed
-// to it as its colour map; grey images are decoded to grey levels that are
-// then matched to the palette's grey entries. Failures come back through
+// Colour images are decoded to RGB and mapped onto the screen palette as the
+// library's quantizer maps them with that palette as its colour map; the map
+// is kept from image to image while the palette stays. Grey images are
+// decoded to grey levels that are then matched to the palette's grey entries. Failures come back through
 // longjmp, so jpeg_draw_image keeps no object with a destructor alive across
 // a library call.
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 // clang-format off
 #include <jpeglib.h>
@@ -31,6 +33,7 @@ namespace {
 
 constexpr std::size_t kSourceBufferBytes = 4096;
 constexpr int kPaletteColors = 256;
+constexpr JDIMENSION kRgbRows = 16;  // RGB rows read at once before they are mapped
 
 // Messages of the codes this module adds to the library's own.
 constexpr int kFirstAddonMessage = 1000;
@@ -166,23 +169,158 @@ int red_of(std::uint32_t e) { return static_cast<int>(e & 0x3F) << 2; }
 int green_of(std::uint32_t e) { return static_cast<int>(e >> 8 & 0x3F) << 2; }
 int blue_of(std::uint32_t e) { return static_cast<int>(e >> 16 & 0x3F) << 2; }
 
-// The screen palette as the library's colour map (256 entries, 8 bits a channel).
-void use_palette_as_colormap(j_decompress_ptr cinfo) {
-  JSAMPARRAY map = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                               kPaletteColors, 3);
-  for (int i = 0; i < kPaletteColors; ++i) {
-    map[0][i] = static_cast<JSAMPLE>(red_of(screen_palette[i]));
-    map[1][i] = static_cast<JSAMPLE>(green_of(screen_palette[i]));
-    map[2][i] = static_cast<JSAMPLE>(blue_of(screen_palette[i]));
-  }
-  cinfo->colormap = map;
-  cinfo->actual_number_of_colors = kPaletteColors;
-}
-
 void set_quantization(j_decompress_ptr cinfo) {
   cinfo->quantize_colors = TRUE;
   cinfo->dither_mode = JDITHER_NONE;
   cinfo->desired_number_of_colors = kPaletteColors;
+}
+
+// ---- colour map -------------------------------------------------------------
+//
+// Colour pixels take the palette index that the library's quantizer gives
+// with the screen palette as its external colour map (no dithering): the
+// colour space is cut into cells of 5 bits red, 6 bits green and 5 bits blue,
+// and every pixel of a cell takes the entry nearest to the cell's centre,
+// with the channel differences weighted 2 (red), 3 (green) and 1 (blue) and
+// the lowest index winning a tie. The library builds that map afresh for
+// every image; here it is kept while the palette stays the same, and filled
+// box by box (4 x 8 x 4 cells) as pixels reach it.
+
+constexpr int kRedShift = 3;
+constexpr int kGreenShift = 2;
+constexpr int kBlueShift = 3;
+constexpr int kRedCells = 256 >> kRedShift;
+constexpr int kGreenCells = 256 >> kGreenShift;
+constexpr int kBlueCells = 256 >> kBlueShift;
+constexpr int kBoxRed = 4;  // cells a box spans on each channel
+constexpr int kBoxGreen = 8;
+constexpr int kBoxBlue = 4;
+constexpr int kRedScale = 2;
+constexpr int kGreenScale = 3;
+constexpr int kBlueScale = 1;
+
+constexpr int kBoxes = (kRedCells / kBoxRed) * (kGreenCells / kBoxGreen) * (kBlueCells / kBoxBlue);
+
+struct ColourMap {
+  std::uint32_t palette[kPaletteColors];  // the palette the map was built for
+  bool valid;
+  bool box_done[kBoxes];  // by box_of
+  std::uint8_t index[kRedCells * kGreenCells * kBlueCells];  // by cell_of
+};
+
+// Boxes are 32 x 32 x 32 in 8-bit channel values.
+constexpr unsigned box_of(unsigned r, unsigned g, unsigned b) { return (r >> 5) << 6 | (g >> 5) << 3 | b >> 5; }
+constexpr unsigned cell_of(unsigned r, unsigned g, unsigned b) {
+  return (r >> kRedShift) << 11 | (g >> kGreenShift) << 5 | b >> kBlueShift;
+}
+
+ColourMap colour_map;
+
+// Starts the map again when the palette changed since it was built.
+void check_colour_map() {
+  if (colour_map.valid && std::memcmp(colour_map.palette, screen_palette, sizeof colour_map.palette) == 0) {
+    return;
+  }
+  std::memcpy(colour_map.palette, screen_palette, sizeof colour_map.palette);
+  std::memset(colour_map.box_done, 0, sizeof colour_map.box_done);
+  colour_map.valid = true;
+}
+
+// Weighted distance of a channel value to the range lo..hi: nearest and farthest.
+void range_distance(int v, int lo, int hi, int scale, long* near, long* far) {
+  const long below = static_cast<long>(lo - v) * scale;
+  const long above = static_cast<long>(v - hi) * scale;
+  const long n = v < lo ? below : v > hi ? above : 0;
+  const long f = std::max(std::abs(static_cast<long>(v - lo)), std::abs(static_cast<long>(v - hi))) * scale;
+  *near += n * n;
+  *far += f * f;
+}
+
+// Fills the box holding cell (r, g, b): only entries that can be nearest to
+// some cell centre of the box (their nearest distance to the box at most the
+// smallest farthest distance of any entry) are compared, in index order.
+void fill_box(int r, int g, int b) {
+  const int r0 = r / kBoxRed * kBoxRed;
+  const int g0 = g / kBoxGreen * kBoxGreen;
+  const int b0 = b / kBoxBlue * kBoxBlue;
+  // Cell centres of the box's corners, 8 bits a channel.
+  const int rlo = (r0 << kRedShift) + (1 << kRedShift) / 2;
+  const int glo = (g0 << kGreenShift) + (1 << kGreenShift) / 2;
+  const int blo = (b0 << kBlueShift) + (1 << kBlueShift) / 2;
+  const int rhi = rlo + ((kBoxRed - 1) << kRedShift);
+  const int ghi = glo + ((kBoxGreen - 1) << kGreenShift);
+  const int bhi = blo + ((kBoxBlue - 1) << kBlueShift);
+  long near[kPaletteColors];
+  long least_far = -1;
+  for (int i = 0; i < kPaletteColors; ++i) {
+    const std::uint32_t e = colour_map.palette[i];
+    long n = 0;
+    long f = 0;
+    range_distance(red_of(e), rlo, rhi, kRedScale, &n, &f);
+    range_distance(green_of(e), glo, ghi, kGreenScale, &n, &f);
+    range_distance(blue_of(e), blo, bhi, kBlueScale, &n, &f);
+    near[i] = n;
+    if (least_far < 0 || f < least_far) least_far = f;
+  }
+  // Entry by entry in index order over all cells of the box; a strictly
+  // smaller distance replaces the best, so the lowest index wins a tie.
+  long best[kBoxRed][kBoxGreen][kBoxBlue];
+  std::fill(&best[0][0][0], &best[0][0][0] + kBoxRed * kBoxGreen * kBoxBlue, std::numeric_limits<long>::max());
+  std::uint8_t best_index[kBoxRed][kBoxGreen][kBoxBlue] = {};
+  for (int i = 0; i < kPaletteColors; ++i) {
+    if (near[i] > least_far) continue;
+    const std::uint32_t e = colour_map.palette[i];
+    // Weighted squared differences per channel, cell by cell.
+    long dr[kBoxRed];
+    long dg[kBoxGreen];
+    long db[kBoxBlue];
+    for (int c = 0; c < kBoxRed; ++c) {
+      const long d = static_cast<long>(rlo + (c << kRedShift) - red_of(e)) * kRedScale;
+      dr[c] = d * d;
+    }
+    for (int c = 0; c < kBoxGreen; ++c) {
+      const long d = static_cast<long>(glo + (c << kGreenShift) - green_of(e)) * kGreenScale;
+      dg[c] = d * d;
+    }
+    for (int c = 0; c < kBoxBlue; ++c) {
+      const long d = static_cast<long>(blo + (c << kBlueShift) - blue_of(e)) * kBlueScale;
+      db[c] = d * d;
+    }
+    for (int cr = 0; cr < kBoxRed; ++cr) {
+      for (int cg = 0; cg < kBoxGreen; ++cg) {
+        for (int cb = 0; cb < kBoxBlue; ++cb) {
+          const long d = dr[cr] + dg[cg] + db[cb];
+          if (d < best[cr][cg][cb]) {
+            best[cr][cg][cb] = d;
+            best_index[cr][cg][cb] = static_cast<std::uint8_t>(i);
+          }
+        }
+      }
+    }
+  }
+  for (int cr = 0; cr < kBoxRed; ++cr) {
+    for (int cg = 0; cg < kBoxGreen; ++cg) {
+      std::memcpy(&colour_map.index[cell_of(static_cast<unsigned>(rlo + (cr << kRedShift)),
+                                            static_cast<unsigned>(glo + (cg << kGreenShift)),
+                                            static_cast<unsigned>(blo))],
+                  best_index[cr][cg], kBoxBlue);
+    }
+  }
+  colour_map.box_done[box_of(static_cast<unsigned>(rlo), static_cast<unsigned>(glo), static_cast<unsigned>(blo))] =
+      true;
+}
+
+// Maps n RGB pixels to palette indexes.
+void map_colours(const JSAMPLE* __restrict rgb, JSAMPLE* __restrict out, JDIMENSION n) {
+  for (JDIMENSION i = 0; i < n; ++i, rgb += 3) {
+    const unsigned r = rgb[0];
+    const unsigned g = rgb[1];
+    const unsigned b = rgb[2];
+    if (!colour_map.box_done[box_of(r, g, b)]) {
+      fill_box(static_cast<int>(r >> kRedShift), static_cast<int>(g >> kGreenShift), static_cast<int>(b >> kBlueShift));
+    }
+    out[i] = colour_map.index[cell_of(r, g, b)];
+  }
 }
 
 // Palette index of each grey level 0..255: the nearest of the palette's grey
@@ -279,8 +417,14 @@ int jpeg_draw_image(int x, int y, const char* name) {
   if (!grey && d.cinfo.out_color_space != JCS_RGB) {
     ERREXIT1(&d.cinfo, kJpegBadColorSpace, d.cinfo.out_color_space);
   }
-  set_quantization(&d.cinfo);
-  if (!grey) use_palette_as_colormap(&d.cinfo);
+  // Grey images are quantized to grey levels by the library; colour images
+  // come as RGB and are mapped onto the palette here.
+  if (grey) {
+    set_quantization(&d.cinfo);
+  } else {
+    d.cinfo.quantize_colors = FALSE;
+    check_colour_map();
+  }
   jpeg_start_decompress(&d.cinfo);
   const auto width = static_cast<int>(d.cinfo.output_width);
   const auto height = static_cast<int>(d.cinfo.output_height);
@@ -289,11 +433,22 @@ int jpeg_draw_image(int x, int y, const char* name) {
   JSAMPARRAY rows = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
                                                  stride, static_cast<JDIMENSION>(height));
   for (int r = 0; r < height; ++r) rows[r][stride - 1] = 0;
+  JSAMPARRAY rgb = nullptr;
+  if (!grey) {
+    rgb = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
+                                       static_cast<JDIMENSION>(width) * 3, kRgbRows);
+  }
   while (d.cinfo.output_scanline < d.cinfo.output_height) {
     const JDIMENSION at = d.cinfo.output_scanline;
-    if (jpeg_read_scanlines(&d.cinfo, rows + at, d.cinfo.output_height - at) == 0) {
-      ERREXIT(&d.cinfo, kJpegNoRows);
+    if (grey) {
+      if (jpeg_read_scanlines(&d.cinfo, rows + at, d.cinfo.output_height - at) == 0) {
+        ERREXIT(&d.cinfo, kJpegNoRows);
+      }
+      continue;
     }
+    const JDIMENSION got = jpeg_read_scanlines(&d.cinfo, rgb, kRgbRows);
+    if (got == 0) ERREXIT(&d.cinfo, kJpegNoRows);
+    for (JDIMENSION k = 0; k < got; ++k) map_colours(rgb[k], rows[at + k], static_cast<JDIMENSION>(width));
   }
   if (grey) {
     // Each pixel is an entry of the decoder's grey map; its level is matched

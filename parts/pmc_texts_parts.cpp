@@ -163,9 +163,17 @@ constexpr int kPmcTextMax = 255;
 int fs_read(const FsParamRow& fs, int cap, char* text) {
   const int length = fs.size < cap ? fs.size : cap;
   if (fs.readers[kFsSource] == kFsSourceMessage) {
-    // PMC messages are not read on this controller: nothing is shown.
-    text[0] = '\0';
-    return 0;
+    // The PMC message of the request bits from the part's A address on.
+    std::uint16_t n = static_cast<std::uint16_t>(cap);
+    if (f_pmc_rdpcmsg(static_cast<std::uint16_t>(fs.readers[kFsAddress]), -1, text, &n) != 0) n = 0;
+    text[n] = '\0';
+    // A shift code that contradicts the message's mode ends it where it stands.
+    if (ChCode == 2 || ChCode == 5) {
+      cnc_msg_conv(text, n, nullptr);
+    } else if (ChCode == 1) {
+      strip_code4(text);
+    }
+    return static_cast<int>(std::strlen(text));
   }
   const char* t = pmc_read_text(fs.readers[kFsSource], fs.readers[kFsAddress], length);
   std::snprintf(text, static_cast<std::size_t>(cap) + 1, "%s", t);

@@ -324,6 +324,13 @@ TOVI_API int16_t f_pmc_get_pmc_unit_types(int32_t types[4], int32_t *count);
  * u16 last}; at most 64 rows. */
 TOVI_API int16_t f_pmc_rdpmcinfo(int16_t adr_type, void *info);
 TOVI_API int16_t f_pmc_getdtailerr(int16_t detail[2]);
+/* PMC message of the message request bits of the A area (current unit), the
+ * bits counted from A address.0: number >= 0 the message of that bit, number
+ * < 0 the message of the first bit that is on. A message is given only while
+ * its request bit is on. At most *length bytes of its text go into buffer (no
+ * NUL added); *length becomes the bytes stored, 0 for no message. Codes: 0; 1
+ * no PMC; 3 address outside the A area; 5 a null pointer. */
+TOVI_API int16_t f_pmc_rdpcmsg(uint16_t address, int16_t number, char *buffer, uint16_t *length);
 
 /* ---- CNC ----
  * Parameter, setting and diagnosis record: i16 number, i16 axis, then data of

@@ -121,8 +121,20 @@ void put_block_bytes(Sim& s, int x, int y, const void* block, int stride) {
   const int c1 = std::min(w - 1, d.clip_x2 - left);
   for (int r = r0; r <= r1; ++r) {
     const std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
-    std::uint8_t* out = active_row(d, top + r);
-    for (int c = c0; c <= c1; ++c) out[left + c] = row[c ^ 1];
+    std::uint8_t* out = active_row(d, top + r) + left;
+    int c = c0;
+    if ((c & 1) != 0 && c <= c1) {
+      out[c] = row[c - 1];
+      ++c;
+    }
+    // Whole pairs as 16-bit words, which the compiler turns into wide shuffles.
+    for (; c + 1 <= c1; c += 2) {
+      std::uint16_t pair;
+      std::memcpy(&pair, row + c, 2);
+      pair = static_cast<std::uint16_t>(pair << 8 | pair >> 8);
+      std::memcpy(out + c, &pair, 2);
+    }
+    if (c == c1) out[c] = row[c + 1];
   }
 }
 

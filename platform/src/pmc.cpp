@@ -30,6 +30,7 @@ constexpr std::int16_t kType = 4;
 constexpr std::int16_t kData = 5;
 
 constexpr std::size_t kHeader = 8;
+constexpr int kMessageArea = 4;  // A: the message request bits
 constexpr std::size_t kInfoRows = 64;  // rows the area list holds at most
 constexpr std::size_t kInfoRowSize = 6;
 
@@ -182,6 +183,35 @@ extern "C" std::int16_t f_pmc_wrpmcrng(std::uint16_t length, const void* block) 
                    tovi::load_le(bytes->data() + first + off, size)});
   }
   while (log.size() > tovi::kPmcWriteLogLimit) log.pop_front();
+  return tovi::kOk;
+}
+
+extern "C" std::int16_t f_pmc_rdpcmsg(std::uint16_t address, std::int16_t number, char* buffer,
+                                      std::uint16_t* length) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_pmc_rdpcmsg", CallKind::kPolling);
+  std::lock_guard lk(s.mu);
+  auto unit = s.pmc.units.find(s.pmc.current);
+  if (unit == s.pmc.units.end()) return tovi::finish(s.pmc, tovi::kNoPmc);
+  if (buffer == nullptr || length == nullptr) return tovi::finish(s.pmc, tovi::kData);
+  const std::vector<std::uint8_t>& area = unit->second.areas[tovi::kMessageArea];
+  if (address >= area.size()) return tovi::finish(s.pmc, tovi::kRange);
+  const std::int16_t code = tovi::call_fault(s.services, s.elapsed, "f_pmc_rdpcmsg");
+  if (code != tovi::kOk) return tovi::finish(s.pmc, code);
+  const std::uint32_t bits = static_cast<std::uint32_t>(area.size()) * 8;
+  const std::uint32_t from = address * 8u;
+  const auto on = [&](std::uint32_t bit) { return ((area[bit / 8] >> (bit % 8)) & 1) != 0; };
+  const std::string* text = nullptr;
+  for (const auto& [bit, message] : unit->second.messages) {
+    const bool wanted = number >= 0 ? bit == from + static_cast<std::uint32_t>(number) : bit >= from;
+    if (wanted && bit < bits && on(bit)) {
+      text = &message;
+      break;
+    }
+  }
+  const std::size_t n = text == nullptr ? 0 : std::min<std::size_t>(text->size(), *length);
+  if (n > 0) std::memcpy(buffer, text->data(), n);
+  *length = static_cast<std::uint16_t>(n);
   return tovi::kOk;
 }
 
@@ -474,6 +504,27 @@ void pmc_inject(const PmcFault& fault) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::add_fault(s.pmc.faults, fault, s.elapsed);
+}
+
+bool pmc_set_message(const PmcAddress& a, std::string_view text) {
+  if (a.area != tovi::kMessageArea || a.bit < 0 || a.bit > 7) return false;
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  auto unit = s.pmc.units.find(a.unit);
+  if (unit == s.pmc.units.end() || a.byte >= unit->second.areas[a.area].size()) return false;
+  const std::uint32_t bit = a.byte * 8 + static_cast<std::uint32_t>(a.bit);
+  if (text.empty()) {
+    unit->second.messages.erase(bit);
+  } else {
+    unit->second.messages[bit] = std::string(text);
+  }
+  return true;
+}
+
+void pmc_clear_messages() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  for (auto& [number, unit] : s.pmc.units) unit.messages.clear();
 }
 
 std::uint64_t pmc_read_count() {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct PmcUnit {
   std::int32_t type = 0;
   std::array<std::vector<std::uint8_t>, tovi_sim::kPmcAreas> areas;  // empty: area absent
   std::array<std::uint8_t, tovi_sim::kPmcAreas> attributes{};
+  // PMC message texts by the number of their request bit (A-area byte x 8 + bit).
+  std::map<std::uint32_t, std::string> messages;
 };
 
 struct PmcState {

@@ -68,6 +68,52 @@ TEST(PmcMachineKey, BadInputNamesItsLine) {
   for (const BadInput& c : cases) expect_refused(c);
 }
 
+// The PMC message f_pmc_rdpcmsg gives from A byte address on (number -1: the
+// first request bit on; else that bit), clipped to the length asked for.
+std::string pmc_message(int address, int number, std::uint16_t size = 64, int* code = nullptr) {
+  char buffer[64] = {};
+  std::uint16_t length = size;
+  const int c = f_pmc_rdpcmsg(static_cast<std::uint16_t>(address), static_cast<std::int16_t>(number), buffer, &length);
+  if (code != nullptr) *code = c;
+  return c != 0 ? std::string("(code)") : std::string(buffer, length);
+}
+
+TEST(PmcMessages, TheMachineKeyAndTheStepSetWhatTheRequestBitsShow) {
+  set_up(
+      "pmc:\n"
+      "  messages:\n"
+      "    - {address: \"A2.1\", text: \"OIL LOW\"}\n"
+      "    - {address: \"A3.0\", text: \"DOOR OPEN\"}\n");
+  EXPECT_EQ(pmc_message(0, -1), "") << "no request bit on";
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, 4, 3, 0, true));
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, 4, 2, 1, true));
+  EXPECT_EQ(pmc_message(0, -1), "OIL LOW");
+  EXPECT_EQ(pmc_message(3, -1), "DOOR OPEN") << "bits from A3.0 on";
+  EXPECT_EQ(pmc_message(2, 8), "DOOR OPEN") << "bit 8 from A2.0";
+  EXPECT_EQ(pmc_message(2, 2), "") << "a bit without a message";
+  EXPECT_EQ(pmc_message(0, -1, 3), "OIL");
+  int code = 0;
+  EXPECT_EQ(pmc_message(250, -1, 64, &code), "(code)");
+  EXPECT_EQ(code, 3) << "outside the A area";
+  std::uint16_t length = 4;
+  EXPECT_EQ(f_pmc_rdpcmsg(0, -1, nullptr, &length), 5);
+
+  NoRun ctx;
+  auto change = step("pmc_message", "[{address: \"A2.1\", text: \"\"}, {address: \"A3.0\", text: \"DOOR SHUT\"}]");
+  EXPECT_EQ(change->describe(), "pmc_message A2.1 \"\", A3.0 \"DOOR SHUT\"");
+  ASSERT_TRUE(change->run(ctx).is_ok());
+  EXPECT_EQ(pmc_message(0, -1), "DOOR SHUT");
+
+  const BadInput cases[] = {
+      {"pmc:\n  messages:\n    - {address: \"R2.1\", text: \"X\"}\n", 3, "a bit of the A area"},
+      {"pmc:\n  messages:\n    - {address: \"A2\", text: \"X\"}\n", 3, "a bit of the A area"},
+      {"pmc:\n  messages:\n    - {address: \"A2.1\"}\n", 3, "give address and text"},
+      {"pmc:\n  messages:\n    - {address: \"A300.1\", text: \"X\"}\n", 3, "not in the PMC this file sets up"},
+  };
+  for (const BadInput& c : cases) expect_refused(c);
+  tovi_sim::pmc_clear_messages();
+}
+
 TEST(PmcScenario, StepSetsAndExpectationsRead) {
   tovi_sim::reset();
   NoRun ctx;

@@ -358,6 +358,68 @@ TEST_F(ImagesTest, AColourJpegIsQuantizedOntoTheScreenPalette) {
   EXPECT_EQ(puts_drawn(), 1);
 }
 
+// The library's own quantization of a colour JPEG with the screen palette as
+// its colour map (no dithering): palette indexes, rows top first.
+Bytes library_quantized(const std::string& jpg) {
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(jpg.data()), jpg.size());
+  jpeg_read_header(&d, TRUE);
+  d.quantize_colors = TRUE;
+  d.dither_mode = JDITHER_NONE;
+  d.desired_number_of_colors = 256;
+  JSAMPARRAY map = (*d.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d), JPOOL_IMAGE, 256, 3);
+  for (int i = 0; i < 256; ++i) {
+    for (int c = 0; c < 3; ++c) map[c][i] = static_cast<JSAMPLE>((screen_palette[i] >> (8 * c) & 0x3F) << 2);
+  }
+  d.colormap = map;
+  d.actual_number_of_colors = 256;
+  jpeg_start_decompress(&d);
+  Bytes out(static_cast<std::size_t>(d.output_width * d.output_height));
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = &out[d.output_scanline * d.output_width];
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return out;
+}
+
+TEST_F(ImagesTest, ColourPixelsTakeTheIndexesOfTheLibrarysOwnQuantization) {
+  // Ramps over the whole colour space with noise, on three palettes in turn
+  // (the kept colour map must follow a palette change) and again on the first.
+  constexpr int kW = 160;
+  constexpr int kH = 120;
+  Bytes rgb(static_cast<std::size_t>(kW * kH * 3));
+  std::uint32_t seed = 7;
+  for (int i = 0; i < kW * kH; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    rgb[static_cast<std::size_t>(3 * i)] = static_cast<std::uint8_t>(i % kW * 255 / (kW - 1));
+    rgb[static_cast<std::size_t>(3 * i + 1)] = static_cast<std::uint8_t>(i / kW * 255 / (kH - 1));
+    rgb[static_cast<std::size_t>(3 * i + 2)] = static_cast<std::uint8_t>(seed >> 16);
+  }
+  const std::string jpg = qvtest::jpeg_file(kW, kH, 3, rgb, false, 80);
+  std::array<std::uint32_t, 256> palettes[3];
+  for (int i = 0; i < 256; ++i) {
+    palettes[0][static_cast<std::size_t>(i)] = rgb6(i % 6 * 63 / 5, i / 6 % 6 * 63 / 5, i / 36 % 6 * 63 / 5);
+    palettes[1][static_cast<std::size_t>(i)] = rgb6(i * 7 % 64, i * 13 % 64, i * 29 % 64);
+    palettes[2][static_cast<std::size_t>(i)] = rgb6(i / 16 * 4, i / 16 * 4, i % 16 * 4);  // many ties
+  }
+  for (int round : {0, 1, 2, 0}) {
+    SCOPED_TRACE(round);
+    std::copy(palettes[round].begin(), palettes[round].end(), screen_palette);
+    const Bytes want = library_quantized(jpg);
+    ASSERT_EQ(draw_one("RAMP.JPG", jpg, 0, 0), kImageDrawn);
+    int differ = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) differ += px(x, y) != want[static_cast<std::size_t>(y * kW + x)];
+    }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST_F(ImagesTest, AGreyJpegTakesTheNearestGreyOfThePalette) {
   // Levels 0, 100, 140 and 255 in four columns of 8.
   Bytes grey(32 * 8);

@@ -26,6 +26,7 @@
 
 namespace {
 
+constexpr int kAreaA = 4;
 constexpr int kAreaR = 5;
 constexpr int kImageColour = 9;
 
@@ -98,6 +99,8 @@ class PmcPartsTest : public ScreenTablesTest {
     if (text_field_.kept_text_owned != 0) f_free(text_field_.kept_text);
     cursor_key_hold = CursorKeyHold{};
     Qvprmcntl[39] = 0;
+    tovi_sim::pmc_clear_messages();
+    for (int a = 0; a < 4; ++a) tovi_sim::pmc_set_byte(1, kAreaA, 20 + a, 0);
     ScreenTablesTest::TearDown();
   }
 
@@ -233,6 +236,28 @@ TEST_F(PmcPartsTest, APmcStringKeepsItsTextWhileTheCursorMoves) {
   f_os_wait_tim(40);
   EXPECT_EQ(text_pass(), std::vector<std::string>{"TWO"});
   EXPECT_EQ(cursor_key_hold.active, 0);
+}
+
+TEST_F(PmcPartsTest, AMessageSourceShowsThePmcMessageOfTheFirstRequestBitOn) {
+  FsParamRow& fs = text_row_.fs;
+  fs.readers[3] = kAreaA;  // source kind 4: the PMC message from A20.0 on
+  fs.readers[4] = 20;
+  tovi_sim::PmcAddress a{1, kAreaA, 21, 3};
+  ASSERT_TRUE(tovi_sim::pmc_set_message(a, "OIL LOW"));
+  a.byte = 22;
+  a.bit = 0;
+  ASSERT_TRUE(tovi_sim::pmc_set_message(a, "COOLANT IS LOW"));
+  EXPECT_EQ(text_pass(), std::vector<std::string>{});  // no request bit on: an empty box
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 22, 0, true));
+  // At most the box's 10 columns of one line, whatever the part's byte size.
+  EXPECT_EQ(text_pass(), std::vector<std::string>{"COOLANT IS"});
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 21, 3, true));
+  EXPECT_EQ(text_pass(), std::vector<std::string>{"OIL LOW"});
+  EXPECT_EQ(text_pass(), std::vector<std::string>{});
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 21, 3, false));
+  ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 22, 0, false));
+  EXPECT_EQ(text_pass(), std::vector<std::string>{});
+  EXPECT_EQ(tovi_sim::pixel(0, 305, 205), 1);  // the box cleared to its back colour
 }
 
 }  // namespace

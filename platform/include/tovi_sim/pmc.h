@@ -99,6 +99,15 @@ std::uint16_t pmc_get_word(int unit, int area, std::uint32_t address);
 std::uint32_t pmc_get_long(int unit, int area, std::uint32_t address);
 bool pmc_get_bit(int unit, int area, std::uint32_t address, int bit);
 
+// ---- PMC messages ------------------------------------------------------------
+
+// Sets the text of the PMC message whose request bit is a (an A-area bit);
+// an empty text removes it. f_pmc_rdpcmsg gives it while the bit is on.
+// False when a is no bit of the A area of an existing unit.
+bool pmc_set_message(const PmcAddress& a, std::string_view text);
+// Removes every PMC message of every unit.
+void pmc_clear_messages();
+
 // ---- write log -------------------------------------------------------------
 
 // One item the runtime wrote with f_pmc_wrpmcrng (a transfer of n items

@@ -272,6 +272,37 @@ TEST_F(ChartsTest, APassWithoutChangesDrawsNothing) {
   EXPECT_EQ(drawn(), 0u);
 }
 
+TEST_F(ChartsTest, ARequestWithUnchangedDataIsAcknowledgedWithoutADraw) {
+  // Bar chart: request R300.0, acknowledge R301.0; pie: request R302.0,
+  // acknowledge R303.0.
+  bar_chart({"BC 0 0 0 1 2 100 0 NULL 0 400 20 479 99 7 10 4 300 0 5 301 0", "BD 5 200 1 2",
+             "BD 5 202 1 3"});
+  pie_chart({"PC 0 0 2 560 NULL 0 60 1 30 6 302 0 5 303 0", "PD 5 210 1 2", "PD 5 212 1 3"});
+  show();
+  set_word(200, 40);
+  set_word(210, 40);
+  pass(1);
+  drawn();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    // The producer raises both requests (toggles them) without new data.
+    set_byte(300, round & 1);
+    set_byte(302, round & 1);
+    pass(0);
+    EXPECT_EQ(drawn(), 0u);
+    EXPECT_EQ(tovi_sim::pmc_get_bit(1, kAreaR, 301, 0), (round & 1) != 0);
+    EXPECT_EQ(tovi_sim::pmc_get_bit(1, kAreaR, 303, 0), (round & 1) != 0);
+  }
+  // New data with the next request: both draw.
+  set_word(200, 60);
+  set_word(210, 60);
+  set_byte(300, 1);
+  set_byte(302, 1);
+  pass(0);
+  EXPECT_GT(drawn(), 0u);
+  EXPECT_EQ(px(435, 55), 2);  // item 0 reaches 60 %: up to y 51
+}
+
 TEST_F(ChartsTest, APropertyChangeOfThePartRedrawsIt) {
   graph("G 1 10 20 109 40 rdpmc(5,104,1) 0 100 3 4 NULL -1");
   show();
