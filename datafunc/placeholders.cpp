@@ -28,20 +28,8 @@ QV_ROW_NOT_AVAILABLE(qv_progpdfmain)
 QV_ROW_NOT_AVAILABLE(qv_progpdf)
 
 
-// ---- history commands ----
-QV_ROW_NOT_AVAILABLE(qv_histOpButton)
-
 // ---- text-message and history export ----
-QV_ROW_NOT_AVAILABLE(qv_str_msghis)
 QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
-
-// ---- bodies of "setproperty" ----
-namespace {
-std::int32_t property_not_available(const QvFuncArgs* args) {
-  return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
-}
-}  // namespace
-std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 
 // ---- program folders ----
 void progpdf_free(int /*index*/) {}
