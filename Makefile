@@ -67,9 +67,14 @@ release: setup
 # power-on runs the mruby start-up script that writes a CSV file to drive A:; a
 # fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
 # (out/demo/debug: debug_before.png, debug_after.png); three more show CNC
-# parameters, write an NC program and read it back, and show the tools; the
-# last asks for the FOLDERS group (out/demo/folders: alarms, program
-# directory, folder browser).
+# parameters, write an NC program and read it back, and show the tools; one
+# asks for the FOLDERS group (out/demo/folders: alarms, program directory,
+# folder browser). The last two show the message history of HIST, export it
+# to drive B: (out/demo/drive_b_hist) and find the log again after a power
+# cycle (out/demo/history, out/demo/history2).
+HIST_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+  --machine examples/demo/history_machine.yaml --sram out/demo/history_sram.bin \
+  --drive-b out/demo/drive_b_hist
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -99,6 +104,9 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/folders_machine.yaml --scenario examples/demo/folders_power_on.yaml \
 	  --out out/demo/folders
+	@rm -rf out/demo/drive_b_hist out/demo/history_sram.bin && mkdir -p out/demo/drive_b_hist
+	$(HIST_RUN) --scenario examples/demo/history_power_on.yaml --out out/demo/history
+	$(HIST_RUN) --scenario examples/demo/history_power_on2.yaml --out out/demo/history2
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

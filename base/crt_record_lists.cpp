@@ -109,6 +109,7 @@ void lists_free(CrtRecordLists* l) {
   if (l == nullptr) return;
   history_links_drop(l);
   crt_charts_free(l->lines, l->line_cap, l->bars, l->bar_cap, l->pies, l->pie_cap);
+  for (int i = 0; l->fh_lists != nullptr && i < l->fh_cap; ++i) f_free(l->fh_lists[i].history);
   void* blocks[] = {l->params,     l->fk,          l->fk_args,   l->ft.actions, l->ft.highlights,
                     l->ft.symbols, l->ft.displays, l->ft.slots,  l->ft.chars,   l->ft_files,
                     l->fl_lists,   l->fh_lists,    l->fh_fields, l->fh_formats, l->fh_messages,

@@ -199,6 +199,8 @@ struct FlEntry {
 };
 static_assert(sizeof(FlEntry) == 40);
 
+struct HistRunState;
+
 // The list state of a message list (FLPrmLst), also the list state of a
 // message history (FHPrmLst).
 struct FlListRow {
@@ -219,6 +221,9 @@ struct FlListRow {
   std::uint8_t slot_used[kListSlots];
   std::int32_t slot_time[kListSlots];
   std::uint32_t on_mask;
+  // A message history's display state: made by its first refresh pass,
+  // freed with the rows.
+  HistRunState* history;
 };
 
 // The part row of a message list (its FFPrmLst row).

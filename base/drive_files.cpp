@@ -279,6 +279,16 @@ int src_file_close(int kind, void* handle) {
   return closed != 0 ? closed : unmounted;
 }
 
+int drive_mounted_card_state() { return drive_card_state(); }
+
+int drive_mounted_write_new(char drive, const char* name, const char* text) {
+  char path[kDrivePathSize];
+  if (name == nullptr || name[0] == '\0') return kDriveNoName;
+  if (!drive_path(path, drive, name)) return kDriveBadName;
+  if (drive_file_exists(path)) return kDriveFileExists;
+  return drive_write_new(path, text != nullptr ? text : "");
+}
+
 int drive_file_found(char drive, const char* name) {
   char path[kDrivePathSize];
   return drive_path(path, drive, name != nullptr ? name : "") && drive_file_exists(path) ? 1 : 0;

@@ -74,6 +74,15 @@ int drive_file_remove(char drive, const char* name);
 // 1 when the file "X:\name" exists on the drive (no mount), else 0.
 int drive_file_found(char drive, const char* name);
 
+// On a drive the caller mounted: the card's state, 0 writable, 7 no card
+// information, 4 write-protected.
+int drive_mounted_card_state();
+// On a drive the caller mounted: writes text into the new file "X:\name"
+// through a temporary file of its folder: 0; 3 or 120 a name that forms no
+// path; 2 the file exists (left as it is); 5 it could not be written
+// (nothing is left).
+int drive_mounted_write_new(char drive, const char* name, const char* text);
+
 // One open, gets and close over the three text sources. src_file_open gives
 // a handle, or null when the source cannot be opened (for kind 2 the drive is
 // then unmounted again).

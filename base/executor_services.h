@@ -48,6 +48,23 @@ constexpr std::int16_t kVideoModeLarge = 18;
 // pages; graphics mode 257 is announced unless the user screen is polled.
 void set_video_mode(std::int16_t mode);
 
+// ---- text boxes ----
+
+// Shows the text (up to 14 lines of 36 bytes; a line feed ends a line) in the
+// character set of the language index and waits for OK.
+void show_text_box(const char* text, int language);
+// Shows text 2 x index + the CNC language (0 English, 1 Japanese) of the
+// pairs.
+void show_text_box_lang(const char* const* pairs, int index);
+// Shows the message of a history output result code in the controller's
+// language; nothing for a code without one.
+void show_history_output_message(std::int16_t code);
+
+// ---- key-in line ----
+
+// The text keyed into the key-in buffer; "" when there is none.
+const char* keyin_buffer_text();
+
 // ---- error box ----
 
 // Shows errbox_lines (base/error_box.h) and waits for OK: 0; 1 at once,

@@ -21,18 +21,6 @@ QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)
 QV_ROW_NOT_AVAILABLE(qv_rdcursor)
 
-// ---- history commands ----
-QV_ROW_NOT_AVAILABLE(qv_histOpButton)
-
 // ---- text-message and history export ----
-QV_ROW_NOT_AVAILABLE(qv_str_msghis)
 QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
-
-// ---- bodies of "setproperty" ----
-namespace {
-std::int32_t property_not_available(const QvFuncArgs* args) {
-  return static_cast<std::int32_t>(qvfunc_not_available(qv_setproperty, args).value);
-}
-}  // namespace
-std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 

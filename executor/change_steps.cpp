@@ -271,8 +271,7 @@ void history_request_finish() {
   const bool log_known = log >= 0 && log < kMessageLogs;
   if (log_known && LogBlockMg[log].keep_filter == 0) LogBlockMg[log].time_filter = 0;
   if (request->result != 0) {
-    const int row = hist_result_row(request->result);
-    if (row >= 0) show_text_box_lang(&kHistMessageTexts[0][0], row);
+    show_history_output_message(request->result);
   } else if (request->numbered == 1 && log_known) {
     hist_file_number_store(log, request->file_number);
   }
@@ -280,6 +279,11 @@ void history_request_finish() {
   f_free(request->name);
   f_free(request);
   linklist_remove(&LinkList, kHistRequestKey);
+}
+
+void show_history_output_message(std::int16_t code) {
+  const int row = hist_result_row(code);
+  if (row >= 0) show_text_box_lang(&kHistMessageTexts[0][0], row);
 }
 
 const char* hist_result_text(std::int16_t code, int language) {

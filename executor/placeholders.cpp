@@ -35,6 +35,10 @@ void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* w
   *height = 0;
 }
 
+// ---- key-in line ----
+// Nothing is keyed in.
+const char* keyin_buffer_text() { return ""; }
+
 // ---- input pad ----
 void pad_labels_init() {}
 

@@ -2,7 +2,8 @@
 // the battery-backed log section as another task (or a damaged battery) left
 // it, after four management rows (block counts and filters). Every walk of
 // every log must end and stay inside the section; counts must agree with
-// the walks.
+// the walks. The export text of each log, built by the same walk, must hold
+// one line per entry after its four header lines.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +12,41 @@
 #include "base/log_tables.h"
 #include "base/sram.h"
 #include "fuzz_support.h"
+#include "base/crt_records.h"
+#include "parts/history_export.h"
 #include "parts/message_log.h"
+#include "tovi.h"
 
 namespace {
 
 using qvfuzz::check;
 
 constexpr std::size_t kRowBytes = sizeof(LogBlockMgRow);
+
+// The export of the log through a history part with every column.
+void export_text(int log, int count) {
+  if (log < 0 || log >= kMessageLogs) return;
+  static FlListRow list{};
+  FhFormatRow format{};
+  for (int c = 0; c < 4; ++c) format.items[c] = static_cast<std::uint8_t>(c + 1);
+  const std::uint8_t codes[6] = {1, 3, 4, 5, 7, 8};
+  std::memcpy(format.date_codes, codes, 6);
+  std::memcpy(format.time_codes, codes, 6);
+  const std::uint8_t elapsed[3] = {6, 7, 8};
+  std::memcpy(format.elapsed_codes, elapsed, 3);
+  format.kind_params[0] = static_cast<std::int16_t>(log);
+  HistPartRec part{};
+  part.kind = 2;
+  part.kind2 = 2;
+  part.list = &list;
+  part.format = &format;
+  char* text = history_export_text(1, &part, log);
+  check(text != nullptr, "no export text");
+  int lines = 0;
+  for (const char* p = text; *p != '\0'; ++p) lines += *p == '\n' ? 1 : 0;
+  check(lines == 4 + count, "export lines differ from the entry count");
+  f_free(text);
+}
 
 void walk(int log) {
   const int count = log_entry_count(log);
@@ -41,6 +70,7 @@ void walk(int log) {
   check(log_active_count(log) <= count, "more active entries than entries");
   log_header_time(log);
   log_numbering_kind(log);
+  export_text(log, count);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // family_standins.cpp - the machine-file key of the stand-ins of the
 // application's other tasks (see standins.h for the form).
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "host/registry.h"
 #include "host/standins.h"
+#include "tovi_sim.h"
 
 namespace qvsim {
 namespace {
@@ -87,10 +89,62 @@ void read_autochg(const YAML::Node& v, StandinSettings::AutoChg* a) {
     a->release_after = read_after(v["release_after"], what + " release_after");
 }
 
+void read_message_logs(const YAML::Node& v, std::vector<StandinSettings::MessageLog>* out) {
+  const std::string what = "standins message_logs";
+  if (!v.IsSequence()) throw InputFault(v, what + ": expected a list of logs");
+  bool used[4] = {};
+  for (const YAML::Node& e : v) {
+    check_fields(e, what, {"log", "signals", "bits", "first_message", "numbering", "blocks"},
+                 "{log: 0, signals: \"R420\", bits: 8}");
+    StandinSettings::MessageLog l;
+    if (e["log"]) l.log = static_cast<int>(read_range(e["log"], what + " log", 0, 3));
+    if (!e["signals"]) throw InputFault(e, what + ": signals missing, e.g. \"R420\"");
+    l.signals = read_text(e["signals"], what + " signals");
+    tovi_sim::PmcAddress a;
+    std::string error;
+    if (!tovi_sim::parse_pmc_address(l.signals, &a, &error) || a.bit != -1) {
+      throw InputFault(e["signals"], what + " signals: a PMC byte such as \"R420\"");
+    }
+    if (e["bits"]) l.bits = static_cast<int>(read_range(e["bits"], what + " bits", 1, 64));
+    if (e["first_message"]) {
+      l.first_message =
+          static_cast<int>(read_range(e["first_message"], what + " first_message", 0, 65000));
+    }
+    if (e["numbering"]) {
+      l.numbering = static_cast<int>(read_range(e["numbering"], what + " numbering", 0, 1));
+    }
+    if (e["blocks"]) {
+      l.blocks = static_cast<int>(read_range(e["blocks"], what + " blocks", 1, 4 - l.log));
+    }
+    if (used[l.log]) throw InputFault(e, what + ": log " + std::to_string(l.log) + " twice");
+    used[l.log] = true;
+    out->push_back(l);
+  }
+}
+
+void read_log_date_format(const YAML::Node& v, StandinSettings* s) {
+  const std::string what = "standins log_date_format";
+  check_fields(v, what, {"codes", "separators"}, "{codes: [1, 3, 4], separators: \"//\"}");
+  StandinSettings::DateFormat f;
+  if (const YAML::Node c = v["codes"]) {
+    if (!c.IsSequence() || c.size() > 6) throw InputFault(c, what + " codes: at most 6 codes");
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      f.codes[i] = static_cast<std::uint8_t>(read_range(c[i], what + " codes", 0, 8));
+    }
+  }
+  if (const YAML::Node t = v["separators"]) {
+    const std::string text = read_text(t, what + " separators");
+    if (text.size() > 6) throw InputFault(t, what + " separators: at most 6 characters");
+    std::memcpy(f.separators, text.data(), text.size());
+  }
+  s->log_date_format = f;
+}
+
 void read_standins(const YAML::Node& v, Machine* m) {
   if (v.IsNull()) return;
   check_fields(v, "standins",
-               {"background", "task3", "timer", "autochg", "blink", "mruby_memory_cap"},
+               {"background", "task3", "timer", "autochg", "blink", "message_logs",
+                "log_date_format", "mruby_memory_cap"},
                "{background: {status: 1}}");
   StandinSettings s;
   if (v["background"]) read_background(v["background"], &s.background);
@@ -98,6 +152,8 @@ void read_standins(const YAML::Node& v, Machine* m) {
   if (v["timer"]) read_timer(v["timer"], &s.timer);
   if (v["autochg"]) read_autochg(v["autochg"], &s.autochg);
   if (v["blink"]) s.blink = read_bool(v["blink"], "standins blink");
+  if (v["message_logs"]) read_message_logs(v["message_logs"], &s.message_logs);
+  if (v["log_date_format"]) read_log_date_format(v["log_date_format"], &s);
   if (v["mruby_memory_cap"]) {
     s.mruby_memory_cap = static_cast<std::uint32_t>(read_range(
         v["mruby_memory_cap"], "standins mruby_memory_cap", kMinMrubyMemoryCap, 0xFFFFFFFF));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "tovi_sim.h"
 
@@ -78,6 +80,119 @@ void at_time(std::uint32_t after, std::function<void()> fn) {
   }
 }
 
+// ---- the writer of the message logs ----
+
+constexpr std::size_t kLogBlockBytes = 3628;
+constexpr std::size_t kLogRingOffset = 28;
+constexpr std::size_t kLogEntryBytes = 12;
+constexpr int kLogRingEntries = 300;
+// Marker of a log the writer has set up, in the bytes reserved for it.
+constexpr char kLogMarker[] = "QVSIMLOG";
+
+template <typename T>
+T get_at(const std::uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+void set_at(std::uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+struct LogWriter {
+  StandinSettings::MessageLog cfg;
+  tovi_sim::PmcAddress first;
+  std::uint8_t* block = nullptr;      // the log's block in LogBlock
+  std::int32_t* mg_blocks = nullptr;  // its LogBlockMg row's block count
+  std::int32_t* changed = nullptr;    // its LogBlockData change word
+  std::vector<bool> was_on;
+};
+
+std::int32_t wall_time() {
+  return static_cast<std::int32_t>(tovi_sim::epoch() + tovi_sim::clock() / 125);
+}
+
+void log_append(LogWriter& w, int ring, std::uint16_t message) {
+  std::uint8_t* b = w.block;
+  std::int16_t oldest = get_at<std::int16_t>(b + 12);
+  std::int16_t newest = get_at<std::int16_t>(b + 14);
+  if (newest < 0) {
+    oldest = 0;
+    newest = 0;
+  } else {
+    newest = static_cast<std::int16_t>((newest + 1) % ring);
+    if (newest == oldest) oldest = static_cast<std::int16_t>((oldest + 1) % ring);
+  }
+  std::uint8_t* e = b + kLogRingOffset + kLogEntryBytes * static_cast<std::size_t>(newest);
+  set_at<std::int32_t>(e, wall_time());
+  set_at<std::int32_t>(e + 4, 0);
+  set_at<std::uint16_t>(e + 8, message);
+  set_at<std::int16_t>(b + 12, oldest);
+  set_at<std::int16_t>(b + 14, newest);
+}
+
+void log_end(LogWriter& w, int ring, std::uint16_t message) {
+  std::uint8_t* b = w.block;
+  const std::int16_t oldest = get_at<std::int16_t>(b + 12);
+  std::int16_t j = get_at<std::int16_t>(b + 14);
+  for (int n = 0; j >= 0 && n < ring; ++n) {
+    std::uint8_t* e = b + kLogRingOffset + kLogEntryBytes * static_cast<std::size_t>(j);
+    if (get_at<std::int32_t>(e + 4) == 0 && get_at<std::uint16_t>(e + 8) == message) {
+      set_at<std::int32_t>(e + 4, wall_time());
+      return;
+    }
+    if (j == oldest) return;
+    j = static_cast<std::int16_t>(j == 0 ? ring - 1 : j - 1);
+  }
+}
+
+void log_scan(LogWriter& w) {
+  const int ring = kLogRingEntries * w.cfg.blocks;
+  *w.mg_blocks = w.cfg.blocks;
+  if (std::memcmp(w.block, kLogMarker, sizeof kLogMarker - 1) != 0) {
+    std::memset(w.block, 0, kLogRingOffset);
+    std::memcpy(w.block, kLogMarker, sizeof kLogMarker - 1);
+    w.block[10] = static_cast<std::uint8_t>(w.cfg.numbering);
+    set_at<std::int16_t>(w.block + 14, -1);
+    set_at<std::int32_t>(w.block + 16, wall_time());
+  }
+  bool wrote = false;
+  for (int bit = 0; bit < w.cfg.bits; ++bit) {
+    const bool on = tovi_sim::pmc_get_bit(w.first.unit, w.first.area,
+                                          w.first.byte + static_cast<std::uint32_t>(bit / 8),
+                                          bit % 8);
+    if (on == w.was_on[static_cast<std::size_t>(bit)]) continue;
+    w.was_on[static_cast<std::size_t>(bit)] = on;
+    const auto message = static_cast<std::uint16_t>(w.cfg.first_message + bit);
+    if (on) {
+      log_append(w, ring, message);
+    } else {
+      log_end(w, ring, message);
+    }
+    wrote = true;
+  }
+  if (wrote) *w.changed = 1;
+}
+
+void start_log_writers(const std::vector<StandinSettings::MessageLog>& logs,
+                       const std::function<void*(const char*)>& find) {
+  auto* block = static_cast<std::uint8_t*>(find("LogBlock"));
+  auto* mg = static_cast<std::uint8_t*>(find("LogBlockMg"));
+  auto* data = static_cast<std::uint8_t*>(find("LogBlockData"));
+  if (block == nullptr || mg == nullptr || data == nullptr) return;
+  for (const StandinSettings::MessageLog& cfg : logs) {
+    auto w = std::make_shared<LogWriter>();
+    w->cfg = cfg;
+    if (!tovi_sim::parse_pmc_address(cfg.signals, &w->first)) continue;
+    w->block = block + kLogBlockBytes * static_cast<std::size_t>(cfg.log);
+    w->mg_blocks = reinterpret_cast<std::int32_t*>(mg + 12 * static_cast<std::size_t>(cfg.log));
+    w->changed = reinterpret_cast<std::int32_t*>(data + 4 * static_cast<std::size_t>(cfg.log));
+    w->was_on.assign(static_cast<std::size_t>(cfg.bits), false);
+    tovi_sim::pmc_add_ladder([w] { log_scan(*w); });
+  }
+}
+
 }  // namespace
 
 void start_standins(const StandinSettings& s, void* library, ExportLookup lookup) {
@@ -137,6 +252,13 @@ void start_standins(const StandinSettings& s, void* library, ExportLookup lookup
   // The machine's memory for each mruby interpreter.
   if (auto* p = static_cast<std::uint32_t*>(find("mrbMemoryCap")); p && s.mruby_memory_cap) {
     *p = *s.mruby_memory_cap;
+  }
+
+  // The writers of the message logs and their date layout.
+  start_log_writers(s.message_logs, find);
+  if (auto* p = static_cast<std::uint8_t*>(find("LogDateFormat")); p && s.log_date_format) {
+    std::memcpy(p, s.log_date_format->codes, 6);
+    std::memcpy(p + 6, s.log_date_format->separators, 6);
   }
 
   // The blink provider.

@@ -28,6 +28,21 @@
 //       busy: 0              # the busy byte of dramAutoChgCntl
 //       release_after: 10    # ticks after start at which busy returns to 0
 //     blink: true            # the blink-signal record is provided (pBlnkSig)
+//     message_logs:          # the writer of the message logs (LogBlock)
+//       - log: 0             # log 0 to 3
+//         signals: "R420"    # first PMC byte of the message bits
+//         bits: 8            # bit n raises message first_message + n
+//         first_message: 1
+//         numbering: 1       # 1: numbers from 1; 0: numbers from 0
+//         blocks: 1          # ring of 300 x blocks entries
+//     log_date_format: {codes: [1, 3, 4, 5, 7, 8], separators: "// ::"}
+//                            # LogDateFormat, the date layout of the history
+//                            # texts (six field codes, up to six separators)
+//       Once a tick each writer appends an entry {start time, 0, message}
+//       for a bit that came on and stamps the end time of the newest active
+//       entry of a message whose bit went off; a full ring drops its oldest
+//       entry. A log the writer has not set up yet (a new battery-backed
+//       section) starts empty.
 //     mruby_memory_cap: 16777216  # live bytes each mruby interpreter may hold
 //                            # (mrbMemoryCap; 1 MiB to 4 GiB - 1, default 16 MiB)
 //
@@ -47,6 +62,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qvsim {
 
@@ -76,6 +92,20 @@ struct StandinSettings {
     std::optional<std::uint32_t> release_after;
   } autochg;
   bool blink = true;
+  struct MessageLog {
+    int log = 0;
+    std::string signals;
+    int bits = 8;
+    int first_message = 1;
+    int numbering = 1;
+    int blocks = 1;
+  };
+  std::vector<MessageLog> message_logs;
+  struct DateFormat {
+    std::uint8_t codes[6] = {};
+    char separators[6] = {};
+  };
+  std::optional<DateFormat> log_date_format;
   std::optional<std::uint32_t> mruby_memory_cap;  // the runtime's default when not given
 };
 

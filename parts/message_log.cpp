@@ -199,6 +199,20 @@ std::int32_t log_entry_duration(int log, int j) {
   return elapsed_time(log_entry_end(log, j), start);
 }
 
+std::int16_t log_raw_oldest(int log) {
+  if (!log_used(log)) return -1;
+  const int j = load_i16(block_of(log) + kOldestOffset);
+  return static_cast<std::int16_t>(in_ring(log, j) ? j : -1);
+}
+
+std::int16_t log_raw_newest(int log) {
+  if (!log_used(log)) return -1;
+  const int j = load_i16(block_of(log) + kNewestOffset);
+  return static_cast<std::int16_t>(in_ring(log, j) ? j : -1);
+}
+
+int log_ring_length(int log) { return log_used(log) ? ring_length(log) : 0; }
+
 // ---- filter, links and redraw requests ---------------------------------------------------------
 
 void history_filter_reset(int log) {

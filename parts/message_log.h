@@ -85,6 +85,13 @@ std::uint8_t log_numbering_kind(int log);
 // it; 0 for an invalid index.
 std::int32_t log_entry_duration(int log, int j);
 
+// The oldest and newest index as the writer left them, without the filter
+// (-1 for no log, an empty log or an index outside the ring), and the
+// entries of the log's ring (0 for no log).
+std::int16_t log_raw_oldest(int log);
+std::int16_t log_raw_newest(int log);
+int log_ring_length(int log);
+
 // Clears the filtered oldest and newest index and the time-filter flag of a
 // log (0 to 3).
 void history_filter_reset(int log);

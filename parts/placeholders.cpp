@@ -16,15 +16,6 @@
 #include "parts/pmc_texts_internal.h"
 #include "parts/text_message_internal.h"
 
-namespace {
-// The result of a value source that draws nothing: the empty text.
-QvResult empty_text() {
-  QvResult r;
-  r.text = "";
-  return r;
-}
-}  // namespace
-
 // ---- buttons and lamps ----
 // No function-part record shares an input part's identifier.
 int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*action*/) {
@@ -37,17 +28,4 @@ void keyin_begin_field() {}
 void keyin_end_field() {}
 void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
-// ---- history queries ----
-// msghis reports itself as not available to screen data; a script gets the
-// failure text.
-QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int32_t line,
-                std::int32_t unused, std::int32_t value, std::int32_t value2, int task) {
-  if (task != 0) return qvfunc_failure(kQvResultText);
-  QvFuncArgs args{{log, kind, link, line, unused, value, value2}};
-  return qvfunc_not_available(qv_cnc_msghis, &args);
-}
-
-// ---- text messages, histories and message logs ----
-QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
-void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 

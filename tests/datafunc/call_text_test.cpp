@@ -173,7 +173,7 @@ TEST_F(CallTextTest, RawCallReachesItsRowWithTheText) {
   int error = 0;
   call_text_exec("str_msghis(1_HIST.TXT)", &error);
   EXPECT_EQ(error, 0);  // the raw form leaves the flag alone
-  EXPECT_EQ(shown().at(0), "str_msghis[]");
+  EXPECT_EQ(shown().at(0), "Memory card is not inserted.");
   EXPECT_EQ(call_text_exec("histOpButton(1_2", &error), -2);
   EXPECT_EQ(error, -2);
 }

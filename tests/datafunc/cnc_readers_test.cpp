@@ -600,10 +600,9 @@ TEST_F(CncReadersTest, TextReadersStoreTheirCodeForTheOtherInterpreters) {
 // ---- msghis -----------------------------------------------------------------------------------
 
 TEST_F(CncReadersTest, MsghisPassesItsSevenArgumentsOn) {
-  const Eval e = eval("msghis(1,2,3,4,5,6,7)");
-  EXPECT_EQ(e.error, kCallTextFailed);
+  const Eval e = eval("msghis(1,9,3,4,5,6,7)");
   ASSERT_FALSE(e.lines.empty());
-  EXPECT_EQ(e.lines[0], "msghis[1_2_3]");
+  EXPECT_EQ(e.lines[0], "msghis[1_9_3]");
 }
 
 }  // namespace

@@ -330,8 +330,8 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
   tovi_sim::console_clear();
-  qvfunc_call(qv_str_msghis, QvArgKind::kText, nullptr, 0);
-  EXPECT_EQ(shown().at(0), "str_msghis[]");
+  qvfunc_call(qv_chgtxtmsg, QvArgKind::kText, nullptr, 0);
+  EXPECT_EQ(shown().at(0), "chgtxtmsg[0_0]");
   // A long call is cut to the 26 characters of a box line.
   tovi_sim::console_clear();
   QvFuncArgs negative{};
@@ -377,7 +377,7 @@ TEST_F(QvFuncTableTest, SetPropertyDispatchesByKind) {
   EXPECT_EQ(qvfunc_err_flag, 0);
   EXPECT_TRUE(tovi_sim::console_text().empty());  // nothing changed, nothing shown
   // Kinds 2 and 3 reach the field attributes (type 0 is none of theirs: 103,
-  // no box); kind 4 the history body.
+  // no box); kind 4 the history body (type 0: 0, no box).
   for (std::int32_t kind : {2, 3}) {
     tovi_sim::console_clear();
     args.arg[0] = kind;
@@ -386,9 +386,9 @@ TEST_F(QvFuncTableTest, SetPropertyDispatchesByKind) {
   }
   tovi_sim::console_clear();
   args.arg[0] = 4;
-  qv_setproperty(&args, 0);
-  ASSERT_FALSE(shown().empty());
-  EXPECT_EQ(shown().at(0).rfind("setproperty[4_", 0), 0u);
+  args.arg[1] = 0;
+  EXPECT_EQ(qv_setproperty(&args, 0).value, 0);
+  EXPECT_TRUE(tovi_sim::console_text().empty());
 }
 
 // Kind 1 sets the order of the date fields (arguments 2 to 4: 1 year, 2

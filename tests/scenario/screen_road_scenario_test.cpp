@@ -39,18 +39,19 @@ TEST_F(ScreenRoadScenario, PowerOnRunsTheStartUpGroupAndLeavesTheRunReadable) {
       "  - wait: 300\n"
       "  - expect: {display_owner: user}\n"
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n"
-      "  - expect: {pmc_written: {address: \"R110\", byte: 0xF5}}\n");
+      "  - expect: {pmc_written: {address: \"R110\", byte: 0xF1}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // No error text: the group loaded without a message (after the three
   // starts of the text console, only attribute resets of its redraws).
   EXPECT_EQ(console().substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
   EXPECT_EQ(qvtest::printed_text(console()), "");
-  // Every PMC write of the run, one a line: power-on resets the display bits,
-  // the start-up group sets its own.
+  // Every PMC write of the run, one a line: power-on resets the display bits
+  // of MAIN, SETUP, FOLDERS and HIST, the start-up group sets its own.
   const std::string writes = qvtest::slurp(out() / "pmc-writes.txt");
   EXPECT_NE(writes.find(" 1 R110 byte 0xFC\n"), std::string::npos) << writes;
   EXPECT_NE(writes.find(" 1 R110 byte 0xF4\n"), std::string::npos) << writes;
-  EXPECT_NE(writes.find(" 1 R110 byte 0xF5\n"), std::string::npos) << writes;
+  EXPECT_NE(writes.find(" 1 R110 byte 0xF0\n"), std::string::npos) << writes;
+  EXPECT_NE(writes.find(" 1 R110 byte 0xF1\n"), std::string::npos) << writes;
   EXPECT_TRUE(fs::is_regular_file(out() / "texts.txt"));
 }
 

@@ -1,0 +1,436 @@
+// The history part over a message log (rows newest first, pages, the
+// row texts from its TMG member), the history queries (msghis texts and
+// commands, the property call, query texts and the time filter) and the
+// export of a log to the card in drive B: with its file content, rotating
+// numbers and the failures that must leave card, log and number as they were.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/crt_records.h"
+#include "base/data_field.h"
+#include "base/executor_services.h"
+#include "base/graphics.h"
+#include "base/screen_index.h"
+#include "base/sram.h"
+#include "parts/date_texts.h"
+#include "parts/history_export.h"
+#include "parts/history_internal.h"
+#include "parts/message_log.h"
+#include "support/console_printed.h"
+#include "support/container_builder.h"
+#include "support/screen_fixture.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBlock = 3628;
+constexpr std::int32_t kDay = 1797206400;  // 2026-12-14 00:00:00
+constexpr std::int32_t kHour = 3600;
+constexpr char kTmg[] =
+    "1 0 0 0 7 0                 Spindle overload\n"
+    "2 1 0 0 7 0                 Door open\n"
+    "3 2 0 0 7 0                 Coolant 100% low\n";
+
+void put16(int at, std::int16_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
+void put32(int at, std::int32_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
+
+std::uint16_t file_number(int log) {
+  std::uint16_t n = 0;
+  std::memcpy(&n, QV_HisFileNum + 2 * log, sizeof n);
+  return n;
+}
+void set_file_number(int log, std::uint16_t n) { std::memcpy(QV_HisFileNum + 2 * log, &n, 2); }
+
+class HistoryTest : public ScreenTablesTest {
+ protected:
+  void SetUp() override {
+    ScreenTablesTest::SetUp();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    ScreenCol = 80;
+    install_container(ContainerBuilder().member("TMG001.TXT", kTmg).bytes());
+    std::memset(LogBlock, 0, kLogBlockSize);
+    for (LogBlockMgRow& row : LogBlockMg) row = {};
+    LogBlockData = {};
+    for (ALTableRow& row : ALTable) row = {};
+    std::memset(QV_HisFileNum, 0, kQvHisFileNumSize);
+    LogDateFormat = {};
+    tovi_sim::set_epoch(kDay + 12 * kHour);
+
+    dir_ = fs::temp_directory_path() /
+           ("qv_hist_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    tovi_sim::set_drive('B', dir_.string());
+
+    list_ = new FlListRow{};
+    std::strcpy(list_->entries[0].name, "TMG001.txt");
+    list_->entries[0].number = 10;
+    format_ = FhFormatRow{};
+    format_.x = 20;
+    format_.y = 60;
+    format_.width = 599;
+    format_.height = 160;
+    const std::uint8_t items[4] = {1, 2, 3, 4};
+    std::memcpy(format_.items, items, 4);
+    const std::uint8_t date[6] = {1, 3, 4, 5, 7, 8};
+    std::memcpy(format_.date_codes, date, 6);
+    std::memcpy(format_.date_seps, "// ::", 5);
+    const std::uint8_t time[6] = {5, 7, 8};
+    std::memcpy(format_.time_codes, time, 6);
+    std::memcpy(format_.time_seps, "::", 2);
+    const std::uint8_t elapsed[3] = {6, 7, 8};
+    std::memcpy(format_.elapsed_codes, elapsed, 3);
+    std::memcpy(format_.elapsed_seps, "::", 2);
+    const std::int16_t cx[4] = {20, 180, 260, 340};
+    const std::int16_t cw[4] = {19, 8, 9, 30};
+    std::memcpy(format_.column_x, cx, sizeof cx);
+    std::memcpy(format_.column_width, cw, sizeof cw);
+    format_.value38 = 7;
+    format_.msg_line_height = 32;
+    format_.kind_params[0] = 0;  // log 0
+    for (DataField* f : {&list_area_, &detail_area_}) {
+      *f = DataField{};
+      f->x = 20;
+      f->y = 60;
+      f->size = 72;
+      f->row_count = 5;
+      f->color = 7;
+    }
+    HistPartRec& h = row_.hist;
+    h = HistPartRec{};
+    h.number = 1;
+    h.six = 6;
+    h.kind = 2;
+    h.kind2 = 2;
+    h.msg_field = &list_area_;
+    h.date_field = &detail_area_;
+    h.list = list_;
+    h.format = &format_;
+    ALTable[0] = {0, {}, &h};
+    ScreenFlg[0] = 1;
+    op_scrn = 0;
+    DynFlg[0] = 0;
+  }
+  void TearDown() override {
+    f_free(list_->history);
+    delete list_;
+    fs::remove_all(dir_);
+    tovi_sim::set_drive('B', "");
+    ScreenTablesTest::TearDown();
+  }
+
+  // Log 0 with the entries {start, end, message} from index 0 on.
+  static void log_of(const std::vector<std::array<std::int32_t, 3>>& entries) {
+    LogBlockMg[0].blocks = 1;
+    LogBlock[10] = 1;  // numbers from 1
+    put16(12, 0);
+    put16(14, static_cast<std::int16_t>(entries.size()) - 1);
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+      const int at = 28 + 12 * static_cast<int>(j);
+      put32(at, entries[j][0]);
+      put32(at + 4, entries[j][1]);
+      const auto msg = static_cast<std::uint16_t>(entries[j][2]);
+      std::memcpy(LogBlock + at + 8, &msg, 2);
+    }
+  }
+
+  // Seven entries of messages 1, 2, 3, 1, 2, 3, 1, one an hour from 01:00,
+  // each lasting 65 seconds.
+  static void seven_entries() {
+    std::vector<std::array<std::int32_t, 3>> e;
+    for (int i = 0; i < 7; ++i) {
+      e.push_back({kDay + (i + 1) * kHour, kDay + (i + 1) * kHour + 65, i % 3 + 1});
+    }
+    log_of(e);
+  }
+
+  // One refresh pass: the non-blank texts it drew, by x, in row order.
+  std::map<int, std::vector<std::string>> pass() {
+    tovi_sim::clear_text_log();
+    EXPECT_STREQ(qv_AlarmLog(&row_, 0).text, "");
+    DynFlg[0] = 1;
+    std::map<int, std::vector<std::string>> out;
+    for (const auto& t : tovi_sim::text_log()) {
+      if (t.bytes.find_first_not_of(' ') != std::string::npos) out[t.x].push_back(t.bytes);
+    }
+    return out;
+  }
+  std::vector<std::string> pass(int x) { return pass()[x]; }
+
+  std::string card_file(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> card_names() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string text(QvResult r) { return r.text != nullptr ? r.text : "(null)"; }
+
+  fs::path dir_;
+  FlListRow* list_ = nullptr;
+  FhFormatRow format_{};
+  DataField list_area_{};
+  DataField detail_area_{};
+  FieldParamRow row_;
+};
+
+TEST_F(HistoryTest, LogRowsShowNewestFirstPageByPageWithTheirTmgTexts) {
+  seven_entries();
+  EXPECT_EQ(pass(340), (std::vector<std::string>{"Spindle overload", "Coolant 100% low",
+                                                 "Door open", "Spindle overload",
+                                                 "Coolant 100% low"}));
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "001/007");
+  EXPECT_EQ(text(msghis(0, 3, 1, 0, 0, 0, 0, 0)), "007");
+  // The next page: the two oldest; a further page is clamped to the last.
+  msghis(0, 22, 1, 1, 0, 0, 0, 0);
+  auto page2 = pass();
+  EXPECT_EQ(page2[340], (std::vector<std::string>{"Door open", "Spindle overload"}));
+  EXPECT_EQ(page2[20], (std::vector<std::string>{"2026/12/14 02:00:00", "2026/12/14 01:00:00"}));
+  EXPECT_EQ(page2[180], (std::vector<std::string>{"02:01:05", "01:01:05"}));
+  EXPECT_EQ(page2[260], (std::vector<std::string>{"  0:01:05", "  0:01:05"}));
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "006/007");
+  QvFuncArgs next{{4, 12, 1, 1}};
+  EXPECT_EQ(history_property(&next), 0);
+  pass(340);
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "006/007");
+  msghis(0, 22, 1, 0, 0, 0, 0, 0);
+  EXPECT_EQ(pass(340).size(), 5u);
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "001/007");
+  // Nothing changed: nothing is drawn.
+  EXPECT_TRUE(pass().empty());
+}
+
+TEST_F(HistoryTest, AnActiveEntryHasNoEndTimeAndItsDurationGrows) {
+  log_of({{kDay + 10 * kHour, kDay + 10 * kHour + 5, 1}, {kDay + 11 * kHour, 0, 2}});
+  auto all = pass();
+  EXPECT_EQ(all[340], (std::vector<std::string>{"Door open", "Spindle overload"}));
+  EXPECT_EQ(all[180], (std::vector<std::string>{"10:00:05"}));
+  // Toggle to the active entries only: one row, no end time.
+  msghis(0, 20, 1, 0, 0, 0, 0, 0);
+  EXPECT_EQ(pass(340), (std::vector<std::string>{"Door open"}));
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "001/001");
+  // Seconds later the duration is drawn again, longer.
+  tovi_sim::set_epoch(kDay + 12 * kHour + 7);
+  const std::vector<std::string> grown = pass(260);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_EQ(grown[0].substr(0, 7), "  1:00:");
+  EXPECT_GE(grown[0], "  1:00:07");
+}
+
+TEST_F(HistoryTest, MsghisTextsAndErrors) {
+  LogDateFormat = {{1, 3, 4, 5, 7, 8}, {'/', '/', ' ', ':', ':', 0}};
+  log_of({});
+  put16(14, -1);
+  EXPECT_EQ(text(msghis(1, 2, 0, 0, 0, 0, 0, 0)), "****/**/** **:**:**");
+  EXPECT_EQ(text(msghis(1, 3, 0, 0, 0, 0, 0, 0)), "000");
+  pass(340);
+  EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "000/000");
+  EXPECT_EQ(text(msghis(2, 0, 0, 0, 0, 0, 0, 0)), "");  // log 2 is not used
+  seven_entries();
+  EXPECT_EQ(text(msghis(1, 1, 0, 0, 0, 0, 0, 0)), "2026/12/14 01:00:00");
+  EXPECT_EQ(text(msghis(1, 2, 0, 0, 0, 0, 0, 0)), "2026/12/14 07:00:00");
+
+  tovi_sim::console_clear();
+  EXPECT_EQ(msghis(0, 21, 1, 33, 0, 1, 10, 0).value, 0);
+  EXPECT_EQ(msghis(0, 20, 9, 0, 0, 0, 0, 0).value, 0);
+  msghis(0, 7, 1, 0, 0, 0, 0, 0);
+  msghis(0, 21, 1, 1, 0, 1, 10, 0);  // link 1 has no reference part
+  const std::string printed = qvtest::console_printed();
+  EXPECT_NE(printed.find("msghis[0_21_1]\n  Line Number is illegal."), std::string::npos);
+  EXPECT_NE(printed.find("msghis[0_20_9]\n  Link Number is illegal."), std::string::npos);
+  // Box lines hold 26 characters.
+  EXPECT_NE(printed.find("msghis[0_7_1]\n  QV function format is il\n"), std::string::npos);
+  EXPECT_NE(printed.find("msghis[0_21_1]\n  Reference Link Number \n  is illegal on Link Targe\n"),
+            std::string::npos);
+}
+
+TEST_F(HistoryTest, ADetailPartShowsTheTextOfTheSelectedLineOfItsReference) {
+  seven_entries();
+  pass(340);
+  // A second part on link 2 shows the detail of link 1's selected line.
+  FlListRow list2{};
+  FieldParamRow detail_row;
+  HistPartRec& d = detail_row.hist;
+  d = row_.hist;
+  d.number = 2;
+  d.value29 = 1;
+  d.kind = 4;
+  d.kind2 = 4;
+  d.list = &list2;
+  ALTable[1] = {0, {}, &d};
+  // Line 2 holds message 3 (numbers from 1: the result is the number).
+  EXPECT_EQ(msghis(0, 21, 2, 2, 0, 1, 10, 0).value, 3);
+  tovi_sim::clear_text_log();
+  qv_AlarmLog(&detail_row, 0);
+  bool shown = false;
+  for (const auto& t : tovi_sim::text_log()) shown = shown || t.bytes.find("Coolant 100% low") == 0;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(text(msghis(0, 4, 2, 0, 0, 0, 0, 0)), "002/007");
+  f_free(list2.history);
+}
+
+TEST_F(HistoryTest, QueryTextsGiveTheFileAndThePeriod) {
+  HistQuery q;
+  ASSERT_EQ(history_query_parse("/Fhist.txt /T2020/01/01-2020/01/31 12:00:00", &q), 0);
+  EXPECT_STREQ(q.name, "hist.txt");
+  tovi_tm start{0, 0, 0, 1, 0, 120, 0, 0, 0};
+  tovi_tm end{0, 0, 12, 31, 0, 120, 0, 0, 0};
+  EXPECT_TRUE(q.start_given && q.end_given);
+  EXPECT_EQ(q.start, static_cast<std::uint32_t>(f_mktime(&start)));
+  EXPECT_EQ(q.end, static_cast<std::uint32_t>(f_mktime(&end)));
+  ASSERT_EQ(history_query_parse("/T2020/01/01 08:00:00-", &q), 0);
+  EXPECT_TRUE(q.start_given);
+  EXPECT_FALSE(q.end_given);
+  ASSERT_EQ(history_query_parse("/T-2020/01/01 08:00:00", &q), 0);
+  EXPECT_TRUE(q.end_given);
+  EXPECT_FALSE(q.start_given);
+  const struct {
+    std::string text;
+    int result;
+  } cases[] = {{"/Fa.b.", 18}, {"/Fa:b", 18}, {std::string(301, 'x'), 3},
+               {"/T2020/13/01 00:00:00-", 3}, {"hello", 3}, {"/Fok.txt", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(history_query_parse(c.text.c_str(), &q), c.result);
+  }
+}
+
+TEST_F(HistoryTest, TheTimeFilterLimitsTheWalksToThePeriod) {
+  log_of({{kDay + 7 * kHour, 1, 1}, {kDay + 8 * kHour, 1, 2}, {kDay + 9 * kHour, 1, 3},
+          {kDay + 10 * kHour, 1, 1}});
+  const auto filtered = [](bool has_start, std::int32_t start, bool has_end, std::int32_t end) {
+    HistQuery q;
+    q.start_given = has_start;
+    q.start = static_cast<std::uint32_t>(start);
+    q.end_given = has_end;
+    q.end = static_cast<std::uint32_t>(end);
+    apply_time_filter(0, q);
+    LogBlockMg[0].time_filter = 1;
+    const int n = log_entry_count(0);
+    LogBlockMg[0].time_filter = 0;
+    return n;
+  };
+  EXPECT_EQ(filtered(true, kDay + 8 * kHour, false, 0), 3);
+  EXPECT_EQ(filtered(false, 0, true, kDay + 8 * kHour), 2);
+  EXPECT_EQ(filtered(true, kDay + 8 * kHour, true, kDay + 9 * kHour), 2);
+  EXPECT_EQ(filtered(false, 0, true, kDay + 6 * kHour), 0);  // before the oldest
+  // A period between two entries holds none of them.
+  EXPECT_EQ(filtered(true, kDay + 8 * kHour + 60, true, kDay + 8 * kHour + 120), 0);
+  EXPECT_EQ(filtered(false, 0, false, 0), 4);
+}
+
+TEST_F(HistoryTest, ThePropertyCallReadsAndWritesTheFileNumberAndTheState) {
+  QvFuncArgs write{{4, 21, 1, 2, 42}};
+  QvFuncArgs read{{4, 21, 0, 2}};
+  QvFuncArgs bad{{4, 21, 0, 5}};
+  QvFuncArgs state{{4, 1, 1}};
+  QvFuncArgs none{{4, 1, 9}};
+  EXPECT_EQ(history_property(&write), 0);
+  EXPECT_EQ(history_property(&read), 42);
+  EXPECT_EQ(file_number(1), 42);
+  EXPECT_EQ(history_property(&bad), -1);
+  EXPECT_EQ(history_property(&state), 2);
+  EXPECT_EQ(history_property(&none), -1);
+}
+
+TEST_F(HistoryTest, TheExportWritesTheLogNewestFirstAndKeepsTheNextNumber) {
+  log_of({{kDay + 1 * kHour, kDay + 1 * kHour + 5, 1},
+          {kDay + 2 * kHour, kDay + 3 * kHour + 61, 3},
+          {kDay + 3 * kHour, kDay + 3 * kHour + 2, 9}});
+  LogDateFormat = {{1, 3, 4}, {'-', '-', 0}};
+  set_file_number(0, 99);
+  std::vector<std::uint8_t> before(LogBlock, LogBlock + kLogBlockSize);
+  EXPECT_EQ(history_export(1, "HIS??.TXT"), 0);
+  EXPECT_EQ(card_file("HIS99.TXT"),
+            "Link number\t1\n"
+            "Date and time\t2026-12-14\n"
+            "Character code\tJapanese\n"
+            "Occurring date and time\tRestore date and time\tDuration time\tMessage\n"
+            "2026/12/14 03:00:00\t03:00:02\t  0:00:02\t\n"
+            "2026/12/14 02:00:00\t03:01:01\t  1:01:01\tCoolant 100% low\n"
+            "2026/12/14 01:00:00\t01:00:05\t  0:00:05\tSpindle overload\n");
+  EXPECT_EQ(file_number(0), 0);
+  // The next export takes the next free number.
+  EXPECT_EQ(history_export(1, "HIS??.TXT"), 0);
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"HIS00.TXT", "HIS99.TXT"}));
+  EXPECT_EQ(file_number(0), 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(LogBlock, LogBlock + kLogBlockSize), before);
+  EXPECT_FALSE(tovi_sim::drive_mounted('B'));
+}
+
+TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
+  log_of({});
+  put16(14, -1);
+  ASSERT_EQ(history_export(1, "EMPTY.TXT"), 0);
+  const std::string content = card_file("EMPTY.TXT");
+  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 4);
+}
+
+TEST_F(HistoryTest, AFailedExportShowsItsMessageAndChangesNothing) {
+  seven_entries();
+  std::ofstream(dir_ / "HIST.TXT") << "kept";
+  for (int i = 0; i < 10; ++i) std::ofstream(dir_ / ("H" + std::to_string(i) + ".TXT")) << i;
+  set_file_number(0, 5);
+  const std::vector<std::uint8_t> log(LogBlock, LogBlock + kLogBlockSize);
+  const std::vector<std::string> names = card_names();
+  const struct {
+    const char* name;
+    int link;
+    bool write_protected;
+    std::int64_t space;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"HIST.TXT", 1, false, -1, 2, "The file (HIST.TXT) to be output has already existed."},
+      {"H?.TXT", 1, false, -1, 2, "The file (H5.TXT) to be output has already existed."},
+      {"NEW.TXT", 1, true, -1, 4, "Memory card is protected."},
+      {"NEW.TXT", 1, false, 20, 5, "The file cannot be created because \nthe free space"},
+      {"NEW.TXT", 7, false, -1, 3, "The link number is not correct."},
+      {"A\\B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"N????.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tovi_sim::set_write_protected('B', c.write_protected);
+    tovi_sim::set_card_space('B', c.space);
+    tovi_sim::console_clear();
+    EXPECT_EQ(history_export(c.link, c.name), c.result);
+    EXPECT_NE(qvtest::console_printed().find(c.message), std::string::npos)
+        << qvtest::console_printed();
+    EXPECT_EQ(card_names(), names);
+    EXPECT_EQ(card_file("HIST.TXT"), "kept");
+    EXPECT_EQ(file_number(0), 5);
+    EXPECT_EQ(std::vector<std::uint8_t>(LogBlock, LogBlock + kLogBlockSize), log);
+    EXPECT_FALSE(tovi_sim::drive_mounted('B'));
+  }
+  tovi_sim::set_write_protected('B', false);
+  tovi_sim::set_card_space('B', -1);
+  tovi_sim::set_drive('B', "");
+  tovi_sim::console_clear();
+  EXPECT_EQ(history_export(1, "NEW.TXT"), 1);
+  EXPECT_NE(qvtest::console_printed().find("Memory card is not inserted."), std::string::npos);
+}
+
+}  // namespace
