@@ -31,9 +31,8 @@ QV_ROW_NOT_AVAILABLE(qv_progpdf)
 // ---- history commands ----
 QV_ROW_NOT_AVAILABLE(qv_histOpButton)
 
-// ---- text-message and history export ----
+// ---- history export ----
 QV_ROW_NOT_AVAILABLE(qv_str_msghis)
-QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
 
 // ---- bodies of "setproperty" ----
 namespace {

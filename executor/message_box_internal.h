@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "executor/popup_draw_internal.h"
 
 constexpr int kTextBoxLines = 14;
@@ -31,9 +32,6 @@ extern PopupButton ok_button;
 // box when text_box is set, from (text_x, text_y) inside it one line step
 // apart: 0 after OK, or the code of the screen change that ended it.
 int message_box_run(int width, int height, int text_x, int text_y, int line_step, int text_box);
-// Shows the text (up to 14 lines of 36 bytes; a line feed ends a line) in the
-// character set of the language index and waits for OK.
-void show_text_box(const char* text, int language);
 // Shows text 2 x index + the CNC language (0 English, 1 Japanese) of the
 // pairs.
 void show_text_box_lang(const char* const* pairs, int index);

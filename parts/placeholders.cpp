@@ -49,5 +49,4 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
 
 // ---- text messages, histories and message logs ----
 QvResult qv_AlarmLog(void* /*part*/, int /*task_index*/) { return empty_text(); }
-void show_file_op_message(int /*code*/, int /*mode*/, const char* /*file_name*/) {}
 
