@@ -3,15 +3,10 @@
 #include <cstdint>
 
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/mdi_keys.h"
 #include "executor/cursor_focus_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/notice_screen_internal.h"
-
-char* crsp = nullptr;
-std::int16_t crss = 0;
-std::int16_t kidx = 0;
 
 std::int16_t press_key_read() {
   const std::int16_t key = ZELE_getkey(injected_key);
