@@ -169,9 +169,14 @@ struct FtParamRow {
   std::int16_t action_row;     // -1 none
   std::int16_t highlight_row;  // -1 none
   std::int16_t part_number;
-  std::uint8_t file_flag;  // 1: the file is read from drive A:
+  // Low 4 bits: 1 the file is read from drive A:, 0 the container member;
+  // kFtReload: read the shown row again.
+  std::uint8_t file_flag;
   FtSymbolRow* symbol;
+  std::uint8_t reload_countdown;  // passes that read the shown row again
 };
+constexpr std::uint8_t kFtSourceMask = 0x0F;
+constexpr std::uint8_t kFtReload = 0x10;
 
 // ---- message lists (FL) and history list states (FH) ---------------------------------
 

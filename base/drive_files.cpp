@@ -45,14 +45,6 @@ bool drive_file_exists(const char* path) {
   return f__dos_findfirst(path, 0, &find) == 0;
 }
 
-// The card of the drive mounted last: 0 writable, 7 no information, 4
-// write-protected.
-int drive_card_state() {
-  std::uint32_t info = 0;
-  if (f_aux_file_memcinfo(&info) != 0) return kDriveMountFailed;
-  return (info & kCardWriteProtected) != 0 ? kDriveProtected : kDriveOk;
-}
-
 // Writes one piece of text as it is; false once the stream has failed.
 bool drive_put(TOVI_FILE* fp, const char* text) {
   f_fprintf(fp, "%s", text);
@@ -141,6 +133,12 @@ bool name_char_allowed(unsigned char c) {
 }
 
 }  // namespace
+
+int drive_card_state() {
+  std::uint32_t info = 0;
+  if (f_aux_file_memcinfo(&info) != 0) return kDriveMountFailed;
+  return (info & kCardWriteProtected) != 0 ? kDriveProtected : kDriveOk;
+}
 
 int drive_name_check(char* out, const char* name) {
   if (name == nullptr || name[0] == '\0') return kDriveNoName;

@@ -53,6 +53,9 @@ int drive_name_check(char* out, const char* name);
 // Mounts a drive, trying up to three times a second apart while the slot is
 // busy: 0, 1 no card, 9 battery low, 8 not supported, 6 busy, 7 other.
 int drive_mount(char drive);
+// The card of the drive mounted last: 0 writable, 7 no information, 4
+// write-protected.
+int drive_card_state();
 // Unmounts a drive: the platform's answer.
 int drive_unmount(char drive);
 

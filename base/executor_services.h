@@ -70,6 +70,9 @@ const char* keyin_buffer_text();
 // Shows errbox_lines (base/error_box.h) and waits for OK: 0; 1 at once,
 // showing nothing, while an mruby script runs.
 int show_error_box();
+// Shows the text (up to 14 lines of 36 bytes; a line feed ends a line) in the
+// character set of the language index and waits for OK.
+void show_text_box(const char* text, int language);
 // Shows the error of the background task (its status and error words) and
 // waits for OK.
 void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t error2);
@@ -177,6 +180,8 @@ int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 // 2 when the check box with that rectangle is on; 1 when it is off or none
 // has it.
 int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
+// 0 when a switch with that rectangle has output mode 2, else -1.
+int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
 
 // ---- screen numbers and list items of property changes ----
 // The screen index of the first "AUTOCHG.TXT" row with that CNC screen

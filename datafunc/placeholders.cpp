@@ -21,6 +21,4 @@ QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)
 QV_ROW_NOT_AVAILABLE(qv_rdcursor)
 
-// ---- text-message and history export ----
-QV_ROW_NOT_AVAILABLE(qv_chgtxtmsg)
 

@@ -44,11 +44,9 @@ extern std::int16_t key_link_count;
 // when none or for another character.
 TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    char kind_char, std::int16_t* index);
-// tsw_state_set_by_rect, tsw_rect_has_cursor and checkbox_state_by_rect,
-// which the button state machine calls, are declared in
+// tsw_state_set_by_rect, tsw_rect_has_cursor, checkbox_state_by_rect and
+// tsw_rect_mode2, which the parts call, are declared in
 // base/executor_services.h.
-// 0 when a switch with that rectangle has output mode 2, else -1.
-int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
 
 // ---- values ----
 

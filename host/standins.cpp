@@ -32,6 +32,28 @@ struct BlinkRecord {
 };
 BlinkRecord blink_record;
 
+// The blink provider: state i is 0 and 1 in turn, setting i ticks each
+// while the setting is above 0, else 0. It looks again at the next turn of a
+// blinking state, or at the next tick while nothing blinks.
+void blink_watch() {
+  const std::uint32_t now = tovi_sim::clock();
+  std::uint32_t next = now + 1;
+  bool blinking = false;
+  for (int i = 0; i < 5; ++i) {
+    const auto setting = static_cast<volatile std::int32_t&>(blink_record.setting[i]);
+    if (setting <= 0) {
+      blink_record.state[i] = 0;
+      continue;
+    }
+    const auto period = static_cast<std::uint32_t>(setting);
+    blink_record.state[i] = static_cast<std::uint16_t>((now / period) & 1);
+    const std::uint32_t turn = (now / period + 1) * period;
+    if (!blinking || turn < next) next = turn;
+    blinking = true;
+  }
+  tovi_sim::schedule(next, blink_watch);
+}
+
 // A script link table without rows: its first row's function is null.
 alignas(8) std::uint8_t empty_link_table[64];
 
@@ -265,6 +287,7 @@ void start_standins(const StandinSettings& s, void* library, ExportLookup lookup
   if (auto* p = static_cast<void**>(find("pBlnkSig")); p && s.blink) {
     blink_record = {};
     *p = &blink_record;
+    blink_watch();
   }
 }
 

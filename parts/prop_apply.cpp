@@ -251,21 +251,37 @@ PropRow* display_part_row(std::int32_t screen, DispPartRec* part) {
   return &list.rows[part->prop_row - 1];
 }
 
+// The switch of a list or combo box part: its index (-1 none), its
+// pressed-state index and, for a combo box, its data.
+struct BoxSwitch {
+  int index = -1;
+  int owner = -1;
+  ComboBoxData* combo = nullptr;
+};
+
+BoxSwitch box_switch(std::int32_t screen, const DispPartRec* part) {
+  BoxSwitch b;
+  if (part->id.part_class == kPartClassList) {
+    ListRef ref{};
+    if (find_list_part(screen, &part->id, &ref) == 0) b = {ref.switch_index, ref.pressed_index};
+  } else {
+    ComboRef ref{};
+    if (find_combo_part(screen, &part->id, &ref) == 0) {
+      b = {ref.switch_index, ref.pressed_index, ref.combo};
+    }
+  }
+  if (tsw_list == nullptr) b.index = -1;
+  return b;
+}
+
 // A list or combo box item added or deleted: 0, -3 when the box has no
 // switch, -6 when the box refuses.
 int box_items_change(std::int32_t screen, const DispPartRec* part, const PropValues* v,
                      bool* changed) {
   if (v->item_text == nullptr && v->delete_index < 0) return 0;
   const bool list = part->id.part_class == kPartClassList;
-  int index = -1;
-  if (list) {
-    ListRef ref{};
-    if (find_list_part(screen, &part->id, &ref) == 0) index = ref.switch_index;
-  } else {
-    ComboRef ref{};
-    if (find_combo_part(screen, &part->id, &ref) == 0) index = ref.switch_index;
-  }
-  if (index < 0 || tsw_list == nullptr) return kPropNoPart;
+  const int index = box_switch(screen, part).index;
+  if (index < 0) return kPropNoPart;
   int refused = 0;
   if (v->item_text != nullptr) {
     refused = list ? listbox_item_add(screen, index, v->item_text)
@@ -278,6 +294,78 @@ int box_items_change(std::int32_t screen, const DispPartRec* part, const PropVal
   tsw_list[screen].switches[index].list_redraw = kListRedrawFull;
   *changed = true;
   return 0;
+}
+
+// The colours of a list or combo box's window: its rows, scroll buttons and
+// scroll bar (the list window elements that the box's pressed-state index
+// owns). Each rule sets one word of the elements of one sub-kind to the
+// colour of one property code; the mask tells the redraw what changed.
+struct WindowColourRule {
+  std::int16_t sub_kind;
+  std::int16_t word;
+  std::int16_t code;
+  std::uint8_t mask;
+};
+constexpr std::uint8_t kWindowRows = 0x02;
+constexpr std::uint8_t kWindowButtonFace = 0x04;
+constexpr std::uint8_t kWindowParts = 0x08;
+// Element words by meaning: row back colours (selected, plain), row text
+// colours (selected, plain, and the two of the row under the cursor), the
+// drop-down frame, the scroll buttons' pressed and plain faces and triangle,
+// the scroll bar and its thumb.
+constexpr WindowColourRule kListWindowRules[] = {
+    {kElemListRow, 8, 14, kWindowRows},         {kElemListRow, 9, 15, kWindowRows},
+    {kElemListRow, 11, 11, kWindowRows},        {kElemListRow, 13, 11, kWindowRows},
+    {kElemListRow, 12, 12, kWindowRows},        {kElemListRow, 14, 12, kWindowRows},
+    {kElemListUp, 28, 20, kWindowButtonFace},   {kElemListDown, 28, 20, kWindowButtonFace},
+    {kElemListUp, 29, 21, kWindowParts},        {kElemListDown, 29, 21, kWindowParts},
+    {kElemListUp, 30, 23, kWindowParts},        {kElemListDown, 30, 23, kWindowParts},
+    {kElemListScrollBar, 33, 22, kWindowParts}, {kElemListScrollBar, 34, 24, kWindowParts},
+};
+constexpr WindowColourRule kComboWindowRules[] = {
+    {kElemComboRow, 8, 14, kWindowRows},         {kElemComboRow, 9, 15, kWindowRows},
+    {kElemComboRow, 11, 11, kWindowRows},        {kElemComboRow, 12, 12, kWindowRows},
+    {kElemComboRow, 21, 18, kWindowRows},        {kElemComboUp, 28, 20, kWindowButtonFace},
+    {kElemComboDown, 28, 20, kWindowButtonFace}, {kElemComboUp, 29, 21, kWindowParts},
+    {kElemComboDown, 29, 21, kWindowParts},      {kElemComboUp, 30, 23, kWindowParts},
+    {kElemComboDown, 30, 23, kWindowParts},      {kElemComboScrollBar, 33, 22, kWindowParts},
+    {kElemComboScrollBar, 35, 24, kWindowParts},
+};
+
+// Sets the window colours of a list or combo box part and asks its switch
+// to draw the box again; the mask of what changed (0 nothing).
+int box_window_colors(std::int32_t screen, const DispPartRec* part, const PropValues* v) {
+  const bool list = part->id.part_class == kPartClassList;
+  const BoxSwitch box = box_switch(screen, part);
+  if (box.index < 0) return 0;
+  TswListRow& row = tsw_list[screen];
+  int mask = 0;
+  for (int e = 0; e < row.element_count; ++e) {
+    TswWinElem& elem = row.elements[e];
+    if (elem.w[kElemOwner] != box.owner) continue;
+    const auto apply = [&](const auto& rules) {
+      for (const WindowColourRule& r : rules) {
+        const int colour = colour_of(v, r.code);
+        if (r.sub_kind != elem.w[kElemSubKind] || !given(colour)) continue;
+        elem.w[r.word] = static_cast<std::int16_t>(colour);
+        mask |= r.mask;
+      }
+    };
+    if (list) {
+      apply(kListWindowRules);
+    } else {
+      apply(kComboWindowRules);
+    }
+  }
+  if (mask == 0) return 0;
+  TouchSwitch& sw = row.switches[box.index];
+  if (list || (mask & kWindowParts) != 0) {
+    sw.list_redraw = kListRedrawFull;
+  } else if (sw.list_redraw != kListRedrawFull) {
+    sw.list_redraw = 1;
+  }
+  if (box.combo != nullptr) box.combo->changed = 1;
+  return mask;
 }
 
 int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, const PropValues* v);
@@ -305,7 +393,14 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
     if (role != kRoleLive && role != kRoleGroupState && role != kRoleInterlock) continue;
     const int border_swap =
         (id->part_class == kPartClassLamp || id->part_class >= kPartClassImgLamp) ? 0 : 1;
-    const int drawing_swap = 0;
+    // A check box whose switch shows the inverse state draws its states the
+    // other way round.
+    int drawing_swap = 0;
+    PartPos at{};
+    if (id->part_class == kPartClassCheckBox && part_position(&d, &at) >= 0 &&
+        tsw_rect_mode2(screen, at.x, at.y, at.x + d.width, at.y + d.height) == 0) {
+      drawing_swap = 1;
+    }
     int flags = part_class_color_flags(&d.id);
     PropRow* row = display_part_row(screen, &d);
     if (row == nullptr) return kPropRefused;
@@ -334,6 +429,7 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
       if (!box_changed) {
         display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
         display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
+        if (box_window_colors(screen, &d, v) != 0) changed = 1;
       }
     } else {
       if (id->part_class == kPartClassPmcStr) flags |= kFlagsBaseAsFace;

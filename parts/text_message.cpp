@@ -23,7 +23,10 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
+#include "base/data_field.h"
+#include "base/def_tables.h"
 #include "parts/display_list.h"
+#include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
@@ -144,19 +147,24 @@ int txtmsg_line_end(const char* text, int pos, int n, int* length) {
 }
 
 // Reads the row of the number: its text into text (size bytes), its colours.
-bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
-                  int* back) {
+void* txtmsg_source_open(const FtParamRow& ft, int* source) {
   char name[kMltMemberNameSize + 8] = {};
-  int source = kSourceMember;
-  if (ft.file_flag == 1) {
+  *source = kSourceMember;
+  if ((ft.file_flag & kFtSourceMask) == 1) {
     std::snprintf(name, sizeof name, "A:\\%s", ft.file->name);
-    source = kSourceFile;
+    *source = kSourceFile;
   } else if (MltLangFlag == 1) {
     mlt_file_name(ft.file->name, name);
   } else {
     std::snprintf(name, sizeof name, "%s", ft.file->name);
   }
-  void* h = src_file_open(source, name, "r");
+  return src_file_open(*source, name, "r");
+}
+
+bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
+                  int* back) {
+  int source = kSourceMember;
+  void* h = txtmsg_source_open(ft, &source);
   if (h == nullptr) return false;
   char* row = static_cast<char*>(f_malloc(kRowMax + 1));
   bool found = false;
@@ -285,6 +293,41 @@ void read_message(FtParamRow& ft, std::int32_t number, MessageRow* row) {
   ft.file->found = found ? 1 : 0;
 }
 
+// Takes a property change of the part: its row's changed bit or its field's
+// redraw request. The field's back colour, which a base colour change sets,
+// becomes the fill of state 0. True when a change was taken.
+bool take_property_change(FtParamRow& ft, FtSymbolRow* sym) {
+  DataField* f = ft.field;
+  if (f == nullptr) return false;
+  bool changed = false;
+  if (prop_chg_crt != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
+    std::uint16_t r = 0;
+    prop_row_find(op_scrn, &f->part, &r);
+    PropRow* row = r != 0 ? &prop_chg_crt[op_scrn].rows[r - 1] : nullptr;
+    if (row != nullptr && prop_row_changed(row) != 0) {
+      prop_row_clear_changed(row);
+      changed = true;
+    }
+  }
+  if (f->redraw != 0 || f->force_draw != 0) {
+    f->redraw = 0;
+    f->force_draw = 0;
+    changed = true;
+  }
+  if (changed) sym->back_color = f->back_color;
+  return changed;
+}
+
+// Before the shown row is read again: the reload request is taken, and the
+// file is read from drive A: while a copy of it lies there (unless the
+// screen data's container index is used).
+void take_file_source(FtParamRow& ft) {
+  ft.file_flag = static_cast<std::uint8_t>(ft.file_flag & ~kFtReload);
+  if (Qvprmcntl[kQvprmContainerIndex] != 0) return;
+  const std::uint8_t source = drive_file_found('A', ft.file->name) != 0 ? 1 : 0;
+  ft.file_flag = static_cast<std::uint8_t>((ft.file_flag & ~kFtSourceMask) | source);
+}
+
 }  // namespace
 
 QvResult qv_txtmsg(void* part, int task_index) {
@@ -296,6 +339,7 @@ QvResult qv_txtmsg(void* part, int task_index) {
   // A part without a symbol row keeps no state: it stays in state 0.
   FtSymbolRow no_symbol{};
   FtSymbolRow* sym = ft.symbol != nullptr ? ft.symbol : &no_symbol;
+  const bool property_changed = take_property_change(ft, sym);
   std::int32_t number = 0;
   if (!message_number(ft, task_index, &number)) return result;
   const bool second = second_value_matched(ft, sym, task_index);
@@ -305,9 +349,17 @@ QvResult qv_txtmsg(void* part, int task_index) {
   // A scrolled part draws again when a scroll request waits; a new number
   // starts its text at the first line, a first draw keeps its position.
   const bool scroll_waits = node != nullptr && node->pending != 0;
+  if (ft.reload_countdown > 0) {
+    ft.file_flag |= kFtReload;
+    --ft.reload_countdown;
+  }
+  const bool reload = (ft.file_flag & kFtReload) != 0;
   MessageRow message;
-  const bool read = renumbered || first_draw;
-  if (read) read_message(ft, number, &message);
+  const bool read = renumbered || first_draw || reload || property_changed;
+  if (read) {
+    take_file_source(ft);
+    read_message(ft, number, &message);
+  }
   std::int8_t state = kStateNormal;
   if (second || (sym->blink != 0 && blink_sig_get(0) == 1)) {
     state = kStateSecond;
@@ -320,7 +372,7 @@ QvResult qv_txtmsg(void* part, int task_index) {
   const bool found = ft.file->found != 0;
   const char* shown = message.text;
   if (node != nullptr) {
-    if (renumbered || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
+    if (renumbered || reload || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
     txtmsg_scroll_serve(node);
     shown = node->text != nullptr ? node->text + node->first_line_pos : "";
   }

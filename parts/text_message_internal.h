@@ -26,11 +26,25 @@ constexpr int kTxtMsgScrollChars = 2000;
 int txtmsg_line_end(const char* text, int pos, int n, int* length);
 // True when the number chooses no message (no bit set, or 0).
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
+// Opens the part's text-message file: the file on drive A: while the part
+// reads from there, else its container member (by the language's name with
+// multi-language texts); source receives the kind for src_file_gets and
+// src_file_close. Null when it cannot be opened.
+void* txtmsg_source_open(const FtParamRow& ft, int* source);
 // Reads the file row of the number: its text (from column 28 to the line
 // end, at most size - 1 bytes) and its text and back colours; false when the
 // file cannot be opened or has no such row.
 bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
                      int* back);
+
+// ---- texts on the memory card (parts/txtmsg_export.cpp) ----
+
+// Imports the export file "B:\name" (name checked) into the part's file on
+// drive A:, which the part reads from its next pass on: 0; the mount's
+// result; 2 no such file, or not an export file of edition 1.1 or older; 5
+// the A: file could not be written (it is removed and the part keeps its
+// container member).
+int txtmsg_import(FtParamRow& ft, const char* name);
 
 // ---- scrolling (parts/text_scroll.cpp) ----
 

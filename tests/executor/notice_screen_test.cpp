@@ -134,9 +134,11 @@ TEST_F(NoticeExportTest, WritesTheNoticeAndConfirmsIt) {
 
 TEST_F(NoticeExportTest, ExistingFileFailsAndIsKept) {
   qvtest::write_bytes(card() / "MITL.txt", "older");
+  tovi_sim::console_clear();
   EXPECT_EQ(notice_text_export(), 1);
   EXPECT_EQ(qvtest::slurp(card() / "MITL.txt"), "older");
   EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(tovi_sim::console_text(), "The file (MITL.txt) to be output has already existed.\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/machine.h"
 #include "host/scenario.h"
@@ -193,6 +194,40 @@ TEST_F(Standins, LaterWordsArriveOnTheClock) {
   EXPECT_EQ(rt_.word(0), 9);
   EXPECT_EQ(rt_.word(1), 1);
   EXPECT_EQ(rt_.word(2), 2);
+}
+
+TEST_F(Standins, TheBlinkProviderTurnsEachStateByItsSetting) {
+  qvsim::start_standins({}, nullptr, lookup);
+  struct Record {
+    std::int32_t setting[5];
+    std::uint16_t state[5];
+  };
+  auto* record = static_cast<Record*>(rt_.blink);
+  ASSERT_NE(record, nullptr);
+  tovi_sim::advance(5);
+  EXPECT_EQ(record->state[0], 0) << "no setting, no blinking";
+  // The runtime sets 62 at power-on: 62 ticks on, 62 off.
+  record->setting[0] = 62;
+  record->setting[2] = 10;
+  tovi_sim::advance(1);
+  const std::uint32_t start = tovi_sim::clock();
+  std::vector<int> turns;
+  std::uint16_t last = record->state[0];
+  for (std::uint32_t t = start; t < start + 250; ++t) {
+    tovi_sim::advance(1);
+    EXPECT_EQ(record->state[2], (tovi_sim::clock() / 10) & 1);
+    if (record->state[0] != last) turns.push_back(static_cast<int>(tovi_sim::clock()));
+    last = record->state[0];
+  }
+  ASSERT_GE(turns.size(), 3u);
+  EXPECT_EQ(turns[1] - turns[0], 62);
+  EXPECT_EQ(turns[2] - turns[1], 62);
+  EXPECT_EQ(record->state[1], 0);
+  record->setting[0] = 0;
+  record->setting[2] = 0;
+  tovi_sim::advance(70);
+  EXPECT_EQ(record->state[0], 0);
+  EXPECT_EQ(record->state[2], 0);
 }
 
 TEST_F(Standins, ARuntimeWithoutTheExportsIsLeftAlone) {

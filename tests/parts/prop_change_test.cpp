@@ -398,6 +398,99 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   ScreenList[0].field_ctx = nullptr;  // ctx lives on this test's stack
 }
 
+TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
+  // A list box and a combo box with their switches at the parts' rectangles
+  // (watch 3 and 4) and window elements: a list row, a list scroll button, a
+  // drop-down row, a drop-down scroll bar, and a row of another box.
+  add_part(35, 1, 100, 100, "LIST");
+  add_part(34, 1, 300, 100, "COMBO");
+  TouchSwitch switches[2] = {};
+  switches[0].type = kTswListBox;
+  switches[0].watch = 3;
+  switches[1].type = kTswComboBox;
+  switches[1].watch = 4;
+  const int rects[2][4] = {{100, 100, 139, 119}, {300, 100, 339, 119}};
+  for (int i = 0; i < 2; ++i) {
+    switches[i].x1 = static_cast<std::int16_t>(rects[i][0]);
+    switches[i].y1 = static_cast<std::int16_t>(rects[i][1]);
+    switches[i].x2 = static_cast<std::int16_t>(rects[i][2]);
+    switches[i].y2 = static_cast<std::int16_t>(rects[i][3]);
+  }
+  ListBoxData lb{};
+  ComboBoxData combo{};
+  switches[0].listbox = &lb;
+  switches[1].combo = &combo;
+  TswWinElem elems[5] = {};
+  const std::int16_t kinds[5][2] = {{kElemListRow, 3}, {kElemListUp, 3}, {kElemComboRow, 4},
+                                    {kElemComboScrollBar, 4}, {kElemListRow, 9}};
+  for (int e = 0; e < 5; ++e) {
+    elems[e].w[kElemSubKind] = kinds[e][0];
+    elems[e].w[kElemOwner] = kinds[e][1];
+  }
+  tsw_list[0] = TswListRow{2, switches, 5, elems, 0, nullptr, nullptr, 0, nullptr};
+  const struct {
+    const char* id;
+    std::int32_t code;
+    int elem;
+    int word;
+    std::uint8_t redraw_list;
+    std::uint8_t redraw_combo;
+  } cases[] = {
+      {"350001", 14, 0, 8, 2, 0},   // selected row back
+      {"350001", 15, 0, 9, 2, 0},   // row back
+      {"350001", 11, 0, 11, 2, 0},  // selected row text...
+      {"350001", 11, 0, 13, 2, 0},  // ...also under the cursor
+      {"350001", 12, 0, 14, 2, 0},
+      {"350001", 20, 1, 28, 2, 0},  // scroll button pressed face
+      {"350001", 23, 1, 30, 2, 0},  // its triangle
+      {"340001", 14, 2, 8, 0, 1},   // drop-down row back: rows only
+      {"340001", 18, 2, 21, 0, 1},  // drop-down frame
+      {"340001", 24, 3, 35, 0, 2},  // drop-down thumb: the whole box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code));
+    for (TswWinElem& e : elems) {
+      for (int w = 6; w < kTswWinElemWords; ++w) e.w[w] = 0;
+    }
+    switches[0].list_redraw = 0;
+    switches[1].list_redraw = 0;
+    ASSERT_EQ(apply_property_change(kMainNumber, c.id, c.code, "FF0000", 0), kPropDone);
+    EXPECT_EQ(elems[c.elem].w[c.word], kRed);
+    EXPECT_EQ(elems[4].w[c.word], 0);  // another box's element keeps its colour
+    EXPECT_EQ(switches[0].list_redraw, c.redraw_list);
+    EXPECT_EQ(switches[1].list_redraw, c.redraw_combo);
+  }
+  EXPECT_EQ(combo.changed, 1);
+  tsw_list[0] = TswListRow{};
+}
+
+TEST_F(PropChangeTest, ACheckBoxShowingTheInverseStateTakesItsColoursTheOtherWay) {
+  DispPartRec& plain = add_part(33, 1, 100, 100, "A");
+  DispPartRec& inverse = add_part(33, 2, 200, 100, "B");
+  TouchSwitch switches[1] = {};
+  switches[0].type = kTswCheckBox;
+  switches[0].output_mode = 2;
+  switches[0].x1 = 200;
+  switches[0].y1 = 100;
+  switches[0].x2 = 240;
+  switches[0].y2 = 120;
+  tsw_list[0] = TswListRow{1, switches, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
+  // Each drawing ends in a line colour after its fill: a check box's face
+  // colour of the on state goes there.
+  for (PartDrawing& drawing : drawings_) {
+    drawing.entries.push_back(DisplayListEntry{qv_lcolr, &drawing.fill, 5, 0, 0, drawing.list.part});
+    drawing.list.entries = drawing.entries.data();
+    drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
+  }
+  ASSERT_EQ(apply_property_change(kMainNumber, "330001", 14, "FF0000", 0), kPropDone);
+  ASSERT_EQ(apply_property_change(kMainNumber, "330002", 14, "FF0000", 0), kPropDone);
+  EXPECT_EQ(plain.on_view->entries[3].color, kRed);
+  EXPECT_EQ(plain.off_view->entries[3].color, 5);
+  EXPECT_EQ(inverse.on_view->entries[3].color, 5);
+  EXPECT_EQ(inverse.off_view->entries[3].color, kRed);
+  tsw_list[0] = TswListRow{};
+}
+
 TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
   DataField fields[2]{};
   const std::uint8_t cell = 0;

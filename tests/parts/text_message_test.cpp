@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/crt_records.h"
+#include "base/data_field.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
@@ -53,6 +54,7 @@ class TextMessageTest : public ScreenTablesTest {
     symbol_.display_row = &display_;
     symbol_.back_color = fill_;  // the fill of state 0
     FtParamRow& ft = row_.ft;
+    ft = FtParamRow{};  // as the loader's zeroed rows
     ft.file = &file_;
     ft.box_width = 160;
     ft.box_height = 32;
@@ -135,6 +137,34 @@ TEST_F(TextMessageTest, ABitSourceShowsTheRowOfItsFirstSetBit) {
   EXPECT_EQ(pass(), std::vector<std::string>{});
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 130, 0x18));  // bits 3 and 4
   EXPECT_EQ(pass(), std::vector<std::string>{"Bit three"});
+}
+
+TEST_F(TextMessageTest, APropertyChangeOrAReloadDrawsThePartAgain) {
+  DataField field{};
+  field.back_color = fill_;
+  row_.ft.field = &field;
+  row_.ft.source_kind = 2;
+  row_.ft.number = 1;
+  ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  ASSERT_EQ(pass(), std::vector<std::string>{});
+  // A base colour change leaves the new colour in the part's field with its
+  // redraw request: it becomes the fill of state 0 on the next pass.
+  field.back_color = 9;
+  field.redraw = 1;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(symbol_.back_color, 9);
+  EXPECT_EQ(tovi_sim::pixel(0, 350, 125), 9);
+  EXPECT_EQ(field.redraw, 0);
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  // A reload countdown reads and draws the row again on each of its passes.
+  row_.ft.reload_countdown = 2;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  row_.ft.file_flag = kFtReload;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(row_.ft.file_flag, 0);
+  EXPECT_EQ(pass(), std::vector<std::string>{});
 }
 
 }  // namespace
