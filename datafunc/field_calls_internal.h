@@ -7,12 +7,8 @@
 #include "base/datafunc_services.h"
 #include "base/func_link.h"
 
-// field_read_call, the reader's counterpart, is declared in
+// field_read_call and field_write_call are declared in
 // base/datafunc_services.h.
-
-// Writes value (with its decimal count; -1 an empty input) through a write
-// call text; *error gets a negative code when the text cannot be parsed.
-void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error);
 
 // The call of a writer of the fixed-slot kinds ("wrpmacro", "wrpmc", "idwrmac",
 // "idxwrval", ...): *function and *args parsed from text with the keyed value

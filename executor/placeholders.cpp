@@ -25,19 +25,6 @@
 #include "script/runners.h"
 #include "tovi.h"
 
-// ---- popup windows ----
-// No popup window is kept: every rectangle is 0.
-void popup_rect(int /*level*/, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                std::int16_t* height) {
-  *x = 0;
-  *y = 0;
-  *width = 0;
-  *height = 0;
-}
-
-// ---- input pad ----
-void pad_labels_init() {}
-
 // ---- group run and screen loop ----
 std::int16_t popup_focus_levels = 0;
 std::uint8_t focus_held = 0;

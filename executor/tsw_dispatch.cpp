@@ -25,6 +25,7 @@
 #include "executor/screen_events_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"
+#include "executor/input_pad_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/list_items_internal.h"
 #include "executor/list_popup_internal.h"
@@ -516,6 +517,31 @@ void combo_action(LoopRun& run, TouchSwitch* switches, int index) {
   if (by_enter == 1 && sw.auto_move != 1) focus_move_pending = 1;
 }
 
+// Opens the pad of a data-input switch over the operated screen, refreshed
+// first, unless the press only moved the focus or put it back.
+void data_input_action(LoopRun& run, TouchSwitch* switches, int index) {
+  PadDesc desc;
+  if (tsw_pad_info(index, &desc) != 0) return;
+  action_info_for_switch(&switches[index]);
+  touch_poll.mode = kTouchPollIdle;
+  const std::int32_t screen = op_scrn;
+  grp_refresh_all(run.group);
+  op_scrn = screen;
+  scrn_lists_select(screen);
+  const char* name = scrn_name_at(op_scrn);
+  scrn_ready_select(name != nullptr ? name : "");
+  pad_view_origin_set(tenkey_x, tenkey_y);
+  if ((run.tags & (kTagFocusOnly | kTagReentry)) == 0) {
+    if (desc.pad_kind == 1) {
+      pad_view_origin_set(-1, -1);
+      input_field_value(&desc);
+    } else if (desc.pad_kind == 0 || desc.pad_kind == 2) {
+      input_field_value_big(&desc);
+    }
+  }
+  pad_view_origin_set(-1, -1);
+}
+
 // Runs the action of switch index of the operated screen: false when the
 // pass ends there.
 bool switch_action(LoopRun& run, int index) {
@@ -614,6 +640,10 @@ bool switch_action(LoopRun& run, int index) {
       break;
     case kTswComboBox:
       combo_action(run, switches, index);
+      break;
+    case kTswDataInput:
+    case kTswDataInputNoLabel:
+      data_input_action(run, switches, index);
       break;
     default:
       break;
