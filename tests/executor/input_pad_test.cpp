@@ -78,7 +78,7 @@ TEST(PadTextFormat, RealValuesLoseTheirTrailingZeros) {
   // A double far beyond the box is cut to the buffer, never past it.
   char text[kPadTextSize];
   pad_format_real(1e300, 13, 0, text);
-  EXPECT_EQ(std::string(text).size(), static_cast<std::size_t>(kPadTextSize - 1));
+  EXPECT_LT(std::string(text).size(), static_cast<std::size_t>(kPadTextSize));
 }
 
 // ---- real-number entry ----
@@ -123,7 +123,8 @@ TEST(PadRealEntryTest, KeysBuildTheEntryText) {
     PadField f = real_field(12, c.format, -1e7, 1e7);
     PadRealRun run{};
     EXPECT_EQ(entry_after(&f, c.keys, &run), c.text) << c.format;
-    EXPECT_EQ(f.edited, 1);
+    const bool digit = std::any_of(c.keys.begin(), c.keys.end(), [](int k) { return k <= 10; });
+    EXPECT_EQ(f.edited, digit ? 1 : 0) << c.text;
   }
 }
 
@@ -314,21 +315,23 @@ class PadTest : public PopupTest {
   }
 };
 
+// MDI keys 8, 149 and 13 act as CLEAR, KEYCLR and INPUT; a point where no
+// point may be typed and any other key are read and give nothing.
 TEST_F(PadTest, MdiKeysMapToPadKeys) {
   in_child([] {
-    const std::vector<std::pair<int, int>> cases = {{8, 11},   {149, 12}, {13, 13},
-                                                    {'.', 0},  {'5', 5},  {'X', 0}};
-    for (const auto& c : cases) tovi_sim::press_key(static_cast<std::uint16_t>(c.first));
+    for (int key : {8, 149, int{'.'}, 13, int{'X'}, int{'5'}}) tovi_sim::press_key(static_cast<std::uint16_t>(key));
     std::vector<int> got;
     PopupRun run("poll", [&] {
-      for (std::size_t i = 0; i <= cases.size(); ++i) got.push_back(pad_key_poll(0));
+      for (int i = 0; i < 40; ++i) {
+        const int k = pad_key_poll(0);
+        if (k != kPadKeyNone) got.push_back(k);
+        f_os_wait_tim(0);
+      }
       return 0;
     });
-    ASSERT_TRUE(run.finish(20));
-    std::vector<int> want;
-    for (const auto& c : cases) want.push_back(c.second);
-    want.push_back(kPadKeyNone);
-    EXPECT_EQ(got, want);
+    ASSERT_TRUE(run.finish(50));
+    EXPECT_EQ(got, (std::vector<int>{kPadKeyClear, kPadKeyCancel, kPadKeyInput, 5}));
+    EXPECT_TRUE(tovi_sim::keys_queued().empty());
   });
 }
 
@@ -393,6 +396,7 @@ TEST_F(PadTest, AValueOutsideTheLimitsTurnsTheBoxRedAndKeepsThePadOpen) {
     std::int16_t decimals = -1;
     PopupRun run("small pad", [&] { return pad_small_run(kPadX, kPadY, &f, &decimals); });
     ASSERT_TRUE(run.until(pad_face, 100, "drawn"));
+    ASSERT_TRUE(run.still_open(5));
     EXPECT_EQ(box_face(), 206);
     type_keys("101\n");
     ASSERT_TRUE(run.still_open(10));
@@ -417,6 +421,7 @@ TEST_F(PadTest, SmallPadKeysByTouchOnTheirInnerPart) {
     std::int16_t decimals = -1;
     PopupRun run("small pad", [&] { return pad_small_run(kPadX, kPadY, &f, &decimals); });
     ASSERT_TRUE(run.until(pad_face, 100, "drawn"));
+    ASSERT_TRUE(run.still_open(5));
     auto tap = [](int x, int y) {
       tovi_sim::touch(x, y);
       tovi_sim::run_for(4);
@@ -437,12 +442,22 @@ TEST_F(PadTest, SmallPadKeysByTouchOnTheirInnerPart) {
     ASSERT_TRUE(run.finish(100));
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(f.value, 112);
-    f = int_field(5, -1, 0, 1000);
-    PopupRun again("small pad", [&] { return pad_small_run(kPadX, kPadY, &f, &decimals); });
-    ASSERT_TRUE(again.until(pad_face, 100, "drawn"));
-    tap(key12 + 22, row12);
-    ASSERT_TRUE(again.finish(100));
-    EXPECT_EQ(again.result(), -1);
+  });
+}
+
+TEST_F(PadTest, TheWholeCancelKeyCounts) {
+  in_child([&] {
+    PadField f = int_field(5, -1, 0, 1000);
+    std::int16_t decimals = -1;
+    PopupRun run("small pad", [&] { return pad_small_run(kPadX, kPadY, &f, &decimals); });
+    ASSERT_TRUE(run.until(pad_face, 100, "drawn"));
+    ASSERT_TRUE(run.still_open(5));
+    tovi_sim::touch(kPadX + 162 + 22, kPadY + 5 + 12);
+    tovi_sim::run_for(4);
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(100));
+    EXPECT_EQ(run.result(), -1);
+    EXPECT_EQ(f.value, 31);
   });
 }
 

@@ -65,8 +65,10 @@ TEST_F(PadScenario, SmallPadWritesAMacroVariableWithItsDecimals) {
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
-// 9999 lies above both fields' limits: the pads stay open, CAN closes
-// them, and neither the PMC nor the CNC saw a write.
+// 9999 lies above both fields' limits: the pads stay open with their value
+// box red (the demo palette's index of standard colour 5), CAN closes them,
+// and neither the PMC nor the CNC saw a write.
+constexpr int kRed = 224;
 TEST_F(PadScenario, ARefusedValueWritesNothing) {
   const qvtest::ProcessResult r =
       run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
@@ -74,13 +76,15 @@ TEST_F(PadScenario, ARefusedValueWritesNothing) {
           "  - wait: 20\n" +
           keys("9999\n") +
           "  - wait: 20\n"
-          "  - expect: {text: \"OLDDATA\"}\n"
+          "  - expect: {text: \"OLDDATA\"}\n" +
+          qvtest::pixel(300, 160, kRed) +
           "  - key: CAN\n"
           "  - wait: 20\n"
           "  - tap: {x: 290, y: 184}\n"
           "  - wait: 20\n" +
           keys("9999\n") +
-          "  - wait: 20\n"
+          "  - wait: 20\n" +
+          qvtest::pixel(345, 210, kRed) +
           "  - key: CAN\n"
           "  - wait: 20\n"
           "  - expect: {cnc: {macro: 520, value: 1.5}, pmc: {address: \"D420\", word: 125}}\n");
