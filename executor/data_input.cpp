@@ -33,10 +33,9 @@
 
 namespace {
 
-// Bytes of Qvprmcntl: a pad takes a value only after a digit; a point may
-// be typed into every field with decimals; every INPUT writes.
+// Bytes of Qvprmcntl: a pad takes a value only after a digit; every INPUT
+// writes.
 constexpr std::size_t kQvprmDigitFirst = 32;
-constexpr std::size_t kQvprmPointAlways = 33;
 constexpr std::size_t kQvprmAlwaysWrite = 39;
 // Bits of byte 41: every data input ends as an input popup; a vacant value
 // may be typed.
@@ -45,9 +44,7 @@ constexpr std::uint8_t kQvprmVacantInput = 0x40;
 
 constexpr std::uint8_t kTypeByteUnsigned = 10;
 constexpr std::uint8_t kTypeWordUnsigned = 2;
-constexpr std::uint8_t kTypeUnsigned32 = 6;
 constexpr std::uint8_t kTypeMacro = 7;
-constexpr std::uint8_t kTypeText = 8;
 constexpr std::int32_t kValueMax = 2147483647;
 constexpr std::uint8_t kEchoBit = 0x20;
 constexpr std::uint8_t kPadModeEcho = 2;
