@@ -111,8 +111,5 @@ int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int
 // decimal places on entry and the value's (-1 none) on return; *error is set
 // to 0 on entry, nonzero on failure.
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error);
-// Writes value (with its decimal count; -1 an empty input) through a write
-// call text; *error gets a negative code when the text cannot be parsed.
-void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error);
 
 #endif

@@ -157,9 +157,16 @@ void timed_press(TouchSwitch* switches, int count, int index) {
   }
 }
 
+// The focus move of a radio button or check box with the pass's tags: the
+// leave-list-mode, focus-only and list-choice touches.
+void focus_move_tagged(const LoopRun& run, int index) {
+  focus_move(run.group, run.member_pos, index, (run.tags & kTagLeaveList) != 0 ? 1 : 0,
+             (run.tags & kTagFocusOnly) != 0 ? 1 : 0, (run.tags & kTagListChoice) != 0 ? 1 : 0);
+}
+
 // A radio button turns on and the others of its group go off.
 void radio_press(const LoopRun& run, TouchSwitch* switches, int count, int index) {
-  focus_move(run.group, run.member_pos, index, 0, 0, 0);
+  focus_move_tagged(run, index);
   pressed_switch = index;
   if ((run.tags & kTagFocusOnly) != 0) return;
   TouchSwitch& sw = switches[index];
@@ -198,7 +205,7 @@ void focus_holder_release(LoopRun& run) {
     op_scrn = s;
     if (own[i].type == kTswListBox) {
       listbox_redraw(0, &own[i]);
-    } else if (fld_focus[s][0] != 0) {
+    } else if (fld_focus[s][0] != 0 && own[i].state == 1) {
       pressed_switch = i;
       tsw_toggle_pressed(own);
     }
@@ -271,7 +278,8 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
   }
   if (press_key) return FocusPress::kEndPass;
   focus_release(run, s);
-  if ((run.tags & kTagFocusOnly) != 0 && sw.type != kTswComboBox) tsw_toggle_pressed(switches);
+  if ((run.tags & kTagFocusOnly) == 0) return FocusPress::kToggle;  // shown released again
+  if (sw.type != kTswComboBox) tsw_toggle_pressed(switches);
   return FocusPress::kKeep;
 }
 
@@ -724,7 +732,7 @@ bool touch_dispatch(LoopRun& run) {
       toggle = false;
       break;
     case kTswCheckBox:
-      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      focus_move_tagged(run, index);
       break;
     case kTswListBox:
       if (sw.listbox != nullptr) list_handled = listbox_press(run, switches, index);

@@ -35,7 +35,7 @@ std::string keys(const std::string& typed) {
 TEST_F(PadScenario, BigPadWritesAPmcWordWithItsScaleAndSign) {
   const qvtest::ProcessResult r =
       run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
-          "  - tap: {x: 290, y: 160}\n"
+          "  - tap: {x: 290, y: 252}\n"
           "  - wait: 20\n"
           "  - expect: {text: \"OLDDATA\"}\n"
           "  - expect: {text: \"12.5\"}\n" +
@@ -44,20 +44,20 @@ TEST_F(PadScenario, BigPadWritesAPmcWordWithItsScaleAndSign) {
           "  - expect:\n"
           "      pmc: {address: \"D420\", word: 64302}\n"
           "      pmc_written: {address: \"D420\", word: 64302}\n"
-          "      text: {text: \"    -123.4\", x: 250, y: 152}\n");
+          "      text: {text: \"    -123.4\", x: 250, y: 244}\n");
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
 TEST_F(PadScenario, SmallPadWritesAMacroVariableWithItsDecimals) {
   const qvtest::ProcessResult r =
       run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
-          "  - tap: {x: 290, y: 184}\n"
+          "  - tap: {x: 290, y: 276}\n"
           "  - wait: 20\n" +
           keys("-7.5\n") +
           "  - wait: 20\n"
           "  - expect: {cnc: {macro: 520, value: -7.5}}\n" +
           // Digits alone scale to the field's two decimals.
-          "  - tap: {x: 290, y: 184}\n"
+          "  - tap: {x: 290, y: 276}\n"
           "  - wait: 20\n" +
           keys("12\n") +
           "  - wait: 20\n"
@@ -72,7 +72,7 @@ constexpr int kRed = 224;
 TEST_F(PadScenario, ARefusedValueWritesNothing) {
   const qvtest::ProcessResult r =
       run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
-          "  - tap: {x: 290, y: 160}\n"
+          "  - tap: {x: 290, y: 252}\n"
           "  - wait: 20\n" +
           keys("9999\n") +
           "  - wait: 20\n"
@@ -80,11 +80,11 @@ TEST_F(PadScenario, ARefusedValueWritesNothing) {
           qvtest::pixel(300, 160, kRed) +
           "  - key: CAN\n"
           "  - wait: 20\n"
-          "  - tap: {x: 290, y: 184}\n"
+          "  - tap: {x: 290, y: 276}\n"
           "  - wait: 20\n" +
           keys("9999\n") +
           "  - wait: 20\n" +
-          qvtest::pixel(345, 210, kRed) +
+          qvtest::pixel(345, 302, kRed) +
           "  - key: CAN\n"
           "  - wait: 20\n"
           "  - expect: {cnc: {macro: 520, value: 1.5}, pmc: {address: \"D420\", word: 125}}\n");
