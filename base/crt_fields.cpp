@@ -396,9 +396,14 @@ int crt_read_fi(const char* line, const CrtFieldRows& rows, KeyInFieldRec* keyin
   FieldPlace place;
   if (field_common(f, v, kinds, 0, &place) != 0 || !field_text_buffer(f, v.name)) return -1;
   keyin_fill(keyin, f, word, number, option, msg_char_kind(kind2, kinds), f);
-  // Keyed text is shown where the field is (the record gives no second place).
+  // Keyed text and messages are shown where the field is (the record gives
+  // no second place).
   keyin->x = f->x;
   keyin->y = f->y;
+  keyin->x2 = f->x;
+  keyin->y2 = f->y;
+  keyin->columns = place.columns;
+  keyin->columns2 = place.columns;
   keyin->index = -1;
   field_finish(rows, v.name);
   return 0;

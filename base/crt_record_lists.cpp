@@ -28,6 +28,10 @@ constexpr char kTxtMsgFunction[] = "qv_txtmsg";
 
 KeyInLink* keyin_link = nullptr;
 KeyInBufRec* keyin_buf = nullptr;
+char* crsp = nullptr;
+std::int32_t crss = 0;
+std::int32_t kidx = 0;
+DataField* keyin_field = nullptr;
 TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
 
 // The lists of one screen and the running positions of a load.

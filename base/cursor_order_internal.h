@@ -9,9 +9,9 @@
 #include "base/data_field.h"
 #include "base/screen_lists.h"
 
-// Class and data type of the fields that take part.
-constexpr std::uint8_t kFieldClassInput = 1;
-constexpr std::uint8_t kFieldTypeText = 8;
+// Fields that take part: class kFieldInput, data type kFieldTypeText
+// (base/data_field.h).
+constexpr std::uint8_t kFieldClassInput = kFieldInput;
 
 // CursorOrderRow, which the field cursor walks, is defined in
 // base/screen_lists.h.

@@ -32,6 +32,8 @@ constexpr std::uint8_t kFieldScrolled = 0x40;
 constexpr std::uint8_t kFieldInput = 1;
 constexpr std::uint8_t kFieldRead = 2;
 constexpr std::uint8_t kFieldReadDrawn = 3;
+// Data type of a text field (a string input field shows the key-in line).
+constexpr std::uint8_t kFieldTypeText = 8;
 // Longest short text of a field.
 constexpr int kFieldShortText = 4;
 

@@ -14,6 +14,8 @@
 
 #include "base/signals.h"
 
+struct DataField;
+
 // ---- screen tables ----
 
 // Per screen (Max_Op_Sc bytes; null before power-on): 0 while the screen is
@@ -249,6 +251,9 @@ extern std::int16_t kidx;
 
 // Empties the key-in line.
 void keyin_reset();
+// 1 while the key-in line edits the value of this (input) field: the number
+// drawing then leaves the field to the key-in line; else 0.
+int keyin_active_for_field(const DataField* field);
 
 // ---- cursor focus ----
 
@@ -263,6 +268,15 @@ int part_has_cursor(const char* screen, std::int16_t part_number);
 // as a hold-off of the call texts of buttons and clears the flag after them.
 extern std::int32_t focus_moved;
 extern std::int32_t focus_move_tick;
+// A focus request of "wrcursor": the member position, the group row and the
+// part number (or cursor order) requested, and the value it was given with.
+struct FocusRequest {
+  std::int16_t position;
+  std::int16_t group;
+  std::int16_t number;
+  std::int32_t value;
+};
+extern FocusRequest focus_request;
 
 // ---- touch polling ----
 

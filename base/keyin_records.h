@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/export.h"
+
 struct DataField;
 
 // Key-in word of a key-in buffer field.
@@ -28,12 +30,12 @@ struct KeyInFieldRec {
   std::uint8_t color;
   std::int16_t char_kind2;
   std::int16_t char_kind;
-  std::int16_t columns2;  // FJ only
-  std::int16_t columns;   // FJ only
-  std::int16_t x2;        // FJ only
-  std::int16_t y2;        // FJ only
-  std::int16_t x;         // FJ only
-  std::int16_t y;         // FJ only
+  std::int16_t columns2;  // FI: the field's own
+  std::int16_t columns;   // FI: the field's own
+  std::int16_t x2;        // FI: the field's own
+  std::int16_t y2;        // FI: the field's own
+  std::int16_t x;         // FI: the field's own
+  std::int16_t y;         // FI: the field's own
   std::int16_t index;     // FJ: the record's key-in index; FI: -1
   DataField* field;
 };
@@ -69,5 +71,13 @@ struct KeyInLink {
 // reader meets the first record that needs them).
 extern KeyInLink* keyin_link;
 extern KeyInBufRec* keyin_buf;
+
+// The key-in text of the operated screen: crsp, NUL-terminated, holds kidx
+// characters of at most crss (null while no key-in field is set up). The
+// string input field that shows it is keyin_field (null none).
+extern "C" QV_EXPORT char* crsp;
+extern "C" QV_EXPORT std::int32_t crss;
+extern "C" QV_EXPORT std::int32_t kidx;
+extern DataField* keyin_field;
 
 #endif

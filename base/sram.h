@@ -114,8 +114,12 @@ constexpr std::size_t kQvprmStartupTrace = 41;
 constexpr std::uint8_t kStartupTraceWanted = 0x01;
 constexpr std::uint8_t kStartupTraceOn = 0x02;
 constexpr std::uint8_t kStartupTraceNoPageQuery = 0x08;
-// Bit of the same byte: key fields show an unset value as blanks.
+// Bit of the same byte: key fields show an unset value as blanks, and an
+// empty key-in on a scaled field writes the vacant value.
 constexpr std::uint8_t kQvprmBlankUnsetValue = 0x40;
+// The always-write switch (key 9 of "qvprm.ini"): an input writes its value
+// even when it equals the present one.
+constexpr std::size_t kQvprmAlwaysWrite = 39;
 // Display options; bit 1 allows the 640 x 480 layout on a 1024 x 768 unit.
 constexpr std::size_t kQvprmDisplay = 42;
 constexpr std::uint8_t kQvprmVgaOnXga = 0x02;

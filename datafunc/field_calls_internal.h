@@ -6,13 +6,10 @@
 
 #include "base/datafunc_services.h"
 #include "base/func_link.h"
+#include "datafunc/call_text.h"
 
 // field_read_call, the reader's counterpart, is declared in
-// base/datafunc_services.h.
-
-// Writes value (with its decimal count; -1 an empty input) through a write
-// call text; *error gets a negative code when the text cannot be parsed.
-void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error);
+// base/datafunc_services.h, field_write_call in datafunc/call_text.h.
 
 // The call of a writer of the fixed-slot kinds ("wrpmacro", "wrpmc", "idwrmac",
 // "idxwrval", ...): *function and *args parsed from text with the keyed value

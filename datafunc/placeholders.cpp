@@ -13,9 +13,6 @@
 #define QV_ROW_NOT_AVAILABLE(fn) \
   QvResult fn(void* args, int /*second*/) { return qvfunc_not_available(fn, args); }
 
-// ---- key for the screen loop ----
-QV_ROW_NOT_AVAILABLE(tsw_mdi)
-
 // ---- the cursor, key-in and screen requests ----
 QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "base/func_link.h"
+
 // Result codes of the PMC functions besides the platform's.
 constexpr int kPmcNegativeBit = 3;
 constexpr int kPmcBadArgument = 4;  // unit conflict, data type or operation
@@ -50,6 +52,10 @@ double rdpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type
 // Writes a float (4) or double (5).
 void wrpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type, double value,
                std::int32_t unit);
+
+// "wrpmc" of value with a field's arguments for the key-in line (a failure
+// shows no error box and sets no flag): 0 ok, else the code.
+int qv_wrpmc_keyin(const QvFuncArgs* args, std::int32_t value);
 
 // Up to 32 bits from the bit offset of a byte address on, right-aligned.
 // *error: 0, 120 (offset outside 0..0x3FFF8), 121 (count outside 0..32), 3

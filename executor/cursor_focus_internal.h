@@ -30,9 +30,42 @@ constexpr std::uint16_t kFocusFunctionRan = 0x0004;  // a function text ran
 constexpr std::uint16_t kFocusPassRuns = 0x0008;     // a refresh pass runs
 constexpr std::uint16_t kFocusAfterFunction = 0x0010;
 constexpr std::uint16_t kFocusRedrawWanted = 0x0020;
+constexpr std::uint16_t kFocusRequestByPart = 0x0040;  // the request names position and part
 constexpr std::uint16_t kFocusDropDue = 0x0100;  // the focused switch became blocked
+constexpr std::uint16_t kFocusDropWanted = 0x0200;  // becomes kFocusDropDue at the next check
 // The bits a group run clears when it starts.
 constexpr std::uint16_t kFocusKeptAtGroupStart = 0xFE40;
+
+// Routing bits of a key (mdi_key_dispatch, key_route): start an input on
+// the focused switch; act on the focused switch (or a focus key); a key
+// bound to a switch acting as a touch. A focus move that ended on a blocked
+// switch gives 0x5000.
+constexpr std::int16_t kKeyStartInput = 0x2000;
+constexpr std::int16_t kKeyRoutedAsTouch = 0x4000;
+constexpr std::int16_t kKeyBoundAsTouch = static_cast<std::int16_t>(0x8000);
+constexpr std::int16_t kFocusMovedBlocked = 0x5000;
+
+// The cursor link that asks for a move after an input, and the auto-move
+// code of a switch after which the focus stays.
+constexpr int kAutoMoveLink = 4;
+constexpr std::int16_t kAutoMoveStay = 5;
+
+// The focus request that "wrcursor" writes (declared in
+// base/executor_services.h) and the cursor order of the focused switch.
+extern std::int16_t focus_cursor_order;
+
+// Moves the focus with a cursor key: the key with 0x4000 (moved), 0x5000
+// (moved onto a blocked switch), or the key alone (no move).
+std::int16_t move_cursor(std::int16_t key);
+// Routes a key read from the keyboard through the focus: the key with
+// kKeyStartInput, kKeyRoutedAsTouch or kKeyBoundAsTouch, the key alone, or 0
+// when it is swallowed.
+std::int16_t key_route(std::int16_t key);
+// 1 when the key may start an input with the start key (300: a digit, "-"
+// or "."; 301: any character 32 to 127).
+int keyin_char_ok(std::int16_t start, std::int16_t key);
+// Clears the group's saved focus.
+void saved_focus_clear(const char* group);
 
 // A touched switch takes the focus of the group.
 void focus_take(const char* group, TouchSwitch* sw, int position);

@@ -6,6 +6,7 @@
 
 #include "base/alloc.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"
@@ -29,6 +30,8 @@ constexpr int kMax14 = 14;
 }  // namespace
 
 BackSave box_back_saves[kBackSavePieces] = {};
+// The windows of popup levels 0 to 2: nothing fills them, they stay zero.
+PopupRect popup_rects[kPopupRectLevels] = {};
 BackSave popup_back_saves[kBackSavePieces] = {};
 std::uint32_t back_restore_clock = 0;
 
@@ -77,6 +80,15 @@ void back_pieces_rest() {
 }
 
 }  // namespace
+
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height) {
+  const PopupRect r = level >= 0 && level < kPopupRectLevels ? popup_rects[level] : PopupRect{};
+  *x = r.x;
+  *y = r.y;
+  *width = r.width;
+  *height = r.height;
+}
 
 // ---- drawing ----
 

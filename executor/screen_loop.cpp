@@ -51,8 +51,6 @@ std::uint8_t task_error_shown = 0;
 namespace {
 
 // Routing bits of a dispatched key.
-constexpr std::int16_t kKeyRoutedAsTouch = 0x4000;
-constexpr std::int16_t kKeyStartInput = 0x2000;
 constexpr std::int16_t kKeyLeaveListMode = 0x4008;
 constexpr std::int16_t kKeyListChoice = 0x400D;
 
@@ -500,6 +498,7 @@ PassEnd pass_steps(LoopRun& run) {
       break;
   }
 
+  keyin_deleted = 0;
   run.touch = false;
   run.tags = 0;
   run.list_key = 0;

@@ -38,11 +38,6 @@ std::uint32_t refresh_pass_count = 0;
 
 namespace {
 
-// The cursor link that asks for a move after an input.
-constexpr int kAutoMoveLink = 4;
-// Auto-move code of a switch after which the focus stays.
-constexpr std::int16_t kAutoMoveStay = 5;
-
 // Makes member position p of the group the operated screen with its lists and
 // ready signal: false when the group shows no valid screen there.
 bool member_select(const char* group, int p) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "base/data_field.h"
 #include "base/def_reader.h"
+#include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
@@ -369,4 +371,56 @@ int combo_popup_desc(int index, ListPopupDesc* desc) {
   desc_move(d, d.x, d.y);
   *desc = d;
   return 0;
+}
+
+// ---- key parts ----
+
+namespace {
+
+// The key link of the current screen with that key, or null.
+const KeyLinkRow* key_link_of(std::int16_t key) {
+  if (ScreenList == nullptr || op_scrn < 0 || op_scrn >= Max_Op_Sc) return nullptr;
+  const ScreenListRow& list = ScreenList[op_scrn];
+  for (int i = 0; i < list.key_link_count && list.key_links != nullptr; ++i) {
+    if (list.key_links[i].key == key) return &list.key_links[i];
+  }
+  return nullptr;
+}
+
+void key_part_colours(std::int16_t key, bool pressed) {
+  const KeyLinkRow* link = key_link_of(key);
+  if (link == nullptr) return;
+  const ScreenListRow& list = ScreenList[op_scrn];
+  if (list.field_ctx == nullptr || list.field_ctx->fields == nullptr) return;
+  if (link->field_index < 0 || link->field_index >= list.field_count) return;
+  DataField& f = list.field_ctx->fields[link->field_index];
+  f.color = pressed ? link->pressed_text_color : link->text_color;
+  f.back_color = pressed ? link->pressed_back_color : link->back_color;
+  f.redraw = 1;
+  field_part_sync(list.field_ctx->fields, link->field_index, pressed ? 1 : 0);
+}
+
+}  // namespace
+
+void key_part_press(std::int16_t key) { key_part_colours(key, true); }
+void key_part_release(std::int16_t key) { key_part_colours(key, false); }
+
+void field_part_sync(DataField* fields, int f, int keep) {
+  if (fields == nullptr || f < 0 || op_scrn < 0 || op_scrn >= Max_Op_Sc) return;
+  DispPartsList* list = get_disp_parts_list(op_scrn);
+  PartEdge* edges = get_disp_parts_edge(op_scrn);
+  if (list == nullptr || list->parts == nullptr || edges == nullptr) return;
+  const DataField& field = fields[f];
+  for (int i = 0; i < list->count; ++i) {
+    DispPartRec& part = list->parts[i];
+    const bool match = field.field_number != 0 ? part.option1 == field.field_number
+                                               : part.option2 == f;
+    if (!match) continue;
+    edges[i].action = 0;
+    if (part.kind != kPartCallButton) continue;
+    part.hilite_color = field.color;
+    part.hilite_back = field.back_color;
+    if (keep == 0) part.hilite_on = 0;
+    return;
+  }
 }

@@ -74,6 +74,11 @@ int combo_popup_desc(int index, ListPopupDesc* desc);
 // Shows the key part of a key link in its pressed or its normal colours.
 void key_part_press(std::int16_t key);
 void key_part_release(std::int16_t key);
+// The display-part side of a data field's colour change: the parts that
+// show field f of fields are drawn again, and the first key part (kind 9)
+// among them takes the field's colours (keep 0 also clears its pressed
+// flag).
+void field_part_sync(DataField* fields, int f, int keep);
 
 // init_tsw_states, which gives the switches of a screen just read their key
 // codes and first states, is declared in base/executor_services.h: the ".def"

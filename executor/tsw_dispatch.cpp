@@ -25,6 +25,7 @@
 #include "executor/screen_events_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"
+#include "executor/input_pad_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/list_items_internal.h"
 #include "executor/list_popup_internal.h"
@@ -156,9 +157,16 @@ void timed_press(TouchSwitch* switches, int count, int index) {
   }
 }
 
+// The focus move of a radio button or check box with the pass's tags: the
+// leave-list-mode, focus-only and list-choice touches.
+void focus_move_tagged(const LoopRun& run, int index) {
+  focus_move(run.group, run.member_pos, index, (run.tags & kTagLeaveList) != 0 ? 1 : 0,
+             (run.tags & kTagFocusOnly) != 0 ? 1 : 0, (run.tags & kTagListChoice) != 0 ? 1 : 0);
+}
+
 // A radio button turns on and the others of its group go off.
 void radio_press(const LoopRun& run, TouchSwitch* switches, int count, int index) {
-  focus_move(run.group, run.member_pos, index, 0, 0, 0);
+  focus_move_tagged(run, index);
   pressed_switch = index;
   if ((run.tags & kTagFocusOnly) != 0) return;
   TouchSwitch& sw = switches[index];
@@ -197,7 +205,7 @@ void focus_holder_release(LoopRun& run) {
     op_scrn = s;
     if (own[i].type == kTswListBox) {
       listbox_redraw(0, &own[i]);
-    } else if (fld_focus[s][0] != 0) {
+    } else if (fld_focus[s][0] != 0 && own[i].state == 1) {
       pressed_switch = i;
       tsw_toggle_pressed(own);
     }
@@ -270,7 +278,8 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
   }
   if (press_key) return FocusPress::kEndPass;
   focus_release(run, s);
-  if ((run.tags & kTagFocusOnly) != 0 && sw.type != kTswComboBox) tsw_toggle_pressed(switches);
+  if ((run.tags & kTagFocusOnly) == 0) return FocusPress::kToggle;  // shown released again
+  if (sw.type != kTswComboBox) tsw_toggle_pressed(switches);
   return FocusPress::kKeep;
 }
 
@@ -516,6 +525,31 @@ void combo_action(LoopRun& run, TouchSwitch* switches, int index) {
   if (by_enter == 1 && sw.auto_move != 1) focus_move_pending = 1;
 }
 
+// Opens the pad of a data-input switch over the operated screen, refreshed
+// first, unless the press only moved the focus or put it back.
+void data_input_action(LoopRun& run, TouchSwitch* switches, int index) {
+  PadDesc desc;
+  if (tsw_pad_info(index, &desc) != 0) return;
+  action_info_for_switch(&switches[index]);
+  touch_poll.mode = kTouchPollIdle;
+  const std::int32_t screen = op_scrn;
+  grp_refresh_all(run.group);
+  op_scrn = screen;
+  scrn_lists_select(screen);
+  const char* name = scrn_name_at(op_scrn);
+  scrn_ready_select(name != nullptr ? name : "");
+  pad_view_origin_set(tenkey_x, tenkey_y);
+  if ((run.tags & (kTagFocusOnly | kTagReentry)) == 0) {
+    if (desc.pad_kind == 1) {
+      pad_view_origin_set(-1, -1);
+      input_field_value(&desc);
+    } else if (desc.pad_kind == 0 || desc.pad_kind == 2) {
+      input_field_value_big(&desc);
+    }
+  }
+  pad_view_origin_set(-1, -1);
+}
+
 // Runs the action of switch index of the operated screen: false when the
 // pass ends there.
 bool switch_action(LoopRun& run, int index) {
@@ -615,6 +649,10 @@ bool switch_action(LoopRun& run, int index) {
     case kTswComboBox:
       combo_action(run, switches, index);
       break;
+    case kTswDataInput:
+    case kTswDataInputNoLabel:
+      data_input_action(run, switches, index);
+      break;
     default:
       break;
   }
@@ -694,7 +732,7 @@ bool touch_dispatch(LoopRun& run) {
       toggle = false;
       break;
     case kTswCheckBox:
-      focus_move(run.group, run.member_pos, index, 0, 0, 0);
+      focus_move_tagged(run, index);
       break;
     case kTswListBox:
       if (sw.listbox != nullptr) list_handled = listbox_press(run, switches, index);

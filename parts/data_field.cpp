@@ -23,7 +23,7 @@
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "parts/field_lines.h"
-#include "parts/pmc_texts_internal.h"
+#include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
 #include "parts/text_message_internal.h"
 #include "tovi.h"

@@ -13,7 +13,7 @@
 #include "parts/history_internal.h"
 #include "parts/message_log.h"
 #include "parts/part_redraw.h"
-#include "parts/pmc_texts_internal.h"
+#include "parts/pmc_texts.h"
 #include "parts/text_message_internal.h"
 
 // ---- buttons and lamps ----
@@ -21,11 +21,5 @@
 int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*action*/) {
   return -3;
 }
-
-// ---- data fields ----
-std::uint8_t keyin_edit_state() { return 0; }
-void keyin_begin_field() {}
-void keyin_end_field() {}
-void set_keyin_field_attr(int /*color*/, int /*char_kind*/, int /*x*/, int /*y*/) {}
 
 

@@ -8,7 +8,7 @@
 #include "base/call_layer.h"
 #include "base/mlt_lang.h"
 #include "datafunc/qvfunc_rows.h"
-#include "parts/pmc_texts_internal.h"
+#include "parts/pmc_texts.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "base/text_output.h"
 #include "parts/data_field.h"
 #include "parts/images_internal.h"
-#include "parts/pmc_texts_internal.h"
+#include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 

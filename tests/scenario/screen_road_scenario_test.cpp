@@ -456,8 +456,8 @@ TEST_F(ScreenRoadScenario, LampsTakeTheColourSetOfTheirBitsAndOfTheirValueRange)
 // SETUP has a momentary switch of its own (added here), which stays off.
 TEST_F(ScreenRoadScenario, ScreenCallChangesTheGroupAndItsTouchDoesNotPressTheNewScreen) {
   std::string setup_def = demo_member("SETUP.def");
-  setup_def.replace(setup_def.find("7 0 5\n"), 6, "8 0 5\n");
-  setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 24\n";
+  setup_def.replace(setup_def.find("11 0 5\n"), 7, "12 0 5\n");
+  setup_def += "K1 0 2 NULL 0 PC_BR[102] 0 1 -1 300 400 419 459 26\n";
   const qvtest::ProcessResult r = run(
       "ticks: 1000\n"
       "steps:\n"

@@ -1,6 +1,6 @@
-// pmc_texts_internal.h - PMC texts, the image lamp and small QV functions of parts.
-#ifndef QV_PARTS_PMC_TEXTS_INTERNAL_H
-#define QV_PARTS_PMC_TEXTS_INTERNAL_H
+// pmc_texts.h - PMC texts, the image lamp and small QV functions of parts.
+#ifndef QV_PARTS_PMC_TEXTS_H
+#define QV_PARTS_PMC_TEXTS_H
 
 #include <cstdint>
 

@@ -1,0 +1,29 @@
+// numbers.h - number helpers shared by the value inputs and the QV
+// functions: powers of ten, BCD conversion and the C library's pow and fmod.
+#ifndef QV_BASE_NUMBERS_H
+#define QV_BASE_NUMBERS_H
+
+#include <cstdint>
+
+// fmod(a, b) and pow(a, b).
+double call_fmod(double a, double b);
+double call_pow(double a, double b);
+// 10^n: exact from the table for -9..9, else call_pow(10, n).
+double pow_of_ten(int n);
+// The decimal digits of a into 4-bit groups, the lowest digit lowest
+// (1234 gives 0x1234).
+std::uint32_t bin_to_bcd(std::uint32_t a);
+// The plain value of the BCD groups of a, after keeping the low 16 bits for
+// data types 1 and 2 and the low 8 bits for 9 and 10; groups above 9 count
+// with their value.
+std::uint32_t bcd_to_bin(std::uint32_t a, int data_type);
+// The BCD groups of a (masked as bcd_to_bin masks) as digits, written
+// backwards into buffer from end - 1 while the rest is 16 or more (at least
+// one digit): the position of the first digit.
+int bcd_digits(std::uint32_t a, char* buffer, int end, int data_type);
+// A double as a 32-bit integer cut toward zero, clamped to the range (NaN 0).
+std::int32_t clamp_to_i32(double v);
+// The same for an unsigned 32-bit target.
+std::uint32_t clamp_to_u32(double v);
+
+#endif

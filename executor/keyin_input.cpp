@@ -1,0 +1,650 @@
+// keyin_input.cpp - INPUT of the key-in line: the keyed text is turned into
+// a value of the linked field's format, checked against the field's type and
+// limits and written through the field's writer, straight into the PMC or as
+// a PMC text. Every refusal shows its code in the key-in line.
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/crt_records.h"
+#include "base/executor_services.h"
+#include "base/datafunc_services.h"
+#include "base/func_link.h"
+#include "base/numbers.h"
+#include "base/sram.h"
+#include "datafunc/call_text.h"
+#include "datafunc/pmc_qvfunc.h"
+#include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/message_box_internal.h"
+#include "executor/screen_events_internal.h"
+#include "parts/pmc_texts.h"
+#include "tovi.h"
+
+namespace {
+
+constexpr int kTypeScaledValue = 7;  // the decimal count travels with the value
+constexpr int kTypeReal = 12;
+constexpr int kTypeRealWide = 13;
+constexpr double kRealLimit = 1e7;
+constexpr double kRealWideLimit = 1e10;
+constexpr double kIntMax = 2147483647.0;
+constexpr double kStrtodOverflow = 1.79769e+308;
+
+// The function name of a call text ends at "(", "[" or the text's end.
+bool name_ends(char c) { return c == '\0' || c == '(' || c == '[' || c == ' '; }
+
+// The call text's function name is exactly name.
+bool name_is(const char* text, const char* name) {
+  const std::size_t n = std::strlen(name);
+  return text != nullptr && std::strncmp(text, name, n) == 0 && name_ends(text[n]);
+}
+// The call text begins with prefix.
+bool name_starts(const char* text, const char* prefix) {
+  return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool is_real(int type) { return type == kTypeReal || type == kTypeRealWide; }
+
+bool scaled_reader(const char* text, int type) {
+  return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
+         name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
+         name_starts(text, "idxrdval") || (name_starts(text, "script") && type == kTypeScaledValue);
+}
+bool bcd_reader(const char* text) {
+  return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
+         name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
+         name_starts(text, "rdpmc") || name_starts(text, "idxrdval");
+}
+bool bcd_writer(const char* text) {
+  return name_starts(text, "wrpmacro") || name_starts(text, "wrmacro") ||
+         name_starts(text, "idwrmac") || name_starts(text, "idwrpmac2") || name_is(text, "wrpmc");
+}
+bool forced_writer(const char* text) {
+  return name_is(text, "wrpmcbr") || name_is(text, "idxwrvalbr2");
+}
+// A "script" reader of a field whose type does not carry decimals.
+bool plain_script(const char* text, int type) {
+  return name_starts(text, "script") && type != kTypeScaledValue;
+}
+
+bool always_write() { return Qvprmcntl[kQvprmAlwaysWrite] != 0; }
+bool vacant_input() { return (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0; }
+
+int link_format() {
+  return is_real(keyin_link->data_type) ? kKeyInFloat : keyin_link->format;
+}
+
+const QvFuncArgs* link_args() { return static_cast<const QvFuncArgs*>(keyin_link->parameters); }
+
+void show_parse_code(int code) {
+  if (code == kKeyInIndic) keyin_show_text("E-INDIC");
+  if (code == kKeyInRange) keyin_show_text("E-RANGE");
+  if (code == kKeyInUnnum) keyin_show_text("E-UNNUM");
+}
+
+// Moves the digits after the point over it: "12.345" becomes "12345" with 3
+// digits counted. False when anything but the end follows them.
+bool point_shift(char* copy, int* digits) {
+  char* p = copy;
+  if (*p == '-') ++p;
+  while (*p >= '0' && *p <= '9') ++p;
+  *digits = 0;
+  if (*p != '.') return true;
+  char* q = p + 1;
+  while (*q >= '0' && *q <= '9') {
+    *p++ = *q++;
+    ++*digits;
+  }
+  if (*q != '\0') return false;
+  *p = '\0';
+  return true;
+}
+
+// strtoul of a 32-bit controller: a value beyond 32 bits is a range error;
+// a leading "-" negates modulo 2^32.
+int parse_unsigned(const char* text, int base, double* value, const char** end) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (*p == '+' || *p == '-') {
+    *end = text;
+    *value = 0;
+    return kKeyInOk;
+  }
+  errno = 0;
+  char* stop = nullptr;
+  const unsigned long long v = std::strtoull(p, &stop, base);
+  *end = stop == p ? text : stop;
+  if (errno == ERANGE || v > 0xFFFFFFFFull) {
+    *value = 4294967295.0;
+    return kKeyInRange;
+  }
+  const auto u = static_cast<std::uint32_t>(v);
+  *value = negative ? static_cast<double>(static_cast<std::uint32_t>(0u - u)) : u;
+  return kKeyInOk;
+}
+
+int parse_number(const char* text, double* value, std::int16_t* decimals) {
+  const int format = link_format();
+  const int type = keyin_link->data_type;
+  if (keyin_syntax_bad(text, format, type) != 0) return kKeyInUnnum;
+  errno = 0;
+  char* end = nullptr;
+  *value = 0;
+  if (decimals != nullptr) *decimals = 0;
+  switch (format) {
+    case kKeyInDecimal:
+    case kKeyInBcd: {
+      if (is_real(type)) {
+        *value = std::strtod(text, &end);
+        if (errno == ERANGE) return kKeyInRange;
+        return *end != '\0' ? kKeyInUnnum : kKeyInOk;
+      }
+      const std::size_t n = std::strlen(text);
+      char* copy = static_cast<char*>(checked_malloc(n + 1));
+      std::memcpy(copy, text, n + 1);
+      int digits = 0;
+      const bool scaled = keyin_link->decimals != -1;
+      if (scaled && !point_shift(copy, &digits)) {
+        f_free(copy);
+        return kKeyInUnnum;
+      }
+      *value = std::strtod(copy, &end);
+      const bool rest = *end != '\0' || end == copy;
+      const bool range = errno == ERANGE;
+      f_free(copy);
+      if (rest && !(n == 0)) return kKeyInUnnum;
+      if (decimals != nullptr) *decimals = static_cast<std::int16_t>(digits);
+      if (scaled) {
+        const int shift = digits - keyin_link->decimals;
+        if (shift > 0) *value /= pow_of_ten(shift);
+        if (shift < 0) *value *= pow_of_ten(-shift);
+      }
+      if (range || std::isinf(*value) || std::fabs(*value) >= kStrtodOverflow) return kKeyInRange;
+      return kKeyInOk;
+    }
+    case kKeyInFloat:
+      *value = std::strtod(text, &end);
+      if (errno == ERANGE || std::isinf(*value)) return kKeyInRange;
+      return *end != '\0' ? kKeyInUnnum : kKeyInOk;
+    case kKeyInBinary:
+    case kKeyInHex: {
+      const char* stop = nullptr;
+      const int rc = parse_unsigned(text, format == kKeyInBinary ? 2 : 16, value, &stop);
+      if (rc != kKeyInOk) return rc;
+      return *stop != '\0' ? kKeyInUnnum : kKeyInOk;
+    }
+    default:
+      return kKeyInIndic;
+  }
+}
+
+// The bits of a data type's width: 16, 32, 8, or 0 for another type.
+int type_width(int type) {
+  if (type == 1 || type == 2) return 16;
+  if (type == 5 || type == 6) return 32;
+  if (type == 9 || type == 10) return 8;
+  return 0;
+}
+
+// The value compared for a bit-pattern field of a narrow type: the low bits
+// read as the type's signedness when the value fits them.
+double narrow_compared(double x, int type) {
+  const std::int64_t t = std::isnan(x) ? 0 : static_cast<std::int64_t>(std::fmax(std::fmin(x, 9.2e18), -9.2e18));
+  const auto low = static_cast<std::uint32_t>(t);
+  if ((type == 1 || type == 2) && low <= 0xFFFF) {
+    return type == 1 ? static_cast<std::int16_t>(low) : static_cast<std::uint16_t>(low);
+  }
+  if ((type == 9 || type == 10) && low <= 0xFF) {
+    return type == 9 ? static_cast<std::int8_t>(low) : static_cast<std::uint8_t>(low);
+  }
+  return x;
+}
+
+int limit_code(double x) {
+  const double lo = keyin_link->lower_limit;
+  const double hi = keyin_link->upper_limit;
+  const int type = keyin_link->data_type;
+  switch (link_format()) {
+    case kKeyInDecimal:
+    case kKeyInBcd:
+    case kKeyInFloat:
+      if (is_real(type)) {
+        const double limit = type == kTypeReal ? kRealLimit : kRealWideLimit;
+        if (lo == -limit || hi == limit) return 0;
+      }
+      return x < lo || x > hi ? 1 : 0;
+    case kKeyInBinary:
+    case kKeyInHex:
+      if (type_width(type) == 0) return 2;
+      if (type == 5 || type == 6) return x < lo || x > hi ? 1 : 0;
+      x = narrow_compared(x, type);
+      return x < lo || x > hi ? 1 : 0;
+    default:
+      return 3;
+  }
+}
+
+// The present value of a direct PMC field as its data type gives it.
+bool pmc_present(double* value) {
+  qvfunc_err_flag = 0;
+  const QvFuncArgs* a = link_args();
+  const std::int32_t raw = a != nullptr ? rdpmc(a->arg[0], a->arg[1], a->arg[2], a->arg[3]) : 0;
+  switch (keyin_link->data_type) {
+    case 1:
+      *value = static_cast<std::int16_t>(raw);
+      break;
+    case 2:
+      *value = static_cast<std::uint16_t>(raw);
+      break;
+    case 5:
+      *value = raw;
+      break;
+    case 6:
+      *value = static_cast<std::uint32_t>(raw);
+      break;
+    case 9:
+      *value = static_cast<std::int8_t>(raw);
+      break;
+    case 10:
+      *value = static_cast<std::uint8_t>(raw);
+      break;
+    default:
+      keyin_show_text("E-TYPE");
+      *value = 0;
+      return false;
+  }
+  if (keyin_link->format == kKeyInBcd) {
+    *value = bcd_to_bin(static_cast<std::uint32_t>(static_cast<std::int64_t>(*value)),
+                        keyin_link->data_type);
+  }
+  return true;
+}
+
+bool text_empty() { return crsp == nullptr || kidx == 0 || crsp[0] == '\0'; }
+
+// The completion of an INPUT.
+void input_complete(bool done) {
+  if (done) input_done = 1;
+  if (keyin_buf != nullptr) keyin_buf->value_written = 1;
+  if ((keyin_link->attr2 & kKeyInShown) != 0) keyin_reset();
+}
+
+// INPUT of a direct PMC number.
+bool input_pmc_number(std::int16_t mode) {
+  if (text_empty()) return false;
+  double base = 0;
+  if (mode == 1) {
+    if (!pmc_present(&base)) return false;
+    if (qvfunc_err_flag != 0) {
+      qvfunc_err_flag = 0;
+      keyin_show_text("E-READ");
+      return false;
+    }
+  }
+  if (keyin_link->format == kKeyInBcd && keyin_sign_digits(crsp) == -1) {
+    keyin_show_text("E-UNNUM");
+    return false;
+  }
+  double value = 0;
+  if (keyin_value_checked(crsp, base, &value) != 0) return false;
+  if (value != keyin_read_pmc_value()) {
+    std::uint32_t out = keyin_link->data_type == 6 ? clamp_to_u32(value)
+                                                   : static_cast<std::uint32_t>(clamp_to_i32(value));
+    if (keyin_link->format == kKeyInBcd) out = bin_to_bcd(out);
+    if (qv_wrpmc_keyin(link_args(), static_cast<std::int32_t>(out)) != 0) {
+      keyin_show_text("E-WRITE");
+      return false;
+    }
+    focus_word_done();
+  }
+  return true;
+}
+
+// INPUT of a PMC text: false when it ends without completion (an empty
+// text, a refused write).
+bool input_pmc_text(bool fs_field) {
+  if (text_empty() && !always_write()) return false;
+  PmcStringDesc desc{};
+  if (fs_field) {
+    const auto* fs = static_cast<const FsParamRow*>(keyin_link->parameters);
+    if (fs == nullptr) return false;
+    desc = {fs->readers[2], fs->readers[4], fs->readers[5]};
+  } else {
+    const QvFuncArgs* a = link_args();
+    if (a == nullptr) return false;
+    desc = {a->arg[2], a->arg[3] * 1000 + a->arg[0], a->arg[1]};
+  }
+  if (desc.length <= 0) return true;
+  const std::size_t length = static_cast<std::size_t>(desc.length);
+  const char* old = pmc_read_text(desc.type, desc.address, desc.length);
+  char* present = static_cast<char*>(checked_calloc(length + 1, 1));
+  std::strncpy(present, old != nullptr ? old : "", length);
+  char* keyed = static_cast<char*>(checked_calloc(length + 1, 1));
+  std::strncpy(keyed, crsp != nullptr ? crsp : "", length);
+  bool ok = true;
+  if (std::strcmp(present, keyed) != 0) {
+    const int r = pmc_write_string(&desc, crsp != nullptr ? crsp : "", kidx);
+    if (r == 1) keyin_show_text("E-LEN");
+    if (r == 2) keyin_show_text("E-WRITE");
+    if (r == 0) focus_word_done();
+    ok = r == 0;
+  }
+  f_free(present);
+  f_free(keyed);
+  if (ok) input_done = 1;
+  return ok;
+}
+
+// The present value that the write-back compares with.
+struct Present {
+  std::int32_t value = 0;
+  double real = 0;
+  bool scaled = false;
+  bool empty = false;
+  bool forced = false;
+  bool real_call = false;  // read as a real by "rdpmcreal"
+};
+
+// Reads the present value through the reader: false when the INPUT ends
+// (its code shown).
+bool read_present(std::int16_t mode, Present* p) {
+  const int type = keyin_link->data_type;
+  const char* reader = keyin_link->reader != nullptr ? keyin_link->reader : "";
+  const std::size_t n = std::strlen(reader);
+  char* text = static_cast<char*>(checked_malloc(n + 1));
+  std::memcpy(text, reader, n + 1);
+  bool failed = false;
+  bool done = false;
+  if (is_real(type)) {
+    int rc = 0;
+    call_text_rdpmcreal(text, &p->real, &rc);
+    if (rc != kCallTextOtherFunction) {
+      failed = rc != 0;
+      p->scaled = !failed;
+      p->real_call = !failed;
+      done = true;
+    }
+  }
+  if (!done) {
+    std::int16_t d = plain_script(text, type) ? 0 : keyin_link->decimals;
+    int rc = 0;
+    field_read_call(text, &p->value, &d, &rc);
+    failed = rc != 0;
+    if (!failed) {
+      if (type == 10) p->value &= 0xFF;
+      if (type == 2) p->value &= 0xFFFF;
+      if (scaled_reader(text, type)) {
+        p->scaled = true;
+        if (p->value == 0 && d == -1) {
+          p->empty = true;
+          p->real = 0;
+        } else {
+          p->real = p->value / pow_of_ten(d);
+          const int e = keyin_link->decimals == -1 ? 0 : keyin_link->decimals;
+          const double g = p->value / pow_of_ten(d - e);
+          if (g < -kIntMax || g > kIntMax) {
+            failed = true;
+          } else {
+            p->value = static_cast<std::int32_t>(g);
+          }
+        }
+      } else {
+        p->real = p->value;
+      }
+      if (!failed && bcd_reader(text) && keyin_link->format == kKeyInBcd) {
+        p->real = bcd_to_bin(static_cast<std::uint32_t>(clamp_to_i32(p->real)), type);
+        if (keyin_sign_digits(crsp) == -1) {
+          keyin_show_text("E-UNNUM");
+          f_free(text);
+          return false;
+        }
+      }
+    }
+  }
+  f_free(text);
+  if (failed) {
+    if (mode == 1) {
+      keyin_show_text("E-LIMIT");
+      return false;
+    }
+    p->forced = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+int keyin_syntax_bad(const char* text, int format, int data_type) {
+  if (is_real(data_type)) format = kKeyInFloat;
+  const std::size_t n = std::strlen(text);
+  switch (format) {
+    case kKeyInDecimal:
+    case kKeyInBcd: {
+      std::size_t i = 0;
+      if (n > 0 && (text[0] == '+' || text[0] == '-' || text[0] == '.')) {
+        if (n == 1) return 1;
+        i = 1;
+      }
+      for (; i < n; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') continue;
+        if (c == '.' && format == kKeyInDecimal) continue;
+        return 1;
+      }
+      return 0;
+    }
+    case kKeyInBinary:
+    case kKeyInHex:
+      return n == 1 && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    case kKeyInFloat:
+      return n == 1 && std::strchr("dDeE+-.", text[0]) != nullptr ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+int keyin_sign_digits(const char* text) {
+  int sign = 0;
+  if (*text == '-' || *text == '+') {
+    sign = *text == '-' ? 1 : 2;
+    ++text;
+  }
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') return -1;
+  }
+  return sign;
+}
+
+int keyin_parse_value(const char* text, double* value, std::int16_t* decimals) {
+  const int code = parse_number(text != nullptr ? text : "", value, decimals);
+  show_parse_code(code);
+  return code;
+}
+
+int keyin_limit_check(double value) {
+  const int code = limit_code(value);
+  if (code == 1) keyin_show_text("E-LIMIT");
+  if (code == 2) keyin_show_text("E-TYPE");
+  if (code == 3) keyin_show_text("E-INDIC");
+  return code;
+}
+
+int keyin_value_checked(const char* text, double base, double* value) {
+  double v = 0;
+  const int code = keyin_parse_value(text, &v, nullptr);
+  if (code != 0) return code;
+  *value = base + v;
+  return keyin_limit_check(*value);
+}
+
+double keyin_read_pmc_value() {
+  double v = 0;
+  if (!pmc_present(&v)) return 0;
+  return v;
+}
+
+void keyin_negate() {
+  if (keyin_link == nullptr || crsp == nullptr) return;
+  double v = 0;
+  if (keyin_parse_value(crsp, &v, nullptr) != 0) return;
+  v = -v;
+  const int type = keyin_link->data_type;
+  char text[96] = {};
+  switch (keyin_link->format) {
+    case kKeyInDecimal:
+    case kKeyInBcd: {
+      if (type == 6 && v <= 0) return;
+      std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(v));
+      if (keyin_link->decimals != -1) {
+        const int width = static_cast<int>(std::strlen(text));
+        int d = keyin_link->decimals;
+        if (d > width) d = width;
+        std::snprintf(text, sizeof text, "%*.*f", width, d,
+                      static_cast<double>(clamp_to_i32(v)) / pow_of_ten(keyin_link->decimals));
+      }
+      break;
+    }
+    case kKeyInBinary: {
+      const int bits = type_width(type);
+      if (bits == 0) {
+        keyin_show_text("E-TYPE");
+        return;
+      }
+      const auto t = static_cast<std::uint64_t>(static_cast<std::int64_t>(clamp_to_i32(v)));
+      const std::uint32_t u = static_cast<std::uint32_t>(bits == 32 ? t : t & ((1u << bits) - 1));
+      int k = 0;
+      for (int s = bits - 1; s >= 0; --s) {
+        const char c = ((u >> s) & 1u) != 0 ? '1' : '0';
+        if (k == 0 && c == '0' && s > 0) continue;
+        text[k++] = c;
+      }
+      text[k] = '\0';
+      break;
+    }
+    case kKeyInHex: {
+      const int bits = type_width(type);
+      if (bits == 0) {
+        keyin_show_text("E-TYPE");
+        return;
+      }
+      const auto t = static_cast<std::uint32_t>(clamp_to_i32(v));
+      std::snprintf(text, sizeof text, "%x",
+                    bits == 32 ? t : t & ((1u << bits) - 1));
+      break;
+    }
+    default:
+      return;
+  }
+  keyin_reset();
+  for (int i = 0; text[i] != '\0' && kidx < crss; ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    crsp[kidx++] = c;
+  }
+  crsp[kidx] = '\0';
+}
+
+void keyin_input(std::int16_t mode) {
+  if (keyin_link == nullptr || keyin_link->active == 0) return;
+  const char* record = keyin_link->field_record != nullptr ? keyin_link->field_record : "";
+  if (keyin_link->input_kind == 1) {
+    if (text_empty() && !(vacant_input() && keyin_link->data_type == kTypeScaledValue)) return;
+    if (keyin_write_back(mode) != 0) return;
+    input_complete(true);
+    return;
+  }
+  if (keyin_link->input_kind != 0) return;
+  if (name_is(record, "rdpmc")) {
+    if (!input_pmc_number(mode)) return;
+    input_complete(true);
+    return;
+  }
+  const bool fs_field = name_is(record, "qv_rdpmcstring");
+  if (fs_field || name_is(record, "rdpmcs")) {
+    if (!input_pmc_text(fs_field)) return;
+    input_complete(false);
+    return;
+  }
+  keyin_show_text("E-FUNC");
+}
+
+std::int16_t keyin_write_back(std::int16_t mode) {
+  const char* reader = keyin_link->reader != nullptr ? keyin_link->reader : "";
+  if (screen_ready_check(reader) == 1) return -1;
+  const int type = keyin_link->data_type;
+  Present p;
+  const bool read = !(mode == 0 && always_write());
+  if (read && !read_present(mode, &p)) return 1;
+  double base = 0;
+  if (mode == 1) {
+    base = type == 6 ? static_cast<double>(static_cast<std::uint32_t>(p.value))
+           : is_real(type) ? p.real
+                           : p.value;
+  }
+  const char* text = crsp != nullptr ? crsp : "";
+  double value = 0;
+  if (keyin_value_checked(text, base, &value) != 0) return 1;
+  const std::int16_t d = keyin_link->decimals;
+  std::int32_t s = 0;
+  double out_real = value;
+  if (is_real(type)) {
+    // A real written through an integer writer: cut to the field's decimals.
+    const double cut = std::trunc(value * pow_of_ten(d > 0 ? d : 0));
+    if (cut < -kIntMax || cut > kIntMax) {
+      keyin_show_text("E-LIMIT");
+      return 1;
+    }
+    s = static_cast<std::int32_t>(cut);
+  } else {
+    s = type == 6 ? static_cast<std::int32_t>(clamp_to_u32(value)) : clamp_to_i32(value);
+    out_real = type == 6 ? static_cast<double>(static_cast<std::uint32_t>(s)) : s;
+    if (d > 0) out_real /= pow_of_ten(d);
+  }
+  const char* writer_text = keyin_link->writer != nullptr ? keyin_link->writer : "";
+  const std::size_t n = std::strlen(writer_text);
+  char* writer = static_cast<char*>(checked_malloc(n + 1));
+  std::memcpy(writer, writer_text, n + 1);
+  if (forced_writer(writer)) p.forced = true;
+  const bool empty = text_empty();
+  if (empty) s = 0;
+  int rc = 0;
+  const bool differs = p.real_call ? out_real != p.real || empty
+                                 : s != p.value || (s == 0 && empty) ||
+                                       (p.scaled && out_real != p.real);
+  if (differs || p.forced || always_write()) {
+    if (keyin_link->format == kKeyInBcd && bcd_writer(writer)) {
+      s = static_cast<std::int32_t>(bin_to_bcd(static_cast<std::uint32_t>(s)));
+    }
+    bool written = false;
+    if (is_real(type) && !empty) {
+      call_text_wrpmcreal(writer, out_real, &rc);
+      if (rc == kCallTextOtherFunction) {
+        rc = 0;
+      } else {
+        written = true;
+      }
+    }
+    if (!written) {
+      if (d == -1 || plain_script(writer, type)) {
+        field_write_call(writer, s, 0, &rc);
+      } else if (!empty) {
+        field_write_call(writer, s, is_real(type) ? (d > 0 ? d : 0) : d, &rc);
+      } else {
+        field_write_call(writer, 0, -1, &rc);
+      }
+    }
+    focus_word_done();
+  }
+  f_free(writer);
+  return static_cast<std::int16_t>(rc);
+}
