@@ -67,7 +67,8 @@ release: setup
 # power-on runs the mruby start-up script that writes a CSV file to drive A:; a
 # fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
 # (out/demo/debug: debug_before.png, debug_after.png); two more show CNC
-# parameters and write an NC program and read it back.
+# parameters and write an NC program and read it back; the last asks for the
+# FOLDERS group (out/demo/folders: alarms, program directory, folder browser).
 DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
   --machine examples/demo/machine.yaml --sram out/demo/sram.bin
 
@@ -91,6 +92,9 @@ demo: release
 	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
 	  --machine examples/demo/program_machine.yaml --scenario examples/demo/program_power_on.yaml \
 	  --out out/demo/program
+	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
+	  --machine examples/demo/folders_machine.yaml --scenario examples/demo/folders_power_on.yaml \
+	  --out out/demo/folders
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

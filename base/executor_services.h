@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "base/keyin_records.h"
 #include "base/signals.h"
 
 struct DataField;
@@ -107,6 +108,9 @@ extern std::uint8_t prog_no_width;
 // Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
 // row 0 zero, the CNC screen number and the screen index of every row -1.
 void gconvscrnno_init(std::int32_t rows);
+// The loaded-screen name of a screen index, or null when the index is
+// negative, at least Max_Op_Sc or not registered.
+const char* scrn_name_at(int index);
 // Index of the first registered row of the loaded-screen name table whose
 // first 17 characters equal the name without regard to case; -1 when none
 // (an empty name is never found).
@@ -185,7 +189,42 @@ extern std::uint32_t text_read_window;
 // 11304 or parameter 11317), set at power-on.
 extern std::uint8_t prog_no_8digit;
 
+// ---- screen requests of the QV functions ----
+
+// A screen request left for the screen loop: bits 29 and 30 of the value
+// select a screen-number request (29 by CNC screen number, 30 with the
+// parameter words too), otherwise its low 16 bits are a CNC key request.
+// The loop serves it before the PMC's requests and clears the pending byte.
+extern std::uint8_t swscreen_pending;
+extern std::int32_t swscreen_value;
+constexpr std::int32_t kSwscreenNumberBits = 0x60000000;
+constexpr std::int32_t kSwscreenByNumber = 0x20000000;
+constexpr std::int32_t kSwscreenUnderPopup = 0x40000000;
+// Screen parameter words: 0 the requested CNC screen number, 1 to 10 the
+// parameters for the next screen, 11 to 21 the number and parameters of the
+// screen group now shown (filled by every group change).
+constexpr int kScrnParamWords = 22;
+constexpr int kScrnParamCurrent = 11;
+extern std::int16_t scrn_param_block[kScrnParamWords];
+
+// ---- program-folder browsers ----
+
+// The member turns of the group run as the folder browsers see them: the
+// number of member positions, the position whose turn it is in this pass,
+// the position being refreshed (-1 none) and the position whose switch is
+// being operated (-1 none).
+struct ProgPdfTurns {
+  std::int16_t count;
+  std::int16_t turn;
+  std::int16_t refreshing;
+  std::int16_t chosen;
+};
+ProgPdfTurns progpdf_turns();
+
 // ---- key-in line ----
+
+// The key-in text crsp and its length kidx are declared in
+// base/keyin_records.h.
 
 // Empties the key-in line.
 void keyin_reset();

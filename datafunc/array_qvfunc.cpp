@@ -5,12 +5,19 @@
 // Every row hands its code to the result PMC word; the writing rows show the
 // array error box when the code could not be handed over and is not 0.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "base/env_settings.h"
+#include "base/error_box.h"
+#include "base/executor_services.h"
+#include "base/screen_change_signals.h"
+#include "base/screen_index.h"
+#include "base/startup_config.h"
 #include "datafunc/array_data.h"
 #include "datafunc/pmc_signo.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/reader_frame.h"
 
 namespace {
 
@@ -510,6 +517,115 @@ int idxwrvalb_body(const QvFuncArgs& a) {
   return follow_up(a, i16(a.arg[6]), a.arg[7], i16(a.arg[8]), a.arg[9]);
 }
 
+// ---- screen requests ----
+
+constexpr int kSwNotNumbered = 140;
+constexpr int kSwParamIndex = 141;
+constexpr int kSwNotDelivered = 142;
+constexpr int kSwInhibited = 143;
+constexpr std::int32_t kSwPlainOffset = 100000;
+constexpr int kSwParamCount = 10;
+
+// The CNC screen number that kind 2 keeps in its reference: the name it
+// belongs to and whether the reference still has to take it.
+struct SwscreenKept {
+  char name[kAutoChgRowNameSize] = {};
+  std::int32_t number = 0;
+  bool pending = false;
+};
+SwscreenKept swscreen_kept;
+
+bool autochg_numbered(std::int32_t number) {
+  for (int i = 0; i < autochg_cnt && autochg_tbl != nullptr; ++i) {
+    if (autochg_tbl[i].cnc_scrn_no == number) return true;
+  }
+  return false;
+}
+
+// The request of a screen number v: by number with the parameter words
+// (the words from words, or cleared), or v - 100000 as a plain request.
+std::int32_t number_request(std::int32_t v, std::int32_t bits, const std::int16_t* words) {
+  if (v > kSwPlainOffset) return v - kSwPlainOffset;
+  scrn_param_block[0] = static_cast<std::int16_t>(v);
+  for (int i = 1; i <= kSwParamCount; ++i) scrn_param_block[i] = words != nullptr ? words[i - 1] : 0;
+  return v + bits;
+}
+
+int swscreen_keep_current(DataRef ref) {
+  const char* shown = scrn_name_at(op_scrn);
+  if (shown == nullptr) return kArrOk;
+  if (std::strncmp(shown, swscreen_kept.name, kAutoChgRowNameSize - 1) != 0) {
+    for (int i = 0; i < autochg_cnt && autochg_tbl != nullptr; ++i) {
+      const AutoChgRow& row = autochg_tbl[i];
+      if (std::strncmp(row.name, shown, kAutoChgRowNameSize) != 0 || row.cnc_scrn_no == 0) continue;
+      std::strncpy(swscreen_kept.name, row.name, kAutoChgRowNameSize - 1);
+      swscreen_kept.number = row.cnc_scrn_no;
+      swscreen_kept.pending = true;
+      return ref_write_long(&ref, swscreen_kept.number);
+    }
+    return kArrOk;
+  }
+  if (!swscreen_kept.pending) return kArrOk;
+  std::int32_t v = 0;
+  DataRef read = ref;
+  const int rc = ref_read_long(&read, &v);
+  if (rc != 0) return rc;
+  if (v == swscreen_kept.number) {
+    swscreen_kept.pending = false;
+    return kArrOk;
+  }
+  return ref_write_long(&ref, swscreen_kept.number);
+}
+
+// The body: the code, the request word in *request (0 none) and, for
+// kind 5, the parameter in *param.
+int swscreen_body(const QvFuncArgs& a, std::int32_t* request, std::int32_t* param) {
+  const std::int32_t kind = i16(a.arg[0]);
+  const std::int32_t value = a.arg[3];
+  if (kind < 0 || kind > 5) return kArrDataType;
+  if (kind == 5) {
+    if (value < 0 || value > kSwParamCount) return kSwParamIndex;
+    *param = scrn_param_block[kScrnParamCurrent + value];
+    return kArrOk;
+  }
+  DataRef ref;
+  int rc = dataref_from_code(i16(a.arg[1]), a.arg[2], &ref);
+  if (rc != 0) return rc;
+  std::int32_t v = 0;
+  switch (kind) {
+    case 0:
+    case 3:
+      rc = ref_read_long(&ref, &v);
+      if (rc != 0) return rc;
+      if (v == 0) v = value;
+      *request = number_request(v, kind == 0 ? kSwscreenByNumber : kSwscreenUnderPopup, nullptr);
+      return kArrOk;
+    case 1:
+      rc = ref_write_long(&ref, value);
+      if (rc != 0) return rc;
+      if (value <= kSwPlainOffset && !autochg_numbered(value)) return kSwNotNumbered;
+      *request = number_request(value, kSwscreenByNumber, nullptr);
+      return kArrOk;
+    case 2:
+      return swscreen_keep_current(ref);
+    default: {
+      rc = ref_read_long(&ref, &v);
+      if (rc != 0) return rc;
+      std::int16_t words[kSwParamCount] = {};
+      if (v <= kSwPlainOffset) {
+        for (std::int16_t& w : words) {
+          std::uint16_t u = 0;
+          rc = ref_read_word(&ref, &u);
+          if (rc != 0) return rc;
+          w = static_cast<std::int16_t>(u);
+        }
+      }
+      *request = number_request(v, kSwscreenUnderPopup, words);
+      return kArrOk;
+    }
+  }
+}
+
 }  // namespace
 
 // ---- rows ----
@@ -555,6 +671,38 @@ QvResult qv_idxmvval(void* args, int /*second*/) {
 QvResult qv_idxwridx(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
   return value_result(finish("idxwridx", idxwridx_body(a), a.arg[8], a.arg[9], true) & 0xFF);
+}
+
+QvResult qv_swscreen(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  const std::int32_t kind = i16(a.arg[0]);
+  const std::int32_t area = i16(a.arg[4]);
+  const std::int32_t address = a.arg[5];
+  std::int32_t request = 0;
+  std::int32_t param = 0;
+  int code = swscreen_body(a, &request, &param);
+  if ((area != kQvNoResultPmc || address != 0) && array_result_to_pmc(area, address, code & 0xFF) != 0) {
+    code = kSwNotDelivered;
+  }
+  if (code == kSwNotDelivered || (area == kQvNoResultPmc && address == 0 && code != 0)) {
+    char l1[64];
+    char l2[64];
+    char l3[64];
+    std::snprintf(l1, sizeof l1, "swscreen[%d_%d_%ld", static_cast<int>(kind), static_cast<int>(i16(a.arg[1])),
+                  static_cast<long>(a.arg[2]));
+    std::snprintf(l2, sizeof l2, "  _%ld_%d_%ld]", static_cast<long>(a.arg[3]), static_cast<int>(area),
+                  static_cast<long>(address));
+    std::snprintf(l3, sizeof l3, "  Return Value= %d", code);
+    show_error_lines(l1, l2, l3);
+    return value_result(1);
+  }
+  if (kind == 5 && code == 0) return value_result(param);
+  if (code == 0 && request != 0) {
+    if (request < kSwscreenByNumber && scrn_change_inhibited() != 0) return value_result(kSwInhibited);
+    swscreen_value = request;
+    swscreen_pending = 1;
+  }
+  return value_result(code & 0xFF);
 }
 
 QvResult qv_idxwrvalbr2(void* args, int /*second*/) { return bit_range_row(args, true); }

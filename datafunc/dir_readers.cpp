@@ -98,15 +98,6 @@ class Frame {
   std::int16_t saved_ = 0;
 };
 
-// Characters the current data field holds (0 without a field).
-int current_field_width() {
-  const DataField* f = cur_data_field;
-  if (f == nullptr) return 0;
-  if (f->char_kind == 1 || f->char_kind == 2) return f->size / 2;
-  if (f->char_kind == 3) return f->size / 3;
-  return f->size;
-}
-
 // ---- rdalminfo ----
 
 constexpr std::size_t kAlarmTextMax = 25600;

@@ -7,7 +7,6 @@
 
 #include "base/helpers.h"
 #include "datafunc/call_text.h"
-#include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
 
 // A row function that reports itself as not available.
@@ -18,12 +17,6 @@
 QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
 QV_ROW_NOT_AVAILABLE(qv_wrcursor)
 QV_ROW_NOT_AVAILABLE(qv_rdcursor)
-QV_ROW_NOT_AVAILABLE(qv_swscreen)
-
-// ---- program folders ----
-QV_ROW_NOT_AVAILABLE(qv_progpdfmain)
-QV_ROW_NOT_AVAILABLE(qv_progpdf)
-
 
 // ---- history commands ----
 QV_ROW_NOT_AVAILABLE(qv_histOpButton)
@@ -40,5 +33,3 @@ std::int32_t property_not_available(const QvFuncArgs* args) {
 }  // namespace
 std::int32_t history_property(const QvFuncArgs* args) { return property_not_available(args); }
 
-// ---- program folders ----
-void progpdf_free(int /*index*/) {}

@@ -7,13 +7,16 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/parts_services.h"
 #include "base/script_status.h"
 #include "datafunc/call_text.h"
 
 std::int16_t text_layout_flags = 0;
+TextSelectedLines text_selected_lines = {0, 0};
 std::int32_t qvfunc_caller_named = 0;
 char qvfunc_caller_name[kQvCallerNameSize] = {};
 
@@ -101,4 +104,12 @@ void qvfunc_store_rc(int rc) {
 
 const char* qvfunc_trace_name(const char* own) {
   return qvfunc_caller_named != 0 ? qvfunc_caller_name : own;
+}
+
+int current_field_width() {
+  const DataField* f = cur_data_field;
+  if (f == nullptr) return 0;
+  if (f->char_kind == 1 || f->char_kind == 2) return f->size / 2;
+  if (f->char_kind == 3) return f->size / 3;
+  return f->size;
 }

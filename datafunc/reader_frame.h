@@ -63,6 +63,18 @@ int indirect_enabled();
 extern std::int16_t text_layout_flags;
 constexpr std::int16_t kLayoutSwapColours = 0x100;
 constexpr std::int16_t kLayoutDashes = 0x200;
+// Lines of a reader's text that the string field draws in swapped colours
+// (a list's selection): the first, 1-based (0 none), and how many. Set by the
+// reader like text_layout_flags and cleared with them after each field.
+struct TextSelectedLines {
+  std::int16_t first;
+  std::int16_t count;
+};
+extern TextSelectedLines text_selected_lines;
+
+// Characters the data field being refreshed holds: its byte size, halved for
+// character kinds 1 and 2, a third for kind 3; 0 without a field.
+int current_field_width();
 
 // ---- the caller's name in traces -------------------------------------------------------
 

@@ -266,6 +266,11 @@ void grp_member_turn_next() {
   grp_member_turns.operating = -1;
 }
 
+ProgPdfTurns progpdf_turns() {
+  return {grp_member_turns.count, grp_member_turns.current, setup_member_pos,
+          grp_member_turns.operating};
+}
+
 // ---- cursor focus ----
 
 std::int16_t focus_switch_key() {

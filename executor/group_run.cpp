@@ -6,9 +6,11 @@
 #include "executor/group_run_internal.h"
 
 #include <cinttypes>
+#include <cstring>
 
 #include "base/autochg.h"
 #include "base/def_reader.h"
+#include "base/executor_services.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -178,6 +180,18 @@ void group_not_found(const char* name) {
   group_state_dump(name);
 }
 
+// The words of the group now shown in scrn_param_block: those of the
+// request of "swscreen" that brought it, else its CNC screen number alone.
+void scrn_param_current_set(bool by_function, std::int16_t cnc_number) {
+  if (by_function) {
+    std::memcpy(&scrn_param_block[kScrnParamCurrent], &scrn_param_block[0],
+                sizeof(std::int16_t) * kScrnParamCurrent);
+    return;
+  }
+  scrn_param_block[kScrnParamCurrent] = cnc_number < 0 ? 0 : cnc_number;
+  for (int i = kScrnParamCurrent + 1; i < kScrnParamWords; ++i) scrn_param_block[i] = 0;
+}
+
 }  // namespace
 
 // ---- public functions ----
@@ -208,6 +222,8 @@ std::int16_t scrn_change(char* name) {
   keyin_unlinked = 0;
   focus_flags &= kFocusKeptAtGroupStart;
 
+  const bool by_function =
+      autochg_done != 0 && (autochg_req.autochg_flags & kAutoChgByFunction) != 0;
   if (autochg_done != 0) {
     autochg_done = 0;
     copy_text(base_grp_name, sizeof base_grp_name, name);
@@ -225,6 +241,7 @@ std::int16_t scrn_change(char* name) {
   grp_change_flag = 0;
 
   const std::int16_t cnc_number = autochg_cnc_number(name);
+  scrn_param_current_set(by_function, cnc_number);
   handlers_fire(kHandlersGroupOpen, cnc_number);
   const std::int16_t count = scrn_grp_member_count(name);
   if (count == 0) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/screen_groups.h"
 
 // ---- set by the input operations, read and cleared by the loop ----
@@ -49,16 +50,9 @@ struct InputSwitchNote {
 };
 extern InputSwitchNote input_switch_note;
 
-// ---- set by the QV functions, read and cleared by the loop ----
-
-// A screen request of the QV function "swscreen": bits 29 and 30 of the
-// value select a screen-number request, otherwise its low 16 bits are a CNC
-// key request. The loop serves it before the PMC's requests and clears the
-// pending byte at once and at the end of every run.
-extern std::uint8_t swscreen_pending;
-extern std::int32_t swscreen_value;
-constexpr std::int32_t kSwscreenNumberBits = 0x60000000;
-constexpr std::int32_t kSwscreenUnderPopup = 0x40000000;
+// The screen request of the QV function "swscreen" (swscreen_pending,
+// swscreen_value) is declared in base/executor_services.h; the loop clears
+// the pending byte at once and at the end of every run.
 
 // The flags shared with the group run (autochg_done, popup_return,
 // grp_change_flag, return_pending, autochg_applied) are declared with it in

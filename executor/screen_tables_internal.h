@@ -29,11 +29,9 @@ constexpr int kScreenNameKept = 13;
 extern char (*scrn_name)[kScreenNameSize];
 extern std::int16_t open_sc_btm;
 
-// The row's name, or null when the index is negative, at least Max_Op_Sc or
-// at least open_sc_btm.
-const char* scrn_name_at(int index);
-// scrn_name_index and scrn_name_register, which the screen readers call
-// too, are declared in base/executor_services.h.
+// scrn_name_at, scrn_name_index and scrn_name_register, which the screen
+// readers and the QV functions call too, are declared in
+// base/executor_services.h.
 
 // ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
 // (null before) ----

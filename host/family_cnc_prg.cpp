@@ -13,6 +13,8 @@
 //     manual: {words: [1, 2, 3], longs: [10, 11, 12]} # five-axis manual data
 //   Faults of these calls: call_faults (family_services.cpp) with the
 //   f_cnc_ names of tovi.h.
+// Step (the same form as the machine key, added while the runtime runs):
+//   - cnc_folders: {folders: ["//CNC_MEM/USER/PATH1/NEW/"], programs: [...]}
 // Expectation:
 //   cnc_program: {path: "//CNC_MEM/USER/PATH1/O0300", text: "O0300\nM30\n"}   # text: optional
 #include <array>
@@ -48,45 +50,73 @@ void read_list(const YAML::Node& v, const std::string& what, std::int64_t min, s
   for (std::size_t i = 0; i < v.size(); ++i) (*out)[i] = static_cast<T>(read_range(v[i], what, min, max));
 }
 
-void read_folders(const YAML::Node& v, Machine* m) {
-  check_fields(v, "cnc_folders", {"folders", "programs"}, "{folders: [...], programs: [...]}");
+// Folders and programs to add to the program folders.
+struct FolderProgram {
+  std::string path;
+  tovi_sim::CncFolderProgram program;
+};
+struct FolderSet {
   std::vector<std::string> folders;
+  std::vector<FolderProgram> programs;
+  void apply() const {
+    for (const std::string& f : folders) tovi_sim::cnc_add_folder(f);
+    for (const FolderProgram& p : programs) {
+      tovi_sim::cnc_add_folder(p.path.substr(0, p.path.rfind('/') + 1));
+      tovi_sim::cnc_set_folder_program(p.path, p.program);
+    }
+  }
+};
+
+FolderSet parse_folders(const YAML::Node& v) {
+  check_fields(v, "cnc_folders", {"folders", "programs"}, "{folders: [...], programs: [...]}");
+  FolderSet set;
   if (const YAML::Node f = v["folders"]) {
     if (!f.IsSequence()) throw InputFault(f, "cnc_folders folders: expected a list of paths");
     for (const YAML::Node& e : f) {
       std::string p = read_path(e, "cnc_folders folders");
       if (p.back() != '/') throw InputFault(e, "cnc_folders folders: a folder path ends with '/'");
-      folders.push_back(std::move(p));
+      set.folders.push_back(std::move(p));
     }
   }
-  struct Program {
-    std::string path;
-    tovi_sim::CncFolderProgram program;
-  };
-  std::vector<Program> programs;
   if (const YAML::Node list = v["programs"]) {
     if (!list.IsSequence()) throw InputFault(list, "cnc_folders programs: expected a list of {path, text}");
     for (const YAML::Node& e : list) {
       check_fields(e, "cnc_folders programs", {"path", "text", "comment", "stamp"}, "{path: P, text: T}");
       if (!e["path"]) throw InputFault(e, "cnc_folders programs: path is missing");
-      Program p;
+      FolderProgram p;
       p.path = read_path(e["path"], "cnc_folders programs path");
       if (p.path.back() == '/') throw InputFault(e["path"], "cnc_folders programs path: a program, not a folder");
       if (e["text"]) p.program.text = read_text(e["text"], "cnc_folders programs text");
       if (e["comment"]) p.program.comment = read_text(e["comment"], "cnc_folders programs comment");
       if (p.program.comment.size() > 51) throw InputFault(e["comment"], "cnc_folders programs comment: at most 51 characters");
       if (e["stamp"]) read_list(e["stamp"], "cnc_folders programs stamp", 0, 9999, &p.program.stamp);
-      programs.push_back(std::move(p));
+      set.programs.push_back(std::move(p));
     }
   }
-  m->setup.push_back([folders, programs] {
-    for (const std::string& f : folders) tovi_sim::cnc_add_folder(f);
-    for (const Program& p : programs) {
-      tovi_sim::cnc_add_folder(p.path.substr(0, p.path.rfind('/') + 1));
-      tovi_sim::cnc_set_folder_program(p.path, p.program);
-    }
-  });
+  return set;
 }
+
+void read_folders(const YAML::Node& v, Machine* m) {
+  FolderSet set = parse_folders(v);
+  m->setup.push_back([set] { set.apply(); });
+}
+
+// A step that adds folders and programs while the runtime runs.
+class FoldersStep : public Step {
+ public:
+  explicit FoldersStep(FolderSet set) : set_(std::move(set)) {}
+  StepOutcome run(RunContext&) override {
+    set_.apply();
+    return StepOutcome::ok();
+  }
+  std::string describe() const override {
+    return "cnc_folders " + std::to_string(set_.folders.size()) + " folders, " +
+           std::to_string(set_.programs.size()) + " programs";
+  }
+
+ private:
+  FolderSet set_;
+};
 
 void read_axes5(const YAML::Node& v, Machine* m) {
   check_fields(v, "cnc_axes5", {"work_shift", "overlap", "manual"}, "{work_shift: [...], overlap: [...]}");
@@ -146,6 +176,7 @@ class ProgramExpectation : public Expectation {
 void register_cnc_prg(Registry& r) {
   r.machine_keys["cnc_folders"] = read_folders;
   r.machine_keys["cnc_axes5"] = read_axes5;
+  r.steps["cnc_folders"] = [](const YAML::Node& v) { return std::make_unique<FoldersStep>(parse_folders(v)); };
   r.expectations["cnc_program"] = [](const YAML::Node& v) {
     check_fields(v, "cnc_program", {"path", "text"}, "{path: P, text: T}");
     if (!v["path"]) throw InputFault(v, "cnc_program: path is missing");

@@ -674,7 +674,16 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
     } else {
       layout(f, body, false, ' ', w);
     }
-    draw_field_text(f, y);
+    const int selected = line + 1 - text_selected_lines.first;
+    if (text_selected_lines.first > 0 && selected >= 0 && selected < text_selected_lines.count) {
+      // A list's selection: the line in swapped colours.
+      const std::int16_t kept = text_layout_flags;
+      text_layout_flags = static_cast<std::int16_t>(kept | kLayoutSwapColours);
+      draw_field_text(f, y);
+      text_layout_flags = kept;
+    } else {
+      draw_field_text(f, y);
+    }
     p = next;
     y += step;
   }
@@ -864,6 +873,7 @@ void refresh_data_fields() {
     }
     qvfunc_err_flag = 0;
     text_layout_flags = 0;
+    text_selected_lines = {0, 0};
   }
   cur_data_field = nullptr;
 }

@@ -319,11 +319,12 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   args.arg[0] = 9;
   args.arg[1] = 100;
   args.arg[2] = -1;
-  args.arg[3] = 7;  // beyond the row's count: not shown
-  const QvResult r = qvfunc_call(qv_progpdfmain, QvArgKind::kRecord, &args, 0);
+  args.arg[3] = 7;
+  args.arg[8] = 5;  // beyond the row's count: not shown
+  const QvResult r = qvfunc_call(qv_rdcursor, QvArgKind::kRecord, &args, 0);
   EXPECT_EQ(qvfunc_err_flag, 1);
   EXPECT_EQ(r.value, kQvFail32);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"progpdfmain[9_100_-1]", "  not available",
+  EXPECT_EQ(shown(), (std::vector<std::string>{"rdcursor[9_100_-1_7_0_0_0_", "  not available",
                                                "  Return Value= 8"}));
 
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);

@@ -8,7 +8,7 @@
 // mode, and learns from the focus word which input holds the focus.
 // quvane-sim runs the runtime as it ships, one process per run. The groups
 // show themselves on their display signals: R110.0 while MAIN runs, R110.1
-// while SETUP runs.
+// while SETUP runs, R110.3 while FOLDERS runs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -39,17 +39,18 @@ TEST_F(ScreenRoadScenario, PowerOnRunsTheStartUpGroupAndLeavesTheRunReadable) {
       "  - wait: 300\n"
       "  - expect: {display_owner: user}\n"
       "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R110.1\", value: 0}]}\n"
-      "  - expect: {pmc_written: {address: \"R110\", byte: 0xFD}}\n");
+      "  - expect: {pmc_written: {address: \"R110\", byte: 0xF5}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // No error text: the group loaded without a message (after the three
   // starts of the text console, only attribute resets of its redraws).
   EXPECT_EQ(console().substr(0, 15), "\x1b[>5h\x1b[>5h\x1b[>5h");
   EXPECT_EQ(qvtest::printed_text(console()), "");
-  // Every PMC write of the run, one a line: power-on resets both display bits,
+  // Every PMC write of the run, one a line: power-on resets the display bits,
   // the start-up group sets its own.
   const std::string writes = qvtest::slurp(out() / "pmc-writes.txt");
   EXPECT_NE(writes.find(" 1 R110 byte 0xFC\n"), std::string::npos) << writes;
-  EXPECT_NE(writes.find(" 1 R110 byte 0xFD\n"), std::string::npos) << writes;
+  EXPECT_NE(writes.find(" 1 R110 byte 0xF4\n"), std::string::npos) << writes;
+  EXPECT_NE(writes.find(" 1 R110 byte 0xF5\n"), std::string::npos) << writes;
   EXPECT_TRUE(fs::is_regular_file(out() / "texts.txt"));
 }
 
@@ -781,6 +782,23 @@ TEST_F(ScreenRoadScenario, AListBoxRowIsChosenByATapAndItsPageTurnedByTheKey) {
       "  - wait: 20\n"
       "  - expect: {pmc: {address: \"R120\", byte: 0x00}}\n");
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The demo's FOLDERS run: the PMC asks for the group by its CNC screen number;
+// taps page the program directory and walk the folder browser (its
+// expectations are the run's own).
+TEST_F(ScreenRoadScenario, FoldersGroupPagesAndBrowsesByTouch) {
+  const fs::path demo = fs::path(DEMO_MACHINE).parent_path();
+  // The demo's own settings: its PMC asks for screens on R200 and R210.
+  const qvtest::ProcessResult r = run(qvtest::slurp(demo / "folders_power_on.yaml"),
+                                      {{"QVINTENV.DAT", demo_member("QVintenv.dat")}},
+                                      (demo / "folders_machine.yaml").string());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("all expectations held"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ class ScriptTest : public ArchiveTest {
     script_work_set(&work_, 0);
     drmTimerSetting.pComParm = &parm_;
     qvs_stack_alloc(0);
+    // The scratch system variable is process-wide: start every case from 0.
+    script_var_write(990000099, 0.0, 0);
   }
   void TearDown() override {
     reset_scripts();
