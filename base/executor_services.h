@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "base/keyin_records.h"
 #include "base/signals.h"
 
 struct DataField;
@@ -244,10 +245,8 @@ ProgPdfTurns progpdf_turns();
 
 // ---- key-in line ----
 
-// The key-in text (null while no key-in field is set up) and the number of
-// characters keyed in.
-extern char* crsp;
-extern std::int16_t kidx;
+// The key-in text crsp and its length kidx are declared in
+// base/keyin_records.h.
 
 // Empties the key-in line.
 void keyin_reset();

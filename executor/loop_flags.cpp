@@ -11,5 +11,3 @@ InputSwitchNote input_switch_note = {};
 std::uint8_t swscreen_pending = 0;
 std::int32_t swscreen_value = 0;
 std::int16_t scrn_param_block[kScrnParamWords] = {};
-char* crsp = nullptr;
-std::int16_t kidx = 0;

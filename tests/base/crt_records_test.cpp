@@ -225,8 +225,8 @@ TEST_F(CrtRecordsTest, FIAndFJFillTheKeyInBufferField) {
   EXPECT_EQ(r().field_dump(),
             "field name=\"ifld[1]\" cell=1 var=1 at=10,20 size=20 col=7,0 cls=1 dt=8 src=1");
   EXPECT_EQ(crt_dump::keyin(r().keyin),
-            "keyin word=\"KEYIN\" no=5 label=\"Tool no.\" opt=2 col=7 kinds=0,1 at=10,20 "
-            "index=-1");
+            "keyin word=\"KEYIN\" no=5 label=\"Tool no.\" opt=2 col=7 kinds=0,1 cols=20,20 "
+            "at=10,20 at2=10,20 index=-1");
 
   std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
   ASSERT_EQ(crt_read_fj("FJ 0 10 20 0 7 0 ifld[2] 1 8 0 0 0 KEYIN 6 3 1 NULL -1 1 0 0 0 0 "

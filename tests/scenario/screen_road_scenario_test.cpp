@@ -643,7 +643,8 @@ TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheIte
                                       "  - wait: 20\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 2}}\n"
                                       "  - expect: {text: {text: \"High\", x: 22, y: 207}}\n"
-                                      "  - expect: {pixel: {x: 300, y: 220, color: 1}}\n"
+                                      // (300, 220) lies in the key-in field of #510.
+                                      "  - expect: {pixel: {x: 300, y: 235, color: 1}}\n"
                                       "  - expect: {pixel: {x: 300, y: 250, color: 1}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The drop-down's top row after the scroll, then the box's text of the item
