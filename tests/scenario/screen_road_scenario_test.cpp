@@ -803,3 +803,31 @@ TEST_F(ScreenRoadScenario, FoldersGroupPagesAndBrowsesByTouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's two history power-ons over one battery-backed section: the PMC
+// raises messages that the log keeps, HIST shows and pages them and OUT
+// exports them to drive B:; after the power cycle HIST finds the same log and
+// the next export takes the next number (the expectations are the runs' own).
+TEST_F(ScreenRoadScenario, HistoryLogSurvivesAPowerCycleAndExportsToTheCard) {
+  const fs::path demo = fs::path(DEMO_MACHINE).parent_path();
+  const std::string data = container({{"QVINTENV.DAT", demo_member("QVintenv.dat")}});
+  fs::create_directories(card());
+  const fs::path sram = out().parent_path() / "history_sram.bin";
+  for (const char* run : {"history_power_on.yaml", "history_power_on2.yaml"}) {
+    SCOPED_TRACE(run);
+    const qvtest::ProcessResult r = qvtest::run_process(
+        {QUVANE_SIM, "--out", (out().parent_path() / run).string(), "--data", data, "--lib",
+         LIB_DIR, "--machine", (demo / "history_machine.yaml").string(), "--scenario",
+         (demo / run).string(), "--sram", sram.string(), "--drive-b", card().string()},
+        {}, 120);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("all expectations held"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::exists(card() / "HIST00.TXT"));
+  EXPECT_TRUE(fs::exists(card() / "HIST01.TXT"));
+}
+
+}  // namespace
