@@ -31,7 +31,7 @@
 #include "parts/date_texts.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"
-#include "parts/pmc_texts_internal.h"
+#include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
