@@ -276,6 +276,30 @@ struct FocusRequest {
   std::int32_t value;
 };
 extern FocusRequest focus_request;
+// The focus and key-in flag word. Bits of the request and refresh handshake
+// between the screen loop, its refresh pass and the QV functions: the loop
+// serves bits 0, 1, 2, 4 and 8 when a pass takes no input; the refresh pass
+// sets bit 3 while it runs and turns bits 5 and 3 into bit 1 at its end.
+extern std::uint16_t focus_flags;
+constexpr std::uint16_t kFocusRequest = 0x0001;      // a focus request waits
+constexpr std::uint16_t kFocusRequestDue = 0x0002;   // the request may be applied
+constexpr std::uint16_t kFocusFunctionRan = 0x0004;  // a function text ran
+constexpr std::uint16_t kFocusPassRuns = 0x0008;     // a refresh pass runs
+constexpr std::uint16_t kFocusAfterFunction = 0x0010;
+constexpr std::uint16_t kFocusRedrawWanted = 0x0020;
+constexpr std::uint16_t kFocusRequestByPart = 0x0040;  // the request names position and part
+constexpr std::uint16_t kFocusValueGiven = 0x0080;     // focus_request.value holds a request
+constexpr std::uint16_t kFocusDropDue = 0x0100;  // the focused switch became blocked
+constexpr std::uint16_t kFocusDropWanted = 0x0200;  // becomes kFocusDropDue at the next check
+// The bits a group run clears when it starts.
+constexpr std::uint16_t kFocusKeptAtGroupStart = 0xFE40;
+// The cursor order of the focused switch, 0 none.
+extern std::int16_t focus_cursor_order;
+// The focus record of a screen-group row, or for row -1 that of the group
+// now run (found by its name), with its row in *row; null when there is no
+// such row.
+struct GroupCursor;
+const GroupCursor* group_focus(int row, std::int16_t* found_row);
 
 // ---- touch polling ----
 

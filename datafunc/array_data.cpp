@@ -2,6 +2,7 @@
 // typed readers and writers over PMC and macro memory, and the array codes.
 #include "datafunc/array_data.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -504,15 +505,53 @@ void array_error_text(int code, char* out, int size) {
   }
 }
 
-void array_error_box(const char* name, int code) {
-  if (code == 0) return;
+namespace {
+
+// The three lines of an array error box; line3 as given.
+void array_box(const char* name, int code, const char* line3) {
   char l1[64];
   char l2[64];
-  char text[48];
-  char l3[64];
   std::snprintf(l1, sizeof l1, "%s[]", name);
   std::snprintf(l2, sizeof l2, "  Return Value = %d", code & 0xFF);
+  show_error_lines(l1, l2, line3);
+}
+
+}  // namespace
+
+void array_error_box(const char* name, int code) {
+  if (code == 0) return;
+  char text[48];
   array_error_text(code, text, sizeof text);
-  std::snprintf(l3, sizeof l3, "  %s", text);
-  show_error_lines(l1, l2, l3);
+  array_error_box_text(name, code, text);
+}
+
+void array_error_box_text(const char* name, int code, const char* text) {
+  if (code == 0) return;
+  char own[48] = "";
+  if (text == nullptr && code >= kArrPmcRead) array_error_text(code, own, sizeof own);
+  if (text != nullptr) std::snprintf(own, sizeof own, "%s", text);
+  char l3[64] = "";
+  if (own[0] != '\0') std::snprintf(l3, sizeof l3, "  %s", own);
+  array_box(name, code, l3);
+}
+
+int keyin_number_parse(const char* text, std::int32_t* value, std::int16_t* decimals, int type) {
+  constexpr std::size_t kParseMax = 135;
+  constexpr double kLongMax = 2147483647.0;
+  if (text == nullptr || type != 4) return 1;
+  const std::size_t n = std::strlen(text);
+  if (n > kParseMax) return 1;  // longer than the parse copy: refused, never cut
+  char copy[kParseMax + 1];
+  std::memcpy(copy, text, n + 1);
+  std::size_t i = copy[0] == '-' ? 1 : 0;
+  while (copy[i] >= '0' && copy[i] <= '9') ++i;
+  if (copy[i] != '\0' && copy[i] != '.') return 1;
+  copy[i] = '\0';
+  errno = 0;
+  const double v = std::strtod(copy, nullptr);
+  if (errno == ERANGE && (v == 0.0 || v == HUGE_VAL || v == -HUGE_VAL)) return 1;
+  if (!(v >= -kLongMax && v <= kLongMax)) return 1;
+  *value = static_cast<std::int32_t>(v);
+  *decimals = 0;
+  return 0;
 }

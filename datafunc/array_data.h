@@ -121,5 +121,13 @@ int array_result_to_pmc(std::int32_t area, std::int32_t address, std::int32_t co
 void array_error_text(int code, char* out, int size);
 // The box "name[]", "  Return Value = n", "  text"; nothing for code 0.
 void array_error_box(const char* name, int code);
+// The same box with the given third line; without one (null) the platform
+// text of a code of 256 or more, or an empty line.
+void array_error_box_text(const char* name, int code, const char* text);
+
+// The key-in text as a number of data type 4 (the only one taken): a
+// whole number with an optional '-', a fraction after '.' dropped, within
+// -2147483647..2147483647; 0 with *value and *decimals (0), or 1 refused.
+int keyin_number_parse(const char* text, std::int32_t* value, std::int16_t* decimals, int type);
 
 #endif

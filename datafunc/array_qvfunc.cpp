@@ -1,6 +1,8 @@
 // array_qvfunc.cpp - the array rows: read and write fields of the selected
 // record of a table described in controller memory, move the selection, copy
-// records under a condition and apply bit-field operations.
+// records under a condition and apply bit-field operations; and the rows that
+// report or request the cursor focus, request screen switches and store a
+// keyed-in number.
 //
 // Every row hands its code to the result PMC word; the writing rows show the
 // array error box when the code could not be handed over and is not 0.
@@ -12,6 +14,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/screen_change_signals.h"
+#include "base/screen_groups.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "datafunc/array_data.h"
@@ -626,6 +629,147 @@ int swscreen_body(const QvFuncArgs& a, std::int32_t* request, std::int32_t* para
   }
 }
 
+// ---- cursor focus ----
+
+constexpr int kCursorWidth = 116;
+constexpr int kKeyInNoBuffer = 114;
+constexpr int kKeyInRefused = 115;
+constexpr std::int32_t kPositionUnit = 10000;
+
+// The 1-based linear number of the selected record: header (a[2], a[3]),
+// index (a[4], a[5]).
+int selected_record_number(const QvFuncArgs& a, std::int32_t* number) {
+  ArrayInfo info;
+  SelIndex sel;
+  DataRef rec;
+  const int rc = array_resolve(i16(a.arg[2]), a.arg[3], i16(a.arg[4]), a.arg[5], &info, &sel, &rec);
+  if (rc != 0) return rc;
+  auto at = [&](int d) -> std::int32_t { return d < info.dims ? sel.index[d] : 1; };
+  auto max = [&](int d) -> std::int32_t { return d < info.dims ? info.max_index[d] : 1; };
+  *number = at(0) + max(0) * (at(1) - 1) + max(0) * max(1) * (at(2) - 1);
+  return kArrOk;
+}
+
+int rdcursor_body(const QvFuncArgs& a, std::int32_t* out) {
+  const std::int32_t kind = i16(a.arg[0]);
+  const std::int32_t value = a.arg[1];
+  if (kind < 1 || kind > 7) return kArrOk;
+  std::int32_t record = 0;
+  if (kind == 4 || kind == 5 || kind == 7) {
+    const int rc = selected_record_number(a, &record);
+    if (rc != 0) return rc;
+  }
+  const GroupCursor* cursor = nullptr;
+  if (kind == 2 || kind >= 5) {
+    cursor = group_focus(-1, nullptr);
+    if (cursor == nullptr) return kArrOk;
+  }
+  std::int32_t r = 0;
+  switch (kind) {
+    case 1: r = value; break;
+    case 2:
+    case 6: r = cursor->part; break;
+    case 3: r = focus_cursor_order; break;
+    case 4: r = record + (value != 0 ? value : 1) - 1; break;
+    default: r = record + (cursor->part != 0 ? cursor->part : 1) - 1; break;
+  }
+  if ((kind == 6 || kind == 7) && r <= 9999) r += cursor->member_pos * kPositionUnit;
+  *out = r;
+  return kArrOk;
+}
+
+// A cursor value from a reference: a word, or a long for width 4.
+int cursor_value_read(std::int32_t code, std::int32_t address, std::int32_t width, std::int32_t* v) {
+  DataRef ref;
+  int rc = dataref_from_code(code, address, &ref);
+  if (rc != 0) return rc;
+  if (width == 4) return ref_read_long(&ref, v);
+  std::uint16_t w = 0;
+  rc = ref_read_word(&ref, &w);
+  if (rc == 0) *v = static_cast<std::int16_t>(w);
+  return rc;
+}
+
+// mode % 100: 1..3 keep the group position, 3 and 6 compare with the second
+// reference; mode / 100: 1 read the value from the first reference, 10
+// request once, 11 both.
+int wrcursor_body(const QvFuncArgs& a) {
+  const std::int32_t width = i16(a.arg[8]);
+  if (width != 0 && width != 2 && width != 4) return kCursorWidth;
+  const std::int32_t mode = i16(a.arg[0]);
+  const std::int32_t m = mode % 100;
+  const std::int32_t h = mode / 100;
+  if (m < 0 || m > 6 || (h != 0 && h != 1 && h != 10 && h != 11)) return kArrOk;
+  const bool once = h >= 10;
+  const bool keep = m >= 1 && m <= 3;
+  std::int32_t v = a.arg[1];
+  if (h == 1 || h == 11) {
+    const int rc = cursor_value_read(i16(a.arg[4]), a.arg[5], width, &v);
+    if (rc != 0) return rc;
+  }
+  std::int32_t position = v / kPositionUnit;
+  const std::int32_t number = v % kPositionUnit;
+  std::int16_t row = 0;
+  const GroupCursor* cursor = group_focus(position < screen_grp_cnt ? position : -1, &row);
+  if (cursor == nullptr) return kArrOk;
+  std::int32_t second = 0;
+  if (m == 3 || m == 6) {
+    const int rc = cursor_value_read(i16(a.arg[2]), a.arg[3], width, &second);
+    if (rc != 0) return rc;
+  }
+  const bool enabled = (focus_flags & kFocusRequest) == 0 &&
+                       (focus_flags & (kFocusFunctionRan | kFocusPassRuns)) != 0;
+  if (!enabled) return kArrOk;
+  const bool wanted = m == 1 || m == 4 || (m == 2 && cursor->part == 0) ||
+                      (m == 5 && focus_cursor_order == 0) ||
+                      (m == 3 && cursor->part == second % kPositionUnit &&
+                       cursor->member_pos == second / kPositionUnit) ||
+                      (m == 6 && focus_cursor_order == second % kPositionUnit);
+  if (wanted) {
+    if (once && (focus_flags & kFocusValueGiven) != 0 && focus_request.value == v) return kArrOk;
+    std::uint16_t f = focus_flags | kFocusValueGiven | kFocusRequest;
+    if (keep) {
+      f |= kFocusRequestByPart;
+    } else {
+      f &= static_cast<std::uint16_t>(~kFocusRequestByPart);
+      position = 0;
+    }
+    f |= (focus_flags & kFocusFunctionRan) != 0 ? kFocusAfterFunction : kFocusRedrawWanted;
+    focus_flags = f;
+    focus_request.position = static_cast<std::int16_t>(position);
+    focus_request.group = row;
+    focus_request.number = static_cast<std::int16_t>(number);
+    focus_request.value = v;
+  } else if (m == 2 || m == 5) {
+    focus_flags |= kFocusValueGiven;
+    focus_request.value = v;
+  }
+  return kArrOk;
+}
+
+// ---- key-in ----
+
+// Stores the keyed-in number into a P-code variable (a[0], a[1]) of data
+// type a[2]; end mode a[4]: 1 the entry is finished, 2 the key-in is reset.
+int wrkeyindata_body(const QvFuncArgs& a) {
+  if (crsp == nullptr) return kKeyInNoBuffer;
+  if (kidx == 0) return kArrOk;
+  DataRef ref;
+  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &ref);
+  if (rc != 0) return rc;
+  if (ref.kind != kRefPcode) return kArrKind;
+  if (i16(a.arg[2]) != 4) return kArrDataType;
+  std::int32_t value = 0;
+  std::int16_t decimals = 0;
+  if (keyin_number_parse(crsp, &value, &decimals, 4) != 0) return kKeyInRefused;
+  rc = ref_write_long(&ref, value);
+  if (rc != 0) return rc;
+  const std::int32_t end = i16(a.arg[4]);
+  if (end == 1 && keyin_buf != nullptr) keyin_buf->value_written = 1;
+  if (end == 2) keyin_reset();
+  return kArrOk;
+}
+
 }  // namespace
 
 // ---- rows ----
@@ -707,3 +851,25 @@ QvResult qv_swscreen(void* args, int /*second*/) {
 
 QvResult qv_idxwrvalbr2(void* args, int /*second*/) { return bit_range_row(args, true); }
 QvResult qv_idxrdvalbr2(void* args, int /*second*/) { return bit_range_row(args, false); }
+
+QvResult qv_rdcursor(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  std::int32_t value = 0;
+  const int code = rdcursor_body(a, &value);
+  finish("rdcursor", code, a.arg[6], a.arg[7], false);
+  return value_result(code == 0 ? value : 0);
+}
+
+QvResult qv_wrcursor(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  return value_result(finish("wrcursor", wrcursor_body(a), a.arg[6], a.arg[7], false) & 0xFF);
+}
+
+QvResult qv_wrkeyindata(void* args, int /*second*/) {
+  const QvFuncArgs& a = args_of(args);
+  const int code = wrkeyindata_body(a);
+  if (array_result_to_pmc(i16(a.arg[5]), a.arg[6], code & 0xFF) != 0 && code != 0) {
+    array_error_box_text("wrkeyindata", code, nullptr);
+  }
+  return value_result(code & 0xFF);
+}

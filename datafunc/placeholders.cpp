@@ -13,9 +13,5 @@
 #define QV_ROW_NOT_AVAILABLE(fn) \
   QvResult fn(void* args, int /*second*/) { return qvfunc_not_available(fn, args); }
 
-// ---- the cursor, key-in and screen requests ----
-QV_ROW_NOT_AVAILABLE(qv_wrkeyindata)
-QV_ROW_NOT_AVAILABLE(qv_wrcursor)
-QV_ROW_NOT_AVAILABLE(qv_rdcursor)
 
 

@@ -262,6 +262,17 @@ void point_on(const GroupCursor& c) { touch_point = {c.x, c.y}; }
 
 const char* cursor_group_name() { return cur_group; }
 
+const GroupCursor* group_focus(int row, std::int16_t* found_row) {
+  std::int16_t r = static_cast<std::int16_t>(row);
+  if (row < 0) {
+    if (!group_known(cur_group)) return nullptr;
+    scrn_grp_members(cur_group, &r);  // the row count when no row has the name
+  }
+  const GroupCursor* c = scrn_grp_cursor(r);
+  if (c != nullptr && found_row != nullptr) *found_row = r;
+  return c;
+}
+
 void cur_group_set(const char* group, int members) {
   copy_text(cur_group, sizeof cur_group, group != nullptr ? group : "");
   cur_members = members;

@@ -19,22 +19,7 @@ void cur_group_set(const char* group, int members);
 // Takes the focus frame off the part under the cursor of that group.
 void focus_frame_clear();
 
-// The focus and key-in flag word. Bits of the request and refresh handshake
-// between the screen loop, its refresh pass and the QV functions: the loop
-// serves bits 0, 1, 2, 4 and 8 when a pass takes no input; the refresh pass
-// sets bit 3 while it runs and turns bits 5 and 3 into bit 1 at its end.
-extern std::uint16_t focus_flags;
-constexpr std::uint16_t kFocusRequest = 0x0001;      // a focus request waits
-constexpr std::uint16_t kFocusRequestDue = 0x0002;   // the request may be applied
-constexpr std::uint16_t kFocusFunctionRan = 0x0004;  // a function text ran
-constexpr std::uint16_t kFocusPassRuns = 0x0008;     // a refresh pass runs
-constexpr std::uint16_t kFocusAfterFunction = 0x0010;
-constexpr std::uint16_t kFocusRedrawWanted = 0x0020;
-constexpr std::uint16_t kFocusRequestByPart = 0x0040;  // the request names position and part
-constexpr std::uint16_t kFocusDropDue = 0x0100;  // the focused switch became blocked
-constexpr std::uint16_t kFocusDropWanted = 0x0200;  // becomes kFocusDropDue at the next check
-// The bits a group run clears when it starts.
-constexpr std::uint16_t kFocusKeptAtGroupStart = 0xFE40;
+// focus_flags and its bits are declared in base/executor_services.h.
 
 // Routing bits of a key (mdi_key_dispatch, key_route): start an input on
 // the focused switch; act on the focused switch (or a focus key); a key
@@ -50,9 +35,8 @@ constexpr std::int16_t kFocusMovedBlocked = 0x5000;
 constexpr int kAutoMoveLink = 4;
 constexpr std::int16_t kAutoMoveStay = 5;
 
-// The focus request that "wrcursor" writes (declared in
-// base/executor_services.h) and the cursor order of the focused switch.
-extern std::int16_t focus_cursor_order;
+// The focus request that "wrcursor" writes and the cursor order of the
+// focused switch are declared in base/executor_services.h.
 
 // Moves the focus with a cursor key: the key with 0x4000 (moved), 0x5000
 // (moved onto a blocked switch), or the key alone (no move).

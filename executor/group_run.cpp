@@ -221,6 +221,7 @@ std::int16_t scrn_change(char* name) {
   popup_target = 0;
   keyin_unlinked = 0;
   focus_flags &= kFocusKeptAtGroupStart;
+  focus_request.value = 0;
 
   const bool by_function =
       autochg_done != 0 && (autochg_req.autochg_flags & kAutoChgByFunction) != 0;

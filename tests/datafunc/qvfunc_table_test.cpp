@@ -314,6 +314,15 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
   }
 }
 
+// Stand-ins of two rows, reporting under the rows' names as a row that is
+// not provided does.
+QvResult unprovided_rdcursor(void* args, int /*second*/) {
+  return qvfunc_not_available(qv_rdcursor, args);
+}
+QvResult unprovided_wrcursor(void* args, int /*second*/) {
+  return qvfunc_not_available(qv_wrcursor, args);
+}
+
 TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   QvFuncArgs args{};
   args.arg[0] = 9;
@@ -321,7 +330,7 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   args.arg[2] = -1;
   args.arg[3] = 7;
   args.arg[8] = 5;  // beyond the row's count: not shown
-  const QvResult r = qvfunc_call(qv_rdcursor, QvArgKind::kRecord, &args, 0);
+  const QvResult r = qvfunc_call(unprovided_rdcursor, QvArgKind::kRecord, &args, 0);
   EXPECT_EQ(qvfunc_err_flag, 1);
   EXPECT_EQ(r.value, kQvFail32);
   EXPECT_EQ(shown(), (std::vector<std::string>{"rdcursor[9_100_-1_7_0_0_0_", "  not available",
@@ -330,13 +339,13 @@ TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
   EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
   EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
   tovi_sim::console_clear();
-  qvfunc_call(qv_chgtxtmsg, QvArgKind::kText, nullptr, 0);
+  qvfunc_not_available(qv_chgtxtmsg, nullptr);
   EXPECT_EQ(shown().at(0), "chgtxtmsg[0_0]");
   // A long call is cut to the 26 characters of a box line.
   tovi_sim::console_clear();
   QvFuncArgs negative{};
   for (std::int32_t& v : negative.arg) v = -1;
-  qvfunc_call(qv_wrcursor, QvArgKind::kRecord, &negative, 0);
+  qvfunc_call(unprovided_wrcursor, QvArgKind::kRecord, &negative, 0);
   EXPECT_EQ(shown().at(0), "wrcursor[-1_-1_-1_-1_-1_-1");
 }
 
