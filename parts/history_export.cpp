@@ -271,7 +271,8 @@ bool numbered_name(const char* name, int log, char* out, std::size_t size, std::
 
 void show_file_op_row(int row, const char* file_name) {
   if (row < 0 || row >= kFileOpRows) return;
-  const char* format = kFileOpTexts[row][cnc_lang_index() == 1 ? 1 : 0];
+  const int language = cnc_lang_index();
+  const char* format = kFileOpTexts[row][language == 1 ? 1 : 0];
   char text[512];
   std::snprintf(text, sizeof text, format, file_name != nullptr ? file_name : "");
   // "\n" in a text is a line feed.
@@ -286,7 +287,7 @@ void show_file_op_row(int row, const char* file_name) {
     }
   }
   shown[k] = '\0';
-  show_text_box(shown, cnc_lang_index());
+  show_text_box(shown, language);
 }
 
 void show_file_op_message(int code, int mode, const char* file_name) {

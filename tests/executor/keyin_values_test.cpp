@@ -28,6 +28,11 @@ class KeyinValuesTest : public DataFuncTest {
     buf_ = {};
     std::strcpy(buf_.field.word, "NULL");
     buf_.field.index = -1;
+    // The run's own records (made by a screen load of another case) come back
+    // at the end.
+    saved_link_ = keyin_link;
+    saved_buf_ = keyin_buf;
+    saved_text_ = crsp;
     keyin_link = &link_;
     keyin_buf = &buf_;
     std::memset(text_, 0, sizeof text_);
@@ -40,9 +45,9 @@ class KeyinValuesTest : public DataFuncTest {
     ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, 0.0));
   }
   void TearDown() override {
-    keyin_link = nullptr;
-    keyin_buf = nullptr;
-    crsp = nullptr;
+    keyin_link = saved_link_;
+    keyin_buf = saved_buf_;
+    crsp = saved_text_;
     crss = 0;
     kidx = 0;
     input_done = 0;
@@ -91,6 +96,9 @@ class KeyinValuesTest : public DataFuncTest {
   KeyInLink link_{};
   KeyInBufRec buf_{};
   char text_[64] = {};
+  KeyInLink* saved_link_ = nullptr;
+  KeyInBufRec* saved_buf_ = nullptr;
+  char* saved_text_ = nullptr;
   QvFuncArgs args_{};
 };
 

@@ -61,14 +61,17 @@ class FocusWordTest : public ScreenTablesTest {
     ASSERT_EQ(screen_inf_read(), 0);
     focus_word_state = {};
     tovi_sim::pmc_clear_write_log();
+    saved_link_ = keyin_link;  // the run's own record comes back at the end
   }
   void TearDown() override {
     focus_word_state = {};
-    keyin_link = nullptr;
+    keyin_link = saved_link_;
     install_container(ContainerBuilder().member("X", "").bytes());
     screen_inf_read();
     ScreenTablesTest::TearDown();
   }
+
+  KeyInLink* saved_link_ = nullptr;
 
   // The word writes since the last call (a word may arrive as two bytes).
   static std::vector<WordWrite> writes(std::vector<std::uint32_t>* ticks = nullptr) {

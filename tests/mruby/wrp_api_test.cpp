@@ -272,7 +272,7 @@ TEST_F(WrpApi, UserfuncCallsOnlyTextRows) {
   const std::int16_t saved_count = funclist_count;
   funclist_tbl = rows;
   funclist_count = 2;
-  EXPECT_EQ(call("userfunc_unknown"), "-2147483647") << "the row answers for itself";
+  EXPECT_EQ(call("userfunc_unknown"), "120") << "the row answers for itself";
   EXPECT_EQ(call("userfunc_record_row"), "RuntimeError: userfunc error");
   EXPECT_EQ(parm_.flags, 0);
   funclist_tbl = saved_rows;

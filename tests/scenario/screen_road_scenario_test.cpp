@@ -623,7 +623,7 @@ constexpr char kToSetup[] =
 TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheItemChosen) {
   const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
                                       "  - expect: {text: {text: \"Low\", x: 22, y: 207}}\n"
-                                      "  - expect: {pixel: {x: 300, y: 250, color: 1}}\n"
+                                      "  - expect: {pixel: {x: 360, y: 250, color: 1}}\n"
                                       "  - tap: {x: 100, y: 215}\n"
                                       "  - wait: 20\n"
                                       // The rows: the first on the cursor colour.
@@ -643,9 +643,9 @@ TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheIte
                                       "  - wait: 20\n"
                                       "  - expect: {pmc: {address: \"D200\", word: 2}}\n"
                                       "  - expect: {text: {text: \"High\", x: 22, y: 207}}\n"
-                                      // (300, 220) lies in the key-in field of #510.
+                                      // (300, 220) lies in the key-in field of #510, (300, 250) in the pad field of D420.
                                       "  - expect: {pixel: {x: 300, y: 235, color: 1}}\n"
-                                      "  - expect: {pixel: {x: 300, y: 250, color: 1}}\n");
+                                      "  - expect: {pixel: {x: 360, y: 250, color: 1}}\n");
   ASSERT_EQ(r.status, 0) << r.err;
   // The drop-down's top row after the scroll, then the box's text of the item
   // chosen, both in the normal text colour.
