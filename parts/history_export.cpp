@@ -220,7 +220,7 @@ void time_text(char* out, const std::uint8_t codes[6], const char seps[5], std::
 
 // ---- names -------------------------------------------------------------------------------------
 
-// D-122 name test: no separator or control byte (the second byte of a
+// A name the export accepts: no separator or control byte (the second byte of a
 // double-byte character does not count); a run of '?' at most 3 long.
 bool name_ok(const char* name) {
   if (name[0] == '\0' || std::strlen(name) > kNameMax) return false;

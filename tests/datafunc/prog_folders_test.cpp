@@ -172,7 +172,7 @@ TEST_F(ProgFoldersTest, FolderListPagesAndColumns) {
   EXPECT_EQ(result_word(), 201);
 }
 
-TEST_F(ProgFoldersTest, ColumnSpecifications) {
+TEST_F(ProgFoldersTest, ColumnLayouts) {
   struct Case {
     std::vector<std::int32_t> columns;
     int rows;
