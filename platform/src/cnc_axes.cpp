@@ -70,6 +70,32 @@ std::int16_t read_axis_block(const char* name, AxisArray CncAxisExtra::*values, 
   return kCncOk;
 }
 
+// A write of one axis (1..) or of every axis (-1) from a block {word, axis,
+// values}: every value is checked against +-limit before any is stored.
+std::int16_t write_axis_block(const char* name, std::int16_t length, const void* block,
+                              std::int64_t limit, AxisArray& (*values)(CncPath&)) {
+  Sim& s = sim();
+  s.sync_point(name, CallKind::kPlain);
+  std::lock_guard lk(s.mu);
+  if (const std::int16_t code = cnc_enter_locked(s, name, {block})) return code;
+  if (length < 4) return cnc_finish_locked(s, kCncLength);
+  CncPath& p = cnc_current_locked(s);
+  const auto* b = static_cast<const unsigned char*>(block);
+  const int axis = cnc_load_i16(b + 2);
+  std::int16_t code = 0;
+  const int slots = std::min(block_slots(p, axis, length, &code), axis == -1 ? p.axes : 1);
+  if (code != kCncOk) return cnc_finish_locked(s, code);
+  for (int i = 0; i < slots; ++i) {
+    const std::int32_t v = cnc_load_i32(b + 4 + 4 * i);
+    if (v < -limit || v > limit) return cnc_finish_locked(s, kCncData);
+  }
+  AxisArray& target = values(p);
+  for (int i = 0; i < slots; ++i) {
+    target[static_cast<std::size_t>(axis == -1 ? i : axis - 1)] = cnc_load_i32(b + 4 + 4 * i);
+  }
+  return kCncOk;
+}
+
 std::int32_t position(const CncPath& p, CncAxisData kind, int index) {
   return index < p.axes ? p.data.axis_values[static_cast<std::size_t>(kind)][static_cast<std::size_t>(index)] : 0;
 }
@@ -146,25 +172,8 @@ extern "C" std::int16_t f_cnc_rdwkcdshft(std::int16_t axis, std::int16_t length,
 }
 
 extern "C" std::int16_t f_cnc_wrwkcdshft(std::int16_t length, const void* block) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_wrwkcdshft", CallKind::kPlain);
-  std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_wrwkcdshft", {block})) return code;
-  if (length < 4) return tovi::cnc_finish_locked(s, tovi::kCncLength);
-  CncPath& p = tovi::cnc_current_locked(s);
-  const auto* b = static_cast<const unsigned char*>(block);
-  const int axis = tovi::cnc_load_i16(b + 2);
-  std::int16_t code = 0;
-  const int slots = std::min(tovi::block_slots(p, axis, length, &code), axis == -1 ? p.axes : 1);
-  if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
-  for (int i = 0; i < slots; ++i) {
-    const std::int32_t v = tovi::cnc_load_i32(b + 4 + 4 * i);
-    if (v < -tovi::kShiftLimit || v > tovi::kShiftLimit) return tovi::cnc_finish_locked(s, tovi::kCncData);
-  }
-  for (int i = 0; i < slots; ++i) {
-    p.extra.work_shift[static_cast<std::size_t>(axis == -1 ? i : axis - 1)] = tovi::cnc_load_i32(b + 4 + 4 * i);
-  }
-  return tovi::kCncOk;
+  return tovi::write_axis_block("f_cnc_wrwkcdshft", length, block, tovi::kShiftLimit,
+                                [](CncPath& p) -> tovi::AxisArray& { return p.extra.work_shift; });
 }
 
 extern "C" std::int16_t f_cnc_rddynamic(std::int16_t axis, std::int16_t length, void* block) {
@@ -197,22 +206,10 @@ extern "C" std::int16_t f_cnc_rddynamic(std::int16_t axis, std::int16_t length, 
 }
 
 extern "C" std::int16_t f_cnc_wrrelpos(std::int16_t length, const void* block) {
-  Sim& s = tovi::sim();
-  s.sync_point("f_cnc_wrrelpos", CallKind::kPlain);
-  std::lock_guard lk(s.mu);
-  if (const std::int16_t code = tovi::cnc_enter_locked(s, "f_cnc_wrrelpos", {block})) return code;
-  if (length < 4) return tovi::cnc_finish_locked(s, tovi::kCncLength);
-  CncPath& p = tovi::cnc_current_locked(s);
-  const auto* b = static_cast<const unsigned char*>(block);
-  const int axis = tovi::cnc_load_i16(b + 2);
-  std::int16_t code = 0;
-  const int slots = std::min(tovi::block_slots(p, axis, length, &code), axis == -1 ? p.axes : 1);
-  if (code != tovi::kCncOk) return tovi::cnc_finish_locked(s, code);
-  auto& relative = p.data.axis_values[static_cast<std::size_t>(tovi_sim::CncAxisData::kRelative)];
-  for (int i = 0; i < slots; ++i) {
-    relative[static_cast<std::size_t>(axis == -1 ? i : axis - 1)] = tovi::cnc_load_i32(b + 4 + 4 * i);
-  }
-  return tovi::kCncOk;
+  return tovi::write_axis_block(
+      "f_cnc_wrrelpos", length, block, std::int64_t{1} << 32, [](CncPath& p) -> tovi::AxisArray& {
+        return p.data.axis_values[static_cast<std::size_t>(tovi_sim::CncAxisData::kRelative)];
+      });
 }
 
 extern "C" std::int16_t f_cnc_exaxisname2(std::int16_t kind, std::int16_t first, std::int16_t* count,
