@@ -24,6 +24,7 @@
 #include "datafunc/call_text.h"
 #include "executor/fatal_internal.h"
 #include "executor/input_pad_internal.h"
+#include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/message_box_internal.h"
 #include "executor/screen_events_internal.h"
@@ -49,45 +50,19 @@ constexpr std::int32_t kValueMax = 2147483647;
 constexpr std::uint8_t kEchoBit = 0x20;
 constexpr std::uint8_t kPadModeEcho = 2;
 
-// Readers whose value comes with its own decimal count, compared over
-// their length at the start of the text ("script" only for data type 7).
-constexpr const char* kScaledReaders[] = {"rdpmacro", "rdmacro", "idrdmac", "idrdpmac2",
-                                          "idxrdval"};
-constexpr char kScript[] = "script";
-// Writers that write even an unchanged value, and those that take a value
-// with its decimal count (by function name).
-constexpr const char* kForcedWriters[] = {"wrpmcbr", "idxwrvalbr2"};
+// Writers that take a value with its decimal count (by function name).
 constexpr const char* kPairWriters[] = {"wrpmacro", "wrmacro", "idwrmac", "idwrpmac2",
                                         "idxwrval", "script"};
-
-bool starts(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// The function name of a call text is name (it ends there, or at "(" or
-// "[").
-bool named(const char* text, const char* name) {
-  const std::size_t n = std::strlen(name);
-  return std::strncmp(text, name, n) == 0 &&
-         (text[n] == '\0' || text[n] == '(' || text[n] == '[');
-}
 
 template <std::size_t N>
 bool named_any(const char* text, const char* const (&names)[N]) {
   for (const char* name : names) {
-    if (named(text, name)) return true;
+    if (name_is(text, name)) return true;
   }
   return false;
 }
 
-bool script_text(const char* text) { return starts(text, kScript); }
-
-bool scaled_reader(const char* text, std::uint8_t type) {
-  for (const char* name : kScaledReaders) {
-    if (starts(text, name)) return true;
-  }
-  return type == kTypeMacro && script_text(text);
-}
+bool script_text(const char* text) { return name_starts(text, "script"); }
 
 // A text copy the call may change: null when memory ran out.
 char* text_copy(const char* text) {
@@ -250,7 +225,7 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
   if (r == 0) {
     char* writer = text_copy(d.writer);
     if (writer == nullptr) return -1;
-    const bool forced = p.forced || named_any(writer, kForcedWriters);
+    const bool forced = p.forced || forced_writer(writer);
     const bool changed = real ? f.value_real != f.present_real : f.value != f.present;
     const double taken = d.decimals == -1 ? f.value : f.value / std::pow(10.0, d.decimals);
     const bool rescaled = p.scaled && !real && taken != p.real;

@@ -38,6 +38,10 @@ constexpr double kStrtodOverflow = 1.79769e+308;
 // The function name of a call text ends at "(", "[" or the text's end.
 bool name_ends(char c) { return c == '\0' || c == '(' || c == '[' || c == ' '; }
 
+bool is_real(int type) { return type == kTypeReal || type == kTypeRealWide; }
+
+}  // namespace
+
 // The call text's function name is exactly name.
 bool name_is(const char* text, const char* name) {
   const std::size_t n = std::strlen(name);
@@ -48,13 +52,18 @@ bool name_starts(const char* text, const char* prefix) {
   return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool is_real(int type) { return type == kTypeReal || type == kTypeRealWide; }
-
 bool scaled_reader(const char* text, int type) {
   return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
          name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
          name_starts(text, "idxrdval") || (name_starts(text, "script") && type == kTypeScaledValue);
 }
+// Writers that write even an unchanged value.
+bool forced_writer(const char* text) {
+  return name_is(text, "wrpmcbr") || name_is(text, "idxwrvalbr2");
+}
+
+namespace {
+
 bool bcd_reader(const char* text) {
   return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
          name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
@@ -63,9 +72,6 @@ bool bcd_reader(const char* text) {
 bool bcd_writer(const char* text) {
   return name_starts(text, "wrpmacro") || name_starts(text, "wrmacro") ||
          name_starts(text, "idwrmac") || name_starts(text, "idwrpmac2") || name_is(text, "wrpmc");
-}
-bool forced_writer(const char* text) {
-  return name_is(text, "wrpmcbr") || name_is(text, "idxwrvalbr2");
 }
 // A "script" reader of a field whose type does not carry decimals.
 bool plain_script(const char* text, int type) {

@@ -90,4 +90,15 @@ double keyin_read_pmc_value();
 // against its limits: 0 with *value, else the refusal (its code shown).
 int keyin_value_checked(const char* text, double base, double* value);
 
+// Call-text tests shared by the key-in line and the input pads.
+// The call text's function name is exactly name.
+bool name_is(const char* text, const char* name);
+// The call text begins with prefix.
+bool name_starts(const char* text, const char* prefix);
+// A reader whose value comes with its own decimal count (a "script" reader
+// only for data type 7).
+bool scaled_reader(const char* text, int type);
+// A writer that writes even an unchanged value.
+bool forced_writer(const char* text);
+
 #endif
