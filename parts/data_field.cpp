@@ -581,7 +581,10 @@ void draw_field_text(DataField* f, int y) {
 // field is forced).
 void draw_value(DataField* f, const FieldValue& v) {
   if (qvfunc_err_flag == 1) {
+    // The read failed: fill characters instead of a value that is no longer
+    // current, and the field drawn again at its next pass.
     f->redraw = 1;
+    if (number_text_of(f, v) == 0) draw_field_text(f, f->y);
     return;
   }
   if (f->redraw == 0) {

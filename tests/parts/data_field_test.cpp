@@ -115,6 +115,16 @@ TEST_F(FieldTextTest, NumbersByTypeDecimalsWidthAndFlags) {
       {12, 0, 10, 0, 0, 1, 1e38, "**********"},
       {13, 0, 10, 0, 0, 1, -1e300, "**********"},
       {13, 3, 20, 0, 0, 1, 1e10, "     10000000000.000"},
+      {2, -1, 5, 0, 0, 0, 0, "00000"},
+      {4, 2, 5, 0, 0, 1, 0, " 0.00"},
+      {6, -1, 9, 0, 0, 0, 4294967295.0, "*********"},
+      {10, -1, 3, 0, 0, 0, 0, "000"},
+      {7, -1, 11, 0, 0, 1, 2147483647, " 2147483647"},
+      {7, 3, 12, 0, 0, 1, -2147483647, "-2147483.647"},
+      {12, 2, 8, 0, 0, 1, std::numeric_limits<double>::max(), "********"},
+      {13, 2, 8, 0, 0, 1, std::numeric_limits<double>::denorm_min(), "    0.00"},
+      {13, -1, 12, 0, 5, 1, std::numeric_limits<double>::lowest(), "************"},
+      {13, -1, 25, 0, 5, 1, std::numeric_limits<double>::lowest(), "    -1.7976931348623e+308"},
       // Doubles: the sign, negative zero, NaN and infinities.
       {12, 2, 8, 0, 0, 1, -3.14159, "   -3.14"},
       {12, 2, 8, 0, 0, 0, -3.14159, "-0003.14"},
@@ -177,16 +187,16 @@ TEST_F(FieldTextTest, TextsAlignAndOverflow) {
 // field's width.
 TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
   std::mt19937_64 rng(24);
-  const int types[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+  const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
   std::uniform_int_distribution<std::int64_t> bits(std::numeric_limits<std::int64_t>::min(),
                                                    std::numeric_limits<std::int64_t>::max());
   int checked = 0;
   for (int type : types) {
     for (int format = 0; format <= 5; ++format) {
-      for (int kind = 0; kind <= 4; ++kind) {
-        for (int attr : {0, 1, 2}) {
+      for (int kind = -1; kind <= 4; ++kind) {
+        for (int attr : {0, 1, 2, 0x20, 0x80}) {
           for (int i = 0; i < 40; ++i) {
-            const int size = static_cast<int>(rng() % 24);
+            const int size = static_cast<int>(rng() % 64);
             const int decimals = static_cast<int>(rng() % 12) - 1;
             std::int64_t raw = bits(rng);
             double value;
@@ -196,7 +206,10 @@ TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
             } else {
               value = static_cast<double>(static_cast<std::int32_t>(raw) >> (rng() % 31));
             }
-            const std::string t = text_of(type, decimals, size, kind, format, attr, value);
+            std::string text(rng() % 30, ' ');
+            for (char& c : text) c = static_cast<char>(' ' + rng() % 95);
+            const std::string t =
+                text_of(type, decimals, size, kind, format, attr, value, text.c_str());
             const int w = kind == 1 || kind == 2 ? size / 2 : kind == 3 ? size / 3 : size;
             ASSERT_EQ(static_cast<int>(t.size()), w)
                 << "type " << type << " format " << format << " kind " << kind << " attr "
@@ -213,9 +226,11 @@ TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
 
 // ---- the refresh pass ----
 
+// A reader of a number; a negative one stands for a failed read.
 QvResult counter_source(void* args, int /*second*/) {
   QvResult r;
   r.value = *static_cast<std::int32_t*>(args);
+  if (r.value < 0) qvfunc_err_flag = 1;
   return r;
 }
 
@@ -360,6 +375,15 @@ TEST_F(FieldRefreshTest, FunctionFieldsRedrawOnChangeAndFillOnFailure) {
   // Only read: class 2 draws nothing.
   f.field_class = kFieldRead;
   source = 44;
+  EXPECT_EQ(pass(), Texts{});
+  // A failed read shows the fill on every pass it fails, and the value
+  // again once it reads.
+  f.field_class = kFieldReadDrawn;
+  source = -1;
+  EXPECT_EQ(pass(), Texts{"40:*****"});
+  EXPECT_EQ(pass(), Texts{"40:*****"});
+  source = 43;
+  EXPECT_EQ(pass(), Texts{"40:   43"});
   EXPECT_EQ(pass(), Texts{});
 }
 
