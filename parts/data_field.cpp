@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "base/crt_records.h"
@@ -473,14 +472,14 @@ int number_text_of(const DataField* f, const FieldValue& v) {
       text_repeat(fill_char(f), w);
       return 0;
     }
-    // The keyed characters as fill characters, blanks up to the size.
+    // The keyed characters as fill characters, blanks up to the field's
+    // width (the characters of its kind that its size holds).
     const char* text = v.text != nullptr ? v.text : "";
-    const int size = std::min(static_cast<int>(f->size), kFieldTextSize - 1);
     int n = static_cast<int>(std::strlen(text));
-    if (n > size) n = size;
+    if (n > w) n = w;
     std::memset(field_text, fill_char(f), static_cast<std::size_t>(n));
-    std::memset(field_text + n, ' ', static_cast<std::size_t>(size - n));
-    field_text[size] = '\0';
+    std::memset(field_text + n, ' ', static_cast<std::size_t>(w - n));
+    field_text[w] = '\0';
     return 0;
   }
   if (f->data_type == kTypeText) {

@@ -518,6 +518,11 @@ TEST_F(FieldRefreshTest, StringInputFieldShowsTheKeyinText) {
   link.attr1 = kKeyInEcho;
   fields_[0].attr2 |= kFieldRedrawForced;
   EXPECT_EQ(pass(), Texts{"0:**    "});
+  // Two bytes a character: the field's three positions, not its six bytes.
+  f.char_kind = 1;
+  ASSERT_EQ(number_text(&f, "12", nullptr), 0);
+  EXPECT_STREQ(field_text, "** ");
+  f.char_kind = 0;
   keyin_link = kept_link;
   keyin_buf = kept_buf;
   keyin_end_field();
