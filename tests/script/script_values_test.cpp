@@ -238,6 +238,32 @@ TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=120 wrstr", "[105_310_0_2_0_0]", ""}));
 }
 
+TEST_F(ScriptValuesTest, PcodeTextsTakeOneCharacterAVariable) {
+  tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+  QvFuncArgs args{};
+  const std::int32_t w[] = {300, 10000, 0, 2, 0, 99, 0, 0};
+  std::memcpy(args.arg, w, sizeof w);
+  tovi_sim::console_clear();
+  wrstr_from_script(&args, 0);
+  // Two characters, then one 0 value: the text is longer than the length.
+  EXPECT_EQ(var(10000), 'H');
+  EXPECT_EQ(var(10001), 'i');
+  EXPECT_EQ(var(10002), 0.0);
+  // A value of 256 or more reads as a blank; a 0 value ends the text.
+  for (const auto& [number, value] :
+       {std::pair{10004u, 65.0}, {10005u, 300.0}, {10006u, 66.0}, {10007u, 0.0}, {10008u, 67.0}}) {
+    ASSERT_EQ(script_var_write(number, value, 0), kVarOk);
+  }
+  const std::int32_t r[] = {300, 10003, 1, 5, 99, 0, 0};
+  std::memcpy(args.arg, r, sizeof r);
+  const QvResult text = qv_rdstr(&args, 0);
+  ASSERT_NE(text.text, nullptr);
+  EXPECT_STREQ(text.text, "A B");
+  EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, -3.5));
   QvFuncArgs args{};
