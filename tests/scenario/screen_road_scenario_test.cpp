@@ -503,6 +503,37 @@ TEST_F(ScreenRoadScenario, TheScreenWithEveryCrtRecordKindLoadsAtPowerOn) {
   EXPECT_EQ(qvtest::printed_text(console()), "");
 }
 
+// SETUP's date field shows when the newest message of log 1 came (stars
+// while the log is empty) and its one-row history how long that message has
+// lasted: the duration grows with the clock while the bit that raised it is
+// on and stays when the bit goes off; a later message takes both over.
+TEST_F(ScreenRoadScenario, SetupShowsWhenTheNewestMessageCameAndHowLongItLasted) {
+  std::string settings = kTwoUserScreens;
+  settings.replace(settings.find("START=MAIN"), 10, "START=SETUP");
+  const auto at = [](const char* text, int y) {
+    return std::string("  - expect: {text: {text: \"") + text + "\", x: 440, y: " +
+           std::to_string(y) + "}}\n";
+  };
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n" +
+          at("****/**/** **:**:** ", 330) +
+          "  - pmc: {address: \"R440.2\", value: 1}\n"
+          "  - wait: 10\n" +
+          at("2026/12/14 00:00:10 ", 330) + at("  0:00:00", 350) +
+          "  - wait: 250\n" + at("  0:00:02", 350) +
+          "  - pmc: {address: \"R440.2\", value: 0}\n"
+          "  - wait: 250\n" + at("  0:00:02", 350) +
+          "  - pmc: {address: \"R440.6\", value: 1}\n"
+          "  - wait: 10\n" +
+          at("2026/12/14 00:00:14 ", 330) + at("  0:00:00", 350) +
+          "  - expect: {text: {text: \"Chip conveyor\", x: 520, y: 350}}\n",
+      {{"QVINTENV.DAT", settings}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(qvtest::printed_text(console()), "");
+}
+
 // ---- automatic screen changes ----
 
 // The PMC asks for the CNC screen number of SETUP (12802 in "AUTOCHG.TXT"):
