@@ -22,6 +22,7 @@
 #include "executor/loop_flags_internal.h"
 #include "executor/message_box_internal.h"
 #include "executor/screen_events_internal.h"
+#include "parts/data_field.h"
 #include "parts/pmc_texts.h"
 #include "tovi.h"
 
@@ -649,6 +650,9 @@ std::int16_t keyin_write_back(std::int16_t mode) {
         field_write_call(writer, 0, -1, &rc);
       }
     }
+    // Fields read through functions keep their shown value while the
+    // written one settles.
+    keyin_hold = {1, f_clock()};
     focus_word_done();
   }
   f_free(writer);

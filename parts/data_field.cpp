@@ -59,8 +59,6 @@ constexpr std::uint8_t kTypeLines = 11;
 constexpr std::uint8_t kTypeDouble7 = 12;
 constexpr std::uint8_t kTypeDouble14 = 13;
 
-// Ticks after a key-in write during which a field shows its kept value.
-constexpr std::uint32_t kKeyinHoldTicks = 32;
 constexpr std::int32_t kScaledMax = 2147483647;
 constexpr char kFormFeed = '\x0C';
 

@@ -24,6 +24,8 @@ struct KeyinHold {
   std::uint32_t tick;
 };
 extern KeyinHold keyin_hold;
+// Ticks after a key-in write during which a field shows its kept value.
+constexpr std::uint32_t kKeyinHoldTicks = 32;
 
 // Layout requests of the text readers for string fields (text_layout_flags;
 // the colour swap and the dashes are declared with it).

@@ -222,4 +222,24 @@ TEST_F(FieldCallsTest, WritersTakeTheValueInTheirSlots) {
   EXPECT_EQ(error, kCallTextSyntax);
 }
 
+// The real writer takes the keyed value as the double it stands for: the
+// mantissa over its decimals, the mantissa itself without decimals.
+TEST_F(FieldCallsTest, RealWriterTakesTheKeyedValueAsADouble) {
+  const struct {
+    std::int32_t value;
+    std::int16_t decimals;
+    double stored;
+  } cases[] = {{1234, 2, 12.34}, {-5, 1, -0.5}, {7, 0, 7.0}, {1234, -1, 1234.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " decimals " << c.decimals);
+    int error = 0;
+    field_write_call("wrpmcreal(9,408,5,0,0)", c.value, c.decimals, &error);
+    EXPECT_EQ(error, 0);
+    double stored = 0;
+    EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,408,5)", &stored, &error), 0);
+    EXPECT_DOUBLE_EQ(stored, c.stored);
+  }
+  EXPECT_TRUE(shown().empty());
+}
+
 }  // namespace

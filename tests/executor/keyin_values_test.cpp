@@ -14,6 +14,8 @@
 #include "datafunc/datafunc_fixture.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
+#include "parts/data_field.h"
+#include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
@@ -53,6 +55,7 @@ class KeyinValuesTest : public DataFuncTest {
     input_done = 0;
     Qvprmcntl[kQvprmAlwaysWrite] = 0;
     Qvprmcntl[kQvprmStartupTrace] = 0;
+    keyin_hold = {};
     DataFuncTest::TearDown();
   }
 
@@ -198,6 +201,21 @@ TEST_F(KeyinValuesTest, TheSameValueIsNotWrittenAgainUnlessAlwaysWrite) {
   key_in("42");
   keyin_input(0);
   EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+}
+
+// A value written through the field's writer holds the fields that read
+// through functions at their shown values from that tick; a refused entry
+// writes nothing and holds nothing.
+TEST_F(KeyinValuesTest, AWriteStartsTheHoldOfTheShownValues) {
+  keyin_hold = {};
+  macro_field(7, 3, -999999, 999999);
+  key_in("2000");
+  keyin_input(0);
+  EXPECT_EQ(keyin_hold.active, 0);
+  key_in("1.5");
+  keyin_input(0);
+  EXPECT_EQ(keyin_hold.active, 1);
+  EXPECT_LT(f_clock() - keyin_hold.tick, kKeyinHoldTicks);
 }
 
 struct MacroCase {

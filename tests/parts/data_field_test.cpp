@@ -417,6 +417,67 @@ TEST_F(FieldRefreshTest, CountdownDrawsAreRemembered) {
   EXPECT_EQ(pass(), Texts{"0:   10"});
 }
 
+// A field that watches its decimals redraws when they change; one that does
+// not keeps its text until its value changes.
+TEST_F(FieldRefreshTest, WatchedDecimalsRedrawTheField) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "not watched");
+    DataField& f = fields_[0];
+    f.decimals = -1;
+    f.attr = static_cast<std::uint8_t>(watched ? 1 | kFieldDecimalsSet : 1);
+    DynFlg[op_scrn] = 0;
+    pass();
+    DynFlg[op_scrn] = 1;
+    f.decimals = 1;
+    EXPECT_EQ(pass(), watched ? Texts{"0:  1.0"} : Texts{});
+    EXPECT_EQ(pass(), Texts{});
+  }
+}
+
+// A field whose linked field waits for its last countdown draw is drawn in
+// its place, in the back colour it was last drawn with, without taking its
+// unchanged value as new.
+TEST_F(FieldRefreshTest, LinkedFieldsPendingRedrawDrawsTheField) {
+  DataField& f = fields_[0];
+  f.linked = &fields_[2];
+  pass();
+  DynFlg[op_scrn] = 1;
+  f.back_color = 3;  // a colour command changed it since the last draw
+  fields_[2].redraw = 2;
+  EXPECT_EQ(pass(), Texts{"40:   12"});  // a countdown of 2 is not the last one
+  ASSERT_EQ(fields_[2].redraw, 1);
+  tovi_sim::clear_text_log();
+  refresh_data_fields();
+  const auto drawn = tovi_sim::text_log();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].y, 0);
+  EXPECT_EQ(drawn[0].back, 0);  // the saved back colour, not 3
+  EXPECT_EQ(fields_[2].redraw, 0);
+  EXPECT_EQ(f.force_draw, 0);
+  EXPECT_EQ(pass(), Texts{});
+}
+
+// Within 32 ticks of a key-in write a field read through its function shows
+// its kept value; the first pass after them reads it again.
+TEST_F(FieldRefreshTest, KeyinHoldKeepsTheShownValue) {
+  std::int32_t source = 42;
+  DataField& f = fields_[2];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 5;
+  f.reader = counter_source;
+  params_[2] = &source;
+  pass();
+  DynFlg[op_scrn] = 1;
+  keyin_hold = {1, f_clock()};
+  source = 43;
+  EXPECT_EQ(pass(), Texts{});
+  f.attr2 |= kFieldRedrawForced;
+  EXPECT_EQ(pass(), Texts{"40:   42"});
+  tovi_sim::advance(kKeyinHoldTicks);
+  EXPECT_EQ(pass(), Texts{"40:   43"});
+  EXPECT_EQ(keyin_hold.active, 0);
+}
+
 // Macro variables through the field read: the value in the field's decimals,
 // blanks for a vacant variable when the setting asks for it.
 TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
@@ -444,6 +505,29 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 3));
   EXPECT_EQ(pass(), Texts{"40:    3.00"});
   EXPECT_EQ(f.attr & kFieldHidden, 0);
+}
+
+// A key field of data type 7 reads through its key source, which scales the
+// macro value to the field's decimals already: shown once, not scaled again.
+TEST_F(FieldRefreshTest, ScaledKeyFieldsShowTheirSourcesValue) {
+  QvFuncArgs args{};
+  args.arg[0] = 500;
+  DataField& f = fields_[2];
+  FkParamRow fk{};
+  fk.function = find_qvfunc_noflag("rdmacro");
+  fk.args = &args;
+  fk.field = &f;
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 7;
+  f.decimals = 2;
+  f.size = 8;
+  f.reader = FKfunc;
+  params_[2] = &fk;
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 12.5));
+  EXPECT_EQ(pass().back(), "40:   12.50");
+  DynFlg[op_scrn] = 1;
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -0.125));
+  EXPECT_EQ(pass(), Texts{"40:   -0.12"});
 }
 
 // Array elements: a macro element scaled from its own decimals to the

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "base/keyin_records.h"
+#include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/msgbox.h"
 #include "script_fixture.h"
@@ -390,6 +391,68 @@ TEST_F(ScriptValuesTest, RangeErrorsOfWorkVariablesNameTheirElement) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"script[0] ULVAL[3]", "Out-range at source value",
                                                "5000000000", "script[0] BVAL[1]",
                                                "Out-range at source value", "-3000000000."}));
+}
+
+// A field backed by a script: its result read in the field's decimals (cut,
+// or rounded when the settings ask), and a keyed-in value handed to the
+// script through the seven input variables.
+TEST_F(ScriptValuesTest, ScriptFieldsReadTheResultAndHandOverTheKeyedValue) {
+  // Result := first argument / 100.
+  install_script("push $990000000\npush $990000801\ndiv 100\nassign\n");
+  const struct {
+    const char* text;
+    bool round;
+    std::int32_t value;
+  } reads[] = {{"script(7,0,125)", false, 12},
+               {"script(7,0,125)", true, 13},
+               {"script(7,0,-125)", false, -12},
+               {"script(7,0,-125)", true, -13}};
+  for (const auto& c : reads) {
+    SCOPED_TRACE(testing::Message() << c.text << " round " << c.round);
+    Qvprmcntl[kQvprmStartupTrace] = c.round ? 0x10 : 0;
+    std::int32_t value = 0;
+    std::int16_t decimals = 1;
+    int error = 5;
+    field_read_call(c.text, &value, &decimals, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(decimals, 1);
+  }
+  EXPECT_TRUE(shown().empty());
+
+  install_script("end\n");
+  const double nan_bits = [] {
+    const std::uint64_t b = ~std::uint64_t{0};
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+  }();
+  const struct {
+    std::int32_t value;
+    std::int16_t decimals;
+    std::uint8_t setting;
+    double i8, i16, i32, u8, u16, u32, real;
+  } writes[] = {
+      {1234, 2, 0, 12, 12, 12, 12, 12, 12, 12.34},
+      {-300, 0, 0, -44, -300, -300, 212, 65236, 4294966996.0, -300},
+      {-2599, 1, 0, -3, -259, -259, 253, 65277, 4294967037.0, -259.9},
+      {0, -1, 0, 0, 0, 0, 0, 0, 0, 0},
+      {0, -1, 0x40, 0, 0, 0, 0, 0, 0, nan_bits},
+      {5, -1, 0x40, 5, 5, 5, 5, 5, 5, 5},
+  };
+  for (const auto& c : writes) {
+    SCOPED_TRACE(testing::Message() << c.value << " decimals " << c.decimals << " setting "
+                                    << int{c.setting});
+    Qvprmcntl[kQvprmStartupTrace] = c.setting;
+    set_field_input_double(99);
+    int error = 0;
+    field_write_call("script(7,0)", c.value, c.decimals, &error);
+    EXPECT_EQ(error, 0);
+    const double expected[] = {c.i8, c.i16, c.i32, c.u8, c.u16, c.u32};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(var(990000001 + i), expected[i]) << 990000001 + i;
+    EXPECT_EQ(bits_of(var(990000007)), bits_of(c.real));
+  }
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace
