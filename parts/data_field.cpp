@@ -683,9 +683,11 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
       text_repeat(' ', w);
     } else if ((flags & kLayoutDashes) != 0) {
       text_repeat('-', w);
-    } else if ((f->attr & kAttrFillShown) != 0) {
-      text_repeat(fill_char(f), w);
     } else {
+      if ((f->attr & kAttrFillShown) != 0 && f->reader == qv_rdpmcs) {
+        // A masked PMC text: each of its characters shown as "*".
+        std::memset(body, '*', std::strlen(body));
+      }
       layout(f, body, false, ' ', w);
     }
     const int selected = line + 1 - text_selected_lines.first;

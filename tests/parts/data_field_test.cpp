@@ -336,6 +336,18 @@ TEST_F(FieldRefreshTest, FirstDrawShowsEveryFieldThenOnlyChangedOnes) {
   EXPECT_EQ(cur_data_field, nullptr);
 }
 
+// A waiting touch stops the pass before its next field; the fields left
+// are drawn by a later pass.
+TEST_F(FieldRefreshTest, WaitingTouchStopsThePass) {
+  const TouchPoll kept = touch_poll;
+  touch_poll = {kTouchPollActive, 1, 0, f_clock()};
+  EXPECT_EQ(pass(), Texts{});
+  EXPECT_EQ(cur_data_field, nullptr);
+  touch_poll.pending = 0;
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20:   11", "40:   12"}));
+  touch_poll = kept;
+}
+
 TEST_F(FieldRefreshTest, HiddenAndNoValueShowBlanksOnce) {
   pass();
   DynFlg[op_scrn] = 1;
@@ -719,6 +731,43 @@ TEST_F(FieldRefreshTest, StringFieldsFollowTheirReadersLayout) {
   params_[1] = text;
   EXPECT_EQ(pass(), (Texts{"0:   10", "20:G00 X1    Y2", "36:------------", "40:   12"}));
   EXPECT_EQ(text_layout_flags, 0);
+}
+
+// A string field with the fill attribute masks the text of a PMC text
+// reader character by character; other readers' texts show as they are.
+TEST_F(FieldRefreshTest, FillAttributeMasksPmcTextsOnly) {
+  const char text[] = "ABCDEFG";
+  for (int i = 0; i < 8; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 100 + i, text[i]);
+  QvFuncArgs args{};
+  args.arg[0] = kAreaD;
+  args.arg[1] = 100;
+  args.arg[2] = 7;
+  char plain[] = "ABCDEFG";
+  const struct {
+    QvFunc reader;
+    void* source;
+    Texts drawn;
+  } cases[] = {
+      {find_qvfunc_noflag("rdpmcs"), &args, {"20:****", "36: ***", "52:    "}},
+      {[](void* a, int) {
+         QvResult r;
+         r.text = static_cast<const char*>(a);
+         return r;
+       },
+       plain, {"20:ABCD", "36: EFG", "52:    "}},
+  };
+  DataField& f = fields_[1];
+  f.field_class = kFieldReadDrawn;
+  f.data_type = 11;
+  f.size = 4;
+  f.row_count = 3;
+  f.attr = 0x20;
+  for (const auto& c : cases) {
+    f.reader = c.reader;
+    params_[1] = c.source;
+    EXPECT_EQ(pass(), (Texts{"0:   10", c.drawn[0], c.drawn[1], c.drawn[2], "40:   12"}));
+  }
+  for (int i = 0; i < 8; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 100 + i, 0);
 }
 
 // A CNC text is drawn from its 16-bit codes, line by line, and redrawn only
