@@ -79,6 +79,12 @@ int field_line(const char* p, int w, std::uint16_t flags, int program_room, char
   if ((flags & kLayoutTwoPart) != 0) return two_part_line(p, w, body, next);
   int n = 0;
   while (n < w && p[n] != '\0') {
+    if (mb_is_lead_byte(static_cast<std::uint8_t>(p[n])) != 0 && p[n + 1] != '\0') {
+      // A double-byte character: its second byte never ends a line.
+      if (n + 2 > w) break;
+      n += 2;
+      continue;
+    }
     if (p[n] == '\n' || p[n] == '\r') break;
     if ((flags & kLayoutBackslashN) != 0 && p[n] == '\\' && p[n + 1] == 'n') break;
     if (n > 0 && program_at(p + n)) {
