@@ -517,6 +517,12 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 3));
   EXPECT_EQ(pass(), Texts{"40:    3.00"});
   EXPECT_EQ(f.attr & kFieldHidden, 0);
+  // A field the screen hides stays blank however its variable reads.
+  f.attr |= kFieldHidden;
+  EXPECT_EQ(pass(), Texts{"40:        "});
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 4));
+  EXPECT_EQ(pass(), Texts{});
+  EXPECT_NE(f.attr & kFieldHidden, 0);
 }
 
 // A key field of data type 7 reads through its key source, which scales the
