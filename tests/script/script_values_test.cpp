@@ -265,6 +265,31 @@ TEST_F(ScriptValuesTest, PcodeTextsTakeOneCharacterAVariable) {
   EXPECT_TRUE(shown().empty());
 }
 
+// A P-code text on another path: the path is selected for the access only,
+// and the current one comes back when the access fails too.
+TEST_F(ScriptValuesTest, PcodeTextsOnAPathLeaveTheCurrentPath) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi", 0), kVarOk);
+  for (const std::int32_t start : {10000, 20000}) {
+    SCOPED_TRACE(start);
+    QvFuncArgs args{};
+    const std::int32_t w[] = {300, start, 0, 2, 0, 99, 0, 2};
+    std::memcpy(args.arg, w, sizeof w);
+    wrstr_from_script(&args, 0);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+    const std::int32_t r[] = {300, start, 0, 2, 99, 0, 2};
+    args = {};
+    std::memcpy(args.arg, r, sizeof r);
+    qv_rdstr(&args, 0);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+    // Only the variables that do not exist fail, with their boxes.
+    EXPECT_EQ(shown().empty(), start == 10000);
+    tovi_sim::console_clear();
+  }
+}
+
 TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, -3.5));
   QvFuncArgs args{};
