@@ -99,6 +99,9 @@ TEST_F(FieldTextTest, NumbersByTypeDecimalsWidthAndFlags) {
       {5, -1, 9, 3, 0, 0, 12345, "..."},
       {5, -1, 10, 1, 0, 0, 123456, "*****"},  // kind 1: two bytes a character
       {5, 2, 4, 0, 0, 1, -1234, "****"},
+      // Decimals far beyond the width: the fill, nothing written past it.
+      {5, 32767, 8, 0, 0, 1, 5, "********"},
+      {12, 32767, 8, 0, 0, 1, 1.5, "********"},
       // Largest and smallest of each type.
       {1, -1, 6, 0, 0, 0, 32767, "032767"},
       {1, -1, 6, 0, 0, 0, -32768, "-32768"},
