@@ -91,6 +91,11 @@ struct DataField {
   std::uint8_t no_value;
   std::uint8_t inhibit_last;  // state of the inhibit signal at the last pass
   std::uint8_t force_draw;    // 1: draw at the next pass even if unchanged
+  // Border colours 1 and 2 that property changes gave the part (bit n of
+  // border_set: colour n + 1 given); a part with a drawing of its own draws
+  // its border entries in them.
+  std::uint8_t border_color[2];
+  std::uint8_t border_set;
 };
 
 #endif

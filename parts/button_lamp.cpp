@@ -42,8 +42,6 @@ constexpr int kAttrBack = 1;
 constexpr int kAttrX = 4;
 constexpr int kAttrY = 5;
 constexpr int kAttrCharKind = 7;
-constexpr std::int16_t kFieldActionHide = 1;
-constexpr std::int16_t kFieldActionShow = 2;
 // The size code of a language line that has none.
 constexpr std::uint8_t kNoSizeCode = 255;
 

@@ -15,6 +15,8 @@
 #include "base/data_field.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
+#include "base/keyin_records.h"
+#include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "base/semaphores.h"
 #include "base/startup_config.h"
@@ -509,6 +511,99 @@ TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
   EXPECT_EQ(fields[0].saved_back_color, kRed);
   EXPECT_EQ(fields[0].color, kBlue);
   EXPECT_EQ(fields[0].force_draw, 1);
+  ScreenList[0].field_ctx = nullptr;
+}
+
+// Function parts take each colour where their class keeps it: the field's
+// colours, its key link's colours while the key is up and pressed (a PMC
+// text's second colours), its border colours; the key-in buffer part also
+// colours the screen's key-in line, a message part its field-attribute rows
+// that show it.
+TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
+  struct Colours {
+    int color, back, link_text, link_back, pressed_text, pressed_back, border1, border2, set;
+    bool operator==(const Colours&) const = default;
+  };
+  const Colours start{1, 2, 10, 11, 12, 13, 0, 0, 0};
+  const struct {
+    const char* id;
+    std::int32_t code;
+    int result;
+    Colours after;
+  } cases[] = {
+      // A PMC text: its second colours are its key's pressed ones; its base
+      // colour is its key link's back colour alone.
+      {"080001", 11, kPropDone, {1, 2, 10, 11, kRed, 13, 0, 0, 0}},
+      {"080001", 14, kPropDone, {1, 2, 10, 11, 12, kRed, 0, 0, 0}},
+      {"080001", 16, kPropDone, {1, 2, 10, kRed, 12, 13, 0, 0, 0}},
+      {"080001", 12, kPropDone, {kRed, 2, kRed, 11, 12, 13, 0, 0, 0}},
+      {"080001", 15, kPropNotForPart, start},
+      // An input: the colours of both states, its key link's with them.
+      {"090001", 11, kPropDone, {kRed, 2, 10, 11, kRed, 13, 0, 0, 0}},
+      {"090001", 14, kPropDone, {1, kRed, 10, 11, 12, kRed, 0, 0, 0}},
+      {"090001", 15, kPropDone, {1, kRed, 10, kRed, 12, 13, 0, 0, 0}},
+      {"090001", 18, kPropDone, {1, 2, 10, 11, 12, 13, kRed, 0, 1}},
+      {"070001", 11, kPropDone, {kRed, 2, 10, 11, 12, 13, 0, 0, 0}},
+      {"070001", 19, kPropDone, {1, 2, 10, 11, 12, 13, 0, kRed, 2}},
+      // A text message takes the base and border colours, no text colour.
+      {"150001", 18, kPropDone, {1, 2, 10, 11, 12, 13, kRed, 0, 1}},
+      {"150001", 16, kPropDone, {1, kRed, 10, 11, 12, 13, 0, 0, 0}},
+      {"150001", 11, kPropNotForPart, start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code));
+    KeyLinkRow link{0, 10, 11, 12, 13, 0};
+    DataField fields[2]{};
+    const std::uint8_t cell = 0;
+    fields[0].value_cell = &cell;
+    fields[0].color = 1;
+    fields[0].back_color = 2;
+    fields[0].key_link = &link;
+    ASSERT_EQ(parse_part_id(&fields[0].part, c.id, 0), 0);
+    fields[0].part.flags = kRoleLive;
+    FieldCtx ctx{nullptr, nullptr, fields};
+    ScreenList[0].field_ctx = &ctx;
+    EXPECT_EQ(apply_property_change(kMainNumber, c.id, c.code, "FF0000", 0), c.result);
+    const DataField& f = fields[0];
+    EXPECT_EQ((Colours{f.color, f.back_color, link.text_color, link.back_color,
+                       link.pressed_text_color, link.pressed_back_color, f.border_color[0],
+                       f.border_color[1], f.border_set}),
+              c.after);
+    EXPECT_EQ(f.redraw, c.result == kPropDone ? 1 : 0);
+    prop_rows_release(0);
+  }
+
+  // The key-in buffer part and the screen's key-in line.
+  KeyInFieldRec line{};
+  ScreenList[0].keyin_field = &line;
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].part = PartId{kRoleLive, kPartClassKeyInBuf, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  EXPECT_EQ(apply_property_change(kMainNumber, "100001", 11, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);
+  EXPECT_EQ(line.color, kBlue);
+  ScreenList[0].keyin_field = nullptr;
+
+  // A message part: the rows of its field attributes that show it.
+  fields[0] = DataField{};
+  fields[0].value_cell = &cell;
+  fields[0].color = 6;
+  fields[0].part = PartId{kRoleLive, kPartClassMsg, 1};
+  FieldAttrCond conds[2] = {{2, 1, kFieldActionShow, 0, 0}, {2, 2, kFieldActionHide, 0, 0}};
+  FieldAttrRec rec{};
+  rec.field_key = &cell;
+  rec.cond_count = 2;
+  rec.conds = conds;
+  field_attr_list[0] = FieldAttrList{1, &rec};
+  EXPECT_EQ(apply_property_change(kMainNumber, "140001", 16, "00FF00", 0), kPropDone);
+  EXPECT_EQ(fields[0].back_color, kGreen);
+  EXPECT_EQ(conds[0].color, 6);
+  EXPECT_EQ(conds[0].back_color, kGreen);
+  EXPECT_EQ(conds[1].back_color, 0);
+  field_attr_list[0] = FieldAttrList{};
   ScreenList[0].field_ctx = nullptr;
 }
 
