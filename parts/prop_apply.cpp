@@ -518,8 +518,13 @@ bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
     changed = true;
   }
   KeyLinkRow* link = f->key_link;
-  changed |= put_colour(&f->color, text1);
-  if (input || cls == kPartClassNDisp || cls == kPartClassKeyInBuf) {
+  // An input takes the colours of the state it is shown in (11 and 14 in
+  // state 2, 12 and 15 in state 1); those of its other state reach only its
+  // key link.
+  const bool state1 = !input || f->input_state == 1;
+  const bool state2 = input && f->input_state == 2;
+  if (state1) changed |= put_colour(&f->color, text1);
+  if (state2 || cls == kPartClassNDisp || cls == kPartClassKeyInBuf) {
     changed |= put_colour(&f->color, text2);
   }
   if (cls == kPartClassKeyInBuf && given(text2)) {
@@ -530,15 +535,15 @@ bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
     }
   }
   if (input) {
-    for (const int face : {face1, face2}) {
-      if (!given(face)) continue;
+    const int face = state2 ? face2 : f->input_state == 1 ? face1 : -1;
+    if (given(face)) {
       f->back_color = static_cast<std::uint8_t>(face);
       f->saved_back_color = static_cast<std::uint16_t>(face);
-      changed = true;
     }
   } else {
     changed |= put_colour(&f->back_color, face1);
   }
+  if (input && (given(text1) || given(text2) || given(face1) || given(face2))) changed = true;
   // The key link of an input or PMC text part: its colours while the key
   // is up (12, 15; a PMC text's back colour from 16) and pressed (11, 14;
   // a PMC text's second colours).

@@ -393,6 +393,7 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   EXPECT_EQ(limits[0].upper, 100);
   EXPECT_EQ(apply_property_change(kMainNumber, "090001", 31, "300", 0), kPropDone);
   EXPECT_EQ(limits[0].upper, 300);
+  fields[0].input_state = 1;  // the input part is shown in state 1
   EXPECT_EQ(apply_property_change(kMainNumber, "090001", 12, "FF0000", 0), kPropDone);
   EXPECT_EQ(fields[0].color, kRed);
   EXPECT_EQ(fields[0].redraw, 1);
@@ -530,6 +531,7 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
     std::int32_t code;
     int result;
     Colours after;
+    std::int16_t input_state = 0;
   } cases[] = {
       // A PMC text: its second colours are its key's pressed ones; its base
       // colour is its key link's back colour alone.
@@ -538,10 +540,15 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
       {"080001", 16, kPropDone, {1, 2, 10, kRed, 12, 13, 0, 0, 0}},
       {"080001", 12, kPropDone, {kRed, 2, kRed, 11, 12, 13, 0, 0, 0}},
       {"080001", 15, kPropNotForPart, start},
-      // An input: the colours of both states, its key link's with them.
-      {"090001", 11, kPropDone, {kRed, 2, 10, 11, kRed, 13, 0, 0, 0}},
-      {"090001", 14, kPropDone, {1, kRed, 10, 11, 12, kRed, 0, 0, 0}},
-      {"090001", 15, kPropDone, {1, kRed, 10, kRed, 12, 13, 0, 0, 0}},
+      // An input: the colours of the state it is shown in, and all of them
+      // in its key link.
+      {"090001", 11, kPropDone, {kRed, 2, 10, 11, kRed, 13, 0, 0, 0}, 2},
+      {"090001", 11, kPropDone, {1, 2, 10, 11, kRed, 13, 0, 0, 0}, 1},
+      {"090001", 14, kPropDone, {1, kRed, 10, 11, 12, kRed, 0, 0, 0}, 2},
+      {"090001", 15, kPropDone, {1, 2, 10, kRed, 12, 13, 0, 0, 0}, 2},
+      {"090001", 15, kPropDone, {1, kRed, 10, kRed, 12, 13, 0, 0, 0}, 1},
+      {"110001", 12, kPropDone, {kRed, 2, kRed, 11, 12, 13, 0, 0, 0}, 1},
+      {"110001", 12, kPropDone, {1, 2, kRed, 11, 12, 13, 0, 0, 0}},
       {"090001", 18, kPropDone, {1, 2, 10, 11, 12, 13, kRed, 0, 1}},
       {"070001", 11, kPropDone, {kRed, 2, 10, 11, 12, 13, 0, 0, 0}},
       {"070001", 19, kPropDone, {1, 2, 10, 11, 12, 13, 0, kRed, 2}},
@@ -551,7 +558,8 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
       {"150001", 11, kPropNotForPart, start},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code));
+    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code) + " state " +
+                 std::to_string(c.input_state));
     KeyLinkRow link{0, 10, 11, 12, 13, 0};
     DataField fields[2]{};
     const std::uint8_t cell = 0;
@@ -559,6 +567,7 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
     fields[0].color = 1;
     fields[0].back_color = 2;
     fields[0].key_link = &link;
+    fields[0].input_state = c.input_state;
     ASSERT_EQ(parse_part_id(&fields[0].part, c.id, 0), 0);
     fields[0].part.flags = kRoleLive;
     FieldCtx ctx{nullptr, nullptr, fields};
@@ -604,6 +613,34 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
   EXPECT_EQ(conds[0].back_color, kGreen);
   EXPECT_EQ(conds[1].back_color, 0);
   field_attr_list[0] = FieldAttrList{};
+  ScreenList[0].field_ctx = nullptr;
+}
+
+// The state machine tells an input's fields the state it draws the input
+// part in; a text colour change then reaches the field in its own state.
+TEST_F(PropChangeTest, AnInputsFieldsFollowTheStateItsPartIsDrawnIn) {
+  add_part(kPartClassInput, 1, 100, 60, "IN");
+  DataField fields[3]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].part = PartId{kRoleLive, kPartClassInput, 1};
+  fields[1].value_cell = &cell;
+  fields[1].part = PartId{kRoleLive, kPartClassInput, 2};  // another part
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  bits_[0] = 1;
+  pass();
+  EXPECT_EQ(fields[0].input_state, 2);
+  EXPECT_EQ(fields[1].input_state, 0);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 11, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);
+  bits_[0] = 0;
+  pass();
+  EXPECT_EQ(fields[0].input_state, 1);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 11, "FF0000", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);  // a state-2 colour while shown in state 1
+  const PartId other{kRoleLive, kPartClassLamp, 1};
+  EXPECT_EQ(set_input_part_state(0, &other, 2), -3);
   ScreenList[0].field_ctx = nullptr;
 }
 
