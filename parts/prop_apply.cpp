@@ -593,7 +593,9 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
       f->redraw = 1;
       f->force_draw = 1;
     }
-    if (changed) flag_crt_row(screen, id);
+    // A numeric display or key-in buffer is only drawn again; the others
+    // also flag their property row.
+    if (changed && cls != kPartClassNDisp && cls != kPartClassKeyInBuf) flag_crt_row(screen, id);
   }
   return result;
 }

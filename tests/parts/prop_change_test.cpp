@@ -579,6 +579,10 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
                        f.border_color[1], f.border_set}),
               c.after);
     EXPECT_EQ(f.redraw, c.result == kPropDone ? 1 : 0);
+    // Every changed part but a numeric display flags its property row.
+    std::uint16_t r = 0;
+    prop_row_find(0, &f.part, &r);
+    EXPECT_EQ(r != 0, c.result == kPropDone && f.part.part_class != kPartClassNDisp);
     prop_rows_release(0);
   }
 
