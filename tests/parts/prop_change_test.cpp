@@ -21,6 +21,7 @@
 #include "base/semaphores.h"
 #include "base/startup_config.h"
 #include "base/text_output.h"
+#include "base/tsw_records.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/display_list.h"
@@ -649,6 +650,84 @@ TEST_F(PropChangeTest, AnInputsFieldsFollowTheStateItsPartIsDrawnIn) {
 }
 
 // ---- getters ----
+
+// Items added and deleted through the queue, a check box's texts and state
+// and a radio group's selection are read back by the getters.
+TEST_F(PropChangeTest, WhatTheQueueSetsTheGettersReadBack) {
+  add_part(kPartClassList, 1, 100, 100, "LIST");
+  add_part(kPartClassCheckBox, 1, 200, 100, "CHECK");
+  add_part(kPartClassRadio, 3, 300, 100, "GROUP3");  // the group's part
+  TouchSwitch switches[4] = {};
+  switches[0].type = kTswListBox;
+  switches[0].watch = 3;
+  switches[0].x1 = 100;
+  switches[0].y1 = 100;
+  switches[0].x2 = 139;
+  switches[0].y2 = 119;
+  switches[1].type = kTswCheckBox;
+  switches[1].x1 = 200;
+  switches[1].y1 = 100;
+  switches[1].x2 = 240;
+  switches[1].y2 = 120;
+  for (int i = 2; i < 4; ++i) {
+    switches[i].type = kTswRadio;
+    switches[i].group = 3;
+    switches[i].radio_bit = static_cast<std::int16_t>(i - 2);
+    switches[i].watch = -1;
+  }
+  ListBoxData lb{};
+  char* slots[8] = {};
+  char** languages[1] = {slots};
+  lb.item_slots = 8;
+  lb.lang_count = 1;
+  lb.item_texts = languages;
+  switches[0].listbox = &lb;
+  TswBitGroup bits{3, {}};
+  tsw_list[0] = TswListRow{4, switches, 0, nullptr, 1, &bits, nullptr, 0, nullptr};
+  for (const char* item : {"ABC", "DEF", "GHI"}) {
+    ASSERT_EQ(set_property_request(kMainNumber, "350001", 51, item, 0, 1), kPropDone);
+  }
+  ASSERT_EQ(set_property_request(kMainNumber, "350001", 52, nullptr, 1, 1), kPropDone);
+  ASSERT_EQ(set_property_request(kMainNumber, "330001", 3, "BOTH", 0, 2), kPropDone);
+  EXPECT_EQ(lb.item_count, 0);  // nothing before the drain
+  EXPECT_EQ(prop_queue_drain(), 0);
+  EXPECT_EQ(lb.item_count, 2);
+  EXPECT_EQ(switches[0].list_redraw, 2);
+  const struct {
+    int item;
+    const char* text;
+  } items[] = {{0, "000ABC"}, {1, "000GHI"}, {2, "-07"}};
+  for (const auto& c : items) {
+    char* t = get_property_str(kMainNumber, "350001", 104, c.item);
+    EXPECT_STREQ(t, c.text);
+    free_property_result(t);
+  }
+  auto block = [](const char* id, std::int32_t code, std::size_t n) {
+    std::int32_t* b = get_property_value(kMainNumber, id, code);
+    std::vector<std::int32_t> words(b, b + n);
+    free_property_result(b);
+    return words;
+  };
+  EXPECT_EQ(block("350001", 103, 1), std::vector<std::int32_t>{0});  // none selected
+  bits.selected[0] = 1;
+  bits.selected[1] = 1;
+  EXPECT_EQ(block("350001", 103, 3), (std::vector<std::int32_t>{2, 0, 1}));
+  // The check box: both texts from code 3, its state from its switch.
+  const DispPartRec& check = d_.parts[1];
+  ASSERT_GT(check.prop_row, 0);
+  const PropRow& row = prop_chg_prt[0].rows[check.prop_row - 1];
+  EXPECT_STREQ(row.text1, "BOTH");
+  EXPECT_STREQ(row.text2, "BOTH");
+  EXPECT_EQ(block("330001", 101, 2), (std::vector<std::int32_t>{1, 0}));
+  switches[1].state = 1;
+  EXPECT_EQ(block("330001", 101, 2), (std::vector<std::int32_t>{1, 1}));
+  // The radio group: member 1 of group 3 on.
+  EXPECT_EQ(block("RadioGroup3", 102, 1), std::vector<std::int32_t>{0});
+  switches[3].state = 1;
+  EXPECT_EQ(block("RadioGroup3", 102, 2), (std::vector<std::int32_t>{1, 1}));
+  for (char*& slot : slots) free_property_result(slot);
+  tsw_list[0] = TswListRow{};
+}
 
 TEST_F(PropChangeTest, GettersAnswerErrorsInTheirBlockOrText) {
   add_part(3, 1, 0, 0, "B");
