@@ -129,6 +129,18 @@ class PropChangeTest : public ScreenTablesTest {
     return p;
   }
 
+  // A switch of the type over the rectangle (bounds included).
+  static TouchSwitch switch_at(std::uint8_t type, int x1, int y1, int x2, int y2) {
+    TouchSwitch sw{};
+    sw.type = type;
+    sw.x1 = static_cast<std::int16_t>(x1);
+    sw.y1 = static_cast<std::int16_t>(y1);
+    sw.x2 = static_cast<std::int16_t>(x2);
+    sw.y2 = static_cast<std::int16_t>(y2);
+    sw.watch = -1;
+    return sw;
+  }
+
   std::vector<std::string> pass() {
     tovi_sim::clear_draw_log();
     tovi_sim::clear_text_log();
@@ -408,18 +420,10 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
   // drop-down row, a drop-down scroll bar, and a row of another box.
   add_part(35, 1, 100, 100, "LIST");
   add_part(34, 1, 300, 100, "COMBO");
-  TouchSwitch switches[2] = {};
-  switches[0].type = kTswListBox;
+  TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 100, 139, 119),
+                             switch_at(kTswComboBox, 300, 100, 339, 119)};
   switches[0].watch = 3;
-  switches[1].type = kTswComboBox;
   switches[1].watch = 4;
-  const int rects[2][4] = {{100, 100, 139, 119}, {300, 100, 339, 119}};
-  for (int i = 0; i < 2; ++i) {
-    switches[i].x1 = static_cast<std::int16_t>(rects[i][0]);
-    switches[i].y1 = static_cast<std::int16_t>(rects[i][1]);
-    switches[i].x2 = static_cast<std::int16_t>(rects[i][2]);
-    switches[i].y2 = static_cast<std::int16_t>(rects[i][3]);
-  }
   ListBoxData lb{};
   ComboBoxData combo{};
   switches[0].listbox = &lb;
@@ -471,13 +475,8 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
 TEST_F(PropChangeTest, ACheckBoxShowingTheInverseStateTakesItsColoursTheOtherWay) {
   DispPartRec& plain = add_part(33, 1, 100, 100, "A");
   DispPartRec& inverse = add_part(33, 2, 200, 100, "B");
-  TouchSwitch switches[1] = {};
-  switches[0].type = kTswCheckBox;
+  TouchSwitch switches[1] = {switch_at(kTswCheckBox, 200, 100, 240, 120)};
   switches[0].output_mode = 2;
-  switches[0].x1 = 200;
-  switches[0].y1 = 100;
-  switches[0].x2 = 240;
-  switches[0].y2 = 120;
   tsw_list[0] = TswListRow{1, switches, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
   // Each drawing ends in a line colour after its fill: a check box's face
   // colour of the on state goes there.
@@ -657,23 +656,13 @@ TEST_F(PropChangeTest, WhatTheQueueSetsTheGettersReadBack) {
   add_part(kPartClassList, 1, 100, 100, "LIST");
   add_part(kPartClassCheckBox, 1, 200, 100, "CHECK");
   add_part(kPartClassRadio, 3, 300, 100, "GROUP3");  // the group's part
-  TouchSwitch switches[4] = {};
-  switches[0].type = kTswListBox;
+  TouchSwitch switches[4] = {switch_at(kTswListBox, 100, 100, 139, 119),
+                             switch_at(kTswCheckBox, 200, 100, 240, 120),
+                             switch_at(kTswRadio, 0, 0, 0, 0), switch_at(kTswRadio, 0, 0, 0, 0)};
   switches[0].watch = 3;
-  switches[0].x1 = 100;
-  switches[0].y1 = 100;
-  switches[0].x2 = 139;
-  switches[0].y2 = 119;
-  switches[1].type = kTswCheckBox;
-  switches[1].x1 = 200;
-  switches[1].y1 = 100;
-  switches[1].x2 = 240;
-  switches[1].y2 = 120;
   for (int i = 2; i < 4; ++i) {
-    switches[i].type = kTswRadio;
     switches[i].group = 3;
     switches[i].radio_bit = static_cast<std::int16_t>(i - 2);
-    switches[i].watch = -1;
   }
   ListBoxData lb{};
   char* slots[8] = {};
