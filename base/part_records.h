@@ -32,7 +32,6 @@ constexpr std::uint8_t kPartClassTqvInput = 11;
 constexpr std::uint8_t kPartClassKey = 12;
 constexpr std::uint8_t kPartClassKeyboard = 13;
 constexpr std::uint8_t kPartClassMsg = 14;
-constexpr std::uint8_t kPartClassTxtMsg = 15;
 constexpr std::uint8_t kPartClassClock = 18;
 constexpr std::uint8_t kPartClassMeter = 19;
 constexpr std::uint8_t kPartClassLineChart = 21;
@@ -121,11 +120,11 @@ struct FieldStrCond {
   std::int16_t text_number;
 };
 
-// A condition row of a switched-attribute field.
 // Actions of a field-attribute row.
 constexpr std::int16_t kFieldActionHide = 1;
 constexpr std::int16_t kFieldActionShow = 2;
 
+// A condition row of a switched-attribute field.
 struct FieldAttrCond {
   std::int16_t test;
   std::uint16_t mask;

@@ -5,11 +5,11 @@
 //
 // Values of the FL record used here (by their order in the record): 8, 9
 // and 11 the packed PMC type, byte address and start bit of the bit range
-// (source 0, one bit a slot, as many bits as the message count); 12, 13 and 14 the packed PMC type, byte
-// address and start bit of the slot bits, 15 and 16 the packed PMC type and
-// byte address of the message-number table (source 1); 17 the flowing flag;
-// 20 the message count (slots, at most 32); 21 the step in dots; 22 the
-// colour of blanks. A "TC" line's first number is the data type of its
+// (source 0, one bit a slot, as many bits as the message count); 12, 13
+// and 14 the packed PMC type, byte address and start bit of the slot bits,
+// 15 and 16 the packed PMC type and byte address of the message-number
+// table (source 1); 17 the flowing flag; 20 the message count (slots, at
+// most 32); 21 the step in dots; 22 the colour of blanks. A "TC" line's first number is the data type of its
 // message numbers (0 byte, 1 word), its flag the multi-language flag.
 #include "parts/flow_message_internal.h"
 

@@ -15,5 +15,3 @@
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts.h"
 #include "parts/text_message_internal.h"
-
-

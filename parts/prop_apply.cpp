@@ -7,8 +7,8 @@
 #include "datafunc/qvfunc_rows.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/crt_records.h"
 #include "base/data_field.h"
