@@ -32,6 +32,7 @@ constexpr std::uint8_t kPartClassTqvInput = 11;
 constexpr std::uint8_t kPartClassKey = 12;
 constexpr std::uint8_t kPartClassKeyboard = 13;
 constexpr std::uint8_t kPartClassMsg = 14;
+constexpr std::uint8_t kPartClassHistory = 17;
 constexpr std::uint8_t kPartClassClock = 18;
 constexpr std::uint8_t kPartClassMeter = 19;
 constexpr std::uint8_t kPartClassLineChart = 21;

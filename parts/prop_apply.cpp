@@ -499,7 +499,8 @@ void message_field_colors(std::int32_t screen, const DataField* f) {
 // The colours of a function part other than an image lamp: its colour and
 // back colour, the colours of its key link (a PMC text's second colours are
 // its pressed ones), its border colours and, for the key-in buffer part,
-// the colour of the key-in line. True when one was given.
+// the colour of the key-in line, for a message part its attribute rows, for
+// a history its list area. True when one was given.
 bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
                            const PropValues* v) {
   const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
@@ -560,6 +561,13 @@ bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
     }
   }
   if (cls == kPartClassMsg && given(base)) message_field_colors(screen, f);
+  // A history's list area (the message field linked to its part's field)
+  // takes its base colour too.
+  if (cls == kPartClassHistory && given(base) && f->linked != nullptr) {
+    f->linked->back_color = static_cast<std::uint8_t>(base);
+    f->linked->saved_back_color = static_cast<std::uint16_t>(base);
+    f->linked->redraw = 1;
+  }
   return changed;
 }
 

@@ -519,7 +519,7 @@ TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
 // colours, its key link's colours while the key is up and pressed (a PMC
 // text's second colours), its border colours; the key-in buffer part also
 // colours the screen's key-in line, a message part its field-attribute rows
-// that show it.
+// that show it, a history its list area.
 TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
   struct Colours {
     int color, back, link_text, link_back, pressed_text, pressed_back, border1, border2, set;
@@ -617,6 +617,17 @@ TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
   EXPECT_EQ(conds[0].back_color, kGreen);
   EXPECT_EQ(conds[1].back_color, 0);
   field_attr_list[0] = FieldAttrList{};
+
+  // A history: its list area, the message field linked to its part's field.
+  DataField list_area{};
+  fields[0] = DataField{};
+  fields[0].value_cell = &cell;
+  fields[0].linked = &list_area;
+  fields[0].part = PartId{kRoleLive, kPartClassHistory, 1};
+  EXPECT_EQ(apply_property_change(kMainNumber, "170001", 16, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].back_color, kBlue);
+  EXPECT_EQ(list_area.back_color, kBlue);
+  EXPECT_EQ(list_area.redraw, 1);
   ScreenList[0].field_ctx = nullptr;
 }
 
