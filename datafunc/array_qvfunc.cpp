@@ -33,6 +33,9 @@ constexpr int kBitRangeRead = 134;
 constexpr int kBitRangeSource = 135;
 constexpr int kMaxBits = 32;
 constexpr int kMaxShift = 31;
+// Data type of a PMC text element, and the longest text it reads.
+constexpr std::int32_t kArrTypeText = 6;
+constexpr int kArrayTextMax = 255;
 
 const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
 
@@ -781,6 +784,38 @@ QvResult qv_idxrdval(void* args, int /*second*/) {
   const int code = read_field(a, i16(a.arg[5]), &value, &decimals);
   finish("idxrdval", code, a.arg[7], a.arg[8], false);
   return value_result(code == 0 ? value : 0);
+}
+
+void idxrdval_field(const QvFuncArgs* args, std::int32_t* value, std::int16_t* decimals) {
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  std::int32_t v = 0;
+  // A PMC value has no places of its own: it is in the field's.
+  std::int16_t d = *decimals < 0 ? 0 : *decimals;
+  const int code = read_field(a, i16(a.arg[5]), &v, &d);
+  finish("idxrdval", code, a.arg[7], a.arg[8], false);
+  *value = code == 0 ? v : 0;
+  *decimals = code == 0 ? d : 0;
+}
+
+const char* idxrdval_text(const QvFuncArgs* args) {
+  static char text[kArrayTextMax + 1];
+  const QvFuncArgs& a = *qvfunc_args_or_zero(args);
+  text[0] = '\0';
+  DataRef f;
+  int code = resolve_field(a, &f);
+  if (code == 0 && f.kind != kRefPmc) code = kArrKind;
+  if (code == 0 && i16(a.arg[5]) != kArrTypeText) code = kArrDataType;
+  const std::int32_t length = i16(a.arg[6]);
+  const int count = length < 0 ? 0 : length < kArrayTextMax ? length : kArrayTextMax;
+  int n = 0;
+  while (code == 0 && n < count) {
+    std::uint8_t b = 0;
+    code = ref_read_byte(&f, &b);
+    if (code == 0) text[n++] = static_cast<char>(b);
+  }
+  text[code == 0 ? n : 0] = '\0';
+  finish("idxrdval", code, a.arg[7], a.arg[8], false);
+  return text;
 }
 
 QvResult qv_idxrdvalb(void* args, int /*second*/) {

@@ -12,6 +12,7 @@
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
+#include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "script/script_values.h"
 
@@ -145,8 +146,8 @@ double real_of(std::int32_t value, std::int16_t decimals) {
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error) {
   *error = 0;
   if (text == nullptr) text = "";
-  // Readers that give the value with its own decimal count, directly or
-  // through an indirect block.
+  // Readers that give the value with its own decimal count, directly,
+  // through an indirect block or from an array element.
   using FieldRead = std::int32_t (*)(const QvFuncArgs*, std::int32_t*, std::int16_t*);
   FieldRead own = nullptr;
   if (starts(text, "rdpmacro")) {
@@ -157,6 +158,11 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
     own = idrdmac_field;
   } else if (starts(text, "idrdpmac2")) {
     own = idrdpmac2_field;
+  } else if (starts(text, "idxrdval") && !starts(text, "idxrdvalb")) {
+    own = [](const QvFuncArgs* args, std::int32_t* v, std::int16_t* d) -> std::int32_t {
+      idxrdval_field(args, v, d);
+      return *v;
+    };
   }
   const bool own_decimals = own != nullptr;
   if (own_decimals) {
@@ -173,7 +179,6 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
     read_script(text, value, decimals, error);
     if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
   } else {
-    // The indirect and array readers give the value in the field's decimals.
     *value = call_text_exec(text, error);
     if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
   }

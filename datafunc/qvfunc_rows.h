@@ -148,6 +148,13 @@ QvResult qv_wrkeyindata(void* args, int second);
 QvResult qv_wrcursor(void* args, int second);
 QvResult qv_rdcursor(void* args, int second);
 QvResult qv_swscreen(void* args, int second);
+// The field forms of idxrdval (arguments as the row's): the element's value
+// with its decimal places, both 0 on failure (PMC data keeps the field's
+// places, -1 counted as 0); and the PMC text of a data type 6 element, at
+// most length or 255 characters, empty on failure. Each hands its code to the
+// result word and shows no box; the text stays valid until the next call.
+void idxrdval_field(const QvFuncArgs* args, std::int32_t* value, std::int16_t* decimals);
+const char* idxrdval_text(const QvFuncArgs* args);
 
 // Alarm, operator-message and program-directory readers.
 QvResult qv_rdopmsg(void* args, int second);

@@ -242,8 +242,12 @@ void combo_touch_part_show(const ComboBoxData& c) {
   update_touch_parts(parts, edges);
 }
 
+// Draws the box's face (the display part under it) again before its text:
+// the text is drawn without a back colour, so a new item's text would
+// otherwise stand over the old one.
 void combo_redraw(int index, TouchSwitch* switches, int s) {
   const ComboBoxData& c = *switches[index].combo;
+  combo_touch_part_show(c);
   if (s != kShowInhibited) {
     combo_text_draw(index, switches, 0);
   } else if (c.value == 0) {
@@ -578,12 +582,11 @@ void combo_refresh() {
     ComboBoxData& c = *sw.combo;
     const int s = tsw_show_state(i, switches);
     bool redraw = false;
-    bool shown_again = false;
     if (s == kShowInhibited) {
       if (c.values[0] == 0) {
         c.values[0] = 1;
         c.display_state = kComboInhibitedLook;
-        combo_text_draw(i, switches, 1);
+        combo_redraw(i, switches, s);
       }
     } else if (s == kShowHidden) {
       if (c.values[1] == 0) {
@@ -596,7 +599,6 @@ void combo_refresh() {
       combo_edge_rows_set();
       sw.state = 0;
       redraw = true;
-      shown_again = true;
     }
     const std::int16_t word = tsw_word_read(&sw);
     if (word != c.selected_item) {
@@ -614,7 +616,6 @@ void combo_refresh() {
       redraw = true;
     }
     if (redraw && s != kShowHidden) combo_redraw(i, switches, s);
-    if (shown_again) combo_touch_part_show(c);
   }
 }
 

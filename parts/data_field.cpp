@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/executor_services.h"
+#include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
@@ -94,6 +94,14 @@ bool indirect_key_source(const DataField* f, const void* args) {
 // the screen loop.
 bool slow_text_reader(const char* name) {
   return std::strcmp(name, "rdalminfo") == 0 || std::strcmp(name, "rdopmsg2") == 0;
+}
+
+// A scrolled string field (source: its parameter row) whose scroll request
+// waits.
+bool scroll_requested(const DataField* f, const void* source) {
+  const auto* param = static_cast<const FieldParamRow*>(source);
+  return (f->attr2 & kFieldScrolled) != 0 && param != nullptr && param->scroll != nullptr &&
+         param->scroll->pending != 0;
 }
 
 // A field's value, taken once per draw by its data type.
@@ -457,21 +465,21 @@ int number_text_of(const DataField* f, const FieldValue& v) {
     return 0;
   }
   const bool fill = qvfunc_err_flag != 0 || (f->attr & kAttrFillShown) != 0 ||
-                    (f->attr2 & (kFieldReadFailed | kFieldKeyinLinked)) != 0 ||
+                    (f->attr2 & kFieldReadFailed) != 0 || keyin_active_for_field(f) != 0 ||
                     f->data_type == kTypeLines || f->data_type > kTypeDouble14;
   if (fill) {
     if ((f->attr2 & kFieldKeyinLinked) == 0 || f->data_type != kTypeText) {
       text_repeat(fill_char(f), w);
       return 0;
     }
-    // The keyed characters as fill characters, blanks up to the size.
+    // The keyed characters as fill characters, blanks up to the field's
+    // width (the characters of its kind that its size holds).
     const char* text = v.text != nullptr ? v.text : "";
-    const int size = std::min(static_cast<int>(f->size), kFieldTextSize - 1);
     int n = static_cast<int>(std::strlen(text));
-    if (n > size) n = size;
+    if (n > w) n = w;
     std::memset(field_text, fill_char(f), static_cast<std::size_t>(n));
-    std::memset(field_text + n, ' ', static_cast<std::size_t>(size - n));
-    field_text[size] = '\0';
+    std::memset(field_text + n, ' ', static_cast<std::size_t>(w - n));
+    field_text[w] = '\0';
     return 0;
   }
   if (f->data_type == kTypeText) {
@@ -559,7 +567,12 @@ void draw_field_text(DataField* f, int y) {
   } else {
     f->saved_back_color = f->back_color;
   }
-  if ((f->attr2 & kFieldSwitchedText) != 0) msg_conv_mode2 = 1;
+  // A switched text, or the text of a key-in field while no input switch
+  // has the key-in line, is in the screen data's own character code.
+  if ((f->attr2 & kFieldSwitchedText) != 0 ||
+      ((f->attr2 & kFieldKeyinLinked) != 0 && (keyin_link == nullptr || keyin_link->active != 1))) {
+    msg_conv_mode2 = 1;
+  }
   draw_text_item(&item);
 }
 
@@ -567,7 +580,10 @@ void draw_field_text(DataField* f, int y) {
 // field is forced).
 void draw_value(DataField* f, const FieldValue& v) {
   if (qvfunc_err_flag == 1) {
+    // The read failed: fill characters instead of a value that is no longer
+    // current, and the field drawn again at its next pass.
     f->redraw = 1;
+    if (number_text_of(f, v) == 0) draw_field_text(f, f->y);
     return;
   }
   if (f->redraw == 0) {
@@ -719,8 +735,10 @@ void data_field_read(DataField* f, void* args) {
     }
     keyin_hold.active = 0;
   }
-  if (text_read_window != 0 && row != nullptr && slow_text_reader(row->name)) {
-    // Alarm and operator-message texts are read once a window.
+  if (text_read_window != 0 && row != nullptr && slow_text_reader(row->name) &&
+      !scroll_requested(f, args)) {
+    // Alarm and operator-message texts are read once a window, unless the
+    // field waits to be scrolled.
     return;
   }
   if (indirect_key_source(f, args)) {
@@ -780,7 +798,13 @@ void data_field_read(DataField* f, void* args) {
       }
     }
   } else {
-    const QvResult r = qvfunc_call(f->reader, kind, args, 0);
+    QvResult r;
+    if (f->reader == qv_idxrdval && (type == kTypeText || type == kTypeLines)) {
+      // An array element read as a text: its PMC bytes.
+      r.text = idxrdval_text(static_cast<const QvFuncArgs*>(args));
+    } else {
+      r = qvfunc_call(f->reader, kind, args, 0);
+    }
     const bool real = row == nullptr ? is_double_type(type) : row->result_kind == kQvResultDouble;
     if (type == kTypeText || type == kTypeLines) {
       v.text = r.text != nullptr ? r.text : "";

@@ -49,6 +49,7 @@ void keyin_begin_field() {
   keyin_saved_cell = f->value_cell;
   keyin_cell = {crsp, static_cast<std::size_t>(f->size) + 1};
   f->value_cell = &keyin_cell;
+  f->attr2 = static_cast<std::uint8_t>(f->attr2 | kFieldKeyinLinked);
   keyin_field = f;
   keyin_screen = op_scrn;
   keyin_state = 1;
@@ -62,6 +63,8 @@ void keyin_end_field() {
   crss = 0;
   kidx = 0;
   f->value_cell = keyin_saved_cell;
+  // Its own text again: no longer shown as the key-in text.
+  f->attr2 = static_cast<std::uint8_t>(f->attr2 & ~kFieldKeyinLinked);
   keyin_saved_cell = nullptr;
   keyin_cell = {};
   keyin_field = nullptr;

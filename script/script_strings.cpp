@@ -1,10 +1,13 @@
 // script_strings.cpp - the QV functions rdstr and wrstr: a text read from PMC
-// bytes or P-code variables into string slot 10, and the text of a string
-// variable written into PMC bytes or P-code variables.
+// bytes, P-code variables or the key-in line into string slot 10, and the
+// text of a string variable or of the key-in line written into PMC bytes,
+// P-code variables or the key-in line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/keyin_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
@@ -65,6 +68,30 @@ int read_pcode_text(int first, int length, int path, char* out) {
   return 0;
 }
 
+// Characters now in the key-in line, never more than its buffer holds.
+int keyin_length() {
+  if (crsp == nullptr) return 0;
+  const int held = static_cast<int>(strnlen(crsp, static_cast<std::size_t>(std::max(crss, 0))));
+  return std::clamp(kidx, 0, held);
+}
+
+// At most length characters of the key-in line from position offset: none
+// when offset lies at or past its end.
+void read_keyin_text(int offset, int length, char* out) {
+  const int held = keyin_length();
+  if (offset < 0 || offset >= held) return;
+  std::memcpy(out, crsp + offset, static_cast<std::size_t>(std::min(length, held - offset)));
+}
+
+// The key-in line takes the text (null: none), cut to its size.
+void write_keyin_text(const char* text) {
+  const int size = std::max(crss, 0);
+  std::memset(crsp, 0, static_cast<std::size_t>(size));
+  const int n = text != nullptr ? static_cast<int>(strnlen(text, static_cast<std::size_t>(size))) : 0;
+  if (n > 0) std::memcpy(crsp, text, static_cast<std::size_t>(n));
+  kidx = n;
+}
+
 // The write of a text (null: none) of at most length characters, with one
 // terminator when the text is longer, or a single terminator.
 int write_pmc_text(int kind, int first, int length, int path, const char* text) {
@@ -112,16 +139,28 @@ QvResult wrstr_body(const QvFuncArgs* a, int task, bool from_script) {
     code = kCodeBadSource;
   } else if (key_in && task != 0) {
     code = kCodeKeyInTask;
-  } else if (key_in) {
-    // No key-in buffer is kept while a script runs a write.
-    code = kind == kKindKeyIn && source == kKindKeyIn ? kCodeKeyInBoth : kCodeNoKeyIn;
+  } else if (key_in && crsp == nullptr) {
+    code = kCodeNoKeyIn;
+  } else if (kind == kKindKeyIn && source == kKindKeyIn) {
+    code = kCodeKeyInBoth;
   } else if (length < 0 || length > kTextMax) {
     code = kCodeBadLength;
   } else {
-    const ScriptWork* w = script_work_get(task);
-    const char* text = w != nullptr ? script_text_of_handle(w->str_results[source]) : nullptr;
-    code = pmc_kind(kind) ? write_pmc_text(kind, start, length, path, text)
-                          : write_pcode_text(start, length, path, text);
+    // The key-in line as a source: the characters it holds now.
+    char keyed[kScriptStringSize] = {};
+    const char* text = nullptr;
+    if (source == kKindKeyIn) {
+      read_keyin_text(0, kTextMax, keyed);
+      text = keyed;
+    } else if (const ScriptWork* w = script_work_get(task)) {
+      text = script_text_of_handle(w->str_results[source]);
+    }
+    if (kind == kKindKeyIn) {
+      write_keyin_text(text);
+    } else {
+      code = pmc_kind(kind) ? write_pmc_text(kind, start, length, path, text)
+                            : write_pcode_text(start, length, path, text);
+    }
   }
   char args[96];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d_%d]", kind, start, third, length, source, path);
@@ -140,12 +179,14 @@ QvResult qv_rdstr(void* args, int second) {
     code = kCodeBadKind;
   } else if (length < 1 || length > kTextMax) {
     code = kCodeBadLength;
-  } else if (kind == kKindKeyIn) {
-    code = kCodeNoKeyIn;  // no key-in buffer is kept while a script runs a read
+  } else if (kind == kKindKeyIn && crsp == nullptr) {
+    code = kCodeNoKeyIn;
   }
   script_strings_alloc();
   char text[kScriptStringSize] = {};
-  if (code == 0) {
+  if (code == 0 && kind == kKindKeyIn) {
+    read_keyin_text(offset, length, text);
+  } else if (code == 0) {
     code = pmc_kind(kind) ? read_pmc_text(kind, start + offset, length, path, text)
                           : read_pcode_text(start + offset, length, path, text);
   }

@@ -209,8 +209,8 @@ double work_read(const ScriptWork* w, int kind, unsigned nn) {
   }
 }
 
-// Copies the text of a handle into a string slot and records the slot's
-// handle in string result word nn: 0, or 6 for an unknown handle.
+// Copies a text into string slot nn and records the slot's handle in string
+// result word nn.
 int string_var_store(ScriptWork* w, unsigned nn, const char* text) {
   script_string_set(static_cast<int>(nn), text);
   w->str_results[nn] = script_string_handle(static_cast<int>(nn));

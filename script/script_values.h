@@ -117,8 +117,7 @@ int script_strings_exist();
 std::int32_t script_string_handle(int slot);
 // The slot of a handle (0..10), -1 when the value names no slot.
 int script_string_slot_of(double value);
-// The text a handle names (a string slot or the key-in buffer), null for an
-// unknown handle.
+// The text of the string slot a handle names, null for an unknown handle.
 const char* script_text_of_handle(std::int32_t handle);
 // Copies text (at most 255 characters, the rest of the slot zeroed) into a
 // slot that exists.

@@ -387,7 +387,7 @@ TEST_F(CrtRecordListsTest, DemoSettingsScreenLoadsEveryKind) {
       << tovi_sim::console_text();
   EXPECT_EQ(qvtest::console_printed(), "");
   const ScreenListRow& row = ScreenList[op_scrn];
-  EXPECT_EQ(row.field_count, 19);
+  EXPECT_EQ(row.field_count, 20);
   EXPECT_EQ(row.graph_count, 1);
   EXPECT_EQ(row.meter_count, 2);
   EXPECT_EQ(row.line_chart_count, 2);

@@ -8,8 +8,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "base/sram.h"
+#include "datafunc/array_data.h"
+#include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
 
 namespace {
@@ -61,6 +64,77 @@ TEST_F(FieldCallsTest, MacroReadsGiveTheirOwnDecimals) {
   qvfunc_err_flag = 0;
   field_read_call("rdmacro(500,0,0,0", &value, &decimals, &error);
   EXPECT_EQ(error, kCallTextSyntax);
+}
+
+// An array element read for a field: a macro element with its own decimal
+// count, a PMC element in the field's decimals, 0 with 0 decimals when the
+// element cannot be read (the code goes to the result word, no box).
+TEST_F(FieldCallsTest, ArrayElementsGiveTheirOwnDecimals) {
+  // D0: a table of 3 one-variable (or two-byte) records at data; D20: index;
+  // D300: the result word.
+  const auto table = [](std::int16_t code, std::int32_t data, std::int16_t index) {
+    tovi_sim::pmc_set_word(1, kAreaD, 0, static_cast<std::uint16_t>(code));
+    tovi_sim::pmc_set_long(1, kAreaD, 2, static_cast<std::uint32_t>(data));
+    tovi_sim::pmc_set_word(1, kAreaD, 6, code == 200 ? 1 : 2);
+    tovi_sim::pmc_set_word(1, kAreaD, 8, 1);
+    tovi_sim::pmc_set_word(1, kAreaD, 10, 3);
+    tovi_sim::pmc_set_word(1, kAreaD, 20, static_cast<std::uint16_t>(index));
+  };
+  const auto read = [](const char* text, std::int16_t decimals_in) {
+    std::int32_t value = 99;
+    std::int16_t decimals = decimals_in;
+    int error = 5;
+    field_read_call(text, &value, &decimals, &error);
+    EXPECT_EQ(error, 0) << text;
+    return std::pair<std::int32_t, std::int16_t>(value, decimals);
+  };
+  const char* macro_text = "idxrdval(109,0,109,20,0,7,0,9,300)";
+  table(200, 600, 2);
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 601, -12.34));
+  auto [value, decimals] = read(macro_text, 3);
+  EXPECT_NEAR(value / std::pow(10.0, decimals), -12.34, 1e-9);
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 601, tovi_sim::cnc_vacant()));
+  EXPECT_EQ(read(macro_text, 3), std::make_pair(0, std::int16_t{-1}));
+  // A PMC word: the field's decimals, none counted as 0.
+  table(109, 100, 3);
+  tovi_sim::pmc_set_word(1, kAreaD, 104, 345);
+  EXPECT_EQ(read("idxrdval(109,0,109,20,0,2,0,9,300)", 1), std::make_pair(345, std::int16_t{1}));
+  EXPECT_EQ(read("idxrdval(109,0,109,20,0,2,0,9,300)", -1), std::make_pair(345, std::int16_t{0}));
+  // An index past the table: nothing, the code in the result word only.
+  table(109, 100, 4);
+  EXPECT_EQ(read("idxrdval(109,0,109,20,0,2,0,9,300)", 2), std::make_pair(0, std::int16_t{0}));
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 300), kArrSelIndex);
+  EXPECT_EQ(qvfunc_err_flag, 0);
+  EXPECT_TRUE(shown().empty());
+  // The bit reader is no field form: the decimals stay the field's.
+  table(109, 100, 3);
+  tovi_sim::pmc_set_byte(1, kAreaD, 104, 0x02);
+  EXPECT_EQ(read("idxrdvalb(109,0,109,20,0,1,9,300)", 3), std::make_pair(1, std::int16_t{3}));
+}
+
+// The text of a PMC text element: its bytes up to the given length.
+TEST_F(FieldCallsTest, ArrayTextElementsReadTheirBytes) {
+  tovi_sim::pmc_set_word(1, kAreaD, 0, 109);
+  tovi_sim::pmc_set_long(1, kAreaD, 2, 100);
+  tovi_sim::pmc_set_word(1, kAreaD, 6, 8);
+  tovi_sim::pmc_set_word(1, kAreaD, 8, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 10, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 20, 2);
+  const char text[] = "ABCDEFGH";
+  for (int i = 0; i < 8; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 108 + i, text[i]);
+  QvFuncArgs a{};
+  const std::int32_t v[] = {109, 0, 109, 20, 1, 6, 5, kAreaD, 300};
+  for (int i = 0; i < 9; ++i) a.arg[i] = v[i];
+  EXPECT_STREQ(idxrdval_text(&a), "BCDEF");
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 300), 0);
+  a.arg[5] = 2;  // not a text element
+  EXPECT_STREQ(idxrdval_text(&a), "");
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 300), kArrDataType);
+  a.arg[5] = 6;
+  a.arg[0] = 200;  // a macro table has no texts
+  tovi_sim::pmc_set_word(1, kAreaD, 0, 200);
+  EXPECT_STREQ(idxrdval_text(&a), "");
+  EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(FieldCallsTest, ScriptResultsScaleRoundAndOverflow) {

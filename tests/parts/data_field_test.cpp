@@ -15,16 +15,20 @@
 
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
+#include "base/keyin_records.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/reader_frame.h"
 #include "executor/group_lookup_internal.h"
+#include "executor/keyin_internal.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
+
+constexpr int kAreaD = 9;
 
 // A field and a value as a case gives them: the value is converted to the
 // width the data type hands in.
@@ -111,11 +115,23 @@ TEST_F(FieldTextTest, NumbersByTypeDecimalsWidthAndFlags) {
       {12, 0, 10, 0, 0, 1, 1e38, "**********"},
       {13, 0, 10, 0, 0, 1, -1e300, "**********"},
       {13, 3, 20, 0, 0, 1, 1e10, "     10000000000.000"},
+      {2, -1, 5, 0, 0, 0, 0, "00000"},
+      {4, 2, 5, 0, 0, 1, 0, " 0.00"},
+      {6, -1, 9, 0, 0, 0, 4294967295.0, "*********"},
+      {10, -1, 3, 0, 0, 0, 0, "000"},
+      {7, -1, 11, 0, 0, 1, 2147483647, " 2147483647"},
+      {7, 3, 12, 0, 0, 1, -2147483647, "-2147483.647"},
+      {12, 2, 8, 0, 0, 1, std::numeric_limits<double>::max(), "********"},
+      {13, 2, 8, 0, 0, 1, std::numeric_limits<double>::denorm_min(), "    0.00"},
+      {13, -1, 12, 0, 5, 1, std::numeric_limits<double>::lowest(), "************"},
+      {13, -1, 25, 0, 5, 1, std::numeric_limits<double>::lowest(), "    -1.7976931348623e+308"},
       // Doubles: the sign, negative zero, NaN and infinities.
       {12, 2, 8, 0, 0, 1, -3.14159, "   -3.14"},
       {12, 2, 8, 0, 0, 0, -3.14159, "-0003.14"},
       {12, 2, 6, 0, 0, 1, -0.0, "  0.00"},
       {12, 2, 6, 0, 0, 1, -0.001, "  0.00"},
+      {12, 2, 6, 0, 0, 0, -0.001, "000.00"},
+      {13, -1, 4, 0, 5, 1, -0.0, "   0"},
       {12, 2, 6, 0, 0, 1, kNaN, "******"},
       {13, 2, 6, 0, 0, 1, std::numeric_limits<double>::infinity(), "******"},
       {12, 2, 6, 0, 5, 1, kNaN, "******"},
@@ -173,16 +189,16 @@ TEST_F(FieldTextTest, TextsAlignAndOverflow) {
 // field's width.
 TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
   std::mt19937_64 rng(24);
-  const int types[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13};
+  const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13};
   std::uniform_int_distribution<std::int64_t> bits(std::numeric_limits<std::int64_t>::min(),
                                                    std::numeric_limits<std::int64_t>::max());
   int checked = 0;
   for (int type : types) {
     for (int format = 0; format <= 5; ++format) {
-      for (int kind = 0; kind <= 4; ++kind) {
-        for (int attr : {0, 1, 2}) {
+      for (int kind = -1; kind <= 4; ++kind) {
+        for (int attr : {0, 1, 2, 0x20, 0x80}) {
           for (int i = 0; i < 40; ++i) {
-            const int size = static_cast<int>(rng() % 24);
+            const int size = static_cast<int>(rng() % 64);
             const int decimals = static_cast<int>(rng() % 12) - 1;
             std::int64_t raw = bits(rng);
             double value;
@@ -192,7 +208,10 @@ TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
             } else {
               value = static_cast<double>(static_cast<std::int32_t>(raw) >> (rng() % 31));
             }
-            const std::string t = text_of(type, decimals, size, kind, format, attr, value);
+            std::string text(rng() % 30, ' ');
+            for (char& c : text) c = static_cast<char>(' ' + rng() % 95);
+            const std::string t =
+                text_of(type, decimals, size, kind, format, attr, value, text.c_str());
             const int w = kind == 1 || kind == 2 ? size / 2 : kind == 3 ? size / 3 : size;
             ASSERT_EQ(static_cast<int>(t.size()), w)
                 << "type " << type << " format " << format << " kind " << kind << " attr "
@@ -209,9 +228,11 @@ TEST_F(FieldTextTest, RandomValuesFitEveryFormat) {
 
 // ---- the refresh pass ----
 
+// A reader of a number; a negative one stands for a failed read.
 QvResult counter_source(void* args, int /*second*/) {
   QvResult r;
   r.value = *static_cast<std::int32_t*>(args);
+  if (r.value < 0) qvfunc_err_flag = 1;
   return r;
 }
 
@@ -357,6 +378,15 @@ TEST_F(FieldRefreshTest, FunctionFieldsRedrawOnChangeAndFillOnFailure) {
   f.field_class = kFieldRead;
   source = 44;
   EXPECT_EQ(pass(), Texts{});
+  // A failed read shows the fill on every pass it fails, and the value
+  // again once it reads.
+  f.field_class = kFieldReadDrawn;
+  source = -1;
+  EXPECT_EQ(pass(), Texts{"40:*****"});
+  EXPECT_EQ(pass(), Texts{"40:*****"});
+  source = 43;
+  EXPECT_EQ(pass(), Texts{"40:   43"});
+  EXPECT_EQ(pass(), Texts{});
 }
 
 TEST_F(FieldRefreshTest, SkipAndForcedRedraw) {
@@ -404,13 +434,105 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   DynFlg[op_scrn] = 1;
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -0.125));
   EXPECT_EQ(pass(), Texts{"40:   -0.12"});
-  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant()));
+  // A value that cuts to zero shows no sign.
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -0.004));
   EXPECT_EQ(pass(), Texts{"40:    0.00"});
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant()));
+  EXPECT_EQ(pass(), Texts{});
   Qvprmcntl[kQvprmStartupTrace] |= kQvprmBlankUnsetValue;
   EXPECT_EQ(pass(), Texts{"40:        "});
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, 3));
   EXPECT_EQ(pass(), Texts{"40:    3.00"});
   EXPECT_EQ(f.attr & kFieldHidden, 0);
+}
+
+// Array elements: a macro element scaled from its own decimals to the
+// field's, and a PMC text element in a text field.
+TEST_F(FieldRefreshTest, ArrayFieldsReadTheirElements) {
+  // D0: a table of 2 records at D100 (8 bytes each) or #600 (one variable
+  // each); D20: index 2.
+  const auto table = [](std::int16_t code, std::int32_t data, std::int16_t size) {
+    tovi_sim::pmc_set_word(1, kAreaD, 0, static_cast<std::uint16_t>(code));
+    tovi_sim::pmc_set_long(1, kAreaD, 2, static_cast<std::uint32_t>(data));
+    tovi_sim::pmc_set_word(1, kAreaD, 6, static_cast<std::uint16_t>(size));
+    tovi_sim::pmc_set_word(1, kAreaD, 8, 1);
+    tovi_sim::pmc_set_word(1, kAreaD, 10, 2);
+    tovi_sim::pmc_set_word(1, kAreaD, 20, 2);
+  };
+  FieldParamRow number{};
+  FieldParamRow text{};
+  const std::int32_t n[] = {109, 0, 109, 20, 0, 7, 0, 99, 0};
+  const std::int32_t t[] = {109, 0, 109, 20, 0, 6, 4, 99, 0};
+  for (int i = 0; i < 9; ++i) {
+    number.args.arg[i] = n[i];
+    text.args.arg[i] = t[i];
+  }
+  for (int i : {1, 2}) {
+    fields_[i].field_class = kFieldReadDrawn;
+    fields_[i].reader = find_qvfunc_noflag("idxrdval");
+    fields_[i].size = 6;
+  }
+  fields_[1].data_type = 7;
+  fields_[1].decimals = 3;
+  params_[1] = &number;
+  fields_[2].data_type = 8;
+  params_[2] = &text;
+  table(200, 600, 1);
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 601, 1.25));
+  EXPECT_EQ(pass(), (Texts{"0:   10", "20: 1.250", "40:      "}));
+  table(109, 100, 8);
+  const char bytes[] = "WXYZ";
+  for (int i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 108 + i, bytes[i]);
+  DynFlg[op_scrn] = 1;
+  // The number field now reads a PMC record, which has no macro value.
+  EXPECT_EQ(pass(), (Texts{"20: 0.000", "40:  WXYZ"}));
+  EXPECT_EQ(pass(), Texts{});
+  tovi_sim::cnc_set_macro(1, 601, tovi_sim::cnc_vacant());
+}
+
+// A string input field shows the key-in text while its key-in lasts: as
+// itself, or as fill characters while the key-in line echoes it.
+TEST_F(FieldRefreshTest, StringInputFieldShowsTheKeyinText) {
+  char own[8] = "OWN";
+  VarBuffer cell{own, sizeof own};
+  DataField& f = fields_[0];
+  f.field_class = kFieldInput;
+  f.data_type = 8;
+  f.size = 6;
+  f.value_cell = &cell;
+  CursorOrderRow order[] = {{&f, 0, 0, 0, {}}, {}};
+  ctx_.cursor_order = order;
+  ASSERT_EQ(field_cursor_select(&ctx_), 0);
+  EXPECT_EQ(pass().front(), "0:   OWN");
+  DynFlg[op_scrn] = 1;
+  keyin_begin_field();
+  ASSERT_NE(crsp, nullptr);
+  std::strcpy(crsp, "12");
+  kidx = 2;
+  EXPECT_EQ(pass(), Texts{"0:    12"});
+  KeyInLink link{};
+  KeyInBufRec buf{};
+  KeyInLink* kept_link = keyin_link;
+  KeyInBufRec* kept_buf = keyin_buf;
+  keyin_link = &link;
+  keyin_buf = &buf;
+  link.active = 1;
+  link.attr1 = kKeyInEcho;
+  fields_[0].attr2 |= kFieldRedrawForced;
+  EXPECT_EQ(pass(), Texts{"0:**    "});
+  // Two bytes a character: the field's three positions, not its six bytes.
+  f.char_kind = 1;
+  ASSERT_EQ(number_text(&f, "12", nullptr), 0);
+  EXPECT_STREQ(field_text, "** ");
+  f.char_kind = 0;
+  keyin_link = kept_link;
+  keyin_buf = kept_buf;
+  keyin_end_field();
+  EXPECT_EQ(crsp, nullptr);
+  EXPECT_EQ(f.value_cell, &cell);
+  EXPECT_EQ(f.attr2 & kFieldKeyinLinked, 0);
+  EXPECT_EQ(pass(), Texts{"0:   OWN"});
+  ctx_.cursor_order = nullptr;
 }
 
 // "setproperty" kinds 2 and 3: the fill display and the display mark of the
@@ -466,7 +588,6 @@ TEST_F(FieldRefreshTest, SetPropertyShowsFieldsAsFillAndBack) {
 // indirect enable signal is on, and then drawn on every pass.
 TEST_F(FieldRefreshTest, IndirectKeyFieldsFollowTheEnableSignal) {
   constexpr int kAreaR = 5;
-  constexpr int kAreaD = 9;
   // D100: area R (1 byte), address 300 (2 bytes), a word (1 byte).
   const std::uint8_t block[] = {kAreaR, 300 & 0xFF, 300 >> 8, 1};
   for (int i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 100 + i, block[i]);

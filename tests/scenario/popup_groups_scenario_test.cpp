@@ -168,7 +168,9 @@ TEST_F(PopupGroupsScenario, AScreenCallOfAMainScreenOnAPopupClosesEveryPopup) {
     SCOPED_TRACE(c.name);
     const qvtest::ProcessResult r = run(
         "ticks: 3000\nsteps:\n" + c.steps + shown(c.target) + pixel(400, 20, c.title) +
-            pixel(120, 80, kMainBack) + pixel(500, 340, kMainBack) +
+            // Points that POP1 and POP2 covered show the background of
+            // MAIN and SETUP alike.
+            pixel(120, 80, kMainBack) + pixel(530, 285, kMainBack) +
             // The popups are gone for good: POP1 opens again as the first.
             (c.target == 0 ? tap(80, 330) : tap(360, 430)) + shown(2) + tap(240, 225) +
             shown(3) + tap(300, 325) + shown(2) + tap(150, 225) + shown(c.target),
@@ -203,7 +205,7 @@ TEST_F(PopupGroupsScenario, APmcRequestOfAMainScreenLeavesEveryPopup) {
           "  - pmc: {address: \"R200\", word: 12802}\n"
           "  - pmc: {address: \"R210.0\", value: 1}\n"
           "  - wait: 100\n" +
-          shown(1) + pixel(400, 20, kSetupTitle) + pixel(500, 340, kMainBack) +
+          shown(1) + pixel(400, 20, kSetupTitle) + pixel(530, 285, kMainBack) +
           "  - expect: {pmc: [{address: \"R210.1\", value: 1}, {address: \"R202\", word: 12802}]}\n" +
           tap(360, 430) + shown(2) + tap(150, 225) + shown(1),
       popup_members(qvtest::kAutoChangeSignals));

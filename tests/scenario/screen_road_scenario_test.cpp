@@ -11,6 +11,7 @@
 // while SETUP runs, R110.3 while FOLDERS runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -469,6 +470,37 @@ TEST_F(ScreenRoadScenario, TheScreenWithEveryCrtRecordKindLoadsAtPowerOn) {
   EXPECT_EQ(qvtest::printed_text(console()), "");
 }
 
+// SETUP's date field shows when the newest message of log 1 came (stars
+// while the log is empty) and its one-row history how long that message has
+// lasted: the duration grows with the clock while the bit that raised it is
+// on and stays when the bit goes off; a later message takes both over.
+TEST_F(ScreenRoadScenario, SetupShowsWhenTheNewestMessageCameAndHowLongItLasted) {
+  std::string settings = kTwoUserScreens;
+  settings.replace(settings.find("START=MAIN"), 10, "START=SETUP");
+  const auto at = [](const char* text, int y) {
+    return std::string("  - expect: {text: {text: \"") + text + "\", x: 440, y: " +
+           std::to_string(y) + "}}\n";
+  };
+  const qvtest::ProcessResult r = run(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n" +
+          at("****/**/** **:**:** ", 330) +
+          "  - pmc: {address: \"R440.2\", value: 1}\n"
+          "  - wait: 10\n" +
+          at("2026/12/14 00:00:10 ", 330) + at("  0:00:00", 350) +
+          "  - wait: 250\n" + at("  0:00:02", 350) +
+          "  - pmc: {address: \"R440.2\", value: 0}\n"
+          "  - wait: 250\n" + at("  0:00:02", 350) +
+          "  - pmc: {address: \"R440.6\", value: 1}\n"
+          "  - wait: 10\n" +
+          at("2026/12/14 00:00:14 ", 330) + at("  0:00:00", 350) +
+          "  - expect: {text: {text: \"Chip conveyor\", x: 520, y: 350}}\n",
+      {{"QVINTENV.DAT", settings}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(qvtest::printed_text(console()), "");
+}
+
 // ---- automatic screen changes ----
 
 // The PMC asks for the CNC screen number of SETUP (12802 in "AUTOCHG.TXT"):
@@ -586,7 +618,8 @@ constexpr char kToSetup[] =
 // The combo box shows its item's text; its drop-down opens over the screen on
 // a tap with a row for each visible item, scrolls with its down arrow, gives
 // the item of the row tapped to the box's word, puts the screen under it back
-// and leaves the box showing the item chosen.
+// and leaves the box showing the item chosen, on its face drawn afresh so
+// that the old text is gone.
 TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheItemChosen) {
   const qvtest::ProcessResult r = run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
                                       "  - expect: {text: {text: \"Low\", x: 22, y: 207}}\n"
@@ -619,6 +652,18 @@ TEST_F(ScreenRoadScenario, AComboBoxListIsScrolledChosenFromAndTheBoxShowsTheIte
   const std::string texts = qvtest::slurp(out() / "texts.txt");
   EXPECT_NE(texts.find(" 236 216 255 -1 Medium\n"), std::string::npos) << texts;
   EXPECT_NE(texts.find(" 22 207 255 -1 High\n"), std::string::npos) << texts;
+  // In the pass that draws "High", the box's face (SETUP's part at the box's
+  // corner, 20,200 to 179,229) is filled before the text.
+  const std::vector<Draw> draws = read_draws(qvtest::slurp(out() / "draws.txt"));
+  const auto high = std::find_if(draws.rbegin(), draws.rend(), [](const Draw& d) {
+    return d.call == "gr_dispstr" && d.x == 22 && d.y == 207;
+  });
+  ASSERT_NE(high, draws.rend());
+  const auto face = std::find_if(high, draws.rend(), [&](const Draw& d) {
+    return d.tick != high->tick || (d.call == "_rectangle" && d.x == 20 && d.y == 200);
+  });
+  ASSERT_NE(face, draws.rend());
+  EXPECT_EQ(face->tick, high->tick) << "no face drawn before the new text";
 }
 
 // A call the controller refuses (no path 9) shows the error box, which waits

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/keyin_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/msgbox.h"
 #include "script_fixture.h"
@@ -237,6 +238,32 @@ TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=120 wrstr", "[105_310_0_2_0_0]", ""}));
 }
 
+TEST_F(ScriptValuesTest, PcodeTextsTakeOneCharacterAVariable) {
+  tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+  QvFuncArgs args{};
+  const std::int32_t w[] = {300, 10000, 0, 2, 0, 99, 0, 0};
+  std::memcpy(args.arg, w, sizeof w);
+  tovi_sim::console_clear();
+  wrstr_from_script(&args, 0);
+  // Two characters, then one 0 value: the text is longer than the length.
+  EXPECT_EQ(var(10000), 'H');
+  EXPECT_EQ(var(10001), 'i');
+  EXPECT_EQ(var(10002), 0.0);
+  // A value of 256 or more reads as a blank; a 0 value ends the text.
+  for (const auto& [number, value] :
+       {std::pair{10004u, 65.0}, {10005u, 300.0}, {10006u, 66.0}, {10007u, 0.0}, {10008u, 67.0}}) {
+    ASSERT_EQ(script_var_write(number, value, 0), kVarOk);
+  }
+  const std::int32_t r[] = {300, 10003, 1, 5, 99, 0, 0};
+  std::memcpy(args.arg, r, sizeof r);
+  const QvResult text = qv_rdstr(&args, 0);
+  ASSERT_NE(text.text, nullptr);
+  EXPECT_STREQ(text.text, "A B");
+  EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, -3.5));
   QvFuncArgs args{};
@@ -245,6 +272,124 @@ TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
   args.arg[1] = 9;
   EXPECT_EQ(qv_setmacval(&args, 0).value, 0);
   EXPECT_EQ(var(110), -3.5);
+}
+
+// rdstr and wrstr with the key-in line (kind or source 400): its text is
+// read from an offset and written from or into a string variable; codes go to
+// the result word R600 on task index 0 and to ComParm on task index 1.
+class KeyInStringsTest : public ScriptTest {
+ protected:
+  static constexpr int kR = 5;
+  static constexpr std::uint32_t kCodeWord = 600;
+
+  void SetUp() override {
+    ScriptTest::SetUp();
+    std::memcpy(keyed_, "ABCDE", 6);
+    script_strings_alloc();
+    ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+    ASSERT_EQ(SetMacroValueStr(990000901, "0123456789", 0), kVarOk);
+  }
+  void TearDown() override {
+    crsp = nullptr;
+    crss = 0;
+    kidx = 0;
+    ScriptTest::TearDown();
+  }
+  // A key-in line of 8 characters holding "ABCDE", or none.
+  void key_in(bool present) {
+    crsp = present ? keyed_ : nullptr;
+    crss = present ? 8 : 0;
+    kidx = present ? 5 : 0;
+  }
+  // The code the call delivered on task index 0 or 1.
+  int code(int task) {
+    return task == 0 ? static_cast<std::int16_t>(tovi_sim::pmc_get_word(1, kR, kCodeWord))
+                     : parm_.return_code;
+  }
+  // The text in R700 on, up to its first 0 byte (at most 6).
+  static std::string pmc_text() {
+    std::string t;
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      const auto c = static_cast<char>(tovi_sim::pmc_get_byte(1, kR, 700 + i));
+      if (c == '\0') break;
+      t += c;
+    }
+    return t;
+  }
+
+  char keyed_[16] = {};
+};
+
+TEST_F(KeyInStringsTest, RdstrReadsTheKeyInLineFromItsOffset) {
+  struct Case {
+    int offset, length, task;
+    bool present;
+    const char* text;
+    int code;
+  };
+  for (const Case& c : {Case{1, 3, 0, true, "BCD", 0}, Case{3, 10, 0, true, "DE", 0},
+                        Case{5, 2, 0, true, "", 0}, Case{-1, 2, 0, true, "", 0},
+                        Case{0, 2, 0, false, "", 103}, Case{0, 2, 1, true, "", 100}}) {
+    key_in(c.present);
+    tovi_sim::pmc_set_word(1, kR, kCodeWord, 0x7777);
+    parm_.return_code = 0x777;
+    QvFuncArgs args{};
+    const std::int32_t a[] = {400, 0, c.offset, c.length, kR, static_cast<std::int32_t>(kCodeWord), 0};
+    std::memcpy(args.arg, a, sizeof a);
+    const QvResult r = qv_rdstr(&args, c.task);
+    ASSERT_NE(r.text, nullptr);
+    EXPECT_STREQ(r.text, c.text) << c.offset << " " << c.task;
+    EXPECT_EQ(code(c.task), c.code) << c.offset << " " << c.task;
+  }
+  EXPECT_STREQ(keyed_, "ABCDE");  // reads leave the line as it was
+}
+
+TEST_F(KeyInStringsTest, WrstrWritesIntoAndFromTheKeyInLine) {
+  struct Case {
+    int kind, source, length, task;
+    bool present;
+    int code;
+    const char* line;  // the key-in line after the call
+    const char* pmc;   // R700.. after the call
+  };
+  for (const Case& c : {Case{400, 0, 0, 0, true, 0, "Hi!", ""},
+                        Case{400, 1, 0, 0, true, 0, "01234567", ""},  // cut to its size
+                        Case{100 + kR, 400, 5, 0, true, 0, "ABCDE", "ABCDE"},
+                        Case{100 + kR, 400, 3, 0, true, 0, "ABCDE", "ABC"},
+                        Case{400, 400, 0, 0, true, 104, "ABCDE", ""},
+                        Case{100 + kR, 400, 5, 0, false, 103, nullptr, ""},
+                        Case{400, 0, 0, 0, false, 103, nullptr, ""},
+                        Case{100 + kR, 400, 5, 1, true, 105, "ABCDE", ""},
+                        Case{400, 0, 0, 1, true, 105, "ABCDE", ""}}) {
+    std::memcpy(keyed_, "ABCDE\0\0\0", 9);
+    key_in(c.present);
+    for (std::uint32_t i = 0; i < 6; ++i) tovi_sim::pmc_set_byte(1, kR, 700 + i, 0);
+    tovi_sim::pmc_set_word(1, kR, kCodeWord, 0x7777);
+    parm_.return_code = 0x777;
+    script_work_set(&work_, c.task);
+    QvFuncArgs args{};
+    const std::int32_t a[] = {c.kind, 700, 0, c.length, c.source, kR,
+                              static_cast<std::int32_t>(kCodeWord), 0};
+    std::memcpy(args.arg, a, sizeof a);
+    wrstr_from_script(&args, c.task);
+    const std::string where = std::to_string(c.kind) + "/" + std::to_string(c.source);
+    EXPECT_EQ(code(c.task), c.code) << where;
+    if (c.line != nullptr) {
+      EXPECT_STREQ(crsp, c.line) << where;
+      EXPECT_EQ(kidx, static_cast<std::int32_t>(std::strlen(c.line))) << where;
+    }
+    EXPECT_EQ(pmc_text(), c.pmc) << where;
+  }
+}
+
+TEST_F(ScriptValuesTest, RangeErrorsOfWorkVariablesNameTheirElement) {
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_var_write(990000603, 5e9, 0), kVarOk);
+  EXPECT_EQ(work_.ulval[3], 0u);
+  EXPECT_EQ(script_var_write(990000101, -3e9, 0), kVarOk);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[0] ULVAL[3]", "Out-range at source value",
+                                               "5000000000", "script[0] BVAL[1]",
+                                               "Out-range at source value", "-3000000000."}));
 }
 
 }  // namespace
