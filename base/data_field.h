@@ -91,6 +91,15 @@ struct DataField {
   std::uint8_t no_value;
   std::uint8_t inhibit_last;  // state of the inhibit signal at the last pass
   std::uint8_t force_draw;    // 1: draw at the next pass even if unchanged
+  // Border colours 1 and 2 that property changes gave the part (bit n of
+  // border_set: colour n + 1 given); a part with a drawing of its own draws
+  // its border entries in them.
+  std::uint8_t border_color[2];
+  std::uint8_t border_set;
+  // The action (1 or 2) of the state that the state machine last drew the
+  // input part of the field's identifier in; 0 before. Colours that property
+  // changes give an input part of one state reach the field in that state.
+  std::int16_t input_state;
 };
 
 #endif

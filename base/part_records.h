@@ -27,9 +27,12 @@ constexpr std::uint8_t kPartClassLabel = 6;
 constexpr std::uint8_t kPartClassNDisp = 7;
 constexpr std::uint8_t kPartClassPmcStr = 8;
 constexpr std::uint8_t kPartClassInput = 9;
+constexpr std::uint8_t kPartClassKeyInBuf = 10;
 constexpr std::uint8_t kPartClassTqvInput = 11;
 constexpr std::uint8_t kPartClassKey = 12;
 constexpr std::uint8_t kPartClassKeyboard = 13;
+constexpr std::uint8_t kPartClassMsg = 14;
+constexpr std::uint8_t kPartClassHistory = 17;
 constexpr std::uint8_t kPartClassClock = 18;
 constexpr std::uint8_t kPartClassMeter = 19;
 constexpr std::uint8_t kPartClassLineChart = 21;
@@ -117,6 +120,10 @@ struct FieldStrCond {
   char* text;
   std::int16_t text_number;
 };
+
+// Actions of a field-attribute row.
+constexpr std::int16_t kFieldActionHide = 1;
+constexpr std::int16_t kFieldActionShow = 2;
 
 // A condition row of a switched-attribute field.
 struct FieldAttrCond {

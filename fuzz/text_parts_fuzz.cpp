@@ -1,8 +1,10 @@
 // text_parts_fuzz.cpp - fuzz target of the members that the text-message
-// part and the image lamp read while a screen shows them: the input is a
-// text-message file "TMSG.TXT", then an image lamp's list "LAMPS.LST" (split
-// at the member separator). Messages 0 to 9 are drawn and scrolled page by
-// page and line by line; the lamp draws the rows of numbers 0 to 9.
+// part, the message list and the image lamp read while a screen shows them:
+// the input is a text-message file "TMSG.TXT", then an image lamp's list
+// "LAMPS.LST" (split at the member separator). Messages 0 to 9 are drawn and
+// scrolled page by page and line by line; a message list shows messages 0
+// to 7 of its PMC bits and 1 to 4 of its slot bits as lines and flowing; the
+// lamp draws the rows of numbers 0 to 9.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +14,10 @@
 #include "base/crt_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
+#include "parts/flow_message_internal.h"
 #include "parts/text_message_internal.h"
 #include "tovi.h"
+#include "tovi_sim.h"
 
 namespace {
 
@@ -61,6 +65,48 @@ void messages() {
   f_free(node.text);
 }
 
+// A message list over "TMSG.TXT" at (0, 0), 160 x 48 dots: bit list R140
+// (bits 0 to 7 on), slot bits R141 (slots 0 to 3 on) with their numbers 1
+// to 4 in R142.
+void message_list() {
+  constexpr int kAreaR = 5;
+  tovi_sim::pmc_set_byte(1, kAreaR, 140, 0xFF);
+  tovi_sim::pmc_set_byte(1, kAreaR, 141, 0x0F);
+  for (std::uint8_t i = 0; i < 4; ++i) tovi_sim::pmc_set_byte(1, kAreaR, 142 + i, i + 1);
+  static FlListRow rows;
+  rows = FlListRow{};
+  FlListRow* list = &rows;
+  std::strcpy(list->entries[0].name, "TMSG.TXT");
+  std::strcpy(list->time_format, "Time");
+  list->current_slot = 1;
+  FieldParamRow row;
+  row.fl = FlParamRow{};
+  FlParamRow& fl = row.fl;
+  fl.width = 160;
+  fl.height = 48;
+  fl.file_count = 1;
+  fl.pmc_type_bits = kAreaR;
+  fl.value9 = 140;
+  fl.pmc_type_slots = kAreaR;
+  fl.value13 = 141;
+  fl.pmc_type_numbers = kAreaR;
+  fl.value16 = 142;
+  fl.value20 = 8;
+  fl.value21 = 40;
+  fl.list = list;
+  for (const std::uint8_t source : {0, 1}) {
+    fl.source_kind = source;
+    for (const std::uint8_t flowing : {0, 1}) {
+      fl.value17 = flowing;
+      list->on_mask = 0;
+      for (int pass = 0; pass < 20; ++pass) qv_flmsg(&row, 0);
+      check(list->text_length >= 0 &&
+                list->text_length < static_cast<std::int16_t>(sizeof list->text),
+            "the flowing text lies in its area");
+    }
+  }
+}
+
 void lamp() {
   FmLampRow lamp{};
   std::strcpy(lamp.list_name, "LAMPS.LST");
@@ -90,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvfuzz::install_members(members);
   f__setvideomode(TOVI_VIDEO_GRAPHICS);
   qvfuzz::run_to_stop(messages);
+  qvfuzz::run_to_stop(message_list);
   if (pieces.size() > 1) qvfuzz::run_to_stop(lamp);
   return 0;
 }

@@ -42,8 +42,6 @@ constexpr int kAttrBack = 1;
 constexpr int kAttrX = 4;
 constexpr int kAttrY = 5;
 constexpr int kAttrCharKind = 7;
-constexpr std::int16_t kFieldActionHide = 1;
-constexpr std::int16_t kFieldActionShow = 2;
 // The size code of a language line that has none.
 constexpr std::uint8_t kNoSizeCode = 255;
 
@@ -418,6 +416,29 @@ bool walk_rows(const PassCtx& c, PartVisit& v) {
   }
   return false;
 }
+
+}  // namespace
+
+int set_input_part_state(std::int32_t screen, const PartId* id, int action) {
+  if (id == nullptr || part_id_role(id) != kRoleLive ||
+      (id->part_class != kPartClassInput && id->part_class != kPartClassTqvInput)) {
+    return -3;
+  }
+  if (ScreenList == nullptr || screen < 0 || screen >= Max_Op_Sc) return -3;
+  const ScreenListRow& list = ScreenList[screen];
+  DataField* fields = list.field_ctx != nullptr ? list.field_ctx->fields : nullptr;
+  if (fields == nullptr) return list.field_count != 0 ? -11 : -3;
+  int result = -3;
+  for (DataField* f = fields; f->value_cell != nullptr; ++f) {
+    const int role = part_id_role(&f->part);
+    if ((role != kRoleLive && role != kRoleInputFirst) || part_id_equal(&f->part, id) == 0) continue;
+    f->input_state = static_cast<std::int16_t>(action);
+    result = 0;
+  }
+  return result;
+}
+
+namespace {
 
 // Draws what the walk asked for and records it in the edge.
 void finish_part(const PassCtx& c, PartVisit& v) {

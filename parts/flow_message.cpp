@@ -5,11 +5,11 @@
 //
 // Values of the FL record used here (by their order in the record): 8, 9
 // and 11 the packed PMC type, byte address and start bit of the bit range
-// (source 0, one bit a slot); 12, 13 and 14 the packed PMC type, byte
-// address and start bit of the slot bits, 15 and 16 the packed PMC type and
-// byte address of the message-number table (source 1); 17 the flowing flag;
-// 20 the message count (slots, at most 32); 21 the step in dots; 22 the
-// colour of blanks. A "TC" line's first number is the data type of its
+// (source 0, one bit a slot, as many bits as the message count); 12, 13
+// and 14 the packed PMC type, byte address and start bit of the slot bits,
+// 15 and 16 the packed PMC type and byte address of the message-number
+// table (source 1); 17 the flowing flag; 20 the message count (slots, at
+// most 32); 21 the step in dots; 22 the colour of blanks. A "TC" line's first number is the data type of its
 // message numbers (0 byte, 1 word), its flag the multi-language flag.
 #include "parts/flow_message_internal.h"
 
@@ -26,7 +26,9 @@
 #include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
+#include "base/text_conv.h"
 #include "base/text_output.h"
+#include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
@@ -37,6 +39,9 @@ constexpr int kTimeTextMax = 30;
 constexpr int kRowMax = 2028;
 constexpr int kTextColumn = 28;
 constexpr int kNumberWidth = 5;
+constexpr int kBitNumberColumn = 6;
+// The number of an empty slot of a bit list.
+constexpr std::int32_t kNoNumber = 0xFFFF;
 constexpr int kClipMargin = 4;
 
 // Slot states of flmsg_slot_state.
@@ -81,6 +86,37 @@ bool all_zero(const FlParamRow& fl, int slot) {
   return true;
 }
 
+// A bit list (source 0): the set bits of the range (its start bit and the
+// message count long, one a slot) fill the slots in rising order, their bit
+// numbers as the message number of every file; a number already shown keeps
+// the time it appeared, a new one takes the current time; the slots after
+// them are empty. False when the PMC read failed.
+bool slots_update(FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  const int count = slot_count(fl);
+  std::int32_t bits[kListSlots] = {};
+  int found = 0;
+  if (pmc_bit_list(packed_time_to_ms(fl.pmc_type_bits), fl.value9, fl.value11, count, count, bits,
+                   &found) == 0) {
+    return false;
+  }
+  const auto now = static_cast<std::int32_t>(f_time(nullptr));
+  std::int32_t times[kListSlots] = {};
+  for (int s = 0; s < found; ++s) {
+    times[s] = now;
+    for (int old = 0; old < kListSlots; ++old) {
+      if (list.slot_used[old] != 0 && list.slots[old][0] == bits[s]) times[s] = list.slot_time[old];
+    }
+  }
+  for (int s = 0; s < kListSlots; ++s) {
+    const bool used = s < found;
+    for (int f = 0; f < kListEntries; ++f) list.slots[s][f] = used ? bits[s] : kNoNumber;
+    list.slot_time[s] = used ? times[s] : 0;
+    list.slot_used[s] = used ? 1 : 0;
+  }
+  return true;
+}
+
 // The time text of the list's format at time t.
 int time_text(const FlListRow& list, std::int32_t t, char* out) {
   struct Format {
@@ -107,8 +143,11 @@ int time_text(const FlListRow& list, std::int32_t t, char* out) {
 }
 
 // Appends the text of the message number from the file to out (at most
-// room bytes); false when the file cannot be opened.
-bool message_text(const FlEntry& e, std::int32_t number, char* out, int room) {
+// room bytes): a row whose number stands at columns 0 to 4 with a blank at
+// column 5 (slot bits), or at columns 6 to 10 (a bit list); false when the
+// file cannot be opened.
+bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, char* out,
+                  int room) {
   char name[kMltMemberNameSize + 1] = {};
   if (MltLangFlag == 1 && e.flag == 1) {
     mlt_file_name(e.name, name);
@@ -119,12 +158,12 @@ bool message_text(const FlEntry& e, std::int32_t number, char* out, int room) {
   if (h == nullptr) return false;
   char* row = static_cast<char*>(f_malloc(kRowMax + 1));
   while (row != nullptr && src_file_gets(kSourceMember, row, kRowMax + 1, h) != nullptr) {
-    if (std::strlen(row) < static_cast<std::size_t>(kTextColumn) || row[kNumberWidth] != ' ') {
-      continue;
-    }
+    if (std::strlen(row) < static_cast<std::size_t>(kTextColumn)) continue;
+    const bool bits = source != kSourceSlotBits;
+    if (!bits && row[kNumberWidth] != ' ') continue;
     char digits[kNumberWidth + 1] = {};
-    std::memcpy(digits, row, kNumberWidth);
-    if (std::atoi(digits) != number) continue;
+    std::memcpy(digits, row + (bits ? kBitNumberColumn : 0), kNumberWidth);
+    if (digits[0] == ' ' || std::atoi(digits) != number) continue;
     const char* t = row + kTextColumn;
     std::size_t len = std::strcspn(t, "\r\n");
     if (len >= static_cast<std::size_t>(room)) len = static_cast<std::size_t>(room) - 1;
@@ -171,7 +210,8 @@ bool start_next(FlParamRow& fl) {
   int end = list.time_length;
   for (int f = 0; f < fl.file_count; ++f) {
     if (list.slots[slot][f] != 0 && end < room - 1) {
-      if (!message_text(list.entries[f], list.slots[slot][f], list.text + end, room - end)) {
+      if (!message_text(list.entries[f], fl.source_kind, list.slots[slot][f], list.text + end,
+                        room - end)) {
         return false;
       }
     }
@@ -202,6 +242,8 @@ void flow_pass(FlParamRow& fl) {
         for (int f = 0; f < kListEntries; ++f) list.slots[s][f] = 0;
       }
     }
+  } else if (!slots_update(fl)) {
+    return;
   }
   const int kind = fl.char_kind;
   const int cw = cell_width(kind);
@@ -238,48 +280,118 @@ void flow_pass(FlParamRow& fl) {
   if (list.flowing == 0) start_next(fl);
 }
 
-// List mode: every slot whose bit is on, one line each, when a slot changed.
-void list_pass(FlParamRow& fl) {
+// The lines of the list: texts follow one another from the top-left of the
+// part; a text longer than the rest of a line goes on on the next one.
+struct ListLines {
+  const FlParamRow& fl;
+  int cols;
+  int rows;
+  int cw;
+  int ch;
+  int col = 0;
+  int row = 0;
+
+  bool full() const { return row >= rows; }
+  void blanks(int n) {
+    if (n <= 0 || full()) return;
+    char text[sizeof(FlListRow::text)];
+    std::memset(text, ' ', static_cast<std::size_t>(n));
+    draw_piece(text, n, fl.x + col * cw, fl.y + row * ch, fl.char_kind, fl.value22, fl.value22);
+    col += n;
+  }
+  // Ends the line, its rest blank.
+  void end_line() {
+    blanks(cols - col);
+    col = 0;
+    ++row;
+  }
+  // One text in its colours; "\n" escapes end a line.
+  void put(const char* text, int colour, int back) {
+    int at = 0;
+    const int total = static_cast<int>(std::strlen(text));
+    while (at < total && !full()) {
+      if (text[at] == '\\' && text[at + 1] == 'n') {
+        end_line();
+        at += 2;
+        continue;
+      }
+      int len = 0;
+      while (at + len < total && !(text[at + len] == '\\' && text[at + len + 1] == 'n')) ++len;
+      const int room = cols - col;
+      if (len <= room) {
+        draw_piece(text + at, len, fl.x + col * cw, fl.y + row * ch, fl.char_kind, colour, back);
+        col += len;
+        at += len;
+        continue;
+      }
+      // Cut at the line's end, one byte earlier inside a double-byte
+      // character (a blank takes its place).
+      int cut = room;
+      if (cut > 0 && mb_cut_inside(text + at, cut) != 0) --cut;
+      draw_piece(text + at, cut, fl.x + col * cw, fl.y + row * ch, fl.char_kind, colour, back);
+      col += cut;
+      at += cut;
+      end_line();
+    }
+  }
+};
+
+// The slots a list shows: source 1 every slot whose bit is on (when a slot
+// changed or the screen is drawn for the first time), source 0 every slot up
+// to the first empty one (in every pass). False when nothing is drawn.
+bool list_slots(FlParamRow& fl, bool* shown) {
   FlListRow& list = *fl.list;
-  const int kind = fl.char_kind;
-  const int cw = cell_width(kind);
-  const int ch = cell_height(kind);
-  const int cols = cw > 0 ? fl.width / cw : 0;
-  const int rows = ch > 0 ? fl.height / ch : 0;
-  if (cols == 0 || rows == 0 || fl.source_kind != kSourceSlotBits) return;
-  bool changed = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
   const int count = slot_count(fl);
+  if (fl.source_kind != kSourceSlotBits) {
+    if (!slots_update(fl)) return false;
+    for (int s = 0; s < count && list.slot_used[s] != 0; ++s) shown[s] = true;
+    return true;
+  }
+  bool changed = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
   for (int s = 0; s < count; ++s) {
     const int st = slot_state(s, fl);
     if (st == kSlotNewlyOn) list.slot_time[s] = static_cast<std::int32_t>(f_time(nullptr));
     if (st == kSlotNewlyOn || st == kSlotNewlyOff) changed = true;
   }
-  if (!changed) return;
-  int row = 0;
-  char blanks[sizeof(FlListRow::text)];
-  std::memset(blanks, ' ', static_cast<std::size_t>(cols));
-  for (int s = 0; s < count && row < rows; ++s) {
-    if ((list.on_mask & (1u << s)) == 0) continue;
-    read_numbers(s, fl);
-    char line[sizeof(FlListRow::text)] = {};
-    int len = time_text(list, list.slot_time[s], line);
+  if (!changed) return false;
+  for (int s = 0; s < count; ++s) {
+    shown[s] = (list.on_mask & (1u << s)) != 0;
+    if (shown[s]) read_numbers(s, fl);
+  }
+  return true;
+}
+
+// List mode: each shown slot from a new line, its time text in the time
+// colours and the texts of its message files in their files' colours; the
+// rest of its last line and the rows below the last slot are blank.
+void list_pass(FlParamRow& fl) {
+  FlListRow& list = *fl.list;
+  const int cw = cell_width(fl.char_kind);
+  const int ch = cell_height(fl.char_kind);
+  ListLines lines{fl, cw > 0 ? fl.width / cw : 0, ch > 0 ? fl.height / ch : 0, cw, ch};
+  if (lines.cols == 0 || lines.rows == 0) return;
+  bool shown[kListSlots] = {};
+  if (!list_slots(fl, shown)) return;
+  const int count = slot_count(fl);
+  char text[sizeof(FlListRow::text)];
+  for (int s = 0; s < count && !lines.full(); ++s) {
+    if (!shown[s]) continue;
+    time_text(list, list.slot_time[s], text);
+    lines.put(text, list.time_color, list.time_back_color);
     for (int f = 0; f < fl.file_count; ++f) {
-      if (list.slots[s][f] == 0) continue;
-      if (!message_text(list.entries[f], list.slots[s][f], line + len,
-                        static_cast<int>(sizeof line) - len)) {
+      const std::int32_t number = list.slots[s][f];
+      const bool none = fl.source_kind == kSourceSlotBits ? number == 0 : number == kNoNumber;
+      text[0] = '\0';
+      // A file that cannot be opened ends the pass.
+      if (!none && !message_text(list.entries[f], fl.source_kind, number, text,
+                                 static_cast<int>(sizeof text))) {
         return;
       }
-      len = static_cast<int>(std::strlen(line));
+      lines.put(text, list.entries[f].color, list.entries[f].back_color);
     }
-    if (len > cols) len = cols;
-    const int y = fl.y + row * ch;
-    draw_piece(line, len, fl.x, y, kind, list.entries[0].color, list.entries[0].back_color);
-    draw_piece(blanks, cols - len, fl.x + len * cw, y, kind, fl.value22, fl.value22);
-    ++row;
+    if (lines.col > 0) lines.end_line();
   }
-  for (; row < rows; ++row) {
-    draw_piece(blanks, cols, fl.x, fl.y + row * ch, kind, fl.value22, fl.value22);
-  }
+  while (!lines.full()) lines.end_line();
 }
 
 }  // namespace

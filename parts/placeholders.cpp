@@ -15,11 +15,3 @@
 #include "parts/part_redraw.h"
 #include "parts/pmc_texts.h"
 #include "parts/text_message_internal.h"
-
-// ---- buttons and lamps ----
-// No function-part record shares an input part's identifier.
-int set_input_part_state(std::int32_t /*screen*/, const PartId* /*id*/, int /*action*/) {
-  return -3;
-}
-
-

@@ -8,12 +8,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
 #include "base/drawing_records.h"
 #include "base/executor_services.h"
+#include "base/keyin_records.h"
+#include "base/part_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
@@ -468,6 +471,106 @@ void flag_crt_row(std::int32_t screen, const PartId* id) {
   }
 }
 
+// Sets *slot to a given colour; true when it was given.
+bool put_colour(std::uint8_t* slot, int colour) {
+  if (!given(colour)) return false;
+  *slot = static_cast<std::uint8_t>(colour);
+  return true;
+}
+
+// A message part's field-attribute rows that show it (kind 2 or 5, action
+// 2) take its colour and back colour.
+void message_field_colors(std::int32_t screen, const DataField* f) {
+  if (field_attr_list == nullptr) return;
+  const FieldAttrList& list = field_attr_list[screen];
+  for (int i = 0; i < list.count && list.records != nullptr; ++i) {
+    FieldAttrRec& r = list.records[i];
+    if (r.field_key != f->value_cell) continue;
+    for (int k = 0; k < r.cond_count; ++k) {
+      FieldAttrCond& row = r.conds[k];
+      if ((row.test == 2 || row.test == 5) && row.action == kFieldActionShow) {
+        row.color = f->color;
+        row.back_color = f->back_color;
+      }
+    }
+  }
+}
+
+// The colours of a function part other than an image lamp: its colour and
+// back colour, the colours of its key link (a PMC text's second colours are
+// its pressed ones), its border colours and, for the key-in buffer part,
+// the colour of the key-in line, for a message part its attribute rows, for
+// a history its list area. True when one was given.
+bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
+                           const PropValues* v) {
+  const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
+  const int base = colour_of(v, 16);
+  const int text2 = colour_of(v, kPropColorFirst);
+  const int text1 = colour_of(v, kPropTextColor1);
+  const int face2 = colour_of(v, 14);
+  const int face1 = colour_of(v, 15);
+  bool changed = false;
+  // A PMC text keeps its base colour for its key link alone.
+  if (cls != kPartClassPmcStr && given(base)) {
+    if (cls != kPartClassTqvInput) {
+      f->back_color = static_cast<std::uint8_t>(base);
+      f->saved_back_color = static_cast<std::uint16_t>(base);
+    }
+    changed = true;
+  }
+  KeyLinkRow* link = f->key_link;
+  // An input takes the colours of the state it is shown in (11 and 14 in
+  // state 2, 12 and 15 in state 1); those of its other state reach only its
+  // key link.
+  const bool state1 = !input || f->input_state == 1;
+  const bool state2 = input && f->input_state == 2;
+  if (state1) changed |= put_colour(&f->color, text1);
+  if (state2 || cls == kPartClassNDisp || cls == kPartClassKeyInBuf) {
+    changed |= put_colour(&f->color, text2);
+  }
+  if (cls == kPartClassKeyInBuf && given(text2)) {
+    KeyInFieldRec* rec = ScreenList != nullptr ? ScreenList[screen].keyin_field : nullptr;
+    if (rec != nullptr) rec->color = static_cast<std::uint8_t>(text2);
+    if (keyin_buf != nullptr && screen == op_scrn) {
+      keyin_buf->field.color = static_cast<std::uint8_t>(text2);
+    }
+  }
+  if (input) {
+    const int face = state2 ? face2 : f->input_state == 1 ? face1 : -1;
+    if (given(face)) {
+      f->back_color = static_cast<std::uint8_t>(face);
+      f->saved_back_color = static_cast<std::uint16_t>(face);
+    }
+  } else {
+    changed |= put_colour(&f->back_color, face1);
+  }
+  if (input && (given(text1) || given(text2) || given(face1) || given(face2))) changed = true;
+  // The key link of an input or PMC text part: its colours while the key
+  // is up (12, 15; a PMC text's back colour from 16) and pressed (11, 14;
+  // a PMC text's second colours).
+  if (link != nullptr && (input || cls == kPartClassPmcStr)) {
+    changed |= put_colour(&link->text_color, text1);
+    changed |= put_colour(&link->back_color, cls == kPartClassPmcStr ? base : face1);
+    changed |= put_colour(&link->pressed_text_color, text2);
+    changed |= put_colour(&link->pressed_back_color, face2);
+  }
+  for (int b = 0; b < 2; ++b) {
+    if (put_colour(&f->border_color[b], colour_of(v, 18 + b))) {
+      f->border_set = static_cast<std::uint8_t>(f->border_set | (1u << b));
+      changed = true;
+    }
+  }
+  if (cls == kPartClassMsg && given(base)) message_field_colors(screen, f);
+  // A history's list area (the message field linked to its part's field)
+  // takes its base colour too.
+  if (cls == kPartClassHistory && given(base) && f->linked != nullptr) {
+    f->linked->back_color = static_cast<std::uint8_t>(base);
+    f->linked->saved_back_color = static_cast<std::uint16_t>(base);
+    f->linked->redraw = 1;
+  }
+  return changed;
+}
+
 int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, const PropValues* v) {
   const FieldCtx* ctx = ScreenList != nullptr ? ScreenList[screen].field_ctx : nullptr;
   if (ctx == nullptr || ctx->fields == nullptr) return kPropNoPart;
@@ -475,9 +578,7 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
   for (DataField* f = ctx->fields; f->value_cell != nullptr; ++f) {
     if (!live_role(&f->part, id)) continue;
     result = 0;
-    bool changed = false;
     const std::uint8_t cls = id->part_class;
-    const bool input = cls == kPartClassInput || cls == kPartClassTqvInput;
     const int base = colour_of(v, 16);
     if (f->reader == qv_imglamp) {
       // An image lamp: colour 17 is the colour its base drawing takes when
@@ -495,25 +596,14 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
       if (given(lamp) || given(base)) flag_crt_row(screen, id);
       continue;
     }
-    if (given(base) && cls != kPartClassPmcStr && cls != kPartClassTqvInput) {
-      f->back_color = static_cast<std::uint8_t>(base);
-      f->saved_back_color = static_cast<std::uint16_t>(base);
-      changed = true;
-    }
-    const int text2 = colour_of(v, kPropColorFirst);
-    const int text1 = colour_of(v, kPropTextColor1);
-    const int face2 = colour_of(v, 14);
-    const int face1 = colour_of(v, 15);
-    if (given(text1)) f->color = static_cast<std::uint8_t>(text1);
-    if (given(text2) && (input || cls == kPartClassNDisp)) f->color = static_cast<std::uint8_t>(text2);
-    if (given(face1)) f->back_color = static_cast<std::uint8_t>(face1);
-    if (given(face2) && input) f->back_color = static_cast<std::uint8_t>(face2);
-    if (given(text1) || given(text2) || given(face1) || given(face2)) changed = true;
+    bool changed = function_part_colours(screen, f, cls, v);
     if (changed || mode == 1) {
       f->redraw = 1;
       f->force_draw = 1;
     }
-    if (changed) flag_crt_row(screen, id);
+    // A numeric display or key-in buffer is only drawn again; the others
+    // also flag their property row.
+    if (changed && cls != kPartClassNDisp && cls != kPartClassKeyInBuf) flag_crt_row(screen, id);
   }
   return result;
 }

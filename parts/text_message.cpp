@@ -222,16 +222,24 @@ void draw_message(const FtParamRow& ft, const char* text, int colour, int fill) 
   bool filled = false;
   DisplayList* list = sym != nullptr && sym->display_row != nullptr ? sym->display_row->list : nullptr;
   for (int i = 0; list != nullptr && i < list->count; ++i) {
-    if (list->entries[i].handler == qv_pcolr && list->entries[i].border == 0) filled = true;
+    if (list->entries[i].handler == qv_pcolr && list->entries[i].border == kSlotFill) filled = true;
   }
   if (!filled && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
     fill_box(ft.x, ft.y, ft.x + ft.box_width - 1, ft.y + ft.box_height - 1, scrn_bakcol[op_scrn]);
   }
   if (list != nullptr) {
-    // The fill of the display state replaces the drawing's fill colours.
+    // The fill of the display state replaces the drawing's fill colours;
+    // border colours that property changes gave the part replace the
+    // colours of its border entries.
+    const DataField* f = ft.field;
     for (int i = 0; i < list->count; ++i) {
       DisplayListEntry& e = list->entries[i];
-      if (e.handler == qv_pcolr && e.border == 0) e.color = static_cast<std::int16_t>(fill);
+      if (e.handler == qv_pcolr && e.border == kSlotFill) e.color = static_cast<std::int16_t>(fill);
+      const bool border = e.border == kSlotBorder1 || e.border == kSlotBorder2;
+      if (border && f != nullptr && (e.handler == qv_pcolr || e.handler == qv_lcolr) &&
+          (f->border_set & (1u << (e.border - 1))) != 0) {
+        e.color = f->border_color[e.border - 1];
+      }
     }
     run_display_list_at(ft.x, ft.y, list, nullptr, nullptr, -1, -1);
   }
@@ -295,7 +303,8 @@ void read_message(FtParamRow& ft, std::int32_t number, MessageRow* row) {
 
 // Takes a property change of the part: its row's changed bit or its field's
 // redraw request. The field's back colour, which a base colour change sets,
-// becomes the fill of state 0. True when a change was taken.
+// becomes the fill of state 0 (its border colours are taken when the part
+// is drawn). True when a change was taken.
 bool take_property_change(FtParamRow& ft, FtSymbolRow* sym) {
   DataField* f = ft.field;
   if (f == nullptr) return false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,15 @@ constexpr int kSlotByte = 140;
 constexpr int kNumbersByte = 150;
 constexpr char kMessages[] =
     "00001               7   0   Spindle ready\n"
-    "00002               6   4   Door open\n";
+    "00002               6   4   Door open\n"
+    "00003               5   0   Coolant low\\nCheck the level\n"
+    "      00001         7   0   Bit one\n"
+    "      00003         7   0   Bit three\n";
+constexpr char kSecondFile[] =
+    "00001               7   0   Axis X\n"
+    "00002               7   0   Axis Y\n"
+    "00003               7   0   Axis Z\n"
+    "00258               7   0   Word 258\n";
 
 class FlowMessageTest : public ScreenTablesTest {
  protected:
@@ -37,6 +47,7 @@ class FlowMessageTest : public ScreenTablesTest {
     ScreenHeight = 480;
     install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
                           .member("MSG.TXT", kMessages)
+                          .member("MSG2.TXT", kSecondFile)
                           .bytes());
     list_ = new FlListRow{};
     std::strcpy(list_->entries[0].name, "MSG.TXT");
@@ -71,6 +82,8 @@ class FlowMessageTest : public ScreenTablesTest {
   struct Drawn {
     std::string text;
     int x;
+    int y = 0;
+    int color = 0;
   };
   std::vector<Drawn> pass() {
     tovi_sim::clear_text_log();
@@ -78,7 +91,9 @@ class FlowMessageTest : public ScreenTablesTest {
     std::vector<Drawn> out;
     for (const auto& t : tovi_sim::text_log()) {
       // Blanks fill the rest of a line or follow a flowing text.
-      if (t.bytes.find_first_not_of(' ') != std::string::npos) out.push_back({t.bytes, t.x});
+      if (t.bytes.find_first_not_of(' ') != std::string::npos) {
+        out.push_back({t.bytes, t.x, t.y, t.color});
+      }
     }
     return out;
   }
@@ -148,6 +163,82 @@ TEST_F(FlowMessageTest, APartWithoutFilesDrawsNothing) {
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte, 1));
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x01));
   for (int n = 0; n < 3; ++n) EXPECT_TRUE(pass().empty());
+}
+
+// The list: each raised slot from a new line, its time text in the time
+// colours, then its texts in their files' colours; a text longer than the
+// line, or a "\\n" in it, goes on on the next line; rows that are used up end
+// the list.
+TEST_F(FlowMessageTest, TheListShowsEachSlotsItemsInTheirColoursAndWrapsLongTexts) {
+  row_.fl.value17 = 0;
+  row_.fl.width = 80;   // ten cells
+  row_.fl.height = 64;  // four lines
+  row_.fl.file_count = 2;
+  std::strcpy(list_->entries[1].name, "MSG2.TXT");
+  list_->entries[0].color = 6;
+  list_->entries[1].color = 5;
+  list_->entries[1].number = 1;  // word numbers
+  std::strcpy(list_->time_format, "Time");
+  list_->time_color = 3;
+  // 08:05 local time now.
+  std::tm at{};
+  at.tm_year = 126;
+  at.tm_mon = 11;
+  at.tm_mday = 14;
+  at.tm_hour = 8;
+  at.tm_min = 5;
+  at.tm_isdst = -1;
+  tovi_sim::set_epoch(static_cast<std::int64_t>(std::mktime(&at)) - tovi_sim::clock() / 125);
+  // Table rows of three bytes: file 0 a byte, file 1 a word.
+  const std::uint8_t table[] = {3, 1, 0, 0, 0, 0, 1, 2, 1};
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte + i, table[i]));
+  }
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x05));  // slots 0 and 2
+  const std::vector<Drawn> d = pass();
+  // Ten cells a line: "Coolant low" is cut after the time text and goes on
+  // on the next line up to its "\\n"; the second file's text goes on after
+  // "level" and is cut where the four rows end.
+  const std::vector<std::pair<std::string, int>> texts = {
+      {"08:05 ", 0}, {"Cool", 0}, {"ant low", 16}, {"Check the ", 32}, {"level", 48}, {"Axis ", 48}};
+  ASSERT_EQ(d.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(d[i].text, texts[i].first);
+    EXPECT_EQ(d[i].y, 300 + texts[i].second);
+  }
+  EXPECT_EQ(d[0].color, 3);  // the time colours
+  EXPECT_EQ(d[1].color, 6);  // the first file's
+  EXPECT_EQ(d[1].x, 100 + 6 * 8);
+  EXPECT_EQ(d[5].color, 5);  // the second file's
+  // With eight rows slot 2 shows too, with the word 258 of its second file.
+  row_.fl.height = 128;
+  DynFlg[0] = 0;  // the screen is drawn for the first time
+  std::vector<std::string> all;
+  for (const Drawn& t : pass()) all.push_back(t.text);
+  EXPECT_EQ(all, (std::vector<std::string>{"08:05 ", "Cool", "ant low", "Check the ", "level",
+                                           "Axis ", "X", "08:05 ", "Spin", "dle ready", "W",
+                                           "ord 258"}));
+}
+
+// A bit list (source 0) shows the message of each set bit, bit numbers
+// matched at columns 6 to 10, in every pass.
+TEST_F(FlowMessageTest, ABitListShowsTheMessagesOfItsSetBitsInEveryPass) {
+  row_.fl.value17 = 0;
+  row_.fl.height = 48;
+  row_.fl.source_kind = 0;
+  row_.fl.pmc_type_bits = kPackedR;
+  row_.fl.value9 = kSlotByte;
+  row_.fl.value11 = 0;
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x0A));  // bits 1 and 3
+  std::vector<std::string> texts;
+  for (const Drawn& t : pass()) texts.push_back(t.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Bit one", "Bit three"}));
+  EXPECT_EQ(pass().size(), 2u);
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x08));
+  texts.clear();
+  for (const Drawn& t : pass()) texts.push_back(t.text);
+  EXPECT_EQ(texts, std::vector<std::string>{"Bit three"});
 }
 
 }  // namespace

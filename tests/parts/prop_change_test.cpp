@@ -15,10 +15,13 @@
 #include "base/data_field.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
+#include "base/keyin_records.h"
+#include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "base/semaphores.h"
 #include "base/startup_config.h"
 #include "base/text_output.h"
+#include "base/tsw_records.h"
 #include "executor/tsw_actions_internal.h"
 #include "parts/button_lamp.h"
 #include "parts/display_list.h"
@@ -124,6 +127,18 @@ class PropChangeTest : public ScreenTablesTest {
     p.cond_count = 2;
     disp_parts_list[0] = d_.list();
     return p;
+  }
+
+  // A switch of the type over the rectangle (bounds included).
+  static TouchSwitch switch_at(std::uint8_t type, int x1, int y1, int x2, int y2) {
+    TouchSwitch sw{};
+    sw.type = type;
+    sw.x1 = static_cast<std::int16_t>(x1);
+    sw.y1 = static_cast<std::int16_t>(y1);
+    sw.x2 = static_cast<std::int16_t>(x2);
+    sw.y2 = static_cast<std::int16_t>(y2);
+    sw.watch = -1;
+    return sw;
   }
 
   std::vector<std::string> pass() {
@@ -391,6 +406,7 @@ TEST_F(PropChangeTest, InputLimitsMustFitTheFieldsType) {
   EXPECT_EQ(limits[0].upper, 100);
   EXPECT_EQ(apply_property_change(kMainNumber, "090001", 31, "300", 0), kPropDone);
   EXPECT_EQ(limits[0].upper, 300);
+  fields[0].input_state = 1;  // the input part is shown in state 1
   EXPECT_EQ(apply_property_change(kMainNumber, "090001", 12, "FF0000", 0), kPropDone);
   EXPECT_EQ(fields[0].color, kRed);
   EXPECT_EQ(fields[0].redraw, 1);
@@ -404,18 +420,10 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
   // drop-down row, a drop-down scroll bar, and a row of another box.
   add_part(35, 1, 100, 100, "LIST");
   add_part(34, 1, 300, 100, "COMBO");
-  TouchSwitch switches[2] = {};
-  switches[0].type = kTswListBox;
+  TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 100, 139, 119),
+                             switch_at(kTswComboBox, 300, 100, 339, 119)};
   switches[0].watch = 3;
-  switches[1].type = kTswComboBox;
   switches[1].watch = 4;
-  const int rects[2][4] = {{100, 100, 139, 119}, {300, 100, 339, 119}};
-  for (int i = 0; i < 2; ++i) {
-    switches[i].x1 = static_cast<std::int16_t>(rects[i][0]);
-    switches[i].y1 = static_cast<std::int16_t>(rects[i][1]);
-    switches[i].x2 = static_cast<std::int16_t>(rects[i][2]);
-    switches[i].y2 = static_cast<std::int16_t>(rects[i][3]);
-  }
   ListBoxData lb{};
   ComboBoxData combo{};
   switches[0].listbox = &lb;
@@ -467,13 +475,8 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
 TEST_F(PropChangeTest, ACheckBoxShowingTheInverseStateTakesItsColoursTheOtherWay) {
   DispPartRec& plain = add_part(33, 1, 100, 100, "A");
   DispPartRec& inverse = add_part(33, 2, 200, 100, "B");
-  TouchSwitch switches[1] = {};
-  switches[0].type = kTswCheckBox;
+  TouchSwitch switches[1] = {switch_at(kTswCheckBox, 200, 100, 240, 120)};
   switches[0].output_mode = 2;
-  switches[0].x1 = 200;
-  switches[0].y1 = 100;
-  switches[0].x2 = 240;
-  switches[0].y2 = 120;
   tsw_list[0] = TswListRow{1, switches, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
   // Each drawing ends in a line colour after its fill: a check box's face
   // colour of the on state goes there.
@@ -512,7 +515,219 @@ TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
   ScreenList[0].field_ctx = nullptr;
 }
 
+// Function parts take each colour where their class keeps it: the field's
+// colours, its key link's colours while the key is up and pressed (a PMC
+// text's second colours), its border colours; the key-in buffer part also
+// colours the screen's key-in line, a message part its field-attribute rows
+// that show it, a history its list area.
+TEST_F(PropChangeTest, FunctionPartsTakeEachColourWhereTheirClassKeepsIt) {
+  struct Colours {
+    int color, back, link_text, link_back, pressed_text, pressed_back, border1, border2, set;
+    bool operator==(const Colours&) const = default;
+  };
+  const Colours start{1, 2, 10, 11, 12, 13, 0, 0, 0};
+  const struct {
+    const char* id;
+    std::int32_t code;
+    int result;
+    Colours after;
+    std::int16_t input_state = 0;
+  } cases[] = {
+      // A PMC text: its second colours are its key's pressed ones; its base
+      // colour is its key link's back colour alone.
+      {"080001", 11, kPropDone, {1, 2, 10, 11, kRed, 13, 0, 0, 0}},
+      {"080001", 14, kPropDone, {1, 2, 10, 11, 12, kRed, 0, 0, 0}},
+      {"080001", 16, kPropDone, {1, 2, 10, kRed, 12, 13, 0, 0, 0}},
+      {"080001", 12, kPropDone, {kRed, 2, kRed, 11, 12, 13, 0, 0, 0}},
+      {"080001", 15, kPropNotForPart, start},
+      // An input: the colours of the state it is shown in, and all of them
+      // in its key link.
+      {"090001", 11, kPropDone, {kRed, 2, 10, 11, kRed, 13, 0, 0, 0}, 2},
+      {"090001", 11, kPropDone, {1, 2, 10, 11, kRed, 13, 0, 0, 0}, 1},
+      {"090001", 14, kPropDone, {1, kRed, 10, 11, 12, kRed, 0, 0, 0}, 2},
+      {"090001", 15, kPropDone, {1, 2, 10, kRed, 12, 13, 0, 0, 0}, 2},
+      {"090001", 15, kPropDone, {1, kRed, 10, kRed, 12, 13, 0, 0, 0}, 1},
+      {"110001", 12, kPropDone, {kRed, 2, kRed, 11, 12, 13, 0, 0, 0}, 1},
+      {"110001", 12, kPropDone, {1, 2, kRed, 11, 12, 13, 0, 0, 0}},
+      {"090001", 18, kPropDone, {1, 2, 10, 11, 12, 13, kRed, 0, 1}},
+      {"070001", 11, kPropDone, {kRed, 2, 10, 11, 12, 13, 0, 0, 0}},
+      {"070001", 19, kPropDone, {1, 2, 10, 11, 12, 13, 0, kRed, 2}},
+      // A text message takes the base and border colours, no text colour.
+      {"150001", 18, kPropDone, {1, 2, 10, 11, 12, 13, kRed, 0, 1}},
+      {"150001", 16, kPropDone, {1, kRed, 10, 11, 12, 13, 0, 0, 0}},
+      {"150001", 11, kPropNotForPart, start},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " code " + std::to_string(c.code) + " state " +
+                 std::to_string(c.input_state));
+    KeyLinkRow link{0, 10, 11, 12, 13, 0};
+    DataField fields[2]{};
+    const std::uint8_t cell = 0;
+    fields[0].value_cell = &cell;
+    fields[0].color = 1;
+    fields[0].back_color = 2;
+    fields[0].key_link = &link;
+    fields[0].input_state = c.input_state;
+    ASSERT_EQ(parse_part_id(&fields[0].part, c.id, 0), 0);
+    fields[0].part.flags = kRoleLive;
+    FieldCtx ctx{nullptr, nullptr, fields};
+    ScreenList[0].field_ctx = &ctx;
+    EXPECT_EQ(apply_property_change(kMainNumber, c.id, c.code, "FF0000", 0), c.result);
+    const DataField& f = fields[0];
+    EXPECT_EQ((Colours{f.color, f.back_color, link.text_color, link.back_color,
+                       link.pressed_text_color, link.pressed_back_color, f.border_color[0],
+                       f.border_color[1], f.border_set}),
+              c.after);
+    EXPECT_EQ(f.redraw, c.result == kPropDone ? 1 : 0);
+    // Every changed part but a numeric display flags its property row.
+    std::uint16_t r = 0;
+    prop_row_find(0, &f.part, &r);
+    EXPECT_EQ(r != 0, c.result == kPropDone && f.part.part_class != kPartClassNDisp);
+    prop_rows_release(0);
+  }
+
+  // The key-in buffer part and the screen's key-in line.
+  KeyInFieldRec line{};
+  ScreenList[0].keyin_field = &line;
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].part = PartId{kRoleLive, kPartClassKeyInBuf, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  EXPECT_EQ(apply_property_change(kMainNumber, "100001", 11, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);
+  EXPECT_EQ(line.color, kBlue);
+  ScreenList[0].keyin_field = nullptr;
+
+  // A message part: the rows of its field attributes that show it.
+  fields[0] = DataField{};
+  fields[0].value_cell = &cell;
+  fields[0].color = 6;
+  fields[0].part = PartId{kRoleLive, kPartClassMsg, 1};
+  FieldAttrCond conds[2] = {{2, 1, kFieldActionShow, 0, 0}, {2, 2, kFieldActionHide, 0, 0}};
+  FieldAttrRec rec{};
+  rec.field_key = &cell;
+  rec.cond_count = 2;
+  rec.conds = conds;
+  field_attr_list[0] = FieldAttrList{1, &rec};
+  EXPECT_EQ(apply_property_change(kMainNumber, "140001", 16, "00FF00", 0), kPropDone);
+  EXPECT_EQ(fields[0].back_color, kGreen);
+  EXPECT_EQ(conds[0].color, 6);
+  EXPECT_EQ(conds[0].back_color, kGreen);
+  EXPECT_EQ(conds[1].back_color, 0);
+  field_attr_list[0] = FieldAttrList{};
+
+  // A history: its list area, the message field linked to its part's field.
+  DataField list_area{};
+  fields[0] = DataField{};
+  fields[0].value_cell = &cell;
+  fields[0].linked = &list_area;
+  fields[0].part = PartId{kRoleLive, kPartClassHistory, 1};
+  EXPECT_EQ(apply_property_change(kMainNumber, "170001", 16, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].back_color, kBlue);
+  EXPECT_EQ(list_area.back_color, kBlue);
+  EXPECT_EQ(list_area.redraw, 1);
+  ScreenList[0].field_ctx = nullptr;
+}
+
+// The state machine tells an input's fields the state it draws the input
+// part in; a text colour change then reaches the field in its own state.
+TEST_F(PropChangeTest, AnInputsFieldsFollowTheStateItsPartIsDrawnIn) {
+  add_part(kPartClassInput, 1, 100, 60, "IN");
+  DataField fields[3]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].part = PartId{kRoleLive, kPartClassInput, 1};
+  fields[1].value_cell = &cell;
+  fields[1].part = PartId{kRoleLive, kPartClassInput, 2};  // another part
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  bits_[0] = 1;
+  pass();
+  EXPECT_EQ(fields[0].input_state, 2);
+  EXPECT_EQ(fields[1].input_state, 0);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 11, "0000FF", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);
+  bits_[0] = 0;
+  pass();
+  EXPECT_EQ(fields[0].input_state, 1);
+  EXPECT_EQ(apply_property_change(kMainNumber, "090001", 11, "FF0000", 0), kPropDone);
+  EXPECT_EQ(fields[0].color, kBlue);  // a state-2 colour while shown in state 1
+  const PartId other{kRoleLive, kPartClassLamp, 1};
+  EXPECT_EQ(set_input_part_state(0, &other, 2), -3);
+  ScreenList[0].field_ctx = nullptr;
+}
+
 // ---- getters ----
+
+// Items added and deleted through the queue, a check box's texts and state
+// and a radio group's selection are read back by the getters.
+TEST_F(PropChangeTest, WhatTheQueueSetsTheGettersReadBack) {
+  add_part(kPartClassList, 1, 100, 100, "LIST");
+  add_part(kPartClassCheckBox, 1, 200, 100, "CHECK");
+  add_part(kPartClassRadio, 3, 300, 100, "GROUP3");  // the group's part
+  TouchSwitch switches[4] = {switch_at(kTswListBox, 100, 100, 139, 119),
+                             switch_at(kTswCheckBox, 200, 100, 240, 120),
+                             switch_at(kTswRadio, 0, 0, 0, 0), switch_at(kTswRadio, 0, 0, 0, 0)};
+  switches[0].watch = 3;
+  for (int i = 2; i < 4; ++i) {
+    switches[i].group = 3;
+    switches[i].radio_bit = static_cast<std::int16_t>(i - 2);
+  }
+  ListBoxData lb{};
+  char* slots[8] = {};
+  char** languages[1] = {slots};
+  lb.item_slots = 8;
+  lb.lang_count = 1;
+  lb.item_texts = languages;
+  switches[0].listbox = &lb;
+  TswBitGroup bits{3, {}};
+  tsw_list[0] = TswListRow{4, switches, 0, nullptr, 1, &bits, nullptr, 0, nullptr};
+  for (const char* item : {"ABC", "DEF", "GHI"}) {
+    ASSERT_EQ(set_property_request(kMainNumber, "350001", 51, item, 0, 1), kPropDone);
+  }
+  ASSERT_EQ(set_property_request(kMainNumber, "350001", 52, nullptr, 1, 1), kPropDone);
+  ASSERT_EQ(set_property_request(kMainNumber, "330001", 3, "BOTH", 0, 2), kPropDone);
+  EXPECT_EQ(lb.item_count, 0);  // nothing before the drain
+  EXPECT_EQ(prop_queue_drain(), 0);
+  EXPECT_EQ(lb.item_count, 2);
+  EXPECT_EQ(switches[0].list_redraw, 2);
+  const struct {
+    int item;
+    const char* text;
+  } items[] = {{0, "000ABC"}, {1, "000GHI"}, {2, "-07"}};
+  for (const auto& c : items) {
+    char* t = get_property_str(kMainNumber, "350001", 104, c.item);
+    EXPECT_STREQ(t, c.text);
+    free_property_result(t);
+  }
+  auto block = [](const char* id, std::int32_t code, std::size_t n) {
+    std::int32_t* b = get_property_value(kMainNumber, id, code);
+    std::vector<std::int32_t> words(b, b + n);
+    free_property_result(b);
+    return words;
+  };
+  EXPECT_EQ(block("350001", 103, 1), std::vector<std::int32_t>{0});  // none selected
+  bits.selected[0] = 1;
+  bits.selected[1] = 1;
+  EXPECT_EQ(block("350001", 103, 3), (std::vector<std::int32_t>{2, 0, 1}));
+  // The check box: both texts from code 3, its state from its switch.
+  const DispPartRec& check = d_.parts[1];
+  ASSERT_GT(check.prop_row, 0);
+  const PropRow& row = prop_chg_prt[0].rows[check.prop_row - 1];
+  EXPECT_STREQ(row.text1, "BOTH");
+  EXPECT_STREQ(row.text2, "BOTH");
+  EXPECT_EQ(block("330001", 101, 2), (std::vector<std::int32_t>{1, 0}));
+  switches[1].state = 1;
+  EXPECT_EQ(block("330001", 101, 2), (std::vector<std::int32_t>{1, 1}));
+  // The radio group: member 1 of group 3 on.
+  EXPECT_EQ(block("RadioGroup3", 102, 1), std::vector<std::int32_t>{0});
+  switches[3].state = 1;
+  EXPECT_EQ(block("RadioGroup3", 102, 2), (std::vector<std::int32_t>{1, 1}));
+  for (char*& slot : slots) free_property_result(slot);
+  tsw_list[0] = TswListRow{};
+}
 
 TEST_F(PropChangeTest, GettersAnswerErrorsInTheirBlockOrText) {
   add_part(3, 1, 0, 0, "B");

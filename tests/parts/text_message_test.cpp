@@ -15,6 +15,7 @@
 #include "base/text_output.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/display_list.h"
+#include "parts/prop_rows_internal.h"
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
@@ -78,7 +79,7 @@ class TextMessageTest : public ScreenTablesTest {
 
   std::uint8_t fill_ = 3;
   CrtCrdRow rect_{};
-  DisplayListEntry entries_[2]{};
+  DisplayListEntry entries_[4]{};
   DisplayList list_{};
   FtDisplayRow display_{};
   FtSymbolRow symbol_{};
@@ -164,6 +165,38 @@ TEST_F(TextMessageTest, APropertyChangeOrAReloadDrawsThePartAgain) {
   row_.ft.file_flag = kFtReload;
   EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
   EXPECT_EQ(row_.ft.file_flag, 0);
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+}
+
+// Border colours that property changes gave the part colour the border
+// entries of its drawing when it is drawn again; an entry of a border colour
+// not given keeps its own.
+TEST_F(TextMessageTest, BorderColoursOfThePartColourItsBorderEntries) {
+  std::uint8_t frame = 7;
+  std::uint8_t frame2 = 6;
+  CrtCrdRow top{};
+  top.line = {2, {0, 0, 159, 0}, 0, 0, 0, 0};
+  CrtCrdRow bottom{};
+  bottom.line = {2, {0, 31, 159, 31}, 0, 0, 0, 0};
+  entries_[2] = DisplayListEntry{qv_lcolr, &frame, frame, kSlotBorder1, 0, {}};
+  entries_[3] = DisplayListEntry{qv_line, &top, 0, 0, 0, {}};
+  DisplayListEntry more[6] = {entries_[0], entries_[1], entries_[2], entries_[3],
+                              DisplayListEntry{qv_lcolr, &frame2, frame2, kSlotBorder2, 0, {}},
+                              DisplayListEntry{qv_line, &bottom, 0, 0, 0, {}}};
+  list_ = DisplayList{more, 6, {}, {}};
+  DataField field{};
+  field.back_color = fill_;
+  row_.ft.field = &field;
+  row_.ft.source_kind = 2;
+  row_.ft.number = 1;
+  ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(tovi_sim::pixel(0, 250, 100), frame);
+  field.border_color[0] = 0xE0;
+  field.border_set = 1;
+  field.redraw = 1;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+  EXPECT_EQ(tovi_sim::pixel(0, 250, 100), 0xE0);
+  EXPECT_EQ(tovi_sim::pixel(0, 250, 131), frame2);
   EXPECT_EQ(pass(), std::vector<std::string>{});
 }
 

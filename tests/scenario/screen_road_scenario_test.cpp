@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/demo_scenario.h"
+#include "support/draw_log.h"
 #include "support/printed_text.h"
 
 namespace fs = std::filesystem;
@@ -30,6 +31,9 @@ using qvtest::demo_member;
 using qvtest::kAutoChangeSignals;
 using qvtest::kTwoUserScreens;
 using qvtest::pixel;
+using qvtest::Draw;
+using qvtest::read_draws;
+using qvtest::Rect;
 
 class ScreenRoadScenario : public qvtest::DemoScenario {};
 
@@ -206,10 +210,6 @@ TEST_F(ScreenRoadScenario, FromWriteRequestStopsTheScreensAndEndsOnTheClosingScr
 // alternate switch of R100.1 with its button, the screen call of SETUP, and
 // the lamps of R100.0, R100.1, R101 (colour set by its lowest bit) and R102
 // (colour set by its value range).
-struct Rect {
-  int x1, y1, x2, y2;
-  bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
-};
 constexpr Rect kMomentaryButton{20, 400, 139, 459};
 constexpr Rect kAlternateButton{160, 400, 279, 459};
 constexpr Rect kLamp1000{300, 240, 339, 279};
@@ -225,39 +225,6 @@ constexpr int kThirdSet = 224;
 std::string face(const Rect& r, int color) { return pixel(r.x1 + 5, r.y1 + 5, color); }
 std::string lamp(const Rect& r, int color) {
   return pixel((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, color);
-}
-
-// One line of draws.txt: its tick and the first point of a drawing call
-// (figures and texts; attribute calls have none).
-struct Draw {
-  std::uint32_t tick = 0;
-  std::string call;
-  bool has_point = false;
-  int x = 0, y = 0;
-  // MAIN's clock, which is drawn on every pass while its condition reads off.
-  bool is_clock() const { return call == "gr_dispstr" && x == 496 && y == 12; }
-};
-
-std::vector<Draw> read_draws(const std::string& text) {
-  std::vector<Draw> draws;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream in(line);
-    Draw d;
-    in >> d.tick >> d.call;
-    std::vector<int> args;
-    for (int a; in >> a;) args.push_back(a);
-    const bool flagged = d.call == "_rectangle" || d.call == "_ellipse";
-    const bool plain = d.call == "_moveto" || d.call == "_lineto" || d.call == "gr_dispstr";
-    const std::size_t at = flagged ? 1 : 0;
-    if ((flagged || plain) && args.size() >= at + 2) {
-      d.has_point = true;
-      d.x = args[at];
-      d.y = args[at + 1];
-    }
-    draws.push_back(d);
-  }
-  return draws;
 }
 
 // The tick of the first write of R100 at or after from whose value is value.
