@@ -1,17 +1,4 @@
-// Stand-ins for the controller data functions that this runtime does not
-// provide. Rows of the QV function table answer visibly: each sets
-// qvfunc_err_flag, shows its call and "not available" in the error box and
-// returns the failure value of its result kind. The other services keep the
-// interface of the real one and give its neutral answer.
-#include <cstdint>
-
-#include "base/helpers.h"
-#include "datafunc/call_text.h"
-#include "datafunc/qvfunc_rows.h"
-
-// A row function that reports itself as not available.
-#define QV_ROW_NOT_AVAILABLE(fn) \
-  QvResult fn(void* args, int /*second*/) { return qvfunc_not_available(fn, args); }
-
-
-
+// Stand-ins for the controller data functions that other subsystems call
+// before the real one is built. Each keeps the interface of the real one,
+// declared in its module's header, and gives its neutral answer. Every such
+// service is built now; this file keeps the place for the next one.

@@ -47,6 +47,8 @@
 #include "tovi.h"
 
 std::uint8_t task_error_shown = 0;
+std::int16_t popup_focus_levels = 0;
+std::uint8_t focus_held = 0;
 
 namespace {
 
