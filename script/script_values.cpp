@@ -98,28 +98,31 @@ void script_line(char* out, std::size_t size, int task_index) {
 }
 
 // The path prefix of a macro variable number selects a CNC path for the
-// access and puts the previous path back after it.
+// access and puts the previous path back after it. A path that cannot be
+// selected fails the access with the platform's code, so that no variable of
+// another path is read or written in its place.
 class PathGuard {
  public:
   explicit PathGuard(std::uint32_t number) {
     path_ = number > 9999999 ? static_cast<int>(number / kMacroPathDivisor) : 0;
     if (path_ == 0) return;
     int count = 0;
-    if (call_cnc_getpath(&saved_, &count) != 0) {
-      path_ = 0;
-      return;
-    }
-    if (path_ != saved_) call_cnc_setpath(path_);
+    code_ = call_cnc_getpath(&saved_, &count);
+    if (code_ == 0 && path_ != saved_) code_ = call_cnc_setpath(path_);
+    if (code_ != 0) path_ = 0;
   }
   ~PathGuard() {
     if (path_ != 0 && path_ != saved_) call_cnc_setpath(saved_);
   }
   PathGuard(const PathGuard&) = delete;
   PathGuard& operator=(const PathGuard&) = delete;
+  // 0, or the code of the failed path selection.
+  int code() const { return code_; }
 
  private:
   int path_ = 0;
   int saved_ = 0;
+  int code_ = 0;
 };
 
 bool is_pcode(std::uint32_t variable) { return variable >= kPcodeFirst && variable <= kPcodeLast; }
@@ -390,9 +393,12 @@ int macro_var_read(double* value, std::uint32_t number, int task_index) {
   const std::int32_t variable = static_cast<std::int32_t>(number % kMacroPathDivisor);
   std::int32_t count = 1;
   double d = 0.0;
-  const int code = is_pcode(static_cast<std::uint32_t>(variable))
-                       ? f_cnc_rdpmacror2(variable, &count, 0, &d)
-                       : f_cnc_rdmacror2(variable, &count, &d);
+  int code = path.code();
+  if (code == 0) {
+    code = is_pcode(static_cast<std::uint32_t>(variable))
+               ? f_cnc_rdpmacror2(variable, &count, 0, &d)
+               : f_cnc_rdmacror2(variable, &count, &d);
+  }
   if (code == 0 && is_vacant(d) && !nan_allowed()) d = 0.0;
   *value = d;
   note_task1_code(code, task_index);
@@ -403,9 +409,12 @@ int macro_var_write(double value, std::uint32_t number, int task_index) {
   const PathGuard path(number);
   const std::int32_t variable = static_cast<std::int32_t>(number % kMacroPathDivisor);
   std::int32_t count = 1;
-  const int code = is_pcode(static_cast<std::uint32_t>(variable))
-                       ? f_cnc_wrpmacror2(variable, &count, 0, &value)
-                       : f_cnc_wrmacror2(variable, &count, &value);
+  int code = path.code();
+  if (code == 0) {
+    code = is_pcode(static_cast<std::uint32_t>(variable))
+               ? f_cnc_wrpmacror2(variable, &count, 0, &value)
+               : f_cnc_wrmacror2(variable, &count, &value);
+  }
   note_task1_code(code, task_index);
   return code;
 }

@@ -138,6 +138,33 @@ TEST_F(ScriptValuesTest, PathPrefixSelectsThePathForTheAccessOnly) {
   EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
 }
 
+// A path prefix naming a path the CNC does not have fails the access: no
+// variable of the current path is read or written in its place (99... numbers
+// that name no system variable read as path 99).
+TEST_F(ScriptValuesTest, PathPrefixOfAMissingPathFailsTheAccess) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 4.0));
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 9, 6.0));
+  tovi_sim::console_clear();
+  EXPECT_EQ(script_var_write(30000100, 9.0, 0), kVarWriteFailed);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[0]", "Error detect in #[30000100",
+                                               "Error code=11"}));
+  for (const std::uint32_t number : {30000100u, 990000009u}) {
+    SCOPED_TRACE(number);
+    double v = 1.0;
+    EXPECT_EQ(script_var_read(number, &v, 0), kVarOk);
+    EXPECT_EQ(v, 0.0);
+    // Task index 1 keeps the platform's code.
+    EXPECT_EQ(script_var_read(number, &v, 1), kVarOk);
+    EXPECT_EQ(script_var_error, 11);
+    EXPECT_EQ(parm_.return_code, 11);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+  }
+  EXPECT_EQ(tovi_sim::cnc_macro(1, 100), 4.0);
+  EXPECT_EQ(tovi_sim::cnc_macro(1, 9), 6.0);
+  EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(2, 100)));
+}
+
 TEST_F(ScriptValuesTest, PcodeVariablesGoThroughTheirOwnCalls) {
   tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
   EXPECT_EQ(script_var_write(10001, 2.5, 0), kVarOk);
@@ -165,6 +192,45 @@ TEST_F(ScriptValuesTest, FailedMacroAccessesShowTheirBoxesOrRecordOnOtherIndexes
   EXPECT_EQ(parm_.return_code, 3);
   EXPECT_EQ(script_var_error, 3);
   EXPECT_TRUE(shown().empty());
+}
+
+// A failed macro write on task index 0: three lines by the platform's code;
+// on task index 1 only ComParm's detail and return code.
+TEST_F(ScriptValuesTest, FailedMacroWritesShowTheLinesOfTheirCode) {
+  script_current_number_set(1021, 0);
+  const struct {
+    std::uint32_t number;
+    double value;
+    std::int16_t injected;  // 0: none
+    const char* line2;
+    const char* line3;
+  } cases[] = {
+      {5000, 1.0, 0, "Cannot set a data", " in #[5000]."},  // 3: no such variable
+      {100, std::numeric_limits<double>::quiet_NaN(), 0, "Cannot set data", " in #[100]."},  // 5
+      {150, 1.0, 6, "Error detect in #[150]", "Error code=6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    tovi_sim::cnc_clear_faults();
+    if (c.injected != 0) {
+      tovi_sim::CncFault f;
+      f.data = tovi_sim::CncData::kMacro;
+      f.first = f.last = static_cast<std::int32_t>(c.number);
+      f.reads = false;
+      f.code = c.injected;
+      tovi_sim::cnc_inject(f);
+    }
+    tovi_sim::console_clear();
+    EXPECT_EQ(script_var_write(c.number, c.value, 0), kVarWriteFailed);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"script[21]", c.line2, c.line3}));
+    tovi_sim::console_clear();
+    parm_ = {};
+    EXPECT_EQ(script_var_write(c.number, c.value, 1), kVarWriteFailed);
+    EXPECT_EQ(parm_.detail, static_cast<std::int32_t>(c.number));
+    EXPECT_NE(parm_.return_code, 0);
+    EXPECT_TRUE(shown().empty());
+  }
+  tovi_sim::cnc_clear_faults();
 }
 
 TEST_F(ScriptValuesTest, StringVariablesHoldHandlesNeverAddresses) {
