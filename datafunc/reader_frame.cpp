@@ -24,13 +24,14 @@ namespace {
 constexpr std::size_t kErrTextChars = kErrBoxLineSize - 1;
 }  // namespace
 
-void enter_cnc_path(std::int32_t path, std::int16_t* saved) {
+int enter_cnc_path(std::int32_t path, std::int16_t* saved) {
   int current = 0;
   int count = 0;
-  call_cnc_getpath(&current, &count);
+  const int rc = call_cnc_getpath(&current, &count);
   *saved = static_cast<std::int16_t>(current);
-  if (path == 0) path = *saved;
-  if (path != *saved) call_cnc_setpath(path);
+  if (path == 0) return 0;
+  if (rc != 0) return rc;
+  return path != *saved ? call_cnc_setpath(path) : 0;
 }
 
 void leave_cnc_path(std::int32_t path, std::int16_t saved) {

@@ -15,8 +15,9 @@
 // ---- CNC path ------------------------------------------------------------------------
 
 // Remembers the current CNC path in *saved and selects path (0 keeps the
-// current one and makes path the same as *saved).
-void enter_cnc_path(std::int32_t path, std::int16_t* saved);
+// current one and makes path the same as *saved): 0, or the platform's code
+// when the path cannot be selected (the current path stays).
+int enter_cnc_path(std::int32_t path, std::int16_t* saved);
 // Selects saved again when path is neither 0 nor saved.
 void leave_cnc_path(std::int32_t path, std::int16_t saved);
 

@@ -54,7 +54,7 @@ int read_pmc_text(int kind, int first, int length, int path, char* out) {
 int read_pcode_text(int first, int length, int path, char* out) {
   double values[kTextMax] = {};
   std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
+  if (const int selected = enter_cnc_path(path, &saved); selected != 0) return selected;
   std::int32_t count = length;
   const int rc = f_cnc_rdpmacror2(first, &count, 0, values);
   leave_cnc_path(path, saved);
@@ -120,7 +120,7 @@ int write_pcode_text(int first, int length, int path, const char* text) {
     if (count == 0) count = 1;
   }
   std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
+  if (const int selected = enter_cnc_path(path, &saved); selected != 0) return selected;
   const int rc = f_cnc_wrpmacror2(first, &count, 0, values);
   leave_cnc_path(path, saved);
   return rc;

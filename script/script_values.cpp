@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/script_status.h"
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/reader_frame.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "tovi.h"
@@ -104,24 +104,20 @@ void script_line(char* out, std::size_t size, int task_index) {
 class PathGuard {
  public:
   explicit PathGuard(std::uint32_t number) {
-    path_ = number > 9999999 ? static_cast<int>(number / kMacroPathDivisor) : 0;
+    path_ = number > 9999999 ? static_cast<std::int32_t>(number / kMacroPathDivisor) : 0;
     if (path_ == 0) return;
-    int count = 0;
-    code_ = call_cnc_getpath(&saved_, &count);
-    if (code_ == 0 && path_ != saved_) code_ = call_cnc_setpath(path_);
+    code_ = enter_cnc_path(path_, &saved_);
     if (code_ != 0) path_ = 0;
   }
-  ~PathGuard() {
-    if (path_ != 0 && path_ != saved_) call_cnc_setpath(saved_);
-  }
+  ~PathGuard() { leave_cnc_path(path_, saved_); }
   PathGuard(const PathGuard&) = delete;
   PathGuard& operator=(const PathGuard&) = delete;
   // 0, or the code of the failed path selection.
   int code() const { return code_; }
 
  private:
-  int path_ = 0;
-  int saved_ = 0;
+  std::int32_t path_ = 0;
+  std::int16_t saved_ = 0;
   int code_ = 0;
 };
 

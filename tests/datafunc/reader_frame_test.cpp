@@ -59,6 +59,16 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathSwitchTest,
                                            PathCase{3, 1, 1},   // back to 3 afterwards
                                            PathCase{2, 2, 2}));  // already there
 
+TEST_F(ReaderFrameTest, APathTheCncLacksIsNotSelectedAndGivesItsCode) {
+  select(2);
+  std::int16_t saved = -9;
+  EXPECT_EQ(enter_cnc_path(7, &saved), 11);
+  EXPECT_EQ(saved, 2);
+  EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
+  EXPECT_EQ(enter_cnc_path(1, &saved), 0);
+  EXPECT_EQ(enter_cnc_path(0, &saved), 0);
+}
+
 TEST_F(ReaderFrameTest, LeaveWithPathZeroOrTheSavedPathSelectsNothing) {
   select(2);
   leave_cnc_path(0, 1);

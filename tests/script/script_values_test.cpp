@@ -3,6 +3,7 @@
 // box, the string slots as handles and the text reads and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -338,22 +339,37 @@ TEST_F(ScriptValuesTest, PcodeTextsOnAPathLeaveTheCurrentPath) {
   tovi_sim::cnc_set_pcode_numbers(0, {{10000, 10010}});
   script_strings_alloc();
   ASSERT_EQ(SetMacroValueStr(990000900, "Hi", 0), kVarOk);
-  for (const std::int32_t start : {10000, 20000}) {
-    SCOPED_TRACE(start);
+  const struct {
+    std::int32_t start, path;
+    int code;  // of both calls, shown in their boxes
+  } cases[] = {
+      {10000, 2, 0},
+      {20000, 2, 3},   // no such variables
+      {10000, 5, 11},  // no such path: path 1 is not touched
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << " path " << c.path);
+    tovi_sim::console_clear();
     QvFuncArgs args{};
-    const std::int32_t w[] = {300, start, 0, 2, 0, 99, 0, 2};
+    const std::int32_t w[] = {300, c.start, 0, 2, 0, 99, 0, c.path};
     std::memcpy(args.arg, w, sizeof w);
     wrstr_from_script(&args, 0);
     EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
-    const std::int32_t r[] = {300, start, 0, 2, 99, 0, 2};
+    const std::int32_t r[] = {300, c.start, 0, 2, 99, 0, c.path};
     args = {};
     std::memcpy(args.arg, r, sizeof r);
     qv_rdstr(&args, 0);
     EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
-    // Only the variables that do not exist fail, with their boxes.
-    EXPECT_EQ(shown().empty(), start == 10000);
-    tovi_sim::console_clear();
+    const auto lines = shown();
+    if (c.code == 0) {
+      EXPECT_TRUE(lines.empty());
+    } else {
+      const std::string code = "Ret=" + std::to_string(c.code);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), code + " wrstr"), 1);
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), code + " rdstr"), 1);
+    }
   }
+  EXPECT_EQ(tovi_sim::cnc_pcode(1, 10000), tovi_sim::CncPcode{});  // still vacant
 }
 
 TEST_F(ScriptValuesTest, GetmacvalReadsAndSetmacvalRowDoesNothing) {
