@@ -283,6 +283,13 @@ bool second_value_matched(const FtParamRow& ft, FtSymbolRow* sym, int task) {
   return matched;
 }
 
+// The display state of the part: the second value (or blinking), else a
+// found message with highlight on, else normal.
+std::int8_t display_state(const FtParamRow& ft, const FtSymbolRow& sym, bool second) {
+  if (second || (sym.blink != 0 && blink_sig_get(0) == 1)) return kStateSecond;
+  return ft.highlight == 1 && ft.file->found != 0 ? kStateFound : kStateNormal;
+}
+
 // The row of the shown number as the part draws it.
 struct MessageRow {
   char text[kTxtMsgScrollText];
@@ -365,23 +372,29 @@ QvResult qv_txtmsg(void* part, int task_index) {
   const bool reload = (ft.file_flag & kFtReload) != 0;
   MessageRow message;
   const bool read = renumbered || first_draw || reload || property_changed;
+  // A scrolled part keeps its text and first shown line over a change of
+  // its display state and over a first draw in the language its screen was
+  // last drawn in; a new number, a reload, a property change on the drawn
+  // screen or a new language reads and counts its text again.
+  bool recount = renumbered || reload;
+  if (node != nullptr && read && !recount) {
+    const bool new_language =
+        ScreenList != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc &&
+        ScreenList[op_scrn].load_language != static_cast<std::uint8_t>(get_now_idx());
+    recount = display_state(ft, *sym, second) == sym->shown_state && (!first_draw || new_language);
+  }
   if (read) {
     take_file_source(ft);
     read_message(ft, number, &message);
   }
-  std::int8_t state = kStateNormal;
-  if (second || (sym->blink != 0 && blink_sig_get(0) == 1)) {
-    state = kStateSecond;
-  } else if (ft.highlight == 1 && ft.file->found != 0) {
-    state = kStateFound;
-  }
+  const std::int8_t state = display_state(ft, *sym, second);
   if (!read && !scroll_waits && state == sym->shown_state) return result;
   // A new state draws the same row in its colours.
   if (!read) read_message(ft, number, &message);
   const bool found = ft.file->found != 0;
   const char* shown = message.text;
   if (node != nullptr) {
-    if (renumbered || reload || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
+    if (recount || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
     txtmsg_scroll_serve(node);
     shown = node->text != nullptr ? node->text + node->first_line_pos : "";
   }

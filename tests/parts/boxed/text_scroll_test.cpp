@@ -15,6 +15,7 @@
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
@@ -30,12 +31,12 @@ namespace {
 constexpr std::int16_t kPartId = 7;
 constexpr std::int16_t kFieldNumber = 12;
 
-// 25 lines "L01" .. "L25" for message 5.
-std::string long_message() {
+// 25 lines "L01" .. "L25" (or of another letter) for message 5.
+std::string long_message(char letter = 'L') {
   std::string text;
   for (int i = 1; i <= 25; ++i) {
     char line[16];
-    std::snprintf(line, sizeof line, "L%02d", i);
+    std::snprintf(line, sizeof line, "%c%02d", letter, i);
     if (i > 1) text += "\\n";
     text += line;
   }
@@ -152,11 +153,11 @@ class TextScrollTest : public ScreenTablesTest {
   FieldCtx ctx_{};
 };
 
-std::vector<std::string> lines_from(int first, int count, int y) {
+std::vector<std::string> lines_from(int first, int count, int y, char letter = 'L') {
   std::vector<std::string> t;
   for (int i = first; i < first + count && i <= 25; ++i) {
     char line[32];
-    std::snprintf(line, sizeof line, "%d:L%02d", y, i);
+    std::snprintf(line, sizeof line, "%d:%c%02d", y, letter, i);
     t.push_back(line);
     y += 16;
   }
@@ -203,6 +204,55 @@ TEST_F(TextScrollTest, AMessageMovesByLinesAndPagesAndOnlyAMoveDrawsIt) {
   ft_row_.ft.number = 5;
   EXPECT_EQ(message_pass(), lines_from(1, 10, 100));
   EXPECT_EQ(scroll(kPartId, 2, 10, 0), 1);
+}
+
+// What a scrolled message shows after a pass with one change, when its
+// file row now holds another text: a change that reads the text again
+// shows the new text from its first line; the others keep the counted text
+// at the shown line.
+TEST_F(TextScrollTest, AScrolledMessageReadsItsTextAgainOnlyForChangesThatNeedIt) {
+  enum Change { kFirstDraw, kFirstDrawNewLanguage, kPropertyChange, kReload, kFirstDrawReload,
+                kNewState };
+  const struct {
+    const char* name;
+    Change change;
+    bool reread;
+  } cases[] = {
+      {"first draw in the same language", kFirstDraw, false},
+      {"first draw in a new language", kFirstDrawNewLanguage, true},
+      {"property change", kPropertyChange, true},
+      {"reload", kReload, true},
+      {"reload on a first draw", kFirstDrawReload, true},
+      {"new display state", kNewState, false},
+  };
+  const auto language = static_cast<std::uint8_t>(get_now_idx());
+  ft_row_.ft.field = &fields_[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                          .member("TMSG001.TXT", message_)
+                          .bytes());
+    file_.shown = -1;
+    ScreenList[0].load_language = language;
+    ASSERT_EQ(message_pass(), lines_from(1, 10, 100));
+    ASSERT_EQ(scroll(kPartId, 1, 1, 11), 0);
+    ASSERT_EQ(message_pass(), lines_from(11, 10, 100));
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                          .member("TMSG001.TXT", long_message('M'))
+                          .bytes());
+    if (c.change == kFirstDraw || c.change == kFirstDrawNewLanguage || c.change == kFirstDrawReload) {
+      DynFlg[0] = 0;
+    }
+    if (c.change == kFirstDrawNewLanguage) ScreenList[0].load_language = language + 1;
+    if (c.change == kPropertyChange) fields_[0].redraw = 1;
+    if (c.change == kReload || c.change == kFirstDrawReload) ft_row_.ft.file_flag = kFtReload;
+    if (c.change == kNewState) ft_row_.ft.highlight = 1;
+    EXPECT_EQ(message_pass(), c.reread ? lines_from(1, 10, 100, 'M') : lines_from(11, 10, 100));
+    EXPECT_EQ(scroll(kPartId, 2, 10, 0), c.reread ? 1 : 11);
+    DynFlg[0] = 1;
+    ft_row_.ft.highlight = 0;
+    EXPECT_EQ(message_pass(), Texts{});
+  }
 }
 
 TEST_F(TextScrollTest, AMovedMessageRedrawsOnlyItsOwnBox) {
