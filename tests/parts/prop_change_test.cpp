@@ -344,6 +344,11 @@ TEST_F(PropChangeTest, GraphLimitsChangeOnlyInOrder) {
   EXPECT_EQ(graph.lower, 0);
   EXPECT_EQ(apply_property_change(kMainNumber, "200001", 16, "00FF00", 0), kPropDone);
   EXPECT_EQ(graph.color, kGreen);
+  // Limits beyond 32 bits are clamped to them.
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 32, "-99999999999", 0), kPropDone);
+  EXPECT_EQ(graph.lower, INT32_MIN);
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 31, "99999999999", 0), kPropDone);
+  EXPECT_EQ(graph.upper, INT32_MAX);
   EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 1);
   EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 0);  // once
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/crt_records.h"
+#include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
@@ -157,6 +158,12 @@ TEST_F(TxtMsgExportTest, RefusedRequestsShowTheirMessage) {
 }
 
 TEST_F(TxtMsgExportTest, AnImportReplacesThePartsTextsUntilItIsDeleted) {
+  // On a two-path controller too, the A: file has the part's plain name.
+  struct Restore {
+    CncScreenInfoRec info = CncScreenInfo;
+    ~Restore() { CncScreenInfo = info; }
+  } restore;
+  CncScreenInfo.path_count = 2;
   ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
   ASSERT_EQ(pass(), std::vector<std::string>{});
   // Edition 1.1; the second row is flagged 1: colours 0 and 255, text from
