@@ -867,6 +867,8 @@ int apply_to_crt_parts(std::int32_t screen, const PartId* id, const PropValues* 
 
 int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t code,
                           const char* value_text, std::int32_t value) {
+  // A number beyond 16 bits names no screen.
+  if (screen < INT16_MIN || screen > INT16_MAX) return kPropBadScreen;
   const std::int16_t index = autochg_scrn_index(static_cast<std::int16_t>(screen));
   if (index < 0) return kPropBadScreen;
   PropValues plain;

@@ -183,6 +183,7 @@ TEST_F(PropChangeTest, RequestsAreCheckedBeforeTheyAreQueued) {
     int result;
   } cases[] = {
       {"no screen of that number", 7, "030001", 1, "A", 0, kPropBadScreen},
+      {"screen number beyond 16 bits", kMainNumber + 65536, "030001", 1, "A", 0, kPropBadScreen},
       {"cached screen not loaded", kMainNumber + 1, "030001", 1, "A", 0, kPropBadScreen},
       {"neither cached nor loaded", kMainNumber + 2, "030001", 1, "A", 0, kPropRefused},
       {"empty part id", kMainNumber, "", 1, "A", 0, kPropNoPart},
@@ -208,6 +209,8 @@ TEST_F(PropChangeTest, RequestsAreCheckedBeforeTheyAreQueued) {
     EXPECT_EQ(gpropchg_tbl->count, before + (c.result == kPropDone ? 1 : 0));
     EXPECT_EQ(sem253_count(1), 0);  // the lock is always given back
   }
+  // A change applied at once names no screen beyond 16 bits either.
+  EXPECT_EQ(apply_property_change(kMainNumber + 65536, "030001", 1, "A", 0), kPropBadScreen);
 }
 
 TEST_F(PropChangeTest, AFullQueueRefusesAndKeepsWhatItHolds) {
