@@ -520,6 +520,10 @@ TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
   EXPECT_EQ(fields[0].saved_back_color, kRed);
   EXPECT_EQ(fields[0].color, kBlue);
   EXPECT_EQ(fields[0].force_draw, 1);
+  // A lamp that the lookups alone may find refuses the change.
+  fields[0].part.flags = kRoleLookupOnly;
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 17, "00FF00", 0), kPropBadValue);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
   ScreenList[0].field_ctx = nullptr;
 }
 
