@@ -29,13 +29,13 @@
 #include "base/text_output.h"
 #include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
+#include "parts/text_message_internal.h"
 #include "tovi.h"
 
 namespace {
 
 constexpr std::uint8_t kSourceSlotBits = 1;
 constexpr int kTimeTextMax = 30;
-constexpr int kRowMax = 2028;
 constexpr int kTextColumn = 28;
 constexpr int kNumberWidth = 5;
 constexpr int kBitNumberColumn = 6;
@@ -161,8 +161,8 @@ bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, ch
   }
   void* h = src_file_open(kSourceMember, name, "r");
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kRowMax + 1));
-  while (row != nullptr && src_file_gets(kSourceMember, row, kRowMax + 1, h) != nullptr) {
+  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
+  while (row != nullptr && txtmsg_row_gets(kSourceMember, row, h) != nullptr) {
     if (std::strlen(row) < static_cast<std::size_t>(kTextColumn)) continue;
     const bool bits = source != kSourceSlotBits;
     if (!bits && row[kNumberWidth] != ' ') continue;

@@ -48,7 +48,6 @@ constexpr int kColorColumn = 20;
 constexpr int kBackColumn = 24;
 constexpr int kColorWidth = 3;
 constexpr int kTextColumn = 28;
-constexpr int kRowMax = 2028;
 
 // Alignments of the symbol row.
 constexpr int kAlignRight = 1;
@@ -146,6 +145,19 @@ int txtmsg_line_end(const char* text, int pos, int n, int* length) {
   return i;
 }
 
+char* txtmsg_row_gets(int source, char* row, void* handle) {
+  while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
+    const std::size_t n = std::strlen(row);
+    if (n < static_cast<std::size_t>(kTxtMsgRowMax) || row[n - 1] == '\n') return row;
+    // A full buffer without its line feed: the rest of that row goes too.
+    while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
+      const std::size_t m = std::strlen(row);
+      if (m > 0 && row[m - 1] == '\n') break;
+    }
+  }
+  return nullptr;
+}
+
 // Reads the row of the number: its text into text (size bytes), its colours.
 void* txtmsg_source_open(const FtParamRow& ft, int* source) {
   char name[kMltMemberNameSize + 8] = {};
@@ -166,9 +178,9 @@ bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int 
   int source = kSourceMember;
   void* h = txtmsg_source_open(ft, &source);
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kRowMax + 1));
+  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
   bool found = false;
-  while (row != nullptr && !found && src_file_gets(source, row, kRowMax + 1, h) != nullptr) {
+  while (row != nullptr && !found && txtmsg_row_gets(source, row, h) != nullptr) {
     const std::size_t n = std::strlen(row);
     if (n < static_cast<std::size_t>(kTextColumn)) continue;
     const bool matches = ft.source_kind == kSourceBits
