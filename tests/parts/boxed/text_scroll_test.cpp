@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "support/shown_group.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -98,6 +100,7 @@ class TextScrollTest : public ScreenTablesTest {
     ScreenList[0].field_params = params_;
     ScreenList[0].field_count = 2;
     ScreenFlg[0] = 1;
+    group_.emplace(std::initializer_list<std::int16_t>{0});
     DynFlg[0] = 1;
   }
 
@@ -111,6 +114,7 @@ class TextScrollTest : public ScreenTablesTest {
     for (DataField& f : fields_) {
       if (f.kept_text_owned != 0) f_free(f.kept_text);
     }
+    group_.reset();
     ScreenList[0] = ScreenListRow{};
     ScreenFlg[0] = 0;
     cur_data_field = nullptr;
@@ -151,6 +155,7 @@ class TextScrollTest : public ScreenTablesTest {
   void* params_[3]{};
   std::int16_t cell_ = 0;
   FieldCtx ctx_{};
+  std::optional<ShownGroup> group_;  // the group shows screen 0
 };
 
 std::vector<std::string> lines_from(int first, int count, int y, char letter = 'L') {
@@ -284,6 +289,12 @@ TEST_F(TextScrollTest, AScrollableStringFieldShowsItsTextFromTheFirstShownLine) 
 }
 
 TEST_F(TextScrollTest, BadCallsShowTheirBox) {
+  // A part of a loaded screen that the group does not show is not found.
+  group_->show(0, 1);
+  errbox_lines = ErrBoxLines{};
+  EXPECT_EQ(scroll(kPartId, 2, 10, 0), -1);
+  EXPECT_STREQ(errbox_lines.line[1], "  Return Value= 110");
+  group_->show(0, 0);
   const struct {
     std::int32_t id, op, kind;
     const char* call;

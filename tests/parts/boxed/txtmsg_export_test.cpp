@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "support/shown_group.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -67,12 +69,14 @@ class TxtMsgExportTest : public ScreenTablesTest {
     ScreenList[0].field_params = params_;
     ScreenList[0].field_count = 1;
     ScreenFlg[0] = 1;
+    group_.emplace(std::initializer_list<std::int16_t>{0});
     DynFlg[0] = 1;
     tovi_sim::console_clear();
   }
 
   void TearDown() override {
     crsp = nullptr;
+    group_.reset();
     ScreenList[0] = ScreenListRow{};
     ScreenFlg[0] = 0;
     ScreenTablesTest::TearDown();
@@ -110,6 +114,7 @@ class TxtMsgExportTest : public ScreenTablesTest {
   void* params_[2]{};
   std::int16_t cell_ = 0;
   FieldCtx ctx_{};
+  std::optional<ShownGroup> group_;  // the group shows screen 0
 };
 
 TEST_F(TxtMsgExportTest, ExportWritesTheHeadingAndTheRowsAndNeverOverwrites) {
