@@ -229,6 +229,10 @@ constexpr int kScrnParamWords = 22;
 constexpr int kScrnParamCurrent = 11;
 extern std::int16_t scrn_param_block[kScrnParamWords];
 
+// The loaded-screen index of the member shown at position p of the screen
+// group now run; -1 past its members or before any group.
+std::int16_t cur_group_shown_screen(int position);
+
 // ---- program-folder browsers ----
 
 // The member turns of the group run as the folder browsers see them: the

@@ -273,6 +273,11 @@ const GroupCursor* group_focus(int row, std::int16_t* found_row) {
   return c;
 }
 
+std::int16_t cur_group_shown_screen(int position) {
+  if (position < 0 || position >= scrn_grp_member_count(cur_group)) return -1;
+  return scrn_grp_member(cur_group, position);
+}
+
 void cur_group_set(const char* group, int members) {
   copy_text(cur_group, sizeof cur_group, group != nullptr ? group : "");
   cur_members = members;

@@ -21,7 +21,6 @@
 #include "base/drive_files.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
-#include "base/helpers.h"
 #include "base/mlt_lang.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"
@@ -30,13 +29,13 @@
 #include "base/text_output.h"
 #include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
+#include "parts/text_message_internal.h"
 #include "tovi.h"
 
 namespace {
 
 constexpr std::uint8_t kSourceSlotBits = 1;
 constexpr int kTimeTextMax = 30;
-constexpr int kRowMax = 2028;
 constexpr int kTextColumn = 28;
 constexpr int kNumberWidth = 5;
 constexpr int kBitNumberColumn = 6;
@@ -49,12 +48,18 @@ constexpr int kSlotStillOn = 1;
 constexpr int kSlotNewlyOn = 2;
 constexpr int kSlotNewlyOff = 3;
 
+// The PMC type code of a packed type byte: the unit (high 4 bits) in
+// thousands and the area code (low 4 bits); -1 for 255 (none).
+std::int32_t pmc_type_code(std::uint8_t packed) {
+  return packed == 255 ? -1 : (packed >> 4) * 1000 + (packed & 0x0F);
+}
+
 int slot_count(const FlParamRow& fl) { return fl.value20 > kListSlots ? kListSlots : fl.value20; }
 
 int slot_state(int slot, FlParamRow& fl) {
   if (slot >= slot_count(fl)) return -1;
   const int bit = fl.value14 + slot;
-  PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_slots), fl.value13 + bit / 8, bit % 8};
+  PmcSignalDesc d{pmc_type_code(fl.pmc_type_slots), fl.value13 + bit / 8, bit % 8};
   const bool on = d.type >= 0 && pmc_bit_test(&d) == 1;
   const std::uint32_t mask = 1u << slot;
   const bool was = (fl.list->on_mask & mask) != 0;
@@ -71,7 +76,7 @@ void read_numbers(int slot, const FlParamRow& fl) {
   for (int f = 0; f < fl.file_count; ++f) row_size += list.entries[f].number == 1 ? 2 : 1;
   int offset = slot * row_size;
   for (int f = 0; f < fl.file_count; ++f) {
-    PmcSignalDesc d{packed_time_to_ms(fl.pmc_type_numbers), fl.value16 + offset, 0};
+    PmcSignalDesc d{pmc_type_code(fl.pmc_type_numbers), fl.value16 + offset, 0};
     const std::uint16_t word = d.type >= 0 ? pmc_read_word(&d) : 0;
     const bool is_word = list.entries[f].number == 1;
     list.slots[slot][f] = is_word ? word : (word & 0xFF);
@@ -96,7 +101,7 @@ bool slots_update(FlParamRow& fl) {
   const int count = slot_count(fl);
   std::int32_t bits[kListSlots] = {};
   int found = 0;
-  if (pmc_bit_list(packed_time_to_ms(fl.pmc_type_bits), fl.value9, fl.value11, count, count, bits,
+  if (pmc_bit_list(pmc_type_code(fl.pmc_type_bits), fl.value9, fl.value11, count, count, bits,
                    &found) == 0) {
     return false;
   }
@@ -156,8 +161,8 @@ bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, ch
   }
   void* h = src_file_open(kSourceMember, name, "r");
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kRowMax + 1));
-  while (row != nullptr && src_file_gets(kSourceMember, row, kRowMax + 1, h) != nullptr) {
+  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
+  while (row != nullptr && txtmsg_row_gets(kSourceMember, row, h) != nullptr) {
     if (std::strlen(row) < static_cast<std::size_t>(kTextColumn)) continue;
     const bool bits = source != kSourceSlotBits;
     if (!bits && row[kNumberWidth] != ' ') continue;

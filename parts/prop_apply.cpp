@@ -373,17 +373,27 @@ int box_window_colors(std::int32_t screen, const DispPartRec* part, const PropVa
 
 int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, const PropValues* v);
 
+// True when a function part of the screen has the id in the role.
+bool function_part_in_role(std::int32_t screen, const PartId* id, int role) {
+  const FieldCtx* ctx = ScreenList != nullptr ? ScreenList[screen].field_ctx : nullptr;
+  if (ctx == nullptr || ctx->fields == nullptr) return false;
+  for (const DataField* f = ctx->fields; f->value_cell != nullptr; ++f) {
+    if (part_id_role(&f->part) == role && part_id_equal(&f->part, id) != 0) return true;
+  }
+  return false;
+}
+
 int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValues* v) {
   DispPartsList* parts = get_disp_parts_list(screen);
-  if (parts == nullptr || parts->count <= 0) return kPropNoPart;
-  if (id->part_class != kPartClassInput && id->part_class != kPartClassTqvInput) {
+  const int count = parts != nullptr ? parts->count : 0;
+  if (count > 0 && id->part_class != kPartClassInput && id->part_class != kPartClassTqvInput) {
     int state = -1;
     if (part_group_state(parts, id, &state) == 0 && state == 2) return kPropBadValue;
   }
   int result = kPropNoPart;
   int hidden_roles = 0;
   int lookup_roles = 0;
-  for (int n = 0; n < parts->count; ++n) {
+  for (int n = 0; n < count; ++n) {
     DispPartRec& d = parts->parts[n];
     if (part_id_equal(&d.id, id) == 0) continue;
     const int role = part_id_role(&d.id);
@@ -452,6 +462,13 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
       apply_to_function_parts(1, screen, id, v);
     }
     result = 0;
+  }
+  // An image lamp whose function part the lookups alone may find is locked
+  // as such a display part is.
+  if (lookup_roles == 0 && id->part_class == kPartClassImgLamp &&
+      function_part_in_role(screen, id, kRoleLookupOnly)) {
+    ++hidden_roles;
+    ++lookup_roles;
   }
   if (result == kPropNoPart && hidden_roles != 0 && lookup_roles != 0) return kPropBadValue;
   return result;
@@ -867,6 +884,8 @@ int apply_to_crt_parts(std::int32_t screen, const PartId* id, const PropValues* 
 
 int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t code,
                           const char* value_text, std::int32_t value) {
+  // A number beyond 16 bits names no screen.
+  if (screen < INT16_MIN || screen > INT16_MAX) return kPropBadScreen;
   const std::int16_t index = autochg_scrn_index(static_cast<std::int16_t>(screen));
   if (index < 0) return kPropBadScreen;
   PropValues plain;

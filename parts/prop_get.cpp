@@ -160,7 +160,7 @@ std::int32_t* box_selection(std::int32_t screen, const PartId* id, int* code) {
 }  // namespace
 
 std::int32_t* get_property_value(std::int32_t screen, const char* part_id, std::int32_t code) {
-  const std::uint16_t index = conv_screen_no(static_cast<std::int16_t>(screen));
+  const std::uint16_t index = prop_screen_index(screen);
   int error = 0;
   int group = 0;
   PartId id{};
@@ -204,7 +204,7 @@ std::int32_t* get_property_value(std::int32_t screen, const char* part_id, std::
 
 char* get_property_str(std::int32_t screen, const char* part_id, std::int32_t code,
                        std::int32_t item) {
-  const std::uint16_t index = conv_screen_no(static_cast<std::int16_t>(screen));
+  const std::uint16_t index = prop_screen_index(screen);
   int error = 0;
   PartId id{};
   if (index == 0xFFFF) {

@@ -69,6 +69,11 @@ char* text_copy(const char* text) {
 
 }  // namespace
 
+std::uint16_t prop_screen_index(std::int32_t screen) {
+  if (screen < INT16_MIN || screen > INT16_MAX) return 0xFFFF;
+  return conv_screen_no(static_cast<std::int16_t>(screen));
+}
+
 int property_code_valid(std::int32_t code) {
   for (const CodeClasses& row : kCodeClasses) {
     if (code >= row.first_code && code <= row.last_code) return 1;
@@ -144,7 +149,7 @@ void prop_queue_append(PropChgNode* node) {
 
 int set_property_request(std::int32_t screen, const char* part_id, std::int32_t code,
                          const char* value_text, std::int32_t value, int task_index) {
-  const std::uint16_t index = conv_screen_no(static_cast<std::int16_t>(screen));
+  const std::uint16_t index = prop_screen_index(screen);
   if (index == 0xFFFF) return kPropBadScreen;
   PartId id{};
   if (part_id != nullptr && part_id[0] != '\0' && parse_part_id(&id, part_id, 0) != 0) {

@@ -52,6 +52,9 @@ int property_value_check(const PartId* id, std::int32_t code, const char* value_
 int property_text_check(const PartId* id, std::int32_t code, const char* value_text);
 // 1 for a property code that exists, else 0.
 int property_code_valid(std::int32_t code);
+// The screen index of a script's screen number (conv_screen_no); 0xFFFF for
+// none and for a number beyond 16 bits, which names no screen.
+std::uint16_t prop_screen_index(std::int32_t screen);
 // 1 when the code applies to the class of the part, else 0.
 int property_applies(const PartId* id, std::int32_t code);
 // Links the node at the end of the queue (the caller holds the lock).

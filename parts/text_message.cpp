@@ -48,7 +48,6 @@ constexpr int kColorColumn = 20;
 constexpr int kBackColumn = 24;
 constexpr int kColorWidth = 3;
 constexpr int kTextColumn = 28;
-constexpr int kRowMax = 2028;
 
 // Alignments of the symbol row.
 constexpr int kAlignRight = 1;
@@ -146,6 +145,19 @@ int txtmsg_line_end(const char* text, int pos, int n, int* length) {
   return i;
 }
 
+char* txtmsg_row_gets(int source, char* row, void* handle) {
+  while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
+    const std::size_t n = std::strlen(row);
+    if (n < static_cast<std::size_t>(kTxtMsgRowMax) || row[n - 1] == '\n') return row;
+    // A full buffer without its line feed: the rest of that row goes too.
+    while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
+      const std::size_t m = std::strlen(row);
+      if (m > 0 && row[m - 1] == '\n') break;
+    }
+  }
+  return nullptr;
+}
+
 // Reads the row of the number: its text into text (size bytes), its colours.
 void* txtmsg_source_open(const FtParamRow& ft, int* source) {
   char name[kMltMemberNameSize + 8] = {};
@@ -166,9 +178,9 @@ bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int 
   int source = kSourceMember;
   void* h = txtmsg_source_open(ft, &source);
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kRowMax + 1));
+  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
   bool found = false;
-  while (row != nullptr && !found && src_file_gets(source, row, kRowMax + 1, h) != nullptr) {
+  while (row != nullptr && !found && txtmsg_row_gets(source, row, h) != nullptr) {
     const std::size_t n = std::strlen(row);
     if (n < static_cast<std::size_t>(kTextColumn)) continue;
     const bool matches = ft.source_kind == kSourceBits
@@ -283,6 +295,13 @@ bool second_value_matched(const FtParamRow& ft, FtSymbolRow* sym, int task) {
   return matched;
 }
 
+// The display state of the part: the second value (or blinking), else a
+// found message with highlight on, else normal.
+std::int8_t display_state(const FtParamRow& ft, const FtSymbolRow& sym, bool second) {
+  if (second || (sym.blink != 0 && blink_sig_get(0) == 1)) return kStateSecond;
+  return ft.highlight == 1 && ft.file->found != 0 ? kStateFound : kStateNormal;
+}
+
 // The row of the shown number as the part draws it.
 struct MessageRow {
   char text[kTxtMsgScrollText];
@@ -365,23 +384,29 @@ QvResult qv_txtmsg(void* part, int task_index) {
   const bool reload = (ft.file_flag & kFtReload) != 0;
   MessageRow message;
   const bool read = renumbered || first_draw || reload || property_changed;
+  // A scrolled part keeps its text and first shown line over a change of
+  // its display state and over a first draw in the language its screen was
+  // last drawn in; a new number, a reload, a property change on the drawn
+  // screen or a new language reads and counts its text again.
+  bool recount = renumbered || reload;
+  if (node != nullptr && read && !recount) {
+    const bool new_language =
+        ScreenList != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc &&
+        ScreenList[op_scrn].load_language != static_cast<std::uint8_t>(get_now_idx());
+    recount = display_state(ft, *sym, second) == sym->shown_state && (!first_draw || new_language);
+  }
   if (read) {
     take_file_source(ft);
     read_message(ft, number, &message);
   }
-  std::int8_t state = kStateNormal;
-  if (second || (sym->blink != 0 && blink_sig_get(0) == 1)) {
-    state = kStateSecond;
-  } else if (ft.highlight == 1 && ft.file->found != 0) {
-    state = kStateFound;
-  }
+  const std::int8_t state = display_state(ft, *sym, second);
   if (!read && !scroll_waits && state == sym->shown_state) return result;
   // A new state draws the same row in its colours.
   if (!read) read_message(ft, number, &message);
   const bool found = ft.file->found != 0;
   const char* shown = message.text;
   if (node != nullptr) {
-    if (renumbered || reload || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
+    if (recount || node->text == nullptr) txtmsg_scroll_setup(node, ft, found ? message.text : "");
     txtmsg_scroll_serve(node);
     shown = node->text != nullptr ? node->text + node->first_line_pos : "";
   }

@@ -24,6 +24,13 @@ constexpr int kTxtMsgScrollChars = 2000;
 // a full line; a line never ends inside a double-byte character); length
 // (may be null) receives the characters the line shows.
 int txtmsg_line_end(const char* text, int pos, int n, int* length);
+// Longest row of a text-message file, line feed included.
+constexpr int kTxtMsgRowMax = 2028;
+// Reads the next row of a text-message file (src_file_gets of the source)
+// into row, which holds kTxtMsgRowMax + 1 bytes; a longer row is skipped up
+// to its line feed, so that its rest is never taken for a row. Null at the
+// end of the file.
+char* txtmsg_row_gets(int source, char* row, void* handle);
 // True when the number chooses no message (no bit set, or 0).
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
 // Opens the part's text-message file: the file on drive A: while the part

@@ -190,10 +190,12 @@ QvResult scroll_error(const std::int32_t* a, int code) {
 bool txtmsg_part_of_id(std::int32_t id, DataField** field, FieldParamRow** row) {
   if (ScreenList == nullptr || ScreenFlg == nullptr) return false;
   const QvFunc txtmsg = find_qvfunc_noflag("qv_txtmsg");
-  for (int s = 0; s < Max_Op_Sc; ++s) {
-    if (ScreenFlg[s] == 1 && field_of_id(s, id, txtmsg, field, row)) return true;
+  // Only the screens that the group now run shows, in member order.
+  for (int p = 0;; ++p) {
+    const std::int16_t s = cur_group_shown_screen(p);
+    if (s < 0) return false;
+    if (s < Max_Op_Sc && ScreenFlg[s] == 1 && field_of_id(s, id, txtmsg, field, row)) return true;
   }
-  return false;
 }
 
 void txtmsg_scroll_setup(TxtMsgScrollNode* node, const FtParamRow& ft, const char* text) {

@@ -158,11 +158,46 @@ TEST_F(FlowMessageTest, TheListShowsEachRaisedMessageOnALineWhenASlotChanges) {
   EXPECT_TRUE(tovi_sim::text_log().empty());  // no change: nothing drawn
 }
 
-TEST_F(FlowMessageTest, APartWithoutFilesDrawsNothing) {
-  row_.fl.file_count = 0;
+// With a raised message in slot 0 (bit 0 of the slot byte, message 1), a
+// part without files, a bit-driven flowing line (it queues no slot) and a
+// part whose message file cannot be opened (the pass ends there, before any
+// blank line) draw nothing at all.
+TEST_F(FlowMessageTest, APartThatCannotShowItsMessagesDrawsNothing) {
+  const struct {
+    const char* name;
+    void (*change)(FlParamRow&);
+  } cases[] = {
+      {"no files", [](FlParamRow& fl) { fl.file_count = 0; }},
+      {"flowing bit list",
+       [](FlParamRow& fl) {
+         fl.source_kind = 0;
+         fl.pmc_type_bits = kPackedR;
+         fl.value9 = kSlotByte;
+         fl.value11 = 0;
+       }},
+      {"list with a missing file",
+       [](FlParamRow& fl) {
+         fl.value17 = 0;
+         std::strcpy(fl.list->entries[0].name, "NONE.TXT");
+       }},
+      {"flowing line with a missing file",
+       [](FlParamRow& fl) { std::strcpy(fl.list->entries[0].name, "NONE.TXT"); }},
+  };
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte, 1));
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x01));
-  for (int n = 0; n < 3; ++n) EXPECT_TRUE(pass().empty());
+  const FieldParamRow start = row_;
+  const FlListRow list = *list_;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    row_ = start;
+    *list_ = list;
+    c.change(row_.fl);
+    for (int n = 0; n < 3; ++n) {
+      tovi_sim::clear_text_log();
+      qv_flmsg(&row_, 0);
+      EXPECT_TRUE(tovi_sim::text_log().empty()) << n;
+    }
+  }
 }
 
 // The list: each raised slot from a new line, its time text in the time

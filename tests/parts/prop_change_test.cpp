@@ -183,6 +183,7 @@ TEST_F(PropChangeTest, RequestsAreCheckedBeforeTheyAreQueued) {
     int result;
   } cases[] = {
       {"no screen of that number", 7, "030001", 1, "A", 0, kPropBadScreen},
+      {"screen number beyond 16 bits", kMainNumber + 65536, "030001", 1, "A", 0, kPropBadScreen},
       {"cached screen not loaded", kMainNumber + 1, "030001", 1, "A", 0, kPropBadScreen},
       {"neither cached nor loaded", kMainNumber + 2, "030001", 1, "A", 0, kPropRefused},
       {"empty part id", kMainNumber, "", 1, "A", 0, kPropNoPart},
@@ -208,6 +209,8 @@ TEST_F(PropChangeTest, RequestsAreCheckedBeforeTheyAreQueued) {
     EXPECT_EQ(gpropchg_tbl->count, before + (c.result == kPropDone ? 1 : 0));
     EXPECT_EQ(sem253_count(1), 0);  // the lock is always given back
   }
+  // A change applied at once names no screen beyond 16 bits either.
+  EXPECT_EQ(apply_property_change(kMainNumber + 65536, "030001", 1, "A", 0), kPropBadScreen);
 }
 
 TEST_F(PropChangeTest, AFullQueueRefusesAndKeepsWhatItHolds) {
@@ -344,6 +347,11 @@ TEST_F(PropChangeTest, GraphLimitsChangeOnlyInOrder) {
   EXPECT_EQ(graph.lower, 0);
   EXPECT_EQ(apply_property_change(kMainNumber, "200001", 16, "00FF00", 0), kPropDone);
   EXPECT_EQ(graph.color, kGreen);
+  // Limits beyond 32 bits are clamped to them.
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 32, "-99999999999", 0), kPropDone);
+  EXPECT_EQ(graph.lower, INT32_MIN);
+  EXPECT_EQ(apply_property_change(kMainNumber, "200001", 31, "99999999999", 0), kPropDone);
+  EXPECT_EQ(graph.upper, INT32_MAX);
   EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 1);
   EXPECT_EQ(take_part_redraw(&graph.id, graph.prop_row), 0);  // once
 }
@@ -512,6 +520,10 @@ TEST_F(PropChangeTest, AnImageLampTakesItsLampColourAndDrawsAgain) {
   EXPECT_EQ(fields[0].saved_back_color, kRed);
   EXPECT_EQ(fields[0].color, kBlue);
   EXPECT_EQ(fields[0].force_draw, 1);
+  // A lamp that the lookups alone may find refuses the change.
+  fields[0].part.flags = kRoleLookupOnly;
+  EXPECT_EQ(apply_property_change(kMainNumber, "310001", 17, "00FF00", 0), kPropBadValue);
+  EXPECT_EQ(fields[0].saved_back_color, kRed);
   ScreenList[0].field_ctx = nullptr;
 }
 

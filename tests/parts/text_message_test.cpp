@@ -128,6 +128,20 @@ TEST_F(TextMessageTest, TextsAreAlignedInTheBoxAndTheFirstDrawShowsThemAgain) {
   EXPECT_EQ(pass(), (std::vector<std::string>{"Door open", "Close it"}));
 }
 
+// A row longer than a file row may be is skipped whole: the part of it past
+// the row's room, which here looks like the row of message 1, is no row.
+TEST_F(TextMessageTest, ARowTooLongIsSkippedUpToItsLineFeed) {
+  const std::string tail = "00001               7   0   Not a row\n";
+  const std::string rows = "00009 " + std::string(2022, 'x') + tail +
+                           "00001               7   0   Spindle ready\n";
+  install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                        .member("TMSG001.TXT", rows)
+                        .bytes());
+  row_.ft.source_kind = 2;
+  row_.ft.number = 1;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+}
+
 TEST_F(TextMessageTest, ABitSourceShowsTheRowOfItsFirstSetBit) {
   row_.ft.source_kind = 0;
   row_.ft.values10[0] = kAreaR;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
@@ -22,6 +24,7 @@
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "support/shown_group.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -30,12 +33,12 @@ namespace {
 constexpr std::int16_t kPartId = 7;
 constexpr std::int16_t kFieldNumber = 12;
 
-// 25 lines "L01" .. "L25" for message 5.
-std::string long_message() {
+// 25 lines "L01" .. "L25" (or of another letter) for message 5.
+std::string long_message(char letter = 'L') {
   std::string text;
   for (int i = 1; i <= 25; ++i) {
     char line[16];
-    std::snprintf(line, sizeof line, "L%02d", i);
+    std::snprintf(line, sizeof line, "%c%02d", letter, i);
     if (i > 1) text += "\\n";
     text += line;
   }
@@ -97,6 +100,7 @@ class TextScrollTest : public ScreenTablesTest {
     ScreenList[0].field_params = params_;
     ScreenList[0].field_count = 2;
     ScreenFlg[0] = 1;
+    group_.emplace(std::initializer_list<std::int16_t>{0});
     DynFlg[0] = 1;
   }
 
@@ -110,6 +114,7 @@ class TextScrollTest : public ScreenTablesTest {
     for (DataField& f : fields_) {
       if (f.kept_text_owned != 0) f_free(f.kept_text);
     }
+    group_.reset();
     ScreenList[0] = ScreenListRow{};
     ScreenFlg[0] = 0;
     cur_data_field = nullptr;
@@ -150,13 +155,14 @@ class TextScrollTest : public ScreenTablesTest {
   void* params_[3]{};
   std::int16_t cell_ = 0;
   FieldCtx ctx_{};
+  std::optional<ShownGroup> group_;  // the group shows screen 0
 };
 
-std::vector<std::string> lines_from(int first, int count, int y) {
+std::vector<std::string> lines_from(int first, int count, int y, char letter = 'L') {
   std::vector<std::string> t;
   for (int i = first; i < first + count && i <= 25; ++i) {
     char line[32];
-    std::snprintf(line, sizeof line, "%d:L%02d", y, i);
+    std::snprintf(line, sizeof line, "%d:%c%02d", y, letter, i);
     t.push_back(line);
     y += 16;
   }
@@ -205,6 +211,55 @@ TEST_F(TextScrollTest, AMessageMovesByLinesAndPagesAndOnlyAMoveDrawsIt) {
   EXPECT_EQ(scroll(kPartId, 2, 10, 0), 1);
 }
 
+// What a scrolled message shows after a pass with one change, when its
+// file row now holds another text: a change that reads the text again
+// shows the new text from its first line; the others keep the counted text
+// at the shown line.
+TEST_F(TextScrollTest, AScrolledMessageReadsItsTextAgainOnlyForChangesThatNeedIt) {
+  enum Change { kFirstDraw, kFirstDrawNewLanguage, kPropertyChange, kReload, kFirstDrawReload,
+                kNewState };
+  const struct {
+    const char* name;
+    Change change;
+    bool reread;
+  } cases[] = {
+      {"first draw in the same language", kFirstDraw, false},
+      {"first draw in a new language", kFirstDrawNewLanguage, true},
+      {"property change", kPropertyChange, true},
+      {"reload", kReload, true},
+      {"reload on a first draw", kFirstDrawReload, true},
+      {"new display state", kNewState, false},
+  };
+  const auto language = static_cast<std::uint8_t>(get_now_idx());
+  ft_row_.ft.field = &fields_[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                          .member("TMSG001.TXT", message_)
+                          .bytes());
+    file_.shown = -1;
+    ScreenList[0].load_language = language;
+    ASSERT_EQ(message_pass(), lines_from(1, 10, 100));
+    ASSERT_EQ(scroll(kPartId, 1, 1, 11), 0);
+    ASSERT_EQ(message_pass(), lines_from(11, 10, 100));
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
+                          .member("TMSG001.TXT", long_message('M'))
+                          .bytes());
+    if (c.change == kFirstDraw || c.change == kFirstDrawNewLanguage || c.change == kFirstDrawReload) {
+      DynFlg[0] = 0;
+    }
+    if (c.change == kFirstDrawNewLanguage) ScreenList[0].load_language = language + 1;
+    if (c.change == kPropertyChange) fields_[0].redraw = 1;
+    if (c.change == kReload || c.change == kFirstDrawReload) ft_row_.ft.file_flag = kFtReload;
+    if (c.change == kNewState) ft_row_.ft.highlight = 1;
+    EXPECT_EQ(message_pass(), c.reread ? lines_from(1, 10, 100, 'M') : lines_from(11, 10, 100));
+    EXPECT_EQ(scroll(kPartId, 2, 10, 0), c.reread ? 1 : 11);
+    DynFlg[0] = 1;
+    ft_row_.ft.highlight = 0;
+    EXPECT_EQ(message_pass(), Texts{});
+  }
+}
+
 TEST_F(TextScrollTest, AMovedMessageRedrawsOnlyItsOwnBox) {
   ASSERT_EQ(message_pass(), lines_from(1, 10, 100));
   // Marks around the box; the move repaints the box alone.
@@ -234,6 +289,12 @@ TEST_F(TextScrollTest, AScrollableStringFieldShowsItsTextFromTheFirstShownLine) 
 }
 
 TEST_F(TextScrollTest, BadCallsShowTheirBox) {
+  // A part of a loaded screen that the group does not show is not found.
+  group_->show(0, 1);
+  errbox_lines = ErrBoxLines{};
+  EXPECT_EQ(scroll(kPartId, 2, 10, 0), -1);
+  EXPECT_STREQ(errbox_lines.line[1], "  Return Value= 110");
+  group_->show(0, 0);
   const struct {
     std::int32_t id, op, kind;
     const char* call;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/crt_records.h"
+#include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
@@ -18,6 +20,7 @@
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "support/shown_group.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -66,12 +69,14 @@ class TxtMsgExportTest : public ScreenTablesTest {
     ScreenList[0].field_params = params_;
     ScreenList[0].field_count = 1;
     ScreenFlg[0] = 1;
+    group_.emplace(std::initializer_list<std::int16_t>{0});
     DynFlg[0] = 1;
     tovi_sim::console_clear();
   }
 
   void TearDown() override {
     crsp = nullptr;
+    group_.reset();
     ScreenList[0] = ScreenListRow{};
     ScreenFlg[0] = 0;
     ScreenTablesTest::TearDown();
@@ -109,6 +114,7 @@ class TxtMsgExportTest : public ScreenTablesTest {
   void* params_[2]{};
   std::int16_t cell_ = 0;
   FieldCtx ctx_{};
+  std::optional<ShownGroup> group_;  // the group shows screen 0
 };
 
 TEST_F(TxtMsgExportTest, ExportWritesTheHeadingAndTheRowsAndNeverOverwrites) {
@@ -157,6 +163,12 @@ TEST_F(TxtMsgExportTest, RefusedRequestsShowTheirMessage) {
 }
 
 TEST_F(TxtMsgExportTest, AnImportReplacesThePartsTextsUntilItIsDeleted) {
+  // On a two-path controller too, the A: file has the part's plain name.
+  struct Restore {
+    CncScreenInfoRec info = CncScreenInfo;
+    ~Restore() { CncScreenInfo = info; }
+  } restore;
+  CncScreenInfo.path_count = 2;
   ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
   ASSERT_EQ(pass(), std::vector<std::string>{});
   // Edition 1.1; the second row is flagged 1: colours 0 and 255, text from
