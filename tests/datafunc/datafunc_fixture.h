@@ -13,6 +13,7 @@
 #include "base/mdi_keys.h"
 #include "datafunc/call_text.h"
 #include "datafunc/pmc_image.h"
+#include "datafunc/reader_frame.h"
 #include "datafunc/var_names.h"
 #include "support/in_child.h"
 #include "tovi_sim.h"
@@ -32,6 +33,7 @@ class DataFuncTest : public ArchiveTest {
     qvfunc_err_flag = 0;
     errbox_lines = {};
     cncscrn_request = 0;
+    text_layout_flags = 0;  // the readers set it; only the field refresh clears it
     blink_state0 = 0;
     free_var_buffers();
     set_swwatch_addr(nullptr, 0, nullptr);
