@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "parts/flow_message_internal.h"
 #include "parts/text_message_internal.h"
+#include "support/text_message_row.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -32,18 +33,10 @@ QvResult lamp_call(void* /*args*/, int /*second*/) {
 }
 
 void messages() {
-  FtFileRow file{};
-  std::strcpy(file.name, "TMSG.TXT");
-  file.shown = -1;
+  FtFileRow file;
   FieldParamRow row;
-  row.ft = FtParamRow{};
   FtParamRow& ft = row.ft;
-  ft.file = &file;
-  ft.source_kind = 2;
-  ft.box_width = 160;
-  ft.box_height = 48;
-  ft.action_row = -1;
-  ft.highlight_row = -1;
+  text_message_row(&ft, &file, "TMSG.TXT", 0, 160, 48);
   TxtMsgScrollNode node{};
   node.text = static_cast<char*>(f_malloc(kTxtMsgScrollText));
   check(node.text != nullptr, "the scroll buffer");

@@ -13,6 +13,7 @@
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
 #include "parts/text_message_internal.h"
+#include "support/text_message_row.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -50,18 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   qvfuzz::run_to_stop([] {
-    FtFileRow file{};
-    std::strcpy(file.name, "TMSG.TXT");
-    file.shown = -1;
+    FtFileRow file;
     FieldParamRow row;
-    row.ft = FtParamRow{};
     FtParamRow& ft = row.ft;
-    ft.file = &file;
-    ft.source_kind = 2;
-    ft.box_width = 160;
-    ft.box_height = 48;
-    ft.action_row = -1;
-    ft.highlight_row = -1;
+    text_message_row(&ft, &file, "TMSG.TXT", 0, 160, 48);
     const int result = txtmsg_import(ft, "IMP.TXT");
     check(result == 0 || result == 2 || result == 5, "an import result");
     check(!tovi_sim::drive_mounted('B'), "the card is unmounted");

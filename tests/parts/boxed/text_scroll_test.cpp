@@ -25,6 +25,7 @@
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
 #include "support/shown_group.h"
+#include "support/text_message_row.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -63,19 +64,10 @@ class TextScrollTest : public ScreenTablesTest {
     install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n")
                           .member("TMSG001.TXT", message_)
                           .bytes());
-    std::strcpy(file_.name, "TMSG001.TXT");
-    file_.shown = -1;
     FtParamRow& ft = ft_row_.ft;
-    ft = FtParamRow{};
-    ft.file = &file_;
-    ft.source_kind = 2;
-    ft.number = 5;
-    ft.box_width = 160;
-    ft.box_height = 160;  // 10 lines of 16 dots
+    text_message_row(&ft, &file_, "TMSG001.TXT", 5, 160, 160);  // 10 lines of 16 dots
     ft.x = 200;
     ft.y = 100;
-    ft.action_row = -1;
-    ft.highlight_row = -1;
     ft.part_number = kPartId;
     // Field 0 the text message, field 1 a scrollable string field of 2 lines.
     fields_[0].value_cell = &cell_;

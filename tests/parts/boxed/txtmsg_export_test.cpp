@@ -21,6 +21,7 @@
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
 #include "support/shown_group.h"
+#include "support/text_message_row.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -48,17 +49,8 @@ class TxtMsgExportTest : public ScreenTablesTest {
     fs::create_directories(dir_.path() / "B");
     tovi_sim::set_drive('A', (dir_.path() / "A").string());
     tovi_sim::set_drive('B', (dir_.path() / "B").string());
-    std::strcpy(file_.name, "TMSG001.TXT");
-    file_.shown = -1;
     FtParamRow& ft = row_.ft;
-    ft = FtParamRow{};
-    ft.file = &file_;
-    ft.source_kind = 2;
-    ft.number = 1;
-    ft.box_width = 160;
-    ft.box_height = 32;
-    ft.action_row = -1;
-    ft.highlight_row = -1;
+    text_message_row(&ft, &file_, "TMSG001.TXT", 1, 160, 32);
     ft.part_number = kPartId;
     field_[0].value_cell = &cell_;
     field_[0].reader = qv_txtmsg;
