@@ -5,6 +5,7 @@
 // while path 1, which holds a value for each of them, is current.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ struct MissingPathCase {
   const char* text;
   std::int32_t result;  // what the call gives when its path cannot be selected
 };
+
+void PrintTo(const MissingPathCase& c, std::ostream* os) { *os << c.text; }
 
 class MissingPathRowTest : public MissingPathTest,
                            public ::testing::WithParamInterface<MissingPathCase> {};
