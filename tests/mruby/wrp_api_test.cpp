@@ -31,6 +31,7 @@
 #include "script/script_values.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -143,7 +144,6 @@ struct WrpCase {
 
 const WrpCase kCases[] = {
 #include "wrp_api_cases.inc"
-#include "test_paths.h"
 };
 
 TEST_F(WrpApi, EveryMethodFromRuby) {
