@@ -5,7 +5,8 @@
 #  2. builds mruby 3.1.0 once with scripts/mruby_build_config.rb into a cache outside the clone,
 #     ${XDG_CACHE_HOME:-$HOME/.cache}/quvane/mruby-3.1.0-<hash>/ (include/, lib/libmruby.a,
 #     bin/mrbc), keyed by the build configuration and the build recipe of this script;
-#  3. with --sanitized, also builds the same configuration with clang, AddressSanitizer and
+#  3. bounds the compiler cache that CMake's builds use, ${CCACHE_DIR:-<same cache>/ccache};
+#  4. with --sanitized, also builds the same configuration with clang, AddressSanitizer and
 #     UndefinedBehaviorSanitizer (scripts/mruby_sanitize_config.rb) into a second prefix,
 #     mruby-3.1.0-sanitized-<hash>/, for the fuzz build, so that a fault inside the
 #     interpreter shows in the fuzz targets that run scripts.
@@ -27,7 +28,10 @@ PACKAGES=(
   xfonts-shinonome pcf2bdf
   ruby rake
   clang libclang-rt-dev
+  ccache
 )
+# The compiler cache keeps at most this much; ccache drops the least recently used objects.
+readonly CCACHE_MAX_SIZE=6.0G
 
 log() { printf '%s\n' "setup: $*" >&2; }
 die() {
@@ -264,6 +268,15 @@ ensure_mruby() {
   echo "$prefix"
 }
 
+# Creates the compiler cache and sets its size bound (kept in the cache's own ccache.conf).
+ensure_ccache() {
+  local dir="${CCACHE_DIR:-$CACHE_ROOT/ccache}"
+  if [[ "$(CCACHE_DIR=$dir ccache --get-config max_size 2>/dev/null)" != "$CCACHE_MAX_SIZE" ]]; then
+    mkdir -p "$dir"
+    CCACHE_DIR=$dir ccache --max-size "$CCACHE_MAX_SIZE" >&2
+  fi
+}
+
 main() {
   command -v dpkg-query >/dev/null 2>&1 ||
     die "dpkg-query not found: this set-up needs Debian 12 or a derivative"
@@ -274,6 +287,7 @@ main() {
     *) die "unknown option '$1' (usage: $0 [--sanitized])" ;;
   esac
   install_packages
+  ensure_ccache
   ensure_mruby "$variant"
 }
 
