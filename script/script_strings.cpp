@@ -8,6 +8,8 @@
 
 #include "base/call_layer.h"
 #include "base/keyin_records.h"
+#include "base/numbers.h"
+#include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
@@ -43,10 +45,34 @@ void deliver(int code, std::int32_t type, std::int32_t address, const char* name
   }
 }
 
+// The PMC block of count bytes from first on for a text kind on a path: its
+// type code (path x 1000 + area) and 16-bit byte range; 0, 4 for a type code
+// no block holds, 3 for bytes outside the 16-bit addresses.
+int pmc_text_block(int kind, int first, int count, int path, std::int16_t* type,
+                   std::uint16_t* first16, std::uint16_t* last16) {
+  std::int32_t t = 0;
+  if (!checked_mul(path, kPmcUnitFactor, &t) || !checked_add(t, kind - kKindPmcFirst, &t) ||
+      !checked_narrow(t, type)) {
+    return kPmcBadArgument;
+  }
+  std::int32_t last = 0;
+  if (!checked_add(first, count - 1, &last) || !checked_narrow(first, first16) ||
+      !checked_narrow(last, last16)) {
+    return kPmcAddressRange;
+  }
+  return 0;
+}
+
 int read_pmc_text(int kind, int first, int length, int path, char* out) {
   PmcBlock<kTextMax> b{};
-  const int rc = call_pmc_rdpmcrng(path * kPmcUnitFactor + (kind - kKindPmcFirst), kPmcDataByte,
-                                   first, first + length - 1, length + kPmcBlockHeaderSize, &b);
+  std::int16_t type = 0;
+  std::uint16_t from = 0;
+  std::uint16_t last = 0;
+  if (const int bad = pmc_text_block(kind, first, length, path, &type, &from, &last); bad != 0) {
+    return bad;
+  }
+  const int rc =
+      call_pmc_rdpmcrng(type, kPmcDataByte, from, last, length + kPmcBlockHeaderSize, &b);
   if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(length));
   return rc;
 }
@@ -102,10 +128,12 @@ int write_pmc_text(int kind, int first, int length, int path, const char* text) 
     count = length + (len > static_cast<std::size_t>(length) ? 1 : 0);
     std::memcpy(b.data, text, len < static_cast<std::size_t>(length) ? len : length);
   }
-  b.head.type = static_cast<std::int16_t>(path * kPmcUnitFactor + (kind - kKindPmcFirst));
+  if (const int bad = pmc_text_block(kind, first, count, path, &b.head.type, &b.head.first,
+                                     &b.head.last);
+      bad != 0) {
+    return bad;
+  }
   b.head.data_type = kPmcDataByte;
-  b.head.first = static_cast<std::uint16_t>(first);
-  b.head.last = static_cast<std::uint16_t>(first + count - 1);
   return call_pmc_wrpmcrng(count + kPmcBlockHeaderSize, &b);
 }
 
@@ -187,8 +215,14 @@ QvResult qv_rdstr(void* args, int second) {
   if (code == 0 && kind == kKindKeyIn) {
     read_keyin_text(offset, length, text);
   } else if (code == 0) {
-    code = pmc_kind(kind) ? read_pmc_text(kind, start + offset, length, path, text)
-                          : read_pcode_text(start + offset, length, path, text);
+    // A first address past the 32-bit range lies outside every area.
+    std::int32_t first = 0;
+    if (!checked_add(start, offset, &first)) {
+      code = kPmcAddressRange;
+    } else {
+      code = pmc_kind(kind) ? read_pmc_text(kind, first, length, path, text)
+                            : read_pcode_text(first, length, path, text);
+    }
   }
   if (code != 0) std::memset(text, 0, sizeof text);
   script_string_set(kScriptStringRdstr, text);
