@@ -1,9 +1,12 @@
 // numbers.h - number helpers shared by the value inputs and the QV
-// functions: powers of ten, BCD conversion and the C library's pow and fmod.
+// functions: powers of ten, BCD conversion, the C library's pow and fmod,
+// clamped conversions of doubles and checked integer arithmetic.
 #ifndef QV_BASE_NUMBERS_H
 #define QV_BASE_NUMBERS_H
 
+#include <concepts>
 #include <cstdint>
+#include <utility>
 
 // fmod(a, b) and pow(a, b).
 double call_fmod(double a, double b);
@@ -25,5 +28,37 @@ int bcd_digits(std::uint32_t a, char* buffer, int end, int data_type);
 std::int32_t clamp_to_i32(double v);
 // The same for an unsigned 32-bit target.
 std::uint32_t clamp_to_u32(double v);
+
+// Checked integer arithmetic for numbers from outside (call texts, scripts,
+// screen-data records, the PMC) before they become an address, a count, a
+// size or an index: each stores the exact result in *out and returns true
+// when it fits the type of *out; false leaves *out as it was.
+template <std::integral T, std::integral A, std::integral B>
+[[nodiscard]] constexpr bool checked_add(A a, B b, T* out) {
+  T r{};
+  if (__builtin_add_overflow(a, b, &r)) return false;
+  *out = r;
+  return true;
+}
+template <std::integral T, std::integral A, std::integral B>
+[[nodiscard]] constexpr bool checked_sub(A a, B b, T* out) {
+  T r{};
+  if (__builtin_sub_overflow(a, b, &r)) return false;
+  *out = r;
+  return true;
+}
+template <std::integral T, std::integral A, std::integral B>
+[[nodiscard]] constexpr bool checked_mul(A a, B b, T* out) {
+  T r{};
+  if (__builtin_mul_overflow(a, b, &r)) return false;
+  *out = r;
+  return true;
+}
+template <std::integral T, std::integral A>
+[[nodiscard]] constexpr bool checked_narrow(A a, T* out) {
+  if (!std::in_range<T>(a)) return false;
+  *out = static_cast<T>(a);
+  return true;
+}
 
 #endif

@@ -13,6 +13,7 @@
 #include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/numbers.h"
 #include "base/signals.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
@@ -507,8 +508,11 @@ void value_split(double v, std::int32_t* value, std::int16_t* decimals) {
 int array_result_to_pmc(std::int32_t area, std::int32_t address, std::int32_t code) {
   if (area == kNoResultArea) return 1;
   if (area != kAreaR && area != kAreaD && area != kAreaE) return 1;
-  DataRef r{kRefPmc, 0, static_cast<std::int16_t>(area),
-            static_cast<std::int32_t>(static_cast<std::int16_t>(address))};
+  // The word's address is a signed 16-bit number: one beyond is not
+  // written (never wrapped onto another word).
+  std::int16_t at = 0;
+  if (!checked_narrow(address, &at)) return 1;
+  DataRef r{kRefPmc, 0, static_cast<std::int16_t>(area), at};
   return ref_write_word(&r, static_cast<std::uint16_t>(code & 0xFF)) == 0 ? 0 : 1;
 }
 

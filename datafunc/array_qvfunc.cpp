@@ -12,6 +12,7 @@
 
 #include "base/env_settings.h"
 #include "base/error_box.h"
+#include "base/numbers.h"
 #include "base/executor_services.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_groups.h"
@@ -668,7 +669,11 @@ int rdcursor_body(const QvFuncArgs& a, std::int32_t* out) {
     case 2:
     case 6: r = cursor->part; break;
     case 3: r = focus_cursor_order; break;
-    case 4: r = record + (value != 0 ? value : 1) - 1; break;
+    case 4:
+      // The record the value counts on from the selected one: a count that
+      // leads past the 32-bit range selects nothing.
+      if (!checked_add(record - 1, value != 0 ? value : 1, &r)) return kArrSelIndex;
+      break;
     default: r = record + (cursor->part != 0 ? cursor->part : 1) - 1; break;
   }
   if ((kind == 6 || kind == 7) && r <= 9999) r += cursor->member_pos * kPositionUnit;

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "base/error_box.h"
 #include "base/helpers.h"
+#include "base/numbers.h"
 #include "datafunc/qvfunc_rows.h"
 
 std::int32_t qvfunc_err_flag = 0;
@@ -136,14 +136,6 @@ Evaluation eval_plain(const char* text, int* error) {
   return e;
 }
 
-// Integer part of a double clamped to 32 bits; a NaN gives 0.
-std::int32_t clamp_to_int32(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (d <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  return static_cast<std::int32_t>(d);
-}
-
 // Parses a call text for the value-carrying entries: the function, the
 // record and the flag, or the parse code in *error.
 int parse_for_value(const char* text, QvFunc* function, QvFuncArgs* args, std::uint8_t* flag,
@@ -207,7 +199,7 @@ int call_text_split(const char* text, QvFunc* function, char* raw) {
 QvResult call_text_eval(const char* text, int* error) {
   if (text == nullptr) return failed_parse(kCallTextNoFunction, error).result;
   Evaluation e = is_raw_name(text) ? eval_raw(text, error) : eval_plain(text, error);
-  if (e.kind == kQvResultDouble) e.result.value = clamp_to_int32(e.result.real);
+  if (e.kind == kQvResultDouble) e.result.value = clamp_to_i32(e.result.real);
   if (e.kind == kQvResultText || e.kind == kQvResultNone) e.result.value = 0;
   return e.result;
 }

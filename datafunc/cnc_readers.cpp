@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "base/call_layer.h"
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
+#include "base/numbers.h"
 #include "base/parts_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
@@ -225,17 +225,6 @@ void command_text(const unsigned char* rec, char* out) {
 // ---- loadtorq ---------------------------------------------------------------------------
 
 constexpr int kLoadDecimalsMax = 3;
-
-std::int32_t clamp_to_i32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (v <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(v);
-}
 
 std::int32_t load_value(std::int32_t kind, std::int16_t datum, std::int32_t scale,
                         std::int32_t decimals) {

@@ -13,6 +13,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/numbers.h"
 #include "base/parts_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
@@ -29,6 +30,7 @@ constexpr int kKindPcode = 3;
 constexpr int kBlockLengthCode = 2;
 constexpr int kPmcAddressLast = 65535;
 constexpr int kPmcRangeCode = 3;
+constexpr int kCncNumberCode = 3;  // a variable range the CNC does not have
 constexpr int kTraceSize = 48;
 
 // Codes of the indirect frame.
@@ -242,12 +244,15 @@ int read_pmc_block(std::int32_t kind, std::int32_t address, std::int32_t* values
   const int area = kind % 100;
   int total = 0;
   for (int i = 0; i < count; ++i) total += sizes[i];
-  const int last = address + total - 1;
+  // A block beyond the last address (or past the 32-bit range) is refused
+  // as the PMC refuses it; the trace shows the last address saturated.
+  std::int32_t last = INT32_MAX;
+  const bool in_area =
+      address >= 0 && checked_add(address, total - 1, &last) && last <= kPmcAddressLast;
   PmcBlock<4 * kBlockMax> block{};
   const int length = total + kPmcBlockHeaderSize;
-  const int rc = address >= 0 && last <= kPmcAddressLast
-                     ? call_pmc_rdpmcrng(area, kPmcDataByte, address, last, length, &block)
-                     : kPmcRangeCode;
+  const int rc = in_area ? call_pmc_rdpmcrng(area, kPmcDataByte, address, last, length, &block)
+                         : kPmcRangeCode;
   if (rc == kBlockLengthCode) block_length_stop("PMC");
   if (rc != 0) {
     char call[kQvArgTextSize];
@@ -283,9 +288,11 @@ int read_variable_block(std::int32_t kind, std::int32_t address, std::int32_t* v
   int rc = 0;
   int length = 0;
   int first = 0;
+  std::int32_t last = INT32_MAX;
+  const bool fits = checked_add(address, count - 1, &last);
   if (pcode) {
     length = count * 8 + kPcodeRangeHeader;
-    rc = call_cnc_rdpmacror(address, address + count - 1, length, rec);
+    rc = fits ? call_cnc_rdpmacror(address, last, length, rec) : kCncNumberCode;
     first = kPcodeRangeHeader;
   } else {
     length = count * kMacroRangeItem + kMacroRangeHeader;
@@ -301,7 +308,7 @@ int read_variable_block(std::int32_t kind, std::int32_t address, std::int32_t* v
   if (rc == 0) return 0;
   char call[kQvArgTextSize];
   std::snprintf(call, sizeof call, "%s[%d_%d_%d]", pcode ? "cnc_rdpmacror" : "cnc_rdmacror",
-                address, address + count - 1, length);
+                address, last, length);
   return show_block_failure(call, rc);
 }
 

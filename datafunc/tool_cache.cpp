@@ -7,6 +7,7 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
+#include "base/numbers.h"
 #include "base/semaphores.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
@@ -20,6 +21,9 @@ namespace {
 
 // The most records one block may ask for (the CNC's count is a 16-bit value).
 constexpr std::int32_t kToolCountMax = 32767;
+// The CNC's code for a number it does not have, given for tool numbers past
+// the 16 bits it takes (never wrapped onto another tool).
+constexpr int kToolNumberCode = 3;
 
 // Where rdtool finds a field of a record.
 enum class FieldWidth : std::uint8_t { kNone, kI32, kU8, kU16, kI16 };
@@ -95,6 +99,8 @@ int tool_code(int code, const char* name, int n, const std::int32_t* values) {
 // Reads the block into the cache (under the semaphore): the code.
 int fetch_locked(std::int32_t first, std::int32_t count, std::int32_t path) {
   if (count <= 0 || count > kToolCountMax) return kToolCountBad;
+  std::int16_t first16 = 0;
+  if (!checked_narrow(first, &first16)) return kToolNumberCode;
   if (pToolMngTable != nullptr && pToolMngTable->asked != count) cache_free();
   if (pToolMngTable == nullptr) {
     pToolMngTable = static_cast<ToolMngCache*>(
@@ -104,9 +110,9 @@ int fetch_locked(std::int32_t first, std::int32_t count, std::int32_t path) {
   const CncPathScope scope(path);
   if (scope.code() != 0) return scope.code();
   std::int16_t n = static_cast<std::int16_t>(count);
-  const int rc = f_cnc_rdtool_f2(static_cast<std::int16_t>(first), &n, cache_records());
+  const int rc = f_cnc_rdtool_f2(first16, &n, cache_records());
   if (rc == 0) {
-    pToolMngTable->first = static_cast<std::int16_t>(first);
+    pToolMngTable->first = first16;
     pToolMngTable->asked = static_cast<std::int16_t>(count);
     // Never more records than the cache holds.
     pToolMngTable->read = n < 0 ? 0 : n > count ? static_cast<std::int16_t>(count) : n;
@@ -153,11 +159,13 @@ int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_
   // The value in the item's width, little-endian from the data word.
   for (int i = 0; i < item_width(item); ++i)
     rec[4 + i] = static_cast<unsigned char>(value >> (8 * i));
+  std::int16_t tool16 = 0;
+  const bool known = checked_narrow(tool, &tool16);
   const CncPathScope scope(path);
-  int rc = scope.code();
+  int rc = known ? scope.code() : kToolNumberCode;
   if (rc == 0) {
-    rc = static_cast<std::int16_t>(cnc_busy_retry(
-        [&] { return static_cast<int>(f_cnc_wrtool2(static_cast<std::int16_t>(tool), rec)); }));
+    rc = static_cast<std::int16_t>(
+        cnc_busy_retry([&] { return static_cast<int>(f_cnc_wrtool2(tool16, rec)); }));
   }
   const std::int32_t values[3] = {tool, item, value};
   tool_code(rc, "wrtool", 3, values);
@@ -165,12 +173,15 @@ int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_
 }
 
 int deltool(std::int32_t a, std::int32_t b, std::int32_t path) {
+  std::int16_t first = 0;
+  std::int16_t count = 0;
+  const bool known = checked_narrow(a, &first) && checked_narrow(b, &count);
   const CncPathScope scope(path);
-  int rc = scope.code();
+  int rc = known ? scope.code() : kToolNumberCode;
   if (rc == 0) {
     rc = static_cast<std::int16_t>(cnc_busy_retry([&] {
-      std::int16_t count = static_cast<std::int16_t>(b);
-      return static_cast<int>(f_cnc_deltool(static_cast<std::int16_t>(a), &count));
+      std::int16_t n = count;
+      return static_cast<int>(f_cnc_deltool(first, &n));
     }));
   }
   const std::int32_t values[2] = {a, b};

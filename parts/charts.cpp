@@ -10,6 +10,7 @@
 
 #include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/numbers.h"
 #include "base/parts_services.h"
 #include "parts/charts_internal.h"
 #include "parts/meters_internal.h"
@@ -43,7 +44,7 @@ BarView bar_view(const BarChartRec& c) {
 
 ChartDataRef item_ref(const ChartItem& item, int source, int j) {
   const int step = chart_address_step(source, item.value3);
-  return {item.value1, item.value2 + j * step, item.value3};
+  return {item.value1, chart_value_address(item.value2, j, step), item.value3};
 }
 
 // Reads every value of every item: true when one changed.
@@ -65,49 +66,75 @@ bool bar_sample(BarChartRec& c, const BarView& b, bool script) {
   return changed;
 }
 
-// A bar across [a0, a1] from the base to the fraction f of the frame's
-// length (vertical bars grow upwards from y2, horizontal ones rightwards
-// from x1); nothing for f <= 0.
-void bar_segment(const BarView& b, int a0, int a1, double f0, double f1, int color) {
+// A bar across [a0, a0 + span] from the base to the fraction f of the
+// frame's length (vertical bars grow upwards from y2, horizontal ones
+// rightwards from x1); nothing for f <= 0 or a bar past the 32-bit range.
+void bar_segment(const BarView& b, std::int32_t a0, int span, double f0, double f1, int color) {
   if (f1 <= f0) return;
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  const int base = b.vertical != 0 ? b.x1 : b.y1;
+  if (!checked_add(base, a0, &from) || !checked_add(from, span, &to)) return;
   if (b.vertical != 0) {
     const int len = b.y2 - b.y1;
     const int top = f1 >= 1.0 ? b.y1 : b.y2 - static_cast<int>(len * f1);
     const int bottom = b.y2 - static_cast<int>(len * f0);
-    chart_fill_rect(b.x1 + a0, top, b.x1 + a1, bottom, color);
+    chart_fill_rect(from, top, to, bottom, color);
   } else {
     const int len = b.x2 - b.x1;
     const int left = b.x1 + static_cast<int>(len * f0);
     const int right = f1 >= 1.0 ? b.x2 : b.x1 + static_cast<int>(len * f1);
-    chart_fill_rect(left, b.y1 + a0, right, b.y1 + a1, color);
+    chart_fill_rect(left, from, right, to, color);
   }
 }
 
 int bar_extent(const BarView& b) { return b.vertical != 0 ? b.x2 - b.x1 : b.y2 - b.y1; }
 
+// The frame's room left beside bars bars of the record's width and gaps
+// gaps: false when the record's sizes lead past the 32-bit range (the bars
+// are not drawn).
+bool bar_room(const BarView& b, std::int32_t bars, std::int32_t gaps, std::int32_t* room) {
+  std::int32_t wide = 0;
+  std::int32_t apart = 0;
+  return checked_mul(bars, b.width, &wide) && checked_mul(gaps, b.gap, &apart) &&
+         checked_sub(bar_extent(b), wide, room) && checked_sub(*room, apart, room);
+}
+
 void bar_side_by_side(const BarChartRec& c, const BarView& b) {
   if (b.max == b.min) return;
-  const int free = bar_extent(b) - b.per * b.items * b.width - (b.per - 1) * b.gap;
+  std::int32_t bars = 0;
+  std::int32_t free = 0;
+  if (!checked_mul(b.per, b.items, &bars) || !bar_room(b, bars, b.per - 1, &free)) return;
   for (int i = 0; i < b.items; ++i) {
     const ChartItem& item = c.items[i];
     if (item.values == nullptr) continue;
     for (int j = 0; j < b.per; ++j) {
       const std::int32_t v = item.values[j];
       if (v <= b.min) continue;
-      const int start = free / 2 + j * b.gap + b.width * (i + j * b.items) + 1;
+      // The bar's offset: free / 2 + j x gap + width x (i + j x items) + 1.
+      std::int32_t before = 0;
+      std::int32_t start = 0;
+      if (!checked_mul(b.width, i + j * b.items, &before) ||
+          !checked_add(free / 2 + j * b.gap + 1, before, &start)) {
+        continue;
+      }
       const double f = v >= b.max ? 1.0
                                   : (static_cast<double>(v) - b.min) /
                                         (static_cast<double>(b.max) - b.min);
-      bar_segment(b, start, start + b.width - 1, 0.0, f, item.value4);
+      bar_segment(b, start, b.width - 1, 0.0, f, item.value4);
     }
   }
 }
 
 void bar_stacked(const BarChartRec& c, const BarView& b) {
   if (b.max <= 0) return;
-  const int free = bar_extent(b) - b.per * b.width - (b.per - 1) * b.gap;
+  std::int32_t free = 0;
+  if (!bar_room(b, b.per, b.per - 1, &free)) return;
   for (int j = 0; j < b.per; ++j) {
-    const int start = free / 2 + j * (b.width + b.gap);
+    std::int32_t start = 0;
+    if (!checked_mul(j, b.width + b.gap, &start) || !checked_add(free / 2, start, &start)) {
+      continue;
+    }
     std::int64_t sum = 0;
     for (int i = 0; i < b.items; ++i) {
       const ChartItem& item = c.items[i];
@@ -115,7 +142,7 @@ void bar_stacked(const BarChartRec& c, const BarView& b) {
       const double f0 = static_cast<double>(sum) / b.max;
       sum += item.values[j];
       const bool full = sum >= b.max;
-      bar_segment(b, start, start + b.width, f0, full ? 1.0 : static_cast<double>(sum) / b.max,
+      bar_segment(b, start, b.width, f0, full ? 1.0 : static_cast<double>(sum) / b.max,
                   item.value4);
       if (full) break;
     }

@@ -5,6 +5,7 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
+#include "base/numbers.h"
 #include "datafunc/call_text.h"
 #include "datafunc/pmc_qvfunc.h"
 #include "parts/charts_internal.h"
@@ -41,7 +42,8 @@ int data_bytes(int data_type) {
 int block_length(int bytes) { return kPmcBlockHeaderSize + bytes; }
 
 bool address_fits(std::int32_t address, int bytes) {
-  return address >= 0 && static_cast<std::int64_t>(address) + bytes - 1 <= kPmcAddressLast;
+  std::int32_t last = 0;
+  return address >= 0 && checked_add(address, bytes - 1, &last) && last <= kPmcAddressLast;
 }
 
 std::int32_t sign_extended(const std::uint8_t* data, int bytes) {
@@ -153,6 +155,13 @@ int chart_address_step(int source, int data_type) {
   if (source == kChartSourcePcode) return 1;
   const int bytes = data_bytes(data_type);
   return bytes == 0 ? 1 : bytes;
+}
+
+std::int32_t chart_value_address(std::int32_t first, int index, int step) {
+  std::int32_t offset = 0;
+  std::int32_t address = 0;
+  if (checked_mul(index, step, &offset) && checked_add(first, offset, &address)) return address;
+  return offset < 0 || (index < 0) != (step < 0) ? INT32_MIN : INT32_MAX;
 }
 
 bool chart_read_value(int source, const ChartDataRef& ref, std::int32_t* out) {

@@ -31,6 +31,10 @@ struct ChartBitRef {
 // sources and bytes, 2 for words, 4 for longs (any other data type 1).
 int chart_address_step(int source, int data_type);
 
+// The address of value index of a reference that starts at first, step
+// apart; one past the 32-bit range saturates, which every source refuses.
+std::int32_t chart_value_address(std::int32_t first, int index, int step);
+
 // Reads a value: true, or false after the error box.
 bool chart_read_value(int source, const ChartDataRef& ref, std::int32_t* out);
 bool chart_write_value(int source, const ChartDataRef& ref, std::int32_t value);

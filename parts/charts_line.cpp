@@ -114,7 +114,7 @@ bool plot_sample(LineChartRec& c, const LineView& l, std::int32_t index) {
     LineSeriesRow& row = c.series[s];
     const int step = chart_address_step(l.source, row.value3);
     std::int32_t v = 0;
-    const ChartDataRef ref{row.value1, row.value2 + index * step, row.value3};
+    const ChartDataRef ref{row.value1, chart_value_address(row.value2, index, step), row.value3};
     if (!chart_read_value(l.source, ref, &v) ||
         (r.script != 0 && !chart_script_value(c.source, &v))) {
       disable(c, l);

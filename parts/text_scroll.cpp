@@ -11,6 +11,7 @@
 #include "base/datafunc_services.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
@@ -159,13 +160,21 @@ TxtMsgScrollNode* node_find(std::int32_t id) {
 // waits, and beyond the position once the last page is shown.
 void request_position(TxtMsgScrollNode* node, int operation, int kind, std::int32_t amount) {
   if (node->total_lines <= 0 || node->pending != 0) return;
-  std::int32_t target = 0;
+  // An amount that leads past the 32-bit range asks for the first or the
+  // last line, as any line outside the text does.
+  std::int32_t target = amount;
+  std::int32_t step = 0;
+  bool fits = true;
   if (kind == kKindPages) {
-    target = operation == kOpAbsolute ? node->lines_per_page * (amount - 1) + 1
-                                      : node->position + amount * node->lines_per_page;
-  } else {
-    target = operation == kOpAbsolute ? amount : node->position + amount;
+    fits = operation == kOpAbsolute
+               ? checked_sub(amount, 1, &step) && checked_mul(step, node->lines_per_page, &step) &&
+                     checked_add(step, 1, &target)
+               : checked_mul(amount, node->lines_per_page, &step) &&
+                     checked_add(node->position, step, &target);
+  } else if (operation != kOpAbsolute) {
+    fits = checked_add(node->position, amount, &target);
   }
+  if (!fits) target = amount < 0 ? INT32_MIN : INT32_MAX;
   if (target > node->position && node->total_lines - node->lines_per_page < node->position) return;
   if (target < 1) target = 1;
   if (target > node->total_lines) target = node->total_lines;

@@ -34,6 +34,8 @@ QvsTask qvs_tasks[kScriptTaskIndexes] = {};
 // Runs in progress per task index: a run started inside another puts the
 // outer run's state back when it ends.
 int qvs_run_depth[kScriptTaskIndexes] = {};
+// Runs of both kinds in progress per task index.
+int script_runs_active[kScriptTaskIndexes] = {};
 
 // ComParm kinds of a bytecode run on task index 1 or 2.
 constexpr std::uint16_t kComParmNotFound = 12;
@@ -49,9 +51,11 @@ constexpr std::uint8_t kScaleExponent = 0x0F;
 constexpr int kOperandBytes[4] = {0, 1, 2, 4};
 constexpr std::uint32_t kCallHead = 4;
 
-QvsTask& task_of(int task_index) {
-  return qvs_tasks[task_index >= 0 && task_index < kScriptTaskIndexes ? task_index : 0];
+int slot_of(int task_index) {
+  return task_index >= 0 && task_index < kScriptTaskIndexes ? task_index : 0;
 }
+
+QvsTask& task_of(int task_index) { return qvs_tasks[slot_of(task_index)]; }
 
 ComParm* comparm() { return drmTimerSetting.pComParm; }
 
@@ -369,6 +373,23 @@ void box_script_line(char* out, std::size_t size, int number) {
   std::snprintf(out, size, "script[%d]", number);
 }
 
+// The end of a run with its code: a failure shows its box on task index 0
+// (codes without a text none) or goes into ComParm on the others.
+void run_failed(int number, int task_index, int failure) {
+  task_of(task_index).last_code = failure;
+  if (failure == kQvsOk) return;
+  if (task_index == 0) {
+    if (const char* text = qvs_error_text(failure)) {
+      char l1[32];
+      box_script_line(l1, sizeof l1, number);
+      show_error_lines(l1, text);
+    }
+  } else if (ComParm* parm = comparm()) {
+    parm->script_number = static_cast<std::int16_t>(number);
+    parm->flags = static_cast<std::uint16_t>(failure);
+  }
+}
+
 // A run that could not start: the box on task index 0, else ComParm.
 int not_started(int number, int task_index, const char* text, bool with_number,
                 std::uint16_t kind) {
@@ -387,6 +408,15 @@ int not_started(int number, int task_index, const char* text, bool with_number,
 }  // namespace
 
 // ---- nested runs ----
+
+ScriptRunPlace::ScriptRunPlace(int task_index)
+    : slot_(slot_of(task_index)), admitted_(script_runs_active[slot_] < kScriptRunsMax) {
+  if (admitted_) ++script_runs_active[slot_];
+}
+
+ScriptRunPlace::~ScriptRunPlace() {
+  if (admitted_) --script_runs_active[slot_];
+}
 
 QvsNestedRun::QvsNestedRun(int task_index)
     : task_index_(task_index), nested_(qvs_run_depth[&task_of(task_index) - qvs_tasks] > 0) {
@@ -570,28 +600,22 @@ int run_qv_bytecode(int number, int task_index) {
     case ScriptFind::kDamaged: failure = kQvsDataError; break;
     case ScriptFind::kFound: break;
   }
+  const ScriptRunPlace place(task_index);
+  if (!place.admitted()) {
+    // Too deep a nesting: this run is refused, the runs below it go on.
+    run_failed(number, task_index, kQvsStackOverflow);
+    return -1;
+  }
   qvs_stack_alloc(task_index);
   const QvsNestedRun keep(task_index);
-  const int slot = task_index >= 0 && task_index < kScriptTaskIndexes ? task_index : 0;
+  const int slot = slot_of(task_index);
   ++qvs_run_depth[slot];
   script_current_number_set(static_cast<std::uint16_t>(number), task_index);
   script_strings_clear(task_index);
   if (failure == kQvsOk) {
     failure = qvs_run_loop(data.data(), static_cast<std::uint32_t>(data.size()), task_index);
   }
-  if (failure != kQvsOk) {
-    if (task_index == 0) {
-      if (const char* text = qvs_error_text(failure)) {
-        char l1[32];
-        box_script_line(l1, sizeof l1, number);
-        show_error_lines(l1, text);
-      }
-    } else if (ComParm* parm = comparm()) {
-      parm->script_number = static_cast<std::int16_t>(number);
-      parm->flags = static_cast<std::uint16_t>(failure);
-    }
-  }
-  task_of(task_index).last_code = failure;
+  run_failed(number, task_index, failure);
   --qvs_run_depth[slot];
   return 0;
 }

@@ -90,6 +90,27 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
 // The code that ended the last run of a task index (0: ran to its end).
 int qvs_last_code(int task_index);
 
+// Runs that may be active at once on one task index, bytecode and mruby
+// scripts together (a script that starts scripts, itself included); a run
+// started beyond them is refused with kQvsStackOverflow.
+constexpr int kScriptRunsMax = 8;
+
+// Holds a place among the active runs of a task index while it lives;
+// admitted() is false when kScriptRunsMax runs were active already: that run
+// must not start, and it holds no place.
+class ScriptRunPlace {
+ public:
+  explicit ScriptRunPlace(int task_index);
+  ~ScriptRunPlace();
+  ScriptRunPlace(const ScriptRunPlace&) = delete;
+  ScriptRunPlace& operator=(const ScriptRunPlace&) = delete;
+  bool admitted() const { return admitted_; }
+
+ private:
+  int slot_;
+  bool admitted_;
+};
+
 // Keeps the run state of a task index (value stack, jump state, current
 // number, ScriptType) while a script starts inside another script's run, and
 // puts it back when it ends; outside a run it keeps nothing.

@@ -21,6 +21,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/script_status.h"
+#include "script/bytecode.h"
 #include "script/debug_settings.h"
 #include "script/debug_stops.h"
 #include "script/mrb_debugger.h"
@@ -409,5 +410,18 @@ int run_mruby_image(mrb_state* mrb, int number, const std::uint8_t* image, std::
 int run_mruby_script(int number, int task_index) {
   mrb_state* mrb = slots[slot_of_task(task_index)].mrb;
   if (mrb == nullptr) return -1;
+  const ScriptRunPlace place(task_index);
+  if (!place.admitted()) {
+    // Too deep a nesting: this run is refused, the runs below it go on.
+    if (task_index == 0) {
+      char line[kErrBoxLineSize];
+      std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
+      show_error_lines(line, qvs_error_text(kQvsStackOverflow));
+    } else if (ComParm* parm = com_parm()) {
+      parm->script_number = script_id(number);
+      parm->flags = kQvsStackOverflow;
+    }
+    return -1;
+  }
   return run_mruby_protected(mrb, number, task_index);
 }

@@ -33,6 +33,8 @@ void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow
 // The module WrpApi: its special constants, its methods and its integer
 // constants.
 void wrp_api_gem_init(mrb_state* mrb);
+// The method rows of WrpApi, up to the closing row.
+const ScriptMethodRow* wrp_api_methods();
 
 // The Wrp modules of the platform's wider services, each defined with its
 // method table.

@@ -8,6 +8,7 @@
 
 #include "base/call_layer.h"
 #include "base/keyin_records.h"
+#include "base/numbers.h"
 #include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
@@ -117,8 +118,6 @@ int write_pmc_text(int kind, int first, int length, int path, const char* text) 
   }
   b.head.type = static_cast<std::int16_t>(type);
   b.head.data_type = kPmcDataByte;
-  b.head.first = static_cast<std::uint16_t>(first);
-  b.head.last = static_cast<std::uint16_t>(first + count - 1);
   return call_pmc_wrpmcrng(count + kPmcBlockHeaderSize, &b);
 }
 
@@ -197,9 +196,14 @@ QvResult qv_rdstr(void* args, int second) {
   if (code == 0 && kind == kKindKeyIn) {
     read_keyin_text(offset, length, text);
   } else if (code == 0) {
-    code = pmc_kind(kind)
-               ? read_pmc_text(kind, std::int64_t{start} + offset, length, path, text)
-               : read_pcode_text(start + offset, length, path, text);
+    // A first address past the 32-bit range lies outside every area.
+    std::int32_t first = 0;
+    if (!checked_add(start, offset, &first)) {
+      code = kPmcAddressRange;
+    } else {
+      code = pmc_kind(kind) ? read_pmc_text(kind, first, length, path, text)
+                            : read_pcode_text(first, length, path, text);
+    }
   }
   if (code != 0) std::memset(text, 0, sizeof text);
   script_string_set(kScriptStringRdstr, text);

@@ -317,6 +317,8 @@ constexpr std::int32_t kErange = 34;
 
 }  // namespace
 
+const ScriptMethodRow* wrp_api_methods() { return kWrpApiMethods; }
+
 void wrp_api_gem_init(mrb_state* mrb) {
   RClass* module = mrb_define_module(mrb, "WrpApi");
   mrb_define_const(mrb, module, "PI", mrb_float_value(mrb, kPi));

@@ -269,11 +269,11 @@ extern "C" unsigned f__dos_getdiskfree(unsigned drive, tovi_diskfree* df) {
     s.set_errno_locked(injected);
     return injected;
   }
-  const int d = drive == 0 ? tovi::current_drive_locked(s) : static_cast<int>(drive) - 1;
   if (df == nullptr || drive > 2) {
     s.set_errno_locked(tovi_sim::kErrInvalid);
     return tovi_sim::kErrInvalid;
   }
+  const int d = drive == 0 ? tovi::current_drive_locked(s) : static_cast<int>(drive) - 1;
   if (!tovi::drive_present_locked(s, d)) {
     s.set_errno_locked(tovi_sim::kErrNotInserted);
     return tovi_sim::kErrNotInserted;

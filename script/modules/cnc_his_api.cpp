@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/numbers.h"
 #include "script/modules/module_util.h"
 #include "tovi.h"
 
@@ -67,6 +68,17 @@ mrb_value cnc_rdomhisno(mrb_state* mrb, mrb_value) {
   return count_result(mrb, cnc_rdomhisno, f_cnc_rdomhisno);
 }
 
+// The number of records first..last: false when last lies before first,
+// more than 32 records on, or past the 32-bit range.
+bool record_count(mrb_int first, mrb_int last, std::uint32_t* n) {
+  mrb_int span = 0;
+  if (!checked_sub(last, first, &span) || span < 0 || static_cast<std::uint32_t>(span) > kMaxSpan) {
+    return false;
+  }
+  *n = static_cast<std::uint32_t>(span) + 1u;
+  return true;
+}
+
 // A zeroed block of the mruby allocator, freed on every way out.
 wrp::Block zeroed(mrb_state* mrb, std::size_t n) {
   wrp::Block b(static_cast<unsigned char*>(mrb_malloc(mrb, n)), wrp::MrbFree{mrb});
@@ -86,9 +98,8 @@ mrb_value cnc_rdalmhistry4(mrb_state* mrb, mrb_value) {
   mrb_int first = 0;
   mrb_int last = 0;
   mrb_get_args(mrb, "ii", &first, &last);
-  const std::uint32_t span = static_cast<std::uint32_t>(last - first);
-  if (span > kMaxSpan) return array_of(mrb, {fix(kLength), fix(0)});
-  const std::size_t n = span + 1u;
+  std::uint32_t n = 0;
+  if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
   const std::size_t size = n * kAlarmRecord + kHead;
   const wrp::Block buffer = zeroed(mrb, size);
   const std::int16_t ret =
@@ -114,9 +125,8 @@ mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
   mrb_int first = 0;
   mrb_int last = 0;
   mrb_get_args(mrb, "ii", &first, &last);
-  const std::uint32_t span = static_cast<std::uint32_t>(last - first);
-  if (span > kMaxSpan) return array_of(mrb, {fix(kLength), fix(0)});
-  const std::uint32_t n = span + 1u;
+  std::uint32_t n = 0;
+  if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
   const mrb_value list = mrb_ary_new_capa(mrb, static_cast<mrb_int>(n));
   std::uint16_t first_number = 0;
   std::uint16_t last_number = 0;

@@ -26,7 +26,10 @@ struct Range {
   std::int16_t count = 0;
   std::int16_t size = 0;
   Range(mrb_int first, mrb_int last, int entry) {
-    count = static_cast<std::int16_t>(last - first + 1);
+    // The platform takes first and last as 16-bit numbers: the count is
+    // that of the two 16-bit values it is given.
+    count = static_cast<std::int16_t>(static_cast<std::int16_t>(last) -
+                                      static_cast<std::int16_t>(first) + 1);
     const std::int32_t bytes = kRangeHead + static_cast<std::int32_t>(count) * entry;
     if (count >= 1 && bytes <= INT16_MAX) size = static_cast<std::int16_t>(bytes);
   }

@@ -23,6 +23,16 @@ mrb_value zero_pair_stub(mrb_state* mrb, mrb_value /*self*/) { return array_of(m
 
 }  // namespace wrp
 
+const std::vector<const wrp::ModuleTable*>& wrp_module_tables() {
+  static const std::vector<const wrp::ModuleTable*> tables = {
+      &wrp_cnc_his_api_table(),    &wrp_cnc_oth_api_table(),     &wrp_file_api_table(),
+      &wrp_ms_c_api_table(),       &wrp_ansi_c_api_table(),      &wrp_pmc_api_table(),
+      &wrp_from_api_table(),       &wrp_seri_api_table(),        &wrp_nw_api_table(),
+      &wrp_cnc_dt_api_table(),     &wrp_cnc_axis_api_table(),    &wrp_cnc_prg_api_table(),
+      &wrp_cnc_tl_mng_api_table(), &wrp_cnc_tl_life_api_table(), &wrp_cnc_ds_api_table()};
+  return tables;
+}
+
 namespace {
 
 // Every module's rows in ascending order of number; a function that serves
@@ -30,13 +40,8 @@ namespace {
 const std::vector<ScriptApiNumberRow>& gathered_numbers() {
   static const std::vector<ScriptApiNumberRow> rows = [] {
     std::vector<ScriptApiNumberRow> all;
-    for (const auto table :
-         {wrp_cnc_his_api_table, wrp_cnc_oth_api_table, wrp_file_api_table, wrp_ms_c_api_table,
-          wrp_ansi_c_api_table, wrp_pmc_api_table, wrp_from_api_table, wrp_seri_api_table,
-          wrp_nw_api_table, wrp_cnc_dt_api_table, wrp_cnc_axis_api_table, wrp_cnc_prg_api_table,
-          wrp_cnc_tl_mng_api_table, wrp_cnc_tl_life_api_table, wrp_cnc_ds_api_table}) {
-      const wrp::ModuleTable& t = table();
-      all.insert(all.end(), t.numbers.begin(), t.numbers.end());
+    for (const wrp::ModuleTable* t : wrp_module_tables()) {
+      all.insert(all.end(), t->numbers.begin(), t->numbers.end());
     }
     std::stable_sort(all.begin(), all.end(),
                      [](const ScriptApiNumberRow& a, const ScriptApiNumberRow& b) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "script/script_api.h"
 #include "script/script_modules.h"
@@ -163,5 +164,7 @@ const wrp::ModuleTable& wrp_cnc_prg_api_table();
 const wrp::ModuleTable& wrp_cnc_tl_mng_api_table();
 const wrp::ModuleTable& wrp_cnc_tl_life_api_table();
 const wrp::ModuleTable& wrp_cnc_ds_api_table();
+// The tables above, in that order.
+const std::vector<const wrp::ModuleTable*>& wrp_module_tables();
 
 #endif

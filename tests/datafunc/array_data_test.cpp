@@ -415,6 +415,14 @@ TEST_F(CursorRowsTest, ReadCursorKinds) {
     EXPECT_EQ(qv_rdcursor(&a, 0).value, c.expected) << c.kind << " " << c.value;
     EXPECT_EQ(result_word(), 0);
   }
+  // A count that leads past the 32-bit range selects no record.
+  for (std::int32_t value : {INT32_MAX, INT32_MAX - 6}) {
+    QvFuncArgs a = cursor_args({4, value, kD, kHeader, kD, kIndex, kAreaD, kResult});
+    EXPECT_EQ(qv_rdcursor(&a, 0).value, 0) << value;
+    EXPECT_EQ(result_word(), 105) << value;
+  }
+  QvFuncArgs last = cursor_args({4, INT32_MAX - 7, kD, kHeader, kD, kIndex, kAreaD, kResult});
+  EXPECT_EQ(qv_rdcursor(&last, 0).value, INT32_MAX);
   groups_[0].focus.part = 0;  // no focused part counts as the first
   QvFuncArgs a = cursor_args({7, 0, kD, kHeader, kD, kIndex, kAreaD, kResult});
   EXPECT_EQ(qv_rdcursor(&a, 0).value, 20008);

@@ -528,6 +528,29 @@ TEST_F(ToolCacheTest, WritesGoToTheCncInTheItemsWidth) {
   EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
 }
 
+// Tool numbers and counts past the CNC's 16 bits are numbers it does not
+// have: never wrapped onto the tools whose low bits they share.
+TEST_F(ToolCacheTest, NumbersPastSixteenBitsReachNoTool) {
+  const struct {
+    const char* text;
+    const char* trace;
+  } cases[] = {
+      {"wrtool(65539,1,5)", "wrtool[65539_1_5]"},
+      {"wrtool(-2147483648,1,5)", "wrtool[-2147483648_1_5]"},
+      {"deltool(65546,1)", "deltool[65546_1]"},
+      {"deltool(10,65537)", "deltool[10_65537]"},
+      {"fetchtool(65539,2)", "fetchtool[65539_2]"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = call(c.text);
+    EXPECT_EQ(o.value, 3) << c.text;
+    EXPECT_EQ(o.lines, (std::vector<std::string>{c.trace, "  Return Value= 3"}));
+  }
+  EXPECT_EQ(tovi_sim::cnc_tool_item(1, 3, 1), 1003);
+  EXPECT_EQ(tovi_sim::cnc_tool_item(1, 10, 1), 1010);
+  EXPECT_EQ(pToolMngTable, nullptr);
+}
+
 TEST_F(ToolCacheTest, DeletionClearsTheRecordsOfThePath) {
   Outcome o = call("deltool(10,5)");
   EXPECT_EQ(o.value, 0);

@@ -671,6 +671,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A variable block that does not exist.
         IndirectFail{"idrdmac(200,4000)",
                      {"Indirect QVfunc error.", "cnc_rdmacror[4000_4003_40]",
+                      "  Return Value= 3"}},
+        // Blocks whose last address lies past the 32-bit range.
+        IndirectFail{"idrdpmc(109,2147483647)",
+                     {"Indirect QVfunc error.", "pmc_rdpmcrng[9_0_214748364", "  Return Value= 3"}},
+        IndirectFail{"idrdmac(300,2147483647)",
+                     {"Indirect QVfunc error.", "cnc_rdpmacror[2147483647_2",
                       "  Return Value= 3"}}));
 
 }  // namespace

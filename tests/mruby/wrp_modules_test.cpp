@@ -302,6 +302,9 @@ TEST_F(WrpModules, HistoryMethods) {
       {"his", "om_25", "[0, 1, 25, 25, [2026, 12, 15, 9, 30, 25, 2025, 6, \"MSG 25\"]]",
        {"f_cnc_rdomhistry2"}},
       {"his", "om_33", "[2, 0]", {}},
+      // Ranges whose length lies past the 32-bit range are too long.
+      {"his", "alm_far", "[[2, 0], [2, 0]]", {}},
+      {"his", "om_far", "[[2, 0], [2, 0]]", {}},
       {"his", "om_fail", "[-1, 0]", {"f_cnc_rdomhistry2"},
        [] {
          tovi_sim::CallFault f;
@@ -715,6 +718,7 @@ TEST_F(WrpModules, FileMethods) {
       {"file", "tmpnam_fail", "[-1, 12, \"\"]", {"f_tmpnam"}, fault("f_tmpnam", 12), 433, -1},
       {"file", "diskfree", "[0, 0, [65536, 65536, 1, 512]]", {"f__dos_getdiskfree"}},
       {"file", "diskfree_fail", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
+      {"file", "diskfree_far", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
       {"file", "diskfree", "[201, 201, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, no_card, 448, 201},
       {"file", "getdiskfree", "[0, 0, [0, 0], [0, 0], [0, 0]]", {}},
       {"file", "mkdir", "[0, 0]", {"f_mkdir"}},
@@ -980,6 +984,8 @@ TEST_F(WrpModules, ToolLifeMethods) {
       {"tllife", "usetlno_bad", "[3, [0, 0, [0, 0, 0]]]", use, data, 258, 3},
       {"tllife", "usetlno_back", "[3, [0, 0, []]]", use, data, 258, 3},
       {"tllife", "usetlno_huge", "[3, [0, 0, []]]", use, data, 258, 3},
+      // The platform takes 16-bit group numbers: 1 to 0 is an empty range.
+      {"tllife", "usetlno_far", "[3, [0, 0, []]]", use, data, 258, 3},
       {"tllife", "usetlno", "[-1, [0, 0, [0, 0, 0]]]", use, data_fault("f_cnc_rdusetlno", -1), 258, -1},
       {"tllife", "toolrng", "[0, [1, 2, [[2, 100, 7], [1, 200, 0]]]]", rng, data},
       {"tllife", "wrcountr", "[0, [0, [1, 3, [[2, 100, 5], [1, 200, 6], [0, 0, 0]]]]]", {"f_cnc_wrcountr", "f_cnc_rdtoolrng"}, data},
@@ -1082,13 +1088,8 @@ TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
     words >> module;
     for (std::string name; words >> name;) listed[module].push_back(name);
   }
-  const wrp::ModuleTable* tables[] = {
-      &wrp_cnc_his_api_table(), &wrp_cnc_oth_api_table(), &wrp_file_api_table(),
-      &wrp_ms_c_api_table(),    &wrp_ansi_c_api_table(),  &wrp_pmc_api_table(),
-      &wrp_from_api_table(),    &wrp_seri_api_table(),    &wrp_nw_api_table(),
-      &wrp_cnc_dt_api_table(),  &wrp_cnc_axis_api_table(), &wrp_cnc_prg_api_table(),
-      &wrp_cnc_tl_mng_api_table(), &wrp_cnc_tl_life_api_table(), &wrp_cnc_ds_api_table()};
-  ASSERT_EQ(listed.size(), std::size(tables));
+  const std::vector<const wrp::ModuleTable*>& tables = wrp_module_tables();
+  ASSERT_EQ(listed.size(), tables.size());
   for (const wrp::ModuleTable* t : tables) {
     SCOPED_TRACE(t->name);
     std::vector<std::string> names;

@@ -309,6 +309,28 @@ TEST_F(BytecodeRunTest, AScriptCalledFromARunningScriptLeavesTheCallerAsItWas) {
   EXPECT_EQ(script_current_number(0), 7);
 }
 
+// A script that calls itself: #500 counts the runs that started, #501 those
+// that went on after their call returned. The run past the eighth is
+// refused with the stack-overflow box; the eight below it finish.
+TEST_F(BytecodeRunTest, AScriptThatCallsItselfStopsAtTheNestingLimit) {
+  FuncLinkRow rows[] = {{0x1E, qv_script, 1, 6, 0, 0}};
+  funclist_tbl = rows;
+  funclist_count = 1;
+  tovi_sim::cnc_set_macro(1, 500, 0.0);
+  tovi_sim::cnc_set_macro(1, 501, 0.0);
+  install_script(
+      "push $500\npush $500\nadd 1\nassign\nend\n"
+      "call 0x1E 7\nend\n"
+      "push $501\npush $501\nadd 1\nassign\nend\n");
+  qvtest::in_child([&] {
+    EXPECT_EQ(run_qv_bytecode(7, 0), 0);
+    EXPECT_EQ(tovi_sim::cnc_macro(1, 500), std::optional<double>(8.0));
+    EXPECT_EQ(tovi_sim::cnc_macro(1, 501), std::optional<double>(8.0));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"script[7]", "Stack overflow."}));
+    EXPECT_EQ(qvs_last_code(0), 0);  // the outermost run ended normally
+  });
+}
+
 TEST_F(BytecodeRunTest, StringSlotResultIsClearedBeforeARun) {
   script_strings_alloc();
   ASSERT_EQ(SetMacroValueStr(990000900, "abc", 0), 0);

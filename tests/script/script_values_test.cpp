@@ -337,6 +337,45 @@ TEST_F(ScriptValuesTest, PmcTextsBeyondThePmcAreaAreRefusedNotWrapped) {
   EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 300), 0);
 }
 
+// PMC texts whose addresses or unit lie past what a PMC block carries: 3 for
+// bytes beyond the 16-bit addresses (never wrapped onto others), 4 for a
+// path that no type code holds; nothing is read or written.
+TEST_F(ScriptValuesTest, PmcTextsPastTheBlockLimitsAreRefused) {
+  constexpr int kR = 5;
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi!", 0), kVarOk);
+  const struct {
+    std::int32_t start, offset, length, path;
+    int code;
+  } cases[] = {
+      {2147483647, 1, 2, 0, 3},   // the first address past the 32-bit range
+      {2147483646, 0, 3, 0, 3},   // the last one past it
+      {65535, 0, 2, 0, 3},        // the last one past the 16-bit addresses
+      {300, 0, 2, 2147484, 4},    // path x 1000 past the 32-bit range
+      {300, 0, 2, 40, 4},         // a type code past 16 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << "+" << c.offset << " path " << c.path);
+    tovi_sim::pmc_clear_write_log();
+    tovi_sim::console_clear();
+    QvFuncArgs args{};
+    const std::int32_t r[] = {100 + kR, c.start, c.offset, c.length, 99, 0, c.path};
+    std::memcpy(args.arg, r, sizeof r);
+    const QvResult text = qv_rdstr(&args, 0);
+    ASSERT_NE(text.text, nullptr);
+    EXPECT_STREQ(text.text, "");
+    const std::int32_t w[] = {100 + kR, c.start, 0, c.length, 0, 99, 0, c.path};
+    args = {};
+    std::memcpy(args.arg, w, sizeof w);
+    wrstr_from_script(&args, 0);
+    EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+    const auto lines = shown();
+    const std::string code = "Ret=" + std::to_string(c.code);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), code + " rdstr"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), code + " wrstr"), 1);
+  }
+}
+
 TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
   constexpr int kR = 5;
   script_strings_alloc();

@@ -30,6 +30,7 @@ C = {
   "tmpnam_fail" => -> { F.tmpnam },
   "diskfree" => -> { F._dos_getdiskfree(1) },
   "diskfree_fail" => -> { F._dos_getdiskfree(7) },
+  "diskfree_far" => -> { F._dos_getdiskfree(-2147483648) },
   "getdiskfree" => -> { F.getdiskfree(1) },
   "mkdir" => -> { F.mkdir("A:\\NEW") },
   "mkdir_fail" => -> { F.mkdir("A:\\SUB") },

@@ -16,5 +16,7 @@ C = {
   "om_25" => -> { r = WrpCncHisApi.cnc_rdomhistry2(1, 25); r[0] != 0 ? r : [r[0], r[1][0], r[1][1], r[1][2].size, r[1][2][24]] },
   "om_33" => -> { WrpCncHisApi.cnc_rdomhistry2(1, 33) },
   "om_fail" => -> { WrpCncHisApi.cnc_rdomhistry2(1, 25) },
+  "alm_far" => -> { [WrpCncHisApi.cnc_rdalmhistry4(-2147483648, 2147483647), WrpCncHisApi.cnc_rdalmhistry4(2147483647, -32768)] },
+  "om_far" => -> { [WrpCncHisApi.cnc_rdomhistry2(-2147483648, 2147483647), WrpCncHisApi.cnc_rdomhistry2(2147483647, -32768)] },
 }
 p C[QvTest.pick].call

@@ -13,6 +13,7 @@ C = {
   "usetlno_bad" => -> { L.cnc_rdusetlno(2, 4) },
   "usetlno_back" => -> { L.cnc_rdusetlno(3, 1) },
   "usetlno_huge" => -> { L.cnc_rdusetlno(1, 9000) },
+  "usetlno_far" => -> { L.cnc_rdusetlno(1, -2147483648) },
   "toolrng" => -> { L.cnc_rdtoolrng(1, 2) },
   "wrcountr" => -> { [L.cnc_wrcountr(1, 3, [5, 6]), L.cnc_rdtoolrng(1, 3)] },
   "wrcountr_back" => -> { L.cnc_wrcountr(3, 1, []) },

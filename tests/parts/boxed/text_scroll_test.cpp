@@ -4,6 +4,7 @@
 // while nothing moves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -184,6 +185,14 @@ TEST_F(TextScrollTest, AMessageMovesByLinesAndPagesAndOnlyAMoveDrawsIt) {
       {1, 1, 1, 0, 1, 1},      // already there: nothing moves
       {1, 0, 2, 11, 11, 2},
       {1, 1, 99, 25, 25, 3},   // limited to the last line
+      // Amounts whose line lies past the 32-bit range: the first line, or
+      // the last one.
+      {0, 0, INT32_MIN, 1, 1, 1},
+      {0, 0, INT32_MAX, 25, 25, 3},
+      {1, 0, INT32_MIN, 1, 1, 1},
+      {0, 1, INT32_MAX, 25, 25, 3},
+      {0, 1, INT32_MIN, 1, 1, 1},
+      {1, 0, INT32_MAX, 25, 25, 3},
   };
   int n = 0;
   for (const auto& s : steps) {

@@ -367,6 +367,21 @@ TEST_F(ChartsTest, StackedBarChartAddsItsItemsInOrder) {
   EXPECT_EQ(px(480, 40), 7);
 }
 
+// An item whose values run past the last 32-bit address: every value is
+// refused as an address outside the area, the first as the second.
+TEST_F(ChartsTest, ValuesPastTheLastAddressAreRefusedReads) {
+  bar_chart({"BC 0 0 0 2 1 100 0 NULL 0 400 20 479 99 7 10 4 300 0 5 301 0",
+             "BD 5 2147483647 0 2"});
+  show();
+  tovi_sim::console_clear();
+  refresh_bar_charts(1);
+  const std::vector<std::string> box = {"PMC read error.", "pmc_rdpmcrng[5_2147483647_",
+                                        "  Return Value= 3"};
+  std::vector<std::string> twice = box;
+  twice.insert(twice.end(), box.begin(), box.end());
+  EXPECT_EQ(tovi_sim::console_lines(), twice);
+}
+
 // ---- pie charts ----
 
 TEST_F(ChartsTest, PieSlicesRunClockwiseFromTheTop) {
