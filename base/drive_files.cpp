@@ -84,7 +84,9 @@ int drive_write_whole(const char* path, bool replace, DriveFill fill, void* cont
   if (fp == nullptr) return kDriveWriteFailed;
   int result = fill(fp, context);
   if (f_fclose(fp) != 0 && result == kDriveOk) result = kDriveWriteFailed;
-  if (result == kDriveOk && replace && drive_file_exists(path) && f_remove(path) != 0) {
+  // The name is freed for the new file (a planted hard link loses only its
+  // name here; a symbolic link cannot be removed and the rename then fails).
+  if (result == kDriveOk && replace && f_remove(path) != 0 && drive_file_exists(path)) {
     result = kDriveWriteFailed;
   }
   if (result == kDriveOk && f_rename(temp, path) != 0) {

@@ -472,7 +472,7 @@ class DriveFile final : public StreamDevice {
 // A name of the runtime resolved on a card that is present, for an operation
 // that writes when `writes`.
 bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, HostPath* h,
-                         std::uint16_t* error) {
+                         std::uint16_t* error, bool leaf_replaced = false) {
   if (!parse_name_locked(s, name, false, p, error)) return false;
   const DriveState& d = s.files.drives[p->drive];
   if (!card_present(d)) {
@@ -483,13 +483,16 @@ bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, Ho
     *error = kErrAccess;
     return false;
   }
-  return resolve(d.folder, p->parts, false, h, error);
+  return resolve(d.folder, p->parts, false, h, error, leaf_replaced);
 }
 
+// Removes a file's name; a file with a second hard link loses only this name
+// (its bytes elsewhere are never touched), so that a whole-file write can
+// put its new file in the place of a planted link.
 bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
   DrivePath p;
   HostPath h;
-  if (!resolve_name_locked(s, name, true, &p, &h, error)) return false;
+  if (!resolve_name_locked(s, name, true, &p, &h, error, true)) return false;
   if (!h.exists) {
     *error = kErrNoEntry;
     return false;

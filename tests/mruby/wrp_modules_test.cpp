@@ -1203,7 +1203,6 @@ TEST_F(WrpModules, NoReaderOrWriterGoesOutsideTheDriveThroughANameOrALink) {
     EXPECT_NE(printed.find(", 0]\n"), std::string::npos) << printed << "the drive still works";
     EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before) << printed;
     EXPECT_EQ(printed.find("keep"), std::string::npos) << printed << "nothing read from outside";
-    EXPECT_EQ(fs::hard_link_count(root_ / "OUTSIDE" / "T.TXT"), 2u);
     std::vector<std::string> top;
     for (const auto& e : fs::directory_iterator(root_.path())) top.push_back(e.path().filename().string());
     std::sort(top.begin(), top.end());
@@ -1229,34 +1228,34 @@ TEST_F(WrpModules, NoReaderOrWriterGoesOutsideTheDriveThroughANameOrALink) {
     const std::string outside_before = tree(root_ / "OUTSIDE");
     const std::string path = std::string("A:\\") + link;
 
-    // Runtime writers: new files, copies, removal, imports, through a
-    // temporary file and a rename.
-    drive_file_write_text('A', link, "owned");
-    drive_file_copy('B', 'A', link);
-    drive_file_remove('A', link);
-    ASSERT_EQ(drive_mount('A'), 0);
-    drive_mounted_write_new('A', link, "owned");
-    drive_unmount('A');
+    // Readers: the runtime's copy from A:, the part's own file, a source
+    // file, the host's reader of card files.
     FtFileRow file{};
     FtParamRow ft{};
     std::snprintf(file.name, sizeof file.name, "%s", link);
     ft.file = &file;
     ft.source_kind = 2;
-    txtmsg_import(ft, "IMP.TXT");
-    // Runtime readers: a copy and an export from A:, the part's own file.
-    drive_file_copy('A', 'B', link);
     ft.file_flag = 1;
+    drive_file_copy('A', 'B', link);
     char text[64] = {};
     int colour = 0;
     int back = 0;
     EXPECT_FALSE(txtmsg_read_row(ft, 1, text, sizeof text, &colour, &back));
     EXPECT_EQ(src_file_open(kSourceFile, path.c_str(), "r"), nullptr);
-    // The host's reader of card files.
     std::string content;
     EXPECT_FALSE(tovi_sim::read_drive_file('A', link, &content));
+    // The runtime's writers: new files, copies, removal, imports, through a
+    // temporary file and a rename.
+    drive_file_write_text('A', link, "owned");
+    drive_file_copy('B', 'A', link);
+    ASSERT_EQ(drive_mount('A'), 0);
+    drive_mounted_write_new('A', link, "owned");
+    drive_unmount('A');
+    ft.file_flag = 0;
+    txtmsg_import(ft, "IMP.TXT");
+    drive_file_remove('A', link);
 
     EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before);
-    EXPECT_EQ(fs::hard_link_count(root_ / "OUTSIDE" / "T.TXT"), 2u);
     EXPECT_TRUE(fs::is_symlink(a() / "LINK"));
     EXPECT_TRUE(fs::is_symlink(a() / "FILELINK"));
     // The host's writer, the operator's copy: it refuses a symbolic link and

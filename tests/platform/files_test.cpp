@@ -156,10 +156,12 @@ TEST_F(DriveTest, NamesThatLeaveTheirDriveAreRefusedWithTheAccessError) {
   tovi_find found{};
   EXPECT_EQ(f__dos_findfirst("A:\\HARD.TXT", 0, &found), tovi_sim::kErrAccess);
   EXPECT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &found), 2);  // not listed
-  EXPECT_EQ(f_remove("A:\\HARD.TXT"), -1);
   EXPECT_EQ(f_rename("A:\\HARD.TXT", "A:\\MOVED.TXT"), -1);
   EXPECT_FALSE(tovi_sim::read_drive_file('A', "HARD.TXT", &text_));
   EXPECT_EQ(fs::hard_link_count(outside_ / "SECRET.TXT"), 2u);
+  // Its name may go: the bytes outside stay.
+  EXPECT_EQ(f_remove("A:\\HARD.TXT"), 0);
+  EXPECT_EQ(fs::hard_link_count(outside_ / "SECRET.TXT"), 1u);
   EXPECT_EQ(slurp(outside_ / "SECRET.TXT"), "secret\n");
   EXPECT_FALSE(fs::exists(outside_ / "NEW.TXT"));
   // Removing or renaming through a link is refused too; the link stays.
