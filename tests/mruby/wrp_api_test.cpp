@@ -143,6 +143,7 @@ struct WrpCase {
 
 const WrpCase kCases[] = {
 #include "wrp_api_cases.inc"
+#include "test_paths.h"
 };
 
 TEST_F(WrpApi, EveryMethodFromRuby) {
