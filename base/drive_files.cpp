@@ -40,9 +40,15 @@ bool drive_path(char (&path)[kDrivePathSize], char drive, const char* name) {
   return n > 0 && static_cast<std::size_t>(n) < sizeof path;
 }
 
+// A file at path: listed by a search, or (a name longer than a search
+// lists) one that opens for reading.
 bool drive_file_exists(const char* path) {
   tovi_find find = {};
-  return f__dos_findfirst(path, 0, &find) == 0;
+  if (f__dos_findfirst(path, 0, &find) == 0) return true;
+  TOVI_FILE* fp = f_fopen(path, "r");
+  if (fp == nullptr) return false;
+  f_fclose(fp);
+  return true;
 }
 
 // Writes one piece of text as it is; false once the stream has failed.
@@ -69,31 +75,34 @@ bool drive_temp_path(char (&temp)[kDrivePathSize], const char* path) {
   return false;
 }
 
-// Writes a file at path through a temporary file of its folder: fill writes
-// the content into the temporary and gives 0, or the result that ends the
-// write (5 for a failed write). The complete temporary is renamed into place;
-// with replace set a file already at path is removed first. A planted link
-// at path is never written through, and on any failure the temporary is
-// removed and path stays as it was: 0, fill's result, or 5.
-template <typename Fill>
-int drive_write_through_temp(const char* path, bool replace, Fill fill) {
+}  // namespace
+
+int drive_write_whole(const char* path, bool replace, DriveFill fill, void* context) {
   char temp[kDrivePathSize];
   if (!drive_temp_path(temp, path)) return kDriveWriteFailed;
   TOVI_FILE* fp = f_fopen(temp, "w");
   if (fp == nullptr) return kDriveWriteFailed;
-  int result = fill(fp);
+  int result = fill(fp, context);
   if (f_fclose(fp) != 0 && result == kDriveOk) result = kDriveWriteFailed;
-  if (result == kDriveOk && replace && drive_file_exists(path) && f_remove(path) != 0) {
+  // The name is freed for the new file (a planted hard link loses only its
+  // name here; a symbolic link cannot be removed and the rename then fails).
+  if (result == kDriveOk && replace && f_remove(path) != 0 && drive_file_exists(path)) {
     result = kDriveWriteFailed;
   }
-  if (result == kDriveOk && f_rename(temp, path) != 0) result = kDriveWriteFailed;
+  if (result == kDriveOk && f_rename(temp, path) != 0) {
+    // A new file whose name came into use meanwhile (or one no search lists)
+    // is reported as existing.
+    result = !replace && drive_file_exists(path) ? kDriveFileExists : kDriveWriteFailed;
+  }
   if (result != kDriveOk) f_remove(temp);
   return result;
 }
 
+namespace {
+
 // Writes the text into a new file.
 int drive_write_new(const char* path, const char* text) {
-  return drive_write_through_temp(path, false, [text](TOVI_FILE* fp) {
+  return drive_write_file(path, false, [text](TOVI_FILE* fp) {
     return drive_put(fp, text) ? kDriveOk : kDriveWriteFailed;
   });
 }
@@ -101,7 +110,7 @@ int drive_write_new(const char* path, const char* text) {
 // Writes the member's lines into a new file; a missing member leaves no file
 // (2).
 int drive_export_new(const char* path, const char* member) {
-  return drive_write_through_temp(path, false, [member](TOVI_FILE* fp) {
+  return drive_write_file(path, false, [member](TOVI_FILE* fp) {
     if (memfile_open(member, "r") == 0) return static_cast<int>(kDriveFileExists);
     auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
     bool written = true;
@@ -116,7 +125,7 @@ int drive_export_new(const char* path, const char* member) {
 
 // Copies the open source line by line into the target file, replacing it.
 int drive_copy_lines(TOVI_FILE* src, const char* target) {
-  return drive_write_through_temp(target, true, [src](TOVI_FILE* dst) {
+  return drive_write_file(target, true, [src](TOVI_FILE* dst) {
     auto* line = static_cast<char*>(checked_malloc(kDriveLineBuffer));
     bool written = true;
     while (written && f_fgets(line, static_cast<int>(kDriveLineBuffer), src) != nullptr) {

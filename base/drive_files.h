@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tovi.h"
+
 // Results of the drive operations.
 enum DriveOpResult : int {
   kDriveOk = 0,
@@ -85,6 +87,23 @@ int drive_mounted_card_state();
 // path; 2 the file exists (left as it is); 5 it could not be written
 // (nothing is left).
 int drive_mounted_write_new(char drive, const char* name, const char* text);
+
+// Writes the whole file at path through a temporary file of its folder: fill
+// writes the content into the temporary and gives 0, or the result that ends
+// the write (5 for a failed write). The complete temporary is renamed into
+// place; with replace set a file already at path is removed first, without
+// it a file that appeared at path gives 2. A link planted at path is never
+// written through, and on any failure the temporary is removed and path stays
+// as it was: 0, fill's result, 2 or 5. Every write that replaces a whole file
+// goes this way.
+using DriveFill = int (*)(TOVI_FILE* fp, void* context);
+int drive_write_whole(const char* path, bool replace, DriveFill fill, void* context);
+template <typename Fill>
+int drive_write_file(const char* path, bool replace, Fill fill) {
+  return drive_write_whole(
+      path, replace,
+      [](TOVI_FILE* fp, void* c) -> int { return (*static_cast<Fill*>(c))(fp); }, &fill);
+}
 
 // One open, gets and close over the three text sources. src_file_open gives
 // a handle, or null when the source cannot be opened (for kind 2 the drive is

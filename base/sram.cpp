@@ -6,7 +6,14 @@
 
 // The whole section: one object in its own data section, never read or
 // written under this name. Its fields are reached through the symbols below.
-[[gnu::used, gnu::section(".ZELE_SR"), gnu::aligned(8)]] ZeleSram zele_sram;
+// It fills whole pages of memory of its own, so that the simulated
+// controller can map the section's file over it.
+constexpr std::size_t kSramPage = 4096;
+struct alignas(kSramPage) ZeleSramPages {
+  ZeleSram section;
+};
+static_assert(sizeof(ZeleSramPages) % kSramPage == 0 && offsetof(ZeleSramPages, section) == 0);
+[[gnu::used, gnu::section(".ZELE_SR")]] ZeleSramPages zele_sram;
 
 // Each field: name, offset and size, checked against the layout and turned
 // into a symbol at that offset of zele_sram. Only sram_blink_reserved stays

@@ -7,6 +7,7 @@
 //     A: {mounted: false}                 # no card: mounts answer 201, no files
 //     B: {write_protected: true,          # writes refused, card information bit 1
 //         full_after: 100,                # bytes that may still be written
+//         size: 1048576,                  # bytes the card holds (default 32 MiB)
 //         mount_answer: [206, 206, 0]}    # next mount answers (the last repeats)
 // Steps:
 //   - card: {drive: B, mounted: true}     # the same fields, changed during the run
@@ -64,9 +65,11 @@ struct CardSettings {
   std::optional<bool> inserted;
   std::optional<bool> write_protected;
   std::optional<std::int64_t> space;
+  std::optional<std::int64_t> size;
   std::optional<std::vector<std::int16_t>> mount_answers;
 
   void apply(char drive) const {
+    if (size) tovi_sim::set_card_size(drive, *size);
     if (inserted) tovi_sim::set_card_inserted(drive, *inserted);
     if (write_protected) tovi_sim::set_write_protected(drive, *write_protected);
     if (space) tovi_sim::set_card_space(drive, *space);
@@ -81,7 +84,9 @@ std::int16_t read_answer(const YAML::Node& v, const std::string& what) {
 }
 
 constexpr std::initializer_list<const char*> kCardFields = {"mounted", "write_protected",
-                                                            "full_after", "mount_answer"};
+                                                            "full_after", "size", "mount_answer"};
+// The largest card size a machine file may give: 1 TiB.
+constexpr std::int64_t kMaxCardSize = std::int64_t{1} << 40;
 constexpr char kCardExample[] = "{mounted: false, write_protected: true, full_after: 100}";
 
 // The card fields of v (the other fields were checked by the caller).
@@ -95,6 +100,13 @@ CardSettings read_card(const YAML::Node& v, const std::string& what) {
     const std::int64_t bytes = read_i64(n, what + " full_after");
     if (bytes < 0) throw InputFault(n, what + " full_after: expected a count of bytes, 0 or more");
     c.space = bytes;
+  }
+  if (const YAML::Node n = v["size"]) {
+    const std::int64_t bytes = read_i64(n, what + " size");
+    if (bytes < 1 || bytes > kMaxCardSize) {
+      throw InputFault(n, what + " size: expected a count of bytes, 1 to 2^40");
+    }
+    c.size = bytes;
   }
   if (const YAML::Node n = v["mount_answer"]) {
     std::vector<std::int16_t> answers;

@@ -3,7 +3,7 @@
 // operator, then a screenshot), and exits with the outcome:
 //   0  every expectation held (also for --help)
 //   1  an expectation failed, the run failed (tick budget, deadlock), or
-//      console.txt or the battery-backed section could not be saved
+//      console.txt or another output could not be written
 //   2  bad arguments or inputs (one line on stderr), nothing was run
 //   3  every expectation held, but the runtime ended on its fatal error,
 //      error or warning screen, which no expectation looked at (its text is
@@ -73,8 +73,9 @@ constexpr char kUsage[] =
     "usage: quvane-sim --data FILE.MEM [--machine M.yaml] [--scenario S.yaml] [--out DIR]\n"
     "                  [--sram FILE] [--drive-a DIR] [--drive-b DIR] [--lib DIR]";
 
-// sram names the battery-backed section's file: loaded before the tasks start,
-// saved when the run ends. The drive folders become the drives A: and B:.
+// sram names the battery-backed section's file, mapped over the section
+// before the tasks start: every write is in it when made. The drive folders
+// become the drives A: and B:.
 struct Options {
   std::string data, machine, scenario, out = "out", sram, drive_a, drive_b, lib;
 };
@@ -169,15 +170,16 @@ class ConsolePrinter {
   char last_ = 0;  // the last character printed, 0 before any
 };
 
-// console.txt in the --out folder: the whole console text, written as it
-// comes; the simulated controller keeps only its tail in memory.
+// console.txt in the --out folder: the whole console text, written into the
+// file as it comes (a run that is killed leaves all it printed); the
+// simulated controller keeps only its tail in memory.
 class ConsoleFile {
  public:
   bool open(const std::string& out_dir, std::string* why) {
-    return file_.open((fs::path(out_dir) / "console.txt").string(), why);
+    return file_.open((fs::path(out_dir) / "console.txt").string(), why) && file_.place(why);
   }
   void write(const char* bytes, std::size_t n) {
-    if (error_.empty()) file_.write(bytes, n, &error_);
+    if (error_.empty() && file_.write(bytes, n, &error_)) file_.flush(&error_);
   }
   // Puts the file in place; false with a reason when any write failed.
   bool close(std::string* why) {
@@ -292,17 +294,17 @@ int main(int argc, char** argv) {
   const qvsim::RunLimits limits{tovi_sim::clock(), scenario.ticks, tovi_sim::screen_width(),
                                 tovi_sim::screen_height(), drive_folders};
   if (!qvsim::check_scenario(scenario, opt.scenario, limits, &error)) bad_input(error.text());
-  fs::create_directories(opt.out, ec);
-  if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
-
   const bool sram = !opt.sram.empty() && runtime.sram != nullptr;
   if (sram) {
     tovi_sim::sram_attach(runtime.sram, tovi_sim::kSramSectionSize);
-    if (!tovi_sim::sram_load(opt.sram, &why)) bad_input(why);
+    if (!tovi_sim::sram_map(opt.sram, &why)) bad_input(why);
   } else if (!opt.sram.empty()) {
     std::fprintf(stderr, "quvane-sim: the runtime has no battery-backed section: %s not used\n",
                  opt.sram.c_str());
   }
+  fs::create_directories(opt.out, ec);
+  if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
+
   ConsoleFile console;
   if (!console.open(opt.out, &why)) bad_input(why);
   ConsolePrinter printer;
@@ -332,10 +334,6 @@ int main(int argc, char** argv) {
   }
   report(result, scenario.steps.size(), has_scenario, opt.out);
   const bool end_screen = report_end_screen(scenario);
-  if (sram && !tovi_sim::sram_save(opt.sram, &why)) {
-    std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
-    saved = false;
-  }
   if (result.failed_step != 0 || !saved) leave(kExitFailed);
   leave(end_screen ? kExitEndScreen : kExitHeld);
 }

@@ -221,16 +221,19 @@ void time_text(char* out, const std::uint8_t codes[6], const char seps[5], std::
 // ---- names -------------------------------------------------------------------------------------
 
 // A name the export accepts: no separator or control byte (the second byte of a
-// double-byte character does not count); a run of '?' at most 3 long.
+// double-byte character does not count), none of the characters a query's
+// file name may not hold (< > ; " , | *), no full stop at its end; a run of
+// '?' at most 3 long.
 bool name_ok(const char* name) {
-  if (name[0] == '\0' || std::strlen(name) > kNameMax) return false;
+  const std::size_t length = std::strlen(name);
+  if (length == 0 || length > kNameMax || name[length - 1] == '.') return false;
   for (std::size_t i = 0; name[i] != '\0'; ++i) {
     const auto c = static_cast<std::uint8_t>(name[i]);
     if (mb_is_lead_byte(c) == 1 && name[i + 1] != '\0') {
       ++i;
       continue;
     }
-    if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+    if (c < 0x20 || std::strchr("\\/:<>;\",|*", c) != nullptr) return false;
   }
   const char* q = std::strchr(name, '?');
   return q == nullptr || std::strspn(q, "?") <= kMaxNumberDigits;

@@ -122,6 +122,11 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
 
 }  // namespace
 
+int txtmsg_line_count(const FtParamRow& ft) {
+  const int count = ft.values10[kFtLineCountValue];
+  return count > 0 ? count : kFtLineCountDefault;
+}
+
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number) {
   return (ft.source_kind == kSourceBits && number == kNoBit) ||
          (ft.source_kind != kSourceBits && number == 0);
@@ -180,7 +185,8 @@ bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int 
   if (h == nullptr) return false;
   char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
   bool found = false;
-  while (row != nullptr && !found && txtmsg_row_gets(source, row, h) != nullptr) {
+  int lines = txtmsg_line_count(ft);
+  while (row != nullptr && !found && lines-- > 0 && txtmsg_row_gets(source, row, h) != nullptr) {
     const std::size_t n = std::strlen(row);
     if (n < static_cast<std::size_t>(kTextColumn)) continue;
     const bool matches = ft.source_kind == kSourceBits

@@ -31,6 +31,12 @@ constexpr int kTxtMsgRowMax = 2028;
 // to its line feed, so that its rest is never taken for a row. Null at the
 // end of the file.
 char* txtmsg_row_gets(int source, char* row, void* handle);
+// The part's line count: the rows of its text-message file that are
+// searched, exported and imported. It is the last of the record's six
+// numbers (values10[kFtLineCountValue]); 0 or less gives kFtLineCountDefault.
+constexpr int kFtLineCountValue = 5;
+constexpr int kFtLineCountDefault = 10000;
+int txtmsg_line_count(const FtParamRow& ft);
 // True when the number chooses no message (no bit set, or 0).
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
 // Opens the part's text-message file: the file on drive A: while the part
@@ -38,16 +44,18 @@ bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
 // multi-language texts); source receives the kind for src_file_gets and
 // src_file_close. Null when it cannot be opened.
 void* txtmsg_source_open(const FtParamRow& ft, int* source);
-// Reads the file row of the number: its text (from column 28 to the line
-// end, at most size - 1 bytes) and its text and back colours; false when the
-// file cannot be opened or has no such row.
+// Reads the file row of the number among the first txtmsg_line_count rows:
+// its text (from column 28 to the line end, at most size - 1 bytes) and its
+// text and back colours; false when the file cannot be opened or has no such
+// row there.
 bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int size, int* colour,
                      int* back);
 
 // ---- texts on the memory card (parts/txtmsg_export.cpp) ----
 
-// Imports the export file "B:\name" (name checked) into the part's file on
-// drive A:, which the part reads from its next pass on: 0; the mount's
+// Imports the export file "B:\name" (name checked; at most the part's line
+// count of rows after its heading) into the part's file on drive A:, written
+// through a temporary file, which the part reads from its next pass on: 0; the mount's
 // result; 2 no such file, or not an export file of edition 1.1 or older; 5
 // the A: file could not be written (it is removed and the part keeps its
 // container member).

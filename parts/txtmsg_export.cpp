@@ -36,13 +36,14 @@ constexpr int kImportTextColumn = 34;
 constexpr int kEditionMajor = 1;
 constexpr int kEditionMinor = 1;
 
-// The letter of the character set of the screen data's texts.
+// The letter of the character set of the screen data's texts; the
+// controller's own set (2) is 'F', its letter in the language table.
 char charset_letter() {
   switch (ChCode) {
     case 1:
       return 'C';
     case 2:
-      return 'K';
+      return 'F';
     case 3:
       return 'R';
     case 4:
@@ -74,26 +75,25 @@ bool put(TOVI_FILE* fp, const char* text) {
   return f_ferror(fp) == 0;
 }
 
-// Writes the export file: the heading and the part's rows.
+// Writes the export file through a temporary file: the heading and the
+// part's rows, at most its line count of reads.
 int export_rows(const FtParamRow& ft, const char* path) {
-  TOVI_FILE* out = f_fopen(path, "w");
-  if (out == nullptr) return kDriveWriteFailed;
-  char charset[32];
-  std::snprintf(charset, sizeof charset, "Character code:%c\n", charset_letter());
-  bool ok = put(out, kExportEdition) && put(out, charset) && put(out, kExportColumns);
-  int source = kSourceMember;
-  void* in = ok ? txtmsg_source_open(ft, &source) : nullptr;
-  if (in != nullptr) {
-    char piece[kExportPiece + 1];
-    while (ok && src_file_gets(source, piece, sizeof piece, in) != nullptr) ok = put(out, piece);
-    src_file_close(source, in);
-  }
-  f_fclose(out);
-  if (!ok) {
-    f_remove(path);
-    return kDriveWriteFailed;
-  }
-  return kDriveOk;
+  return drive_write_file(path, false, [&ft](TOVI_FILE* out) {
+    char charset[32];
+    std::snprintf(charset, sizeof charset, "Character code:%c\n", charset_letter());
+    bool ok = put(out, kExportEdition) && put(out, charset) && put(out, kExportColumns);
+    int source = kSourceMember;
+    void* in = ok ? txtmsg_source_open(ft, &source) : nullptr;
+    if (in != nullptr) {
+      char piece[kExportPiece + 1];
+      int lines = txtmsg_line_count(ft);
+      while (ok && lines-- > 0 && src_file_gets(source, piece, sizeof piece, in) != nullptr) {
+        ok = put(out, piece);
+      }
+      src_file_close(source, in);
+    }
+    return ok ? kDriveOk : kDriveWriteFailed;
+  });
 }
 
 int export_texts(const FtParamRow& ft, const char* name) {
@@ -169,22 +169,21 @@ int txtmsg_import(FtParamRow& ft, const char* name) {
   }
   char target[kDriveNameMax + 4];
   std::snprintf(target, sizeof target, "A:\\%s", ft.file->name);
-  TOVI_FILE* out = f_fopen(target, "w");
-  if (out == nullptr) {
+  result = drive_write_file(target, true, [&ft, in, &line](TOVI_FILE* out) {
+    bool ok = true;
+    int lines = txtmsg_line_count(ft);
+    while (ok && lines-- > 0 && f_fgets(line, sizeof line, in) != nullptr) {
+      ok = import_row(out, line);
+    }
+    return ok && f_ferror(in) == 0 ? kDriveOk : kDriveWriteFailed;
+  });
+  if (result != kDriveOk) {
+    // The part keeps its texts from the screen data.
+    f_remove(target);
+    reload_from(ft, 0);
     result = kDriveWriteFailed;
   } else {
-    bool ok = true;
-    while (ok && f_fgets(line, sizeof line, in) != nullptr) ok = import_row(out, line);
-    const bool read_error = f_ferror(in) != 0;
-    f_fclose(out);
-    if (!ok || read_error) {
-      // The part keeps its texts from the screen data.
-      f_remove(target);
-      reload_from(ft, 0);
-      result = kDriveWriteFailed;
-    } else {
-      reload_from(ft, 1);
-    }
+    reload_from(ft, 1);
   }
   f_fclose(in);
   drive_unmount('B');

@@ -178,6 +178,18 @@ bool OutputFile::sync(std::string* error) {
   return true;
 }
 
+bool OutputFile::place(std::string* error) {
+  if (!flush(error)) return false;
+  if (temp_.empty()) return true;
+  std::string why;
+  if (!replaceable(path_, &why)) return fail(error, why);
+  if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
+    return fail(error, path_ + ": cannot write: " + std::strerror(errno));
+  }
+  temp_.clear();
+  return true;
+}
+
 bool OutputFile::commit(std::string* error) {
   if (!flush(error)) return false;
   const int fd = fd_;
@@ -185,6 +197,8 @@ bool OutputFile::commit(std::string* error) {
   std::string why;
   if (::close(fd) != 0) {
     why = path_ + ": write error: " + std::strerror(errno);
+  } else if (temp_.empty()) {
+    return true;  // placed already
   } else if (!replaceable(path_, &why)) {
     // The name was taken by a link or folder since open: never replace those.
   } else if (std::rename(temp_.c_str(), path_.c_str()) != 0) {

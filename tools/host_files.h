@@ -50,6 +50,12 @@ class OutputFile {
   bool write(const void* data, std::size_t n, std::string* error);
   // Writes out the buffer and asks the system to store the bytes on disk.
   bool sync(std::string* error);
+  // Writes out the buffer (the bytes reach the file, not yet the disk).
+  bool flush(std::string* error);
+  // Renames the temporary onto path now, with what it holds so far; later
+  // writes go on into the file at path, so that it is written as it comes
+  // (a run that is killed leaves what was written). commit then only closes.
+  bool place(std::string* error);
   // Writes out the buffer, closes the temporary and renames it onto path;
   // false with a reason (the temporary is removed then).
   bool commit(std::string* error);
@@ -60,7 +66,6 @@ class OutputFile {
   const std::string& path() const { return path_; }
 
  private:
-  bool flush(std::string* error);
   bool fail(std::string* error, const std::string& why);
 
   int fd_ = -1;

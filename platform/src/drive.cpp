@@ -7,7 +7,9 @@
 // that start at a root without naming their drive, other drive letters and
 // characters no file name holds are refused before the host is asked; the
 // folders on the way are opened one by one with O_NOFOLLOW and no symbolic
-// link is ever followed or touched. Names match host entries without regard
+// link is ever followed or touched. The drives are FAT drives, which have no
+// links: a file with a second hard link is refused as a symbolic link is, so
+// a link planted in a folder never carries a read or write outside it. Names match host entries without regard
 // to ASCII case; a Shift-JIS second byte is never taken for a separator.
 #include <dirent.h>
 #include <fcntl.h>
@@ -237,11 +239,17 @@ struct HostPath {
   struct stat st {};
 };
 
+// A symbolic link, or a file that has another name (a hard link) somewhere.
+bool is_link(const struct stat& st) {
+  return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
+}
+
 // Walks parts below root, one folder at a time; make_dirs makes missing
 // folders on the way. Errors: kErrNoEntry for a missing folder or a file in
-// the way, kErrAccess for a symbolic link anywhere.
+// the way, kErrAccess for a link anywhere (but a file with a second hard link
+// at the end when `leaf_replaced`: the caller renames a new file over it).
 bool resolve(const std::string& root, const std::vector<std::string>& parts, bool make_dirs,
-             HostPath* out, std::uint16_t* error) {
+             HostPath* out, std::uint16_t* error, bool leaf_replaced = false) {
   Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.ok()) {
     *error = kErrNoEntry;
@@ -272,7 +280,7 @@ bool resolve(const std::string& root, const std::vector<std::string>& parts, boo
   }
   out->exists = find_entry(dir.get(), parts.back(), &out->leaf, &out->st);
   if (!out->exists) out->leaf = parts.back();
-  if (out->exists && S_ISLNK(out->st.st_mode)) {
+  if (out->exists && (leaf_replaced ? S_ISLNK(out->st.st_mode) : is_link(out->st))) {
     *error = kErrAccess;
     return false;
   }
@@ -281,24 +289,70 @@ bool resolve(const std::string& root, const std::vector<std::string>& parts, boo
 }
 
 // Opens a regular file (made when flags say so) without following a link;
-// -1 with errno otherwise.
+// -1 with errno otherwise. A file with a second hard link is refused before
+// anything is written (O_TRUNC is applied only once the file is checked).
 int open_regular(int dirfd, const std::string& leaf, int flags, mode_t mode) {
-  Fd fd(::openat(dirfd, leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+  Fd fd(::openat(dirfd, leaf.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                 mode));
   if (!fd.ok()) return -1;
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || is_link(st)) {
     errno = EACCES;
     return -1;
   }
+  if ((flags & O_TRUNC) != 0 && ::ftruncate(fd.get(), 0) != 0) return -1;
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return fd.release();
 }
 
+// Bytes the files below the folder dirfd take (no link followed, at most
+// kMaxFolderDepth folders deep).
+constexpr int kMaxFolderDepth = 32;
+std::int64_t folder_bytes(int dirfd, int depth) {
+  const int copy = ::dup(dirfd);
+  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+  if (dir == nullptr) {
+    if (copy >= 0) ::close(copy);
+    return 0;
+  }
+  ::rewinddir(dir);
+  std::int64_t total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name(e->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) {
+      total += st.st_size;
+    } else if (S_ISDIR(st.st_mode) && depth < kMaxFolderDepth) {
+      Fd sub(::openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (sub.ok()) total += folder_bytes(sub.get(), depth + 1);
+    }
+  }
+  ::closedir(dir);
+  return total;
+}
+
+// Counts the bytes the card's files take now.
+void count_used_locked(DriveState& d) {
+  Fd root(::open(d.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  d.used = root.ok() ? folder_bytes(root.get(), 0) : 0;
+}
+
+// Bytes of the card not taken by files (counted when unknown).
+std::int64_t card_free_locked(DriveState& d) {
+  if (d.used < 0) count_used_locked(d);
+  return std::max<std::int64_t>(0, d.size - d.used);
+}
+
 // A file of a drive, read and written straight through (nothing is buffered,
-// so the host folder shows every byte written at once).
+// so the host folder shows every byte written at once). The card has its
+// size: a write that would grow the files past it writes what fits and fails
+// as a full card does, and a seek past it fails.
 class DriveFile final : public StreamDevice {
  public:
-  DriveFile(Sim& sim, int drive, int fd) : sim_(sim), drive_(drive), fd_(fd) {}
+  DriveFile(Sim& sim, int drive, int fd, bool append)
+      : sim_(sim), drive_(drive), fd_(fd), append_(append) {}
   ~DriveFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -316,7 +370,13 @@ class DriveFile final : public StreamDevice {
   }
 
   std::size_t write(const void* buf, std::size_t n, std::uint16_t* error) override {
-    const std::size_t allowed = reserve(n);
+    std::int64_t at = 0;
+    std::int64_t end = 0;
+    if (!place(&at, &end)) {
+      *error = kErrAccess;
+      return 0;
+    }
+    const std::size_t allowed = reserve(n, at, end);
     std::size_t done = 0;
     int why = 0;
     while (done < allowed) {
@@ -328,13 +388,27 @@ class DriveFile final : public StreamDevice {
       }
       done += static_cast<std::size_t>(put);
     }
-    refund(allowed - done);
+    settle(allowed - done, std::max<std::int64_t>(0, at + static_cast<std::int64_t>(done) - end));
     if (done < n) *error = done < allowed && why != ENOSPC ? kErrAccess : kErrNoSpace;
     return done;
   }
 
   int seek(long offset, int whence, std::uint16_t* error) override {
-    if (::lseek(fd_, offset, whence) < 0) {
+    std::int64_t at = 0;
+    std::int64_t end = 0;
+    if (!place(&at, &end)) {
+      *error = tovi_sim::kErrInvalid;
+      return -1;
+    }
+    const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? at : end;
+    std::int64_t card_size;
+    {
+      std::lock_guard lk(sim_.mu);
+      card_size = sim_.files.drives[drive_].size;
+    }
+    const std::int64_t target = base + offset;
+    if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || target < 0 ||
+        target > card_size || ::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) {
       *error = tovi_sim::kErrInvalid;
       return -1;
     }
@@ -356,31 +430,49 @@ class DriveFile final : public StreamDevice {
   }
 
  private:
-  // Takes up to n bytes of the card's space: the bytes that may be written.
-  std::size_t reserve(std::size_t n) {
+  // Where the next write lands and where the file ends now.
+  bool place(std::int64_t* at, std::int64_t* end) const {
+    struct stat st;
+    const off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0 || ::fstat(fd_, &st) != 0) return false;
+    *end = st.st_size;
+    *at = append_ ? *end : pos;
+    return true;
+  }
+  // The bytes of n that may be written at `at` of a file ending at `end`:
+  // within the bytes still allowed to be written and within the card's
+  // free space; they are taken from the allowance.
+  std::size_t reserve(std::size_t n, std::int64_t at, std::int64_t end) {
     std::lock_guard lk(sim_.mu);
-    std::int64_t& space = sim_.files.drives[drive_].space;
-    if (space < 0) return n;
-    const std::size_t allowed = std::min(n, static_cast<std::size_t>(space));
-    space -= static_cast<std::int64_t>(allowed);
+    DriveState& d = sim_.files.drives[drive_];
+    std::size_t allowed = n;
+    const std::int64_t limit = end + card_free_locked(d);  // the file may grow up to here
+    if (at + static_cast<std::int64_t>(n) > limit) {
+      allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - at));
+    }
+    if (d.space >= 0) allowed = std::min(allowed, static_cast<std::size_t>(d.space));
+    if (d.space >= 0) d.space -= static_cast<std::int64_t>(allowed);
     return allowed;
   }
-  void refund(std::size_t n) {
-    if (n == 0) return;
+  // Gives back the allowance of bytes not written; the card's files grew by
+  // `grown`.
+  void settle(std::size_t unused, std::int64_t grown) {
     std::lock_guard lk(sim_.mu);
-    std::int64_t& space = sim_.files.drives[drive_].space;
-    if (space >= 0) space += static_cast<std::int64_t>(n);
+    DriveState& d = sim_.files.drives[drive_];
+    if (d.space >= 0) d.space += static_cast<std::int64_t>(unused);
+    if (d.used >= 0) d.used += grown;
   }
 
   Sim& sim_;
   int drive_;
   int fd_;
+  bool append_;
 };
 
 // A name of the runtime resolved on a card that is present, for an operation
 // that writes when `writes`.
 bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, HostPath* h,
-                         std::uint16_t* error) {
+                         std::uint16_t* error, bool leaf_replaced = false) {
   if (!parse_name_locked(s, name, false, p, error)) return false;
   const DriveState& d = s.files.drives[p->drive];
   if (!card_present(d)) {
@@ -391,13 +483,16 @@ bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, Ho
     *error = kErrAccess;
     return false;
   }
-  return resolve(d.folder, p->parts, false, h, error);
+  return resolve(d.folder, p->parts, false, h, error, leaf_replaced);
 }
 
+// Removes a file's name; a file with a second hard link loses only this name
+// (its bytes elsewhere are never touched), so that a whole-file write can
+// put its new file in the place of a planted link.
 bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
   DrivePath p;
   HostPath h;
-  if (!resolve_name_locked(s, name, true, &p, &h, error)) return false;
+  if (!resolve_name_locked(s, name, true, &p, &h, error, true)) return false;
   if (!h.exists) {
     *error = kErrNoEntry;
     return false;
@@ -410,6 +505,7 @@ bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
     *error = errno == ENOENT ? kErrNoEntry : kErrAccess;
     return false;
   }
+  s.files.drives[p.drive].used = -1;
   return true;
 }
 
@@ -529,7 +625,8 @@ std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attribute
     if (!name_matches(pattern, name)) continue;
     struct stat st;
     if (::fstatat(h.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const bool listed = S_ISREG(st.st_mode) || (S_ISDIR(st.st_mode) && (attributes & kAttrSubdir));
+    const bool listed = (S_ISREG(st.st_mode) && !is_link(st)) ||
+                        (S_ISDIR(st.st_mode) && (attributes & kAttrSubdir));
     if (!listed) continue;
     found.emplace_back(name, find_record(name, st));
     if (found.size() == kMaxFound) break;
@@ -541,15 +638,57 @@ std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attribute
   return found.empty() ? kErrNoEntry : 0;
 }
 
-// The next record of the calling task's search into find: 0, or 2 at its end.
-int next_match_locked(Sim& s, tovi_find* find) {
-  FindSearch& search = s.files.searches[calling_task()];
-  if (search.next >= search.records.size()) {
+// Bytes 0 to 20 of a find record belong to the platform: the number of its
+// search, the index of the next entry and a check word, so that a record the
+// caller zeroed or filled otherwise continues no search.
+constexpr std::size_t kFindSearchAt = 0;
+constexpr std::size_t kFindNextAt = 4;
+constexpr std::size_t kFindCheckAt = 8;
+constexpr std::uint32_t kFindCheck = 0x51564653;  // "QVFS"
+// Searches kept at once; the oldest goes first (a search that is never
+// finished, such as an existence check, then ends).
+constexpr std::size_t kMaxSearches = 64;
+
+std::uint32_t find_check(std::uint32_t search, std::uint32_t next) {
+  return kFindCheck ^ search ^ (next * 0x9E3779B9u);
+}
+
+// Hands out entry `next` of search `number` into find: 0, or 2 at the end of
+// the search (find then holds zeros and an empty name, and the search ends).
+int hand_out_locked(Sim& s, std::uint32_t number, std::uint32_t next, tovi_find* find) {
+  auto* bytes = reinterpret_cast<unsigned char*>(find);
+  const auto it = s.files.searches.find(number);
+  if (it == s.files.searches.end() || next >= it->second.records.size()) {
+    if (it != s.files.searches.end()) s.files.searches.erase(it);
+    std::memset(bytes, 0, sizeof(tovi_find));
     s.set_errno_locked(kErrNoEntry);
     return kErrNoEntry;
   }
-  std::memcpy(find, search.records[search.next++].data(), sizeof(tovi_find));
+  std::memcpy(bytes, it->second.records[next].data(), sizeof(tovi_find));
+  store_u32(bytes + kFindSearchAt, number);
+  store_u32(bytes + kFindNextAt, next + 1);
+  store_u32(bytes + kFindCheckAt, find_check(number, next + 1));
   return 0;
+}
+
+// The next entry of the search that find continues.
+int next_match_locked(Sim& s, tovi_find* find) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(find);
+  const std::uint32_t number = load_u32(bytes + kFindSearchAt);
+  const std::uint32_t next = load_u32(bytes + kFindNextAt);
+  const bool valid = number != 0 && load_u32(bytes + kFindCheckAt) == find_check(number, next);
+  return hand_out_locked(s, valid ? number : 0, next, find);
+}
+
+// Keeps a new search and hands out its first entry.
+int start_search_locked(Sim& s, FindSearch search, tovi_find* find) {
+  auto& searches = s.files.searches;
+  while (searches.size() >= kMaxSearches) searches.erase(searches.begin());
+  std::uint32_t number = ++s.files.last_search;
+  if (number == 0) number = ++s.files.last_search;  // 0 names no search
+  searches.erase(number);
+  searches.emplace(number, std::move(search));
+  return hand_out_locked(s, number, 0, find);
 }
 
 DriveState& drive_locked(Sim& s, char letter) {
@@ -582,7 +721,9 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
     *error = errno == ENOENT ? kErrNoEntry : errno == ENOSPC ? kErrNoSpace : kErrAccess;
     return nullptr;
   }
-  return std::make_unique<DriveFile>(s, p.drive, fd);
+  // What other writers, removes and truncations left is counted afresh.
+  if (mode.write) count_used_locked(s.files.drives[p.drive]);
+  return std::make_unique<DriveFile>(s, p.drive, fd, mode.append);
 }
 
 std::uint16_t drive_folder_locked(Sim& s, const char* name, FolderOp op, int* drive,
@@ -632,7 +773,14 @@ bool drive_present_locked(Sim& s, int drive) {
   return drive >= 0 && drive < kDriveCount && card_present(s.files.drives[drive]);
 }
 
-std::int64_t drive_space_locked(Sim& s, int drive) { return s.files.drives[drive].space; }
+std::int64_t drive_space_locked(Sim& s, int drive) {
+  DriveState& d = s.files.drives[drive];
+  count_used_locked(d);  // the operator may have put files on the card since
+  const std::int64_t free = card_free_locked(d);
+  return d.space >= 0 ? std::min(d.space, free) : free;
+}
+
+std::int64_t drive_size_locked(Sim& s, int drive) { return s.files.drives[drive].size; }
 
 }  // namespace tovi
 
@@ -724,23 +872,22 @@ extern "C" int f__dos_findfirst(const char* path, unsigned attributes, tovi_find
   Sim& s = tovi::sim();
   s.sync_point("f__dos_findfirst", CallKind::kPlain);
   std::lock_guard lk(s.mu);
-  tovi::FindSearch& search = s.files.searches[tovi::calling_task()];
-  search = {};
   if (path == nullptr || find == nullptr) {
     s.set_errno_locked(tovi_sim::kErrInvalid);
     return tovi_sim::kErrInvalid;
   }
   tovi::DrivePath p;
+  tovi::FindSearch search;
   std::uint16_t error = tovi_sim::kErrAccess;
   if (tovi::parse_name_locked(s, path, true, &p, &error)) {
     error = tovi::list_matches_locked(s, p, attributes, &search);
   }
   if (error != 0) {
-    search = {};
+    std::memset(find, 0, sizeof(tovi_find));
     s.set_errno_locked(error);
     return error;
   }
-  return tovi::next_match_locked(s, find);
+  return tovi::start_search_locked(s, std::move(search), find);
 }
 
 extern "C" int f__dos_findnext(tovi_find* find) {
@@ -828,7 +975,9 @@ bool drive_file_name_ok(const std::string& name) {
 void set_drive(char drive, const std::string& dir) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  tovi::drive_locked(s, drive).folder = dir;
+  tovi::DriveState& d = tovi::drive_locked(s, drive);
+  d.folder = dir;
+  d.used = -1;
 }
 
 void set_card_inserted(char drive, bool inserted) {
@@ -853,6 +1002,19 @@ void set_card_space(char drive, std::int64_t bytes) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::drive_locked(s, drive).space = bytes < 0 ? -1 : bytes;
+}
+
+void set_card_size(char drive, std::int64_t bytes) {
+  if (bytes <= 0) throw std::invalid_argument("a card size must be above 0");
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::drive_locked(s, drive).size = bytes;
+}
+
+std::int64_t card_size(char drive) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return tovi::drive_locked(s, drive).size;
 }
 
 std::int64_t card_space(char drive) {
@@ -905,8 +1067,8 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
   }
   tovi::HostPath h;
   std::uint16_t code;
-  if (!tovi::resolve(folder, parts, true, &h, &code)) {
-    return fail(code == kErrAccess ? "a symbolic link is in the way" : "a folder cannot be made");
+  if (!tovi::resolve(folder, parts, true, &h, &code, true)) {
+    return fail(code == kErrAccess ? "a link is in the way" : "a folder cannot be made");
   }
   if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
   const std::string why = replace_file_at(h.dir.get(), h.leaf, content);

@@ -3,6 +3,7 @@
 // and temporary names. Names are confined to their drive as the streams'
 // names are (drive.cpp).
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,7 +29,6 @@ constexpr std::uint16_t kErrBadDescriptor = 9;
 constexpr std::uint16_t kErrExists = 17;
 constexpr std::uint16_t kErrTooMany = 24;
 constexpr std::uint32_t kSectorBytes = 512;
-constexpr std::uint32_t kCardClusters = 65536;  // a card of 32 MB
 constexpr std::uint32_t kMaxTmpNames = 99999;
 
 // A failure of a call that answers -1: the error number for the task.
@@ -278,11 +278,12 @@ extern "C" unsigned f__dos_getdiskfree(unsigned drive, tovi_diskfree* df) {
     s.set_errno_locked(tovi_sim::kErrNotInserted);
     return tovi_sim::kErrNotInserted;
   }
-  const std::int64_t space = tovi::drive_space_locked(s, d);
-  df->total_clusters = tovi::kCardClusters;
-  df->avail_clusters = space < 0 ? tovi::kCardClusters
-                                 : static_cast<std::uint32_t>(std::min<std::int64_t>(
-                                       space / tovi::kSectorBytes, tovi::kCardClusters));
+  const auto clusters = [](std::int64_t bytes) {
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(bytes / tovi::kSectorBytes, UINT32_MAX));
+  };
+  df->total_clusters = clusters(tovi::drive_size_locked(s, d));
+  df->avail_clusters = clusters(tovi::drive_space_locked(s, d));
   df->sectors_per_cluster = 1;
   df->bytes_per_sector = tovi::kSectorBytes;
   return 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tovi_sim/files.h"
+
 #pragma GCC visibility push(hidden)
 
 namespace tovi {
@@ -23,21 +25,26 @@ struct DriveState {
   bool write_protected = false;
   bool mounted = false;
   std::int64_t space = -1;                 // bytes that may still be written; -1: no limit
+  std::int64_t size = tovi_sim::kCardSizeDefault;    // bytes the card holds
+  std::int64_t used = -1;                  // bytes its files take; -1: to be counted
   std::deque<std::int16_t> mount_answers;  // next answers; the last one repeats
 };
 
-// One task's search of f__dos_findfirst: the find records still to give.
+// The entries one f__dos_findfirst found, in the order they are handed out.
+// The position of a search lives in the caller's find record, which names
+// its search by number, so that searches do not disturb one another.
 struct FindSearch {
   std::vector<std::array<unsigned char, 48>> records;
-  std::size_t next = 0;
 };
 
 struct FilesState {
   std::array<DriveState, kDriveCount> drives;
   int info_drive = 1;                  // the drive f_aux_file_memcinfo reports: the last mounted
-  std::map<int, FindSearch> searches;  // by task number
+  std::map<std::uint32_t, FindSearch> searches;  // by search number, oldest first
+  std::uint32_t last_search = 0;                 // number of the newest search
   unsigned char* sram = nullptr;       // battery-backed section
   std::size_t sram_size = 0;
+  bool sram_mapped = false;            // its pages are those of its file
 };
 
 }  // namespace tovi

@@ -64,8 +64,11 @@ std::uint16_t drive_folder_locked(Sim& sim, const char* name, FolderOp op, int* 
                                   std::string* path);
 // True when drive 0 (A:) or 1 (B:) has a card.
 bool drive_present_locked(Sim& sim, int drive);
-// Bytes that may still be written to the drive, -1 for no limit.
+// Bytes that may still be written to the drive: its free space, or less
+// when a full card is injected sooner.
 std::int64_t drive_space_locked(Sim& sim, int drive);
+// Bytes the card of the drive holds.
+std::int64_t drive_size_locked(Sim& sim, int drive);
 
 }  // namespace tovi
 

@@ -27,8 +27,9 @@ extern "C" {
 __attribute__((visibility("default"))) unsigned char _env[6 * 5000];
 // The touch ring: read index, write index, 16 entries {state, x, y}.
 __attribute__((visibility("default"))) std::uint32_t drmTplQue[50];
-// The battery-backed section, from its first word on.
-__attribute__((visibility("default"))) unsigned char sram_var_top[19884];
+// The battery-backed section, from its first word on, in whole pages of its
+// own as the runtime's.
+__attribute__((visibility("default"))) alignas(4096) unsigned char sram_var_top[20480];
 }
 
 namespace {

@@ -106,7 +106,7 @@ TEST_F(FilesFamily, MachineKeysSetUpTheCards) {
   ASSERT_TRUE(
       qvsim::parse_machine("drives:\n"
                            "  A: {mounted: false}\n"
-                           "  B: {write_protected: true, full_after: 100,\n"
+                           "  B: {write_protected: true, full_after: 100, size: 1048576,\n"
                            "      mount_answer: [206, 0]}\n",
                            "m.yaml", &m, &e))
       << e.text();
@@ -119,7 +119,15 @@ TEST_F(FilesFamily, MachineKeysSetUpTheCards) {
   EXPECT_EQ(f_aux_file_memcinfo(&info), 0);
   EXPECT_EQ(info, 2u);
   EXPECT_EQ(tovi_sim::card_space('B'), 100);
+  EXPECT_EQ(tovi_sim::card_size('B'), 1048576);
+  EXPECT_EQ(tovi_sim::card_size('A'), tovi_sim::kCardSizeDefault);
   EXPECT_EQ(f_fopen("B:\\X.TXT", "w"), nullptr);
+  for (const char* bad : {"{B: {size: 0}}", "{B: {size: -5}}", "{B: {size: 2199023255553}}"}) {
+    SCOPED_TRACE(bad);
+    qvsim::Machine m2;
+    EXPECT_FALSE(qvsim::parse_machine(std::string("drives: ") + bad + "\n", "m.yaml", &m2, &e));
+    EXPECT_NE(e.text().find("size"), std::string::npos) << e.text();
+  }
 }
 
 TEST_F(FilesFamily, CardFileStepsAndFileExpectations) {

@@ -552,18 +552,17 @@ TEST_F(QuvaneSim, CncScreenThatNeverReportsTimesOutAndTheOperatorComesBack) {
       << r.err << r.out;
 }
 
-TEST_F(QuvaneSim, HelpExitsZeroAndABatteryFileThatCannotBeSavedExitsOne) {
+TEST_F(QuvaneSim, HelpExitsZeroAndABatteryFileThatCannotBeMadeExitsTwo) {
   ProcessResult r = run({.extra_args = {"--help"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: quvane-sim --data FILE.MEM", 0), 0u) << r.out;
   EXPECT_EQ(r.err, "");
 
-  // The folder exists, but nothing can be created in it: the run itself holds.
+  // The folder exists, but nothing can be created in it: found before the run.
   r = run({.scenario = "steps:\n  - wait: 10\n", .extra_args = {"--sram", "/proc/self/sram.bin"}});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("quvane-sim: 1 step, all expectations held"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("quvane-sim: /proc/self/sram.bin: cannot create: "), std::string::npos)
-      << r.err;
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("quvane-sim: /proc/self/sram.bin: cannot create: ", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(out()));
 }
 
 TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {

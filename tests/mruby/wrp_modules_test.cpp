@@ -20,8 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "base/crt_records.h"
+#include "base/drive_files.h"
 #include "base/script_status.h"
 #include "executor/task_entry.h"
+#include "parts/text_message_internal.h"
 #include "script/modules/file_api.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
@@ -695,7 +698,7 @@ TEST_F(WrpModules, FileMethods) {
   const ModuleCase cases[] = {
       {"file", "findfirst", "[0, 0, 32, 5, \"IN.TXT\"]", find},
       {"file", "findnext", "[0, 0, 32, 1, \"NOTES.TXT\"]", find_next},
-      {"file", "findnext_end", "[2, 2, 32, 1, \"NOTES.TXT\"]", find_next, nullptr, 444, 2},
+      {"file", "findnext_end", "[2, 2, 0, 0, \"\"]", find_next, nullptr, 444, 2},
       {"file", "findnext_none", "[-1, 2, 0, 0, \"\"]", {}, nullptr, 444, -1},
       {"file", "findfirst_fail", "[[2, 2, [0, 0, 0, 0, \"\"]], [-1, 2, [0, 0, 0, 0, \"\"]]]", find,
        nullptr, 444, -1},
@@ -716,7 +719,7 @@ TEST_F(WrpModules, FileMethods) {
       {"file", "rename_fail", "[-1, 17]", {"f_rename"}, nullptr, 432, -1},
       {"file", "tmpnam", "[0, 0, \"TMP00001.$$$\"]", {"f_tmpnam"}},
       {"file", "tmpnam_fail", "[-1, 12, \"\"]", {"f_tmpnam"}, fault("f_tmpnam", 12), 433, -1},
-      {"file", "diskfree", "[0, 0, [65536, 65536, 1, 512]]", {"f__dos_getdiskfree"}},
+      {"file", "diskfree", "[0, 0, [65536, 65535, 1, 512]]", {"f__dos_getdiskfree"}},
       {"file", "diskfree_fail", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
       {"file", "diskfree_far", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
       {"file", "diskfree", "[201, 201, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, no_card, 448, 201},
@@ -1148,10 +1151,19 @@ std::string tree(const fs::path& dir) {
   return out;
 }
 
-// Hostile names given to every file method: whatever each call answers,
-// nothing outside drive A:'s folder is made, changed or removed, the links
+// Planted in drive A:'s folder: a symbolic link to a folder outside, one to
+// a file outside, and a hard link to that file.
+void plant_links(const fs::path& drive, const fs::path& outside) {
+  fs::create_directory_symlink(outside, drive / "LINK");
+  fs::create_symlink(outside / "T.TXT", drive / "FILELINK");
+  fs::create_hard_link(outside / "T.TXT", drive / "HARDLINK");
+}
+
+// Hostile names and every kind of link given to every reader and writer of
+// the scripts, the runtime and the host: whatever each call answers, nothing
+// outside drive A:'s folder is read, made, changed or removed, the links
 // planted in it still stand, and the drive still works afterwards.
-TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
+TEST_F(WrpModules, NoReaderOrWriterGoesOutsideTheDriveThroughANameOrALink) {
   const std::string outside_abs = (root_ / "OUTSIDE" / "ABS.TXT").string();
   const std::vector<std::string> names = {
       "A:\\..\\OUTSIDE\\X.TXT",
@@ -1165,6 +1177,8 @@ TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
       "A:\\LINK\\X.TXT",
       "A:\\LINK",
       "A:\\FILELINK",
+      "A:\\HARDLINK",
+      "A:\\hardlink",
       outside_abs,
       "\\X.TXT",
       "/X.TXT",
@@ -1188,8 +1202,7 @@ TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
     fs::create_directories(root_ / "OUTSIDE");
     qvtest::write_bytes(root_ / "OUTSIDE" / "T.TXT", "keep");
     qvtest::write_bytes(a() / "VICTIM.TXT", "victim");
-    fs::create_directory_symlink(root_ / "OUTSIDE", a() / "LINK");
-    fs::create_symlink(root_ / "OUTSIDE" / "T.TXT", a() / "FILELINK");
+    plant_links(a(), root_ / "OUTSIDE");
     const std::string outside_before = tree(root_ / "OUTSIDE");
     picked = name;
     const std::vector<std::uint8_t> image = case_image("hostile");
@@ -1199,6 +1212,7 @@ TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
     const std::string printed = qvtest::console_printed();
     EXPECT_NE(printed.find(", 0]\n"), std::string::npos) << printed << "the drive still works";
     EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before) << printed;
+    EXPECT_EQ(printed.find("keep"), std::string::npos) << printed << "nothing read from outside";
     std::vector<std::string> top;
     for (const auto& e : fs::directory_iterator(root_.path())) top.push_back(e.path().filename().string());
     std::sort(top.begin(), top.end());
@@ -1206,6 +1220,69 @@ TEST_F(WrpModules, HostileNamesStayInsideTheDrive) {
     EXPECT_TRUE(fs::is_symlink(a() / "LINK"));
     EXPECT_TRUE(fs::is_symlink(a() / "FILELINK"));
     EXPECT_EQ(qvtest::slurp(root_ / "OUTSIDE" / "T.TXT"), "keep");
+    fs::remove_all(root_ / "OUTSIDE");
+  }
+
+  // The runtime's own writers and readers and the host's, on the links.
+  for (const char* link : {"FILELINK", "HARDLINK", "LINK\\X.TXT", "LINK"}) {
+    SCOPED_TRACE(link);
+    prepare();
+    fs::create_directories(root_ / "OUTSIDE");
+    qvtest::write_bytes(root_ / "OUTSIDE" / "T.TXT", "keep");
+    qvtest::write_bytes(root_ / "OUTSIDE" / "X.TXT", "keep");
+    plant_links(a(), root_ / "OUTSIDE");
+    qvtest::write_bytes(b() / "FILELINK", "owned\n");
+    qvtest::write_bytes(b() / "HARDLINK", "owned\n");
+    qvtest::write_bytes(b() / "IMP.TXT",
+                        "Edition 1.0\nx\nnum_bit_dmy_dmy_col_bkcol_Message\n00001 owned\n");
+    const std::string outside_before = tree(root_ / "OUTSIDE");
+    const std::string path = std::string("A:\\") + link;
+
+    // Readers: the runtime's copy from A:, the part's own file, a source
+    // file, the host's reader of card files.
+    FtFileRow file{};
+    FtParamRow ft{};
+    std::snprintf(file.name, sizeof file.name, "%s", link);
+    ft.file = &file;
+    ft.source_kind = 2;
+    ft.file_flag = 1;
+    drive_file_copy('A', 'B', link);
+    char text[64] = {};
+    int colour = 0;
+    int back = 0;
+    EXPECT_FALSE(txtmsg_read_row(ft, 1, text, sizeof text, &colour, &back));
+    EXPECT_EQ(src_file_open(kSourceFile, path.c_str(), "r"), nullptr);
+    std::string content;
+    EXPECT_FALSE(tovi_sim::read_drive_file('A', link, &content));
+    // The runtime's writers: new files, copies, removal, imports, through a
+    // temporary file and a rename.
+    drive_file_write_text('A', link, "owned");
+    drive_file_copy('B', 'A', link);
+    ASSERT_EQ(drive_mount('A'), 0);
+    drive_mounted_write_new('A', link, "owned");
+    drive_unmount('A');
+    ft.file_flag = 0;
+    txtmsg_import(ft, "IMP.TXT");
+    drive_file_remove('A', link);
+
+    EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before);
+    EXPECT_TRUE(fs::is_symlink(a() / "LINK"));
+    EXPECT_TRUE(fs::is_symlink(a() / "FILELINK"));
+    // The host's writer, the operator's copy: it refuses a symbolic link and
+    // replaces a hard link by a file of its own, never writing through.
+    std::string why;
+    EXPECT_EQ(tovi_sim::write_drive_file('A', link, "owned", &why),
+              std::string(link) == "HARDLINK")
+        << why;
+    EXPECT_EQ(tree(root_ / "OUTSIDE"), outside_before);
+    for (const auto& e : fs::recursive_directory_iterator(b())) {
+      if (e.is_regular_file()) {
+        EXPECT_NE(qvtest::slurp(e.path()), "keep") << e.path();
+      }
+    }
+    // The drive still works.
+    EXPECT_EQ(drive_file_write_text('A', "AFTER.TXT", "after"), 0);
+    EXPECT_EQ(qvtest::slurp(a() / "AFTER.TXT"), "after");
     fs::remove_all(root_ / "OUTSIDE");
   }
 }

@@ -2,8 +2,12 @@
 // states, searches) and the battery-backed section's file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +94,7 @@ class DriveTest : public ::testing::Test {
 
   TempDir tmp_;
   fs::path a_ = tmp_.path() / "a";
+  std::string text_;
   fs::path b_ = tmp_.path() / "b";
   fs::path outside_ = tmp_.path() / "outside";
   FakeEnv env_;
@@ -102,6 +107,7 @@ TEST_F(DriveTest, NamesThatLeaveTheirDriveAreRefusedWithTheAccessError) {
   fs::create_symlink("../outside/SECRET.TXT", a_ / "LINK.TXT");
   fs::create_symlink("../outside", a_ / "LDIR");
   fs::create_symlink("../outside/NEW.TXT", a_ / "DANGLING.TXT");
+  fs::create_hard_link(outside_ / "SECRET.TXT", a_ / "HARD.TXT");
   const std::string long_name = "A:\\" + std::string(300, 'N');
 
   struct Case {
@@ -124,6 +130,11 @@ TEST_F(DriveTest, NamesThatLeaveTheirDriveAreRefusedWithTheAccessError) {
       {"A:\\LDIR\\SECRET.TXT", "r"},
       {"A:\\LDIR\\NEW.TXT", "w"},
       {"A:\\DANGLING.TXT", "w"},
+      {"A:\\HARD.TXT", "r"},
+      {"A:\\HARD.TXT", "w"},
+      {"A:\\HARD.TXT", "a"},
+      {"A:\\HARD.TXT", "r+"},
+      {"A:\\hard.txt", "w"},
       {"A:\\X\x01Y.TXT", "w"},
       {"A:\\X|Y.TXT", "w"},
       {"A:\\X*.TXT", "w"},
@@ -135,6 +146,22 @@ TEST_F(DriveTest, NamesThatLeaveTheirDriveAreRefusedWithTheAccessError) {
     EXPECT_EQ(f_fopen(c.name.c_str(), c.mode), nullptr) << c.name;
     EXPECT_EQ(env_.error(0), tovi_sim::kErrAccess) << c.name;
   }
+  // The low-level calls refuse a hard link before anything is written.
+  for (const int flags : {0, 1, 2, 1 | 512, 2 | 8}) {
+    env_.clear_error(0);
+    EXPECT_EQ(f_open("A:\\HARD.TXT", flags, 0), -1) << flags;
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrAccess) << flags;
+  }
+  EXPECT_EQ(f_creat("A:\\HARD.TXT", 128), -1);
+  tovi_find found{};
+  EXPECT_EQ(f__dos_findfirst("A:\\HARD.TXT", 0, &found), tovi_sim::kErrAccess);
+  EXPECT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &found), 2);  // not listed
+  EXPECT_EQ(f_rename("A:\\HARD.TXT", "A:\\MOVED.TXT"), -1);
+  EXPECT_FALSE(tovi_sim::read_drive_file('A', "HARD.TXT", &text_));
+  EXPECT_EQ(fs::hard_link_count(outside_ / "SECRET.TXT"), 2u);
+  // Its name may go: the bytes outside stay.
+  EXPECT_EQ(f_remove("A:\\HARD.TXT"), 0);
+  EXPECT_EQ(fs::hard_link_count(outside_ / "SECRET.TXT"), 1u);
   EXPECT_EQ(slurp(outside_ / "SECRET.TXT"), "secret\n");
   EXPECT_FALSE(fs::exists(outside_ / "NEW.TXT"));
   // Removing or renaming through a link is refused too; the link stays.
@@ -150,7 +177,7 @@ TEST_F(DriveTest, NamesThatLeaveTheirDriveAreRefusedWithTheAccessError) {
     EXPECT_EQ(read_through(ok), "inside\n") << ok;
   }
   // The driver's view has the same confinement; a NUL inside a name is refused.
-  std::string text;
+  std::string& text = text_;
   EXPECT_TRUE(tovi_sim::read_drive_file('A', "DIR/X.TXT", &text));
   EXPECT_EQ(text, "inside\n");
   EXPECT_FALSE(tovi_sim::read_drive_file('A', "LINK.TXT", &text));
@@ -306,6 +333,56 @@ TEST_F(DriveTest, AFullCardWritesWhatFitsThenFailsWithNoSpace) {
   EXPECT_EQ(slurp(b_ / "LOG.TXT"), "123456abcdxyz");
 }
 
+TEST_F(DriveTest, TheCardHoldsTheSizeItReports) {
+  tovi_diskfree df{};
+  ASSERT_EQ(f__dos_getdiskfree(2, &df), 0u);
+  EXPECT_EQ(std::uint64_t{df.total_clusters} * df.sectors_per_cluster * df.bytes_per_sector,
+            std::uint64_t{32} << 20);
+  put(b_ / "OLD.TXT", std::string(1024, 'o'));
+  tovi_sim::set_card_size('B', 4096);
+  ASSERT_EQ(f__dos_getdiskfree(2, &df), 0u);
+  EXPECT_EQ(df.total_clusters * df.bytes_per_sector, 4096u);
+  EXPECT_EQ(df.avail_clusters * df.bytes_per_sector, 3072u);
+  // Writes that would grow the files past the card write what fits.
+  TOVI_FILE* f = f_fopen("B:\\BIG.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  const std::string block(2000, 'x');
+  EXPECT_EQ(f_fwrite(block.data(), 1, block.size(), f), 2000u);
+  EXPECT_EQ(f_fwrite(block.data(), 1, block.size(), f), 1072u);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(f_ferror(f), 1);
+  f_fclose(f);
+  EXPECT_EQ(fs::file_size(b_ / "BIG.TXT"), 3072u);
+  ASSERT_EQ(f__dos_getdiskfree(2, &df), 0u);
+  EXPECT_EQ(df.avail_clusters, 0u);
+  // Overwriting in place takes no more room; a seek past the card fails.
+  f = f_fopen("B:\\BIG.TXT", "r+");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f_fwrite("yy", 1, 2, f), 2u);
+  EXPECT_EQ(f_fseek(f, 4097, SEEK_SET), -1);
+  EXPECT_EQ(f_fseek(f, 1L << 30, SEEK_CUR), -1);
+  EXPECT_EQ(f_fseek(f, 4096, SEEK_SET), 0);
+  EXPECT_EQ(f_fwrite("z", 1, 1, f), 0u);
+  f_fclose(f);
+  EXPECT_EQ(fs::file_size(b_ / "BIG.TXT"), 3072u);
+  const int fd = f_open("B:\\BIG.TXT", 2, 0);  // O_RDWR
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(f_lseek(fd, (1L << 31) - 16, SEEK_SET), -1);
+  EXPECT_EQ(f_lseek(fd, 4096, SEEK_SET), 4096);
+  EXPECT_EQ(f_write(fd, "z", 1), -1);
+  f_close(fd);
+  EXPECT_EQ(fs::file_size(b_ / "BIG.TXT"), 3072u);
+  // A removed file gives its room back.
+  EXPECT_EQ(f_remove("B:\\OLD.TXT"), 0);
+  ASSERT_EQ(f__dos_getdiskfree(2, &df), 0u);
+  EXPECT_EQ(df.avail_clusters * df.bytes_per_sector, 1024u);
+  f = f_fopen("B:\\MORE.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f_fwrite(block.data(), 1, 1024, f), 1024u);
+  EXPECT_EQ(f_ferror(f), 0);
+  f_fclose(f);
+}
+
 TEST_F(DriveTest, MountAnswersFollowTheCardAndTheInjectedCodes) {
   EXPECT_EQ(f_aux_file_mount('b'), 0);
   EXPECT_TRUE(tovi_sim::drive_mounted('B'));
@@ -431,6 +508,41 @@ TEST_F(DriveTest, SearchesListMatchingNamesInOrderPerTask) {
   EXPECT_STREQ(f.name, "a.txt");
 }
 
+TEST_F(DriveTest, ASearchContinuesFromItsOwnRecordAndEndsWithZeros) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) put(a_ / name, "x");
+  tovi_find listing{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &listing), 0);
+  EXPECT_STREQ(listing.name, "A.TXT");
+  // Existence checks of the same task between two steps of a listing.
+  tovi_find check{};
+  EXPECT_EQ(f__dos_findfirst("A:\\C.TXT", 0, &check), 0);
+  EXPECT_EQ(f__dos_findfirst("A:\\NONE.TXT", 0, &check), 2);
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "B.TXT");
+  // A copy of the record goes on from where the copy was made.
+  tovi_find copy = listing;
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "C.TXT");
+  ASSERT_EQ(f__dos_findnext(&copy), 0);
+  EXPECT_STREQ(copy.name, "C.TXT");
+  // The end of the list: zeros and an empty name, also on a further call.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(f__dos_findnext(&listing), 2);
+    const std::array<unsigned char, sizeof(tovi_find)> zeros{};
+    EXPECT_EQ(std::memcmp(&listing, zeros.data(), zeros.size()), 0);
+  }
+  // A zeroed or made-up record continues no search.
+  tovi_find made{};
+  std::memset(&made, 0x41, sizeof made);
+  EXPECT_EQ(f__dos_findnext(&made), 2);
+  EXPECT_EQ(made.name[0], '\0');
+  // Many searches left unfinished do not end a listing's neighbours at once.
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &listing), 0);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(f__dos_findfirst("A:\\A.TXT", 0, &check), 0);
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "B.TXT");
+}
+
 TEST_F(DriveTest, TwelveFilesFitBesideTheStandardStreams) {
   std::vector<TOVI_FILE*> files;
   for (int k = 3; k < tovi_sim::kEnvStreamSlots; ++k) {
@@ -475,76 +587,105 @@ TEST_F(DriveTest, DriverFileNamesAreCheckedWithoutTheDrive) {
 
 // ---- battery-backed section ----------------------------------------------------------
 
+// A section of 64 bytes at the start of a page of its own.
 class SramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(tmp_.path().empty());
+    ASSERT_NE(page_, MAP_FAILED);
     tovi_sim::reset();
-    tovi_sim::sram_attach(section_, sizeof section_);
+    tovi_sim::sram_attach(section_, kSize);
   }
+  void TearDown() override {
+    tovi_sim::sram_attach(nullptr, 0);
+    if (page_ != MAP_FAILED) ::munmap(page_, kPage);
+  }
+  std::string file_bytes() const { return slurp(file_); }
+
+  static constexpr std::size_t kSize = 64;
+  const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   TempDir tmp_;
   std::string file_ = (tmp_.path() / "sram.bin").string();
-  unsigned char section_[64] = {};
+  void* page_ = ::mmap(nullptr, kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  unsigned char* section_ = static_cast<unsigned char*>(page_);
 };
 
-TEST_F(SramTest, SavedSectionComesBackAfterAPowerCycle) {
+TEST_F(SramTest, EveryWriteIsInTheFileWhenItIsMade) {
   std::string why;
-  // First power-on: no file, the section stays as it is.
+  // First power-on: the file is made with the section as it is.
   section_[0] = 0x5A;
-  ASSERT_TRUE(tovi_sim::sram_load(file_, &why)) << why;
+  ASSERT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
   EXPECT_EQ(section_[0], 0x5A);
-
-  for (int i = 0; i < 64; ++i) section_[i] = static_cast<unsigned char>(i * 3);
-  ASSERT_TRUE(tovi_sim::sram_save(file_, &why)) << why;
-  EXPECT_EQ(fs::file_size(file_), 64u);
-  EXPECT_FALSE(fs::exists(file_ + ".tmp"));
-  std::memset(section_, 0, sizeof section_);
-  ASSERT_TRUE(tovi_sim::sram_load(file_, &why)) << why;
-  for (int i = 0; i < 64; ++i) ASSERT_EQ(section_[i], static_cast<unsigned char>(i * 3)) << i;
-
-  // Saving again replaces the file whole.
-  section_[63] = 1;
-  ASSERT_TRUE(tovi_sim::sram_save(file_, &why)) << why;
-  EXPECT_EQ(static_cast<unsigned char>(slurp(file_)[63]), 1);
+  ASSERT_EQ(fs::file_size(file_), kSize);
+  for (std::size_t i = 0; i < kSize; ++i) {
+    section_[i] = static_cast<unsigned char>(i * 3);
+    ASSERT_EQ(static_cast<unsigned char>(file_bytes()[i]), static_cast<unsigned char>(i * 3)) << i;
+  }
+  // Unmapped, the section keeps its bytes; mapped again, it holds the file's.
+  tovi_sim::sram_unmap();
+  EXPECT_EQ(section_[5], 15);
+  section_[5] = 0;
+  EXPECT_EQ(file_bytes()[5], 15);
+  ASSERT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
+  EXPECT_EQ(section_[5], 15);
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));  // once only
+  EXPECT_EQ(fs::file_size(file_), kSize);
 }
 
-TEST_F(SramTest, SaveNeverWritesThroughALink) {
+TEST_F(SramTest, AProcessKilledAfterAWriteKeepsIt) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string why;
+    if (!tovi_sim::sram_map(file_, &why)) _exit(3);
+    for (std::size_t i = 0; i < kSize; ++i) section_[i] = static_cast<unsigned char>(0xC0 + i);
+    ::kill(::getpid(), SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::string bytes = file_bytes();
+  ASSERT_EQ(bytes.size(), kSize);
+  for (std::size_t i = 0; i < kSize; ++i) {
+    EXPECT_EQ(static_cast<unsigned char>(bytes[i]), 0xC0 + i) << i;
+  }
+}
+
+TEST_F(SramTest, LinksAndFilesOfAnotherSizeAreRefusedNamingTheFile) {
   std::string why;
   const fs::path victim = tmp_.path() / "victim";
-  put(victim, "old");
-  // The temporary of an earlier kind, planted as a link: never opened.
-  fs::create_symlink(victim, file_ + ".tmp");
-  section_[0] = 7;
-  ASSERT_TRUE(tovi_sim::sram_save(file_, &why)) << why;
-  EXPECT_EQ(fs::file_size(file_), 64u);
-  // A link at the file's own name is refused, not replaced or followed.
-  fs::remove(file_);
+  put(victim, std::string(kSize, 'v'));
+  section_[5] = 9;
   fs::create_symlink(victim, file_);
-  EXPECT_FALSE(tovi_sim::sram_save(file_, &why));
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));
   EXPECT_EQ(why, file_ + ": exists and is not a regular file (a link)");
-  EXPECT_TRUE(fs::is_symlink(file_));
-  EXPECT_EQ(slurp(victim), "old");
-  // victim, sram.bin and sram.bin.tmp: no temporary left behind.
-  const auto entries = std::distance(fs::directory_iterator(tmp_.path()), fs::directory_iterator());
-  EXPECT_EQ(entries, 3);
-}
-
-TEST_F(SramTest, AFileOfAnotherSizeIsRefusedAndTheSectionKept) {
-  std::string why;
+  fs::remove(file_);
+  fs::create_hard_link(victim, file_);
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));
+  EXPECT_NE(why.find(file_ + ": exists and is not a regular file"), std::string::npos) << why;
+  fs::remove(file_);
+  section_[0] = 1;
+  EXPECT_EQ(slurp(victim), std::string(kSize, 'v'));
   for (std::size_t size : {63u, 65u, 0u}) {
     put(file_, std::string(size, '\x7F'));
-    section_[5] = 9;
-    EXPECT_FALSE(tovi_sim::sram_load(file_, &why)) << size;
-    EXPECT_NE(why.find(std::to_string(size) + " bytes"), std::string::npos) << why;
+    EXPECT_FALSE(tovi_sim::sram_map(file_, &why)) << size;
+    EXPECT_EQ(why, file_ + ": " + std::to_string(size) +
+                       " bytes, the battery-backed section holds 64");
     EXPECT_EQ(section_[5], 9);
+    EXPECT_EQ(slurp(file_), std::string(size, '\x7F'));
   }
-  EXPECT_FALSE(tovi_sim::sram_load(tmp_.path().string(), &why));  // a folder
-  EXPECT_FALSE(tovi_sim::sram_save((tmp_.path() / "none" / "sram.bin").string(), &why));
+  EXPECT_FALSE(tovi_sim::sram_map(tmp_.path().string(), &why));  // a folder
+  EXPECT_FALSE(tovi_sim::sram_map((tmp_.path() / "none" / "sram.bin").string(), &why));
+  EXPECT_NE(why.find("cannot create"), std::string::npos) << why;
 
+  tovi_sim::sram_attach(section_ + 8, kSize);  // not at a page
+  EXPECT_FALSE(tovi_sim::sram_map((tmp_.path() / "new.bin").string(), &why));
+  EXPECT_NE(why.find("page"), std::string::npos) << why;
   tovi_sim::sram_attach(nullptr, 0);
-  EXPECT_FALSE(tovi_sim::sram_load(file_, &why));
-  EXPECT_FALSE(tovi_sim::sram_save(file_, &why));
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));
   EXPECT_NE(why.find("no battery-backed section"), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(tmp_.path() / "new.bin"));
 }
 
 }  // namespace

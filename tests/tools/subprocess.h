@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ struct ProcessResult {
   std::string out;
   std::string err;
   bool timed_out = false;
+  bool killed = false;  // kill_when held: the child was killed with SIGKILL
 };
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -63,10 +65,12 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
 
 // Runs argv[0] with the given arguments and this process's environment plus
 // extra_env ("NAME=value"); stdout and stderr go through files (no pipe can
-// fill up). A child still running after timeout_s is killed.
+// fill up). A child still running after timeout_s is killed; so is one for
+// which kill_when (asked every millisecond while it runs) holds.
 inline ProcessResult run_process(const std::vector<std::string>& argv,
                                  const std::vector<std::string>& extra_env = {},
-                                 int timeout_s = 120) {
+                                 int timeout_s = 120,
+                                 const std::function<bool()>& kill_when = {}) {
   ProcessResult r;
   ScratchDir io;
   const std::string out_path = (io / "stdout").string();
@@ -97,13 +101,19 @@ inline ProcessResult run_process(const std::vector<std::string>& argv,
     const pid_t done = waitpid(pid, &wstatus, WNOHANG);
     if (done == pid) break;
     if (done < 0) return r;
+    if (kill_when && kill_when()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      r.killed = true;
+      break;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &wstatus, 0);
       r.timed_out = true;
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kill_when ? 1 : 5));
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);

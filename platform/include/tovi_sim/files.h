@@ -58,10 +58,18 @@ void set_mount_answers(char drive, std::vector<std::int16_t> answers);
 // Write protection: opens for writing, f_remove and f_rename are refused
 // (kErrAccess) and f_aux_file_memcinfo reports bit 1.
 void set_write_protected(char drive, bool on);
-// Bytes that may still be written to the drive; -1 (the default) for no
-// limit. A write past the limit writes what fits and fails with kErrNoSpace.
+// Bytes that may still be written to the drive before it reports a full
+// card; -1 (the default) for no limit but the card's size. A write past the
+// limit writes what fits and fails with kErrNoSpace.
 void set_card_space(char drive, std::int64_t bytes);
 std::int64_t card_space(char drive);
+// The bytes the card holds (default kCardSizeDefault; above 0, else
+// std::invalid_argument): f__dos_getdiskfree reports it, the files in the
+// drive's folder take from it, a write that would grow them past it writes
+// what fits and fails with kErrNoSpace, and a seek past it fails.
+constexpr std::int64_t kCardSizeDefault = std::int64_t{32} << 20;
+void set_card_size(char drive, std::int64_t bytes);
+std::int64_t card_size(char drive);
 // True between a mount that answered 0 and the next unmount.
 bool drive_mounted(char drive);
 
@@ -88,16 +96,22 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
 // at `sram_var_top`).
 constexpr std::size_t kSramSectionSize = 19884;
 
-// The memory of the battery-backed section (null detaches it).
+// The memory of the battery-backed section (null detaches it; a mapped
+// section is unmapped first).
 void sram_attach(void* section, std::size_t size);
-// Fills the section from the file. A missing file leaves the section as it is
-// (a first power-on); a file of another size, or no section attached, is an
-// error (false with a reason, the section untouched).
-bool sram_load(const std::string& path, std::string* error);
-// Writes the section to the file: a temporary of a unique name beside it,
-// stored on disk, then renamed over it, so the file is never half written (a
-// link or folder at path is refused, never followed). False with a reason.
-bool sram_save(const std::string& path, std::string* error);
+// Maps the file at path over the attached section, as the controller's
+// battery-backed memory: the section then holds the file's bytes, and every
+// write to the section is in the file when it is made, so a run that is
+// killed or crashes keeps all it wrote. A missing file is made with the
+// section's present bytes (a first power-on); its size is fixed then. False
+// with a reason naming the file for a file of another size, a link (symbolic
+// or hard) or anything but a regular file, a section that does not start at a
+// page of memory, or none attached. The section must own the whole pages
+// that its size rounds up to.
+bool sram_map(const std::string& path, std::string* error);
+// Makes the section private memory again, holding the bytes it holds (its
+// file keeps them too); nothing when it is not mapped.
+void sram_unmap();
 
 }  // namespace tovi_sim
 

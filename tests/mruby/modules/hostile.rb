@@ -1,5 +1,5 @@
-# Every file method that makes, changes or reaches a file, given one name
-# (QvTest.pick); the results, or the exception a name raises, in order.
+# Every file method that reads, makes, changes or reaches a file, given one
+# name (QvTest.pick); the results, or the exception a name raises, in order.
 F = WrpFileApi
 M = WrpMsCApi
 n = QvTest.pick
@@ -9,6 +9,10 @@ rescue => e
   e.class.to_s
 end
 r = []
+r << try {
+  fd = F.open(n, 0, 0)[0]
+  fd >= 0 ? [fd, F.read(fd, 64), F.close(fd)] : fd
+}
 r << try {
   fd = F.open(n, 1 | 256 | 512, 128)[0]
   fd >= 0 ? [fd, F.write(fd, "owned", 5), F.close(fd)] : fd

@@ -391,6 +391,7 @@ TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
 TEST_F(HistoryTest, AFailedExportShowsItsMessageAndChangesNothing) {
   seven_entries();
   std::ofstream(dir_ / "HIST.TXT") << "kept";
+  std::ofstream(dir_ / "HISTORY-OF-LINK1.TXT") << "long";  // no search lists it
   for (int i = 0; i < 10; ++i) std::ofstream(dir_ / ("H" + std::to_string(i) + ".TXT")) << i;
   set_file_number(0, 5);
   const std::vector<std::uint8_t> log(LogBlock, LogBlock + kLogBlockSize);
@@ -410,6 +411,15 @@ TEST_F(HistoryTest, AFailedExportShowsItsMessageAndChangesNothing) {
       {"NEW.TXT", 7, false, -1, 3, "The link number is not correct."},
       {"A\\B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
       {"N????.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"HISTORY-OF-LINK1.TXT", 1, false, -1, 2,
+       "The file (HISTORY-OF-LINK1.TXT) to be output has already existed."},
+      {"A*.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"A<B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"A;B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"A,B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"A\"B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"A|B.TXT", 1, false, -1, 120, "The specification of file name is illegal."},
+      {"AB.", 1, false, -1, 120, "The specification of file name is illegal."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

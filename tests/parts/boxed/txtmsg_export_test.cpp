@@ -4,6 +4,7 @@
 // modes, and the message each refusal shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/qvfunc_rows.h"
@@ -120,6 +122,25 @@ TEST_F(TxtMsgExportTest, ExportWritesTheHeadingAndTheRowsAndNeverOverwrites) {
   EXPECT_FALSE(tovi_sim::drive_mounted('B'));
 }
 
+TEST_F(TxtMsgExportTest, TheHeadingNamesTheCharacterSetByItsLetter) {
+  struct Restore {
+    decltype(ChCode) code = ChCode;
+    ~Restore() { ChCode = code; }
+  } restore;
+  const struct {
+    int code;
+    char letter;
+  } cases[] = {{0, 'J'}, {1, 'C'}, {2, 'F'}, {3, 'R'}, {4, 'T'}, {5, 'E'}, {6, 'J'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    ChCode = static_cast<decltype(ChCode)>(c.code);
+    const std::string name = "CS" + std::to_string(c.code) + ".TXT";
+    ASSERT_EQ(change(kPartId, 0, name.c_str()), 0);
+    const std::string text = qvtest::slurp(card(name.c_str()));
+    EXPECT_EQ(text.substr(0, 28), std::string("Edition 1.0\nCharacter code:") + c.letter);
+  }
+}
+
 TEST_F(TxtMsgExportTest, RefusedRequestsShowTheirMessage) {
   const struct {
     std::int32_t id;
@@ -192,6 +213,38 @@ TEST_F(TxtMsgExportTest, AnImportReplacesThePartsTextsUntilItIsDeleted) {
   EXPECT_EQ(change(kPartId, 0, "OUT.TXT"), 0);
   EXPECT_EQ(qvtest::slurp(card("OUT.TXT")),
             std::string(kHeading) + qvtest::slurp(drive_a("TMSG001.TXT")));
+}
+
+TEST_F(TxtMsgExportTest, ExportImportAndTheReaderTakeAtMostThePartsLineCount) {
+  const std::string heading = "Edition 1.0\nx\nnum_bit_dmy_dmy_col_bkcol_Message\n";
+  std::string rows;
+  for (int n = 1; n <= 3; ++n) rows += "0000" + std::to_string(n) + "               7   0   Row\n";
+  ASSERT_TRUE(put_card("IMP.TXT", heading + rows));
+  row_.ft.values10[kFtLineCountValue] = 2;
+  // The reader finds the number only among the first rows of the count.
+  row_.ft.number = 2;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Door open"});
+  EXPECT_EQ(change(kPartId, 1, "IMP.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")), rows.substr(0, 2 * rows.size() / 3));
+  EXPECT_EQ(change(kPartId, 0, "OUT.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(card("OUT.TXT")), kHeading + rows.substr(0, 2 * rows.size() / 3));
+  // From A: now, all three rows there: row 3 lies beyond a count of 2.
+  std::string error;
+  ASSERT_TRUE(tovi_sim::write_drive_file('A', "TMSG001.TXT", rows, &error)) << error;
+  row_.ft.number = 3;
+  std::vector<std::string> texts = pass();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Row"), texts.end());
+  row_.ft.values10[kFtLineCountValue] = 3;
+  row_.ft.number = 1;
+  EXPECT_EQ(pass(), std::vector<std::string>{"Row"});
+  // Without a count of its own the part takes 10000 rows.
+  row_.ft.values10[kFtLineCountValue] = 0;
+  std::string many;
+  for (int n = 0; n < kFtLineCountDefault + 50; ++n) many += "99999               7   0   x\n";
+  ASSERT_TRUE(put_card("MANY.TXT", heading + many));
+  EXPECT_EQ(change(kPartId, 1, "MANY.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")).size(),
+            many.size() / (kFtLineCountDefault + 50) * kFtLineCountDefault);
 }
 
 TEST_F(TxtMsgExportTest, AnImportThatCannotBeWrittenKeepsTheScreenDataTexts) {
