@@ -58,6 +58,12 @@ void from_add_file(const std::string& name, const void* data, std::size_t size) 
   tovi::add_file(tovi::sim(), key, std::move(bytes), static_cast<std::uint32_t>(size));
 }
 
+void from_drop_replaced() {
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.from_retired.clear();
+}
+
 void set_from_size(std::uint64_t bytes) {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
