@@ -17,6 +17,7 @@
 #include "support/runtime_reset.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "tovi_sim/from.h"
 
 namespace qvfuzz {
 namespace {

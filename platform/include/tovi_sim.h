@@ -141,10 +141,6 @@ void set_console_echo(std::function<void(const char*, std::size_t)> echo);
 // Adds (or replaces) an F-ROM file; the bytes are copied and stay mapped at a
 // fixed address for the life of the simulated controller.
 void from_add_file(const std::string& name, const void* data, std::size_t size);
-// Frees the bytes of the F-ROM files replaced so far, which stay mapped until
-// then: only when the runtime has closed every file it mapped (a fuzz target
-// that replaces the container for each input).
-void from_drop_replaced();
 // The F-ROM's size: a host file mapped as an F-ROM file may hold at most this
 // many bytes (at most 4 GiB - 1, the largest size an F-ROM file reports).
 constexpr std::uint64_t kDefaultFromSize = 256u << 20;

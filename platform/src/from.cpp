@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "sim.h"
+#include "tovi_sim/from.h"
 #include "tools/host_files.h"
 
 namespace tovi {
