@@ -26,6 +26,13 @@ constexpr int kFkDoubleTypeB = 13;
 // Data type whose "script" value is scaled like the others.
 constexpr int kFieldTypeReal = 7;
 constexpr std::int32_t kFieldValueMax = 2147483647;
+// The ranges of the values that name one of a fixed set. A field's class is
+// 0 to 3 (0, 1 read from its variable, 2, 3 read through its function); the
+// records of function fields give 0 or 1 and store it plus 2. Data types run
+// to 13, display formats to 5.
+constexpr int kFieldClassLast = 3;
+constexpr int kFieldTypeLast = 13;
+constexpr int kFieldFormatLast = 5;
 // First attribute byte of the text fields of FS records.
 constexpr std::uint8_t kTextFieldAttr = 3;
 constexpr std::uint8_t kTextDataType = 0;
@@ -78,11 +85,22 @@ int field_byte_size(const FieldPlace& place, int kind, int size_flag) {
   return size <= 255 ? size : -1;
 }
 
+// True when the record's class (plus class_add), data type, display format,
+// text kind and colours lie in their ranges.
+bool field_values_in_range(const FieldValues& v, int class_add) {
+  return values_up_to({v.color, v.back_color, v.color2, v.back_color2}, kRecordColorLast) &&
+         values_up_to({v.field_class + class_add}, kFieldClassLast) &&
+         values_up_to({v.data_type}, kFieldTypeLast) && values_up_to({v.option}, kFieldFormatLast) &&
+         values_up_to({v.kind}, kRecordKindLast);
+}
+
 // The values shared by every data field: character kind, position, byte
 // size, colours, class, type, decimals, option, attribute and enable signal.
-// -1 when the byte size or the row count does not fit its byte.
+// -1 when one of them lies outside its range, or the byte size or the row
+// count does not fit its byte.
 int field_common(DataField* f, const FieldValues& v, const MsgKindTable* kinds, int class_add,
                  FieldPlace* place) {
+  if (!field_values_in_range(v, class_add)) return -1;
   f->char_kind = msg_char_kind(v.kind, kinds);
   *place = field_layout(v.x, v.y, v.box, f->char_kind);
   const int size = field_byte_size(*place, f->char_kind, v.size_flag);
@@ -230,6 +248,13 @@ void keyin_fill(KeyInFieldRec* k, const DataField* f, const char* word, int numb
 }
 
 }  // namespace
+
+bool values_up_to(std::initializer_list<int> values, int last) {
+  for (const int v : values) {
+    if (v > last) return false;
+  }
+  return true;
+}
 
 std::int16_t msg_char_kind(std::int16_t kind, const MsgKindTable* table) {
   if (kind >= 0) return kind;
@@ -484,6 +509,10 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
            &v.color2, &v.back_color2, &readers[0], &readers[1], &readers[3], &readers[2],
            &readers[4], &readers[5], &readers[6], &readers[7], &readers[8], &readers[9], &v.key,
            scan_word(var), &var_bit, &v.field_number, scan_word(v.enable), &v.enable_bit);
+  // The text kind, colours and byte size name one of their values; the class,
+  // type and format are the reader's own.
+  v.data_type = kTextDataType;
+  if (!field_values_in_range(v, kFieldRead) || v.size_flag > UINT8_MAX) return -1;
   // A byte variable is read bit by bit: its bit must lie in the byte.
   fs->var_kind = resolve_byte_var(var, &fs->var);
   if (fs->var_kind != kVarNone && (var_bit < 0 || var_bit > 7)) return -1;

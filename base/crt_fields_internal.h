@@ -10,6 +10,7 @@
 #define QV_BASE_CRT_FIELDS_INTERNAL_H
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "base/crt_records.h"
 
@@ -39,6 +40,15 @@ struct FieldPlace {
   std::int16_t columns;
   std::int16_t rows;
 };
+
+// The largest text kind and palette index a record may give (a negative
+// text kind names a line of the message-kind table).
+constexpr int kRecordKindLast = 4;
+constexpr int kRecordColorLast = 255;
+
+// True when no value passes last (the values a record gives as one of a
+// fixed set: kinds, modes, colours). Negative values are the caller's.
+bool values_up_to(std::initializer_list<int> values, int last);
 
 // The character kind of a record's kind value: -n takes entry n of the table
 // (kind 0 when the table has no such entry).

@@ -27,12 +27,15 @@ constexpr std::uint8_t kMessageDataType = 8;
 constexpr std::uint8_t kMessageAttr = 3;
 // Extra byte of both fields of a message history.
 constexpr std::uint8_t kHistFieldExtra = 11;
-// FT source kind whose number comes from the action call.
+// FT source kind whose number comes from the action call (the last of the
+// four: bits, a PMC value, the number, the call).
 constexpr int kFtSourceCall = 3;
-// FL source kind whose message slots start empty.
+// FL source kinds: the message slots start empty, or a PMC table.
 constexpr int kFlSourceBits = 0;
+constexpr int kFlSourceLast = 1;
 constexpr std::int32_t kFlSlotEmpty = 0xffff;
-// FM mode whose lamp state comes from its call.
+// FM mode whose lamp state comes from its call (the last of bits, a PMC
+// value and the call).
 constexpr int kFmModeCall = 2;
 // The version of the screen data from which FT records carry 33 values.
 constexpr std::int16_t kFtLongMajor = 2;
@@ -113,6 +116,7 @@ bool fl_read_entry(const char* line, FlEntry* e) {
   std::uint16_t flag = 0;
   crt_scan(crt_record_values(line, 2), &color, &back_color, scan_word(e->name), scan_word(e->name2),
            &e->number, &e->number32, &flag);
+  if (!values_up_to({color, back_color}, kRecordColorLast)) return false;
   e->color = u8(color);
   e->back_color = u8(back_color);
   e->flag = u8(flag);
@@ -415,6 +419,10 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   FtSymbolRow* symbol = ft_rows->symbol;
   FtValues v;
   ft_scan(line, &v, file, symbol);
+  if (!values_up_to({v.kind}, kRecordKindLast) || !values_up_to({v.source_kind}, kFtSourceCall) ||
+      !values_up_to({v.back_color, v.value26, v.value27}, kRecordColorLast)) {
+    return -1;
+  }
   FtParamRow* ft = ft_rows->ft;
   DataField* f = rows.field;
   message_field(f, find_qvfunc_noflag(kTxtMsgName));
@@ -479,7 +487,11 @@ int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlLi
                 const MsgKindTable* kinds, CrtLineReader read_line) {
   FlValues v;
   fl_scan(line, &v, fl, list);
-  if (v.entries > kListEntries) return -1;
+  if (v.entries > kListEntries || !values_up_to({v.kind}, kRecordKindLast) ||
+      !values_up_to({v.source_kind}, kFlSourceLast) ||
+      !values_up_to({v.back_color, v.time_color, v.time_back_color}, kRecordColorLast)) {
+    return -1;
+  }
   for (int i = 0; i < v.entries; ++i) {
     char next[kCrtRecordLine] = {};
     if (read_line == nullptr || read_line(next, sizeof next) != 0) return -1;
@@ -532,6 +544,7 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
            scan_word(call), scan_word(lamp->image), &lamp->noact_slot, &lamp->noact_bit,
            scan_word(lamp->image2));
   if (lamp->noact_slot >= 0 && (lamp->noact_bit < 0 || lamp->noact_bit > 7)) return -1;
+  if (!values_up_to({mode}, kFmModeCall) || !values_up_to({color}, kRecordColorLast)) return -1;
   fm->width = i16(width);
   fm->height = i16(height);
   fm->color = u8(color);
@@ -569,6 +582,10 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   const bool computed = v.date_kind < 0 && v.msg_kind < 0;
   const int date_kind = computed ? msg_char_kind(v.date_kind, kinds) : (v.date_kind & 0xFF);
   const int msg_kind = computed ? msg_char_kind(v.msg_kind, kinds) : (v.msg_kind & 0xFF);
+  if (!values_up_to({date_kind, msg_kind}, kRecordKindLast) ||
+      !values_up_to({v.back_color}, kRecordColorLast)) {
+    return -1;
+  }
   const int width = v.width;
   const int height = v.height;
   const int date_size = hist_field_size(width, v.date_x_offset, date_kind);

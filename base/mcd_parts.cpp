@@ -135,7 +135,9 @@ int resolve_part_signals(DispPartRec* part, const PartRow& row) {
       static const std::int16_t kDataTypes[6] = {1, 4, 2, 5, 3, 6};
       static const VarWidth kWidths[6] = {VarWidth::kByte, VarWidth::kByte, VarWidth::kWord,
                                           VarWidth::kWord, VarWidth::kLong, VarWidth::kLong};
-      if (row.var_type >= 0 && row.var_type < 6) {
+      // Another type names no variable: the signal stays unresolved.
+      ok = row.var_type >= 0 && row.var_type < 6;
+      if (ok) {
         part->data_type = kDataTypes[row.var_type];
         ok = resolve_var(row.signal, kWidths[row.var_type], &part->signal);
       }

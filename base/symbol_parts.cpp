@@ -340,11 +340,12 @@ SymbolEntry* symbol_list_find(const char* name) {
   return nullptr;
 }
 
-void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows) {
+void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows, char* slots) {
   auto* entry = static_cast<SymbolEntry*>(checked_calloc(1, sizeof(SymbolEntry)));
   copy_text(entry->name, sizeof entry->name, name);
   entry->list = list;
   entry->rows = rows;
+  entry->slots = slots;
   entry->use_count = 1;
   // checked_realloc hands a shortage back as null when there is no list yet.
   const std::size_t size = static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*);
@@ -357,6 +358,7 @@ void symbol_list_free() {
   for (int i = 0; i < symbol_count; ++i) {
     SymbolEntry* e = symbol_list[i];
     f_free(e->rows);
+    f_free(e->slots);
     if (e->list != nullptr) {
       f_free(e->list->entries);
       f_free(e->list);
@@ -409,10 +411,10 @@ int txtmsg_symbol_load(const char* member, DisplayList** list, CrtCrdRow** rows)
   made->entries = b.entries;
   made->count = static_cast<std::int16_t>(dl_entry_count);
   part_id_attach(kRoleKept, -1, id_text, subkind, &made->part, nullptr);
-  f_free(b.slots);
   *list = made;
   *rows = b.rows;
-  symbol_list_add(member, made, b.rows);
+  // The rows of its texts point into the slots: they stay with the entry.
+  symbol_list_add(member, made, b.rows, b.slots);
   return kSymbolOk;
 }
 

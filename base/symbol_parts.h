@@ -29,6 +29,8 @@ struct SymbolEntry {
   DisplayList* list;
   CrtCrdRow* rows;
   std::int16_t use_count;
+  // The text slots that the rows of its "S" and "Sd" records point into.
+  char* slots;
 };
 
 // The symbol list: count entries, each allocated on its own.
@@ -38,9 +40,11 @@ extern SymbolEntry** symbol_list;
 // The first entry of that name (exact comparison), after raising its use
 // count; null when absent.
 SymbolEntry* symbol_list_find(const char* name);
-// Appends an entry (use count 1).
-void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows);
-// Frees every entry with its rows and its display list; the list is empty.
+// Appends an entry (use count 1) that owns the rows and the text slots.
+void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows,
+                     char* slots = nullptr);
+// Frees every entry with its rows, text slots and display list; the list is
+// empty.
 void symbol_list_free();
 
 // The symbol of a text-message record, from the symbol list or read from its

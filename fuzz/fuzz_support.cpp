@@ -15,7 +15,9 @@
 #include "base/archive.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
+#include "tovi.h"
 #include "tovi_sim.h"
+#include "tovi_sim/from.h"
 
 namespace qvfuzz {
 namespace {
@@ -79,6 +81,30 @@ std::vector<std::string_view> split_members(const std::uint8_t* data, std::size_
 }
 
 void fresh_controller() { reset_container_layer(); }
+
+void reused_controller() {
+  static bool made = false;
+  if (!made) {
+    made = true;
+    reset_container_layer();
+    f__setvideomode(TOVI_VIDEO_GRAPHICS);
+    return;
+  }
+  reset_container_state();
+  install_members({});
+  tovi_sim::from_drop_replaced();
+  tovi_sim::release();
+  tovi_sim::console_clear();
+  tovi_sim::clear_draw_log();
+  tovi_sim::clear_text_log();
+  tovi_sim::clear_input_log();
+  tovi_sim::pmc_clear_write_log();
+  screen_inf_read();
+  noacttbl_read();
+  // Their reads leave the empty container open; the next input's is opened
+  // afresh.
+  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
+}
 
 void install_members(const std::vector<Member>& members) {
   ContainerBuilder b;

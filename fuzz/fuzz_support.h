@@ -2,7 +2,8 @@
 //
 // A target's input is either a whole container or the text of its members
 // one after the other, split at kMemberSeparator. Each input starts on a
-// fresh simulated controller whose F-ROM holds the screen-data container.
+// fresh (or a reused) simulated controller whose F-ROM holds the screen-data
+// container.
 // The runtime's stop screens (out of memory, fatal error) end a real
 // controller's run; here they end the input, which is not a finding.
 #ifndef QV_FUZZ_FUZZ_SUPPORT_H
@@ -31,6 +32,11 @@ struct Member {
 
 // A fresh simulated controller and container layer, with no screen data.
 void fresh_controller();
+// The simulated controller of the earlier inputs, made once and kept in
+// graphics mode, with the container layer as fresh_controller leaves it, an
+// empty container and empty logs. A new controller costs its video pages,
+// most of the time of an input that only reads and draws a member.
+void reused_controller();
 // Installs the screen-data container: members in order, or raw bytes.
 // Installing again replaces it (close the channels first).
 void install_members(const std::vector<Member>& members);

@@ -1,8 +1,8 @@
 // image_fuzz.h - what the two fuzz targets of the image readers share: the
-// input becomes the one member of a container, which draw_image puts on a
-// fresh 8-bit graphics screen. Each draw must give one of its results, leave
-// channel 0 with the caller, draw nothing but what fits the screen and keep
-// no heap block.
+// input becomes the one member of a container, which draw_image puts on the
+// 8-bit graphics screen of a reused controller. Each draw must give one of
+// its results, leave channel 0 with the caller, draw nothing but what fits
+// the screen and keep no heap block.
 #ifndef QV_FUZZ_IMAGE_FUZZ_H
 #define QV_FUZZ_IMAGE_FUZZ_H
 
@@ -24,9 +24,8 @@ namespace qvfuzz {
 inline void draw_member(const char* name, std::string_view data,
                         const std::function<int()>& draw,
                         const std::function<bool(int)>& allowed) {
-  fresh_controller();
+  reused_controller();
   install_members({{name, data}});
-  f__setvideomode(TOVI_VIDEO_GRAPHICS);
   run_to_stop([&] {
     if (archive_open_member(ZelDatFile, "", 0) != kArchiveOk) return;
     const std::size_t heap = tovi_sim::heap_used();

@@ -122,12 +122,11 @@ void lamp() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  qvfuzz::fresh_controller();
+  qvfuzz::reused_controller();
   const std::vector<std::string_view> pieces = qvfuzz::split_members(data, size);
   std::vector<qvfuzz::Member> members = {{"TMSG.TXT", pieces[0]}};
   if (pieces.size() > 1) members.push_back({"LAMPS.LST", pieces[1]});
   qvfuzz::install_members(members);
-  f__setvideomode(TOVI_VIDEO_GRAPHICS);
   qvfuzz::run_to_stop(messages);
   qvfuzz::run_to_stop(message_list);
   if (pieces.size() > 1) qvfuzz::run_to_stop(lamp);

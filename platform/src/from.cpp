@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "sim.h"
+#include "tovi_sim/from.h"
 #include "tools/host_files.h"
 
 namespace tovi {
@@ -56,6 +57,12 @@ void from_add_file(const std::string& name, const void* data, std::size_t size) 
   auto bytes = std::make_unique<unsigned char[]>(size + 1);
   if (size != 0) std::memcpy(bytes.get(), data, size);
   tovi::add_file(tovi::sim(), key, std::move(bytes), static_cast<std::uint32_t>(size));
+}
+
+void from_drop_replaced() {
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.from_retired.clear();
 }
 
 void set_from_size(std::uint64_t bytes) {

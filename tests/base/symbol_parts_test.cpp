@@ -152,6 +152,18 @@ TEST_F(SymbolPartsTest, TextMessageSymbolsAreSharedThroughTheList) {
   EXPECT_EQ(symbol_count, 1);
 }
 
+// The texts of a shared symbol stay readable while the symbol is in the
+// list: a second lookup still finds them.
+TEST_F(SymbolPartsTest, TextMessageSymbolsKeepTheirTexts) {
+  install({{"FT.PRT", header(1, 0, 1) + kLine + kText}});
+  DisplayList* list = nullptr;
+  CrtCrdRow* rows = nullptr;
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &list, &rows), 0);
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &list, &rows), 0);
+  ASSERT_NE(rows[1].text.text, nullptr);
+  EXPECT_STREQ(rows[1].text.text, "ON 1");
+}
+
 // A shortage when the list of shared symbols is made for its first entry
 // ends on the out-of-memory screen.
 TEST_F(SymbolPartsTest, AShortageForTheFirstSharedSymbolEndsOnTheOutOfMemoryScreen) {

@@ -189,7 +189,7 @@ std::string screen_def(const char* name) {
 constexpr char kFieldsCrt[] =
     "0 0 0 0 0 0 0 0 0 0 0 0 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
     "F 0 10 20 0 7 0 WVAL[0] 2 1 0 0 0 0 0 NULL -1 0 0 0 0 0 48 16\n"
-    "FF 0 10 40 0 7 0 rdpmc(9,202,1) 2 1 0 0 0 0 0 0 NULL -1 0 0 0 0 0 0 80 16\n"
+    "FF 0 10 40 0 7 0 rdpmc(9,202,1) 1 1 0 0 0 0 0 0 NULL -1 0 0 0 0 0 0 80 16\n"
     "FN 0 10 60 0 7 0 5 6 rdpmc(9,204,1) 1 1 0 0 0 0 9999 130 mm 1 0 NULL -1 0 0 0 0 0 0 80 "
     "16\n";
 constexpr char kFieldsMcd[] = "0 0 1 1 0 0 0 0 0 0\nM2 WVAL[0] BVAL[0] -1 1\n";

@@ -20,10 +20,9 @@
 #include "tovi_sim.h"
 
 // Closed channels, no decompression hooks, the container index switched off
-// and dropped, no line counting, no PMC area image (the table readers take
-// image pointers from it), a fresh simulated controller, and no screen groups
-// and an empty no-action table (their members read with no screen data).
-inline void reset_container_layer() {
+// and dropped, no line counting and no PMC area image (the table readers take
+// image pointers from it): the runtime's side of reset_container_layer.
+inline void reset_container_state() {
   for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
   std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
   pfnZCmpFunc = nullptr;
@@ -34,6 +33,13 @@ inline void reset_container_layer() {
   container_index_count = 0;
   memfile_line_count(0);
   pmc_image_release();
+}
+
+// The container state put back, a fresh simulated controller, and no screen
+// groups and an empty no-action table (their members read with no screen
+// data).
+inline void reset_container_layer() {
+  reset_container_state();
   tovi_sim::reset();
   screen_inf_read();
   noacttbl_read();
