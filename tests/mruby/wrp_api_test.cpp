@@ -29,6 +29,7 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_values.h"
+#include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -143,7 +144,6 @@ struct WrpCase {
 
 const WrpCase kCases[] = {
 #include "wrp_api_cases.inc"
-#include "test_paths.h"
 };
 
 TEST_F(WrpApi, EveryMethodFromRuby) {
