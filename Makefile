@@ -4,7 +4,8 @@
 #   make build  set-up and build build/test without running the tests
 #   make bench  release build of bench/ and a run of every benchmark (figures in
 #               microseconds of CPU time, one a line)
-#   make fuzz   set-up, clang libFuzzer build in build/fuzz, run every fuzz target for
+#   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
+#               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, all at once; FUZZ_TARGETS=name... picks some
 #   make clean  remove build/ and out/
 # Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
@@ -16,6 +17,7 @@ SHELL := /bin/bash
 
 JOBS ?= $(shell nproc)
 MRUBY_DIR_FILE := build/.mruby-dir
+MRUBY_FUZZ_DIR_FILE := build/.mruby-fuzz-dir
 
 RELEASE_DIR := build/release
 RELEASE_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=OFF -DQV_TESTS=OFF
@@ -34,10 +36,11 @@ FUZZ_TARGETS ?=
 # The inner build runs its own make with -j; keep our make's job server out of it.
 CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
 
-# $(call configure,<build dir>,<options>): runs cmake when the tree has no cache yet or was
-# configured with other options (the mruby prefix included).
+# $(call configure,<build dir>,<options>[,<mruby prefix file>]): runs cmake when the tree has no
+# cache yet or was configured with other options (the mruby prefix included); the prefix is the
+# plain one unless a file naming another is given.
 define configure
-	@options=($(2) "-DQV_MRUBY_DIR=$$(cat $(MRUBY_DIR_FILE))"); \
+	@options=($(2) "-DQV_MRUBY_DIR=$$(cat $(or $(3),$(MRUBY_DIR_FILE)))"); \
 	if [[ ! -f $(1)/CMakeCache.txt || "$$(cat $(1)/.qv-options 2>/dev/null)" != "$${options[*]}" ]]; then \
 	  rm -f $(1)/.qv-options; \
 	  cmake -S . -B $(1) "$${options[@]}"; \
@@ -45,17 +48,27 @@ define configure
 	fi
 endef
 
-.PHONY: setup demo release test build bench fuzz fuzz-build clean
-
-setup:
+# $(call mruby_prefix,<setup option>,<prefix file>): runs scripts/setup.sh and keeps the prefix it
+# prints in the file (rewritten only when it changed).
+define mruby_prefix
 	@mkdir -p build
-	@dir=$$(scripts/setup.sh | tail -n 1); \
+	@dir=$$(scripts/setup.sh $(1) | tail -n 1); \
 	if [[ -z $$dir || ! -f $$dir/lib/libmruby.a ]]; then \
 	  echo "make: scripts/setup.sh did not give an mruby prefix" >&2; exit 1; \
 	fi; \
-	if [[ "$$(cat $(MRUBY_DIR_FILE) 2>/dev/null)" != "$$dir" ]]; then \
-	  printf '%s\n' "$$dir" > $(MRUBY_DIR_FILE); \
+	if [[ "$$(cat $(2) 2>/dev/null)" != "$$dir" ]]; then \
+	  printf '%s\n' "$$dir" > $(2); \
 	fi
+endef
+
+.PHONY: setup setup-fuzz demo release test build bench fuzz fuzz-build clean
+
+setup:
+	$(call mruby_prefix,,$(MRUBY_DIR_FILE))
+
+# The fuzz build links the mruby built with the sanitizers.
+setup-fuzz:
+	$(call mruby_prefix,--sanitized,$(MRUBY_FUZZ_DIR_FILE))
 
 release: setup
 	$(call configure,$(RELEASE_DIR),$(RELEASE_OPTIONS))
@@ -119,8 +132,8 @@ build: setup
 test: build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-fuzz-build: setup
-	$(call configure,$(FUZZ_DIR),$(FUZZ_OPTIONS))
+fuzz-build: setup-fuzz
+	$(call configure,$(FUZZ_DIR),$(FUZZ_OPTIONS),$(MRUBY_FUZZ_DIR_FILE))
 	@$(CMAKE_BUILD) $(FUZZ_DIR) --target qv_fuzz -j $(JOBS)
 
 fuzz: fuzz-build

@@ -201,9 +201,12 @@ int call_cnc_rdparam(int number, int axis, int length, void* rec) {
   return f_cnc_rdparam(s16(number), s16(axis), s16(length), rec);
 }
 
-int call_cnc_setpath(int path) { return f_cnc_setpath(s16(path)); }
-
 // ---- wrappers with more behaviour ----------------------------------------------------
+
+int call_cnc_setpath(int path) {
+  if (path < INT16_MIN || path > INT16_MAX) return kCncPathCode;
+  return f_cnc_setpath(s16(path));
+}
 
 int call_cnc_getpath(int* current, int* count) {
   std::int16_t cur = 0;

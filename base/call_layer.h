@@ -69,6 +69,12 @@ static_assert(offsetof(PmcInfoList, rows) == 2);
 // A macro value pair means value x 10^-decimals; {0, -1} is vacant and
 // corresponds to the double whose 64 bits are all set.
 constexpr std::int16_t kMacroVacantDecimals = -1;
+// The one vacancy rule of macro value pairs: exactly {0, -1}. Values of 1e9
+// and more come as a mantissa below 1e9 with a negative decimal count (2e9
+// as {200000000, -1}) and are values like any other.
+constexpr bool macro_pair_is_vacant(std::int32_t value, std::int32_t decimals) {
+  return value == 0 && decimals == kMacroVacantDecimals;
+}
 
 // The pair as a double (built exactly as the CNC expects it, see the source).
 double macro_pair_to_double(std::int32_t value, std::int16_t decimals);
@@ -106,6 +112,8 @@ constexpr std::size_t kAlarmMsg2Size = 76;
 constexpr std::size_t kAlarmMsgHeader = 12;
 constexpr std::size_t kAlarmMsgLengthOffset = 10;
 constexpr std::size_t kAlarmMsg2Text = 64;
+// The most alarm messages one read of the CNC returns.
+constexpr int kAlarmMsgMost = 50;
 
 // Copies one 76-byte record into a 268-byte one: the five numbers, and the
 // message length's worth of text (0..64 bytes); the rest of the text is left.
@@ -155,9 +163,14 @@ int call_cnc_relative2(int axis, int length, void* rec);
 int call_cnc_absolute2(int axis, int length, void* rec);
 int call_cnc_wrparam(int length, const void* rec);
 int call_cnc_rdparam(int number, int axis, int length, void* rec);
-int call_cnc_setpath(int path);
 
 // ---- wrappers with more behaviour -----------------------------------------------------
+
+// The code of the CNC for a path it lacks.
+constexpr int kCncPathCode = 11;
+// Selects the path; a path no 16-bit word holds is refused with
+// kCncPathCode, never passed on wrapped onto another path.
+int call_cnc_setpath(int path);
 
 // Current path and path count through 16-bit cells, sign-extended.
 int call_cnc_getpath(int* current, int* count);

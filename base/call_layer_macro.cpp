@@ -49,7 +49,7 @@ bool macro_is_vacant(double d) { return std::bit_cast<std::uint64_t>(d) == kVaca
 double macro_vacant() { return std::bit_cast<double>(kVacantBits); }
 
 double macro_pair_to_double(std::int32_t value, std::int16_t decimals) {
-  if (value == 0 && decimals == kMacroVacantDecimals) return macro_vacant();
+  if (macro_pair_is_vacant(value, decimals)) return macro_vacant();
   double factor = 1.0;
   if (decimals > 0) {
     StepDivider div(1.0);

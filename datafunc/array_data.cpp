@@ -2,10 +2,12 @@
 // typed readers and writers over PMC and macro memory, and the array codes.
 #include "datafunc/array_data.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "base/call_layer.h"
 #include "base/datafunc_services.h"
@@ -94,8 +96,9 @@ int pmc_write_n(DataRef* ref, int n, const std::uint8_t* data) {
 
 int macro_read(const DataRef& ref, MacroValue* out) {
   if (ref.address < 0) return kArrAddress;
-  PathScope scope(ref.path);
+  const CncPathScope scope(ref.path);
   if (ref.kind == kRefMacro) {
+    if (scope.code() != 0) return platform_code(kArrMacroRead, scope.code());
     MacroRecord rec{};
     const int rc = call_cnc_rdmacror2(ref.address, 10, &rec);
     if (rc != 0) return platform_code(kArrMacroRead, rc);
@@ -105,7 +108,7 @@ int macro_read(const DataRef& ref, MacroValue* out) {
   }
   std::int32_t value = 0;
   std::int32_t decimals = 0;
-  const int rc = pcode_read(ref.address, &value, &decimals);
+  const int rc = scope.code() != 0 ? scope.code() : pcode_read(ref.address, &value, &decimals);
   if (rc != 0) return platform_code(kArrPcodeRead, rc);
   out->value = value;
   out->decimals = static_cast<std::int16_t>(decimals);
@@ -114,28 +117,34 @@ int macro_read(const DataRef& ref, MacroValue* out) {
 
 int macro_write(const DataRef& ref, MacroValue v) {
   if (ref.address < 0) return kArrAddress;
-  PathScope scope(ref.path);
+  const CncPathScope scope(ref.path);
   if (ref.kind == kRefMacro) {
+    if (scope.code() != 0) return platform_code(kArrMacroWrite, scope.code());
     const int rc = cnc_write_retry(
         [&] { return call_cnc_wrmacror2(ref.address, 10, v.value, v.decimals); });
     return rc != 0 ? platform_code(kArrMacroWrite, rc) : kArrOk;
   }
   const int rc =
-      cnc_write_retry([&] { return call_cnc_wrpmacro(ref.address, v.value, v.decimals); });
+      scope.code() != 0
+          ? scope.code()
+          : cnc_write_retry([&] { return call_cnc_wrpmacro(ref.address, v.value, v.decimals); });
   return rc != 0 ? platform_code(kArrPcodeWrite, rc) : kArrOk;
 }
 
-// value / 10^decimals cut toward zero; vacant (or decimals outside the
-// table) reads as 0 and decimals below 0 as the value itself.
+// value / 10^decimals cut toward zero; vacant reads as 0, decimals above the
+// table as 0, a negative decimal count scales the value up (a value of 1e9 or
+// more), held to what 64 bits carry.
 std::int64_t macro_integer(MacroValue v) {
-  if (v.decimals < 0) return v.decimals == -1 ? 0 : v.value;
+  if (macro_pair_is_vacant(v.value, v.decimals)) return 0;
   if (v.decimals > 9) return 0;
-  return v.value / kPow10[v.decimals];
-}
-
-double macro_double(MacroValue v) {
-  if (v.decimals == -1) return 0.0;
-  return static_cast<double>(v.value) / std::pow(10.0, v.decimals);
+  if (v.decimals >= 0) return v.value / kPow10[v.decimals];
+  std::int64_t r = v.value;
+  for (int i = 0; i < -v.decimals && r != 0; ++i) {
+    if (r > INT64_MAX / 10) return INT64_MAX;
+    if (r < INT64_MIN / 10) return INT64_MIN;
+    r *= 10;
+  }
+  return r;
 }
 
 int macro_read_integer(DataRef* ref, std::int64_t* out) {
@@ -286,6 +295,11 @@ int array_resolve(std::int32_t header_code, std::int32_t header_address,
 
 // ---- typed access ----
 
+double macro_value_number(MacroValue v) {
+  if (macro_pair_is_vacant(v.value, v.decimals)) return 0.0;
+  return static_cast<double>(v.value) / std::pow(10.0, v.decimals);
+}
+
 int ref_read_byte(DataRef* ref, std::uint8_t* out) {
   if (ref->kind == kRefPmc) return pmc_read_n(ref, 1, out);
   std::int64_t v = 0;
@@ -306,7 +320,13 @@ int ref_read_int(DataRef* ref, T* out) {
   }
   std::int64_t v = 0;
   const int rc = macro_read_integer(ref, &v);
-  if (rc == 0) *out = static_cast<T>(v);
+  if (rc != 0) return rc;
+  if constexpr (std::is_signed_v<T> && sizeof(T) == 4) {
+    // A value beyond the long is held to its range, never wrapped.
+    *out = static_cast<T>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  } else {
+    *out = static_cast<T>(v);  // the word keeps its low 16 bits
+  }
   return rc;
 }
 
@@ -451,10 +471,18 @@ int ref_write_op(DataRef ref, std::int32_t op, std::int32_t operand) {
     MacroValue cur;
     const int rc = macro_read(ref, &cur);
     if (rc != 0) return rc;
-    v += macro_double(cur);
+    v += macro_value_number(cur);
   }
   MacroValue out;
-  value_split(v, &out.value, &out.decimals);
+  if (std::fabs(v) < kSplitLimit) {
+    value_split(v, &out.value, &out.decimals);
+  } else if (v == std::trunc(v) && v >= INT32_MIN && v <= INT32_MAX) {
+    // A sum of 1e9 or more keeps its magnitude: a whole long as it is...
+    out = MacroValue{static_cast<std::int32_t>(v), 0};
+  } else {
+    // ...anything larger as the CNC's own pair of it.
+    macro_double_to_pair(v, &out.value, &out.decimals);
+  }
   return macro_write(ref, out);
 }
 

@@ -62,11 +62,15 @@ struct SelIndex {
   std::int16_t index[3] = {0, 0, 0};
 };
 
-// A macro value: value x 10^-decimals; decimals -1 is vacant.
+// A macro value: value x 10^-decimals; {0, -1} is vacant (the vacancy rule
+// of the call layer, macro_pair_is_vacant), and a negative decimal count
+// with any other value is a value of 1e9 or more.
 struct MacroValue {
   std::int32_t value = 0;
   std::int16_t decimals = 0;
 };
+// The value as a double; vacant reads as 0.
+double macro_value_number(MacroValue v);
 
 // code 1xx (PMC area xx), 2xx (macro variables of path xx), 3xx (P-code
 // variables of path xx) with its address: 0, or 100 for another kind or a

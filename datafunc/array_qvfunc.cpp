@@ -308,12 +308,7 @@ int typed_value(DataRef* r, int type, double* v) {
     default: {
       MacroValue m;
       rc = ref_read_macro(r, &m);
-      double d = 0;
-      if (m.decimals != -1) {
-        d = m.value;
-        for (int i = 0; i < m.decimals; ++i) d /= 10;
-      }
-      *v = d;
+      *v = macro_value_number(m);
       return rc;
     }
   }

@@ -82,14 +82,13 @@ void report_failure(const char* name, int n, const std::int32_t* values, int rc)
 template <typename Call, typename Pick>
 std::int32_t read_frame(std::int32_t path, std::int32_t fail, const char* name, int n,
                         const std::int32_t* values, Call&& call, Pick&& pick) {
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
+  const CncPathScope scope(path);
   unsigned char rec[kItemRecord] = {};
-  const int rc = static_cast<std::int16_t>(call(rec));
+  int rc = scope.code();
+  if (rc == 0) rc = static_cast<std::int16_t>(call(rec));
   std::optional<std::int32_t> datum;
   if (rc == 0) datum = pick(rec);
   if (!datum) report_failure(name, n, values, rc);
-  leave_cnc_path(path, saved);
   return datum.value_or(fail);
 }
 
@@ -157,12 +156,12 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
     return result(kQvFail32);
   }
   const int passed = length >= 8 && length <= 11 ? kPairLength : length;
-  std::int16_t saved = 0;
-  enter_cnc_path(a.arg[3], &saved);
+  const CncPathScope scope(a.arg[3]);
   // The platform fills up to the length passed: room for all of it.
   std::vector<unsigned char> rec(
       static_cast<std::size_t>(passed > kItemRecord ? passed : kItemRecord));
-  const int rc = static_cast<std::int16_t>(read(number, axis, passed, rec.data()));
+  int rc = scope.code();
+  if (rc == 0) rc = static_cast<std::int16_t>(read(number, axis, passed, rec.data()));
   std::int32_t value = kQvFail32;
   if (rc == 0) {
     value = datum_by_length(rec.data(), passed);
@@ -174,7 +173,6 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
   } else {
     report_failure(name, 3, a.arg, rc);
   }
-  leave_cnc_path(a.arg[3], saved);
   return result(value);
 }
 
@@ -357,20 +355,18 @@ QvResult qv_diagnoss(void* args, int) {
     report_failure("diagnoss", 3, a.arg, kLengthErrorCode);
     return result(kQvFail32);
   }
-  std::int16_t saved = 0;
-  enter_cnc_path(a.arg[3], &saved);
+  const CncPathScope scope(a.arg[3]);
   std::vector<unsigned char> rec(
       static_cast<std::size_t>(length > kItemRecord ? length : kItemRecord));
-  const int rc =
-      static_cast<std::int16_t>(call_cnc_diagnoss(a.arg[0], a.arg[1], length, rec.data()));
-  std::int32_t value = kQvFail32;
+  int rc = scope.code();
   if (rc == 0) {
-    value = datum_by_length(rec.data(), length);
-  } else {
-    report_failure("diagnoss", 3, a.arg, rc);
+    rc = static_cast<std::int16_t>(call_cnc_diagnoss(a.arg[0], a.arg[1], length, rec.data()));
   }
-  leave_cnc_path(a.arg[3], saved);
-  return result(value);
+  if (rc != 0) {
+    report_failure("diagnoss", 3, a.arg, rc);
+    return result(kQvFail32);
+  }
+  return result(datum_by_length(rec.data(), length));
 }
 
 QvResult qv_rdspload(void* args, int) {
@@ -385,11 +381,13 @@ QvResult qv_rdspload(void* args, int) {
 QvResult qv_acts2(void* args, int) {
   const QvFuncArgs& a = args_of(args);
   set_field_no_value(0);
-  std::int16_t saved = 0;
-  enter_cnc_path(a.arg[1], &saved);
   unsigned char rec[kItemRecord] = {};
-  const int rc = static_cast<std::int16_t>(call_cnc_acts2(a.arg[0], rec));
-  leave_cnc_path(a.arg[1], saved);
+  int rc = 0;
+  {
+    const CncPathScope scope(a.arg[1]);
+    rc = scope.code();
+    if (rc == 0) rc = static_cast<std::int16_t>(call_cnc_acts2(a.arg[0], rec));
+  }
   if (rc != 0) {
     set_field_no_value(1);
     return result(0);

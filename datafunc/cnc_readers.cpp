@@ -23,19 +23,22 @@ namespace {
 
 // One reader call: interpreter 0 switches to the path for the call and back
 // afterwards; interpreters 1 and 2 get the return code in the script status.
+// A path that cannot be selected is the call's failure: path_code() gives
+// its code and the reader makes no platform call.
 class ReaderCall {
  public:
-  ReaderCall(std::int32_t path, int task) : path_(path), task_(task) {
-    if (task_ == 0) enter_cnc_path(path_, &saved_);
-  }
+  ReaderCall(std::int32_t path, int task) : scope_(path, task == 0), task_(task) {}
   ReaderCall(const ReaderCall&) = delete;
   ReaderCall& operator=(const ReaderCall&) = delete;
   ~ReaderCall() {
-    if (task_ == 0) {
-      leave_cnc_path(path_, saved_);
-    } else {
-      qvfunc_store_rc(rc_);
-    }
+    if (task_ != 0) qvfunc_store_rc(rc_);
+  }
+  // 0, or the code of the failed path switch.
+  [[nodiscard]] int path_code() const { return scope_.code(); }
+  // The platform call when the path is selected, else the switch's code.
+  template <typename Call>
+  [[nodiscard]] int run(Call&& call) const {
+    return scope_.code() != 0 ? scope_.code() : static_cast<int>(call());
   }
   // Notes the return code and, for interpreter 0, shows the failure trace
   // of a nonzero one (call: the call in bracket form).
@@ -47,9 +50,8 @@ class ReaderCall {
   int task() const { return task_; }
 
  private:
-  std::int32_t path_;
+  const CncPathScope scope_;
   int task_;
-  std::int16_t saved_ = 0;
   int rc_ = 0;
 };
 
@@ -258,7 +260,7 @@ std::int32_t position(PositionRead read, const char* name, std::int32_t axis, st
                       int task) {
   ReaderCall call(path, task);
   unsigned char rec[kPositionRecord] = {};
-  const int rc = read(axis, kPositionRecord, rec);
+  const int rc = call.run([&] { return read(axis, kPositionRecord, rec); });
   char line[kCallSize];
   call.result(rc, call_text(line, "%s[%d]", name, static_cast<int>(axis)));
   return rc == 0 ? rec_i32(rec, kDatumAt) : kQvFail32;
@@ -275,7 +277,7 @@ using RunRead = std::int16_t (*)(void* rec);
 std::int32_t run_value(RunRead read, const char* call_line, std::int32_t path, int task) {
   ReaderCall call(path, task);
   unsigned char rec[kRunRecord] = {};
-  const int rc = read(rec);
+  const int rc = call.run([&] { return read(rec); });
   call.result(rc, call_line);
   return rc == 0 ? rec_i32(rec, kDatumAt) : kQvFail32;
 }
@@ -298,7 +300,7 @@ const char* cnc_rdncstats(std::int32_t item, std::int32_t path, int task) {
   static char text[kNcstatsTextSize];
   ReaderCall call(path, task);
   unsigned char rec[kStatusRecord] = {};
-  int rc = f_cnc_statinfo(rec);
+  int rc = call.run([&] { return f_cnc_statinfo(rec); });
   if (item < 0 || item >= kNcstatsItems) {
     rc = 3;
     call.set_rc(rc);
@@ -345,6 +347,8 @@ const char* cnc_rdmodal(std::int32_t index, std::int32_t block, std::int32_t fla
   unsigned char rec[kModalRecord] = {};
   if (block != 0 && block != 1) {
     rc = 4;
+  } else if (rc == 0 && call.path_code() != 0) {
+    rc = call.path_code();
   } else if (rc == 0) {
     platform_block = block + 1;
     std::int16_t count = 1;
@@ -392,7 +396,7 @@ std::int32_t cnc_loadtorq(std::int32_t kind, std::int32_t axis, std::int32_t sca
                           std::int32_t decimals, std::int32_t path, int task) {
   ReaderCall call(path, task);
   unsigned char rec[kLoadRecord] = {};
-  const int rc = call_cnc_loadtorq(kind, axis, kLoadRecord, rec);
+  const int rc = call.run([&] { return call_cnc_loadtorq(kind, axis, kLoadRecord, rec); });
   char line[kCallSize];
   call.result(rc,
               call_text(line, "loadtorq[%d_%d_%d_%d_%d]", static_cast<int>(kind),
@@ -405,7 +409,7 @@ std::int32_t cnc_loadtorq(std::int32_t kind, std::int32_t axis, std::int32_t sca
 std::int32_t cnc_adcnv(std::int32_t type, std::int32_t number, std::int32_t path, int task) {
   ReaderCall call(path, task);
   unsigned char rec[kAdcnvRecord] = {};
-  const int rc = call_cnc_adcnv(type, number, rec);
+  const int rc = call.run([&] { return call_cnc_adcnv(type, number, rec); });
   char line[kCallSize];
   call.result(rc, call_text(line, "adcnv[%d_%d]", static_cast<int>(type), static_cast<int>(number)));
   return rc == 0 ? rec_i16(rec, kDatumAt) : kQvFail16;
@@ -414,7 +418,7 @@ std::int32_t cnc_adcnv(std::int32_t type, std::int32_t number, std::int32_t path
 std::int32_t cnc_alarm(std::int32_t path, int task) {
   ReaderCall call(path, task);
   std::int32_t word = 0;
-  const int rc = f_cnc_alarm2(&word);
+  const int rc = call.run([&] { return f_cnc_alarm2(&word); });
   call.result(rc, "alarm[]");
   return rc == 0 ? word : kQvFail32;
 }
@@ -431,6 +435,11 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
   // The field shows no value unless the mode moves by program or increment;
   // a field hidden by the screen data stays hidden either way.
   set_field_no_value(1);
+  if (call.path_code() != 0) {
+    char line[kCallSize];
+    call.result(call.path_code(), call_text(line, "distance[%d]", static_cast<int>(axis)));
+    return 0;
+  }
   unsigned char status[kStatusRecord] = {};
   if (f_cnc_statinfo(status) != 0 || !distance_shown(rec_i16(status, kStatusFirstWord))) {
     return 0;
@@ -466,7 +475,7 @@ std::int32_t cnc_rdseqnum(std::int32_t path, int task) {
 std::int32_t cnc_rdprgnum(std::int32_t selector, std::int32_t path, int task) {
   ReaderCall call(path, task);
   unsigned char rec[kPrgnumRecord] = {};
-  const int rc = f_cnc_rdprgnum(rec);
+  const int rc = call.run([&] { return f_cnc_rdprgnum(rec); });
   char line[kCallSize];
   call_text(line, "rdprgnum[%d]", static_cast<int>(selector));
   call.result(rc, line);
@@ -480,7 +489,7 @@ const char* cnc_sysinfo(std::int32_t item, std::int32_t path, int task) {
   static char texts[kSysinfoItemCount][kSysinfoTextMax];
   ReaderCall call(path, task);
   unsigned char rec[kSysinfoRecord] = {};
-  const int rc = f_cnc_sysinfo(rec);
+  const int rc = call.run([&] { return f_cnc_sysinfo(rec); });
   char line[kCallSize];
   call_text(line, "sysinfo[%d]", static_cast<int>(item));
   call.result(rc, line);

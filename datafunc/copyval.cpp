@@ -57,7 +57,7 @@ struct Side {
 struct Value {
   std::int32_t mantissa = 0;
   std::int32_t decimals = -1;
-  bool empty() const { return mantissa == 0 && decimals == -1; }
+  bool empty() const { return macro_pair_is_vacant(mantissa, decimals); }
 };
 
 Side side_of(const QvFuncArgs& a, int first) {
@@ -225,30 +225,33 @@ bool destination_adjust(Value* v, std::int32_t want) {
 // failure was reported.
 bool read_source(const Side& s, std::int32_t rtype, std::int32_t raddr, std::uint8_t* bytes,
                  Value* v) {
-  PathScope scope(s.path);
+  // A source path that cannot be selected fails the read with the switch's
+  // code: nothing is read on another path.
+  const CncPathScope scope(s.path);
   char args[kQvArgTextSize];
-  int rc = 0;
+  int rc = scope.code();
   const char* name = "";
   if (s.kind_y == kKindPmc) {
     PmcBlock<kStringMax> block{};
-    rc = pmc_range_ok(s) ? call_pmc_rdpmcrng(s.kind_x, s.transfer_type, s.address,
-                                             s.address + s.size - 1, s.size + kPmcBlockHeaderSize,
-                                             &block)
-                         : kPmcRangeCode;
+    if (rc == 0) {
+      rc = pmc_range_ok(s) ? call_pmc_rdpmcrng(s.kind_x, s.transfer_type, s.address,
+                                               s.address + s.size - 1,
+                                               s.size + kPmcBlockHeaderSize, &block)
+                           : kPmcRangeCode;
+    }
     if (rc == 0) std::memcpy(bytes, block.data, static_cast<std::size_t>(s.size));
     name = "rdpmc";
     std::snprintf(args, sizeof args, "[%d_%d_%d]", s.kind_x, s.address, s.transfer_type);
-  } else if (s.address == 0) {
-    *v = Value{};
   } else if (s.kind_y == kKindCustom) {
     MacroRecord rec{};
-    rc = call_cnc_rdmacror2(s.address, 0, &rec);
-    if (rc == 0) *v = Value{rec.value, rec.decimals};
+    if (rc == 0 && s.address != 0) rc = call_cnc_rdmacror2(s.address, 0, &rec);
+    if (rc == 0) *v = s.address != 0 ? Value{rec.value, rec.decimals} : Value{};
     name = "rdmacro";
     std::snprintf(args, sizeof args, "[%ld_%d_%ld]", static_cast<long>(s.address), rtype,
                   static_cast<long>(raddr));
   } else {
-    rc = pcode_read(s.address, &v->mantissa, &v->decimals);
+    if (rc == 0 && s.address != 0) rc = pcode_read(s.address, &v->mantissa, &v->decimals);
+    if (rc == 0 && s.address == 0) *v = Value{};
     name = "rdpmacro";
     std::snprintf(args, sizeof args, "[%d_%ld]", 0, static_cast<long>(s.address));
   }
@@ -262,15 +265,17 @@ bool read_source(const Side& s, std::int32_t rtype, std::int32_t raddr, std::uin
 bool write_destination(const Side& d, std::int32_t rtype, std::int32_t raddr,
                        const std::uint8_t* bytes, const Value& v) {
   if (d.kind_y == kKindPmc) {
-    PathScope scope(d.path);
+    const CncPathScope scope(d.path);
     PmcBlock<kStringMax> block{};
     block.head.type = static_cast<std::int16_t>(d.kind_x);
     block.head.data_type = static_cast<std::int16_t>(d.transfer_type);
     block.head.first = static_cast<std::uint16_t>(d.address);
     block.head.last = static_cast<std::uint16_t>(d.address + d.size - 1);
     std::memcpy(block.data, bytes, static_cast<std::size_t>(d.size));
-    const int rc =
-        pmc_range_ok(d) ? call_pmc_wrpmcrng(d.size + kPmcBlockHeaderSize, &block) : kPmcRangeCode;
+    int rc = scope.code();
+    if (rc == 0) {
+      rc = pmc_range_ok(d) ? call_pmc_wrpmcrng(d.size + kPmcBlockHeaderSize, &block) : kPmcRangeCode;
+    }
     if (rc == 0) return true;
     char args[kQvArgTextSize];
     std::snprintf(args, sizeof args, "[%d_%d_%d_DATA]", d.kind_x, d.address, d.transfer_type);

@@ -68,20 +68,18 @@ void convert_for_language(char* text) {
 }
 
 // The reader frame: interpreter 0 reads in the given path and comes back;
-// interpreters 1 and 2 get the code in the script status.
+// interpreters 1 and 2 get the code in the script status. A path that
+// cannot be selected is the call's failure: code starts as the switch's
+// code, and the reader makes no platform call unless code is 0.
 class Frame {
  public:
-  Frame(std::int32_t path, int task) : path_(path), task_(task) {
-    if (task_ == 0) enter_cnc_path(path_, &saved_);
+  Frame(std::int32_t path, int task) : scope_(path, task == 0), task_(task) {
+    code = scope_.code();
   }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
   ~Frame() {
-    if (task_ == 0) {
-      leave_cnc_path(path_, saved_);
-    } else {
-      qvfunc_store_rc(code);
-    }
+    if (task_ != 0) qvfunc_store_rc(code);
   }
   // Hands the code to the result word; for interpreter 0 a code that did not
   // get there sets qvfunc_err_flag and shows the box.
@@ -90,19 +88,18 @@ class Frame {
       qvfunc_error_box(code, name, args);
     }
   }
-  int code = 0;
+int code = 0;
 
  private:
-  std::int32_t path_;
+  const CncPathScope scope_;
   int task_;
-  std::int16_t saved_ = 0;
 };
 
 // ---- rdalminfo ----
 
 constexpr std::size_t kAlarmTextMax = 25600;
 constexpr int kAlarmRecord = 268;
-constexpr int kAlarmMaxCount = 50;
+constexpr int kAlarmMaxCount = kAlarmMsgMost;
 constexpr int kAlarmTypeAll = 99;
 constexpr int kAlarmTypeNoExternal = 98;
 constexpr int kAlarmExternalType = 15;
@@ -216,7 +213,9 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
   for (int p = first; p <= last; ++p) {
     const int left = n - read;
     if (left <= 0) break;
-    if (task == 0) call_cnc_setpath(p);
+    // A path that cannot be selected fails the walk like a refused read:
+    // its alarms are never taken from the path that stays current.
+    if (task == 0 && call_cnc_setpath(p) != 0) return kReadFailed;
     auto count = static_cast<std::int16_t>(left);
     std::uint8_t* recs = records.data() + static_cast<std::size_t>(read) * kAlarmRecord;
     const int rc = call_cnc_rdalmmsg3(read_type, &count, recs);
@@ -292,7 +291,9 @@ const char* rdopmsg(std::int32_t selector, std::int32_t type_code, std::int32_t 
                     std::int32_t path, int task) {
   Frame frame(path, task);
   std::memset(opmsg_result, 0, sizeof opmsg_result);
-  if (selector != 0) {
+  if (frame.code != 0) {
+    // the path cannot be selected: nothing is read
+  } else if (selector != 0) {
     frame.code = kOpMsgSelectorBad;
   } else {
     std::uint8_t rec[kOpMsgRecord] = {};
@@ -337,7 +338,7 @@ const char* rdexecprog(std::int32_t line, std::int32_t type_code, std::int32_t a
   std::memset(exec_text, 0, sizeof exec_text);
   int length = kExecTextMax;
   int blocks = 0;
-  frame.code = call_cnc_rdexecprog(&length, &blocks, exec_text);
+  if (frame.code == 0) frame.code = call_cnc_rdexecprog(&length, &blocks, exec_text);
   exec_text[kExecTextMax] = '\0';
   const char* out = exec_text;
   if (frame.code == 0 && length > 0) {
@@ -450,7 +451,9 @@ const char* rdprgdir(std::int32_t kind, std::int32_t first, std::int32_t last,
   const int c = current_path();
   std::string text;
   std::int32_t reached = first;
-  if (!dir_kind_ok(kind) || !dir_path_ok(c)) {
+  if (frame.code != 0) {
+    // the path cannot be selected: nothing is read
+  } else if (!dir_kind_ok(kind) || !dir_path_ok(c)) {
     frame.code = kBadKind;
   } else {
     text_layout_flags = kLayoutDir[kind];
@@ -494,20 +497,18 @@ int prgdir2_walk(std::int32_t kind, std::int32_t* b, std::int32_t n, std::string
 
 const char* rdprgdir2(std::int32_t kind, std::int32_t n, std::int32_t type_code,
                       std::int32_t address, std::int32_t path, int task) {
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
+  const CncPathScope scope(path);
   const int c = current_path();
   std::string text;
   std::int32_t b = 0;
-  int code = 0;
-  if (!dir_kind_ok(kind) || !dir_path_ok(c)) {
+  int code = scope.code();
+  if (code != 0) {
+    // the path cannot be selected: nothing is read
+  } else if (!dir_kind_ok(kind) || !dir_path_ok(c)) {
     code = kBadKind;
   } else {
     text_layout_flags = kLayoutDir[kind];
-    if (const char* kept = prgdir_names[kind][c - 1]; kept != nullptr) {
-      leave_cnc_path(path, saved);
-      return kept;
-    }
+    if (const char* kept = prgdir_names[kind][c - 1]; kept != nullptr) return kept;
     if (prgdir_top[c] < 1) prgdir_top[c] = 1;
     if (prgdir_shown_top[c] < 1) prgdir_shown_top[c] = 1;
     for (;;) {
@@ -531,7 +532,6 @@ const char* rdprgdir2(std::int32_t kind, std::int32_t n, std::int32_t type_code,
   } else {
     out = cache_text(kind, c, text);
   }
-  leave_cnc_path(path, saved);
   return out;
 }
 

@@ -125,12 +125,9 @@ void set_script_inputs(std::int32_t value, std::int16_t decimals) {
   set_field_input_short(static_cast<std::int16_t>(low));
   set_field_input_long(static_cast<std::int32_t>(low));
   const bool empty_nan = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0 &&
-                         value == 0 && decimals == -1;
+                         macro_pair_is_vacant(value, decimals);
   if (empty_nan) {
-    const std::uint64_t bits = ~std::uint64_t{0};
-    double nan;
-    std::memcpy(&nan, &bits, sizeof nan);
-    set_field_input_double(nan);
+    set_field_input_double(macro_vacant());
   } else {
     set_field_input_double(x);
   }

@@ -50,13 +50,14 @@ bool machine_second_array() {
   return !(cnc_param_byte(kMachineFigureParam, &p) == 0 && (p & 1) != 0);
 }
 
-// A position reader: base row (axis, path), figure of the axis.
+// A position reader: base row (axis, path), figure of the axis. The base row
+// fails by itself on a path that cannot be selected; no figure is read then.
 std::int32_t position3(const char* base, void* args, bool machine = false) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   set_field_no_value(0);
-  PathScope scope(a.arg[1]);
+  const CncPathScope scope(a.arg[1]);
   const std::int32_t value = call_row(base, {a.arg[0], a.arg[1]});
-  axis_figure(a.arg[0], machine && machine_second_array());
+  if (scope.code() == 0) axis_figure(a.arg[0], machine && machine_second_array());
   return value;
 }
 
@@ -74,33 +75,33 @@ QvResult qv_machine3(void* args, int) { return value_result(position3("machine",
 QvResult qv_movrlap3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   set_field_no_value(0);
-  PathScope scope(a.arg[4]);
+  const CncPathScope scope(a.arg[4]);
   const std::int32_t value = call_row("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
-  axis_figure(a.arg[0], a.arg[1] == 1);
+  if (scope.code() == 0) axis_figure(a.arg[0], a.arg[1] == 1);
   return value_result(value);
 }
 
 QvResult qv_rdtofs3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
-  PathScope scope(a.arg[2]);
+  const CncPathScope scope(a.arg[2]);
   const std::int32_t value = call_row("rdtofs", {a.arg[0], a.arg[1], a.arg[2]});
-  field_figure(kFigureToolOffset, false);
+  if (scope.code() == 0) field_figure(kFigureToolOffset, false);
   return value_result(value);
 }
 
 QvResult qv_rdzofs3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
-  PathScope scope(a.arg[2]);
+  const CncPathScope scope(a.arg[2]);
   const std::int32_t value = call_row("rdzofs", {a.arg[0], a.arg[1], a.arg[2]});
-  field_figure(negated(a.arg[1]), false);
+  if (scope.code() == 0) field_figure(negated(a.arg[1]), false);
   return value_result(value);
 }
 
 // Without an argument record the feed rate of path 1.
 QvResult qv_actf3(void* args, int) {
   const std::int32_t path = args != nullptr ? static_cast<const QvFuncArgs*>(args)->arg[0] : 1;
-  PathScope scope(path);
+  const CncPathScope scope(path);
   const std::int32_t value = call_row("actf", {path});
-  field_figure(kFigureFeed, false);
+  if (scope.code() == 0) field_figure(kFigureFeed, false);
   return value_result(value);
 }

@@ -73,9 +73,10 @@ bool flagged(const QvFuncArgs& a) { return a.arg[2] == 1; }
 std::int32_t pcode_read_notified(std::int32_t number, std::int32_t rtype, std::int32_t raddr,
                                  std::int32_t path, std::int32_t* mantissa, std::int32_t* decimals,
                                  int* code) {
-  PathScope scope(path);
+  const CncPathScope scope(path);
   std::int32_t value = 0;
-  int rc = pcode_read(number, mantissa, decimals);
+  int rc = scope.code();
+  if (rc == 0) rc = pcode_read(number, mantissa, decimals);
   if (rc == 0) rc = int32_overflow_check(*mantissa, *decimals, &value);
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%ld_%d_%d_%d]", static_cast<long>(number), rtype,
@@ -97,13 +98,15 @@ std::int32_t setting_read_notified(const std::int32_t* e) {
   const std::int32_t axis = e[1];
   const std::int32_t length = e[2];
   set_field_no_value(0);
-  PathScope scope(e[5]);
+  const CncPathScope scope(e[5]);
   const int passed = length >= 8 && length <= 11 ? kRecordReal : length;
   std::uint8_t rec[kRecordReal] = {};
   // A length the record cannot hold is refused as the CNC refuses one.
-  const int rc = passed >= kRecordByte && passed <= kRecordReal
-                     ? call_cnc_rdset(number, axis, passed, rec)
-                     : kBlockLengthCode;
+  int rc = scope.code();
+  if (rc == 0) {
+    rc = passed >= kRecordByte && passed <= kRecordReal ? call_cnc_rdset(number, axis, passed, rec)
+                                                        : kBlockLengthCode;
+  }
   std::int32_t value = 0;
   if (rc == 0) {
     if (passed == kRecordByte) {
@@ -126,9 +129,10 @@ std::int32_t setting_read_notified(const std::int32_t* e) {
 }
 
 std::int32_t tofs_read_notified(const std::int32_t* e) {
-  PathScope scope(e[4]);
+  const CncPathScope scope(e[4]);
   std::uint8_t rec[8] = {};
-  const int rc = call_cnc_rdtofs(e[0], e[1], sizeof rec, rec);
+  int rc = scope.code();
+  if (rc == 0) rc = call_cnc_rdtofs(e[0], e[1], sizeof rec, rec);
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d]", e[0], e[1], e[2], e[3], e[4]);
   return notified_finish(rc, e[2], e[3], "rdtofs", args) == 0 ? qv_load_i32(rec + 4) : kQvFail32;

@@ -84,8 +84,9 @@ const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
 // with the two-line trace.
 std::int32_t rdpmacro_body(std::int32_t what, std::int32_t number, std::int32_t path,
                            std::int32_t* mantissa, std::int32_t* decimals, bool* ok) {
-  PathScope scope(path);
-  int rc = pcode_read(number, mantissa, decimals);
+  const CncPathScope scope(path);
+  int rc = scope.code();
+  if (rc == 0) rc = pcode_read(number, mantissa, decimals);
   *ok = rc == 0 && (what == 0 || what == 1);
   if (*ok) return what == 0 ? *mantissa : *decimals;
   // A bad selector after a good read shows the trace with code 0.
@@ -102,10 +103,11 @@ std::int32_t rdpmacro_body(std::int32_t what, std::int32_t number, std::int32_t 
 std::int32_t rdmacro_body(std::int32_t number, std::int32_t result_type,
                           std::int32_t result_address, std::int32_t path, std::int32_t* mantissa,
                           std::int16_t* decimals, int* code) {
-  PathScope scope(path);
+  const CncPathScope scope(path);
   MacroRecord rec{};
   std::int32_t value = 0;
-  int rc = call_cnc_rdmacror2(number, 0, &rec);
+  int rc = scope.code();
+  if (rc == 0) rc = call_cnc_rdmacror2(number, 0, &rec);
   if (rc == 0) {
     *mantissa = rec.value;
     *decimals = rec.decimals;
@@ -128,11 +130,11 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
   const std::int32_t axis = a.arg[1];
   const std::int32_t length = a.arg[2];
   const std::int32_t value = a.arg[3];
-  PathScope scope(a.arg[6]);
+  const CncPathScope scope(a.arg[6]);
   std::uint8_t rec[kRecordReal] = {};
   store_i16(rec, static_cast<std::int16_t>(number));
   store_i16(rec + 2, static_cast<std::int16_t>(axis));
-  int rc = 0;
+  int rc = scope.code();
   int write_length = length;
   switch (length) {
     case kRecordByte:
@@ -143,7 +145,7 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       break;
     case kRecordLong: {
       std::uint8_t inf[kInfoRecordSize] = {};
-      rc = info(static_cast<std::int16_t>(number), 1, inf);
+      if (rc == 0) rc = info(static_cast<std::int16_t>(number), 1, inf);
       if (rc == 0 && qv_load_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
         rc = kInfoOtherNumber;
       }
@@ -176,8 +178,9 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
 // ---- programs ----
 
 std::int32_t program_call(const char* name, const QvFuncArgs& a, int rc_of(std::int32_t)) {
-  PathScope scope(a.arg[3]);
-  const int rc = rc_of(a.arg[0]);
+  const CncPathScope scope(a.arg[3]);
+  int rc = scope.code();
+  if (rc == 0) rc = rc_of(a.arg[0]);
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%ld_%d_%ld_%d]", static_cast<long>(a.arg[0]), a.arg[1],
                 static_cast<long>(a.arg[2]), a.arg[3]);
@@ -271,9 +274,10 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
     code = kOverlapBadUnit;
     reason = "movrlap:Unit number err.";
   } else {
-    PathScope scope(path);
+    const CncPathScope scope(path);
     std::uint8_t rec[kOverlapLength] = {};
-    code = f_cnc_rdmovrlap(-1, kOverlapLength, rec);
+    code = scope.code();
+    if (code == 0) code = f_cnc_rdmovrlap(-1, kOverlapLength, rec);
     if (code == 0) value = qv_load_i32(rec + 4 * (unit * kOverlapAxes + axis));
     reason = "movrlap:Window library err";
   }
@@ -348,9 +352,9 @@ int int32_overflow_check(std::int32_t mantissa, std::int32_t decimals, std::int3
 std::int32_t wrmacro_body(std::int32_t number, std::int32_t mantissa, std::int32_t decimals,
                           std::int32_t result_type, std::int32_t result_address,
                           std::int32_t path) {
-  PathScope scope(path);
-  const int rc =
-      cnc_write_retry([&] { return call_cnc_wrmacror2(number, 0, mantissa, decimals); });
+  const CncPathScope scope(path);
+  int rc = scope.code();
+  if (rc == 0) rc = cnc_write_retry([&] { return call_cnc_wrmacror2(number, 0, mantissa, decimals); });
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%ld_%d_%d_%ld_%d]", number, static_cast<long>(mantissa),
                 decimals, result_type, static_cast<long>(result_address), path);
@@ -360,8 +364,9 @@ std::int32_t wrmacro_body(std::int32_t number, std::int32_t mantissa, std::int32
 std::int32_t pcode_write_notified(std::int32_t number, std::int32_t mantissa,
                                   std::int32_t decimals, std::int32_t result_type,
                                   std::int32_t result_address, std::int32_t path) {
-  PathScope scope(path);
-  const int rc = cnc_write_retry([&] { return call_cnc_wrpmacro(number, mantissa, decimals); });
+  const CncPathScope scope(path);
+  int rc = scope.code();
+  if (rc == 0) rc = cnc_write_retry([&] { return call_cnc_wrpmacro(number, mantissa, decimals); });
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%ld_%ld_%d_%d_%d_%d]", static_cast<long>(number),
                 static_cast<long>(mantissa), decimals, result_type,
@@ -420,8 +425,9 @@ QvResult qv_wrpmacro(void* args, int /*second*/) {
   const std::int32_t number = a.arg[0];
   const std::int32_t mantissa = a.arg[1];
   const std::int32_t decimals = a.arg[2];
-  PathScope scope(a.arg[3]);
-  const int rc = cnc_write_retry([&] { return call_cnc_wrpmacro(number, mantissa, decimals); });
+  const CncPathScope scope(a.arg[3]);
+  int rc = scope.code();
+  if (rc == 0) rc = cnc_write_retry([&] { return call_cnc_wrpmacro(number, mantissa, decimals); });
   if (rc == 0) return value_result(0);
   char line1[kQvArgTextSize];
   char line2[kQvArgTextSize];
@@ -457,9 +463,11 @@ QvResult qv_wrparam(void* args, int /*second*/) {
 
 QvResult qv_wrtofs(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  PathScope scope(a.arg[5]);
-  const int rc =
-      cnc_write_retry([&] { return call_cnc_wrtofs(a.arg[0], a.arg[1], kRecordLong, a.arg[2]); });
+  const CncPathScope scope(a.arg[5]);
+  int rc = scope.code();
+  if (rc == 0) {
+    rc = cnc_write_retry([&] { return call_cnc_wrtofs(a.arg[0], a.arg[1], kRecordLong, a.arg[2]); });
+  }
   char text[kQvArgTextSize];
   std::snprintf(text, sizeof text, "[%d_%d_%ld_%d_%ld_%d]", a.arg[0], a.arg[1],
                 static_cast<long>(a.arg[2]), a.arg[3], static_cast<long>(a.arg[4]), a.arg[5]);
@@ -485,8 +493,9 @@ QvResult qv_progdel(void* args, int /*second*/) {
 
 QvResult qv_rdopmsg2(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  PathScope scope(a.arg[4]);
-  const int rc = opmsg_read(a.arg[0], a.arg[1]);
+  const CncPathScope scope(a.arg[4]);
+  int rc = scope.code();
+  if (rc == 0) rc = opmsg_read(a.arg[0], a.arg[1]);
   char text[kQvArgTextSize];
   std::snprintf(text, sizeof text, "[%d_%d_%d_%ld_%d]", a.arg[0], a.arg[1], a.arg[2],
                 static_cast<long>(a.arg[3]), a.arg[4]);

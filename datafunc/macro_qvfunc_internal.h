@@ -38,20 +38,6 @@ constexpr int kPcodeRecordLength = 20;
 // Reads P-code variable number: 0 with its pair, else the platform's code.
 int pcode_read(std::int32_t number, std::int32_t* mantissa, std::int32_t* decimals);
 
-// The CNC path selected for the duration of a body (0 keeps the current one);
-// the previous one comes back on every way out.
-class PathScope {
- public:
-  explicit PathScope(std::int32_t path) : path_(path) { enter_cnc_path(path_, &saved_); }
-  ~PathScope() { leave_cnc_path(path_, saved_); }
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
-
- private:
-  std::int32_t path_;
-  std::int16_t saved_ = 0;
-};
-
 // Room for a formatted argument text of the traces.
 constexpr int kQvArgTextSize = 96;
 

@@ -399,6 +399,15 @@ double double_arg(const QvFuncArgs* a, int slot) {
 
 // ---- bodies --------------------------------------------------------------------------
 
+int pmc_transfer_check(std::int32_t type, std::int32_t unit, std::int64_t first,
+                       std::int64_t count, std::int32_t* out) {
+  std::int64_t t = type;
+  int code = resolve_unit(&t, unit, kPmcBadArgument);
+  if (code == 0) code = transfer_check(t, first, first + count - 1);
+  if (code == 0) *out = static_cast<std::int32_t>(t);
+  return code;
+}
+
 std::int32_t rdpmc(std::int32_t type, std::int32_t address, std::int32_t data_type,
                    std::int32_t unit) {
   std::int64_t t = type;

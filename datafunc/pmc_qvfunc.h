@@ -53,6 +53,15 @@ double rdpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type
 void wrpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type, double value,
                std::int32_t unit);
 
+// The checks every PMC function makes before a transfer of count bytes from
+// byte first on: the unit argument (0 none) is added to the type code as
+// thousands. 0 with *out the type code to transfer with; 4 (kPmcBadArgument)
+// for a unit given with a type code that names one, or a type code no
+// transfer block holds; 3 (kPmcAddressRange) for bytes outside the PMC's
+// 16-bit addresses. Nothing is ever wrapped onto another unit or address.
+int pmc_transfer_check(std::int32_t type, std::int32_t unit, std::int64_t first,
+                       std::int64_t count, std::int32_t* out);
+
 // "wrpmc" of value with a field's arguments for the key-in line (a failure
 // shows no error box and sets no flag): 0 ok, else the code.
 int qv_wrpmc_keyin(const QvFuncArgs* args, std::int32_t value);

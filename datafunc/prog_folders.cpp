@@ -690,10 +690,11 @@ QvResult qv_progpdfmain(void* args, int /*second*/) {
   if ((s < 0 || s > 3) && (s < 10 || s > 13)) {
     code = kPdfCommand;
   } else {
-    std::int16_t saved = 0;
-    enter_cnc_path(path, &saved);
+    const CncPathScope scope(path);
     char full[kExeNameBytes] = {};
-    const int rc = s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
+    // A path that cannot be selected is the call's failure.
+    code = scope.code();
+    const int rc = code != 0 ? code : s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
     if (s >= 10) s -= 10;
     if (rc == 0) {
       std::string t(full, strnlen(full, sizeof full));
@@ -720,7 +721,6 @@ QvResult qv_progpdfmain(void* args, int /*second*/) {
       }
       std::snprintf(main_text, sizeof main_text, "%s", t.c_str());
     }
-    leave_cnc_path(path, saved);
   }
   if (qvfunc_result_to_pmc(code, type_code, address, 0) != 0 && code != 0) {
     char l1[48];
@@ -743,9 +743,8 @@ QvResult qv_progpdf(void* args, int /*second*/) {
   const std::int32_t type_code = a.arg[7];
   const std::int32_t address = a.arg[8];
   const std::int32_t path = a.arg[9];
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
-  const std::int32_t current = path != 0 ? path : saved;
+  const CncPathScope scope(path);
+  const std::int32_t current = path != 0 ? path : scope.saved();
   field_keep_text(false);
   const char* text = "";
   int code = 0;
@@ -756,11 +755,13 @@ QvResult qv_progpdf(void* args, int /*second*/) {
     code = kPdfMemory;
   } else if (turns.refreshing != turns.turn && turns.chosen < 0) {
     field_keep_text(true);
-    leave_cnc_path(path, saved);
     return text_result(text);
   } else if (index < 0 || index >= kBrowsers) {
-    leave_cnc_path(path, saved);
     return text_result(text);
+  } else if (scope.code() != 0) {
+    // A path that cannot be selected is the call's failure: no folder of
+    // the path that stays current is shown or changed in its place.
+    code = scope.code();
   } else {
     PdfRow& r = st->rows[static_cast<std::size_t>(index)];
     text_layout_flags = kLayoutPdf;
@@ -809,6 +810,5 @@ QvResult qv_progpdf(void* args, int /*second*/) {
     std::snprintf(l4, sizeof l4, "  Return Value= %ld", static_cast<long>(code));
     show_error_lines(l1, l2, l3, l4);
   }
-  leave_cnc_path(path, saved);
   return text_result(text);
 }

@@ -24,18 +24,22 @@ namespace {
 constexpr std::size_t kErrTextChars = kErrBoxLineSize - 1;
 }  // namespace
 
-int enter_cnc_path(std::int32_t path, std::int16_t* saved) {
+CncPathScope::CncPathScope(std::int32_t path, bool switches) {
+  if (!switches) return;
   int current = 0;
   int count = 0;
   const int rc = call_cnc_getpath(&current, &count);
-  *saved = static_cast<std::int16_t>(current);
-  if (path == 0) return 0;
-  if (rc != 0) return rc;
-  return path != *saved ? call_cnc_setpath(path) : 0;
+  saved_ = static_cast<std::int16_t>(current);
+  if (path == 0) return;
+  code_ = rc;
+  if (code_ == 0 && path != saved_) {
+    code_ = call_cnc_setpath(path);
+    changed_ = code_ == 0;
+  }
 }
 
-void leave_cnc_path(std::int32_t path, std::int16_t saved) {
-  if (path != 0 && path != saved) call_cnc_setpath(saved);
+CncPathScope::~CncPathScope() {
+  if (changed_) call_cnc_setpath(saved_);
 }
 
 int qvfunc_result_to_pmc(std::int32_t code, std::int32_t type_code, std::int32_t address,

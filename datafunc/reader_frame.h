@@ -14,12 +14,31 @@
 
 // ---- CNC path ------------------------------------------------------------------------
 
-// Remembers the current CNC path in *saved and selects path (0 keeps the
-// current one and makes path the same as *saved): 0, or the platform's code
-// when the path cannot be selected (the current path stays).
-int enter_cnc_path(std::int32_t path, std::int16_t* saved);
-// Selects saved again when path is neither 0 nor saved.
-void leave_cnc_path(std::int32_t path, std::int16_t saved);
+// The CNC path a body works on, selected for the life of the scope: every CNC
+// body that takes a path enters it through one of these, and through nothing
+// else. Path 0 keeps the current path. A path that cannot be selected (one
+// the CNC lacks, or one no 16-bit word holds) leaves the current path as it
+// is and code() gives the switch's code: the body then fails with that code
+// and reads or writes nothing, so nothing lands on the current path in its
+// place. With switches false (interpreters 1 and 2, which never switch) the
+// scope selects nothing and its code is 0. The path that was current comes
+// back when the scope ends, on every way out.
+class [[nodiscard]] CncPathScope {
+ public:
+  [[nodiscard]] explicit CncPathScope(std::int32_t path, bool switches = true);
+  ~CncPathScope();
+  CncPathScope(const CncPathScope&) = delete;
+  CncPathScope& operator=(const CncPathScope&) = delete;
+  // 0 when the path is selected (or kept), else the code of the failed switch.
+  [[nodiscard]] int code() const { return code_; }
+  // The path that was current when the scope began.
+  [[nodiscard]] std::int16_t saved() const { return saved_; }
+
+ private:
+  std::int16_t saved_ = 0;
+  bool changed_ = false;
+  int code_ = 0;
+};
 
 // ---- return codes --------------------------------------------------------------------
 

@@ -101,8 +101,8 @@ int fetch_locked(std::int32_t first, std::int32_t count, std::int32_t path) {
         f_malloc(static_cast<std::size_t>(count) * kToolRecordSize + kToolCacheHeader));
     if (pToolMngTable == nullptr) return kToolNoMemory;
   }
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
+  const CncPathScope scope(path);
+  if (scope.code() != 0) return scope.code();
   std::int16_t n = static_cast<std::int16_t>(count);
   const int rc = f_cnc_rdtool_f2(static_cast<std::int16_t>(first), &n, cache_records());
   if (rc == 0) {
@@ -112,7 +112,6 @@ int fetch_locked(std::int32_t first, std::int32_t count, std::int32_t path) {
     pToolMngTable->read = n < 0 ? 0 : n > count ? static_cast<std::int16_t>(count) : n;
     pToolMngTable->unused = 0;
   }
-  leave_cnc_path(path, saved);
   return rc;
 }
 
@@ -154,26 +153,28 @@ int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_
   // The value in the item's width, little-endian from the data word.
   for (int i = 0; i < item_width(item); ++i)
     rec[4 + i] = static_cast<unsigned char>(value >> (8 * i));
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
-  const int rc = static_cast<std::int16_t>(cnc_busy_retry(
-      [&] { return static_cast<int>(f_cnc_wrtool2(static_cast<std::int16_t>(tool), rec)); }));
+  const CncPathScope scope(path);
+  int rc = scope.code();
+  if (rc == 0) {
+    rc = static_cast<std::int16_t>(cnc_busy_retry(
+        [&] { return static_cast<int>(f_cnc_wrtool2(static_cast<std::int16_t>(tool), rec)); }));
+  }
   const std::int32_t values[3] = {tool, item, value};
   tool_code(rc, "wrtool", 3, values);
-  leave_cnc_path(path, saved);
   return rc;
 }
 
 int deltool(std::int32_t a, std::int32_t b, std::int32_t path) {
-  std::int16_t saved = 0;
-  enter_cnc_path(path, &saved);
-  const int rc = static_cast<std::int16_t>(cnc_busy_retry([&] {
-    std::int16_t count = static_cast<std::int16_t>(b);
-    return static_cast<int>(f_cnc_deltool(static_cast<std::int16_t>(a), &count));
-  }));
+  const CncPathScope scope(path);
+  int rc = scope.code();
+  if (rc == 0) {
+    rc = static_cast<std::int16_t>(cnc_busy_retry([&] {
+      std::int16_t count = static_cast<std::int16_t>(b);
+      return static_cast<int>(f_cnc_deltool(static_cast<std::int16_t>(a), &count));
+    }));
+  }
   const std::int32_t values[2] = {a, b};
   tool_code(rc, "deltool", 2, values);
-  leave_cnc_path(path, saved);
   return rc;
 }
 

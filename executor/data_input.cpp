@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/call_layer.h"
 #include "base/colors.h"
 #include "base/crt_reader.h"
 #include "base/data_field.h"
@@ -16,8 +17,8 @@
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
-#include "base/startup_config.h"
 #include "base/sram.h"
+#include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
@@ -104,7 +105,7 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
       p->real = p->value;
       if (scaled_reader(text, d.data_type)) {
         p->scaled = true;
-        if (p->value == 0 && dec == -1) {
+        if (macro_pair_is_vacant(p->value, dec)) {
           p->empty = true;
           p->real = 0;
         } else {

@@ -12,8 +12,8 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/crt_records.h"
-#include "base/executor_services.h"
 #include "base/datafunc_services.h"
+#include "base/executor_services.h"
 #include "base/func_link.h"
 #include "base/numbers.h"
 #include "base/sram.h"
@@ -435,7 +435,7 @@ bool read_present(std::int16_t mode, Present* p) {
       if (type == 2) p->value &= 0xFFFF;
       if (scaled_reader(text, type)) {
         p->scaled = true;
-        if (p->value == 0 && d == -1) {
+        if (macro_pair_is_vacant(p->value, d)) {
           p->empty = true;
           p->real = 0;
         } else {

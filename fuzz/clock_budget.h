@@ -12,7 +12,8 @@
 
 namespace qvfuzz {
 
-constexpr int kClockReadsMax = 100000;
+// Clock reads an input may make; a target may set fewer.
+inline int clock_reads_max = 100000;
 // Clock reads of the current input; set to 0 at its start.
 inline int clock_reads = 0;
 
@@ -20,7 +21,7 @@ inline int clock_reads = 0;
 
 extern "C" std::uint32_t __real_f_clock();
 extern "C" std::uint32_t __wrap_f_clock() {
-  if (++qvfuzz::clock_reads > qvfuzz::kClockReadsMax) fatal_error_screen();
+  if (++qvfuzz::clock_reads > qvfuzz::clock_reads_max) fatal_error_screen();
   return __real_f_clock();
 }
 

@@ -80,7 +80,7 @@ bool pcode_read(std::int32_t number, std::int32_t* out) {
   std::int32_t decimals = 0;
   std::memcpy(&value, rec + kPcodeValue, sizeof value);
   std::memcpy(&decimals, rec + kPcodeDecimals, sizeof decimals);
-  if (rc == 0 && value == 0 && decimals == -1) rc = kChartVacant;
+  if (rc == 0 && macro_pair_is_vacant(value, decimals)) rc = kChartVacant;
   if (rc != 0) {
     char call[kTraceSize];
     std::snprintf(call, sizeof call, "cnc_rdpmacror[%d_%d]", number, number);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/call_layer.h"
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
 #include "base/executor_services.h"
@@ -15,8 +16,8 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
-#include "base/startup_config.h"
 #include "base/sram.h"
+#include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
@@ -781,7 +782,7 @@ void data_field_read(DataField* f, void* args) {
       }
       v.i = kScaledMax;
     } else {
-      if (vacant_blank && decimals == -1 && value == 0) f->no_value = 1;
+      if (vacant_blank && macro_pair_is_vacant(value, decimals)) f->no_value = 1;
       const int places = f->decimals < 0 ? 0 : f->decimals;
       const int own = decimals < 0 ? 0 : decimals;
       const double s = std::trunc(value * std::pow(10.0, places - own));

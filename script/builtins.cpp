@@ -97,8 +97,6 @@ int double_class(double x) {
   return (bits & kSignBit) != 0 ? kDoubleNegativeNan : kDoubleNan;
 }
 
-bool macro_value_is_vacant(double x) { return std::bit_cast<std::uint64_t>(x) == ~0ull; }
-
 std::uint32_t script_clock_ms() { return f_clock() * 8u; }
 
 int script_sleep(std::uint32_t ms, int task_index) {

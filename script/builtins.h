@@ -21,8 +21,6 @@ enum DoubleClass : int {
   kDoubleInfinity = 3,
 };
 int double_class(double x);
-// True for the bit pattern of a vacant macro variable (all 64 bits set).
-bool macro_value_is_vacant(double x);
 
 // Clock ticks x 8: milliseconds since the controller started, wrapping.
 std::uint32_t script_clock_ms();

@@ -7,7 +7,8 @@
 // line records). The check walks the image as the loader does, each read
 // bounded by the section that holds it, and accepts only the layout our mrbc
 // writes: one IREP section, then at most one DBG and one LVAR section, then
-// END, each section ending exactly where its records end.
+// END, each section ending exactly where its records end. The instructions of
+// each irep record are then checked against the record (mruby_image_code.cpp).
 #include "script/mruby_image_check.h"
 
 #include <mruby.h>
@@ -15,6 +16,9 @@
 #include <mruby/irep.h>
 
 #include <cstring>
+#include <vector>
+
+#include "script/mruby_image_check_internal.h"
 
 namespace {
 
@@ -44,12 +48,16 @@ struct ImgIrep {
 };
 
 // Preorder walk of the irep records of an IREP section, the order in which
-// mruby's loader and its LVAR and DBG readers visit them.
+// mruby's loader and its LVAR and DBG readers visit them. The walk of the
+// IREP section itself also checks each record's instructions.
 struct ImgTree {
   ImgCursor c;
   std::uint16_t pending[kMrubyImageMaxDepth];  // children left, per open level
+  std::uint16_t nlocals[kMrubyImageMaxDepth];  // local count, per open level
   int depth;
   bool started;
+  bool code;
+  std::vector<std::uint8_t> pool_strings;  // of the current record
 };
 
 bool img_fail(ImgCursor& c) {
@@ -102,11 +110,15 @@ void img_catch_handlers(ImgCursor& c, std::uint16_t clen, std::uint32_t ilen) {
   }
 }
 
-// The pool: each entry of a type this mruby reads, with its whole value.
-void img_pool(ImgCursor& c) {
+// The pool: each entry of a type this mruby reads, with its whole value;
+// `strings` gets 1 per string entry, 0 per number.
+void img_pool(ImgCursor& c, std::vector<std::uint8_t>& strings) {
   const std::uint16_t plen = img_u16(c);
+  strings.clear();
   for (std::uint16_t i = 0; i < plen && c.ok; ++i) {
-    switch (img_u8(c)) {
+    const std::uint8_t type = img_u8(c);
+    strings.push_back(type == IREP_TT_STR ? 1 : 0);
+    switch (type) {
       case IREP_TT_STR:
         img_terminated(c, img_u16(c));
         break;
@@ -134,8 +146,10 @@ void img_symbols(ImgCursor& c) {
   }
 }
 
-// One irep record without its children; its size field must match it.
-bool img_irep_record(ImgCursor& c, ImgIrep& irep) {
+// One irep record without its children at the tree's position; its size
+// field must match it. When the tree checks code, so are its instructions.
+bool img_irep_record(ImgTree& t, ImgIrep& irep) {
+  ImgCursor& c = t.c;
   const std::uint8_t* start = c.p;
   const std::uint32_t size = img_u32(c);
   irep.nlocals = img_u16(c);
@@ -144,11 +158,17 @@ bool img_irep_record(ImgCursor& c, ImgIrep& irep) {
   const std::uint16_t clen = img_u16(c);
   irep.ilen = img_u32(c);
   if (irep.nlocals > nregs || (irep.ilen == 0 && clen != 0)) return img_fail(c);
-  img_take(c, irep.ilen);
+  const std::uint8_t* iseq = img_take(c, irep.ilen);
+  const std::uint8_t* handlers = c.p;
   img_catch_handlers(c, clen, irep.ilen);
-  img_pool(c);
+  img_pool(c, t.pool_strings);
+  const std::uint16_t slen = c.ok && c.end - c.p >= 2 ? bin_to_uint16(c.p) : 0;
   img_symbols(c);
-  return c.ok && static_cast<std::size_t>(c.p - start) == size;
+  if (!c.ok || static_cast<std::size_t>(c.p - start) != size) return img_fail(c);
+  if (!t.code) return true;
+  const ImgCode code{iseq,      irep.ilen, handlers,        clen,      irep.nlocals, nregs,
+                     irep.rlen, slen,      &t.pool_strings, t.nlocals, t.depth};
+  return img_code_check(code) || img_fail(c);
 }
 
 ImgTree img_tree_open(const std::uint8_t* records, const std::uint8_t* end) {
@@ -166,8 +186,9 @@ bool img_tree_next(ImgTree& t, ImgIrep& irep) {
     --t.pending[t.depth - 1];
   }
   t.started = true;
-  if (!img_irep_record(t.c, irep)) return false;
+  if (!img_irep_record(t, irep)) return false;
   if (t.depth == kMrubyImageMaxDepth) return img_fail(t.c);
+  t.nlocals[t.depth] = irep.nlocals;
   t.pending[t.depth++] = irep.rlen;
   return true;
 }
@@ -177,6 +198,7 @@ bool img_irep_section(ImgCursor c) {
   const std::uint8_t* version = img_take(c, sizeof(rite_section_irep_header::rite_version));
   if (version == nullptr || std::memcmp(version, RITE_VM_VER, 4) != 0) return false;
   ImgTree t = img_tree_open(c.p, c.end);
+  t.code = true;
   ImgIrep irep{};
   while (img_tree_next(t, irep)) {
   }

@@ -8,6 +8,7 @@
 
 #include "base/call_layer.h"
 #include "base/keyin_records.h"
+#include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
@@ -43,21 +44,28 @@ void deliver(int code, std::int32_t type, std::int32_t address, const char* name
   }
 }
 
-int read_pmc_text(int kind, int first, int length, int path, char* out) {
+// The bytes first..first + length - 1 of the PMC area of the kind on unit
+// path (0 the current one); a unit or bytes beyond the PMC's are refused as
+// wrpmcb refuses them, never wrapped onto other signals.
+int read_pmc_text(int kind, std::int64_t first, int length, int path, char* out) {
+  std::int32_t type = 0;
+  int rc = pmc_transfer_check(kind - kKindPmcFirst, path, first, length, &type);
+  if (rc != 0) return rc;
   PmcBlock<kTextMax> b{};
-  const int rc = call_pmc_rdpmcrng(path * kPmcUnitFactor + (kind - kKindPmcFirst), kPmcDataByte,
-                                   first, first + length - 1, length + kPmcBlockHeaderSize, &b);
+  rc = call_pmc_rdpmcrng(type, kPmcDataByte, static_cast<int>(first),
+                         static_cast<int>(first + length - 1), length + kPmcBlockHeaderSize, &b);
   if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(length));
   return rc;
 }
 
 int read_pcode_text(int first, int length, int path, char* out) {
   double values[kTextMax] = {};
-  std::int16_t saved = 0;
-  if (const int selected = enter_cnc_path(path, &saved); selected != 0) return selected;
-  std::int32_t count = length;
-  const int rc = f_cnc_rdpmacror2(first, &count, 0, values);
-  leave_cnc_path(path, saved);
+  int rc = 0;
+  {
+    const CncPathScope scope(path);
+    std::int32_t count = length;
+    rc = scope.code() != 0 ? scope.code() : f_cnc_rdpmacror2(first, &count, 0, values);
+  }
   if (rc != 0) return rc;
   for (int i = 0; i < length; ++i) {
     const double v = values[i];
@@ -94,6 +102,7 @@ void write_keyin_text(const char* text) {
 
 // The write of a text (null: none) of at most length characters, with one
 // terminator when the text is longer, or a single terminator.
+// A unit or bytes beyond the PMC's are refused as wrpmcb refuses them.
 int write_pmc_text(int kind, int first, int length, int path, const char* text) {
   PmcBlock<kTextMax + 1> b{};
   const std::size_t len = text != nullptr ? std::strlen(text) : 0;
@@ -102,7 +111,11 @@ int write_pmc_text(int kind, int first, int length, int path, const char* text) 
     count = length + (len > static_cast<std::size_t>(length) ? 1 : 0);
     std::memcpy(b.data, text, len < static_cast<std::size_t>(length) ? len : length);
   }
-  b.head.type = static_cast<std::int16_t>(path * kPmcUnitFactor + (kind - kKindPmcFirst));
+  std::int32_t type = 0;
+  if (const int rc = pmc_transfer_check(kind - kKindPmcFirst, path, first, count, &type); rc != 0) {
+    return rc;
+  }
+  b.head.type = static_cast<std::int16_t>(type);
   b.head.data_type = kPmcDataByte;
   b.head.first = static_cast<std::uint16_t>(first);
   b.head.last = static_cast<std::uint16_t>(first + count - 1);
@@ -119,11 +132,8 @@ int write_pcode_text(int first, int length, int path, const char* text) {
     count = n + (len > static_cast<std::size_t>(length) ? 1 : 0);
     if (count == 0) count = 1;
   }
-  std::int16_t saved = 0;
-  if (const int selected = enter_cnc_path(path, &saved); selected != 0) return selected;
-  const int rc = f_cnc_wrpmacror2(first, &count, 0, values);
-  leave_cnc_path(path, saved);
-  return rc;
+  const CncPathScope scope(path);
+  return scope.code() != 0 ? scope.code() : f_cnc_wrpmacror2(first, &count, 0, values);
 }
 
 QvResult wrstr_body(const QvFuncArgs* a, int task, bool from_script) {
@@ -187,8 +197,9 @@ QvResult qv_rdstr(void* args, int second) {
   if (code == 0 && kind == kKindKeyIn) {
     read_keyin_text(offset, length, text);
   } else if (code == 0) {
-    code = pmc_kind(kind) ? read_pmc_text(kind, start + offset, length, path, text)
-                          : read_pcode_text(start + offset, length, path, text);
+    code = pmc_kind(kind)
+               ? read_pmc_text(kind, std::int64_t{start} + offset, length, path, text)
+               : read_pcode_text(start + offset, length, path, text);
   }
   if (code != 0) std::memset(text, 0, sizeof text);
   script_string_set(kScriptStringRdstr, text);

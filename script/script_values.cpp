@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/script_status.h"
@@ -84,12 +85,6 @@ double bits_to_double(std::uint64_t bits) {
   return d;
 }
 
-bool is_vacant(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits == ~std::uint64_t{0};
-}
-
 // Shows a box of up to three lines of the task index 0.
 void box3(const char* l1, const char* l2, const char* l3) { show_error_lines(l1, l2, l3); }
 
@@ -97,29 +92,13 @@ void script_line(char* out, std::size_t size, int task_index) {
   std::snprintf(out, size, "script[%d]", script_shown_number(task_index));
 }
 
-// The path prefix of a macro variable number selects a CNC path for the
-// access and puts the previous path back after it. A path that cannot be
-// selected fails the access with the platform's code, so that no variable of
-// another path is read or written in its place.
-class PathGuard {
- public:
-  explicit PathGuard(std::uint32_t number) {
-    path_ = number > 9999999 ? static_cast<std::int32_t>(number / kMacroPathDivisor) : 0;
-    if (path_ == 0) return;
-    code_ = enter_cnc_path(path_, &saved_);
-    if (code_ != 0) path_ = 0;
-  }
-  ~PathGuard() { leave_cnc_path(path_, saved_); }
-  PathGuard(const PathGuard&) = delete;
-  PathGuard& operator=(const PathGuard&) = delete;
-  // 0, or the code of the failed path selection.
-  int code() const { return code_; }
-
- private:
-  std::int32_t path_ = 0;
-  std::int16_t saved_ = 0;
-  int code_ = 0;
-};
+// The path prefix of a macro variable number (0 none): it selects a CNC path
+// for the access, which a CncPathScope selects and gives back after it. A
+// path that cannot be selected fails the access with the switch's code, so
+// that no variable of another path is read or written in its place.
+std::int32_t macro_path(std::uint32_t number) {
+  return static_cast<std::int32_t>(number / kMacroPathDivisor);
+}
 
 bool is_pcode(std::uint32_t variable) { return variable >= kPcodeFirst && variable <= kPcodeLast; }
 
@@ -385,7 +364,7 @@ void script_strings_clear(int task_index) {
 // ---- macro variables ----
 
 int macro_var_read(double* value, std::uint32_t number, int task_index) {
-  const PathGuard path(number);
+  const CncPathScope path(macro_path(number), macro_path(number) != 0);
   const std::int32_t variable = static_cast<std::int32_t>(number % kMacroPathDivisor);
   std::int32_t count = 1;
   double d = 0.0;
@@ -395,14 +374,14 @@ int macro_var_read(double* value, std::uint32_t number, int task_index) {
                ? f_cnc_rdpmacror2(variable, &count, 0, &d)
                : f_cnc_rdmacror2(variable, &count, &d);
   }
-  if (code == 0 && is_vacant(d) && !nan_allowed()) d = 0.0;
+  if (code == 0 && macro_is_vacant(d) && !nan_allowed()) d = 0.0;
   *value = d;
   note_task1_code(code, task_index);
   return code;
 }
 
 int macro_var_write(double value, std::uint32_t number, int task_index) {
-  const PathGuard path(number);
+  const CncPathScope path(macro_path(number), macro_path(number) != 0);
   const std::int32_t variable = static_cast<std::int32_t>(number % kMacroPathDivisor);
   std::int32_t count = 1;
   int code = path.code();

@@ -5,15 +5,21 @@
 #  2. builds mruby 3.1.0 once with scripts/mruby_build_config.rb into a cache outside the clone,
 #     ${XDG_CACHE_HOME:-$HOME/.cache}/quvane/mruby-3.1.0-<hash>/ (include/, lib/libmruby.a,
 #     bin/mrbc), keyed by the build configuration and the build recipe of this script;
-#  3. bounds the compiler cache that CMake's builds use, ${CCACHE_DIR:-<same cache>/ccache}.
-# The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR); everything
-# else goes to stderr. Safe to run again: with nothing changed it only checks and prints.
+#  3. bounds the compiler cache that CMake's builds use, ${CCACHE_DIR:-<same cache>/ccache};
+#  4. with --sanitized, also builds the same configuration with clang, AddressSanitizer and
+#     UndefinedBehaviorSanitizer (scripts/mruby_sanitize_config.rb) into a second prefix,
+#     mruby-3.1.0-sanitized-<hash>/, for the fuzz build, so that a fault inside the
+#     interpreter shows in the fuzz targets that run scripts.
+# The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
+# or the sanitized one with --sanitized; everything else goes to stderr. Safe to run again: with
+# nothing changed it only checks and prints.
 set -euo pipefail
 
 readonly MRUBY_VERSION=3.1.0
 SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly SCRIPT_DIR
-readonly BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
+BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
+readonly SANITIZE_CONFIG="$SCRIPT_DIR/mruby_sanitize_config.rb"
 readonly CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quvane"
 
 PACKAGES=(
@@ -210,6 +216,8 @@ build_mruby() {
     "configuration: $BUILD_CONFIG" >"$prefix/BUILD-INFO"
 }
 
+# The key hashes the configuration, the recipe and the version (the sanitized prefix hashes
+# the joined configuration and carries its own name).
 cache_key() {
   {
     cat "$BUILD_CONFIG"
@@ -223,33 +231,40 @@ prefix_complete() {
     -f $1/include/mruby.h ]]
 }
 
-# Builds the prefix unless it exists. A prefix appears complete or not at all (it is renamed
-# into place), and a lock keeps concurrent runs from building it twice.
+# Builds the prefix of variant $1 (plain or sanitized) unless it exists. A prefix appears
+# complete or not at all (it is renamed into place), and a lock keeps concurrent runs from
+# building it twice. The sanitized variant builds from the plain configuration with the
+# sanitizer configuration appended (BUILD_CONFIG names the joined copy during its build).
 ensure_mruby() {
-  local prefix
-  prefix="$CACHE_ROOT/mruby-$MRUBY_VERSION-$(cache_key)"
-  if prefix_complete "$prefix"; then
-    echo "$prefix"
-    return
+  local variant=$1 prefix name=mruby-$MRUBY_VERSION config_dir=""
+  if [[ $variant == sanitized ]]; then
+    config_dir=$(mktemp -d)
+    cat "$BUILD_CONFIG" "$SANITIZE_CONFIG" >"$config_dir/mruby_build_config.rb"
+    BUILD_CONFIG="$config_dir/mruby_build_config.rb"
+    name=mruby-$MRUBY_VERSION-sanitized
   fi
-  mkdir -p "$CACHE_ROOT"
-  exec 9>"$CACHE_ROOT/.lock"
-  flock 9
-  # Another run may have finished the build while we waited.
+  prefix="$CACHE_ROOT/$name-$(cache_key)"
   if ! prefix_complete "$prefix"; then
-    local work
-    work=$(mktemp -d "$CACHE_ROOT/.build.XXXXXX")
-    # shellcheck disable=SC2064
-    trap "rm -rf '$work'" EXIT
-    fetch_mruby_source "$work"
-    build_mruby "$work/mruby-$MRUBY_VERSION" "$work/prefix"
-    rm -rf "$prefix"
-    mv "$work/prefix" "$prefix"
-    rm -rf "$work"
-    trap - EXIT
-    log "mruby installed in $prefix"
+    mkdir -p "$CACHE_ROOT"
+    exec 9>"$CACHE_ROOT/.lock"
+    flock 9
+    # Another run may have finished the build while we waited.
+    if ! prefix_complete "$prefix"; then
+      local work
+      work=$(mktemp -d "$CACHE_ROOT/.build.XXXXXX")
+      # shellcheck disable=SC2064
+      trap "rm -rf '$work'" EXIT
+      fetch_mruby_source "$work"
+      build_mruby "$work/mruby-$MRUBY_VERSION" "$work/prefix"
+      rm -rf "$prefix"
+      mv "$work/prefix" "$prefix"
+      rm -rf "$work"
+      trap - EXIT
+      log "mruby installed in $prefix"
+    fi
+    exec 9>&-
   fi
-  exec 9>&-
+  [[ -z $config_dir ]] || rm -rf "$config_dir"
   echo "$prefix"
 }
 
@@ -265,9 +280,15 @@ ensure_ccache() {
 main() {
   command -v dpkg-query >/dev/null 2>&1 ||
     die "dpkg-query not found: this set-up needs Debian 12 or a derivative"
+  local variant=plain
+  case "${1:-}" in
+    "") ;;
+    --sanitized) variant=sanitized ;;
+    *) die "unknown option '$1' (usage: $0 [--sanitized])" ;;
+  esac
   install_packages
   ensure_ccache
-  ensure_mruby
+  ensure_mruby "$variant"
 }
 
 main "$@"

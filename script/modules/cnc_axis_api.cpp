@@ -14,7 +14,10 @@ namespace {
 using wrp::array_of;
 using wrp::fix;
 
+// The most axes of a path and spindles the CNC has: what one read returns at
+// most.
 constexpr int kAxes = 32;
+constexpr int kSpindles = 8;
 constexpr int kDynamicHead = 28;
 constexpr int kPositionSets = 4;
 constexpr int kRelposBlock = 132;
@@ -87,7 +90,7 @@ mrb_value cnc_exaxisname2(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_exaxisname2(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                              &word, reinterpret_cast<char*>(buffer.get()));
   wrp::record(mrb, cnc_exaxisname2, ret);
-  const int names = std::clamp<int>(word, 0, offered);
+  const int names = wrp::listed_records(ret, word, offered, a == 1 ? kSpindles : kAxes);
   const mrb_value list = mrb_ary_new_capa(mrb, names);
   for (int i = 0; i < names; ++i) {
     mrb_ary_push(mrb, list, wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()) + kNameSlot * i,
@@ -116,7 +119,7 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   const std::int16_t offered = axes;
   const std::int16_t ret = f_cnc_rdaxisdata(static_cast<std::int16_t>(cls), list, tcount, &axes, buffer.get());
   wrp::record(mrb, cnc_rdaxisdata, ret);
-  const int entries = std::clamp<int>(axes, 0, offered) * tcount;
+  const int entries = wrp::listed_records(ret, axes, offered, kAxes) * tcount;
   const mrb_value out = mrb_ary_new_capa(mrb, entries);
   for (int i = 0; i < entries; ++i) {
     const unsigned char* e = buffer.get() + kAxisEntry * i;

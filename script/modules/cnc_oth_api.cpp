@@ -6,6 +6,7 @@
 #include <array>
 #include <iterator>
 
+#include "base/call_layer.h"
 #include "script/modules/module_util.h"
 #include "tovi.h"
 
@@ -64,10 +65,6 @@ mrb_value field_text(mrb_state* mrb, const unsigned char* at, std::size_t width)
   return wrp::text_value(mrb, reinterpret_cast<const char*>(at), width);
 }
 
-// The records the platform filled, as many as the count word says and the
-// buffer holds.
-int records_given(std::int16_t word, int room) { return std::clamp<int>(word, 0, room); }
-
 mrb_value cnc_rdsyssoft3(mrb_state* mrb, mrb_value) {
   mrb_int first = 0;
   mrb_int count = 0;
@@ -78,7 +75,7 @@ mrb_value cnc_rdsyssoft3(mrb_state* mrb, mrb_value) {
   std::int16_t next = 0;
   const std::int16_t ret = f_cnc_rdsyssoft3(static_cast<std::int16_t>(first), &word, &next, buffer.get());
   wrp::record(mrb, cnc_rdsyssoft3, ret);
-  const int n = records_given(word, kSoftRecords);
+  const int n = wrp::listed_records(ret, word, kSoftRecords, kSoftRecords);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kSoftRecord;
@@ -123,7 +120,7 @@ mrb_value cnc_rdsyshard(mrb_state* mrb, mrb_value) {
   std::int16_t word = static_cast<std::int16_t>(std::min<mrb_int>(static_cast<std::int16_t>(count), kHardRecords));
   const std::int16_t ret = f_cnc_rdsyshard(static_cast<std::int16_t>(first), &word, buffer.get());
   wrp::record(mrb, cnc_rdsyshard, ret);
-  const int n = records_given(word, kHardRecords);
+  const int n = wrp::listed_records(ret, word, kHardRecords, kHardRecords);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kHardRecord;
@@ -160,7 +157,7 @@ mrb_value cnc_rdalmmsg(mrb_state* mrb, mrb_value) {
   std::int16_t word = buffer ? asked : 0;
   const std::int16_t ret = f_cnc_rdalmmsg(static_cast<std::int16_t>(type), &word, buffer.get());
   wrp::record(mrb, cnc_rdalmmsg, ret);
-  const int n = buffer ? records_given(word, asked) : 0;
+  const int n = buffer ? wrp::listed_records(ret, word, asked, kAlarmMsgMost) : 0;
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kAlarmRecord;

@@ -20,6 +20,11 @@ constexpr int kPotRecord = 4;
 constexpr int kGeometryRecord = 5;
 constexpr int kSizeRecord = 28;
 constexpr int kSizeName = 9;
+// The most records one read returns: the CNC's tools, its pots (32 magazines
+// of 999) and its extended geometry sizes.
+constexpr int kToolsMost = 32767;
+constexpr int kPotsMost = 32 * 999;
+constexpr int kSizesMost = 999;
 
 // One field of a tool record: its offset and width, and the entry element
 // that feeds it (-1: left 0).
@@ -151,7 +156,7 @@ mrb_value cnc_delmagazine(mrb_state* mrb, mrb_value) {
 
 // Builds the list of the records the platform handled, in buffer order.
 template <typename Read>
-mrb_value record_list(mrb_state* mrb, const unsigned char* block, std::int16_t count, int size, Read read) {
+mrb_value record_list(mrb_state* mrb, const unsigned char* block, int count, int size, Read read) {
   const mrb_value list = mrb_ary_new(mrb);
   for (int k = 0; k < count && block != nullptr; ++k) mrb_ary_push(mrb, list, read(mrb, block + k * size));
   return list;
@@ -169,7 +174,8 @@ mrb_value cnc_rdmagazine(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_rdmagazine(&count, block.get());
   wrp::record(mrb, cnc_rdmagazine, ret);
   const std::int16_t shown = held(count, n16);
-  const mrb_value read = record_list(mrb, block.get(), shown, kMagazineRecord, [](mrb_state* m, const unsigned char* r) {
+  const int listed = wrp::listed_records(ret, shown, n16, kPotsMost);
+  const mrb_value read = record_list(mrb, block.get(), listed, kMagazineRecord, [](mrb_state* m, const unsigned char* r) {
     return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i16_at(r + 2)), fix(wrp::i16_at(r + 4))});
   });
   return array_of(mrb, {fix(ret), fix(shown), read});
@@ -196,7 +202,8 @@ mrb_value cnc_rdtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_rdtoolgeom_tlm(static_cast<std::int16_t>(a), &count, block.get());
   wrp::record(mrb, cnc_rdtoolgeom_tlm, ret);
   const std::int16_t shown = held(count, block ? n16 : 0);
-  const mrb_value read = record_list(mrb, block.get(), shown, kGeometryRecord, [](mrb_state* m, const unsigned char* r) {
+  const int listed = wrp::listed_records(ret, shown, n16, kToolsMost);
+  const mrb_value read = record_list(mrb, block.get(), listed, kGeometryRecord, [](mrb_state* m, const unsigned char* r) {
     return array_of(m, {fix(r[0]), fix(r[1]), fix(r[2]), fix(r[3]), fix(r[4])});
   });
   return array_of(mrb, {fix(ret), fix(shown), read});
@@ -223,7 +230,8 @@ mrb_value cnc_rdtlgeomsize_ext(mrb_state* mrb, mrb_value) {
                                                   &count, block.get());
   wrp::record(mrb, cnc_rdtlgeomsize_ext, ret);
   const std::int16_t shown = held(count, block ? n16 : 0);
-  return array_of(mrb, {fix(ret), fix(shown), record_list(mrb, block.get(), shown, kSizeRecord, size_entry)});
+  const int listed = wrp::listed_records(ret, shown, n16, kSizesMost);
+  return array_of(mrb, {fix(ret), fix(shown), record_list(mrb, block.get(), listed, kSizeRecord, size_entry)});
 }
 
 mrb_value cnc_wrtlgeomsize_ext(mrb_state* mrb, mrb_value) {

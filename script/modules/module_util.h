@@ -99,6 +99,18 @@ inline std::int32_t int_at(mrb_state* mrb, mrb_value list, mrb_int i) {
   return to_i32(mrb, mrb_ary_ref(mrb, list, i));
 }
 
+// ---- list reads ----
+
+// The records a list read's result is built from: after a successful read
+// the count the platform gave back, held to the records offered; after a
+// failed read the same, but never more than a successful read of that call
+// can return (most), so a large count asked of a CNC that refuses the read
+// builds no more zeroed records than a real answer could hold.
+inline int listed_records(std::int16_t ret, int back, int offered, int most) {
+  const int n = std::clamp(back, 0, std::max(offered, 0));
+  return ret == 0 ? n : std::min(n, most);
+}
+
 // The record of a method's failure on interpreter index 1 (detail 0).
 inline void record(mrb_state* mrb, mrb_func_t method, int code) {
   script_api_error_detail(mrb, method, code, 0);

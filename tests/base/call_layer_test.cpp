@@ -161,8 +161,11 @@ TEST_F(CallLayerTest, ArgumentsKeepTheirLow16BitsAndCodesComeBackSigned) {
   item.values = {42};
   ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kParameter, 0, item));
 
-  // Path 0x10002 reaches the platform as 2.
-  EXPECT_EQ(call_cnc_setpath(0x10002), 0);
+  // A path no 16-bit word holds is refused with the CNC's path code, never
+  // taken as the path it would wrap onto (0x10002 onto 2).
+  EXPECT_EQ(call_cnc_setpath(0x10002), 11);
+  EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+  EXPECT_EQ(call_cnc_setpath(2), 0);
   EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
   int current = 0;
   int count = 0;

@@ -221,6 +221,43 @@ TEST_F(ArrayDataTest, TypedReadsAndWritesOfMacroVariables) {
   EXPECT_EQ(ref_read_macro(&p, &v), kArrKind);
 }
 
+// Values of 1e9 and more come as a mantissa with a negative decimal count
+// ({200000000, -1} for 2e9); only {0, -1} is vacant. A long read holds a
+// value beyond the long to its range, and an addition keeps the magnitude.
+TEST_F(ArrayDataTest, MacroValuesOf1e9AndMoreAreNotVacant) {
+  const struct {
+    std::int32_t number;
+    double held;
+    std::int32_t read;  // as a long
+  } cases[] = {
+      {100, 2e9, 2000000000},         {101, 2147483647.0, 2147483647},
+      {102, 3e10, 2147483647},        {103, -3e10, -2147483647 - 1},
+      {104, 999999999.0, 999999999},  {105, tovi_sim::cnc_vacant(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    ASSERT_TRUE(tovi_sim::cnc_set_macro(1, c.number, c.held));
+    DataRef r;
+    ASSERT_EQ(dataref_from_code(200, c.number, &r), 0);
+    std::int32_t l = -1;
+    ASSERT_EQ(ref_read_long(&r, &l), 0);
+    EXPECT_EQ(l, c.read);
+  }
+  EXPECT_EQ(macro_value_number(MacroValue{300000000, -2}), 3e10);
+  EXPECT_EQ(macro_value_number(MacroValue{200000000, -1}), 2e9);
+  EXPECT_EQ(macro_value_number(MacroValue{0, -1}), 0.0);
+  DataRef m;
+  ASSERT_EQ(dataref_from_code(200, 100, &m), 0);
+  ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // add 5 to 2e9
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 100), 2000000005.0);
+  ASSERT_EQ(dataref_from_code(200, 102, &m), 0);
+  ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // 3e10 + 5 keeps its magnitude
+  EXPECT_NEAR(*tovi_sim::cnc_macro(1, 102), 3e10, 1e2);
+  ASSERT_EQ(dataref_from_code(200, 105, &m), 0);
+  ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // vacant counts as 0
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 105), 5.0);
+}
+
 TEST_F(ArrayDataTest, WriteWithOperation) {
   DataRef r{kRefPmc, 0, static_cast<std::int16_t>(kAreaD), 200};
   tovi_sim::pmc_set_long(1, kAreaD, 200, 10);

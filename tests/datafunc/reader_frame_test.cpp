@@ -45,11 +45,12 @@ class PathSwitchTest : public ReaderFrameTest, public ::testing::WithParamInterf
 TEST_P(PathSwitchTest, SelectsTheRequestedPathAndBringsTheOldOneBack) {
   const PathCase& c = GetParam();
   select(c.current);
-  std::int16_t saved = -9;
-  enter_cnc_path(c.requested, &saved);
-  EXPECT_EQ(saved, c.current);
-  EXPECT_EQ(tovi_sim::cnc_current_path(), c.selected);
-  leave_cnc_path(c.requested, saved);
+  {
+    const CncPathScope scope(c.requested);
+    EXPECT_EQ(scope.code(), 0);
+    EXPECT_EQ(scope.saved(), c.current);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), c.selected);
+  }
   EXPECT_EQ(tovi_sim::cnc_current_path(), c.current);
 }
 
@@ -59,21 +60,35 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathSwitchTest,
                                            PathCase{3, 1, 1},   // back to 3 afterwards
                                            PathCase{2, 2, 2}));  // already there
 
+// A path the CNC lacks, and one that a 16-bit word would carry wrapped onto
+// a path it has (65537 onto 1, -65534 onto 2), is not selected: the scope
+// gives the CNC's path code and the current path stays.
 TEST_F(ReaderFrameTest, APathTheCncLacksIsNotSelectedAndGivesItsCode) {
-  select(2);
-  std::int16_t saved = -9;
-  EXPECT_EQ(enter_cnc_path(7, &saved), 11);
-  EXPECT_EQ(saved, 2);
-  EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
-  EXPECT_EQ(enter_cnc_path(1, &saved), 0);
-  EXPECT_EQ(enter_cnc_path(0, &saved), 0);
+  for (const std::int32_t path : {7, -1, 65537, -65534, 2147483647}) {
+    select(2);
+    {
+      const CncPathScope scope(path);
+      EXPECT_EQ(scope.code(), 11) << path;
+      EXPECT_EQ(scope.saved(), 2) << path;
+      EXPECT_EQ(tovi_sim::cnc_current_path(), 2) << path;
+    }
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 2) << path;
+  }
+  const CncPathScope one(1);
+  EXPECT_EQ(one.code(), 0);
+  const CncPathScope keep(0);
+  EXPECT_EQ(keep.code(), 0);
 }
 
-TEST_F(ReaderFrameTest, LeaveWithPathZeroOrTheSavedPathSelectsNothing) {
+TEST_F(ReaderFrameTest, AScopeOfPathZeroOrTheCurrentPathOrNoSwitchSelectsNothing) {
   select(2);
-  leave_cnc_path(0, 1);
-  EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
-  leave_cnc_path(1, 1);
+  {
+    const CncPathScope zero(0);
+    const CncPathScope same(2);
+    const CncPathScope other_task(3, false);
+    EXPECT_EQ(other_task.code(), 0);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
+  }
   EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
 }
 

@@ -4,6 +4,7 @@
 // record, the console and the platform calls the run made.
 #include <gtest/gtest.h>
 #include <mruby.h>
+#include <mruby/opcode.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "base/script_status.h"
 #include "script/mruby_image_check.h"
+#include "script/mruby_image_check_internal.h"
 #include "script/runners.h"
 #include "script/script_api.h"
 #include "script/script_modules.h"
@@ -345,21 +347,128 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
 }
 
-// Every image our mrbc wrote passes the check, with and without the sized
-// header it already has.
+// The instruction sequence of the irep record at `record` of an image from
+// our mrbc: where it starts, its length and where its catch handlers start.
+struct IrepCode {
+  std::size_t record;
+  std::size_t iseq;
+  std::uint32_t ilen;
+  std::size_t handlers;
+};
+
+std::uint32_t get_be(const std::vector<std::uint8_t>& image, std::size_t at, std::size_t width) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < width; ++i) value = (value << 8) | image.at(at + i);
+  return value;
+}
+
+IrepCode irep_code(const std::vector<std::uint8_t>& image, std::size_t record) {
+  const std::uint32_t ilen = get_be(image, record + 12, 4);
+  return {record, record + 16, ilen, record + 16 + ilen};
+}
+
+// The record after `code`'s (its first child in the preorder of records).
+IrepCode next_irep(const std::vector<std::uint8_t>& image, const IrepCode& code) {
+  return irep_code(image, code.record + get_be(image, code.record, 4));
+}
+
+// Offset in the image of the first instruction of `code` with opcode `op`.
+std::size_t insn_offset(const std::vector<std::uint8_t>& image, const IrepCode& code,
+                        std::uint8_t op) {
+  const ImgCode decoding{
+      image.data() + code.iseq, code.ilen, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, 0};
+  ImgInsn insn{};
+  for (std::uint32_t at = 0; at < code.ilen && img_decode(decoding, at, insn); at = insn.next) {
+    if (insn.op == op) return code.iseq + at;
+  }
+  ADD_FAILURE() << "no opcode " << int{op};
+  return 0;
+}
+
+// Images whose layout is intact but whose instructions reach outside their
+// frame, tables or sequence, or use a register before the value they trust
+// is in it, are refused before anything runs, as a damaged layout is; before
+// the check one wrong jump took the runtime down.
+TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
+  // operands: a root record with a rescue handler (6 registers, 2 pool
+  // entries, a float and "none", 3 symbols, 1 child) and the method pick
+  // (7 registers, an optional argument).
+  const std::vector<std::uint8_t> good = snippet_image("operands");
+  ASSERT_FALSE(good.empty());
+  const IrepCode root = irep_code(good, offset_of(good, "IREP") + 12);
+  const IrepCode pick = next_irep(good, root);
+  const auto at = [&](const IrepCode& code, std::uint8_t op, std::size_t operand) {
+    return insn_offset(good, code, op) + operand;
+  };
+  struct Damage {
+    const char* what;
+    std::size_t at;
+    std::uint32_t value;
+    std::size_t width;
+  };
+  const std::vector<Damage> damages = {
+      {"jump into an instruction", at(root, OP_JMP, 1), 0x0018, 2},
+      {"jump past the sequence", at(root, OP_JMP, 1), 0x7fff, 2},
+      {"jump before the sequence", at(root, OP_JMP, 1), 0xff00, 2},
+      {"conditional jump into an instruction", at(root, OP_JMPIF, 2), 0x0004, 2},
+      {"register source past the frame", at(root, OP_MOVE, 2), 6, 1},
+      {"register target past the frame", at(root, OP_LOADL, 1), 6, 1},
+      {"arguments of a call past the frame", at(root, OP_SSEND, 3), 3, 1},
+      {"keyword arguments of a call past the frame", at(root, OP_SSEND, 3), 0x12, 1},
+      {"operator call slots past the frame", at(root, OP_EQ, 1), 4, 1},
+      {"comparison in a method past its frame", at(pick, OP_GT, 1), 5, 1},
+      {"arguments of a method past its frame", at(pick, OP_ENTER, 1), 0x14, 1},
+      {"optional arguments without their jumps", at(pick, OP_ENTER, 1), 0x0460, 2},
+      {"pool index past the pool", at(root, OP_LOADL, 2), 2, 1},
+      {"string from a number of the pool", at(root, OP_STRING, 2), 0, 1},
+      {"symbol index of a call past the symbols", at(root, OP_SSEND, 2), 3, 1},
+      {"symbol index of a constant past the symbols", at(root, OP_GETCONST, 2), 0xff, 1},
+      {"child index past the children", at(root, OP_METHOD, 2), 1, 1},
+      {"unknown opcode", at(root, OP_STOP, 0), OP_STOP + 1, 1},
+      {"the last instruction falling through", at(root, OP_STOP, 0), OP_NOP, 1},
+      {"the sequence ending inside an instruction", at(root, OP_STOP, 0), OP_EXT1, 1},
+      {"a prefix before a prefix", at(root, OP_LOADI_3, 0), OP_EXT1 << 8 | OP_EXT2, 2},
+      {"a debug instruction", at(root, OP_SSEND, 0), OP_DEBUG, 1},
+      {"a method defined on a value that is no class", at(root, OP_TCLASS, 0), OP_LOADNIL, 1},
+      {"a method defined from a value that is no procedure", at(root, OP_METHOD, 0), OP_LOADSYM, 1},
+      {"a value raised that is no exception", at(root, OP_EXCEPT, 0), OP_LOADT, 1},
+      {"catch handler range from inside an instruction", root.handlers + 1, 9, 4},
+      {"catch handler range ending inside an instruction", root.handlers + 5, 18, 4},
+      {"catch handler target inside an instruction", root.handlers + 9, 21, 4},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    std::vector<std::uint8_t> image = good;
+    put_be(image, d.at, d.value, d.width);
+    ASSERT_NE(image, good);
+    EXPECT_FALSE(mruby_image_check(image.data(), image.size()));
+    const Outcome o = run_bytes(image, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
+  }
+  EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
+  EXPECT_EQ(run_bytes(good, 0).console, "");
+}
+
+// Every image our mrbc wrote for the tests, the demo, the scenarios and the
+// benchmarks passes the check, with and without the sized header it already
+// has.
 TEST(MrubyImageCheck, AcceptsEveryImageOfOurMrbc) {
   int images = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(QV_SNIPPET_DIR)) {
-    const std::vector<std::uint8_t> image = file_bytes(entry.path().string());
-    SCOPED_TRACE(entry.path().string());
-    EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
-    // Bytes after the declared size are not part of the image.
-    std::vector<std::uint8_t> longer = image;
-    longer.resize(image.size() + 16, 0xff);
-    EXPECT_TRUE(mruby_image_check(longer.data(), longer.size()));
-    ++images;
+  for (const char* folder : {QV_SNIPPET_DIR, QV_ACCEPTED_IMAGE_DIR}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::vector<std::uint8_t> image = file_bytes(entry.path().string());
+      SCOPED_TRACE(entry.path().string());
+      EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
+      // Bytes after the declared size are not part of the image.
+      std::vector<std::uint8_t> longer = image;
+      longer.resize(image.size() + 16, 0xff);
+      EXPECT_TRUE(mruby_image_check(longer.data(), longer.size()));
+      ++images;
+    }
   }
-  EXPECT_GE(images, 6);
+  EXPECT_GE(images, 40);
 }
 
 TEST_F(MrubyRunner, StatesAndBuffersByTaskIndex) {

@@ -32,6 +32,7 @@
 #include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -472,6 +472,11 @@ TEST_F(WrpModules, CncAxisMethods) {
       {"axis", "axisdata_types", "[0, 1, [11, 21, 31, 41]]", {"f_cnc_rdaxisdata"}, data},
       {"axis", "axisdata_bad", "[4, 2, [[\"\", 0, 0, 0, 0], [\"\", 0, 0, 0, 0]]]", {"f_cnc_rdaxisdata"}, data, 203, 4},
       {"axis", "axisdata_neg", "[2, 0, []]", {"f_cnc_rdaxisdata"}, data, 203, 2},
+      // A refused list read builds zeroed records only up to what a read of
+      // the call can return (32 axes, 8 spindles), never the count asked.
+      {"axis", "axisdata_large", "[-1, 32767, 128, [\"\", 0, 0, 0, 0]]", {"f_cnc_rdaxisdata"}, data_fault("f_cnc_rdaxisdata", -1), 203, -1},
+      {"axis", "names_large", "[-1, 32767, 32]", {"f_cnc_exaxisname2"}, data_fault("f_cnc_exaxisname2", -1), 202, -1},
+      {"axis", "axisdata_large", "[0, 3, 12, [\"X\", 11, 3, 0, 0]]", {"f_cnc_rdaxisdata"}, data},
       {"axis", "axisdata_type", "TypeError", {}, data},
       {"axis", "mandt", "[0, [1, -2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, -70000]]", {"f_cnc_rd5axmandt"}, data},
       {"axis", "mandt", "[-1, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]", {"f_cnc_rd5axmandt"}, data_fault("f_cnc_rd5axmandt", -1), 205, -1},
@@ -650,6 +655,7 @@ TEST_F(WrpModules, OtherCncMethods) {
        {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg_none", "[0, 0, []]", {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg", "[-1, 5, [[0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"]]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
+      {"oth", "almmsg_large", "[-1, 32767, 50, [0, 0, 0, 0, \"\"]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
       {"oth", "figure", "[0, 32, 32, 32]", {"f_cnc_getfigure"}},
       {"oth", "figure", "[-1, 0, 32, 32]", {"f_cnc_getfigure"},
        [] {
@@ -923,6 +929,8 @@ TEST_F(WrpModules, ToolManagementMethods) {
       {"tlmng", "size_type", "TypeError", {}, data},
       {"tlmng", "size_missing", "TypeError", {}, data},
       {"tlmng", "size_kind", "[4, 1, [[0, 0, 0, 0, 0, 0, 0, [0, 0, 0, 0, 0, 0, 0, 0, 0]]]]", size, data, 275, 4},
+      {"tlmng", "size_large", "[-1, 32767, 999]", size, data_fault("f_cnc_rdtlgeomsize_ext", -1), 275, -1},
+      {"tlmng", "rdmagazine_large", "[-1, 32767, 31968]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
       {"tlmng", "potsrh", "[[0, 3], [0, 5], [0, 3]]", {"f_cnc_btlfpotsrh"}, data},
       {"tlmng", "potsrh_none", "[5, 4464]", {"f_cnc_btlfpotsrh"}, data, 290, 5},
       {"tlmng", "stubs", "[[0, 0, []], [0, 0], [0, 0], 0, [0, 0, []], [0, 0], [0, 0]]", {}, data, 0, 0, true},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/call_layer.h"
 #include "base/semaphores.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/builtins.h"
@@ -115,7 +116,7 @@ TEST_F(BuiltinTest, IsnanKnowsBothNansAndTheVacantMacroPattern) {
     QvFuncArgs a = doubles({std::bit_cast<double>(patterns[i])});
     EXPECT_EQ(qv_isnan(&a, 0).value, expected[i]) << std::hex << patterns[i];
   }
-  EXPECT_TRUE(macro_value_is_vacant(std::bit_cast<double>(patterns[0])));
+  EXPECT_TRUE(macro_is_vacant(std::bit_cast<double>(patterns[0])));
   EXPECT_EQ(double_class(std::bit_cast<double>(patterns[0])), kDoubleNegativeNan);
   EXPECT_EQ(double_class(std::bit_cast<double>(patterns[2])), kDoubleInfinity);
 }

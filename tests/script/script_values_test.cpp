@@ -288,6 +288,55 @@ TEST_F(ScriptValuesTest, RdstrReadsPmcBytesIntoTheReadSlot) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"Ret=101 rdstr", "[105_300_0_0_0]", ""}));
 }
 
+// PMC texts are checked against the PMC area as wrpmcb checks a byte: a
+// unit with an area no transfer block holds gives 4, bytes beyond the
+// 16-bit addresses 3; nothing is read from or written to the signals a
+// wrapped address or unit would reach (G200, D100, R300).
+TEST_F(ScriptValuesTest, PmcTextsBeyondThePmcAreaAreRefusedNotWrapped) {
+  constexpr int kG = 0;
+  constexpr int kR = 5;
+  constexpr int kD = 9;
+  script_strings_alloc();
+  ASSERT_EQ(SetMacroValueStr(990000900, "Hi", 0), kVarOk);
+  tovi_sim::pmc_set_byte(1, kD, 100, 'A');
+  const struct {
+    bool write;
+    std::int32_t kind, start, offset, length, path;
+    const char* line1;
+  } cases[] = {
+      {true, 100 + kG, 65736, 0, 2, 0, "Ret=3 wrstr"},   // G200
+      {true, 100 + kR, 300, 0, 2, 8192, "Ret=4 wrstr"},  // unit 8192: R300 of this unit
+      {true, 100 + kR, 65535, 0, 2, 0, "Ret=3 wrstr"},   // runs past the last address
+      {false, 100 + kD, 65636, 0, 1, 0, "Ret=3 rdstr"},  // D100
+      {false, 100 + kD, 100, 65536, 1, 0, "Ret=3 rdstr"},
+      {false, 100 + kD, 100, 0, 1, 8192, "Ret=4 rdstr"},
+      {false, 100 + kD, 65535, 0, 2, 0, "Ret=3 rdstr"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.start << "+" << c.offset << " unit " << c.path);
+    tovi_sim::console_clear();
+    tovi_sim::pmc_clear_write_log();
+    QvFuncArgs args{};
+    if (c.write) {
+      const std::int32_t w[] = {c.kind, c.start, 0, c.length, 0, 99, 0, c.path};
+      std::memcpy(args.arg, w, sizeof w);
+      wrstr_from_script(&args, 0);
+    } else {
+      const std::int32_t r[] = {c.kind, c.start, c.offset, c.length, 99, 0, c.path};
+      std::memcpy(args.arg, r, sizeof r);
+      const QvResult text = qv_rdstr(&args, 0);
+      ASSERT_NE(text.text, nullptr);
+      EXPECT_STREQ(text.text, "");
+    }
+    EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+    const auto lines = shown();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], c.line1);
+  }
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kG, 200), 0);
+  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kR, 300), 0);
+}
+
 TEST_F(ScriptValuesTest, WrstrWritesAStringVariableOnlyFromScripts) {
   constexpr int kR = 5;
   script_strings_alloc();

@@ -13,6 +13,7 @@ C = {
   "syshard_many" => -> { r = WrpCncOthApi.cnc_rdsyshard(1, 100); [r[0], r[1], r[2].size] },
   "sysinfo_ex" => -> { r = WrpCncOthApi.cnc_sysinfo_ex; [r[0], r[1].size, r[1][10].size] },
   "almmsg" => -> { WrpCncOthApi.cnc_rdalmmsg(-1, 5) },
+  "almmsg_large" => -> { r = WrpCncOthApi.cnc_rdalmmsg(-1, 32767); [r[0], r[1], r[2].size, r[2][0]] },
   "almmsg_none" => -> { WrpCncOthApi.cnc_rdalmmsg(-1, 0) },
   "figure" => -> { r = WrpCncOthApi.cnc_getfigure(0); [r[0], r[1], r[2].size, r[3].size] },
   "mcdp_create" => -> { WrpCncOthApi.cnc_mcdp_create(1, 2) },

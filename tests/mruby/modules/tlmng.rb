@@ -33,6 +33,8 @@ C = {
   "size_values" => -> { [T.cnc_wrtlgeomsize_ext(0, 2, 1, 1, [[5, 6, 7, 8, 0, 0, 0, "ZZZZZZZZZZZZ"]]), T.cnc_rdtlgeomsize_ext(0, 2, 1)] },
   "size_type" => -> { try { T.cnc_wrtlgeomsize_ext(0, 3, 0, 1, [[1, 2, 3, 4, 5, 6, 7, 8]]) } },
   "size_missing" => -> { try { T.cnc_wrtlgeomsize_ext(0, 3, 0, 1, [[1]]) } },
+  "size_large" => -> { r = T.cnc_rdtlgeomsize_ext(0, 1, 32767); [r[0], r[1], r[2].size] },
+  "rdmagazine_large" => -> { r = T.cnc_rdmagazine(32767, []); [r[0], r[1], r[2].size] },
   "size_kind" => -> { T.cnc_rdtlgeomsize_ext(1, 1, 1) },
   "potsrh" => -> { [T.cnc_btlfpotsrh(1, 1, 1, 0), T.cnc_btlfpotsrh(1, 1, 2, 0), T.cnc_btlfpotsrh(1, 3, 1, 0)] },
   "potsrh_none" => -> { T.cnc_btlfpotsrh(1, 24, 2, 70000) },
