@@ -29,7 +29,6 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_values.h"
-#include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 #include "test_paths.h"
