@@ -96,6 +96,9 @@ struct DataField {
   // its border entries in them.
   std::uint8_t border_color[2];
   std::uint8_t border_set;
+  // 1 once a property change gave the part its base colour (colour), which
+  // an image lamp's drawings are drawn in.
+  std::uint8_t base_color_set;
   // The action (1 or 2) of the state that the state machine last drew the
   // input part of the field's identifier in; 0 before. Colours that property
   // changes give an input part of one state reach the field in that state.

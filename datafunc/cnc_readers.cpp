@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/numbers.h"
 #include "base/parts_services.h"
 #include "datafunc/call_text.h"
+#include "datafunc/cnc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "tovi.h"
@@ -258,7 +258,6 @@ std::int32_t position(PositionRead read, const char* name, std::int32_t axis, st
 // Operation modes in which the distance to go is shown: MDI, memory,
 // incremental feed, remote.
 bool distance_shown(std::int16_t mode) { return mode == 0 || mode == 1 || mode == 8 || mode == 10; }
-constexpr std::uint8_t kFieldNoValue = 0x80;
 
 // ---- single values ----------------------------------------------------------------------
 
@@ -422,8 +421,9 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
     return rc == 0 ? rec_i32(rec, kDatumAt) : 0;
   }
   ReaderCall call(path, task);
-  DataField* field = cur_data_field;
-  if (field != nullptr) field->attr |= kFieldNoValue;
+  // The field shows no value unless the mode moves by program or increment;
+  // a field hidden by the screen data stays hidden either way.
+  set_field_no_value(1);
   if (call.path_code() != 0) {
     char line[kCallSize];
     call.result(call.path_code(), call_text(line, "distance[%d]", static_cast<int>(axis)));
@@ -433,7 +433,7 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
   if (f_cnc_statinfo(status) != 0 || !distance_shown(rec_i16(status, kStatusFirstWord))) {
     return 0;
   }
-  if (field != nullptr) field->attr &= static_cast<std::uint8_t>(~kFieldNoValue);
+  set_field_no_value(0);
   unsigned char rec[kPositionRecord] = {};
   const int rc = call_cnc_distance(axis, kPositionRecord, rec);
   char line[kCallSize];

@@ -162,7 +162,7 @@ SwitchAt next_member_switch(int position, int step) {
 SwitchAt row_wrap(int position, int part, const std::int16_t* links, std::int16_t key) {
   const int a = links[key_slot(key)];
   if (a == 0 || a == 1 || a == -1) return {};
-  static constexpr std::int16_t kAcross[] = {kKeyLeft, kKeyRight, kKeyDown, kKeyUp};
+  static constexpr std::int16_t kAcross[] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
   // The key at right angles: 139 -> 137, 138 -> 136, 137 -> 139, 136 -> 138.
   const int d = links[key_slot(kAcross[key_slot(key)])];
   if (d == 0) return {};

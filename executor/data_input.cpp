@@ -51,18 +51,6 @@ constexpr std::int32_t kValueMax = 2147483647;
 constexpr std::uint8_t kEchoBit = 0x20;
 constexpr std::uint8_t kPadModeEcho = 2;
 
-// Writers that take a value with its decimal count (by function name).
-constexpr const char* kPairWriters[] = {"wrpmacro", "wrmacro", "idwrmac", "idwrpmac2",
-                                        "idxwrval", "script"};
-
-template <std::size_t N>
-bool named_any(const char* text, const char* const (&names)[N]) {
-  for (const char* name : names) {
-    if (name_is(text, name)) return true;
-  }
-  return false;
-}
-
 bool script_text(const char* text) { return name_starts(text, "script"); }
 
 // A text copy the call may change: null when memory ran out.
@@ -151,23 +139,6 @@ const char* pad_title(const PadDesc& d, MltTextLine* lines, bool* plain) {
   return d.label != nullptr ? d.label : "";
 }
 
-// A real value for a writer without "wrpmcreal": as a pair for the writers
-// that take decimals, else cut to the field's decimals; false when it does
-// not fit 32 bits.
-bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
-                     std::int32_t* value, std::int16_t* decimals) {
-  if (named_any(writer, kPairWriters)) {
-    macro_double_to_pair(v, value, decimals);
-    return true;
-  }
-  const int d = field_decimals < 0 ? 0 : field_decimals;
-  const double x = std::trunc(v * std::pow(10.0, d));
-  if (!(x >= -kValueMax && x <= kValueMax)) return false;
-  *value = static_cast<std::int32_t>(x);
-  *decimals = static_cast<std::int16_t>(d);
-  return true;
-}
-
 enum class PadSize { kSmall, kBig };
 
 // Runs the data input with one of the pads.
@@ -232,9 +203,9 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
     const bool rescaled = p.scaled && !real && taken != p.real;
     if (changed || (f.value == 0 && p.empty) || rescaled || forced ||
         Qvprmcntl[kQvprmAlwaysWrite] == 1) {
-      if (script_text(writer) && d.data_type != kTypeMacro) {
-        field_write_call(writer, f.value, 0, &rc);
-      } else if (real) {
+      if (real) {
+        // The real editor fills only the real value: every writer gets it,
+        // as a real, a pair or an integer as the writer takes it.
         call_text_wrpmcreal(writer, f.value_real, &rc);
         if (rc == kCallTextOtherFunction) {
           rc = 0;
@@ -246,6 +217,8 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
             rc = -1;
           }
         }
+      } else if (script_text(writer) && d.data_type != kTypeMacro) {
+        field_write_call(writer, f.value, 0, &rc);
       } else {
         // A count of -1 is the empty value: the entry is written unscaled.
         const std::int16_t dec =

@@ -36,6 +36,8 @@ constexpr double kRealLimit = 1e7;
 constexpr double kRealWideLimit = 1e10;
 constexpr double kIntMax = 2147483647.0;
 constexpr double kStrtodOverflow = 1.79769e+308;
+// Most decimals a negated text prints (the line holds no more).
+constexpr int kDecimalsShown = 40;
 
 // The function name of a call text ends at "(", "[" or the text's end.
 bool name_ends(char c) { return c == '\0' || c == '(' || c == '[' || c == ' '; }
@@ -62,6 +64,24 @@ bool scaled_reader(const char* text, int type) {
 // Writers that write even an unchanged value.
 bool forced_writer(const char* text) {
   return name_is(text, "wrpmcbr") || name_is(text, "idxwrvalbr2");
+}
+
+bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
+                     std::int32_t* value, std::int16_t* decimals) {
+  static constexpr const char* kPairWriters[] = {"wrpmacro", "wrmacro", "idwrmac",
+                                                 "idwrpmac2", "idxwrval", "script"};
+  for (const char* name : kPairWriters) {
+    if (name_is(writer, name)) {
+      macro_double_to_pair(v, value, decimals);
+      return true;
+    }
+  }
+  const int d = field_decimals < 0 ? 0 : field_decimals;
+  const double x = std::trunc(v * pow_of_ten(d));
+  if (!(x >= -kIntMax && x <= kIntMax)) return false;
+  *value = static_cast<std::int32_t>(x);
+  *decimals = static_cast<std::int16_t>(d);
+  return true;
 }
 
 namespace {
@@ -141,6 +161,30 @@ int parse_unsigned(const char* text, int base, double* value, const char** end) 
   return kKeyInOk;
 }
 
+// A decimal number as the key-in line takes it for a real: an optional sign,
+// digits with at most one point (at least one digit), then with the exponent
+// form "e" or "E", an optional sign and digits. The C library's reader takes
+// more ("nan", "inf", hexadecimal forms, leading blanks), none of which is a
+// number the operator keys.
+bool decimal_text(const char* text, bool exponent) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  for (; digit(*p); ++p) ++digits;
+  if (*p == '.') {
+    for (++p; digit(*p); ++p) ++digits;
+  }
+  if (digits == 0) return false;
+  if (exponent && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!digit(*p)) return false;
+    while (digit(*p)) ++p;
+  }
+  return *p == '\0';
+}
+
 int parse_number(const char* text, double* value, std::int16_t* decimals) {
   const int format = link_format();
   const int type = keyin_link->data_type;
@@ -152,11 +196,6 @@ int parse_number(const char* text, double* value, std::int16_t* decimals) {
   switch (format) {
     case kKeyInDecimal:
     case kKeyInBcd: {
-      if (is_real(type)) {
-        *value = std::strtod(text, &end);
-        if (errno == ERANGE) return kKeyInRange;
-        return *end != '\0' ? kKeyInUnnum : kKeyInOk;
-      }
       const std::size_t n = std::strlen(text);
       char* copy = static_cast<char*>(checked_malloc(n + 1));
       std::memcpy(copy, text, n + 1);
@@ -181,9 +220,10 @@ int parse_number(const char* text, double* value, std::int16_t* decimals) {
       return kKeyInOk;
     }
     case kKeyInFloat:
+      if (text[0] != '\0' && !decimal_text(text, true)) return kKeyInUnnum;
       *value = std::strtod(text, &end);
       if (errno == ERANGE || std::isinf(*value)) return kKeyInRange;
-      return *end != '\0' ? kKeyInUnnum : kKeyInOk;
+      return kKeyInOk;
     case kKeyInBinary:
     case kKeyInHex: {
       const char* stop = nullptr;
@@ -226,6 +266,8 @@ int limit_code(double x) {
     case kKeyInDecimal:
     case kKeyInBcd:
     case kKeyInFloat:
+      // A sum with a present value that is no number is never in the limits.
+      if (std::isnan(x)) return 1;
       if (is_real(type)) {
         const double limit = type == kTypeReal ? kRealLimit : kRealWideLimit;
         if (lo == -limit || hi == limit) return 0;
@@ -319,37 +361,37 @@ bool input_pmc_number(std::int16_t mode) {
 }
 
 // INPUT of a PMC text: false when it ends without completion (an empty
-// text, a refused write).
+// text, a refused write). The keyed text is compared with the area's
+// present text as both fill the area's length; a text that differs is
+// written.
 bool input_pmc_text(bool fs_field) {
   if (text_empty() && !always_write()) return false;
   PmcStringDesc desc{};
   if (fs_field) {
     const auto* fs = static_cast<const FsParamRow*>(keyin_link->parameters);
     if (fs == nullptr) return false;
-    desc = {fs->readers[2], fs->readers[4], fs->readers[5]};
+    desc = {fs->readers[2], fs->readers[4], fs->readers[5], kPmcStringPart, fs->readers[6]};
   } else {
     const QvFuncArgs* a = link_args();
     if (a == nullptr) return false;
-    desc = {a->arg[2], a->arg[3] * 1000 + a->arg[0], a->arg[1]};
+    desc = {a->arg[2], a->arg[3] * 1000 + a->arg[0], a->arg[1], kPmcStringField, -1};
   }
-  if (desc.length <= 0) return true;
-  const std::size_t length = static_cast<std::size_t>(desc.length);
-  const char* old = pmc_read_text(desc.type, desc.address, desc.length);
-  char* present = static_cast<char*>(checked_calloc(length + 1, 1));
-  std::strncpy(present, old != nullptr ? old : "", length);
-  char* keyed = static_cast<char*>(checked_calloc(length + 1, 1));
-  std::strncpy(keyed, crsp != nullptr ? crsp : "", length);
+  char* present = pmc_string_read(&desc);
+  char* keyed = pmc_string_blank(&desc);
   bool ok = true;
-  if (std::strcmp(present, keyed) != 0) {
-    const int r = pmc_write_string(&desc, crsp != nullptr ? crsp : "", kidx);
-    if (r == 1) keyin_show_text("E-LEN");
-    if (r == 2) keyin_show_text("E-WRITE");
-    if (r == 0) focus_word_done();
-    ok = r == 0;
+  if (present != nullptr && keyed != nullptr) {
+    std::strncpy(keyed, crsp != nullptr ? crsp : "", static_cast<std::size_t>(desc.length));
+    if (std::strcmp(present, keyed) != 0) {
+      const int r = pmc_write_string(&desc, crsp != nullptr ? crsp : "", kidx);
+      if (r == 1) keyin_show_text("E-LEN");
+      if (r == 2) keyin_show_text("E-WRITE");
+      if (r == 0) focus_word_done();
+      ok = r == 0;
+    }
+    if (ok) input_done = 1;
   }
-  f_free(present);
-  f_free(keyed);
-  if (ok) input_done = 1;
+  if (present != nullptr) f_free(present);
+  if (keyed != nullptr) f_free(keyed);
   return ok;
 }
 
@@ -514,9 +556,10 @@ void keyin_negate() {
       if (type == 6 && v <= 0) return;
       std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(v));
       if (keyin_link->decimals != -1) {
+        // The integer text's length is the field width; every decimal of the
+        // field is printed, whatever that width.
         const int width = static_cast<int>(std::strlen(text));
-        int d = keyin_link->decimals;
-        if (d > width) d = width;
+        const int d = keyin_link->decimals < kDecimalsShown ? keyin_link->decimals : kDecimalsShown;
         std::snprintf(text, sizeof text, "%*.*f", width, d,
                       static_cast<double>(clamp_to_i32(v)) / pow_of_ten(keyin_link->decimals));
       }
@@ -603,17 +646,10 @@ std::int16_t keyin_write_back(std::int16_t mode) {
   double value = 0;
   if (keyin_value_checked(text, base, &value) != 0) return 1;
   const std::int16_t d = keyin_link->decimals;
+  const bool real = is_real(type);
   std::int32_t s = 0;
   double out_real = value;
-  if (is_real(type)) {
-    // A real written through an integer writer: cut to the field's decimals.
-    const double cut = std::trunc(value * pow_of_ten(d > 0 ? d : 0));
-    if (cut < -kIntMax || cut > kIntMax) {
-      keyin_show_text("E-LIMIT");
-      return 1;
-    }
-    s = static_cast<std::int32_t>(cut);
-  } else {
+  if (!real) {
     s = type == 6 ? static_cast<std::int32_t>(clamp_to_u32(value)) : clamp_to_i32(value);
     out_real = type == 6 ? static_cast<double>(static_cast<std::uint32_t>(s)) : s;
     if (d > 0) out_real /= pow_of_ten(d);
@@ -626,27 +662,34 @@ std::int16_t keyin_write_back(std::int16_t mode) {
   const bool empty = text_empty();
   if (empty) s = 0;
   int rc = 0;
-  const bool differs = p.real_call ? out_real != p.real || empty
-                                 : s != p.value || (s == 0 && empty) ||
-                                       (p.scaled && out_real != p.real);
+  // A real compares as the real read; an integer as the value scaled to the
+  // field's decimals, and as a real when its reader gave one.
+  const bool differs = real ? out_real != p.real || empty
+                            : s != p.value || (s == 0 && empty) || (p.scaled && out_real != p.real);
   if (differs || p.forced || always_write()) {
     if (keyin_link->format == kKeyInBcd && bcd_writer(writer)) {
       s = static_cast<std::int32_t>(bin_to_bcd(static_cast<std::uint32_t>(s)));
     }
     bool written = false;
-    if (is_real(type) && !empty) {
+    if (real && !empty) {
       call_text_wrpmcreal(writer, out_real, &rc);
       if (rc == kCallTextOtherFunction) {
         rc = 0;
-      } else {
-        written = true;
+        std::int16_t pair_decimals = 0;
+        if (!real_as_integer(writer, out_real, d, &s, &pair_decimals)) {
+          keyin_show_text("E-LIMIT");
+          f_free(writer);
+          return 1;
+        }
+        field_write_call(writer, s, pair_decimals, &rc);
       }
+      written = true;
     }
     if (!written) {
       if (d == -1 || plain_script(writer, type)) {
         field_write_call(writer, s, 0, &rc);
       } else if (!empty) {
-        field_write_call(writer, s, is_real(type) ? (d > 0 ? d : 0) : d, &rc);
+        field_write_call(writer, s, d, &rc);
       } else {
         field_write_call(writer, 0, -1, &rc);
       }

@@ -100,5 +100,12 @@ bool name_starts(const char* text, const char* prefix);
 bool scaled_reader(const char* text, int type);
 // A writer that writes even an unchanged value.
 bool forced_writer(const char* text);
+// A real value for a writer other than "wrpmcreal": the {value, decimals}
+// pair for the writers whose slots take the decimals (macro, indexed and
+// script writers), else the real cut toward zero to the field's decimals
+// (-1 counted as 0) with those decimals; false when that does not fit 32 bits
+// (nothing is written then).
+bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
+                     std::int32_t* value, std::int16_t* decimals);
 
 #endif

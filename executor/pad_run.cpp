@@ -23,6 +23,8 @@ constexpr std::uint8_t kTypeMacro = 7;
 constexpr std::uint8_t kTypeText = 8;
 constexpr int kFormatExponent = 5;
 constexpr int kInterlockBits = 8;
+// Height of the big pad's name caption in either layout.
+constexpr int kCaptionHeight = 24;
 
 // Where a pad stands and how it draws its parts.
 struct PadView {
@@ -120,14 +122,15 @@ void value_box_draw(const PadView& v, bool error) {
 void caption_draw(const PadView& v, PadField* f, std::int16_t decimals) {
   const int h = v.large ? 33 : 24;
   const int ink = std_c(kStdBlack);
-  auto caption = [&](int dy, const char* text) {
+  auto caption = [&](int dy, int height, const char* text) {
     if (v.large) {
-      popup_text_small(v.x + 10, v.y + dy, 0, h, text, ink, kNoBackColor);
+      popup_text_small(v.x + 10, v.y + dy, 0, height, text, ink, kNoBackColor);
     } else {
-      popup_text(v.x + 10, v.y + dy, 0, h, text, ink, kNoBackColor);
+      popup_text(v.x + 10, v.y + dy, 0, height, text, ink, kNoBackColor);
     }
   };
-  caption(v.large ? 20 : 10, pad_caption_name);
+  // The name's caption keeps the small height in the large layout too.
+  caption(v.large ? 20 : 10, kCaptionHeight, pad_caption_name);
   draw_frame_3d(v.x + 58, v.y + 10, v.large ? 240 : 200, h, std_c(kStdBlue), std_c(kStdBlack),
                 std_c(kStdWhite));
   if ((f->flags & kPadPlainTitle) != 0) msg_conv_mode2 = 1;
@@ -137,7 +140,7 @@ void caption_draw(const PadView& v, PadField* f, std::int16_t decimals) {
     popup_text(v.x + 66, v.y + 10, 0, h, f->title, std_c(kStdWhite), kNoBackColor);
   }
   const int old_y = v.large ? 53 : 44;
-  caption(old_y, pad_caption_old);
+  caption(old_y, h, pad_caption_old);
   draw_frame_3d(v.x + 74, v.y + old_y, v.box_width, v.box_height, std_c(kStdYellow),
                 std_c(kStdBlack), std_c(kStdWhite));
   const int tx = v.x + (v.large ? 90 : 82);
@@ -154,7 +157,7 @@ void caption_draw(const PadView& v, PadField* f, std::int16_t decimals) {
     pad_text_signed22(tx, ty, h, f->present, f->decimals, ink, kNoBackColor, flags);
   }
   f->flags = static_cast<std::uint8_t>(f->flags & ~kPadVacant);
-  caption(v.large ? 87 : 78, pad_caption_new);
+  caption(v.large ? 87 : 78, h, pad_caption_new);
 }
 
 // The value typed, drawn into the value box: 0, or nonzero when it did not

@@ -141,9 +141,8 @@ void pad_format_real(double value, int data_type, int format, char* out) {
     out[0] = '\0';
     return;
   }
-  const double shown = single ? static_cast<double>(static_cast<float>(value)) : value;
-  std::string s(static_cast<std::size_t>(std::snprintf(nullptr, 0, pattern, shown)), '\0');
-  std::snprintf(s.data(), s.size() + 1, pattern, shown);
+  std::string s(static_cast<std::size_t>(std::snprintf(nullptr, 0, pattern, value)), '\0');
+  std::snprintf(s.data(), s.size() + 1, pattern, value);
   const std::size_t e = s.find('e');
   if (e == std::string::npos) {
     cut_zeros(s);

@@ -36,9 +36,6 @@ namespace {
 
 constexpr std::uint8_t kSourceSlotBits = 1;
 constexpr int kTimeTextMax = 30;
-constexpr int kTextColumn = 28;
-constexpr int kNumberWidth = 5;
-constexpr int kBitNumberColumn = 6;
 // The number of an empty slot of a bit list.
 constexpr std::int32_t kNoNumber = 0xFFFF;
 constexpr int kClipMargin = 4;
@@ -163,13 +160,8 @@ bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, ch
   if (h == nullptr) return false;
   char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
   while (row != nullptr && txtmsg_row_gets(kSourceMember, row, h) != nullptr) {
-    if (std::strlen(row) < static_cast<std::size_t>(kTextColumn)) continue;
-    const bool bits = source != kSourceSlotBits;
-    if (!bits && row[kNumberWidth] != ' ') continue;
-    char digits[kNumberWidth + 1] = {};
-    std::memcpy(digits, row + (bits ? kBitNumberColumn : 0), kNumberWidth);
-    if (digits[0] == ' ' || std::atoi(digits) != number) continue;
-    const char* t = row + kTextColumn;
+    const char* t = txtmsg_row_text(row, source != kSourceSlotBits, number, nullptr, nullptr);
+    if (t == nullptr) continue;
     std::size_t len = std::strcspn(t, "\r\n");
     if (len >= static_cast<std::size_t>(room)) len = static_cast<std::size_t>(room) - 1;
     std::memcpy(out, t, len);

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr char kCardDrive = 'B';
-constexpr int kFileOpRows = 19;
 constexpr int kTimeTextMax = 44;
 constexpr int kTmgLineMax = 2028;
 constexpr int kTmgTextColumn = 28;
@@ -52,7 +51,7 @@ const char* const kFileOpTexts[kFileOpRows][2] = {
     {"The file cannot be created because \nthe free space of your memory card \nis not sufficient or the number of \nregistered files is full.",
      "\x83\x81\x83\x82\x83\x8A\x83J\x81[\x83h\x82\xCC\x8B\xF3\x82\xAB\x97\xCC\x88\xE6\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x82\xA9\x81" "A\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x90\x94\x82\xAA\x88\xEA\x94t\x82\xC8\x82\xBD\x82\xDF\x81" "A\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x8Fo\x97\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B"},
     {"The memory card slot is already used by the other software.",
-     "\x82\xB7\x82\xC5\x82\xC9\x91\xBC\x82\xCC\x83\\x83t\x83g\x83" "E\x83" "F\x83" "A\x82\xAA\x83\x81\x83\x82\x83\x8A\x83J\x81[\x83h\x83X\x83\x8D\x83" "b\x83g\x82\xF0\x8Eg\x97p\x92\x86\x82\xC5\x82\xB7\x81" "B"},
+     "\x82\xB7\x82\xC5\x82\xC9\x91\xBC\x82\xCC\x83\x5C\x83t\x83g\x83" "E\x83" "F\x83" "A\x82\xAA\x83\x81\x83\x82\x83\x8A\x83J\x81[\x83h\x83X\x83\x8D\x83" "b\x83g\x82\xF0\x8Eg\x97p\x92\x86\x82\xC5\x82\xB7\x81" "B"},
     {"The memory card could not be mounted.",
      "\x83\x81\x83\x82\x83\x8A\x83J\x81[\x83h\x82\xF0\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81" "B"},
     {"The inserted memory card is not \nsupported.",
@@ -245,11 +244,12 @@ std::uint16_t file_number(int log) {
   return n;
 }
 
-// The name to write: the first '?' run takes the next free number. *next
-// gets the number after the one used; false when every number is taken.
+// The name to write: the first '?' run takes the next free number of the
+// log (from 0 for a part without a log). *next gets the number after the
+// one used; false when every number is taken.
 bool numbered_name(const char* name, int log, char* out, std::size_t size, std::uint16_t* next) {
   std::snprintf(out, size, "%s", name);
-  *next = file_number(log);
+  *next = log >= 0 && log < kMessageLogs ? file_number(log) : 0;
   char* run = std::strchr(out, '?');
   if (run == nullptr) return drive_file_found(kCardDrive, out) == 0;
   const int digits = static_cast<int>(std::strspn(run, "?"));
@@ -272,10 +272,15 @@ bool numbered_name(const char* name, int log, char* out, std::size_t size, std::
 
 // ---- messages ------------------------------------------------------------------------------------
 
+const char* file_op_text(int row, int japanese) {
+  if (row < 0 || row >= kFileOpRows) return nullptr;
+  return kFileOpTexts[row][japanese != 0 ? 1 : 0];
+}
+
 void show_file_op_row(int row, const char* file_name) {
   if (row < 0 || row >= kFileOpRows) return;
   const int language = cnc_lang_index();
-  const char* format = kFileOpTexts[row][language == 1 ? 1 : 0];
+  const char* format = file_op_text(row, language == 1 ? 1 : 0);
   char text[512];
   std::snprintf(text, sizeof text, format, file_name != nullptr ? file_name : "");
   // "\n" in a text is a line feed.
@@ -375,18 +380,17 @@ int history_export(int link, const char* name) {
     return result;
   }
   const HistPartRec* part = history_part_of_link(link);
+  const int log = part != nullptr ? history_log_of_part(part) : kMessageLogs;
   char target[kNameMax + 1];
   std::uint16_t next = 0;
   if (drive_mounted_card_state() == kDriveProtected) {
     result = kDriveProtected;
   } else if (part == nullptr) {
     result = kDriveNoName;
-  } else if (!numbered_name(name, history_log_of_part(part) % kMessageLogs, target,
-                            sizeof target, &next)) {
+  } else if (!numbered_name(name, log, target, sizeof target, &next)) {
     result = kDriveFileExists;
   }
   char* text = nullptr;
-  const int log = part != nullptr ? history_log_of_part(part) : kMessageLogs;
   if (result == kDriveOk) {
     text = history_export_text(link, part, log);
     if (text == nullptr) result = -1;

@@ -14,9 +14,15 @@ constexpr int kFileOpBadName = 18;
 // text box (nothing for 0 and -1); code 2 names the file. mode 1 (an
 // import) shows the import's rows for codes 2 and 5.
 void show_file_op_message(int code, int mode, const char* file_name);
+// Rows of the file-operation messages.
+constexpr int kFileOpRows = 19;
+
 // Shows row 0 to 18 of the file-operation messages; "%s" in it takes the
 // file name.
 void show_file_op_row(int row, const char* file_name);
+// The text of a row, English or (japanese 1) Japanese in Shift-JIS, as the
+// box shows it before the file name is put in; null for another row.
+const char* file_op_text(int row, int japanese);
 
 // The text of one message log as a history export file, for the history
 // part of link: its lines from the newest entry back to the oldest, with the

@@ -7,8 +7,10 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/mlt_lang.h"
+#include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/pmc_texts.h"
+#include "tovi.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ constexpr std::uint8_t kChCodeTwoByte = 2;
 constexpr int kPmcAddressLast = 0xFFFF;
 constexpr std::int32_t kSwpathCnc = 0;
 constexpr std::int32_t kSwpathPmc = 1;
+// The PMC area whose messages a PMC string part may show.
+constexpr std::int32_t kMessageArea = 4;
 
 using Block = PmcBlock<kPmcBitListBytes>;
 
@@ -65,6 +69,37 @@ int pmc_write_string(const PmcStringDesc* desc, const char* bytes, int n) {
     if (write_byte(desc->type, desc->address + i, b) != 0) return 2;
   }
   return 0;
+}
+
+char* pmc_string_blank(const PmcStringDesc* desc) {
+  if (desc->length <= 0) return nullptr;
+  const auto n = static_cast<std::size_t>(desc->length);
+  auto* text = static_cast<char*>(checked_malloc(n + 1));
+  std::memset(text, Qvprmcntl[kQvprmAlwaysWrite] == 1 ? '\0' : ' ', n);
+  text[n] = '\0';
+  return text;
+}
+
+char* pmc_string_read(const PmcStringDesc* desc) {
+  char* text = pmc_string_blank(desc);
+  if (text == nullptr) return nullptr;
+  if (desc->type == kMessageArea && desc->kind == kPmcStringPart) {
+    char message[kTextBufferSize] = {};
+    std::uint16_t n = kTextMax;
+    if (f_pmc_rdpcmsg(static_cast<std::uint16_t>(desc->address),
+                      static_cast<std::int16_t>(desc->message), message, &n) != 0) {
+      n = 0;
+    }
+    const int copied = n < desc->length ? n : desc->length;
+    std::memcpy(text, message, static_cast<std::size_t>(copied));
+    return text;
+  }
+  for (int i = 0; i < desc->length; ++i) {
+    std::uint8_t b = 0;
+    if (read_bytes(desc->type, desc->address + i, 1, &b) != 0 || b == 0) break;
+    text[i] = static_cast<char>(b);
+  }
+  return text;
 }
 
 int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, int n,

@@ -6,12 +6,20 @@
 
 #include "datafunc/qvfunc_rows.h"
 
+// Kinds of a PMC string input field: a "qv_rdpmcstring" part, a "rdpmcs"
+// field.
+constexpr std::int32_t kPmcStringPart = 0;
+constexpr std::int32_t kPmcStringField = 1;
+
 // The PMC area of a PMC string input field (key-in): its length in bytes,
-// PMC type code and first byte address.
+// PMC type code and first byte address, its kind and the PMC message number
+// a part on the message area shows (-1 none).
 struct PmcStringDesc {
   std::int32_t length;
   std::int32_t type;
   std::int32_t address;
+  std::int32_t kind = kPmcStringField;
+  std::int32_t message = -1;
 };
 
 // Most bytes pmc_bit_list reads.
@@ -24,6 +32,15 @@ constexpr int kPmcBitListBytes = 256;
 // bytes up to its length: 0, 1 when n exceeds the length (nothing written), 2
 // when a write failed.
 int pmc_write_string(const PmcStringDesc* desc, const char* bytes, int n);
+// A text of the descriptor's length (allocated, the caller frees it; null
+// for a length of 0 or less): NUL bytes while the always-write switch of
+// "qvprm.ini" is 1, else blanks.
+char* pmc_string_blank(const PmcStringDesc* desc);
+// The present text of the area as pmc_string_blank makes it, with the PMC
+// bytes from the address on read into it up to the length, a failed read or
+// a 0 byte; for a part on the message area (type code 4, kind 0) the bytes
+// of its PMC message instead. Null when the length is 0 or less.
+char* pmc_string_read(const PmcStringDesc* desc);
 
 // The positions (from 0 at the start bit) of the set bits of a PMC bit range,
 // in rising order, at most n into out: 1, or 0 when the PMC read failed or

@@ -11,6 +11,7 @@
 #include "base/archive.h"
 #include "base/crt_records.h"
 #include "base/datafunc_services.h"
+#include "base/def_tables.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
 #include "base/mlt_lang.h"
@@ -26,6 +27,7 @@
 #include "parts/data_field.h"
 #include "parts/images_internal.h"
 #include "parts/pmc_texts.h"
+#include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
@@ -203,12 +205,17 @@ QvResult qv_imglamp(void* part, int task_index) {
   const bool first_draw = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
   bool forced = f != nullptr && (f->redraw != 0 || f->force_draw != 0);
   const int base = f != nullptr ? f->saved_back_color : fm.color;
+  // The colours that property changes gave the lamp's drawings: its base
+  // colour and its two border colours (-1 none).
+  const int colour1 = f != nullptr && f->base_color_set != 0 ? f->color : -1;
+  const int colour2 = f != nullptr && (f->border_set & 1u) != 0 ? f->border_color[0] : -1;
+  const int colour3 = f != nullptr && (f->border_set & 2u) != 0 ? f->border_color[1] : -1;
   if (noact_tbl.state != nullptr && lamp.noact_slot >= 0 && lamp.noact_slot < noact_tbl.slot_count) {
     const bool on = ((noact_tbl.state[lamp.noact_slot] >> lamp.noact_bit) & 1) != 0;
     if (on) {
       if (f != nullptr) part_id_set_role(&f->part, kRoleNoAction);
       if (lamp.state != kNoActionShown || first_draw) {
-        prt_file_draw(lamp.image2, fm.x, fm.y, base, -1, -1, -1);
+        prt_file_draw(lamp.image2, fm.x, fm.y, base, colour1, colour2, colour3);
         lamp.state = kNoActionShown;
       }
       return result;
@@ -220,13 +227,13 @@ QvResult qv_imglamp(void* part, int task_index) {
   if (static_cast<std::int16_t>(number) == lamp.state && !first_draw && !forced) return result;
   LampRow list;
   if (lamp_list_row(fm, number, &list)) {
-    prt_file_draw(lamp.image, fm.x, fm.y, list.prop, -1, -1, -1);
+    prt_file_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2, colour3);
     if (list.image[0] != '\0' && archive_open_member(ZelDatFile, "", 0) == 0) {
       draw_image(list.image, fm.x + list.dx, fm.y + list.dy, 0, 0);
       archive_close(0);
     }
   } else {
-    prt_file_draw(lamp.image, fm.x, fm.y, base, -1, -1, -1);
+    prt_file_draw(lamp.image, fm.x, fm.y, base, colour1, colour2, colour3);
   }
   lamp.state = static_cast<std::int16_t>(number);
   if (f != nullptr) {
@@ -249,8 +256,15 @@ QvResult qv_rdpmcstring(void* part, int /*task_index*/) {
   int lines = ch > 0 ? fs.readers[kFsHeight] / ch : 0;
   if (cols <= 0 || lines <= 0) return result;
   const int cap = cols * lines < kPmcTextMax ? cols * lines : kPmcTextMax;
-  // A property change redraws the part with its new colours.
-  const bool prop_redraw = f->force_draw != 0;
+  // A property change (its row's changed bit, taken here) redraws the part
+  // with its new colours; so does a redraw countdown while it runs.
+  std::uint16_t prop_row = 0;
+  if (prop_chg_crt != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
+    prop_row_find(op_scrn, &f->part, &prop_row);
+  }
+  const bool prop_redraw =
+      (prop_row != 0 && take_part_redraw(&f->part, prop_row) != 0) || f->force_draw != 0;
+  const bool countdown = f->redraw != 0;
   int colour = f->color;
   int back = f->back_color;
   if (fs.var_kind != kVarNone) {
@@ -293,10 +307,10 @@ QvResult qv_rdpmcstring(void* part, int /*task_index*/) {
     for (int i = 0; i < len; ++i) text[i] = fs.char_kind == 3 ? '.' : '*';
   }
   const bool first_draw = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
-  if (!first_draw && !prop_redraw && value_changed(f, text) == 0) return result;
+  if (countdown) --f->redraw;
+  if (!first_draw && !prop_redraw && !countdown && value_changed(f, text) == 0) return result;
   remember_value(f, text);
   f->force_draw = 0;
-  f->redraw = 0;
   fill_box(x, y, x + cols * cw - 1, y + lines * ch - 1, back);
   if (len == 0) return result;
   TextItem item{static_cast<std::int16_t>(fs.char_kind), static_cast<std::int16_t>(x),

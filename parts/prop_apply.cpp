@@ -335,14 +335,41 @@ constexpr WindowColourRule kComboWindowRules[] = {
     {kElemComboScrollBar, 35, 24, kWindowParts},
 };
 
-// Sets the window colours of a list or combo box part and asks its switch
-// to draw the box again; the mask of what changed (0 nothing).
-int box_window_colors(std::int32_t screen, const DispPartRec* part, const PropValues* v) {
+constexpr std::uint8_t kBoxBorders = 0x01;
+
+// The border colours of a list or combo box's own drawing (both states):
+// its line colour entries of slot 1 take colour 18, those of slot 2 (a combo
+// box) or slot 0 (a list box) colour 19. The rest of the drawing keeps its
+// colours. The mask bit when one was set.
+int box_border_colors(const DispPartRec* part, const PropValues* v) {
   const bool list = part->id.part_class == kPartClassList;
+  const int first = colour_of(v, 18);
+  const int second = colour_of(v, 19);
+  bool changed = false;
+  for (DisplayList* drawing : {part->off_view, part->on_view}) {
+    if (drawing == nullptr || drawing->entries == nullptr) continue;
+    for (int n = 0; n < drawing->count; ++n) {
+      DisplayListEntry& e = drawing->entries[n];
+      if (e.handler != qv_lcolr) continue;
+      if (e.border == kSlotBorder1) set_entry_colour(e, first, &changed);
+      if (e.border == (list ? kSlotFill : kSlotBorder2)) set_entry_colour(e, second, &changed);
+    }
+  }
+  return changed ? kBoxBorders : 0;
+}
+
+// The colours of a list or combo box: the borders of its drawing and its
+// window's colours (the list window elements that the box's pressed-state
+// index owns; each rule sets one word of the elements of one sub-kind to the
+// colour of one property code). A change asks the box's switch to draw it
+// again: a list box whole, a combo box whole when its scroll parts changed,
+// else its rows. The mask of what changed (0 nothing).
+int box_colors(std::int32_t screen, const DispPartRec* part, const PropValues* v) {
+  const bool list = part->id.part_class == kPartClassList;
+  int mask = box_border_colors(part, v);
   const BoxSwitch box = box_switch(screen, part);
-  if (box.index < 0) return 0;
+  if (box.index < 0) return mask;
   TswListRow& row = tsw_list[screen];
-  int mask = 0;
   for (int e = 0; e < row.element_count; ++e) {
     TswWinElem& elem = row.elements[e];
     if (elem.w[kElemOwner] != box.owner) continue;
@@ -364,7 +391,7 @@ int box_window_colors(std::int32_t screen, const DispPartRec* part, const PropVa
   TouchSwitch& sw = row.switches[box.index];
   if (list || (mask & kWindowParts) != 0) {
     sw.list_redraw = kListRedrawFull;
-  } else if (sw.list_redraw != kListRedrawFull) {
+  } else if ((mask & kWindowRows) != 0 && sw.list_redraw != kListRedrawFull) {
     sw.list_redraw = 1;
   }
   if (box.combo != nullptr) box.combo->changed = 1;
@@ -439,11 +466,16 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
     } else if (id->part_class == kPartClassList || id->part_class == kPartClassCombo) {
       const int r = box_items_change(screen, &d, v, &box_changed);
       if (r != 0) return r == kPropNoPart ? kPropNoPart : r;
-      if (!box_changed) {
-        display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
-        display_part_colors(1, flags, drawing_swap, border_swap, &d, v, row, &changed);
-        if (box_window_colors(screen, &d, v) != 0) changed = 1;
+      if (!box_changed && box_colors(screen, &d, v) != 0) changed = 1;
+    } else if (d.kind == kPartFocusPlain &&
+               (id->part_class == kPartClassCheckBox || id->part_class == kPartClassRadio)) {
+      // The focus frame of a check box or radio button keeps its text
+      // colours and its base colour.
+      for (int code : {int{kPropColorFirst}, int{kPropTextColor1}, 16}) {
+        prop_color_slot(&local, code)[0] = '\0';
       }
+      display_part_colors(2, flags, drawing_swap, border_swap, &d, &local, row, &changed);
+      display_part_colors(1, flags, drawing_swap, border_swap, &d, &local, row, &changed);
     } else {
       if (id->part_class == kPartClassPmcStr) flags |= kFlagsBaseAsFace;
       display_part_colors(2, flags, drawing_swap, border_swap, &d, v, row, &changed);
@@ -481,11 +513,13 @@ bool live_role(const PartId* p, const PartId* id) {
   return (role == kRoleLive || role == kRoleInputFirst) && part_id_equal(p, id) != 0;
 }
 
-void flag_crt_row(std::int32_t screen, const PartId* id) {
+// Flags the part's row of the screen's function parts (appended when it has
+// none): false when the rows cannot grow.
+bool flag_crt_row(std::int32_t screen, const PartId* id) {
   std::uint16_t r = 0;
-  if (prop_row_find_or_add(screen, id, &r) == 0 && r != 0) {
-    prop_row_set_changed(&prop_chg_crt[screen].rows[r - 1]);
-  }
+  if (prop_row_find_or_add(screen, id, &r) != 0 || r == 0) return false;
+  prop_row_set_changed(&prop_chg_crt[screen].rows[r - 1]);
+  return true;
 }
 
 // Sets *slot to a given colour; true when it was given.
@@ -493,6 +527,19 @@ bool put_colour(std::uint8_t* slot, int colour) {
   if (!given(colour)) return false;
   *slot = static_cast<std::uint8_t>(colour);
   return true;
+}
+
+// Border colours 1 and 2 of a function part from colours 18 and 19: true
+// when one was given.
+bool put_border_colours(DataField* f, const PropValues* v) {
+  bool changed = false;
+  for (int b = 0; b < 2; ++b) {
+    if (put_colour(&f->border_color[b], colour_of(v, 18 + b))) {
+      f->border_set = static_cast<std::uint8_t>(f->border_set | (1u << b));
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 // A message part's field-attribute rows that show it (kind 2 or 5, action
@@ -571,12 +618,7 @@ bool function_part_colours(std::int32_t screen, DataField* f, std::uint8_t cls,
     changed |= put_colour(&link->pressed_text_color, text2);
     changed |= put_colour(&link->pressed_back_color, face2);
   }
-  for (int b = 0; b < 2; ++b) {
-    if (put_colour(&f->border_color[b], colour_of(v, 18 + b))) {
-      f->border_set = static_cast<std::uint8_t>(f->border_set | (1u << b));
-      changed = true;
-    }
-  }
+  changed |= put_border_colours(f, v);
   if (cls == kPartClassMsg && given(base)) message_field_colors(screen, f);
   // A history's list area (the message field linked to its part's field)
   // takes its base colour too.
@@ -599,18 +641,26 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     const int base = colour_of(v, 16);
     if (f->reader == qv_imglamp) {
       // An image lamp: colour 17 is the colour its base drawing takes when
-      // its list names no row, colour 16 its base colour.
+      // its list names no row; colour 16 (its base colour) and its border
+      // colours 18 and 19 are the colours its drawings are drawn in.
       const int lamp = colour_of(v, 17);
+      bool changed = false;
       if (given(lamp)) {
         f->back_color = static_cast<std::uint8_t>(lamp);
         f->saved_back_color = static_cast<std::uint16_t>(lamp);
+        changed = true;
       }
-      if (given(base)) f->color = static_cast<std::uint8_t>(base);
-      if (given(lamp) || given(base) || mode == 1) {
+      if (given(base)) {
+        f->color = static_cast<std::uint8_t>(base);
+        f->base_color_set = 1;
+        changed = true;
+      }
+      changed |= put_border_colours(f, v);
+      if (changed || mode == 1) {
         f->redraw = 1;
         f->force_draw = 1;
       }
-      if (given(lamp) || given(base)) flag_crt_row(screen, id);
+      if (changed && !flag_crt_row(screen, id)) return kPropRefused;
       continue;
     }
     bool changed = function_part_colours(screen, f, cls, v);
@@ -620,7 +670,10 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     }
     // A numeric display or key-in buffer is only drawn again; the others
     // also flag their property row.
-    if (changed && cls != kPartClassNDisp && cls != kPartClassKeyInBuf) flag_crt_row(screen, id);
+    if (changed && cls != kPartClassNDisp && cls != kPartClassKeyInBuf &&
+        !flag_crt_row(screen, id)) {
+      return kPropRefused;
+    }
   }
   return result;
 }
@@ -861,17 +914,19 @@ int apply_to_crt_parts(std::int32_t screen, const PartId* id, const PropValues* 
   int result = kPropNoPart;
   if (ScreenList == nullptr) return result;
   const ScreenListRow& sl = ScreenList[screen];
-  const int parts[] = {
-      apply_to_function_parts(0, screen, id, v),
-      apply_limits(sl.graphs, sl.graph_count, screen, id, v, true),
-      apply_limits(sl.meters, sl.meter_count, screen, id, v, true),
-      apply_line_charts(sl.line_charts, sl.line_chart_count, screen, id, v),
-      apply_bar_charts(sl.bar_charts, sl.bar_chart_count, screen, id, v),
-      apply_clock(screen, id, v),
-  };
-  for (int r : parts) {
+  // Each kind of part in this order; a failure stops the change there (what
+  // the kinds before took stays).
+  const auto taken = [&result](int r) {
     if (r == 0) result = 0;
-    if (r != 0 && r != kPropNoPart) return kPropRefused;
+    return r == 0 || r == kPropNoPart;
+  };
+  if (!taken(apply_to_function_parts(0, screen, id, v)) ||
+      !taken(apply_limits(sl.graphs, sl.graph_count, screen, id, v, true)) ||
+      !taken(apply_limits(sl.meters, sl.meter_count, screen, id, v, true)) ||
+      !taken(apply_line_charts(sl.line_charts, sl.line_chart_count, screen, id, v)) ||
+      !taken(apply_bar_charts(sl.bar_charts, sl.bar_chart_count, screen, id, v)) ||
+      !taken(apply_clock(screen, id, v))) {
+    return kPropRefused;
   }
   int r = apply_input_limits(screen, id, v, &result);
   if (r != 0) return r;

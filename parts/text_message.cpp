@@ -55,18 +55,29 @@ constexpr int kAlignCentre = 4;
 constexpr std::int16_t kNoBack = -32768;
 constexpr int kLinesMax = 64;
 
-std::int32_t field_number(const char* row, int column) {
+// The width characters of a row from column on; a short row gives fewer
+// (none past its end).
+void row_columns(const char* row, std::size_t length, int column, int width, char* out) {
+  const auto from = static_cast<std::size_t>(column);
+  std::size_t n = length > from ? length - from : 0;
+  if (n > static_cast<std::size_t>(width)) n = static_cast<std::size_t>(width);
+  if (n > 0) std::memcpy(out, row + from, n);
+  out[n] = '\0';
+}
+
+std::int32_t field_number(const char* row, std::size_t length, int column) {
   char digits[kNumberWidth + 1] = {};
-  std::memcpy(digits, row + column, kNumberWidth);
+  row_columns(row, length, column, kNumberWidth, digits);
+  if (digits[0] == '\0') return -1;
   for (char c : digits) {
     if (c != '\0' && (c < '0' || c > '9')) return -1;
   }
   return std::atoi(digits);
 }
 
-int colour_field(const char* row, int column) {
+int colour_field(const char* row, std::size_t length, int column) {
   char digits[kColorWidth + 1] = {};
-  std::memcpy(digits, row + column, kColorWidth);
+  row_columns(row, length, column, kColorWidth, digits);
   return std::atoi(digits);
 }
 
@@ -150,6 +161,20 @@ int txtmsg_line_end(const char* text, int pos, int n, int* length) {
   return i;
 }
 
+const char* txtmsg_row_text(const char* row, bool bit_row, std::int32_t number, int* colour,
+                            int* back) {
+  const std::size_t n = std::strlen(row);
+  const bool matches = bit_row ? field_number(row, n, kBitNumberColumn) == number
+                               : n > static_cast<std::size_t>(kNumberWidth) &&
+                                     row[kNumberWidth] == ' ' &&
+                                     field_number(row, n, kNumberColumn) == number;
+  if (!matches) return nullptr;
+  if (colour != nullptr) *colour = colour_field(row, n, kColorColumn);
+  if (back != nullptr) *back = colour_field(row, n, kBackColumn);
+  // A row too short for its text has an empty one.
+  return n > static_cast<std::size_t>(kTextColumn) ? row + kTextColumn : "";
+}
+
 char* txtmsg_row_gets(int source, char* row, void* handle) {
   while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
     const std::size_t n = std::strlen(row);
@@ -187,16 +212,9 @@ bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int 
   bool found = false;
   int lines = txtmsg_line_count(ft);
   while (row != nullptr && !found && lines-- > 0 && txtmsg_row_gets(source, row, h) != nullptr) {
-    const std::size_t n = std::strlen(row);
-    if (n < static_cast<std::size_t>(kTextColumn)) continue;
-    const bool matches = ft.source_kind == kSourceBits
-                             ? field_number(row, kBitNumberColumn) == number
-                             : row[kNumberWidth] == ' ' && field_number(row, kNumberColumn) == number;
-    if (!matches) continue;
+    const char* t = txtmsg_row_text(row, ft.source_kind == kSourceBits, number, colour, back);
+    if (t == nullptr) continue;
     found = true;
-    *colour = colour_field(row, kColorColumn);
-    *back = colour_field(row, kBackColumn);
-    const char* t = row + kTextColumn;
     std::size_t len = std::strcspn(t, "\r\n");
     if (len >= static_cast<std::size_t>(size)) len = static_cast<std::size_t>(size) - 1;
     std::memcpy(text, t, len);

@@ -37,6 +37,12 @@ char* txtmsg_row_gets(int source, char* row, void* handle);
 constexpr int kFtLineCountValue = 5;
 constexpr int kFtLineCountDefault = 10000;
 int txtmsg_line_count(const FtParamRow& ft);
+// The text of a text-message file row that carries the number (a bit row
+// at columns 6 to 10, another at columns 0 to 4 followed by a blank), from
+// column 28 (empty in a shorter row), with its text and back colours
+// (columns 20 and 24; either pointer may be null); null for another row.
+const char* txtmsg_row_text(const char* row, bool bit_row, std::int32_t number, int* colour,
+                            int* back);
 // True when the number chooses no message (no bit set, or 0).
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
 // Opens the part's text-message file: the file on drive A: while the part

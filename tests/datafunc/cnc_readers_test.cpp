@@ -476,34 +476,48 @@ TEST_F(CncReadersTest, BadSelectorOrItemAfterAGoodReadReportsCode0) {
 
 // ---- distance to go and its field ------------------------------------------------------
 
+// The field shows no value (its no-value flag) outside MDI, MEM, INC and RMT;
+// the hidden bit that the screen data gave the field stays as it is.
 TEST_F(CncReadersTest, DistanceShowsOnlyInModesThatMoveByProgramOrIncrement) {
   DataField field{};
   cur_data_field = &field;
-  for (std::int16_t mode : {0, 1, 8, 10}) {
-    tovi_sim::cnc_set_status(1, status_with(&S::mode, mode));
-    field.attr = 0x80;
-    EXPECT_EQ(eval("distance(1)").result.value, 1041) << mode;
-    EXPECT_EQ(field.attr, 0) << mode;
-  }
-  for (std::int16_t mode : {3, 4, 5, 9}) {
-    tovi_sim::cnc_set_status(1, status_with(&S::mode, mode));
-    field.attr = 0x01;
-    const Eval e = eval("distance(1)");
-    EXPECT_EQ(e.error, 0) << mode;
-    EXPECT_EQ(e.result.value, 0) << mode;
-    EXPECT_EQ(field.attr, 0x81) << mode;
+  for (const char* call : {"distance(1)", "distance3(1)"}) {
+    for (std::uint8_t attr : {std::uint8_t{0x00}, std::uint8_t{0x80}}) {
+      const std::string trace = std::string(call) + " attr " + std::to_string(attr);
+      for (std::int16_t mode : {0, 1, 8, 10}) {
+        tovi_sim::cnc_set_status(1, status_with(&S::mode, mode));
+        field.attr = attr;
+        field.no_value = 1;
+        EXPECT_EQ(eval(call).result.value, 1041) << trace << " mode " << mode;
+        EXPECT_EQ(field.no_value, 0) << trace << " mode " << mode;
+        EXPECT_EQ(field.attr & 0x80, attr) << trace << " mode " << mode;
+      }
+      for (std::int16_t mode : {3, 4, 5, 9}) {
+        tovi_sim::cnc_set_status(1, status_with(&S::mode, mode));
+        field.attr = attr;
+        field.no_value = 0;
+        const Eval e = eval(call);
+        EXPECT_EQ(e.error, 0) << trace << " mode " << mode;
+        EXPECT_EQ(e.result.value, 0) << trace << " mode " << mode;
+        EXPECT_EQ(field.no_value, 1) << trace << " mode " << mode;
+        EXPECT_EQ(field.attr & 0x80, attr) << trace << " mode " << mode;
+      }
+    }
   }
   // A failing status read leaves the field without a value too, and shows nothing.
   tovi_sim::cnc_set_status(1, status_with(&S::mode, 1));
   fail_next("statinfo", 5);
   field.attr = 0;
+  field.no_value = 0;
   const Eval e = eval("distance(1)");
   EXPECT_EQ(e.error, 0);
   EXPECT_EQ(e.result.value, 0);
-  EXPECT_EQ(field.attr, 0x80);
+  EXPECT_EQ(field.no_value, 1);
+  EXPECT_EQ(field.attr, 0);
   const auto calls = tovi_sim::last_calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_NE(calls.back().find("f_cnc_statinfo"), std::string::npos) << calls.back();
+  cur_data_field = nullptr;
 }
 
 TEST_F(CncReadersTest, DistanceOutsideAFieldRefreshStillReads) {

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cstdint>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "base/mdi_keys.h"
+#include "base/sram.h"
 #include "executor/loop_flags_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
@@ -69,6 +72,8 @@ TEST(PadTextFormat, RealValuesLoseTheirTrailingZeros) {
       {1.5, 12, 0, "1.5"},       {3.0, 12, 0, "3"},         {10.5, 13, 0, "10.5"},
       {1500, 12, 5, "1500"},     {1.5e20, 13, 5, "1.5e+20"}, {-0.25, 13, 5, "-0.25"},
       {2.0, 12, 3, ""},          {0.1, 12, 0, "0.1"},        {100, 13, 0, "100"},
+      // A single-precision field shows the value it holds, not its float.
+      {16777217, 12, 0, "16777217"}, {0.3, 12, 5, "0.3"},     {123456.75, 12, 0, "123456.75"},
   };
   for (const Case& c : cases) {
     char text[kPadTextSize];
@@ -482,6 +487,118 @@ TEST_F(PadTest, BigPadShowsNameAndOldValueAndTakesTheNewOne) {
     EXPECT_EQ(run.result(), 0);
     EXPECT_EQ(f.value, 33);
     EXPECT_EQ(pixels_differing(before, page0()), 0);
+  });
+}
+
+// ---- the data input: what reaches the writer ----
+
+PadDesc data_desc(int type, int decimals, const char* reader, const char* writer) {
+  PadDesc d{};
+  d.label = "D100";
+  d.decimals = static_cast<std::int16_t>(decimals);
+  d.reader = reader;
+  d.writer = writer;
+  d.lower = -1e9;
+  d.upper = 1e9;
+  d.pad_kind = 1;
+  d.x = 300;
+  d.y = 200;
+  d.width = 80;
+  d.height = 20;
+  d.data_type = static_cast<std::uint8_t>(type);
+  d.interlock = "NULL";
+  d.label_text = -1;
+  return d;
+}
+
+struct DataInputCase {
+  const char* name;
+  int type;
+  int decimals;
+  const char* reader;
+  const char* writer;
+  std::uint8_t digit_first;   // "qvprm.ini" byte 32
+  std::uint8_t always_write;  // byte 39
+  const char* keys;
+  int present;    // D100 word or #510 before
+  bool written;   // a PMC write (PMC writers) or the macro's new value
+  double value;   // D100 or #510 after
+};
+
+constexpr const char* kMacroRead = "rdmacro(510,99,0)";
+constexpr const char* kMacroWrite = "wrmacro(510,0,0,99,0)";
+constexpr const char* kPmcRead = "rdpmc(9,100,1)";
+constexpr const char* kPmcWrite = "wrpmc(9,100,1,0)";
+
+// A real keyed into a macro writer keeps its fraction whatever the field's
+// decimals; an integer field without decimals writes its entry unscaled.
+// An unchanged value is written only with the always-write switch; with the
+// switch for input only after a digit, INPUT at once writes nothing.
+const DataInputCase kDataInputCases[] = {
+    {"RealWithoutDecimals", 12, -1, kMacroRead, kMacroWrite, 0, 0, "12.5\n", 0, true, 12.5},
+    {"RealWithZeroDecimals", 13, 0, kMacroRead, kMacroWrite, 0, 0, "12.5\n", 0, true, 12.5},
+    {"IntegerWithoutDecimals", 1, -1, kMacroRead, kMacroWrite, 0, 0, "125\n", 0, true, 125},
+    {"IntegerWithDecimals", 1, 2, kMacroRead, kMacroWrite, 0, 0, "125\n", 0, true, 1.25},
+    {"SameValue", 1, 0, kPmcRead, kPmcWrite, 0, 0, "42\n", 42, false, 42},
+    {"SameValueAlwaysWritten", 1, 0, kPmcRead, kPmcWrite, 0, 1, "42\n", 42, true, 42},
+    {"OtherValue", 1, 0, kPmcRead, kPmcWrite, 0, 0, "43\n", 42, true, 43},
+    {"InputWithoutADigit", 1, 0, kPmcRead, kPmcWrite, 1, 0, "\n", 42, false, 42},
+    {"InputAfterADigit", 1, 0, kPmcRead, kPmcWrite, 1, 0, "7\n", 42, true, 7},
+};
+
+class DataInputTest : public PadTest, public ::testing::WithParamInterface<DataInputCase> {};
+
+TEST_P(DataInputTest, WritesWhatTheWriterTakes) {
+  const DataInputCase& c = GetParam();
+  in_child([&] {
+    Qvprmcntl[32] = c.digit_first;
+    Qvprmcntl[39] = c.always_write;
+    const bool macro = c.reader == kMacroRead;
+    if (macro) {
+      ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, c.present));
+    } else {
+      tovi_sim::pmc_set_word(1, 9, 100, static_cast<std::uint16_t>(c.present));
+    }
+    tovi_sim::pmc_clear_write_log();
+    const PadDesc d = data_desc(c.type, c.decimals, c.reader, c.writer);
+    PopupRun run("data input", [&] { return input_field_value(&d); });
+    ASSERT_TRUE(run.still_open(40));
+    type_keys(c.keys);
+    ASSERT_TRUE(run.finish(200));
+    EXPECT_EQ(run.result(), 0);
+    if (macro) {
+      const std::optional<double> now = tovi_sim::cnc_macro(1, 510);
+      ASSERT_TRUE(now.has_value());
+      EXPECT_NEAR(*now, c.value, 1e-9);
+    } else {
+      EXPECT_EQ(!tovi_sim::pmc_write_log().empty(), c.written);
+      EXPECT_EQ(tovi_sim::pmc_get_word(1, 9, 100), static_cast<std::uint16_t>(c.value));
+    }
+    EXPECT_EQ(input_popup_ended, 1);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataInputTest, ::testing::ValuesIn(kDataInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In the large layout the captions of the old and new value take the large
+// height; the name's caption keeps the small one.
+TEST_F(PadTest, TheLargeBigPadKeepsTheNameCaptionSmall) {
+  in_child([&] {
+    intenv_opt.opt2 = 1;
+    PadField f = int_field(1, 0, -1000, 1000);
+    std::int16_t decimals = 0;
+    tovi_sim::clear_text_log();
+    PopupRun run("big pad", [&] { return pad_big_run(kPadX, kPadY, &f, &decimals); });
+    ASSERT_TRUE(run.until(pad_face, 100, "drawn"));
+    ASSERT_TRUE(run.still_open(5));
+    std::map<std::string, int> y;
+    for (const auto& t : tovi_sim::text_log()) y[t.bytes] = t.y;
+    EXPECT_EQ(y["NAME"], kPadY + 20 + (24 - 16) / 2);
+    EXPECT_EQ(y["OLDDATA"], kPadY + 53 + (33 - 16) / 2);
+    EXPECT_EQ(y["NEWDATA"], kPadY + 87 + (33 - 16) / 2);
+    tovi_sim::press_key(149);
+    ASSERT_TRUE(run.finish(100));
   });
 }
 

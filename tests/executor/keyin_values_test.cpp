@@ -14,6 +14,9 @@
 #include "datafunc/datafunc_fixture.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
+#include "base/crt_records.h"
+#include "base/mdi_keys.h"
+#include "executor/power_on_words_internal.h"
 #include "parts/data_field.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -21,6 +24,8 @@
 namespace {
 
 constexpr std::uint32_t kWord = 100;  // D100, the field's PMC data
+constexpr int kAreaG = 0;
+constexpr int kAreaA = 4;
 
 class KeyinValuesTest : public DataFuncTest {
  protected:
@@ -56,6 +61,8 @@ class KeyinValuesTest : public DataFuncTest {
     Qvprmcntl[kQvprmAlwaysWrite] = 0;
     Qvprmcntl[kQvprmStartupTrace] = 0;
     keyin_hold = {};
+    keyin_deleted = 0;
+    keyin_shift = 0;
     DataFuncTest::TearDown();
   }
 
@@ -90,6 +97,17 @@ class KeyinValuesTest : public DataFuncTest {
     link_.upper_limit = hi;
     link_.interlock_name = "NULL";
     link_.input_kind = 1;
+  }
+  // A real field on #510 (data type 12 or 13) through its reader and writer,
+  // within the type's default limits.
+  void real_field(int type, int decimals, const char* reader, const char* writer) {
+    macro_field(type, decimals, type == 12 ? -1e7 : -1e10, type == 12 ? 1e7 : 1e10);
+    link_.reader = reader;
+    link_.writer = writer;
+  }
+  // Keys typed into the line one by one.
+  void type_keys(const std::string& keys) {
+    for (char c : keys) keyin_edit(static_cast<std::int16_t>(static_cast<unsigned char>(c)));
   }
   void key_in(const std::string& text) {
     std::strcpy(text_, text.c_str());
@@ -258,6 +276,333 @@ TEST_P(MacroInputTest, WritesThroughTheWriterScaledOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MacroInputTest, ::testing::ValuesIn(kMacroCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- real fields ----
+
+constexpr const char* kMacroReader = "rdmacro(510,99,0)";
+constexpr const char* kMacroWriter = "wrmacro(510,0,0,99,0)";
+
+struct RealCase {
+  const char* name;
+  int type;
+  int decimals;
+  const char* keyed;
+  const char* line;  // the key-in line after INPUT
+  double value;      // #510 after it (7 when nothing was written)
+};
+
+// Only decimal numbers are taken: what the C library's reader also reads
+// ("nan", "inf", hexadecimal, blank-led) is no number of the key-in line. A
+// real reaches a macro writer with its fraction, whatever the field's
+// decimals.
+const RealCase kRealCases[] = {
+    {"NanIsNoNumber", 12, -1, "NAN", "E-UNNUM", 7},
+    {"LowerCaseNan", 13, 3, "nan", "E-UNNUM", 7},
+    {"Infinity", 12, -1, "inf", "E-UNNUM", 7},
+    {"SignedInfinity", 13, -1, "-INFINITY", "E-UNNUM", 7},
+    {"HexadecimalFloat", 13, -1, "0x1p3", "E-UNNUM", 7},
+    {"LeadingBlank", 12, -1, " 5", "E-UNNUM", 7},
+    {"ExponentWithoutDigits", 13, -1, "1e", "E-UNNUM", 7},
+    {"Exponent", 13, -1, "1.5e3", "1.5e3", 1500},
+    {"NegativeExponent", 13, -1, "-25E-1", "-25E-1", -2.5},
+    {"PointFirst", 13, -1, ".5", ".5", 0.5},
+    {"NoDecimalsKeepsTheFraction", 12, -1, "12.5", "12.5", 12.5},
+    {"ZeroDecimalsKeepTheFraction", 13, 0, "12.5", "12.5", 12.5},
+    {"FewerDecimalsThanKeyed", 13, 2, "12.345", "12.345", 12.345},
+};
+
+class RealInputTest : public KeyinValuesTest, public ::testing::WithParamInterface<RealCase> {};
+
+TEST_P(RealInputTest, WritesADecimalNumberAsItWasKeyed) {
+  const RealCase& c = GetParam();
+  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, 7.0));
+  real_field(c.type, c.decimals, kMacroReader, kMacroWriter);
+  key_in(c.keyed);
+  keyin_input(0);
+  const std::optional<double> now = tovi_sim::cnc_macro(1, 510);
+  ASSERT_TRUE(now.has_value());
+  EXPECT_NEAR(*now, c.value, 1e-9);
+  EXPECT_STREQ(crsp, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RealInputTest, ::testing::ValuesIn(kRealCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A PMC double at D100 read and written as a real, or as a long scaled to the
+// field's decimals: a real beyond 32 bits goes to the real writer, and only
+// an integer writer refuses it.
+TEST_F(KeyinValuesTest, ARealBeyond32BitsIsRefusedOnlyByAnIntegerWriter) {
+  const auto pmc_double = [] {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = tovi_sim::pmc_get_byte(1, kAreaD, kWord + i);
+    double d = 0;
+    std::memcpy(&d, bytes, sizeof d);
+    return d;
+  };
+  real_field(13, 2, "rdpmcreal(9,100,5)", "wrpmcreal(9,100,5,0,0)");
+  key_in("3000000000.5");
+  keyin_input(0);
+  EXPECT_STREQ(crsp, "3000000000.5");
+  EXPECT_EQ(pmc_double(), 3000000000.5);
+  tovi_sim::pmc_set_long(1, kAreaD, kWord, 0);
+  tovi_sim::pmc_set_long(1, kAreaD, kWord + 4, 0);
+  real_field(13, 2, "rdpmc(9,100,2)", "wrpmc(9,100,2,0)");
+  key_in("12.345");
+  keyin_input(0);
+  EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), 1234);
+  tovi_sim::pmc_clear_write_log();
+  key_in("30000000");
+  keyin_input(0);
+  EXPECT_STREQ(crsp, "E-LIMIT");
+  EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+}
+
+// ---- the key-in line editor ----
+
+struct NegateCase {
+  const char* name;
+  int type;
+  int format;
+  int decimals;
+  const char* keyed;
+  const char* line;  // after "-"
+};
+
+// "-" after the first character turns the number's sign for the decimal
+// and BCD formats, and writes the negated bit pattern for the binary and
+// hexadecimal ones; it is a character of its own on the real types and on
+// an unsigned long with a positive number.
+const NegateCase kNegateCases[] = {
+    {"Integer", 5, 0, -1, "12", "-12"},
+    {"BackToPositive", 5, 0, -1, "-12", "12"},
+    {"KeepsEveryDecimal", 5, 0, 3, "0.005", "-0.005"},
+    {"MoreDecimalsThanDigits", 1, 0, 4, "0.0005", "-0.0005"},
+    {"FieldDecimals", 5, 0, 2, "1.5", "-1.50"},
+    {"NegativeWithDecimals", 5, 0, 2, "-1.25", "1.25"},
+    {"UnsignedLong", 6, 0, 0, "12", "12"},
+    {"HexWord", 1, 2, 0, "ff", "FF01"},
+    {"BinaryByte", 9, 1, 0, "1", "11111111"},
+    {"HexOfAnotherType", 3, 2, 0, "1", "E-TYPE"},
+    {"Single", 12, 0, 2, "1.5", "1.5-"},
+    {"Double", 13, 0, -1, "25", "25-"},
+};
+
+class NegateTest : public KeyinValuesTest, public ::testing::WithParamInterface<NegateCase> {};
+
+TEST_P(NegateTest, MinusAfterANumber) {
+  const NegateCase& c = GetParam();
+  pmc_field(c.type, c.format, c.decimals, -1e9, 1e9, 2);
+  key_in(c.keyed);
+  type_keys("-");
+  EXPECT_STREQ(crsp, c.line);
+  EXPECT_EQ(kidx, static_cast<std::int32_t>(std::strlen(c.line)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NegateTest, ::testing::ValuesIn(kNegateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The negated text is the value INPUT writes: 0.005 then "-" writes -5
+// thousandths, not -10.
+TEST_F(KeyinValuesTest, ANegatedEntryWritesTheNegatedValue) {
+  pmc_field(5, 0, 3, -9999, 9999, 2);
+  type_keys("0.005-");
+  keyin_input(0);
+  EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), -5);
+}
+
+TEST_F(KeyinValuesTest, TheLineEditorKeys) {
+  pmc_field(5, 0, -1, -9999, 9999, 2);
+  // Key 8 on an empty line: nothing to delete, and a NUL at the start.
+  text_[0] = 'x';
+  keyin_edit(kKeyDelete);
+  EXPECT_EQ(kidx, 0);
+  EXPECT_EQ(keyin_deleted, 0);
+  EXPECT_EQ(text_[0], '\0');
+  type_keys("-12");  // a first "-" is a sign
+  EXPECT_STREQ(crsp, "-12");
+  keyin_edit(kKeyDelete);
+  EXPECT_STREQ(crsp, "-1");
+  EXPECT_EQ(keyin_deleted, 1);
+  // Keys outside 32..122 are dropped, and so is a key beyond the capacity.
+  keyin_edit(31);
+  keyin_edit(123);
+  EXPECT_STREQ(crsp, "-1");
+  crss = 3;
+  type_keys("45");
+  EXPECT_STREQ(crsp, "-14");
+  crss = 40;
+  keyin_edit(kKeyCan);
+  EXPECT_EQ(kidx, 0);
+  EXPECT_EQ(keyin_deleted, 1);
+  keyin_edit(kKeyCan);
+  EXPECT_EQ(keyin_deleted, 0);
+  // After an INPUT that wrote its value the next character starts anew.
+  type_keys("77");
+  keyin_edit(kKeyInput);
+  EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaD, kWord), 77u);
+  EXPECT_EQ(buf_.value_written, 1);
+  type_keys("5");
+  EXPECT_STREQ(crsp, "5");
+  // A CNC function key empties the line and goes back to the screen loop.
+  EXPECT_EQ(mdi_key_dispatch(233), 233);
+  EXPECT_EQ(kidx, 0);
+}
+
+// SHIFT gives the second legend of the next character key by the machine
+// type's table, and is cleared by every character.
+TEST_F(KeyinValuesTest, ShiftTakesTheTableOfTheMachineType) {
+  const char kept = cnc_mt_type[1];
+  struct Case {
+    char machine;
+    char key;
+    char stored;
+  } const cases[] = {
+      {'M', 'F', '['}, {'M', 'B', ' '}, {'M', 'R', 'R'}, {'M', '5', '5'}, {'T', 'F', ' '},
+      {'T', 'I', '['}, {'T', 'C', 'D'}, {'T', 'D', 'D'}, {'M', 'I', ','},
+  };
+  for (const Case& c : cases) {
+    cnc_mt_type[1] = c.machine;
+    keyin_reset();
+    keyin_edit(kKeyShift);
+    EXPECT_EQ(keyin_shift, kKeyInShifted);
+    keyin_edit(c.key);
+    EXPECT_EQ(keyin_shift, 0);
+    keyin_edit(c.key);  // unshifted again
+    const char want[] = {c.stored, c.key, '\0'};
+    EXPECT_STREQ(crsp, want) << c.machine << c.key;
+  }
+  keyin_edit(kKeyShift);
+  keyin_edit(kKeyShift);  // a second SHIFT takes the first back
+  EXPECT_EQ(keyin_shift, 0);
+  cnc_mt_type[1] = kept;
+}
+
+// The interlock name of the key-in buffer locks key-in while its bit is 1;
+// a lower-case area letter reads the byte inverted. A name of no PMC area
+// locks it too, with its code.
+TEST_F(KeyinValuesTest, TheInterlockSignalLocksKeyIn) {
+  pmc_field(5, 0, -1, -9999, 9999, 2);
+  struct Case {
+    const char* name;
+    int bit;
+    std::uint8_t byte;  // G3
+    int result;
+    const char* line;  // after the check
+  } const cases[] = {
+      {"PC_BG[3]", 0, 0x00, 0, ""},
+      {"PC_BG[3]", 0, 0x01, -1, ""},
+      {"PC_Bg[3]", 0, 0x00, -1, ""},
+      {"PC_Bg[3]", 0, 0x01, 0, ""},
+      {"PC_BQ[3]", 0, 0x00, -1, "E-KIND"},
+  };
+  for (const Case& c : cases) {
+    keyin_reset();
+    tovi_sim::pmc_set_byte(1, kAreaG, 3, c.byte);
+    EXPECT_EQ(keyin_lock_check(c.name, c.bit), c.result) << c.name << " " << int{c.byte};
+    EXPECT_STREQ(crsp, c.line) << c.name;
+    EXPECT_EQ(qvfunc_err_flag, 0);
+  }
+  // A locked buffer shows its protect message over the keyed text.
+  std::strcpy(buf_.field.word, "PC_BG[3]");
+  std::strcpy(buf_.field.label, "LOCKED");
+  tovi_sim::pmc_set_byte(1, kAreaG, 3, 0x00);
+  keyin_reset();
+  type_keys("12");
+  tovi_sim::pmc_set_byte(1, kAreaG, 3, 0x01);
+  type_keys("3");
+  EXPECT_STREQ(crsp, "LOCKED");
+  EXPECT_EQ(buf_.message_shown, 1);
+  tovi_sim::pmc_set_byte(1, kAreaG, 3, 0x00);
+  type_keys("4");  // the message goes with the next key
+  EXPECT_STREQ(crsp, "4");
+}
+
+// ---- PMC texts ----
+
+struct PmcTextCase {
+  const char* name;
+  bool fs_part;            // a "qv_rdpmcstring" part on A20 (message 3), else "rdpmcs" on D200
+  const char* present;     // PMC bytes there (the message for the part)
+  std::uint8_t always_write;
+  const char* keyed;
+  bool written;
+};
+
+// The keyed text is compared with the area's text as it fills the length:
+// blanks after a text that ends early, NUL bytes with the always-write
+// switch; a part on the message area compares with its PMC message.
+const PmcTextCase kPmcTextCases[] = {
+    {"FullAreaUnchanged", false, "ABCDEFGH", 0, "ABCDEFGH", false},
+    {"ShortTextIsWrittenAgain", false, "AB", 0, "AB", true},
+    {"ShortTextWithAlwaysWrite", false, "AB", 1, "AB", false},
+    {"OtherText", false, "AB", 0, "AC", true},
+    {"MessageUnchanged", true, "OIL LOW", 0, "OIL LOW ", false},
+    {"MessageShorterThanTheArea", true, "OIL LOW", 0, "OIL LOW", true},
+};
+
+class PmcTextInputTest : public KeyinValuesTest, public ::testing::WithParamInterface<PmcTextCase> {};
+
+TEST_P(PmcTextInputTest, WritesTheTextWhenItDiffers) {
+  const PmcTextCase& c = GetParam();
+  Qvprmcntl[kQvprmAlwaysWrite] = c.always_write;
+  FsParamRow fs{};
+  link_.active = 1;
+  link_.input_kind = 0;
+  link_.interlock_name = "NULL";
+  if (c.fs_part) {
+    fs.readers[2] = 8;       // length
+    fs.readers[4] = kAreaA;  // the message area
+    fs.readers[5] = 20;
+    fs.readers[6] = 3;  // message of A20.3
+    link_.field_record = "qv_rdpmcstring";
+    link_.parameters = &fs;
+    ASSERT_TRUE(tovi_sim::pmc_set_message(tovi_sim::PmcAddress{1, kAreaA, 20, 3}, c.present));
+    ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 20, 3, true));
+  } else {
+    args_.arg[0] = kAreaD;
+    args_.arg[1] = 200;
+    args_.arg[2] = 8;
+    link_.field_record = "rdpmcs(9,200,8)";
+    link_.parameters = &args_;
+    for (int i = 0; i < 8; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 200 + i, 0);
+    for (int i = 0; c.present[i] != '\0'; ++i) {
+      tovi_sim::pmc_set_byte(1, kAreaD, 200 + i, static_cast<std::uint8_t>(c.present[i]));
+    }
+  }
+  tovi_sim::pmc_clear_write_log();
+  key_in(c.keyed);
+  keyin_input(0);
+  EXPECT_EQ(!tovi_sim::pmc_write_log().empty(), c.written);
+  EXPECT_EQ(input_done, 1);
+  EXPECT_EQ(buf_.value_written, 1);
+  if (c.written && !c.fs_part) {
+    for (int i = 0; i < 8; ++i) {
+      const std::uint8_t want = i < static_cast<int>(std::strlen(c.keyed)) ? c.keyed[i] : 0;
+      EXPECT_EQ(tovi_sim::pmc_get_byte(1, kAreaD, 200 + i), want) << i;
+    }
+  }
+  if (c.fs_part) {
+    ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 20, 3, false));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PmcTextInputTest, ::testing::ValuesIn(kPmcTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyinValuesTest, APmcTextLongerThanItsAreaIsRefused) {
+  link_.active = 1;
+  link_.input_kind = 0;
+  link_.interlock_name = "NULL";
+  args_.arg[0] = kAreaD;
+  args_.arg[1] = 200;
+  args_.arg[2] = 8;
+  link_.field_record = "rdpmcs(9,200,8)";
+  link_.parameters = &args_;
+  key_in("ABCDEFGHI");
+  keyin_input(0);
+  EXPECT_STREQ(crsp, "E-LEN");
+  EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+}
 
 TEST(KeyinNumbersTest, BcdAndPowersOfTen) {
   EXPECT_EQ(bin_to_bcd(1234), 0x1234u);

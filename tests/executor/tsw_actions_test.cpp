@@ -24,10 +24,7 @@ class SwitchActionsTest : public ScreenTablesTest {
  protected:
   void SetUp() override {
     ScreenTablesTest::SetUp();
-    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n").bytes());
-    CreatPMCAreaTable();
-    CreatPMC_WorkArea();
-    CreatPMC_DIOArea();
+    pmc_image_use();
     SWwatch = watch_;
     switches_ = static_cast<TouchSwitch*>(checked_calloc(kSwitches, sizeof(TouchSwitch)));
     for (int i = 0; i < kSwitches; ++i) {
@@ -59,10 +56,6 @@ class SwitchActionsTest : public ScreenTablesTest {
     a.bit = bit;
     a.op = op;
     return a;
-  }
-  static void set_r(int address, int bit, bool on) {
-    tovi_sim::pmc_set_bit(1, kAreaR, address, bit, on);
-    pmc_range_snapshot(get_pmc_area_table(), get_pmc_area_count());
   }
   static bool r(int address, int bit) { return tovi_sim::pmc_get_bit(1, kAreaR, address, bit); }
 

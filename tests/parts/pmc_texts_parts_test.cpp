@@ -18,6 +18,7 @@
 #include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/part_id.h"
+#include "parts/prop_rows_internal.h"
 #include "support/bmp_builder.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
@@ -225,6 +226,29 @@ TEST_F(PmcPartsTest, APmcStringShowsItsBytesAndDrawsAgainOnlyOnAChange) {
   EXPECT_EQ(text_pass(), std::vector<std::string>{"    "});
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 170, 2));
   EXPECT_EQ(text_pass(), std::vector<std::string>{"ABCD"});
+}
+
+// A property change of the part (its row's changed bit, taken by the pass)
+// and a redraw countdown draw the same text again; the countdown counts one
+// a pass.
+TEST_F(PmcPartsTest, APmcStringDrawsAgainOnItsPropertyRowAndItsCountdown) {
+  text_field_.part = PartId{kRoleLive, kPartClassPmcStr, 1};
+  text_bytes("HELLO");
+  ASSERT_EQ(text_pass(), std::vector<std::string>{"HELLO"});
+  ASSERT_EQ(text_pass(), std::vector<std::string>{});
+  std::uint16_t row = 0;
+  ASSERT_EQ(prop_row_find_or_add(0, &text_field_.part, &row), 0);
+  prop_row_set_changed(&prop_chg_crt[0].rows[row - 1]);
+  EXPECT_EQ(text_pass(), std::vector<std::string>{"HELLO"});
+  EXPECT_EQ(prop_row_changed(&prop_chg_crt[0].rows[row - 1]), 0);
+  EXPECT_EQ(text_pass(), std::vector<std::string>{});
+  text_field_.redraw = 2;
+  EXPECT_EQ(text_pass(), std::vector<std::string>{"HELLO"});
+  EXPECT_EQ(text_field_.redraw, 1);
+  EXPECT_EQ(text_pass(), std::vector<std::string>{"HELLO"});
+  EXPECT_EQ(text_field_.redraw, 0);
+  EXPECT_EQ(text_pass(), std::vector<std::string>{});
+  prop_rows_release(0);
 }
 
 TEST_F(PmcPartsTest, APmcStringKeepsItsTextWhileTheCursorMoves) {

@@ -32,6 +32,7 @@
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
 #include "parts/prop_rows_internal.h"
+#include "support/container_builder.h"
 #include "support/disp_parts.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
@@ -140,6 +141,23 @@ class PropChangeTest : public ScreenTablesTest {
     sw.watch = -1;
     return sw;
   }
+
+  // The switches of a list box at (100, 100) and a combo box at (300, 100),
+  // 40 x 20 dots each, with their data (watch 3 and 4).
+  struct Boxes {
+    TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 100, 139, 119),
+                               switch_at(kTswComboBox, 300, 100, 339, 119)};
+    ListBoxData list{};
+    ComboBoxData combo{};
+    Boxes() {
+      switches[0].watch = 3;
+      switches[1].watch = 4;
+      switches[0].listbox = &list;
+      switches[1].combo = &combo;
+    }
+    Boxes(const Boxes&) = delete;
+    Boxes& operator=(const Boxes&) = delete;
+  };
 
   std::vector<std::string> pass() {
     tovi_sim::clear_draw_log();
@@ -428,14 +446,9 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
   // drop-down row, a drop-down scroll bar, and a row of another box.
   add_part(35, 1, 100, 100, "LIST");
   add_part(34, 1, 300, 100, "COMBO");
-  TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 100, 139, 119),
-                             switch_at(kTswComboBox, 300, 100, 339, 119)};
-  switches[0].watch = 3;
-  switches[1].watch = 4;
-  ListBoxData lb{};
-  ComboBoxData combo{};
-  switches[0].listbox = &lb;
-  switches[1].combo = &combo;
+  Boxes boxes;
+  TouchSwitch* switches = boxes.switches;
+  ComboBoxData& combo = boxes.combo;
   TswWinElem elems[5] = {};
   const std::int16_t kinds[5][2] = {{kElemListRow, 3}, {kElemListUp, 3}, {kElemComboRow, 4},
                                     {kElemComboScrollBar, 4}, {kElemListRow, 9}};
@@ -478,6 +491,154 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
   }
   EXPECT_EQ(combo.changed, 1);
   tsw_list[0] = TswListRow{};
+}
+
+// A list or combo box's own drawing takes only its border colours (its line
+// colours of slot 1 and, for a list box, slot 0 or, for a combo box, slot
+// 2); its fill and text keep theirs. A border change draws a list box again
+// whole; a combo box only notes the change.
+TEST_F(PropChangeTest, ListAndComboDrawingsTakeOnlyTheirBorderColours) {
+  DispPartRec& list = add_part(35, 1, 100, 100, "LIST");
+  DispPartRec& combo = add_part(34, 1, 300, 100, "COMBO");
+  for (PartDrawing& drawing : drawings_) {
+    for (std::uint8_t slot : {0, 1, 2}) {
+      drawing.entries.push_back(
+          DisplayListEntry{qv_lcolr, &drawing.fill, static_cast<std::int16_t>(50 + slot), slot, 0,
+                           drawing.list.part});
+    }
+    drawing.list.entries = drawing.entries.data();
+    drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
+  }
+  Boxes boxes;
+  TouchSwitch* switches = boxes.switches;
+  ComboBoxData& data = boxes.combo;
+  tsw_list[0] = TswListRow{2, switches, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
+  for (const char* id : {"350001", "340001"}) {
+    for (std::int32_t code : {11, 12, 14, 15}) {
+      ASSERT_EQ(apply_property_change(kMainNumber, id, code, "FF0000", 0), kPropDone) << id << code;
+    }
+  }
+  for (DispPartRec* part : {&list, &combo}) {
+    for (const DisplayList* view : {part->on_view, part->off_view}) {
+      EXPECT_NE(view->entries[0].color, kRed);  // the fill
+      EXPECT_EQ(static_cast<const CrtCrdRow*>(view->entries[2].argument)->text.color, 7);
+    }
+  }
+  switches[0].list_redraw = 0;
+  switches[1].list_redraw = 0;
+  data.changed = 0;
+  ASSERT_EQ(apply_property_change(kMainNumber, "350001", 18, "FF0000", 0), kPropDone);
+  ASSERT_EQ(apply_property_change(kMainNumber, "350001", 19, "0000FF", 0), kPropDone);
+  ASSERT_EQ(apply_property_change(kMainNumber, "340001", 18, "FF0000", 0), kPropDone);
+  ASSERT_EQ(apply_property_change(kMainNumber, "340001", 19, "0000FF", 0), kPropDone);
+  for (const DisplayList* view : {list.on_view, list.off_view}) {
+    EXPECT_EQ(view->entries[3].color, kBlue);  // slot 0
+    EXPECT_EQ(view->entries[4].color, kRed);   // slot 1
+    EXPECT_EQ(view->entries[5].color, 52);     // slot 2
+  }
+  for (const DisplayList* view : {combo.on_view, combo.off_view}) {
+    EXPECT_EQ(view->entries[3].color, 50);
+    EXPECT_EQ(view->entries[4].color, kRed);
+    EXPECT_EQ(view->entries[5].color, kBlue);
+  }
+  EXPECT_EQ(switches[0].list_redraw, 2);
+  EXPECT_EQ(switches[1].list_redraw, 0);
+  EXPECT_EQ(data.changed, 1);
+  tsw_list[0] = TswListRow{};
+}
+
+// The focus frame of a check box or radio button (a part of kind 12) keeps
+// its fills and text when the part takes a base colour.
+TEST_F(PropChangeTest, AFocusFrameKeepsItsTextAndBaseColours) {
+  DispPartRec& check = add_part(33, 1, 100, 100, "C");
+  DispPartRec& radio = add_part(32, 1, 200, 100, "R");
+  for (DispPartRec* frame : {&check, &radio}) frame->kind = kPartFocusPlain;
+  for (const char* id : {"330001", "320001"}) {
+    ASSERT_EQ(apply_property_change(kMainNumber, id, 16, "FF0000", 0), kPropDone) << id;
+  }
+  for (DispPartRec* frame : {&check, &radio}) {
+    EXPECT_EQ(frame->on_view->entries[0].color, 2);
+    EXPECT_EQ(frame->off_view->entries[0].color, 4);
+    for (const DisplayList* view : {frame->on_view, frame->off_view}) {
+      EXPECT_EQ(static_cast<const CrtCrdRow*>(view->entries[2].argument)->text.color, 7);
+    }
+  }
+}
+
+// A property row that cannot be made stops the change at that part: the
+// parts after it keep their colours, and a function part's row failure is
+// reported as well.
+TEST_F(PropChangeTest, AChangeStopsAtThePartWhoseRowCannotBeMade) {
+  GraphRec graph{};
+  graph.id = PartId{kRoleLive, 20, 1};
+  graph.upper = 100;
+  graph.color = 4;
+  MeterRec meter{};
+  meter.id = graph.id;
+  meter.upper = 100;
+  meter.color = 4;
+  ScreenList[0].graphs = &graph;
+  ScreenList[0].graph_count = 1;
+  ScreenList[0].meters = &meter;
+  ScreenList[0].meter_count = 1;
+  tovi_sim::fail_allocations_after(0);
+  const int r = apply_property_change(kMainNumber, "200001", 16, "00FF00", 0);
+  tovi_sim::fail_allocations_after(-1);
+  EXPECT_EQ(r, kPropRefused);
+  EXPECT_EQ(graph.color, kGreen);  // taken before its row failed
+  EXPECT_EQ(meter.color, 4);
+  ScreenList[0].graphs = nullptr;
+  ScreenList[0].graph_count = 0;
+  ScreenList[0].meters = nullptr;
+  ScreenList[0].meter_count = 0;
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].part = PartId{kRoleLive, 14, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  tovi_sim::fail_allocations_after(0);
+  const int m = apply_property_change(kMainNumber, "140001", 16, "00FF00", 0);
+  tovi_sim::fail_allocations_after(-1);
+  EXPECT_EQ(m, kPropRefused);
+  ScreenList[0].field_ctx = nullptr;
+}
+
+// An image lamp draws its base drawing in the base colour that a property
+// change gave it.
+TEST_F(PropChangeTest, AnImageLampDrawsInItsPropertyColour) {
+  install_container(ContainerBuilder()
+                        .member("LAMPB.PRT", "0 0 0 0 1 0 0 0 0 0 0 0\nr 0 0 63 0 63 47 0 47 1 0 -1\n")
+                        .bytes());
+  DataField fields[2]{};
+  const std::uint8_t cell = 0;
+  fields[0].value_cell = &cell;
+  fields[0].reader = qv_imglamp;
+  fields[0].saved_back_color = 5;
+  fields[0].part = PartId{kRoleLive, kPartClassImgLamp, 1};
+  FieldCtx ctx{nullptr, nullptr, fields};
+  ScreenList[0].field_ctx = &ctx;
+  FmLampRow lamp{};
+  std::strcpy(lamp.list_name, "NONE.LST");
+  std::strcpy(lamp.image, "LAMPB.PRT");
+  lamp.state = -1;
+  lamp.noact_slot = -1;
+  FieldParamRow row{};
+  row.fm.x = 100;
+  row.fm.y = 100;
+  row.fm.mode = 1;
+  row.fm.values[4] = 5;  // R140 byte
+  row.fm.values[5] = 140;
+  row.fm.lamp = &lamp;
+  row.fm.field = &fields[0];
+  DynFlg[0] = 0;
+  qv_imglamp(&row, 0);
+  EXPECT_EQ(tovi_sim::pixel(0, 150, 140), 5);
+  DynFlg[0] = 1;
+  ASSERT_EQ(apply_property_change(kMainNumber, "310001", 16, "00FF00", 0), kPropDone);
+  qv_imglamp(&row, 0);
+  EXPECT_EQ(tovi_sim::pixel(0, 150, 140), kGreen);
+  ScreenList[0].field_ctx = nullptr;
 }
 
 TEST_F(PropChangeTest, ACheckBoxShowingTheInverseStateTakesItsColoursTheOtherWay) {

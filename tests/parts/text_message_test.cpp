@@ -87,6 +87,43 @@ class TextMessageTest : public ScreenTablesTest {
   FieldParamRow row_;
 };
 
+// A row that ends before its text column still carries its number: it
+// gives an empty text, with the colours its columns hold.
+TEST_F(TextMessageTest, RowsEndingBeforeTheirTextColumnMatchWithAnEmptyText) {
+  install_container(ContainerBuilder()
+                        .member("TMSG001.TXT",
+                                "00004               3   1\n"
+                                "00005 \n"
+                                "      00006\n"
+                                "00007\n"
+                                "00008               9   2   Eight\n")
+                        .bytes());
+  struct Case {
+    std::uint16_t source;  // 0 a bit number, 1 a PMC value
+    int number;
+    bool found;
+    const char* text;
+    int colour;
+    int back;
+  } const cases[] = {
+      {1, 4, true, "", 3, 1},       {1, 5, true, "", 0, 0},   {0, 6, true, "", 0, 0},
+      {1, 7, false, "", -1, -1},    {1, 6, false, "", -1, -1}, {0, 4, false, "", -1, -1},
+      {1, 8, true, "Eight", 9, 2},  {0, 0, false, "", -1, -1},
+  };
+  for (const Case& c : cases) {
+    row_.ft.source_kind = c.source;
+    char text[64] = "x";
+    int colour = -1;
+    int back = -1;
+    EXPECT_EQ(txtmsg_read_row(row_.ft, c.number, text, sizeof text, &colour, &back), c.found)
+        << c.source << " " << c.number;
+    if (!c.found) continue;
+    EXPECT_STREQ(text, c.text) << c.number;
+    EXPECT_EQ(colour, c.colour) << c.number;
+    EXPECT_EQ(back, c.back) << c.number;
+  }
+}
+
 TEST_F(TextMessageTest, APmcByteChoosesTheMessageAndOnlyAChangeDrawsItAgain) {
   row_.ft.source_kind = 1;
   row_.ft.values10[0] = kAreaR;

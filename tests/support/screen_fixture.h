@@ -9,16 +9,34 @@
 
 #include "base/archive_fixture.h"
 #include "base/noact_table.h"
+#include "datafunc/pmc_image.h"
+#include "support/container_builder.h"
 #include "support/screen_tables_reset.h"
+#include "tovi_sim.h"
 
 class ScreenTablesTest : public ArchiveTest {
  protected:
   static constexpr int kScreens = 4;
+  static constexpr int kPmcAreaR = 5;
 
   void SetUp() override {
     ArchiveTest::SetUp();
     screen_tables_use(names_, cache_, kScreens);
     tovi_sim::touch(1, 1);
+  }
+
+  // A container of only "pmcinfo.txt" with the R area and the PMC image
+  // over it, for switches whose signals are R bits.
+  void pmc_image_use() {
+    install_container(ContainerBuilder().member("pmcinfo.txt", "R 0 1999\n").bytes());
+    CreatPMCAreaTable();
+    CreatPMC_WorkArea();
+    CreatPMC_DIOArea();
+  }
+  // Sets or clears an R bit and takes it into the PMC image.
+  static void set_r(int address, int bit, bool on) {
+    tovi_sim::pmc_set_bit(1, kPmcAreaR, static_cast<std::uint32_t>(address), bit, on);
+    pmc_range_snapshot(get_pmc_area_table(), get_pmc_area_count());
   }
 
   void TearDown() override {

@@ -187,6 +187,31 @@ $qv_cases = {
   "sqrt" => Proc.new { WrpApi.sqrt(16.0) },
   "tan" => Proc.new { WrpApi.tan(0.0) },
   "tanh" => Proc.new { WrpApi.tanh(0.0) },
+  # a domain error gives 2 ** 63, a range error the bits of +infinity as an
+  # integer; the errno word is not cleared by a call, so each case clears it
+  # first, and each method tests only the codes of its own row
+  "math_domain_errors" => Proc.new {
+    c = Proc.new { |f| WrpApi.seterrno(0); v = f.call; v == 2.0 ** 63 ? :domain : v }
+    [c.call(-> { WrpApi.sqrt(-2.0) }), c.call(-> { WrpApi.acos(-2.0) }), c.call(-> { WrpApi.log(-2.0) }),
+     c.call(-> { WrpApi.sqrt(2.0) }), c.call(-> { WrpApi.acos(2.0) }), c.call(-> { WrpApi.log(2.0) }),
+     c.call(-> { WrpApi.pow(-8.0, 0.5) }), c.call(-> { WrpApi.fmod(1.0, 0.0) })]
+  },
+  "math_range_errors" => Proc.new {
+    c = Proc.new { |f| WrpApi.seterrno(0); v = f.call; v == 9218868437227405312.0 ? :range : v }
+    [c.call(-> { WrpApi.exp(1000.0) }), c.call(-> { WrpApi.cosh(1000.0) }),
+     c.call(-> { WrpApi.sinh(-1000.0) }), c.call(-> { WrpApi.ldexp(1.0, 5000.0) }),
+     c.call(-> { WrpApi.log(0.0) }), c.call(-> { WrpApi.log10(0.0) }),
+     c.call(-> { WrpApi.pow(10.0, 400.0) })]
+  },
+  "math_errno" => Proc.new { [WrpApi.sqrt(-1.0), WrpApi.errno, WrpApi.exp(1000.0), WrpApi.errno,
+                              WrpApi.seterrno(0), WrpApi.sqrt(4.0), WrpApi.errno] },
+  "math_other_code_kept" => Proc.new {
+    [[33, -> { WrpApi.exp(0.0) }], [34, -> { WrpApi.sqrt(4.0) }], [34, -> { WrpApi.cos(0.0) }],
+     [33, -> { WrpApi.cosh(0.0) }], [33, -> { WrpApi.log(1.0) }]].map { |e, f|
+      WrpApi.seterrno(e)
+      f.call
+    }
+  },
   # script control
   "userfunc_unknown" => Proc.new { WrpApi.userfunc(77, "text") },
   "userfunc_record_row" => Proc.new { WrpApi.userfunc(1, "text") },

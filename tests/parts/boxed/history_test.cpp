@@ -380,6 +380,19 @@ TEST_F(HistoryTest, TheExportWritesTheLogNewestFirstAndKeepsTheNextNumber) {
   EXPECT_FALSE(tovi_sim::drive_mounted('B'));
 }
 
+// A part whose log is not set up numbers its files from 0 and keeps no
+// number: the number of log 0 is neither used nor changed.
+TEST_F(HistoryTest, APartWithoutALogNumbersItsFilesFromZero) {
+  set_file_number(0, 7);
+  ASSERT_EQ(history_export(1, "H?.TXT"), 0);
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"H0.TXT"}));
+  const std::string content = card_file("H0.TXT");
+  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 4);
+  ASSERT_EQ(history_export(1, "H?.TXT"), 0);
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"H0.TXT", "H1.TXT"}));
+  EXPECT_EQ(file_number(0), 7);
+}
+
 TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
   log_of({});
   put16(14, -1);
