@@ -186,7 +186,8 @@ void exception_text_set(mrb_state* mrb, mrb_value v) {
   if (mrubyExceptionMsg == nullptr) return;
   const MrbSlot* s = slot_of(mrb);
   static constexpr char kNoMemory[] = "NoMemoryError";
-  const char* no_memory = s != nullptr && s->no_memory_text[0] != '\0' ? s->no_memory_text : kNoMemory;
+  const char* no_memory =
+      s != nullptr && s->no_memory_text[0] != '\0' ? s->no_memory_text : kNoMemory;
   if (is_no_memory(s, mrb, v)) {
     exception_text_put(no_memory, std::strlen(no_memory));
     return;
@@ -213,7 +214,8 @@ void no_memory_keep(MrbSlot& s) {
   caught_run(mrb, [&] {
     const mrb_value text = mrb_inspect(mrb, mrb_obj_value(mrb->nomem_err));
     if (!mrb_string_p(text)) return;
-    const std::size_t n = std::min(static_cast<std::size_t>(RSTRING_LEN(text)), kNoMemoryTextSize - 1);
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(RSTRING_LEN(text)), kNoMemoryTextSize - 1);
     std::memcpy(s.no_memory_text, RSTRING_PTR(text), n);
     s.no_memory_text[n] = '\0';
   });

@@ -554,8 +554,10 @@ TEST_F(ImagesTest, AHeaderLargerThanTheScreenIsRefusedBeforeDecoding) {
 TEST_F(ImagesTest, AnImageLargerThanTheScreenIsRefusedAtAnyPosition) {
   const int wide = ScreenWidth + 16;
   const int tall = ScreenHeight + 16;
-  const std::string wide_jpg = qvtest::jpeg_file(wide, 8, 1, Bytes(static_cast<std::size_t>(wide) * 8, 9));
-  const std::string tall_jpg = qvtest::jpeg_file(8, tall, 1, Bytes(static_cast<std::size_t>(tall) * 8, 9));
+  const std::string wide_jpg =
+      qvtest::jpeg_file(wide, 8, 1, Bytes(static_cast<std::size_t>(wide) * 8, 9));
+  const std::string tall_jpg =
+      qvtest::jpeg_file(8, tall, 1, Bytes(static_cast<std::size_t>(tall) * 8, 9));
   const struct {
     const char* what;
     std::string name;
