@@ -20,6 +20,7 @@
 #include "support/console_printed.h"
 #include "support/display_list_dump.h"
 #include "support/screen_fixture.h"
+#include "test_paths.h"
 
 namespace {
 

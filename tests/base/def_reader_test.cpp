@@ -15,6 +15,7 @@
 #include "executor/list_items_internal.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "datafunc/var_names.h"
 #include "support/console_printed.h"
 #include "support/screen_fixture.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "parts/part_id.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"
+#include "test_paths.h"
 
 namespace {
 

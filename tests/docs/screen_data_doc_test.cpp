@@ -23,6 +23,7 @@
 
 #include "support/printed_text.h"
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "test_paths.h"
 
 static_assert(sizeof(mrb_int) == 4, "mruby must be built with MRB_INT32");
 static_assert(sizeof(mrb_float) == 8);

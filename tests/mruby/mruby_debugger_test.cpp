@@ -15,6 +15,7 @@
 #include "script/runners.h"
 #include "support/console_printed.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

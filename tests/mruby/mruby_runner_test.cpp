@@ -24,6 +24,7 @@
 #include "support/console_printed.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

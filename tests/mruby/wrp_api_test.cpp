@@ -31,6 +31,7 @@
 #include "script/script_values.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

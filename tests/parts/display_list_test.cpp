@@ -22,6 +22,7 @@
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "support/runtime_reset.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
+#include "test_paths.h"
 
 namespace {
 

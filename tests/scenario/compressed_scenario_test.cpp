@@ -18,6 +18,7 @@
 #include "tools/qvcompress.h"
 #include "tools/qvcontainer.h"
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 
 #include "support/demo_scenario.h"
 #include "tools/qvscript.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

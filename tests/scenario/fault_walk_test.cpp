@@ -30,6 +30,7 @@
 #include "host/runner.h"
 #include "support/printed_text.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

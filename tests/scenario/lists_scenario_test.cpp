@@ -14,6 +14,7 @@
 
 #include "tools/qvcontainer.h"
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -14,6 +14,7 @@
 #include "support/demo_scenario.h"
 #include "support/draw_log.h"
 #include "tools/qvscript.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

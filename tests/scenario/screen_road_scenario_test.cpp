@@ -22,6 +22,7 @@
 #include "support/demo_scenario.h"
 #include "support/draw_log.h"
 #include "support/printed_text.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -10,6 +10,7 @@
 
 #include "support/demo_scenario.h"
 #include "tools/qvscript.h"
+#include "test_paths.h"
 
 namespace {
 

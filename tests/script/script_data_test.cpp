@@ -8,6 +8,7 @@
 
 #include "script_fixture.h"
 #include "tovi.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "support/text_container.h"
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace qvtest {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "support/bmp_builder.h"
 #include "tools/qvcontainer.h"
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 namespace fs = std::filesystem;
 using qvtest::ScratchDir;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/subprocess.h"
+#include "test_paths.h"
 
 using qvtest::run_process;
 using qvtest::ScratchDir;
