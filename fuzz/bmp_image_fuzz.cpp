@@ -1,6 +1,6 @@
 // bmp_image_fuzz.cpp - fuzz target of the bitmap reader: the input is a
-// Windows bitmap member, drawn at a few positions, palette bases and colour
-// limits; every result is a bitmap result.
+// Windows bitmap member, drawn at a few positions (negative and far ones
+// too), palette bases and colour limits; every result is a bitmap result.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,7 +34,10 @@ struct Place {
   int base;
   int limit;
 };
-constexpr Place kPlaces[] = {{0, 0, 0, 0}, {600, 440, 100, 3}, {-5, 7, 255, 300}};
+// On the screen, at its edges, left of and above it, and far off both ways:
+// an image larger than the screen is refused wherever it is placed.
+constexpr Place kPlaces[] = {{0, 0, 0, 0},          {600, 440, 100, 3},   {-5, 7, 255, 300},
+                             {-7360, -7520, 0, 0},  {30000, 30000, 0, 0}, {-32768, 0, 1, 0}};
 
 }  // namespace
 

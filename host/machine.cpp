@@ -15,6 +15,7 @@ namespace {
 constexpr std::int64_t kMinHeapSize = 1 << 20;                // 1 MiB
 constexpr std::int64_t kMaxHeapSize = std::int64_t{1} << 32;  // 4 GiB
 constexpr std::int64_t kMinFromSize = 1 << 10;                // 1 KiB
+constexpr std::int64_t kMaxSpinCpuLimit = 86400;              // a day
 // The wall clock stays within the years 1900 to 9999 however far the tick
 // clock runs (2^32 ticks are 34359738 seconds).
 constexpr std::int64_t kMinEpoch = -2208988800;              // 1900-01-01 00:00:00
@@ -55,6 +56,14 @@ void read_from_size(const YAML::Node& v, Machine* m) {
   m->setup.push_back([bytes] { tovi_sim::set_from_size(bytes); });
 }
 
+// spin_cpu_limit: seconds of host CPU time task 1 may use without a wait
+// before the run stops as a spin (0: no limit).
+void read_spin_cpu_limit(const YAML::Node& v, Machine* m) {
+  const auto seconds =
+      static_cast<std::uint32_t>(read_range(v, "spin_cpu_limit", 0, kMaxSpinCpuLimit));
+  m->setup.push_back([seconds] { tovi_sim::set_spin_cpu_limit(seconds); });
+}
+
 void read_machine(const YAML::Node& root, Machine* out) {
   Machine m;
   std::set<std::string> seen;
@@ -78,7 +87,8 @@ void add_core_machine_keys(Registry& r) {
                          {"epoch", read_epoch},
                          {"hidden_functions", read_hidden_functions},
                          {"heap_size", read_heap_size},
-                         {"from_size", read_from_size}});
+                         {"from_size", read_from_size},
+                         {"spin_cpu_limit", read_spin_cpu_limit}});
 }
 
 const std::vector<std::string>& optional_functions() {

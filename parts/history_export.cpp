@@ -17,6 +17,7 @@
 #include "base/crt_records.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
+#include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/parts_services.h"
 #include "base/sram.h"
@@ -141,6 +142,44 @@ void stable_ends(int log, int* oldest, int* newest) {
   }
 }
 
+// The lines of the TMG member open on channel 0: a line ends at a carriage
+// return, a line feed or one CR LF pair; a line that fills the buffer
+// without an end is cut there, so every call moves on.
+struct TmgLines {
+  char block[1024];
+  std::size_t have = 0;
+  std::size_t at = 0;
+  bool lf_after_cr = false;  // a LF that follows the last line's CR is skipped
+
+  // Next byte, or -1 at the end of the member.
+  int byte() {
+    if (at == have) {
+      have = memfile_read(block, 1, sizeof block);
+      at = 0;
+      if (have == 0) return -1;
+    }
+    return static_cast<unsigned char>(block[at++]);
+  }
+
+  // The next line (without its end) into line, at most size - 1 bytes:
+  // false at the end of the member.
+  bool next(char* line, std::size_t size) {
+    std::size_t n = 0;
+    int c = byte();
+    if (c == '\n' && lf_after_cr) c = byte();
+    lf_after_cr = false;
+    if (c < 0) return false;
+    while (c >= 0 && c != '\r' && c != '\n') {
+      line[n++] = static_cast<char>(c);
+      if (n == size - 1) break;
+      c = byte();
+    }
+    lf_after_cr = c == '\r';
+    line[n] = '\0';
+    return true;
+  }
+};
+
 // false when memory ran short.
 bool tmg_texts_load(TmgTexts* t, int log, const char* member, int numbering) {
   int oldest = 0;
@@ -163,9 +202,8 @@ bool tmg_texts_load(TmgTexts* t, int log, const char* member, int numbering) {
     wanted += used ? 1 : 0;
   }
   int have = 0;
-  while (ok && have < wanted && src_file_gets(kSourceMember, line, kTmgLineMax + 1, h) != nullptr) {
-    // A line ends at a carriage return or a line feed.
-    line[std::strcspn(line, "\r\n")] = '\0';
+  TmgLines lines;
+  while (ok && have < wanted && lines.next(line, kTmgLineMax + 1)) {
     long first = 0;
     long second = 0;
     if (std::sscanf(line, "%ld %ld ", &first, &second) != 2) continue;

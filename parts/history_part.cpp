@@ -567,10 +567,12 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
     if (src_file_gets(kSourceMember, row, sizeof row, h) == nullptr) break;
     const std::size_t len = std::strlen(row);
     if (len == sizeof row - 1 && row[len - 1] != '\n') {
-      // Skip the rest of an over-long line.
+      // Skip the rest of an over-long line. A piece that starts with a 0
+      // byte reads as empty and has not reached the line's end.
       char rest[256];
-      while (src_file_gets(kSourceMember, rest, sizeof rest, h) != nullptr &&
-             rest[std::strlen(rest) - 1] != '\n') {
+      while (src_file_gets(kSourceMember, rest, sizeof rest, h) != nullptr) {
+        const std::size_t n = std::strlen(rest);
+        if (n > 0 && rest[n - 1] == '\n') break;
       }
       continue;
     }

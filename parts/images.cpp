@@ -291,7 +291,10 @@ bool is_jpeg_name(const char* name) {
 }  // namespace
 
 bool image_fits_screen(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-  return width >= 1 && height >= 1 && x + width <= ScreenWidth && y + height <= ScreenHeight;
+  // The size on its own first: placed left of or above the screen, a larger
+  // image would still end inside it.
+  return width >= 1 && height >= 1 && width <= ScreenWidth && height <= ScreenHeight &&
+         x + width <= ScreenWidth && y + height <= ScreenHeight;
 }
 
 void image_block_size(std::uint8_t* block, std::int32_t width, std::int32_t height) {

@@ -44,8 +44,8 @@ int jpeg_prescan(const char* name, int x, int y, int* width, int* height);
 // decoding failure (the image may then be partly drawn).
 int jpeg_draw_image(int x, int y, const char* name);
 
-// True when a width x height image at x, y is not empty and lies within
-// the screen's right and bottom edges.
+// True when a width x height image at x, y is not empty, is no larger than
+// the screen and lies within the screen's right and bottom edges.
 bool image_fits_screen(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
 // Writes the image block header {u16 width, u16 height}.
 void image_block_size(std::uint8_t* block, std::int32_t width, std::int32_t height);

@@ -11,6 +11,7 @@
 #include <mruby/string.h>
 #include <mruby/throw.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +33,10 @@
 #include "script/script_values.h"
 #include "tovi.h"
 
+// mruby's Module#module_eval of a block, which its eval gem replaces by one
+// that also evaluates a string.
+extern "C" mrb_value mrb_mod_module_eval(mrb_state* mrb, mrb_value mod);
+
 std::int16_t ScriptType = 0;
 std::uint32_t mrbMemoryCap = kDefaultMrbMemoryCap;
 
@@ -51,11 +56,17 @@ constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
 // points.
 constexpr unsigned kFetchesPerClockRead = 1024;
 
+// Room for the inspect text of the state's out-of-memory exception.
+constexpr std::size_t kNoMemoryTextSize = 64;
+
 struct MrbSlot {
   mrb_state* mrb = nullptr;
   int arena = 0;
   unsigned fetches = 0;
   MrbHeap heap;
+  // Kept from the opening: out of memory, the error path can make nothing.
+  RClass* no_memory = nullptr;
+  char no_memory_text[kNoMemoryTextSize] = {};
 };
 
 MrbSlot slots[kMrbStateSlots];
@@ -109,12 +120,17 @@ mrb_value console_print(mrb_state* mrb, mrb_value /*self*/) {
   return text;
 }
 
-// What scripts may not reach: Kernel#eval (instance_eval stays); their
-// output goes to the console.
+// What scripts may not reach: the evaluation of a text they build, so
+// Kernel#eval goes and class_eval / module_eval take back mruby's own block
+// form (a string raises NotImplementedError); instance_eval stays, for the
+// debugger's watch expressions. Their output goes to the console.
 void sandbox(mrb_state* mrb) {
   RClass* kernel = mrb->kernel_module;
   mrb_undef_method(mrb, kernel, "eval");
   mrb_undef_class_method(mrb, kernel, "eval");
+  for (const char* name : {"class_eval", "module_eval"}) {
+    mrb_define_method(mrb, mrb->module_class, name, mrb_mod_module_eval, MRB_ARGS_ANY());
+  }
   mrb_define_method(mrb, kernel, "__printstr__", console_print, MRB_ARGS_REQ(1));
 }
 
@@ -127,48 +143,88 @@ ComParm* com_parm() { return drmTimerSetting.pComParm; }
 
 std::int16_t script_id(int number) { return static_cast<std::int16_t>(number - kFirstMrubyScript); }
 
-// The inspect text of v into mrubyExceptionMsg with a line feed, cut to the
-// buffer. When inspect itself fails (it may raise, or memory may be short)
-// the class name stands for it.
-void exception_text_set(mrb_state* mrb, mrb_value v) {
-  if (mrubyExceptionMsg == nullptr) return;
+// Runs body with the state's raises caught: false when it raised. The
+// pending exception and the jump buffer are as before either way.
+template <typename Body>
+bool caught_run(mrb_state* mrb, Body body) {
   RObject* pending = mrb->exc;
   mrb->exc = nullptr;
-  const int arena = mrb_gc_arena_save(mrb);
-  const char* text = nullptr;
-  mrb_int length = 0;
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
+  bool done = false;
   MRB_TRY(&c_jmp) {
     mrb->jmp = &c_jmp;
-    const mrb_value s = mrb_inspect(mrb, v);
-    if (mrb_string_p(s)) {
-      text = RSTRING_PTR(s);
-      length = RSTRING_LEN(s);
-    }
-    mrb->jmp = prev;
+    body();
+    done = true;
   }
-  MRB_CATCH(&c_jmp) {
-    mrb->jmp = prev;
-    mrb->exc = nullptr;
-  }
+  MRB_CATCH(&c_jmp) {}
   MRB_END_EXC(&c_jmp);
-  if (text == nullptr) {
-    text = mrb_obj_classname(mrb, v);
-    length = static_cast<mrb_int>(std::strlen(text));
-  }
+  mrb->jmp = prev;
+  mrb->exc = pending;
+  return done;
+}
+
+bool is_no_memory(const MrbSlot* s, mrb_state* mrb, mrb_value v) {
+  return s != nullptr && s->no_memory != nullptr && !mrb_immediate_p(v) &&
+         mrb_obj_is_kind_of(mrb, v, s->no_memory);
+}
+
+// The text into mrubyExceptionMsg with a line feed, cut to the buffer.
+void exception_text_put(const char* text, std::size_t length) {
   constexpr std::size_t kMost = kMrubyExceptionMsgSize - 2;
-  const std::size_t n = static_cast<std::size_t>(length) < kMost ? length : kMost;
+  const std::size_t n = length < kMost ? length : kMost;
   std::memcpy(mrubyExceptionMsg, text, n);
   mrubyExceptionMsg[n] = '\n';
   mrubyExceptionMsg[n + 1] = '\0';
+}
+
+// The inspect text of v into mrubyExceptionMsg. Out of memory nothing new
+// can be made, not even a text: an out-of-memory exception takes the text
+// kept from the state's opening. When inspect fails otherwise (it may
+// raise) the class name stands for it, and when that fails too, memory ran
+// short on the way.
+void exception_text_set(mrb_state* mrb, mrb_value v) {
+  if (mrubyExceptionMsg == nullptr) return;
+  const MrbSlot* s = slot_of(mrb);
+  static constexpr char kNoMemory[] = "NoMemoryError";
+  const char* no_memory =
+      s != nullptr && s->no_memory_text[0] != '\0' ? s->no_memory_text : kNoMemory;
+  if (is_no_memory(s, mrb, v)) {
+    exception_text_put(no_memory, std::strlen(no_memory));
+    return;
+  }
+  const int arena = mrb_gc_arena_save(mrb);
+  const bool put = caught_run(mrb, [&] {
+    const mrb_value text = mrb_inspect(mrb, v);
+    if (!mrb_string_p(text)) mrb_raise(mrb, E_TYPE_ERROR, "inspect gave no String");
+    exception_text_put(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text)));
+  }) || caught_run(mrb, [&] {
+    const char* name = mrb_obj_classname(mrb, v);
+    exception_text_put(name, std::strlen(name));
+  });
+  if (!put) exception_text_put(no_memory, std::strlen(no_memory));
   mrb_gc_arena_restore(mrb, arena);
-  mrb->exc = pending;
+}
+
+// The inspect text of the state's out-of-memory exception, kept while
+// memory is there to make it.
+void no_memory_keep(MrbSlot& s) {
+  mrb_state* mrb = s.mrb;
+  s.no_memory = mrb_exc_get_id(mrb, mrb_intern_lit(mrb, "NoMemoryError"));
+  const int arena = mrb_gc_arena_save(mrb);
+  caught_run(mrb, [&] {
+    const mrb_value text = mrb_inspect(mrb, mrb_obj_value(mrb->nomem_err));
+    if (!mrb_string_p(text)) return;
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(RSTRING_LEN(text)), kNoMemoryTextSize - 1);
+    std::memcpy(s.no_memory_text, RSTRING_PTR(text), n);
+    s.no_memory_text[n] = '\0';
+  });
+  mrb_gc_arena_restore(mrb, arena);
 }
 
 bool out_of_memory(mrb_state* mrb) {
-  if (mrb->exc != nullptr &&
-      mrb_obj_is_kind_of(mrb, mrb_obj_value(mrb->exc), mrb_class_get(mrb, "NoMemoryError"))) {
+  if (mrb->exc != nullptr && is_no_memory(slot_of(mrb), mrb, mrb_obj_value(mrb->exc))) {
     return true;
   }
   static constexpr char kOldForm[] = "RuntimeError: Out of memory";
@@ -202,6 +258,9 @@ void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) 
 // Loads and runs the image (steps after the lookup of the cached run).
 int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
               int task_index) {
+  // A handle a bytecode run left in a slot must not come back as this
+  // run's result.
+  script_strings_clear(task_index);
   debug_script_start(number, task_index);
   if (!mruby_image_check(image, length)) {
     // Refused before mruby's loader reads it, with the loader's own error.
@@ -326,6 +385,7 @@ int e_mrb_init(int slot, int /*task_index*/) {
   }
   s.mrb = mrb;
   mrb->code_fetch_hook = fetch_hook;
+  no_memory_keep(s);
   sandbox(mrb);
   script_modules_register(mrb);
   s.arena = mrb_gc_arena_save(mrb);
@@ -336,7 +396,11 @@ void script_mrb_close(mrb_state* mrb) {
   if (mrb == nullptr) return;
   MrbSlot* s = slot_of(mrb);
   mrb_close(mrb);
-  if (s != nullptr) s->mrb = nullptr;
+  if (s != nullptr) {
+    s->mrb = nullptr;
+    s->no_memory = nullptr;
+    s->no_memory_text[0] = '\0';
+  }
 }
 
 int script_state_open(int task_index) {

@@ -4,6 +4,7 @@
 #include "script/msgbox.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +22,7 @@ constexpr int kMessageLines = 5;
 constexpr std::size_t kTextMax = 255;      // characters of a title or message taken
 constexpr int kLineBytes = 63;            // characters a line slot holds
 constexpr int kFirstScript = 1000;
+constexpr int kLastScript = INT16_MAX;
 
 // Layout tables by display mode (0: the large display layout flag set).
 struct ModeTable {
@@ -157,7 +159,11 @@ int msgbox_layout(const char* message, int type, const char* title, int icon, in
     for (int i = 0; i < lines.count; ++i) put_line(box, i, lines, i);
   }
 
-  if (script >= kFirstScript) box->script = static_cast<std::int16_t>(script);
+  // The record holds a signed 16-bit number: a larger one is not stored, so
+  // no other script runs in its place.
+  if (script >= kFirstScript && script <= kLastScript) {
+    box->script = static_cast<std::int16_t>(script);
+  }
   std::snprintf(box->screen, sizeof box->screen, "M%02d", layout);
   box->box = static_cast<std::uint8_t>(layout);
   box->state = kMsgBoxToOpen;

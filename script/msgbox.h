@@ -46,8 +46,9 @@ extern "C" QV_EXPORT std::uint8_t MsgBoxUnderSetting;
 
 // Lays the box out for a script: the layout of the box type (0 to 5; others
 // count as 0) that fits the title and the message, the icon (0 to 4), and a
-// script number of 1000 or more run after the answer. The answer variable
-// goes to 0. 0, or -1 while a box is still pending or being laid out.
+// script number of 1000 to 32767 run after the answer (another number runs
+// none). The answer variable goes to 0. 0, or -1 while a box is still
+// pending or being laid out.
 int msgbox_layout(const char* message, int type, const char* title, int icon, int script);
 
 // Stores the answer of the script message box (the script variable that

@@ -55,18 +55,23 @@ bool script_read_header(int channel, ScriptHeader* h) {
   return true;
 }
 
-// True when [offset, offset + length) lies inside the member.
-bool script_inside_member(const ScriptHeader& h, int channel) {
+// True when the data of h lies inside the member and starts at or after
+// `from`, the end of its header: every step of a walk then moves forward,
+// so a walk ends and no byte of the member is copied twice.
+bool script_entry_placed(const ScriptHeader& h, std::uint32_t from, int channel) {
   const std::uint64_t size = static_cast<std::uint64_t>(archive_member_size(channel));
-  return static_cast<std::uint64_t>(h.offset) + h.length <= size;
+  return h.offset >= from && static_cast<std::uint64_t>(h.offset) + h.length <= size;
 }
 
-// Seeks to the header after h: false when the position lies outside the
-// member (or past the signed 32-bit range of the archive).
-bool script_seek_next(const ScriptHeader& h, int channel) {
+// Seeks to the header after h and moves *at there: false when h is not
+// placed forward inside the member (or past the signed 32-bit range of the
+// archive).
+bool script_seek_next(const ScriptHeader& h, int channel, std::uint32_t* at) {
   const std::uint64_t next = static_cast<std::uint64_t>(h.offset) + h.length;
-  if (next > 0x7FFFFFFF) return false;
-  return archive_seek(static_cast<std::int32_t>(next), 0, channel) == 0;
+  if (!script_entry_placed(h, *at, channel) || next > 0x7FFFFFFF) return false;
+  if (archive_seek(static_cast<std::int32_t>(next), 0, channel) != 0) return false;
+  *at = static_cast<std::uint32_t>(next);
+  return true;
 }
 
 // Walks every header of the member open on channel 0 and caches the mruby
@@ -76,11 +81,13 @@ int cache_walk() {
   while (*tail != nullptr) tail = &(*tail)->next;
   std::uint16_t count = 0;
   if (!script_read_count(kCacheChannel, &count)) return -1;
+  std::uint32_t at = 2;  // the end of the header just read
   for (std::uint16_t i = 0; i < count; ++i) {
     ScriptHeader h;
     if (!script_read_header(kCacheChannel, &h)) return -1;
+    at += kScriptHeaderSize;
     if (h.number >= 1000) {
-      if (!script_inside_member(h, kCacheChannel) ||
+      if (!script_entry_placed(h, at, kCacheChannel) ||
           archive_seek(static_cast<std::int32_t>(h.offset), 0, kCacheChannel) != 0) {
         return -1;
       }
@@ -97,7 +104,7 @@ int cache_walk() {
       *tail = node;
       tail = &node->next;
     }
-    if (!script_seek_next(h, kCacheChannel)) return -1;
+    if (!script_seek_next(h, kCacheChannel, &at)) return -1;
   }
   return 0;
 }
@@ -144,12 +151,14 @@ ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* 
     result = ScriptFind::kEmpty;
   } else {
     const int walk = count < kScriptLookupHeaders ? count : kScriptLookupHeaders;
+    std::uint32_t at = 2;  // the end of the header just read
     for (int i = 0; i < walk; ++i) {
       ScriptHeader h;
       if (!script_read_header(channel, &h)) break;
+      at += kScriptHeaderSize;
       if (h.number == number) {
         result = ScriptFind::kDamaged;
-        if (script_inside_member(h, channel) &&
+        if (script_entry_placed(h, at, channel) &&
             archive_seek(static_cast<std::int32_t>(h.offset), 0, channel) == 0) {
           data->resize(h.length);
           if (archive_read(data->data(), static_cast<std::int32_t>(h.length), channel) ==
@@ -159,7 +168,7 @@ ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* 
         }
         break;
       }
-      if (!script_seek_next(h, channel)) break;
+      if (!script_seek_next(h, channel, &at)) break;
     }
   }
   archive_close(channel);

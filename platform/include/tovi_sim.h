@@ -65,6 +65,12 @@ std::uint32_t clock();
 void set_epoch(std::int64_t seconds);
 std::int64_t epoch();
 
+// A lockstep task 1 that uses this much host CPU time without a wait moving
+// the clock (ticks of the poll rule alone do not count) spins: the run stops
+// with the last platform calls, as at the tick budget. 0 switches it off.
+constexpr std::uint32_t kDefaultSpinCpuSeconds = 20;
+void set_spin_cpu_limit(std::uint32_t seconds);
+
 // Moves time forward by n ticks on the calling thread, running every event
 // due on the way (unit tests that call runtime functions directly).
 void advance(std::uint32_t ticks);

@@ -100,6 +100,9 @@ class Sim {
   // task 1 stops the run with kDeadlock and parks for good, other threads
   // return (the caller then fails the call).
   void deadlock(const std::string& message);
+  // On a lockstep task 1: a wait moved the clock (mark), or the spin check.
+  void spin_mark();
+  void spin_check();
 
   void tick_locked();
   void run_due_events();
@@ -121,6 +124,10 @@ class Sim {
   std::uint64_t elapsed = 0;
   int polls = 0;
   std::uint64_t calls_this_tick = 0;  // platform calls since the clock last moved
+  // Host CPU time a lockstep task 1 may use without a wait (0: no limit), and
+  // its thread's CPU time at its last wait, in nanoseconds.
+  std::int64_t spin_cpu_limit_ns = std::int64_t{tovi_sim::kDefaultSpinCpuSeconds} * 1000000000;
+  std::int64_t spin_cpu_mark_ns = 0;
   std::int64_t epoch = 0;
 
   struct Event {

@@ -59,6 +59,13 @@ std::string exception_text(std::exception_ptr e) {
   }
 }
 
+// Host CPU time of the calling thread, in nanoseconds.
+std::int64_t thread_cpu_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 bool task_done(TaskState state) { return state == TaskState::kIdle || state == TaskState::kEnded; }
 
 // Body of a task thread.
@@ -70,6 +77,7 @@ void run_task(Sim* s, int task, const std::function<void()>& entry) {
     std::unique_lock lk(s->mu);
     s->task1_cv.wait(lk, [s] { return s->turn == Sim::Turn::kTask1; });
     s->tasks[1] = TaskState::kRunning;
+    s->spin_cpu_mark_ns = thread_cpu_ns();
   }
   std::exception_ptr error;
   try {
@@ -156,6 +164,7 @@ void Sim::schedule_locked(std::uint32_t at_tick, std::function<void()> fn) {
 bool Sim::sync_point(const char* name, CallKind kind) {
   bool due = false;
   bool stuck = false;
+  bool spin = false;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -166,6 +175,9 @@ bool Sim::sync_point(const char* name, CallKind kind) {
       polls = 0;
     }
     stuck = ++calls_this_tick >= kStuckCalls && t_lockstep && t_sim == this;
+    // Reading the thread's CPU time costs a system call: polls (what a spin
+    // makes) are checked each time, other calls now and then.
+    spin = kind == CallKind::kPolling || calls_this_tick % kPollsPerTick == 0;
     due = events_due_locked();
   }
   // A loop that waits for something without ever letting time move would
@@ -174,6 +186,7 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     deadlock("stuck: task 1 made " + std::to_string(kStuckCalls) +
              " platform calls without the clock moving");
   }
+  if (spin) spin_check();
   if (due) run_due_events();
   check_stop();
   return true;
@@ -272,7 +285,36 @@ void Sim::check_stop() {
   tasks[1] = TaskState::kRunning;
 }
 
+void Sim::spin_mark() {
+  if (!t_lockstep || t_sim != this) return;
+  const std::int64_t now = thread_cpu_ns();
+  std::lock_guard lk(mu);
+  spin_cpu_mark_ns = now;
+}
+
+// A loop of heavy work between its platform calls moves the clock by the poll
+// rule only, a few ticks a second of host time: the tick budget would name
+// it only after hours. Host CPU time since the last wait names it instead.
+void Sim::spin_check() {
+  if (!t_lockstep || t_sim != this) return;
+  const std::int64_t now = thread_cpu_ns();
+  std::int64_t limit = 0;
+  std::uint32_t at = 0;
+  {
+    std::lock_guard lk(mu);
+    if (callouts > 0 || spin_cpu_limit_ns == 0 || now - spin_cpu_mark_ns < spin_cpu_limit_ns) {
+      return;
+    }
+    limit = spin_cpu_limit_ns;
+    at = clock;
+  }
+  deadlock("spin: task 1 used " + std::to_string(limit / 1000000000) +
+           " s of host CPU time without a wait, the simulated clock standing at tick " +
+           std::to_string(at));
+}
+
 void Sim::advance_one_tick() {
+  spin_mark();
   {
     std::lock_guard lk(mu);
     tick_locked();
@@ -398,6 +440,12 @@ void set_clock(std::uint32_t tick) {
         static_cast<std::int64_t>(s.elapsed) + static_cast<std::int32_t>(ev.tick - s.clock);
     s.events.emplace(std::make_pair(at, key.second), std::move(ev));
   }
+}
+
+void set_spin_cpu_limit(std::uint32_t seconds) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.spin_cpu_limit_ns = std::int64_t{seconds} * 1000000000;
 }
 
 std::uint32_t clock() {

@@ -6,7 +6,10 @@
 #include <mruby/array.h>
 #include <mruby/string.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #include "datafunc/qvfunc_table.h"
 #include "parts/prop_get.h"
@@ -39,6 +42,15 @@ int object_part(mrb_state* mrb, std::int32_t screen, mrb_value name, char (&part
                             part, sizeof part, script_state_index(mrb));
 }
 
+// Results of the property getters and of the caption lookup, freed on every
+// way out of a method (an mruby raise included).
+struct PropertyFree {
+  void operator()(void* p) const { free_property_result(p); }
+};
+struct CaptionFree {
+  void operator()(char* p) const { script_text_free(p); }
+};
+
 }  // namespace
 
 mrb_value wrp_api_MsgBoxShow(mrb_state* mrb, mrb_value /*self*/) {
@@ -50,7 +62,8 @@ mrb_value wrp_api_MsgBoxShow(mrb_state* mrb, mrb_value /*self*/) {
   const mrb_int given = mrb_get_args(mrb, "Si|Sii", &text, &type, &title, &icon, &script);
   const char* title_text = given >= 3 ? mrb_string_value_cstr(mrb, &title) : nullptr;
   if (given == kScriptArgCount) {
-    if (script < 0) script = 0;
+    // A number past the int range stays past the record's range too.
+    script = std::clamp<mrb_int>(script, 0, INT_MAX);
     if (const int found = script_list_find(kRbScriptList, script); found != 9999 && found >= 0) {
       script += kFirstMrubyScript;
     }
@@ -89,12 +102,14 @@ mrb_value wrp_api_QvGetPropertyValue(mrb_state* mrb, mrb_value /*self*/) {
   const char* name_text = mrb_string_value_cstr(mrb, &name);
   const bool radio_group = part[0] == '\0' &&
                            std::strncmp(name_text, kRadioGroupPrefix, sizeof kRadioGroupPrefix - 1) == 0;
-  std::int32_t* block = get_property_value(screen, radio_group ? name_text : part, code);
+  const std::unique_ptr<std::int32_t, PropertyFree> block(
+      get_property_value(screen, radio_group ? name_text : part, code));
   if (block == nullptr) return out;
-  const std::int32_t count = block[0];
+  const std::int32_t count = block.get()[0];
   mrb_ary_push(mrb, out, mrb_fixnum_value(count));
-  for (std::int32_t i = 1; i <= count; ++i) mrb_ary_push(mrb, out, mrb_fixnum_value(block[i]));
-  free_property_result(block);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    mrb_ary_push(mrb, out, mrb_fixnum_value(block.get()[i]));
+  }
   return out;
 }
 
@@ -108,20 +123,17 @@ mrb_value wrp_api_QvGetPropertyStr(mrb_state* mrb, mrb_value /*self*/) {
   if (screen == 0 || object_part(mrb, screen, name, part) != 0) {
     return mrb_str_new_cstr(mrb, "-1");
   }
-  char* text = get_property_str(screen, part, code, item);
-  const mrb_value out = wrp_api_text(mrb, text, kPropertyTextMax);
-  free_property_result(text);
-  return out;
+  const std::unique_ptr<char, PropertyFree> text(get_property_str(screen, part, code, item));
+  return wrp_api_text(mrb, text.get(), kPropertyTextMax);
 }
 
 mrb_value wrp_api_LangCaption(mrb_state* mrb, mrb_value /*self*/) {
   mrb_value id;
   mrb_bool flag = false;
   mrb_get_args(mrb, "Sb", &id, &flag);
-  char* text = lang_caption(mrb_string_value_cstr(mrb, &id), flag ? 1 : 0, script_state_index(mrb));
-  const mrb_value out = wrp_api_text(mrb, text, kCaptionMax);
-  script_text_free(text);
-  return out;
+  const std::unique_ptr<char, CaptionFree> text(
+      lang_caption(mrb_string_value_cstr(mrb, &id), flag ? 1 : 0, script_state_index(mrb)));
+  return wrp_api_text(mrb, text.get(), kCaptionMax);
 }
 
 mrb_value wrp_api_setcolor(mrb_state* mrb, mrb_value /*self*/) {

@@ -569,6 +569,18 @@ TEST(MachineFile, FromSizeIsSetUpByApplyMachine) {
   }
 }
 
+TEST(MachineFile, SpinCpuLimitTakesSecondsUpToADay) {
+  qvsim::Machine m;
+  InputError e;
+  for (const char* good : {"spin_cpu_limit: 0\n", "spin_cpu_limit: 86400\n"}) {
+    EXPECT_TRUE(qvsim::parse_machine(good, "m.yaml", &m, &e)) << e.text();
+  }
+  for (const char* bad : {"spin_cpu_limit: -1\n", "spin_cpu_limit: 86401\n"}) {
+    EXPECT_FALSE(qvsim::parse_machine(bad, "m.yaml", &m, &e)) << bad;
+    EXPECT_NE(e.what.find("spin_cpu_limit: expected 0 to 86400"), std::string::npos) << e.text();
+  }
+}
+
 // The screens the runtime ends on, told by their texts.
 TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
   const std::vector<std::string> fatal = {

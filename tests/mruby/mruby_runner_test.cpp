@@ -6,6 +6,7 @@
 #include <mruby.h>
 #include <mruby/opcode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "script/runners.h"
 #include "script/script_api.h"
 #include "script/script_modules.h"
+#include "script/script_values.h"
 #include "support/console_printed.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -146,13 +148,16 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   const SnippetCase cases[] = {
       // An uncaught exception: its inspect text, the two-line box, no record.
       {"raise", "boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
-      // Kernel#eval and every way out of the interpreter are absent;
-      // instance_eval stays; p, print and puts write on the console.
+      // Kernel#eval, class_eval and module_eval given a string, and every
+      // way out of the interpreter are absent; instance_eval and the block
+      // forms stay; p, print and puts write on the console.
       {"sandbox", "",
-       "eval: NoMethodError\nKernel.eval: NoMethodError\ninstance_eval: 3\nIO: false\n"
+       "eval: NoMethodError\nKernel.eval: NoMethodError\ninstance_eval: 3\n"
+       "class_eval: NotImplementedError\nmodule_eval: NotImplementedError\n"
+       "class_eval block: String\nmodule_eval block: Kernel\nIO: false\n"
        "File: false\nopen: NoMethodError\nsystem: NoMethodError\n`: NotImplementedError\n"
        "[1, \"two\", :three]\nputs\n7\n",
-       {"f_printf"}},
+       {"f_printf", "f_clock", "f_printf"}},
       // A long loop reads the clock as it runs.
       {"spin", "", "10000\n", {"f_clock", "f_printf"}},
       {"wrpapi", "",
@@ -207,21 +212,42 @@ TEST_F(MrubyRunner, ErrorOnTaskOneIsRecordedNotShown) {
   EXPECT_EQ(o.script_number, 7);
 }
 
+// hog runs out in large strings, nest when not even one more object can be
+// made: the error path needs no new memory, so both end in the record that
+// stops the runtime, never in mruby's abort.
 TEST_F(MrubyRunner, ScriptPastItsMemoryCapEndsAsOutOfMemory) {
+  for (const char* name : {"hog", "nest"}) {
+    SCOPED_TRACE(name);
+    parm_ = {0, -1, 0, 0, 0, 0, 0};
+    mrbMemoryCap = 4u << 20;
+    ASSERT_EQ(script_state_open(0), 0);
+    const Outcome o = run(name, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.message, "Out of memory (NoMemoryError)\n");
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.flags, kComParmMrubyFatal);
+    EXPECT_EQ(o.script_number, 5);
+    if (std::string(name) == "hog") {
+      EXPECT_LT(script_mrb_memory_used(script_mrb_state(0)), 1u << 20)
+          << "what the script held is given back after its run";
+    }
+
+    // The interpreter itself goes on (the screen loop stops on the record).
+    const Outcome next = run("spin", 0);
+    EXPECT_EQ(next.console, "10000\n");
+  }
+}
+
+// A method that holds a platform block when an mruby allocation raises
+// gives the block back.
+TEST_F(MrubyRunner, MethodsGiveBackTheirBlocksWhenTheirResultCannotBeMade) {
   mrbMemoryCap = 4u << 20;
   ASSERT_EQ(script_state_open(0), 0);
-  const Outcome o = run("hog", 0);
-  EXPECT_EQ(o.result, 0);
+  const std::size_t heap = tovi_sim::heap_used();
+  const Outcome o = run("starved", 0);
   EXPECT_EQ(o.message, "Out of memory (NoMemoryError)\n");
-  EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
-  EXPECT_EQ(o.flags, kComParmMrubyFatal);
-  EXPECT_EQ(o.script_number, 5);
-  EXPECT_LT(script_mrb_memory_used(script_mrb_state(0)), 1u << 20)
-      << "what the script held is given back after its run";
-
-  // The interpreter itself goes on (the screen loop stops on the record).
-  const Outcome next = run("spin", 0);
-  EXPECT_EQ(next.console, "10000\n");
+  EXPECT_NE(std::find(o.calls.begin(), o.calls.end(), "f_calloc"), o.calls.end());
+  EXPECT_EQ(tovi_sim::heap_used(), heap);
 }
 
 TEST_F(MrubyRunner, StateThatCannotOpenWithinItsCapFails) {
@@ -469,6 +495,22 @@ TEST(MrubyImageCheck, AcceptsEveryImageOfOurMrbc) {
     }
   }
   EXPECT_GE(images, 40);
+}
+
+// A Ruby run empties the string slots as a bytecode run does: a handle left
+// by an earlier run is no result of this one.
+TEST_F(MrubyRunner, StringSlotsAreClearedBeforeARun) {
+  ScriptWork work{};
+  script_work_set(&work, 0);
+  script_strings_alloc();
+  script_string_set(0, "stale");
+  work.str_results[0] = script_string_handle(0);
+  script_result_value = script_string_handle(0);
+  run("spin", 0);
+  EXPECT_EQ(script_result_value, 0.0);
+  EXPECT_EQ(work.str_results[0], 0);
+  EXPECT_STREQ(script_text_of_handle(script_string_handle(0)), "");
+  script_work_set(nullptr, 0);
 }
 
 TEST_F(MrubyRunner, StatesAndBuffersByTaskIndex) {

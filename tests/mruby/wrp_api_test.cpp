@@ -291,6 +291,14 @@ TEST_F(WrpApi, MsgBoxShowFillsTheRecord) {
   EXPECT_STREQ(box_.text[2], "Go on?") << "one line of a compact box on slot 1";
   EXPECT_EQ(box_.icon, 2);
   EXPECT_EQ(box_.script, 0) << "script 12 is not an mruby script of the RBScript list";
+
+  // Numbers past the record, or past the int range, run no script.
+  for (const char* name : {"MsgBoxShow_far_script", "MsgBoxShow_huge_script"}) {
+    SCOPED_TRACE(name);
+    box_ = {};
+    EXPECT_EQ(call(name), "0");
+    EXPECT_EQ(box_.script, 0);
+  }
 }
 
 // Every integer method given extreme numbers (counts, lengths, addresses and
@@ -514,6 +522,20 @@ TEST_F(ScriptMsgBoxLayout, SecondRequestWhilePendingIsRefused) {
   EXPECT_EQ(msgbox_layout("second", 0, nullptr, 9, 0), 0);
   EXPECT_EQ(box_.icon, 0) << "an icon above 4 counts as 0";
   EXPECT_EQ(box_.script, 0);
+}
+
+// A script number the record cannot hold runs no script, never the number
+// its low bits name.
+TEST_F(ScriptMsgBoxLayout, ScriptNumbersPastTheRecordAreNotStored) {
+  for (const int number : {66541, 32768, -64531, 999}) {
+    SCOPED_TRACE(number);
+    box_ = {};
+    ASSERT_EQ(msgbox_layout("m", 0, nullptr, 0, number), 0);
+    EXPECT_EQ(box_.script, 0);
+  }
+  box_ = {};
+  ASSERT_EQ(msgbox_layout("m", 0, nullptr, 0, 32767), 0);
+  EXPECT_EQ(box_.script, 32767);
 }
 
 TEST_F(ScriptMsgBoxLayout, LongTextsStayInsideTheirSlots) {

@@ -548,6 +548,45 @@ TEST_F(ImagesTest, AHeaderLargerThanTheScreenIsRefusedBeforeDecoding) {
   EXPECT_EQ(ArchiveChannel[0].container_open, 0);
 }
 
+// An image larger than the screen is refused wherever it is placed: at a
+// negative position its right and bottom edges may lie on the screen, but it
+// would still be decoded whole.
+TEST_F(ImagesTest, AnImageLargerThanTheScreenIsRefusedAtAnyPosition) {
+  const int wide = ScreenWidth + 16;
+  const int tall = ScreenHeight + 16;
+  const std::string wide_jpg =
+      qvtest::jpeg_file(wide, 8, 1, Bytes(static_cast<std::size_t>(wide) * 8, 9));
+  const std::string tall_jpg =
+      qvtest::jpeg_file(8, tall, 1, Bytes(static_cast<std::size_t>(tall) * 8, 9));
+  const struct {
+    const char* what;
+    std::string name;
+    std::string file;
+    int x;
+    int y;
+  } kCases[] = {
+      {"wide bitmap left of the screen", "W.BMP", bmp({wide, 2, 8}, Bytes(wide * 2, 3)), -16, 0},
+      {"tall bitmap above the screen", "T.BMP", bmp({2, tall, 8}, Bytes(2 * tall, 3)), 0, -16},
+      {"wide JPEG left of the screen", "W.JPG", wide_jpg, -16, 0},
+      {"tall JPEG above the screen", "T.JPG", tall_jpg, 0, -16},
+      {"wide JPEG far left", "F.JPG", wide_jpg, -30000, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    tovi_sim::clear_draw_log();
+    EXPECT_EQ(draw_one(c.name, c.file, c.x, c.y), kImageTooLarge);
+    EXPECT_EQ(puts_drawn(), 0);
+    if (c.name.ends_with(".JPG")) {
+      // The decoder alone refuses it before it takes its memory.
+      install_container(ContainerBuilder().member(c.name, c.file).bytes());
+      ASSERT_EQ(archive_open_member(ZelDatFile, "", 0), kArchiveOk);
+      EXPECT_EQ(jpeg_draw_image(c.x, c.y, c.name.c_str()), kImageJpegFailed);
+      EXPECT_EQ(puts_drawn(), 0);
+      archive_close(0);
+    }
+  }
+}
+
 TEST_F(ImagesTest, AnEmptyJpegMemberIsADecodingFailure) {
   install_container(ContainerBuilder().member("E.JPG", "").bytes());
   ASSERT_EQ(archive_open_member(ZelDatFile, "", 0), kArchiveOk);

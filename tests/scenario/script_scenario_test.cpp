@@ -3,6 +3,7 @@
 // and switches on MAIN that run scripts through the QV function "script".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ class ScriptScenario : public qvtest::DemoScenario {
   // timer handler 1002, MAIN's switches "script(1005)" at (20..139,
   // 220..279) and "script(1003)" at (160..279, 220..279)), with `switched`
   // as script 1005 when given.
-  qvtest::ProcessResult run_ruby(const std::string& scenario, const char* switched = nullptr) {
+  qvtest::ProcessResult run_ruby(const std::string& scenario, const char* switched = nullptr,
+                                 const std::string& machine = DEMO_MACHINE) {
     std::vector<qvscript::Entry> entries;
     for (const auto& [number, name] : {std::pair<int, const char*>{1002, "1002"},
                                        {1003, "1003"},
@@ -41,7 +43,7 @@ class ScriptScenario : public qvtest::DemoScenario {
                          std::vector<std::uint8_t>(image.begin(), image.end())});
     }
     const std::vector<std::uint8_t> member = qvscript::build_member(entries);
-    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
+    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}}, machine);
   }
 };
 
@@ -118,6 +120,26 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
       "forever");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
+}
+
+// A loop of heavy methods reads the clock so seldom that time hardly moves:
+// the run ends when task 1 has used the machine file's host CPU time without
+// a wait, naming the spin by its last platform calls.
+TEST_F(ScriptScenario, AHeavyRubyLoopEndsOnTheHostCpuLimit) {
+  const std::filesystem::path machine = dir_ / "machine.yaml";
+  qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
+  const qvtest::ProcessResult r = run_ruby(
+      "ticks: 400000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - idle:\n",
+      "heavy", machine.string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
 }
 

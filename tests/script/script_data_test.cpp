@@ -14,13 +14,16 @@ namespace {
 
 class ScriptDataTest : public ScriptTest {
  protected:
-  void TearDown() override {
+  static void cache_clear() {
     while (g_pScriptCacheList != nullptr) {
       ScriptCacheNode* next = g_pScriptCacheList->next;
       f_free(g_pScriptCacheList->image);
       f_free(g_pScriptCacheList);
       g_pScriptCacheList = next;
     }
+  }
+  void TearDown() override {
+    cache_clear();
     for (std::uint16_t* p : {SNumberList.rb_numbers, SNumberList.tm_numbers}) {
       if (p != nullptr) f_free(p);
     }
@@ -70,6 +73,45 @@ TEST_F(ScriptDataTest, CacheKeepsOnlyMrubyEntriesAndRefusesDamage) {
   }
   install_container(ContainerBuilder().member("OTHER.DAT", "x").bytes());
   EXPECT_EQ(script_cache_load(), 0);
+}
+
+// Headers whose data offsets point back send a walk round the same entries:
+// the walk refuses any step that does not move forward, so it copies at most
+// the member's size and ends.
+TEST_F(ScriptDataTest, WalksRefuseHeadersThatPointBack) {
+  auto le = [](std::vector<std::uint8_t>& m, std::uint32_t v, int width) {
+    for (int i = 0; i < width; ++i) m.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  // Entry 1001 after the count, its 100 bytes, then entry 1002 whose data
+  // (2 bytes at 0) ends where the header of 1001 starts.
+  std::vector<std::uint8_t> loop;
+  le(loop, 0xFFFF, 2);
+  le(loop, 1001, 2);
+  le(loop, 12, 4);
+  le(loop, 100, 4);
+  loop.resize(112, 0x11);
+  le(loop, 1002, 2);
+  le(loop, 0, 4);
+  le(loop, 2, 4);
+  // Data that starts inside its own header.
+  std::vector<std::uint8_t> inside;
+  le(inside, 1, 2);
+  le(inside, 1003, 2);
+  le(inside, 4, 4);
+  le(inside, 8, 4);
+  for (const auto& member : {loop, inside}) {
+    cache_clear();
+    install_member(member);
+    EXPECT_EQ(script_cache_load(), -1);
+    std::size_t copied = 0;
+    for (const ScriptCacheNode* n = g_pScriptCacheList; n != nullptr; n = n->next) {
+      copied += n->length;
+    }
+    EXPECT_LE(copied, member.size());
+  }
+  install_member(loop);
+  EXPECT_EQ(script_file_find(1001, 0), 0);
+  EXPECT_EQ(script_file_find(1002, 0), 3) << "found only where its data lies ahead";
 }
 
 TEST_F(ScriptDataTest, ListLinesStopAtTheEndMarker) {

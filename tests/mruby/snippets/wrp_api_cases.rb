@@ -127,6 +127,8 @@ $qv_cases = {
   "progpdf" => Proc.new { WrpApi.progpdf(0, 0, 0, 0, 0, 0, 0, 0, 0) },
   # screen, parts, fields and array data
   "MsgBoxShow" => Proc.new { WrpApi.MsgBoxShow("Go on?", 1, "Question", 2, 12) },
+  "MsgBoxShow_far_script" => Proc.new { WrpApi.MsgBoxShow("Go on?", 1, "Question", 2, 66541) },
+  "MsgBoxShow_huge_script" => Proc.new { WrpApi.MsgBoxShow("Go on?", 1, "Question", 2, 2_147_483_647) },
   "MsgBoxShow_pending" => Proc.new { [WrpApi.MsgBoxShow("first", 0), WrpApi.MsgBoxShow("again", 0)] },
   "QvSetProperty_screen0" => Proc.new { WrpApi.QvSetProperty(0, "Lamp1", 11, "", 3) },
   "QvSetProperty" => Proc.new { WrpApi.QvSetProperty(1, "Lamp1", 11, "", 3) },

@@ -393,6 +393,44 @@ TEST_F(HistoryTest, APartWithoutALogNumbersItsFilesFromZero) {
   EXPECT_EQ(file_number(0), 7);
 }
 
+// A line of the TMG member ends at CR, LF or CR LF in the export as well:
+// every message finds its text whatever ends the member's lines.
+TEST_F(HistoryTest, TheExportReadsTmgLinesEndedByCrLfOrBoth) {
+  log_of({{kDay + 1 * kHour, kDay + 1 * kHour + 5, 1},
+          {kDay + 2 * kHour, kDay + 2 * kHour + 5, 3},
+          {kDay + 3 * kHour, kDay + 3 * kHour + 5, 2}});
+  for (const char* end : {"\r", "\n", "\r\n"}) {
+    SCOPED_TRACE(std::string(end) == "\r" ? "CR" : std::string(end) == "\n" ? "LF" : "CR LF");
+    std::string member = kTmg;
+    for (std::size_t at = 0; (at = member.find('\n', at)) != std::string::npos;) {
+      member.replace(at, 1, end);
+      at += std::strlen(end);
+    }
+    install_container(ContainerBuilder().member("TMG001.TXT", member).bytes());
+    char* text = history_export_text(1, &row_.hist, 0);
+    ASSERT_NE(text, nullptr);
+    const std::string out = text;
+    f_free(text);
+    for (const char* message : {"Spindle overload\n", "Door open\n", "Coolant 100% low\n"}) {
+      EXPECT_NE(out.find(message), std::string::npos) << message << " in\n" << out;
+    }
+  }
+}
+
+// The rest of an over-long TMG line is skipped up to its line feed, also
+// when it starts with a 0 byte; the next line is read as usual.
+TEST_F(HistoryTest, AnOverLongTmgLineIsSkippedWhateverItsRestStartsWith) {
+  std::string member = "1 0 0 0 7 0" + std::string(2017, 'x');
+  ASSERT_EQ(member.size(), 2028u);
+  member += std::string(1, '\0') + "rest\n2 1 0 0 7 0                 Door open\n";
+  install_container(ContainerBuilder().member("TMG001.TXT", member).bytes());
+  char out[64] = {};
+  int color = 0;
+  int back = 0;
+  EXPECT_EQ(tmg_text(out, &color, &back, 60, 2, "TMG001.txt", 10, 1), 1);
+  EXPECT_STREQ(out, "Door open");
+}
+
 TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
   log_of({});
   put16(14, -1);
