@@ -118,6 +118,8 @@ int write_pmc_text(int kind, int first, int length, int path, const char* text) 
   }
   b.head.type = static_cast<std::int16_t>(type);
   b.head.data_type = kPmcDataByte;
+  b.head.first = static_cast<std::uint16_t>(first);
+  b.head.last = static_cast<std::uint16_t>(first + count - 1);
   return call_pmc_wrpmcrng(count + kPmcBlockHeaderSize, &b);
 }
 
