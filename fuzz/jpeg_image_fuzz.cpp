@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // On the screen, left of and above it, and far off both ways: an image
   // larger than the screen is refused wherever it is placed.
   constexpr int kPlaces[][2] = {{8, 8}, {0, 0}, {-7360, -7520}, {30000, 30000}, {-32768, 100}};
-  for (const auto& [x, y] : kPlaces) {
+  for (const auto& place : kPlaces) {
+    const int x = place[0];
+    const int y = place[1];
     qvfuzz::draw_member(
         "IMG.JPG", member, [x, y] { return draw_image("IMG.JPG", x, y, 0, 0); },
         [](int r) { return r == kImageDrawn || r == kImageTooLarge || r == kImageJpegFailed; });
