@@ -126,6 +126,24 @@ int free_prop_rows(PropRowList* list);
 // own the replacement texts, are freed.
 void restore_patched_texts(std::int32_t screen);
 
+// ---- property changes and getters of the script modules ----
+
+// A change from task index 0 is applied at once (apply_property_change),
+// one from another index is queued (set_property_request).
+int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
+                        const char* value_text, std::int32_t value, int task_index);
+// The state of a switch-backed part (codes 101 check box, 102 radio group -
+// the part id text may be "RadioGroup" and the group number -, 103 list or
+// combo selection) as an allocated block of words: {code} an error (or 0,
+// no radio on), {1, value}, or {n, i1 .. in} the selected items. Never null.
+std::int32_t* get_property_value(std::int32_t screen, const char* part_id, std::int32_t code);
+// The text of item k of a list or combo box (code 104): "000" and the text,
+// or "-" and the error code as two digits. Never null.
+char* get_property_str(std::int32_t screen, const char* part_id, std::int32_t code,
+                       std::int32_t item);
+// Frees a block or text of the getters (nothing for null).
+void free_property_result(void* result);
+
 // ---- text cells and date texts ----
 
 // Character cell width and height in dots of a text kind (0 to 4; any other
@@ -136,6 +154,9 @@ std::int16_t cell_height(int kind);
 // size bytes are written (not terminated when it fills them).
 void date_time_text(char* out, const std::uint8_t codes[6], const char separators[6], int size,
                     std::int32_t time);
+// Seconds from earlier to later, or 3600000 when the duration reaches 1000
+// hours; keeps the hours, minutes and seconds for elapsed_time_text.
+std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier);
 // The text of the last elapsed time by three field codes and separators.
 void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separators[3], int size);
 

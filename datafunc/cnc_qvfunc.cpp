@@ -20,13 +20,13 @@
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
-#include "parts/data_field.h"
 #include "tovi.h"
 
 namespace {

@@ -9,12 +9,12 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
+#include "base/script_services.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
-#include "script/script_values.h"
 
 namespace {
 

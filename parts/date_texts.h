@@ -35,8 +35,5 @@ struct LogDateLayout {
 static_assert(sizeof(LogDateLayout) == 12);
 extern "C" QV_EXPORT LogDateLayout LogDateFormat;
 
-// Seconds from earlier to later, or kElapsedOverflow; keeps the hours (1000
-// on overflow), minutes and seconds for elapsed_time_text.
-std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier);
 
 #endif

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "base/alloc.h"  // kScriptTaskIndexes
+#include "base/script_services.h"
 
 // The work block of a script task index: the ScriptWork variables of the
 // scripts (the power-on sequence allocates the block of task index 0).
@@ -54,8 +55,8 @@ constexpr int kVarWriteFailed = 6;  // a write failed (the writer showed its box
 constexpr int kVarReadOnly = 7;     // a read-only system variable
 constexpr int kVarNanResult = 10;   // NaN refused by the result variable
 
-// The script result 990000000: the value the QV function "script" returns.
-extern double script_result_value;
+// The script result 990000000 (script_result_value) and the field input
+// values are declared in base/script_services.h.
 // The 16-bit error word set by the reads and writes on task index 1.
 extern std::int16_t script_var_error;
 
@@ -90,14 +91,6 @@ constexpr std::uint32_t kNameVarNumber = 201;
 // uint_format 1 shows the value by "%.0f", else "%.0f.".
 void script_range_error(std::uint32_t name_code, double value, int uint_format, int task_index);
 
-// ---- field input values (990000001..990000007), set by a field write ----
-void set_field_input_char(std::int8_t value);
-void set_field_input_short(std::int16_t value);
-void set_field_input_long(std::int32_t value);
-void set_field_input_uchar(std::uint8_t value);
-void set_field_input_ushort(std::uint16_t value);
-void set_field_input_ulong(std::uint32_t value);
-void set_field_input_double(double value);
 
 // The answer of the last script message box (990000008) is stored by
 // msgbox_answer_set (script/msgbox.h).

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "base/parts_services.h"
 #include "base/task_errno.h"
-#include "parts/date_texts.h"
 #include "script/modules/module_util.h"
 #include "tovi.h"
 

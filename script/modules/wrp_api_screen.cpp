@@ -11,9 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "base/parts_services.h"
 #include "datafunc/qvfunc_table.h"
-#include "parts/prop_get.h"
-#include "parts/prop_queue.h"
 #include "script/modules/wrp_api_internal.h"
 #include "script/msgbox.h"
 #include "script/runners.h"

@@ -9,6 +9,10 @@
 #     base/datafunc_services.h, and defined in those folders);
 #   - a file of parts/, datafunc/ or script/ includes a header of executor/
 #     (the executor runs them; they reach it through base/executor_services.h);
+#   - any other include climbs the floors base < datafunc < script < parts <
+#     executor < tasks: the scripts stand on the controller data functions,
+#     the parts on both (what a lower floor calls above it is declared in the
+#     services headers of base/, base/script_services.h among them);
 #   - a file of the runtime (base, executor, parts, datafunc, script, tasks)
 #     includes the simulated platform's own header (tovi_sim.h) or a header of
 #     the task host (host/);
@@ -25,6 +29,7 @@ set(runtime_folders base executor parts datafunc script tasks)
 set(checked_folders ${runtime_folders} platform host tools)
 set(upper_folders executor parts datafunc script)
 set(below_executor parts datafunc script)
+set(floors base datafunc script parts executor tasks)
 set(faults "")
 
 # The included paths of a file ("..." and <...>), one list element each.
@@ -55,6 +60,12 @@ foreach(folder IN LISTS checked_folders)
       # The executor seen from the folders it runs.
       if(folder IN_LIST below_executor AND inc_folder STREQUAL "executor")
         list(APPEND faults "${rel} includes ${inc}, a header of the executor")
+      endif()
+      # Every other climb from one floor to a higher one.
+      list(FIND floors "${folder}" floor)
+      list(FIND floors "${inc_folder}" inc_floor)
+      if(floor GREATER 0 AND inc_floor GREATER floor AND NOT inc_folder STREQUAL "executor")
+        list(APPEND faults "${rel} includes ${inc}, a header of a floor above ${folder}/")
       endif()
       # The simulated platform and the host stay outside the runtime.
       if(folder IN_LIST runtime_folders
