@@ -47,6 +47,14 @@ void put_be(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t valu
   }
 }
 
+// A damaged image: `width` big-endian bytes at `at` replaced by `value`.
+struct ImageDamage {
+  const char* what;
+  std::size_t at;
+  std::uint32_t value;
+  std::size_t width;
+};
+
 // The image with its declared size set to its length, so that mruby's loader
 // goes on into its sections.
 std::vector<std::uint8_t> sized(std::vector<std::uint8_t> image) {
@@ -128,6 +136,15 @@ class MrubyRunner : public ::testing::Test {
     o.flags = parm_.flags;
     o.script_number = parm_.script_number;
     return o;
+  }
+
+  // The image check refuses the image, and a run shows the load error box.
+  void expect_refused_image(const std::vector<std::uint8_t>& image) {
+    EXPECT_FALSE(mruby_image_check(image.data(), image.size()));
+    const Outcome o = run_bytes(image, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
   }
 
   char message_[kMrubyExceptionMsgSize] = {};
@@ -322,13 +339,7 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   const std::size_t packed_last = debug_record + 16 + ((good[debug_record + 14] << 8) |
                                                        good[debug_record + 15]);
 
-  struct Damage {
-    const char* what;
-    std::size_t at;
-    std::uint32_t value;
-    std::size_t width;
-  };
-  const std::vector<Damage> damages = {
+  const std::vector<ImageDamage> damages = {
       {"section size past the image", irep + 4, 0x0fffffff, 4},
       {"declared size inside the IREP section", 8, 100, 4},
       {"more locals than registers", root + 4, 6, 2},
@@ -352,7 +363,7 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> images;
   images.emplace_back("lvar_overrun.mrb",
                       file_bytes(std::string(QV_MRUBY_FIXTURE_DIR) + "/lvar_overrun.mrb"));
-  for (const Damage& d : damages) {
+  for (const ImageDamage& d : damages) {
     std::vector<std::uint8_t> image = sized(good);
     put_be(image, d.at, d.value, d.width);
     images.emplace_back(d.what, image);
@@ -364,11 +375,7 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   for (const auto& [what, image] : images) {
     SCOPED_TRACE(what);
     ASSERT_FALSE(image.empty());
-    EXPECT_FALSE(mruby_image_check(image.data(), image.size()));
-    const Outcome o = run_bytes(image, 0);
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
-    EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
+    expect_refused_image(image);
   }
   EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
 }
@@ -426,13 +433,7 @@ TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
   const auto at = [&](const IrepCode& code, std::uint8_t op, std::size_t operand) {
     return insn_offset(good, code, op) + operand;
   };
-  struct Damage {
-    const char* what;
-    std::size_t at;
-    std::uint32_t value;
-    std::size_t width;
-  };
-  const std::vector<Damage> damages = {
+  const std::vector<ImageDamage> damages = {
       {"jump into an instruction", at(root, OP_JMP, 1), 0x0018, 2},
       {"jump past the sequence", at(root, OP_JMP, 1), 0x7fff, 2},
       {"jump before the sequence", at(root, OP_JMP, 1), 0xff00, 2},
@@ -462,16 +463,12 @@ TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
       {"catch handler range ending inside an instruction", root.handlers + 5, 18, 4},
       {"catch handler target inside an instruction", root.handlers + 9, 21, 4},
   };
-  for (const Damage& d : damages) {
+  for (const ImageDamage& d : damages) {
     SCOPED_TRACE(d.what);
     std::vector<std::uint8_t> image = good;
     put_be(image, d.at, d.value, d.width);
     ASSERT_NE(image, good);
-    EXPECT_FALSE(mruby_image_check(image.data(), image.size()));
-    const Outcome o = run_bytes(image, 0);
-    EXPECT_EQ(o.result, 0);
-    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
-    EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
+    expect_refused_image(image);
   }
   EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
   EXPECT_EQ(run_bytes(good, 0).console, "");
