@@ -205,6 +205,7 @@ TEST_F(PmcPartsTest, ALampSearchesItsLineCountAndSkipsLinesTooLong) {
     EXPECT_NE(lamp_pass(), 0U);
     EXPECT_EQ(px(150, 140), c.base);
   }
+  tovi_sim::pmc_set_byte(1, kAreaR, 140, 0);
 }
 
 TEST_F(PmcPartsTest, ANoActionLampShowsItsOwnDrawingOnceAndComesBackWhenItGoesOff) {
