@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "base/call_layer.h"
 #include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/heap_containers.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -158,7 +158,7 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
   const int passed = length >= 8 && length <= 11 ? kPairLength : length;
   const CncPathScope scope(a.arg[3]);
   // The platform fills up to the length passed: room for all of it.
-  std::vector<unsigned char> rec(
+  HeapVector<unsigned char> rec(
       static_cast<std::size_t>(passed > kItemRecord ? passed : kItemRecord));
   int rc = scope.code();
   if (rc == 0) rc = static_cast<std::int16_t>(read(number, axis, passed, rec.data()));
@@ -356,7 +356,7 @@ QvResult qv_diagnoss(void* args, int) {
     return result(kQvFail32);
   }
   const CncPathScope scope(a.arg[3]);
-  std::vector<unsigned char> rec(
+  HeapVector<unsigned char> rec(
       static_cast<std::size_t>(length > kItemRecord ? length : kItemRecord));
   int rc = scope.code();
   if (rc == 0) {

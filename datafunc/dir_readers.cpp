@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <string>
-#include <vector>
 
 #include "base/call_layer.h"
 #include "base/data_field.h"
 #include "base/executor_services.h"
+#include "base/heap_containers.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
 #include "base/parts_services.h"
@@ -127,14 +126,14 @@ const char* alarm_type_text(int type) {
 
 char alarm_text[kAlarmTextMax + 1];
 
-std::string path_name(int path) {
+HeapString path_name(int path) {
   char name[kPathNameChars + 1] = {};
   for (int i = 0; i < kPathNameChars; ++i) {
     std::uint8_t v = 0;
     if (cnc_param_byte(kPathNameParam + i, &v) != 0 || v == 0) break;
     name[i] = static_cast<char>(v);
   }
-  std::string out;
+  HeapString out;
   if (name[0] == '\0') {
     char buf[16];
     std::snprintf(buf, sizeof buf, "PATH%02d", path);
@@ -157,11 +156,11 @@ void axis_letters(char* letters) {
 
 // One piece of the message from *pos of at most width characters, stopping
 // at a line feed (consumed) and never inside a double-byte character.
-std::string message_piece(const std::string& msg, std::size_t* pos, int width) {
+HeapString message_piece(const HeapString& msg, std::size_t* pos, int width) {
   std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(width), msg.size() - *pos);
   bool line_feed = false;
   const std::size_t lf = msg.find('\n', *pos);
-  if (lf != std::string::npos && lf < *pos + take) {
+  if (lf != HeapString::npos && lf < *pos + take) {
     take = lf - *pos;
     line_feed = true;
   }
@@ -169,24 +168,24 @@ std::string message_piece(const std::string& msg, std::size_t* pos, int width) {
       mb_cut_inside(msg.c_str() + *pos, static_cast<int>(take)) != 0) {
     --take;
   }
-  std::string out = msg.substr(*pos, take);
+  HeapString out = msg.substr(*pos, take);
   *pos += take + (line_feed ? 1 : 0);
   return out;
 }
 
 // The text of one alarm of a wrapped listing.
-std::string wrapped_alarm(const std::string& head, const char* type_text, const std::string& msg,
+HeapString wrapped_alarm(const HeapString& head, const char* type_text, const HeapString& msg,
                           int width) {
   const int prefix = static_cast<int>(std::strlen(type_text)) + 4;
   const int room = width - prefix - 1 > 0 ? width - prefix - 1 : 0;
   std::size_t pos = 0;
-  std::string out = head + message_piece(msg, &pos, room) + "\n";
+  HeapString out = head + message_piece(msg, &pos, room) + "\n";
   while (pos < msg.size()) {
     if (msg[pos] == '\n') ++pos;
     if (out.size() + static_cast<std::size_t>(width) >= kAlarmEntryMax) break;
-    const std::string piece = message_piece(msg, &pos, room);
+    const HeapString piece = message_piece(msg, &pos, room);
     if (piece.empty()) break;
-    out += std::string(static_cast<std::size_t>(prefix + 1), ' ') + piece + "\n";
+    out += HeapString(static_cast<std::size_t>(prefix + 1), ' ') + piece + "\n";
   }
   return out;
 }
@@ -198,7 +197,7 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
   if (wrapped && cur_data_field == nullptr) return kBadKind;
   const int read_type = type == kAlarmTypeAll || type == kAlarmTypeNoExternal ? -1 : type;
   if (n < 1 || n > kAlarmMaxCount) n = 1;
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(n) * kAlarmRecord);
+  HeapVector<std::uint8_t> records(static_cast<std::size_t>(n) * kAlarmRecord);
   int first = path >= 1 && path <= paths ? path : current;
   int last = first;
   if (kind == 2 || kind == 102) {
@@ -223,7 +222,7 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
     if (count <= 0) continue;
     if (count > left) count = static_cast<std::int16_t>(left);
     read += count;
-    const std::string name = kind == 2 || kind == 102 ? path_name(p) : "";
+    const HeapString name = kind == 2 || kind == 102 ? path_name(p) : "";
     for (int i = 0; i < count; ++i) {
       const std::uint8_t* r = recs + static_cast<std::size_t>(i) * kAlarmRecord;
       const std::int32_t number = load_i32(r);
@@ -233,10 +232,10 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
       int len = load_i16(r + 10);
       if (len < 0) len = 0;
       if (len > kAlarmMsgMax) len = kAlarmMsgMax;
-      const std::string msg(reinterpret_cast<const char*>(r + 12),
+      const HeapString msg(reinterpret_cast<const char*>(r + 12),
                             strnlen(reinterpret_cast<const char*>(r + 12), len));
       char head[kArgText];
-      std::string entry;
+      HeapString entry;
       if (kind == 0) {
         if (axis >= 1 && axis <= kAxes) {
           std::snprintf(head, sizeof head, "%04d%c ", number, letters[axis - 1]);
@@ -377,7 +376,7 @@ bool dir_kind_ok(std::int32_t kind) { return kind >= 0 && kind < kPrgDirPaths; }
 bool dir_path_ok(int path) { return path >= 1 && path <= kPrgDirNames; }
 
 // One directory entry of the listing kind (first: no separator before it).
-std::string dir_entry(std::int32_t kind, const std::uint8_t* rec, int comment_at, bool first) {
+HeapString dir_entry(std::int32_t kind, const std::uint8_t* rec, int comment_at, bool first) {
   const bool wide = (prog_no_width & 1) != 0;
   const long number = load_i32(rec);
   const long length = load_i32(rec + 4);
@@ -401,7 +400,7 @@ std::string dir_entry(std::int32_t kind, const std::uint8_t* rec, int comment_at
 
 // Keeps the text in the cache of (kind, path) and returns the copy; an
 // empty text is not kept.
-const char* cache_text(std::int32_t kind, int path, const std::string& text) {
+const char* cache_text(std::int32_t kind, int path, const HeapString& text) {
   if (text.empty()) return "";
   char*& slot = prgdir_names[kind][path - 1];
   if (slot != nullptr) f_free(slot);
@@ -419,8 +418,8 @@ int current_path() {
 }
 
 // The walk of rdprgdir: *first moves on with the batches.
-int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, std::string* text) {
-  std::vector<std::uint8_t> recs(static_cast<std::size_t>(kDirBatch) * kDir2Record);
+int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, HeapString* text) {
+  HeapVector<std::uint8_t> recs(static_cast<std::size_t>(kDirBatch) * kDir2Record);
   while (*first <= last) {
     const std::int64_t want = static_cast<std::int64_t>(last) - *first + 1;
     const auto asked = static_cast<std::int16_t>(want < kDirBatch ? want : kDirBatch);
@@ -435,7 +434,7 @@ int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, std::
       const std::uint8_t* r = recs.data() + static_cast<std::size_t>(i) * kDir2Record;
       number = load_i32(r);
       if (number > last) return 0;
-      const std::string e = dir_entry(kind, r, kDir2Comment, text->empty());
+      const HeapString e = dir_entry(kind, r, kDir2Comment, text->empty());
       if (e.size() >= static_cast<std::size_t>(kExecTextMax) - text->size()) return 0;
       *text += e;
     }
@@ -449,7 +448,7 @@ const char* rdprgdir(std::int32_t kind, std::int32_t first, std::int32_t last,
                      std::int32_t type_code, std::int32_t address, std::int32_t path, int task) {
   Frame frame(path, task);
   const int c = current_path();
-  std::string text;
+  HeapString text;
   std::int32_t reached = first;
   if (frame.code != 0) {
     // the path cannot be selected: nothing is read
@@ -472,8 +471,8 @@ const char* rdprgdir(std::int32_t kind, std::int32_t first, std::int32_t last,
 }
 
 // The walk of rdprgdir2 from position *b, n entries.
-int prgdir2_walk(std::int32_t kind, std::int32_t* b, std::int32_t n, std::string* text) {
-  std::vector<std::uint8_t> recs(static_cast<std::size_t>(kDirBatch) * kDir4Record);
+int prgdir2_walk(std::int32_t kind, std::int32_t* b, std::int32_t n, HeapString* text) {
+  HeapVector<std::uint8_t> recs(static_cast<std::size_t>(kDirBatch) * kDir4Record);
   while (n > 0) {
     const auto asked = static_cast<std::int16_t>(n < kDirBatch ? n : kDirBatch);
     std::int32_t top = *b;
@@ -484,7 +483,7 @@ int prgdir2_walk(std::int32_t kind, std::int32_t* b, std::int32_t n, std::string
     if (num > asked) num = asked;
     for (int i = 0; i < num; ++i) {
       const std::uint8_t* r = recs.data() + static_cast<std::size_t>(i) * kDir4Record;
-      const std::string e = dir_entry(kind, r, kDir4Comment, text->empty());
+      const HeapString e = dir_entry(kind, r, kDir4Comment, text->empty());
       if (e.size() >= static_cast<std::size_t>(kExecTextMax) - text->size()) return 0;
       *text += e;
     }
@@ -499,7 +498,7 @@ const char* rdprgdir2(std::int32_t kind, std::int32_t n, std::int32_t type_code,
                       std::int32_t address, std::int32_t path, int task) {
   const CncPathScope scope(path);
   const int c = current_path();
-  std::string text;
+  HeapString text;
   std::int32_t b = 0;
   int code = scope.code();
   if (code != 0) {

@@ -16,12 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
-#include <vector>
 
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/heap_containers.h"
 #include "base/parts_services.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
@@ -90,15 +89,15 @@ struct PdfEntry {
   std::int16_t stamp[6] = {};
   std::int32_t size = 0;
   std::int32_t number = 0;
-  std::string name;
-  std::string comment;
-  std::string second;
+  HeapString name;
+  HeapString comment;
+  HeapString second;
 };
 
 struct PdfRow {
   bool listed = false;  // the folder list is set up
-  std::string folder;   // current folder "//DRIVE/.../"
-  std::string drive;
+  HeapString folder;   // current folder "//DRIVE/.../"
+  HeapString drive;
   std::array<PdfColumn, kColumns> columns{};
   int column_count = 0;
   int lines_per_entry = 1;
@@ -108,32 +107,32 @@ struct PdfRow {
   bool selection_off = false;
   int shown = -1;  // the selection the field showed last
   std::int32_t path = 0;
-  std::vector<PdfEntry> page;
-  std::string text;
+  HeapVector<PdfEntry> page;
+  HeapString text;
 };
 
 struct PdfDrives {
   bool listed = false;
   int browser = -1;
   const DataField* field = nullptr;
-  std::vector<std::string> names;
+  HeapVector<HeapString> names;
   int lines = 0;
   int first_line = 1;
   int selected = 0;  // drive number, 1-based; 0 none
   bool selection_off = false;
   int shown = -1;
   std::int32_t path = 0;
-  std::string text;
+  HeapString text;
 };
 
 struct ProgPdfState {
   PdfDrives drives;
   std::array<PdfRow, kBrowsers> rows;
+  HeapString info;  // the text of the last information or name read
 };
 
 ProgPdfState* progpdf_state = nullptr;
 char main_text[kMainTextBytes];
-std::string info_text;
 
 const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
 
@@ -155,9 +154,9 @@ std::int32_t load_i32(const unsigned char* p) {
   return v;
 }
 
-std::string field_text_at(const unsigned char* p, std::size_t size) {
+HeapString field_text_at(const unsigned char* p, std::size_t size) {
   const char* c = reinterpret_cast<const char*>(p);
-  return std::string(c, strnlen(c, size));
+  return HeapString(c, strnlen(c, size));
 }
 
 int field_lines() { return cur_data_field != nullptr ? cur_data_field->row_count : 0; }
@@ -173,7 +172,7 @@ void field_redraw() {
 }
 
 // A text cut to width characters, its last one '~' when it was longer.
-std::string cut_with_tilde(std::string t, int width) {
+HeapString cut_with_tilde(HeapString t, int width) {
   if (width > 0 && static_cast<int>(t.size()) > width) {
     t.resize(static_cast<std::size_t>(width));
     t.back() = '~';
@@ -183,7 +182,7 @@ std::string cut_with_tilde(std::string t, int width) {
 
 // A name "O" with a number in program-name form ("O0012", or 8 digits);
 // any other name as it is.
-std::string program_name_form(const std::string& name) {
+HeapString program_name_form(const HeapString& name) {
   if (name.size() < 2 || name[0] != 'O' || name.size() > 10) return name;
   long n = 0;
   for (std::size_t i = 1; i < name.size(); ++i) {
@@ -197,25 +196,25 @@ std::string program_name_form(const std::string& name) {
 
 // ---- the folder model through the platform ----
 
-int read_current_folder(std::string* folder, std::string* drive) {
+int read_current_folder(HeapString* folder, HeapString* drive) {
   char buf[kFolderBytes] = {};
   const int rc = f_cnc_rdpdf_curdir(1, buf);
   if (rc != 0) return rc;
-  *folder = std::string(buf, strnlen(buf, sizeof buf));
+  *folder = HeapString(buf, strnlen(buf, sizeof buf));
   const std::size_t end = folder->find('/', 2);
-  *drive = folder->size() > 2 ? folder->substr(2, std::min(end, folder->size()) - 2) : std::string();
+  *drive = folder->size() > 2 ? folder->substr(2, std::min(end, folder->size()) - 2) : HeapString();
   if (drive->size() > kDriveNameMax) drive->resize(kDriveNameMax);
   return 0;
 }
 
-int read_page(const std::string& folder, int first, int count, std::vector<PdfEntry>* out) {
+int read_page(const HeapString& folder, int first, int count, HeapVector<PdfEntry>* out) {
   out->clear();
   if (folder.size() > kFolderPathMax || count < 1) return kPdfRefused;
   unsigned char request[kRequestBytes] = {};
   std::memcpy(request, folder.data(), folder.size());
   const std::int16_t at = static_cast<std::int16_t>(first);
   std::memcpy(request + kFolderBytes, &at, sizeof at);
-  std::vector<unsigned char> entries(static_cast<std::size_t>(count) * kEntryBytes);
+  HeapVector<unsigned char> entries(static_cast<std::size_t>(count) * kEntryBytes);
   std::int16_t n = static_cast<std::int16_t>(count);
   const int rc = f_cnc_rdpdf_alldir(&n, request, entries.data());
   if (rc != 0) return rc;
@@ -283,10 +282,10 @@ int columns_set(PdfRow& r, const std::int32_t* p) {
   return 0;
 }
 
-std::string column_text(const PdfColumn& c, const PdfEntry& e, int field_w) {
+HeapString column_text(const PdfColumn& c, const PdfEntry& e, int field_w) {
   char buf[160];
   int width = c.width;
-  std::string t;
+  HeapString t;
   switch (c.kind) {
     case kColName:
       if (e.program) {
@@ -316,7 +315,7 @@ std::string column_text(const PdfColumn& c, const PdfEntry& e, int field_w) {
       const std::int64_t bytes = e.size < 0 ? 0 : e.size;
       const std::int64_t v = (bytes + kUnitBytes[unit] - 1) / kUnitBytes[unit];
       std::snprintf(buf, sizeof buf, "%ld%s", static_cast<long>(v), c.kind >= kColSizeNoUnit ? "" : kUnitText[unit]);
-      t = std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(std::strlen(buf)))), ' ') + buf;
+      t = HeapString(static_cast<std::size_t>(std::max(0, width - static_cast<int>(std::strlen(buf)))), ' ') + buf;
       return cut_with_tilde(t, width);
     }
   }
@@ -326,7 +325,7 @@ std::string column_text(const PdfColumn& c, const PdfEntry& e, int field_w) {
 
 // Appends piece to line while the line stays within the field width; a cut
 // makes the last character '~' and ends the line.
-void line_append(std::string& line, const std::string& piece, int width, bool* full) {
+void line_append(HeapString& line, const HeapString& piece, int width, bool* full) {
   if (*full) return;
   if (width <= 0 || static_cast<int>(line.size() + piece.size()) <= width) {
     line += piece;
@@ -341,7 +340,7 @@ void folder_text(PdfRow& r) {
   const int w = current_field_width();
   r.text.clear();
   for (const PdfEntry& e : r.page) {
-    std::string line;
+    HeapString line;
     bool full = false;
     for (int i = 0; i < r.column_count; ++i) {
       const PdfColumn& c = r.columns[static_cast<std::size_t>(i)];
@@ -352,7 +351,7 @@ void folder_text(PdfRow& r) {
       }
       // A folder has a name and a time stamp only: its name takes the line.
       if (!e.program && c.kind >= kColComment) continue;
-      line_append(line, std::string(static_cast<std::size_t>(c.blanks), ' '), w, &full);
+      line_append(line, HeapString(static_cast<std::size_t>(c.blanks), ' '), w, &full);
       line_append(line, column_text(c, e, w), w, &full);
     }
     r.text += line + "\n";
@@ -403,7 +402,7 @@ int show_drives(ProgPdfState& st, int index, std::int32_t path, const char** tex
   for (int i = 0; i < d.lines; ++i) {
     const int n = d.first_line - 1 + i;
     if (n < 0 || n >= static_cast<int>(d.names.size())) break;
-    std::string name = d.names[static_cast<std::size_t>(n)].substr(0, kDriveNameBytes);
+    HeapString name = d.names[static_cast<std::size_t>(n)].substr(0, kDriveNameBytes);
     if (w > 0 && w < kDriveNameBytes && static_cast<int>(name.size()) > w) name.resize(static_cast<std::size_t>(w));
     d.text += name + "\n";
   }
@@ -451,7 +450,7 @@ int operate_drives(ProgPdfState& st, int kind, std::int32_t p1) {
   }
   if (p1 != 1) return kPdfValue;
   if (d.selected < 1 || d.selected > count) return kPdfNotFound;
-  const std::string folder = "//" + d.names[static_cast<std::size_t>(d.selected - 1)] + "/";
+  const HeapString folder = "//" + d.names[static_cast<std::size_t>(d.selected - 1)] + "/";
   int rc = f_cnc_wrpdf_curdir(1, folder.c_str());
   if (rc == kPlatformAttrib || rc == kPlatformData) rc = kPdfRefused;
   if (rc != 0) return rc;
@@ -496,7 +495,7 @@ int show_info(PdfRow& r, std::int32_t p1, const char** text) {
   const bool with_unit = ones < kNoUnit;
   int rc = read_current_folder(&r.folder, &r.drive);
   if (rc != 0) return rc;
-  const std::string drive = "//" + r.drive + "/";
+  const HeapString drive = "//" + r.drive + "/";
   unsigned char info[16] = {};
   rc = f_cnc_rdpdf_inf(drive.c_str(), static_cast<std::int16_t>(unit), info);
   if (rc != 0) return rc;
@@ -507,8 +506,8 @@ int show_info(PdfRow& r, std::int32_t p1, const char** text) {
   if (tens == 7) std::snprintf(buf, sizeof buf, "%ld%s", static_cast<long>(v[1] - v[0]), u);
   if (tens == 8) std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v[2]));
   if (tens == 9) std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(v[3] - v[2]));
-  info_text = buf;
-  *text = info_text.c_str();
+  progpdf_state->info = buf;
+  *text = progpdf_state->info.c_str();
   return 0;
 }
 
@@ -517,16 +516,16 @@ int show_name(PdfRow& r, std::int32_t p1, const char** text) {
   const int rc = read_current_folder(&r.folder, &r.drive);
   if (rc != 0) return rc;
   if (p1 == 1) {
-    info_text = r.drive;
+    progpdf_state->info = r.drive;
   } else {
     const std::size_t after = std::min(r.folder.size(), r.drive.size() + 3);
-    info_text = r.folder.substr(after);
+    progpdf_state->info = r.folder.substr(after);
   }
-  *text = info_text.c_str();
+  *text = progpdf_state->info.c_str();
   return 0;
 }
 
-int folder_change(PdfRow& r, const std::string& folder) {
+int folder_change(PdfRow& r, const HeapString& folder) {
   if (folder.size() > kFolderPathMax) return kPdfRefused;
   int rc = f_cnc_wrpdf_curdir(1, folder.c_str());
   if (rc == kPlatformAttrib || rc == kPlatformData) rc = kPdfRefused;
@@ -537,11 +536,11 @@ int folder_change(PdfRow& r, const std::string& folder) {
 }
 
 // The folder above "//DRIVE/A/B/" ("//DRIVE/A/"); the drive's top stays.
-std::string parent_folder(const std::string& folder) {
+HeapString parent_folder(const HeapString& folder) {
   if (folder.size() < 3) return folder;
   const std::size_t last = folder.rfind('/', folder.size() - 2);
   const std::size_t drive_end = folder.find('/', 2);
-  if (last == std::string::npos || drive_end == std::string::npos || last < drive_end) return folder;
+  if (last == HeapString::npos || drive_end == HeapString::npos || last < drive_end) return folder;
   return folder.substr(0, last + 1);
 }
 
@@ -549,12 +548,12 @@ int act_on_entry(PdfRow& r, std::int32_t p1) {
   if (p1 == -1) {
     const int rc = read_current_folder(&r.folder, &r.drive);
     if (rc != 0) return rc;
-    const std::string up = parent_folder(r.folder);
+    const HeapString up = parent_folder(r.folder);
     return up == r.folder ? 0 : folder_change(r, up);
   }
   if (r.selected < 1 || r.selected > static_cast<int>(r.page.size())) return kPdfNotFound;
   const PdfEntry& e = r.page[static_cast<std::size_t>(r.selected - 1)];
-  const std::string path = r.folder + e.name + (e.program ? "" : "/");
+  const HeapString path = r.folder + e.name + (e.program ? "" : "/");
   if (path.size() > kProgramPathMax) return kPdfRefused;
   if (p1 == 1) {
     if (!e.program) return folder_change(r, path);
@@ -571,7 +570,7 @@ int act_on_entry(PdfRow& r, std::int32_t p1) {
 // number, anything else a program of that name.
 int progpdf_search(PdfRow* r, const char* keyed, int length) {
   if (r == nullptr || keyed == nullptr || length <= 0) return kPdfNotFound;
-  std::string key(keyed, strnlen(keyed, std::min<std::size_t>(static_cast<std::size_t>(length), kSearchMax)));
+  HeapString key(keyed, strnlen(keyed, std::min<std::size_t>(static_cast<std::size_t>(length), kSearchMax)));
   if (key.empty()) return kPdfNotFound;
   bool folder = false;
   long number = -1;
@@ -579,13 +578,13 @@ int progpdf_search(PdfRow* r, const char* keyed, int length) {
     folder = true;
     key.pop_back();
   } else if ((key[0] == 'O' || key[0] == 'o') && key.size() > 1 && key.size() < 10 &&
-             key.find_first_not_of("0123456789", 1) == std::string::npos) {
+             key.find_first_not_of("0123456789", 1) == HeapString::npos) {
     number = std::strtol(key.c_str() + 1, nullptr, 10);
     char buf[16];
     std::snprintf(buf, sizeof buf, "O%ld", number);
     key = buf;
   }
-  std::vector<PdfEntry> page;
+  HeapVector<PdfEntry> page;
   for (int first = 0;; first += r->per_page) {
     if (read_page(r->folder, first, r->per_page, &page) != 0 || page.empty()) break;
     for (std::size_t i = 0; i < page.size(); ++i) {
@@ -637,7 +636,7 @@ int operate_folder(PdfRow& r, int kind, std::int32_t p1) {
       return row_refresh(r);
     }
     // The next page, when there is one.
-    std::vector<PdfEntry> next;
+    HeapVector<PdfEntry> next;
     if (count < r.per_page || read_page(r.folder, r.first + r.per_page, r.per_page, &next) != 0) return 0;
     r.first += r.per_page;
     r.selected = 1;
@@ -648,9 +647,13 @@ int operate_folder(PdfRow& r, int kind, std::int32_t p1) {
   return act_on_entry(r, p1);
 }
 
-// The state, made on first use; null when there is no memory.
+// The state, made on the controller's heap on first use; null when there is
+// no memory.
 ProgPdfState* state() {
-  if (progpdf_state == nullptr) progpdf_state = new (std::nothrow) ProgPdfState;
+  if (progpdf_state == nullptr) {
+    void* block = f_malloc(sizeof(ProgPdfState));
+    if (block != nullptr) progpdf_state = new (block) ProgPdfState;
+  }
   return progpdf_state;
 }
 
@@ -661,7 +664,8 @@ void row_clear(PdfRow& r) { r = PdfRow(); }
 void progpdf_free(int index) {
   if (progpdf_state == nullptr) return;
   if (index == kProgPdfAll) {
-    delete progpdf_state;
+    progpdf_state->~ProgPdfState();
+    f_free(progpdf_state);
     progpdf_state = nullptr;
     return;
   }
@@ -697,18 +701,18 @@ QvResult qv_progpdfmain(void* args, int /*second*/) {
     const int rc = code != 0 ? code : s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
     if (s >= 10) s -= 10;
     if (rc == 0) {
-      std::string t(full, strnlen(full, sizeof full));
+      HeapString t(full, strnlen(full, sizeof full));
       const std::size_t last = t.rfind('/');
-      t = (last == std::string::npos ? std::string() : t.substr(0, last + 1)) +
-          program_name_form(last == std::string::npos ? t : t.substr(last + 1));
+      t = (last == HeapString::npos ? HeapString() : t.substr(0, last + 1)) +
+          program_name_form(last == HeapString::npos ? t : t.substr(last + 1));
       std::size_t start = t.size();
       std::size_t at = t.size();
       for (int i = 0; i <= s && s < 3; ++i) {
-        at = at == 0 ? std::string::npos : t.rfind('/', at - 1);
-        if (at == std::string::npos) break;
+        at = at == 0 ? HeapString::npos : t.rfind('/', at - 1);
+        if (at == HeapString::npos) break;
         start = at + 1;
       }
-      if (s == 3 || at == std::string::npos) start = 0;
+      if (s == 3 || at == HeapString::npos) start = 0;
       t = t.substr(start);
       const int w = current_field_width();
       if (w > 0 && static_cast<int>(t.size()) > w) {

@@ -11,15 +11,16 @@
 
 #include "datafunc/qvfunc_table.h"
 
-// The table's own rows (qv_GetQVinfo is defined beside the edition text it returns).
+// The table's own rows (the driver version and the edition text come from the
+// executor's hooks).
 QvResult dum_func(void* args, int second);
 QvResult qv_posabs(void* args, int second);
 QvResult qv_setproperty(void* args, int second);
 QvResult qv_GetQVinfo(void* args, int second);
-
-// Executor rows: a key for the screen loop, the driver version.
-QvResult tsw_mdi(void* args, int second);
 QvResult qv_GetDrvVersion(void* args, int second);
+
+// A key for the screen loop.
+QvResult tsw_mdi(void* args, int second);
 
 // PMC reads and writes.
 QvResult qv_wrpmcb(void* args, int second);

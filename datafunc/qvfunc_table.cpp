@@ -451,6 +451,19 @@ QvResult qvfunc_not_available(QvFunc function, const void* args) {
 
 QvResult dum_func(void* /*args*/, int /*second*/) { return QvResult{}; }
 
+// Rows "GetDrvVersion" and "GetQVinfo": the driver version and the edition
+// text of the screen data; arguments are ignored.
+QvResult qv_GetDrvVersion(void* /*args*/, int /*second*/) {
+  QvResult r;
+  r.text = driver_version();
+  return r;
+}
+QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {
+  QvResult r;
+  r.text = edition_text();
+  return r;
+}
+
 QvResult qv_posabs(void* args, int /*second*/) {
   cncscrn_request = static_cast<std::int16_t>(kPosAbsRequest);
   if (args != nullptr) static_cast<QvFuncArgs*>(args)->arg[0] = kPosAbsKey;

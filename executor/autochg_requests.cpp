@@ -163,7 +163,7 @@ int request_duplicates(const AutoChgRequest* request, int n, std::int16_t* scree
 
 // ---- public functions ----
 
-std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
+std::int16_t exec_autochg_scrn_index(std::int16_t cnc_number) {
   const AutoChgRow* row = autochg_row_of_number(static_cast<std::uint16_t>(cnc_number));
   return row != nullptr ? scrn_name_index(row->name) : -1;
 }

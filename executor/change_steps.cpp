@@ -281,7 +281,7 @@ void history_request_finish() {
   linklist_remove(&LinkList, kHistRequestKey);
 }
 
-void show_history_output_message(std::int16_t code) {
+void exec_show_history_output_message(std::int16_t code) {
   const int row = hist_result_row(code);
   if (row >= 0) show_text_box_lang(&kHistMessageTexts[0][0], row);
 }

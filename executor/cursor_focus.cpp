@@ -23,13 +23,8 @@
 #include "executor/tsw_actions_internal.h"
 #include "tovi.h"
 
-std::uint16_t focus_flags = 0;
 std::int16_t focus_screen = 0;
 std::int16_t focus_row = 0;
-std::int32_t focus_moved = 0;
-std::int32_t focus_move_tick = 0;
-FocusRequest focus_request = {};
-std::int16_t focus_cursor_order = 0;
 
 namespace {
 
@@ -262,7 +257,7 @@ void point_on(const GroupCursor& c) { touch_point = {c.x, c.y}; }
 
 const char* cursor_group_name() { return cur_group; }
 
-const GroupCursor* group_focus(int row, std::int16_t* found_row) {
+const GroupCursor* exec_group_focus(int row, std::int16_t* found_row) {
   std::int16_t r = static_cast<std::int16_t>(row);
   if (row < 0) {
     if (!group_known(cur_group)) return nullptr;
@@ -273,7 +268,7 @@ const GroupCursor* group_focus(int row, std::int16_t* found_row) {
   return c;
 }
 
-std::int16_t cur_group_shown_screen(int position) {
+std::int16_t exec_cur_group_shown_screen(int position) {
   if (position < 0 || position >= scrn_grp_member_count(cur_group)) return -1;
   return scrn_grp_member(cur_group, position);
 }

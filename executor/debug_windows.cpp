@@ -319,7 +319,7 @@ int debug_window_run(DebugWindow* w, std::int16_t* page, int count, const DebugP
 
 }  // namespace
 
-int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
+int exec_show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
                          std::int16_t* page, int count, const DebugPage* pages) {
   DebugWindow w = {};
   w.flags = flags;
@@ -329,7 +329,7 @@ int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSigna
   return debug_window_run(&w, page, count, pages);
 }
 
-int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
+int exec_show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
                            const DebugPage* pages) {
   DebugWindow w = {};
   w.flags = flags;

@@ -139,7 +139,7 @@ ErrorScreenList prepare_error_screen() {
 
 }  // namespace
 
-void err_print(const char* text) {
+void exec_err_print(const char* text) {
   leave_graphics();
   f_printf("%s", text);
 }
@@ -157,7 +157,7 @@ void err_vprintf(const char* format, va_list ap) {
   err_print(line);
 }
 
-int err_print_lang(const char* japanese, const char* english) {
+int exec_err_print_lang(const char* japanese, const char* english) {
   err_print(lang_is_japanese() == 1 ? japanese : english);
   return 0;
 }
@@ -173,7 +173,7 @@ int lang_is_japanese() {
   return code == kCncLangJapanese ? 1 : 0;
 }
 
-void set_video_mode(std::int16_t mode) {
+void exec_set_video_mode(std::int16_t mode) {
   if (vga_on_xga == 1) call_crt_chgdspsize(1);
   f__setvideomode(mode);
   video_pages_init();
@@ -235,7 +235,7 @@ void startup_error_screen(int kind) {
   wait_touch_or_key(true);
 }
 
-void fatal_error_screen() {
+void exec_fatal_error_screen() {
   const ErrorScreenList list = prepare_error_screen();
   err_printf("\nError is detected in \"%s\" with QV driver:%s", screen_name(), GetDrvVersion());
   err_print("\nTouch any place the screen to return to the CNC screen.\n");
@@ -265,7 +265,7 @@ void reload_done_screen() {
   error_screen_tail(list);
 }
 
-void memory_fatal_screen(int kind, const char* detail) {
+void exec_memory_fatal_screen(int kind, const char* detail) {
   // A shortage met while this screen sets itself up (the registration copies
   // the list through checked allocation) goes straight to the hand-over: the
   // text is already on the console.

@@ -14,7 +14,7 @@
 // Response of a screen whose row gives no CNC screen number.
 constexpr std::int16_t kAutoChgUnnumbered = -2;
 
-void gconvscrnno_init(std::int32_t rows) {
+void exec_gconvscrnno_init(std::int32_t rows) {
   if (gconvscrnno_tbl == nullptr || rows <= 0) return;
   gconvscrnno_tbl[0].zero = 0;
   gconvscrnno_tbl[0].letter = 0;

@@ -225,7 +225,7 @@ void scrn_ready_select(const char* screen) {
   }
 }
 
-void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
+void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
   *kind = scrn_ready.kind;
   *location = scrn_ready.location;
   *mask = scrn_ready.mask;
@@ -285,7 +285,7 @@ void grp_member_turn_next() {
   grp_member_turns.operating = -1;
 }
 
-ProgPdfTurns progpdf_turns() {
+ProgPdfTurns exec_progpdf_turns() {
   return {grp_member_turns.count, grp_member_turns.current, setup_member_pos,
           grp_member_turns.operating};
 }
@@ -304,7 +304,7 @@ std::int16_t focus_switch_key() {
   return row.switches[i].watch;
 }
 
-int tsw_has_cursor(const char* screen, std::int16_t field_index) {
+int exec_tsw_has_cursor(const char* screen, std::int16_t field_index) {
   const std::int16_t key = focus_switch_key();
   if (key == -1 || screen == nullptr) return 0;
   const std::int16_t field = key_part_field(key);
@@ -318,7 +318,7 @@ int tsw_has_cursor(const char* screen, std::int16_t field_index) {
   return 0;
 }
 
-int part_has_cursor(const char* screen, std::int16_t part_number) {
+int exec_part_has_cursor(const char* screen, std::int16_t part_number) {
   if (screen == nullptr) return 0;
   const char* name = cursor_group_name();
   for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
@@ -347,7 +347,7 @@ void scrn_grp_redraw(const char* group) {
   op_scrn = kept;
 }
 
-void tenkey_pos_set(int x, int y) {
+void exec_tenkey_pos_set(int x, int y) {
   tenkey_x = static_cast<std::int16_t>(x);
   tenkey_y = static_cast<std::int16_t>(y);
 }

@@ -233,7 +233,7 @@ void keyin_show_text(const char* text) {
   if (keyin_buf != nullptr) keyin_buf->message_shown = 1;
 }
 
-void keyin_reset() {
+void exec_keyin_reset() {
   if (keyin_buf != nullptr && named(keyin_buf->field.word) && crsp != nullptr &&
       lock_state(keyin_buf->field.word, keyin_buf->field.number) == LockState::kFree) {
     // A protect message left from the lock is wiped.
@@ -289,4 +289,4 @@ void keyin_field_redraw() {
   direct_read_mode = 0;
 }
 
-const char* keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }
+const char* exec_keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }

@@ -266,7 +266,7 @@ std::int16_t combo_selection_fit(std::int16_t v, int count) {
 
 // ---- items ----
 
-int listbox_item_add(std::int32_t screen, int index, const char* text) {
+int exec_listbox_item_add(std::int32_t screen, int index, const char* text) {
   TouchSwitch* sw = switch_at(screen, index, kTswListBox);
   if (sw == nullptr) return 1;
   ListBoxData& lb = *sw->listbox;
@@ -277,7 +277,7 @@ int listbox_item_add(std::int32_t screen, int index, const char* text) {
   return 0;
 }
 
-int listbox_item_delete(std::int32_t screen, int index, int item) {
+int exec_listbox_item_delete(std::int32_t screen, int index, int item) {
   TouchSwitch* sw = switch_at(screen, index, kTswListBox);
   if (sw == nullptr) return 1;
   ListBoxData& lb = *sw->listbox;
@@ -292,7 +292,7 @@ int listbox_item_delete(std::int32_t screen, int index, int item) {
   return 0;
 }
 
-int combo_item_add(std::int32_t screen, int index, const char* text) {
+int exec_combo_item_add(std::int32_t screen, int index, const char* text) {
   TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
   if (sw == nullptr) return 1;
   ComboBoxData& c = *sw->combo;
@@ -303,7 +303,7 @@ int combo_item_add(std::int32_t screen, int index, const char* text) {
   return 0;
 }
 
-int combo_item_delete(std::int32_t screen, int index, int item) {
+int exec_combo_item_delete(std::int32_t screen, int index, int item) {
   TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
   if (sw == nullptr) return 1;
   ComboBoxData& c = *sw->combo;
@@ -619,7 +619,7 @@ void combo_refresh() {
   }
 }
 
-void shape_data_error(int kind, int x, int y) {
+void exec_shape_data_error(int kind, int x, int y) {
   if (kind == 1) {
     char name[kScreenNameSize + 8] = {};
     const char* screen = scrn_name_at(op_scrn);

@@ -2,12 +2,12 @@
 #include "executor/list_popup_internal.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "base/alloc.h"
 #include "base/colors.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/heap_containers.h"
 #include "base/mdi_keys.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/popup_draw_internal.h"
@@ -91,8 +91,8 @@ PopupRegion arrow_region(const ListPopupDesc& d, const std::int16_t* r) {
 }
 
 // The touch regions in the order of list_popup_region_key.
-std::vector<PopupRegion> list_popup_regions(const ListPopupDesc& d) {
-  std::vector<PopupRegion> regions;
+HeapVector<PopupRegion> list_popup_regions(const ListPopupDesc& d) {
+  HeapVector<PopupRegion> regions;
   regions.reserve(static_cast<std::size_t>(d.rows) + kRegionsAfterRows);
   for (int i = 0; i < d.rows; ++i) {
     regions.push_back({i16(d.list_x1 + kOffset), i16(d.list_y1 + kOffset + d.row_height * i),
@@ -169,7 +169,7 @@ int show_list_popup(ListPopupDesc* desc, std::int32_t* ended_by_enter) {
   d.cursor = std::max<std::int16_t>(d.cursor, 0);
   const PopupBack back = popup_back_save(d.x, d.y, kListPopupWidth, d.height, popup_back_saves);
   list_popup_draw(d);
-  const std::vector<PopupRegion> regions = list_popup_regions(d);
+  const HeapVector<PopupRegion> regions = list_popup_regions(d);
   touch_release_wait();
   *ended_by_enter = 0;
   int result = 0;

@@ -8,6 +8,3 @@ std::int32_t input_popup_ended = 0;
 std::int32_t keyin_popup_pending = 0;
 std::int32_t focus_move_pending = 0;
 InputSwitchNote input_switch_note = {};
-std::uint8_t swscreen_pending = 0;
-std::int32_t swscreen_value = 0;
-std::int16_t scrn_param_block[kScrnParamWords] = {};

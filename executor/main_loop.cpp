@@ -62,7 +62,6 @@ constexpr std::size_t kQvprmNoAlarmScreen = 35;
 std::uint8_t user_scrn_lost = 0;
 std::uint8_t cnc_scrn_req = 0;
 std::uint8_t lang_switched = 0;
-std::int32_t main_gr_ready = 0;
 volatile std::uint8_t FROMWriteData[2] = {};
 char prev_CRT_name[kGroupNameSize] = {};
 
@@ -197,7 +196,7 @@ void main_loop() {
   for (;;) main_loop_pass(&st);
 }
 
-int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
+int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
   if (switch_walk_running() != 0) return kChangeNone;
   int result = kChangeNone;
   if (user_scrn_polled != 0 && (kind == kCheckUserScreen || kind == kCheckFull)) {

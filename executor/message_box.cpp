@@ -195,7 +195,7 @@ int message_box_run(int width, int height, int text_x, int text_y, int line_step
   return box_run(width, height, text_x, text_y, line_step, style);
 }
 
-int show_error_box() {
+int exec_show_error_box() {
   if (script_running() != 0) return 1;
   const BoxStyle style = {true, true, false, false};
   if (init_scrn == 0) box_lines_to_console(style);
@@ -217,7 +217,7 @@ void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t 
   box_run(g.width, g.height, kTextOrigin, kTextOrigin, g.line_step, style);
 }
 
-void show_text_box(const char* text, int language) {
+void exec_show_text_box(const char* text, int language) {
   const std::uint8_t saved = ChCode;
   ChCode = language == 0 || language == 1 ? 0 : language == kLangJapaneseIndex ? 1 : 2;
   text_box_split(text != nullptr ? text : "");

@@ -36,5 +36,11 @@ int message_box_run(int width, int height, int text_x, int text_y, int line_step
 // ready, or the text needs no ready screen); 1 after showing "Screen is in
 // preparation." while the ready bit of the screen shown reads 0.
 int screen_ready_check(const char* text);
+// Shows text 2 x index + the CNC language (0 English, 1 Japanese) of the
+// pairs.
+void show_text_box_lang(const char* const* pairs, int index);
+// Shows the error of the background task (its status and error words) and
+// waits for OK.
+void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t error2);
 
 #endif

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "base/env_settings.h"
+#include "base/heap_containers.h"
 #include "executor/input_pad_internal.h"
 #include "executor/loop_flags_internal.h"
 
@@ -43,8 +43,8 @@ void append_fraction(std::uint64_t rest, std::uint64_t div, char* out) {
 }
 
 // Cuts the zeros at the end of a number with a point, and a point left bare.
-void cut_zeros(std::string& s) {
-  if (s.find('.') == std::string::npos) return;
+void cut_zeros(HeapString& s) {
+  if (s.find('.') == HeapString::npos) return;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
 }
@@ -141,13 +141,13 @@ void pad_format_real(double value, int data_type, int format, char* out) {
     out[0] = '\0';
     return;
   }
-  std::string s(static_cast<std::size_t>(std::snprintf(nullptr, 0, pattern, value)), '\0');
+  HeapString s(static_cast<std::size_t>(std::snprintf(nullptr, 0, pattern, value)), '\0');
   std::snprintf(s.data(), s.size() + 1, pattern, value);
   const std::size_t e = s.find('e');
-  if (e == std::string::npos) {
+  if (e == HeapString::npos) {
     cut_zeros(s);
   } else {
-    std::string mantissa = s.substr(0, e);
+    HeapString mantissa = s.substr(0, e);
     cut_zeros(mantissa);
     s = mantissa + s.substr(e);
   }

@@ -81,7 +81,7 @@ void back_pieces_rest() {
 
 }  // namespace
 
-void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+void exec_popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
                 std::int16_t* height) {
   const PopupRect r = level >= 0 && level < kPopupRectLevels ? popup_rects[level] : PopupRect{};
   *x = r.x;

@@ -84,10 +84,9 @@ constexpr int kParamOpmsgMode = 6301;
 constexpr std::uint8_t kOpmsgModeBit = 0x02;
 constexpr int kParamOpmsgCount = 6310;
 
-// Operator-message number limits: the default; with the mode bit, 100 unless
-// the count parameter gives one (at most 4096); without it, 2000 + the count
-// (at most 3000).
-constexpr std::int16_t kOpmsgLimitDefault = 2100;
+// Operator-message number limits (the default, kOpmsgLimitDefault, is in
+// base/loop_records.h): with the mode bit, 100 unless the count parameter
+// gives one (at most 4096); without it, 2000 + the count (at most 3000).
 constexpr std::int16_t kOpmsgLimitModeBit = 100;
 constexpr std::int16_t kOpmsgLimitModeBitMax = 4096;
 constexpr int kOpmsgCountBase = 2000;
@@ -146,9 +145,6 @@ std::int32_t mainTaskInitEnd = 0;
 std::uint8_t MyPageNumber[4] = {};
 
 char cnc_mt_type[3] = {};
-std::int16_t opmsg_number_limit = kOpmsgLimitDefault;
-std::uint8_t prog_no_8digit = 0;
-std::uint8_t prog_no_width = 0;
 char startup_name[kScreenNameSize] = {};
 char* user_scrn_names = nullptr;
 char* user_scrn_labels = nullptr;

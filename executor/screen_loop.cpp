@@ -30,6 +30,7 @@
 #include "executor/list_items_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/main_loop_internal.h"
+#include "executor/message_box_internal.h"
 #include "executor/notice_screen_internal.h"
 #include "executor/change_steps_internal.h"
 #include "executor/power_on_internal.h"

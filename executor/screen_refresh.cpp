@@ -5,6 +5,7 @@
 #include "base/clock_text.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
+#include "base/noact_lists.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -32,7 +33,6 @@
 #include "script/debug_settings.h"
 #include "tovi.h"
 
-std::uint32_t text_read_window = 0;
 // setup_member_pos is defined with the screen load.
 std::uint32_t refresh_pass_count = 0;
 

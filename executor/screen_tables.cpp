@@ -34,7 +34,6 @@ char (*scrn_name)[kScreenNameSize] = nullptr;
 std::int16_t open_sc_btm = 0;
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
-std::uint8_t* DynFlg = nullptr;
 std::int16_t* fld_tsw_idx = nullptr;
 std::uint8_t (*fld_focus)[2] = nullptr;
 std::uint8_t* CanRlsMem = nullptr;
@@ -238,12 +237,12 @@ void fld_tables_alloc(int n) {
   CanRlsMem = static_cast<std::uint8_t*>(checked_calloc(count, sizeof *CanRlsMem));
 }
 
-const char* scrn_name_at(int index) {
+const char* exec_scrn_name_at(int index) {
   if (scrn_name == nullptr || !valid_screen(index)) return nullptr;
   return scrn_name[index];
 }
 
-std::int16_t scrn_name_index(const char* name) {
+std::int16_t exec_scrn_name_index(const char* name) {
   if (scrn_name == nullptr || name == nullptr || name[0] == '\0') return -1;
   for (int i = 0; i < open_sc_btm && i < Max_Op_Sc; ++i) {
     if (text_equal_nocase(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
@@ -251,7 +250,7 @@ std::int16_t scrn_name_index(const char* name) {
   return -1;
 }
 
-std::int16_t scrn_name_register(const char* name) {
+std::int16_t exec_scrn_name_register(const char* name) {
   if (scrn_name == nullptr || name == nullptr || open_sc_btm < 0 || open_sc_btm >= Max_Op_Sc) {
     return -1;
   }
@@ -267,7 +266,7 @@ std::int16_t scrn_name_register(const char* name) {
   return index;
 }
 
-void scrn_lists_select(std::int32_t screen) {
+void exec_scrn_lists_select(std::int32_t screen) {
   screen_index_check("ScreenList", screen);
   const ScreenListRow& row = ScreenList[screen];
   load_field_recs = row.field_records;
@@ -277,7 +276,7 @@ void scrn_lists_select(std::int32_t screen) {
   field_cursor_select(row.field_ctx);
 }
 
-void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
+void exec_scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
   screen_index_check("sw_time", screen);
   if (sw_time[screen] == kClockNone) return;
   ScreenTblRow* row = get_screen_tbl(screen);
@@ -289,7 +288,7 @@ void scrn_part_id_set(int role, int number, const char* id_text, int subkind, st
 // ---- popups ----
 
 void popup_closed_set(std::uint8_t flag) { popup_closed = flag; }
-std::uint8_t popup_closed_get() { return popup_closed; }
+std::uint8_t exec_popup_closed_get() { return popup_closed; }
 
 int popup_page_save(int x, int y, int width, int height, int level) {
   if (level < 0 || level >= kPopupPages || popup_page_saved[level] != kPopupPageFree) return -1;

@@ -2,7 +2,6 @@
 #include "executor/task_entry.h"
 
 #include "base/helpers.h"
-#include "datafunc/qvfunc_rows.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "tovi.h"
@@ -43,6 +42,7 @@ void sliinit(int n) {
 }
 
 int main_task1(void) {
+  executor_hooks_install();
   sliinit(0);
   main_task_body();
   return 0;
@@ -52,28 +52,19 @@ int ZeleLibSeriesID(void) { return 1; }
 
 const char* GetDrvVersion() { return kDriverVersion; }
 
-// Rows "GetDrvVersion" and "GetQVinfo" of the QV function table: the driver
-// version and the edition text of the screen data; arguments are ignored.
-QvResult qv_GetDrvVersion(void* /*args*/, int /*second*/) {
-  QvResult r;
-  r.text = GetDrvVersion();
-  return r;
-}
 // Another task writes the edition text: the copy ends within its 16 bytes.
-QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {
+const char* exec_edition_text() {
   static char edition[kQvEditionSize + 1];
   copy_text(edition, sizeof edition, QVEdition);
-  QvResult r;
-  r.text = edition;
-  return r;
+  return edition;
 }
 
-int get_errno() {
+int exec_get_errno() {
   const std::uint8_t* e = _env[0].bytes + task_env::kErrno;
   return e[0] | (e[1] << 8);
 }
 
-void set_errno(std::uint16_t value) {
+void exec_set_errno(std::uint16_t value) {
   std::uint8_t* e = _env[0].bytes + task_env::kErrno;
   e[0] = static_cast<std::uint8_t>(value);
   e[1] = static_cast<std::uint8_t>(value >> 8);

@@ -33,8 +33,13 @@ constexpr int kBlocks = 6;
 
 extern "C" QV_EXPORT TaskEnv _env[task_env::kBlocks];
 
-// Entry of task 1: prepares block 0 and runs the main task body.
+// Entry of task 1: installs the executor's hooks, prepares block 0 and runs
+// the main task body.
 extern "C" QV_EXPORT int main_task1(void);
+// Puts the executor's functions into the hook record of the floors below
+// (base/executor_services.h). The tests that run executor code call it
+// through their fixtures.
+void executor_hooks_install();
 // Prepares block n (task number - 1, 0..5) and opens the task's standard
 // streams on the console. An n outside 0..5 changes nothing.
 extern "C" QV_EXPORT void sliinit(int n);

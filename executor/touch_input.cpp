@@ -23,7 +23,6 @@
 
 std::uint8_t* SWwatch = nullptr;
 TouchPoint touch_point = {};
-TouchPoll touch_poll = {};
 std::int32_t pressed_switch = -1;
 std::uint8_t action_info_mode = 0;
 std::int16_t walk_held_key = 0;
@@ -168,7 +167,7 @@ void touch_ring_reset() {
   last_touch = {};
 }
 
-std::uint8_t touch_pending_check(TouchPoll* poll) {
+std::uint8_t exec_touch_pending_check(TouchPoll* poll) {
   if ((Qvprmcntl[kQvprmDisplay] & kQvprmNoTouchCheck) != 0) {
     if (poll->mode == kTouchPollArm) history_redraw_reset();
     return 0;
@@ -194,7 +193,7 @@ std::uint8_t touch_pending_check(TouchPoll* poll) {
   }
 }
 
-std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
+std::uint8_t exec_touch_waiting() { return exec_touch_pending_check(&touch_poll); }
 
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {

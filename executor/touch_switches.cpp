@@ -218,7 +218,7 @@ TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, 
   return row.switches;
 }
 
-std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    std::int16_t state) {
   const TswListRow& row = row_of(screen);
   for (int i = 0; i < row.switch_count; ++i) {
@@ -231,7 +231,7 @@ std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, 
   return row.switch_count;
 }
 
-int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
+int exec_tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
   const TswListRow& row = row_of(screen);
   for (int i = 0; i < row.switch_count; ++i) {
     const TouchSwitch& sw = row.switches[i];
@@ -240,7 +240,7 @@ int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
   return -1;
 }
 
-int tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
+int exec_tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
   const GroupCursor* focus = scrn_grp_cursor(scrn_grp_index(cursor_group_name()));
   if (focus == nullptr || focus->part == 0 || focus->screen >= Max_Op_Sc) return -1;
   const TswListRow& row = row_of(focus->screen);
@@ -251,7 +251,7 @@ int tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
   return -1;
 }
 
-int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2) {
+int exec_checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2) {
   const TswListRow& row = row_of(screen);
   for (int i = 0; i < row.switch_count; ++i) {
     const TouchSwitch& sw = row.switches[i];
@@ -303,7 +303,7 @@ void listbox_item_toggle(TouchSwitch* switches, int index) {
   if (write_nth_bit(sw.block1.bit, c, kVarBitSet) == 0) group->selected[c] = 1;
 }
 
-void init_tsw_states() {
+void exec_init_tsw_states() {
   TswListRow& row = *tsw_cur_row();
   for (int i = 0; i < row.switch_count; ++i) {
     TouchSwitch& sw = row.switches[i];

@@ -464,7 +464,7 @@ int def_tsw_list_record(DefCursor* cursor, TswWinElem* elem) {
   return parse_tsw_list_def(cursor, elem);
 }
 
-int build_listbox_items(TouchSwitch* sw) {
+int exec_build_listbox_items(TouchSwitch* sw) {
   ListBoxData* list = sw->type == kTswListBox ? sw->listbox : nullptr;
   ComboBoxData* combo = sw->type == kTswComboBox ? sw->combo : nullptr;
   if (list == nullptr && combo == nullptr) return 0;
@@ -543,7 +543,7 @@ void keyin_link_set(const TouchSwitch* sw) {
   }
 }
 
-int keyin_active_for_field(const DataField* field) {
+int exec_keyin_active_for_field(const DataField* field) {
   if (field == nullptr || (field->attr2 & kFieldKeyinLinked) == 0) return 0;
   if (keyin_link == nullptr || keyin_link->active != 1 || (keyin_link->attr1 & kKeyInEcho) == 0) {
     return 0;

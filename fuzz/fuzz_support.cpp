@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "base/archive.h"
+#include "executor/task_entry.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
 #include "tovi.h"
@@ -191,5 +192,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::exit(qvfuzz::join_seed(*argc, *argv));
   }
   __sanitizer_install_malloc_and_free_hooks(qvfuzz::on_malloc, qvfuzz::on_free);
+  executor_hooks_install();
   return 0;
 }

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include "base/def_tables.h"
+#include "base/heap_containers.h"
 #include "base/mlt_lang.h"
 #include "base/parts_services.h"
 #include "base/screen_index.h"
@@ -220,7 +220,7 @@ void draw_wrapped(const void* q, const char* text, const MltTextLine* lang, int 
   const int l = wrap_text(text, n, m, spans);
   const int total = static_cast<int>(std::strlen(text));
   const int block = ch * l;
-  std::string buffer;
+  HeapString buffer;
   for (int r = 0; r < l; ++r) {
     // The width follows what is left of the text; a line past that (ended
     // early by line feeds) takes its own length.

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "base/alloc.h"
 #include "base/error_box.h"
+#include "base/heap_containers.h"
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
@@ -598,7 +598,7 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
 }
 
 int run_qv_bytecode(int number, int task_index) {
-  std::vector<std::uint8_t> data;
+  HeapVector<std::uint8_t> data;
   int failure = kQvsOk;
   switch (script_data_find(number, task_index, &data)) {
     case ScriptFind::kNoMember:

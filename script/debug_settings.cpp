@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/drive_files.h"
+#include "base/heap_containers.h"
 #include "base/mlt_lang.h"
 #include "base/script_status.h"
 #include "base/text_conv.h"
@@ -474,7 +474,7 @@ int debug_trace_write(const DebugPage* page, int number, int task_index) {
   table->trace_counter = static_cast<std::uint16_t>((table->trace_counter + 1) % kDebugTraceCounters);
   char file[32];
   path_file_name(name, file);
-  std::string text;
+  HeapString text;
   if (number >= kFirstMrubyScript) {
     text += "Character code\t";
     text += char_code_name();

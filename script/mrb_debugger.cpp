@@ -12,9 +12,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/alloc.h"
+#include "base/heap_containers.h"
 #include "script/runners.h"
 #include "tovi.h"
 
@@ -137,7 +137,7 @@ mrb_value inspect_body(mrb_state* mrb, void* data) {
 // frame; an exception gives the exception object.
 mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* expression,
                           std::size_t length) {
-  std::string code = "begin\n";
+  HeapString code = "begin\n";
   code.append(expression, length);
   code += "\nrescue => e\ne\nend";
   ctx->evaluating = true;
@@ -150,13 +150,13 @@ mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* e
 }
 
 // The text of a value: a String as it is, anything else its inspect text.
-std::string value_text(mrb_state* mrb, mrb_value v) {
+HeapString value_text(mrb_state* mrb, mrb_value v) {
   if (!mrb_string_p(v)) {
     mrb_bool failed = FALSE;
     v = mrb_protect_error(mrb, inspect_body, &v, &failed);
     if (failed || !mrb_string_p(v)) return mrb_obj_classname(mrb, v);
   }
-  return std::string(RSTRING_PTR(v), static_cast<std::size_t>(RSTRING_LEN(v)));
+  return HeapString(RSTRING_PTR(v), static_cast<std::size_t>(RSTRING_LEN(v)));
 }
 
 void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
@@ -164,7 +164,7 @@ void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
     f_printf("%s", "Parameter not specified.\n");
     return;
   }
-  std::string expression;
+  HeapString expression;
   for (int i = 1; i < dbg->word_count; ++i) {
     if (i > 1) expression += ' ';
     expression += dbg->words[i];
@@ -173,7 +173,7 @@ void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
   RObject* pending = mrb->exc;
   mrb->exc = nullptr;
   const mrb_value v = eval_expression(mrb, dbg->ctx, expression.data(), expression.size());
-  const std::string text = value_text(mrb, v);
+  const HeapString text = value_text(mrb, v);
   mrb->exc = pending;
   f_free(dbg->print_result);
   dbg->print_result = static_cast<char*>(checked_malloc(text.size() + 1));
@@ -249,7 +249,7 @@ void script_debug_step(mrb_state* mrb, ScriptDebugger* dbg) {
 int script_debug_print(mrb_state* mrb, ScriptDebugger* dbg, const char* expression, char* out,
                        std::size_t n) {
   if (mrb == nullptr || dbg == nullptr || dbg->ctx == nullptr || expression == nullptr) return 0;
-  std::string text = "print ";
+  HeapString text = "print ";
   text += expression;
   text += "\n";
   run_command(mrb, dbg, text.c_str());

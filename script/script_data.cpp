@@ -7,6 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/heap_containers.h"
 #include "tovi.h"
 
 ScriptNumberLists SNumberList = {};
@@ -143,7 +144,7 @@ bool script_member_open(const char* member, int channel) {
 
 // ---- lookups ----
 
-ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* data) {
+ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* data) {
   if (!script_member_open(kScriptDataMember, channel)) return ScriptFind::kNoMember;
   ScriptFind result = ScriptFind::kNotFound;
   std::uint16_t count = 0;
@@ -176,7 +177,7 @@ ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* 
 }
 
 int script_file_find(int number, int channel) {
-  std::vector<std::uint8_t> data;
+  HeapVector<std::uint8_t> data;
   return script_data_find(number, channel, &data) == ScriptFind::kFound ? 0 : 3;
 }
 

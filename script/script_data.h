@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "base/export.h"
+#include "base/heap_containers.h"
 
 constexpr char kScriptDataMember[] = "QVScript.Dat";
 constexpr std::size_t kScriptHeaderSize = 10;
@@ -89,7 +89,7 @@ enum class ScriptFind { kFound, kNoMember, kEmpty, kNotFound, kDamaged };
 // Looks script number up in "QVScript.Dat" on the archive channel and copies
 // its data into *data: the member is opened and closed here. kDamaged when
 // the entry's data does not lie inside the member.
-ScriptFind script_data_find(int number, int channel, std::vector<std::uint8_t>* data);
+ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* data);
 // 0 when an entry of that number exists, 3 otherwise.
 int script_file_find(int number, int channel);
 

@@ -172,6 +172,18 @@ TEST_F(ProgFoldersTest, FolderListPagesAndColumns) {
   EXPECT_EQ(result_word(), 201);
 }
 
+// The browser's state, its page of entries and its texts are held on the
+// controller's heap (where the allocation fault walks reach them), and all of
+// it goes back with the release.
+TEST_F(ProgFoldersTest, StateLivesOnTheControllersHeap) {
+  progpdf_free(kProgPdfAll);
+  const std::size_t before = tovi_sim::heap_used();
+  EXPECT_EQ(pdf(1, 2, {1008, 3012}).substr(0, 5), "SUB/ ");
+  EXPECT_GT(tovi_sim::heap_used(), before);
+  progpdf_free(kProgPdfAll);
+  EXPECT_EQ(tovi_sim::heap_used(), before);
+}
+
 TEST_F(ProgFoldersTest, ColumnLayouts) {
   struct Case {
     std::vector<std::int32_t> columns;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/executor_services.h"
+#include "base/noact_lists.h"
 #include "base/noact_table.h"
 #include "support/screen_fixture.h"
 

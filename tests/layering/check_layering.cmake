@@ -2,20 +2,18 @@
 #
 #   cmake -DSOURCE_DIR=<tree> -P check_layering.cmake
 #
-# Fails (and lists every fault) when, in the tree:
-#   - a file of base/ includes a header of executor/, parts/, datafunc/ or
-#     script/ (what base calls there is declared in its services headers,
-#     base/executor_services.h, base/parts_services.h and
-#     base/datafunc_services.h, and defined in those folders);
-#   - a file of parts/, datafunc/ or script/ includes a header of executor/
-#     (the executor runs them; they reach it through base/executor_services.h);
-#   - any other include climbs the floors base < datafunc < script < parts <
-#     executor < tasks: the scripts stand on the controller data functions,
-#     the parts on both (what a lower floor calls above it is declared in the
-#     services headers of base/, base/script_services.h among them);
-#   - a file of the runtime (base, executor, parts, datafunc, script, tasks)
-#     includes the simulated platform's own header (tovi_sim.h) or a header of
-#     the task host (host/);
+# The folders of the runtime stand on each other in one table of floors,
+# lowest first:
+#
+#   base < datafunc < script < parts < loaders < executor < tasks
+#
+# Every folder is checked against every other: a file may include a header of
+# its own floor or of a lower one, never of a higher one (what a lower floor
+# calls above it goes through the hook record of base/executor_services.h or
+# the services headers of base/). Besides, the check fails (and lists every
+# fault) when, in the tree:
+#   - a file of the runtime includes the simulated platform's own header
+#     (tovi_sim.h) or a header of the task host (host/);
 #   - a file outside a folder of the runtime includes that folder's internal
 #     header (a name ending in "_internal.h"). The simulator and the tools are
 #     checked too; test code (tests/, fuzz/, bench/) is not.
@@ -25,11 +23,9 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layering: give -DSOURCE_DIR=<tree>")
 endif()
 
-set(runtime_folders base executor parts datafunc script tasks)
-set(checked_folders ${runtime_folders} platform host tools)
-set(upper_folders executor parts datafunc script)
-set(below_executor parts datafunc script)
-set(floors base datafunc script parts executor tasks)
+# The floors, lowest first; a folder's floor is its place in this list.
+set(floors base datafunc script parts loaders executor tasks)
+set(checked_folders ${floors} platform host tools)
 set(faults "")
 
 # The included paths of a file ("..." and <...>), one list element each.
@@ -44,36 +40,31 @@ function(included_paths file out)
 endfunction()
 
 foreach(folder IN LISTS checked_folders)
+  if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
+    continue()
+  endif()
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h
        ${SOURCE_DIR}/${folder}/*.cpp)
+  list(FIND floors "${folder}" floor)
   foreach(rel IN LISTS files)
     included_paths(${SOURCE_DIR}/${rel} includes)
     foreach(inc IN LISTS includes)
-      string(REGEX MATCH "^[^/]+" inc_folder "${inc}")
-      if(NOT inc MATCHES "/")
-        set(inc_folder "")
+      set(inc_folder "")
+      if(inc MATCHES "/")
+        string(REGEX MATCH "^[^/]+" inc_folder "${inc}")
       endif()
-      # Upper folders seen from base/.
-      if(folder STREQUAL "base" AND inc_folder IN_LIST upper_folders)
-        list(APPEND faults "${rel} includes ${inc}, a header of an upper folder")
-      endif()
-      # The executor seen from the folders it runs.
-      if(folder IN_LIST below_executor AND inc_folder STREQUAL "executor")
-        list(APPEND faults "${rel} includes ${inc}, a header of the executor")
-      endif()
-      # Every other climb from one floor to a higher one.
-      list(FIND floors "${folder}" floor)
       list(FIND floors "${inc_folder}" inc_floor)
-      if(floor GREATER 0 AND inc_floor GREATER floor AND NOT inc_folder STREQUAL "executor")
+      # Every climb from one floor to a higher one.
+      if(floor GREATER_EQUAL 0 AND inc_floor GREATER floor)
         list(APPEND faults "${rel} includes ${inc}, a header of a floor above ${folder}/")
       endif()
       # The simulated platform and the host stay outside the runtime.
-      if(folder IN_LIST runtime_folders
+      if(floor GREATER_EQUAL 0
          AND (inc MATCHES "(^|/)tovi_sim(\\.h|/)" OR inc MATCHES "^host/"))
         list(APPEND faults "${rel} includes ${inc}, which belongs to the simulator")
       endif()
       # Internal headers stay inside their folder.
-      if(inc MATCHES "_internal\\.h$" AND inc_folder IN_LIST runtime_folders
+      if(inc MATCHES "_internal\\.h$" AND inc_floor GREATER_EQUAL 0
          AND NOT inc_folder STREQUAL folder)
         list(APPEND faults "${rel} includes ${inc}, an internal header of ${inc_folder}/")
       endif()

@@ -4,11 +4,11 @@
 // follows its PMC byte while a screen that uses it is shown. The readers of a
 // screen's ".crt" data collect such slots in the table's collecting list,
 // the ".mcd" loader gives the screen a list of its own and merges them in,
-// and the refresh pass reads their bytes again (noact_scrn_read). The
-// declarations are in base/executor_services.h, where the readers find them.
+// and the refresh pass reads their bytes again (noact_scrn_read).
+#include "base/noact_lists.h"
+
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/executor_services.h"
 #include "base/noact_table.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -1,0 +1,195 @@
+// executor_services.cpp - the hook record of the executor with its safe
+// defaults, and the calls of the floors below that go through it.
+#include "base/executor_services.h"
+
+#include <cstdlib>
+
+#include "tovi.h"
+
+namespace {
+
+// Without the executor: console text is printed, a stop screen ends the
+// process (its call aborts once the hook returns), every query answers
+// "none" and every request is refused or ignored.
+constexpr ExecutorHooks kDefaultHooks = {
+    .err_print = [](const char* text) { f_printf("%s", text); },
+    .err_print_lang = [](const char*, const char* english) -> int {
+      err_print(english);
+      return 0;
+    },
+    .fatal_error_screen = []() { err_print("Error is detected\n"); },
+    .memory_fatal_screen = [](int,
+                              const char* detail) { err_print(detail != nullptr ? detail : ""); },
+    .shape_data_error = [](int, int, int) {},
+    .set_video_mode = [](std::int16_t) {},
+    .get_errno = []() -> int { return 0; },
+    .set_errno = [](std::uint16_t) {},
+    .driver_version = []() -> const char* { return ""; },
+    .edition_text = []() -> const char* { return ""; },
+    .show_error_box = []() -> int { return 0; },
+    .show_text_box = [](const char* text, int) { err_print(text != nullptr ? text : ""); },
+    .show_history_output_message = [](std::int16_t) {},
+    .show_debugger_window = [](int, const DebugCtlSignal*, const DebugCtlSignal*, std::int16_t*,
+                               int, const DebugPage*) -> int { return 4; },
+    .show_debug_step_window = [](int, const DebugCtlSignal*, std::int16_t*, int,
+                                 const DebugPage*) -> int { return 16; },
+    .tenkey_pos_set = [](int, int) {},
+    .screen_change_check = [](std::int16_t, std::int16_t, std::int32_t) -> int { return 0; },
+    .pad_labels_init = []() {},
+    .touch_waiting = []() -> std::uint8_t { return 0; },
+    .touch_pending_check = [](TouchPoll*) -> std::uint8_t { return 0; },
+    .indirect_enable_sig = [](std::uint8_t* kind, SignalLocation*, std::uint16_t*) { *kind = 0; },
+    .cur_group_shown_screen = [](int) -> std::int16_t { return -1; },
+    .progpdf_turns = []() -> ProgPdfTurns {
+      return ProgPdfTurns{0, 0, -1, -1};
+    },
+    .gconvscrnno_init = [](std::int32_t) {},
+    .scrn_name_at = [](int) -> const char* { return nullptr; },
+    .scrn_name_index = [](const char*) -> std::int16_t { return -1; },
+    .scrn_name_register = [](const char*) -> std::int16_t { return -1; },
+    .scrn_lists_select = [](std::int32_t) {},
+    .scrn_part_id_set = [](int, int, const char*, int, std::int32_t) {},
+    .popup_rect =
+        [](int, std::int16_t* x, std::int16_t* y, std::int16_t* width, std::int16_t* height) {
+          *x = 0;
+          *y = 0;
+          *width = 0;
+          *height = 0;
+        },
+    .popup_closed_get = []() -> std::uint8_t { return 0; },
+    .autochg_scrn_index = [](std::int16_t) -> std::int16_t { return -1; },
+    .build_listbox_items = [](TouchSwitch*) -> int { return -1; },
+    .init_tsw_states = []() {},
+    .tsw_state_set_by_rect = [](std::int32_t, int, int, int, int, std::int16_t) -> std::int16_t {
+      return 0;
+    },
+    .tsw_rect_has_cursor = [](int, int, int, int) -> int { return -1; },
+    .checkbox_state_by_rect = [](std::int32_t, int, int, int, int) -> int { return 1; },
+    .tsw_rect_mode2 = [](std::int32_t, int, int, int, int) -> int { return -1; },
+    .listbox_item_add = [](std::int32_t, int, const char*) -> int { return 1; },
+    .combo_item_add = [](std::int32_t, int, const char*) -> int { return 1; },
+    .listbox_item_delete = [](std::int32_t, int, int) -> int { return 1; },
+    .combo_item_delete = [](std::int32_t, int, int) -> int { return 1; },
+    .keyin_buffer_text = []() -> const char* { return ""; },
+    .keyin_reset = []() {},
+    .keyin_active_for_field = [](const DataField*) -> int { return 0; },
+    .tsw_has_cursor = [](const char*, std::int16_t) -> int { return 0; },
+    .part_has_cursor = [](const char*, std::int16_t) -> int { return 0; },
+    .group_focus = [](int, std::int16_t*) -> const GroupCursor* { return nullptr; },
+};
+
+}  // namespace
+
+constinit ExecutorHooks executor_hooks = kDefaultHooks;
+
+void executor_hooks_reset() { executor_hooks = kDefaultHooks; }
+
+void err_print(const char* text) { executor_hooks.err_print(text); }
+int err_print_lang(const char* japanese, const char* english) {
+  return executor_hooks.err_print_lang(japanese, english);
+}
+void fatal_error_screen() {
+  executor_hooks.fatal_error_screen();
+  std::abort();
+}
+void memory_fatal_screen(int kind, const char* detail) {
+  executor_hooks.memory_fatal_screen(kind, detail);
+  std::abort();
+}
+void shape_data_error(int kind, int x, int y) {
+  executor_hooks.shape_data_error(kind, x, y);
+  std::abort();
+}
+void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
+int get_errno() { return executor_hooks.get_errno(); }
+void set_errno(std::uint16_t value) { executor_hooks.set_errno(value); }
+const char* driver_version() { return executor_hooks.driver_version(); }
+const char* edition_text() { return executor_hooks.edition_text(); }
+int show_error_box() { return executor_hooks.show_error_box(); }
+void show_text_box(const char* text, int language) { executor_hooks.show_text_box(text, language); }
+void show_history_output_message(std::int16_t code) {
+  executor_hooks.show_history_output_message(code);
+}
+int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
+                         std::int16_t* page, int count, const DebugPage* pages) {
+  return executor_hooks.show_debugger_window(flags, a, b, page, count, pages);
+}
+int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
+                           const DebugPage* pages) {
+  return executor_hooks.show_debug_step_window(flags, a, page, count, pages);
+}
+void tenkey_pos_set(int x, int y) { executor_hooks.tenkey_pos_set(x, y); }
+int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
+  return executor_hooks.screen_change_check(kind, slot, flag);
+}
+void pad_labels_init() { executor_hooks.pad_labels_init(); }
+std::uint8_t touch_waiting() { return executor_hooks.touch_waiting(); }
+std::uint8_t touch_pending_check(TouchPoll* poll) {
+  return executor_hooks.touch_pending_check(poll);
+}
+void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
+  executor_hooks.indirect_enable_sig(kind, location, mask);
+}
+std::int16_t cur_group_shown_screen(int position) {
+  return executor_hooks.cur_group_shown_screen(position);
+}
+ProgPdfTurns progpdf_turns() { return executor_hooks.progpdf_turns(); }
+void gconvscrnno_init(std::int32_t rows) { executor_hooks.gconvscrnno_init(rows); }
+const char* scrn_name_at(int index) { return executor_hooks.scrn_name_at(index); }
+std::int16_t scrn_name_index(const char* name) { return executor_hooks.scrn_name_index(name); }
+std::int16_t scrn_name_register(const char* name) {
+  return executor_hooks.scrn_name_register(name);
+}
+void scrn_lists_select(std::int32_t screen) { executor_hooks.scrn_lists_select(screen); }
+void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
+  executor_hooks.scrn_part_id_set(role, number, id_text, subkind, screen);
+}
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height) {
+  executor_hooks.popup_rect(level, x, y, width, height);
+}
+std::uint8_t popup_closed_get() { return executor_hooks.popup_closed_get(); }
+std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
+  return executor_hooks.autochg_scrn_index(cnc_number);
+}
+int build_listbox_items(TouchSwitch* sw) { return executor_hooks.build_listbox_items(sw); }
+void init_tsw_states() { executor_hooks.init_tsw_states(); }
+std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+                                   std::int16_t state) {
+  return executor_hooks.tsw_state_set_by_rect(screen, x1, y1, x2, y2, state);
+}
+int tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
+  return executor_hooks.tsw_rect_has_cursor(x1, y1, x2, y2);
+}
+int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2) {
+  return executor_hooks.checkbox_state_by_rect(screen, x1, y1, x2, y2);
+}
+int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
+  return executor_hooks.tsw_rect_mode2(screen, x1, y1, x2, y2);
+}
+int listbox_item_add(std::int32_t screen, int index, const char* text) {
+  return executor_hooks.listbox_item_add(screen, index, text);
+}
+int combo_item_add(std::int32_t screen, int index, const char* text) {
+  return executor_hooks.combo_item_add(screen, index, text);
+}
+int listbox_item_delete(std::int32_t screen, int index, int item) {
+  return executor_hooks.listbox_item_delete(screen, index, item);
+}
+int combo_item_delete(std::int32_t screen, int index, int item) {
+  return executor_hooks.combo_item_delete(screen, index, item);
+}
+const char* keyin_buffer_text() { return executor_hooks.keyin_buffer_text(); }
+void keyin_reset() { executor_hooks.keyin_reset(); }
+int keyin_active_for_field(const DataField* field) {
+  return executor_hooks.keyin_active_for_field(field);
+}
+int tsw_has_cursor(const char* screen, std::int16_t field_index) {
+  return executor_hooks.tsw_has_cursor(screen, field_index);
+}
+int part_has_cursor(const char* screen, std::int16_t part_number) {
+  return executor_hooks.part_has_cursor(screen, part_number);
+}
+const GroupCursor* group_focus(int row, std::int16_t* found_row) {
+  return executor_hooks.group_focus(row, found_row);
+}

@@ -1,0 +1,55 @@
+// hooks.cpp - installs the executor's functions in the hook record of base.
+#include "executor/hooks_internal.h"
+#include "executor/task_entry.h"
+
+void executor_hooks_install() {
+  ExecutorHooks& hooks = executor_hooks;
+  hooks.err_print = exec_err_print;
+  hooks.err_print_lang = exec_err_print_lang;
+  hooks.fatal_error_screen = exec_fatal_error_screen;
+  hooks.memory_fatal_screen = exec_memory_fatal_screen;
+  hooks.shape_data_error = exec_shape_data_error;
+  hooks.set_video_mode = exec_set_video_mode;
+  hooks.get_errno = exec_get_errno;
+  hooks.set_errno = exec_set_errno;
+  hooks.driver_version = GetDrvVersion;
+  hooks.edition_text = exec_edition_text;
+  hooks.show_error_box = exec_show_error_box;
+  hooks.show_text_box = exec_show_text_box;
+  hooks.show_history_output_message = exec_show_history_output_message;
+  hooks.show_debugger_window = exec_show_debugger_window;
+  hooks.show_debug_step_window = exec_show_debug_step_window;
+  hooks.tenkey_pos_set = exec_tenkey_pos_set;
+  hooks.screen_change_check = exec_screen_change_check;
+  hooks.pad_labels_init = exec_pad_labels_init;
+  hooks.touch_waiting = exec_touch_waiting;
+  hooks.touch_pending_check = exec_touch_pending_check;
+  hooks.indirect_enable_sig = exec_indirect_enable_sig;
+  hooks.cur_group_shown_screen = exec_cur_group_shown_screen;
+  hooks.progpdf_turns = exec_progpdf_turns;
+  hooks.gconvscrnno_init = exec_gconvscrnno_init;
+  hooks.scrn_name_at = exec_scrn_name_at;
+  hooks.scrn_name_index = exec_scrn_name_index;
+  hooks.scrn_name_register = exec_scrn_name_register;
+  hooks.scrn_lists_select = exec_scrn_lists_select;
+  hooks.scrn_part_id_set = exec_scrn_part_id_set;
+  hooks.popup_rect = exec_popup_rect;
+  hooks.popup_closed_get = exec_popup_closed_get;
+  hooks.autochg_scrn_index = exec_autochg_scrn_index;
+  hooks.build_listbox_items = exec_build_listbox_items;
+  hooks.init_tsw_states = exec_init_tsw_states;
+  hooks.tsw_state_set_by_rect = exec_tsw_state_set_by_rect;
+  hooks.tsw_rect_has_cursor = exec_tsw_rect_has_cursor;
+  hooks.checkbox_state_by_rect = exec_checkbox_state_by_rect;
+  hooks.tsw_rect_mode2 = exec_tsw_rect_mode2;
+  hooks.listbox_item_add = exec_listbox_item_add;
+  hooks.combo_item_add = exec_combo_item_add;
+  hooks.listbox_item_delete = exec_listbox_item_delete;
+  hooks.combo_item_delete = exec_combo_item_delete;
+  hooks.keyin_buffer_text = exec_keyin_buffer_text;
+  hooks.keyin_reset = exec_keyin_reset;
+  hooks.keyin_active_for_field = exec_keyin_active_for_field;
+  hooks.tsw_has_cursor = exec_tsw_has_cursor;
+  hooks.part_has_cursor = exec_part_has_cursor;
+  hooks.group_focus = exec_group_focus;
+}
