@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "tovi.h"
+
 namespace {
 
 constexpr double kPowTen[] = {1.0,   10.0,   100.0,   1000.0,   10000.0,
@@ -17,8 +19,8 @@ std::uint32_t bcd_mask(std::uint32_t a, int data_type) {
 
 }  // namespace
 
-double call_fmod(double a, double b) { return std::fmod(a, b); }
-double call_pow(double a, double b) { return std::pow(a, b); }
+double call_fmod(double a, double b) { return f_fmod(a, b); }
+double call_pow(double a, double b) { return f_pow(a, b); }
 
 double pow_of_ten(int n) {
   if (n >= 0 && n <= 9) return kPowTen[n];

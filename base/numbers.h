@@ -1,5 +1,5 @@
 // numbers.h - number helpers shared by the value inputs and the QV
-// functions: powers of ten, BCD conversion, the C library's pow and fmod,
+// functions: powers of ten, BCD conversion, the platform's pow and fmod,
 // clamped conversions of doubles and checked integer arithmetic.
 #ifndef QV_BASE_NUMBERS_H
 #define QV_BASE_NUMBERS_H
@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <utility>
 
-// fmod(a, b) and pow(a, b).
+// The platform's fmod(a, b) and pow(a, b); an error becomes the task's
+// error number.
 double call_fmod(double a, double b);
 double call_pow(double a, double b);
 // 10^n: exact from the table for -9..9, else call_pow(10, n).

@@ -5,10 +5,10 @@
 #include "script/builtins.h"
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
+#include "base/numbers.h"
 #include "base/semaphores.h"
 #include "base/task_errno.h"
 #include "datafunc/qvfunc_rows.h"
@@ -30,15 +30,10 @@ std::uint16_t errno_word() { return static_cast<std::uint16_t>(get_errno()); }
 
 void errno_word_set(std::uint16_t v) { set_errno(v); }
 
-// A call of the math library as the platform makes it: an error of the call
-// is stored in the task's errno word; a call without error leaves the word.
-template <typename Call>
-double math_call(Call call) {
-  const int saved = errno;
-  errno = 0;
-  const double r = call();
-  if (errno != 0) errno_word_set(static_cast<std::uint16_t>(errno));
-  errno = saved;
+// The result of a call of the platform's math library, which stores a
+// domain or range error in the task's errno word: that word becomes the
+// built-ins' error number.
+double math_result(double r) {
   script_errno = errno_word();
   return r;
 }
@@ -67,26 +62,8 @@ QvResult int_result(std::int64_t v) {
 
 template <double (*F)(double)>
 QvResult math1(void* args) {
-  const double x = arg_double(args, 0);
-  return real_result(math_call([x] { return F(x); }));
+  return real_result(math_result(F(arg_double(args, 0))));
 }
-
-double lib_acos(double x) { return std::acos(x); }
-double lib_asin(double x) { return std::asin(x); }
-double lib_atan(double x) { return std::atan(x); }
-double lib_ceil(double x) { return std::ceil(x); }
-double lib_cos(double x) { return std::cos(x); }
-double lib_cosh(double x) { return std::cosh(x); }
-double lib_exp(double x) { return std::exp(x); }
-double lib_fabs(double x) { return std::fabs(x); }
-double lib_floor(double x) { return std::floor(x); }
-double lib_log(double x) { return std::log(x); }
-double lib_log10(double x) { return std::log10(x); }
-double lib_sin(double x) { return std::sin(x); }
-double lib_sinh(double x) { return std::sinh(x); }
-double lib_sqrt(double x) { return std::sqrt(x); }
-double lib_tan(double x) { return std::tan(x); }
-double lib_tanh(double x) { return std::tanh(x); }
 
 }  // namespace
 
@@ -114,9 +91,10 @@ void script_errno_set(std::int32_t value) {
   errno_word_set(static_cast<std::uint16_t>(value));
 }
 
-double script_fmod(double x, double y, int /*task_index*/) {
-  const double r = math_call([x, y] { return std::fmod(x, y); });
-  return errno_word() == kMathDomainError ? std::bit_cast<double>(kFmodNanBits) : r;
+double script_fmod(double x, double y, int task_index) {
+  // Task index 0 keeps its own remainder routine; the others call the
+  // platform.
+  return task_index == 0 ? std::fmod(x, y) : call_fmod(x, y);
 }
 
 // ---- rows of the QV function table ----
@@ -143,37 +121,34 @@ QvResult qv_isnan(void* args, int /*second*/) {
   return int_result(c == kDoubleNan || c == kDoubleNegativeNan ? 1 : 0);
 }
 
-QvResult qv_acos(void* args, int /*second*/) { return math1<lib_acos>(args); }
-QvResult qv_asin(void* args, int /*second*/) { return math1<lib_asin>(args); }
-QvResult qv_atan(void* args, int /*second*/) { return math1<lib_atan>(args); }
-QvResult qv_ceil(void* args, int /*second*/) { return math1<lib_ceil>(args); }
-QvResult qv_cos(void* args, int /*second*/) { return math1<lib_cos>(args); }
-QvResult qv_cosh(void* args, int /*second*/) { return math1<lib_cosh>(args); }
-QvResult qv_exp(void* args, int /*second*/) { return math1<lib_exp>(args); }
-QvResult qv_fabs(void* args, int /*second*/) { return math1<lib_fabs>(args); }
-QvResult qv_floor(void* args, int /*second*/) { return math1<lib_floor>(args); }
-QvResult qv_log(void* args, int /*second*/) { return math1<lib_log>(args); }
-QvResult qv_log10(void* args, int /*second*/) { return math1<lib_log10>(args); }
-QvResult qv_sin(void* args, int /*second*/) { return math1<lib_sin>(args); }
-QvResult qv_sinh(void* args, int /*second*/) { return math1<lib_sinh>(args); }
-QvResult qv_sqrt(void* args, int /*second*/) { return math1<lib_sqrt>(args); }
-QvResult qv_tan(void* args, int /*second*/) { return math1<lib_tan>(args); }
-QvResult qv_tanh(void* args, int /*second*/) { return math1<lib_tanh>(args); }
+QvResult qv_acos(void* args, int /*second*/) { return math1<f_acos>(args); }
+QvResult qv_asin(void* args, int /*second*/) { return math1<f_asin>(args); }
+QvResult qv_atan(void* args, int /*second*/) { return math1<f_atan>(args); }
+QvResult qv_ceil(void* args, int /*second*/) { return math1<f_ceil>(args); }
+QvResult qv_cos(void* args, int /*second*/) { return math1<f_cos>(args); }
+QvResult qv_cosh(void* args, int /*second*/) { return math1<f_cosh>(args); }
+QvResult qv_exp(void* args, int /*second*/) { return math1<f_exp>(args); }
+QvResult qv_fabs(void* args, int /*second*/) { return math1<f_fabs>(args); }
+QvResult qv_floor(void* args, int /*second*/) { return math1<f_floor>(args); }
+QvResult qv_log(void* args, int /*second*/) { return math1<f_log>(args); }
+QvResult qv_log10(void* args, int /*second*/) { return math1<f_log10>(args); }
+QvResult qv_sin(void* args, int /*second*/) { return math1<f_sin>(args); }
+QvResult qv_sinh(void* args, int /*second*/) { return math1<f_sinh>(args); }
+QvResult qv_sqrt(void* args, int /*second*/) { return math1<f_sqrt>(args); }
+QvResult qv_tan(void* args, int /*second*/) { return math1<f_tan>(args); }
+QvResult qv_tanh(void* args, int /*second*/) { return math1<f_tanh>(args); }
 
 QvResult qv_atan2(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
-  const double y = arg_double(args, 1);
-  return real_result(math_call([x, y] { return std::atan2(x, y); }));
+  return real_result(math_result(f_atan2(arg_double(args, 0), arg_double(args, 1))));
 }
 
 QvResult qv_pow(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
-  const double y = arg_double(args, 1);
-  return real_result(math_call([x, y] { return std::pow(x, y); }));
+  return real_result(math_result(call_pow(arg_double(args, 0), arg_double(args, 1))));
 }
 
-QvResult qv_fmod(void* args, int second) {
-  return real_result(script_fmod(arg_double(args, 0), arg_double(args, 1), second));
+QvResult qv_fmod(void* args, int /*second*/) {
+  const double r = math_result(call_fmod(arg_double(args, 0), arg_double(args, 1)));
+  return real_result(script_errno == kMathDomainError ? std::bit_cast<double>(kFmodNanBits) : r);
 }
 
 QvResult qv_ldexp(void* args, int /*second*/) {
@@ -184,32 +159,27 @@ QvResult qv_ldexp(void* args, int /*second*/) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     return real_result(x >= 0 ? kInf : -kInf);
   }
-  const int exponent = static_cast<int>(e);
-  return real_result(math_call([x, exponent] { return std::ldexp(x, exponent); }));
+  return real_result(math_result(f_ldexp(x, static_cast<int>(e))));
 }
 
 QvResult qv_frexp_mantissa(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
   int exponent = 0;
-  return real_result(math_call([x, &exponent] { return std::frexp(x, &exponent); }));
+  return real_result(math_result(f_frexp(arg_double(args, 0), &exponent)));
 }
 
 QvResult qv_frexp_exponent(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
   int exponent = 0;
-  math_call([x, &exponent] { return std::frexp(x, &exponent); });
+  math_result(f_frexp(arg_double(args, 0), &exponent));
   return int_result(exponent);
 }
 
 QvResult qv_modf_integer(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
   double whole = 0;
-  math_call([x, &whole] { return std::modf(x, &whole); });
+  math_result(f_modf(arg_double(args, 0), &whole));
   return real_result(whole);
 }
 
 QvResult qv_modf_decimal(void* args, int /*second*/) {
-  const double x = arg_double(args, 0);
   double whole = 0;
-  return real_result(math_call([x, &whole] { return std::modf(x, &whole); }));
+  return real_result(math_result(f_modf(arg_double(args, 0), &whole)));
 }

@@ -30,7 +30,9 @@ std::uint32_t script_clock_ms();
 int script_sleep(std::uint32_t ms, int task_index);
 // script_errno := value; the task's errno word := its low 16 bits.
 void script_errno_set(std::int32_t value);
-// The remainder of x / y as the math built-in "fmod" gives it.
+// The remainder of x / y (truncated quotient, the sign of x) of the
+// bytecode's mod: the runtime's own routine on task index 0, the platform's
+// fmod on the others.
 double script_fmod(double x, double y, int task_index);
 
 #endif

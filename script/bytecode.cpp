@@ -13,6 +13,7 @@
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
+#include "script/builtins.h"
 #include "script/debug_settings.h"
 #include "script/debug_stops.h"
 #include "script/runners.h"
@@ -183,7 +184,7 @@ int op_binary(std::uint8_t opcode, double operand, int task_index) {
     case kOpSub: r = top - operand; break;
     case kOpMul: r = mul_values(top, operand); break;
     case kOpDiv: r = top / operand; break;
-    case kOpMod: r = std::fmod(top, operand); break;
+    case kOpMod: r = script_fmod(top, operand, task_index); break;
     case kOpOr:
       r = script_to_int32(top, kNameOr, task_index) | script_to_int32(operand, kNameOr, task_index);
       break;
@@ -606,6 +607,8 @@ int run_qv_bytecode(int number, int task_index) {
     case ScriptFind::kEmpty:
       return not_started(number, task_index, " Cannot find script.", true, kComParmNotStarted);
     case ScriptFind::kNotFound:
+      // The walk is done: the number becomes current even though nothing runs.
+      script_current_number_set(static_cast<std::uint16_t>(number), task_index);
       return not_started(number, task_index, " Cannot find script.", false, kComParmNotFound);
     case ScriptFind::kDamaged: failure = kQvsDataError; break;
     case ScriptFind::kFound: break;

@@ -232,10 +232,25 @@ bool out_of_memory(mrb_state* mrb) {
          std::strncmp(mrubyExceptionMsg, kOldForm, sizeof kOldForm - 1) == 0;
 }
 
+// True when v converts to a String as mruby's own conversion does: a String
+// itself, or an object whose to_str gives a String. A to_str that raises or
+// gives anything else does not convert.
+bool converts_to_string(mrb_state* mrb, mrb_value v) {
+  if (mrb_string_p(v)) return true;
+  bool converts = false;
+  const int arena = mrb_gc_arena_save(mrb);
+  caught_run(mrb, [&] {
+    const mrb_value s = mrb_check_convert_type(mrb, v, MRB_TT_STRING, "String", "to_str");
+    converts = mrb_string_p(s);
+  });
+  mrb_gc_arena_restore(mrb, arena);
+  return converts;
+}
+
 // The outcome of a run that left an exception pending: the message, then the
 // error box or the ComParm record of the task index.
 void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) {
-  if (!mrb_string_p(result)) {
+  if (!converts_to_string(mrb, result)) {
     exception_text_set(mrb, mrb_nil_p(result) ? mrb_obj_value(mrb->exc) : result);
   }
   ComParm* parm = com_parm();

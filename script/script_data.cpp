@@ -40,14 +40,15 @@ std::uint32_t le32(const std::uint8_t* p) {
 
 bool script_read_count(int channel, std::uint16_t* count) {
   std::uint8_t b[2];
-  if (archive_read(b, 2, channel) != 2) return false;
+  if (script_file_read(b, 2, channel) != 2) return false;
   *count = le16(b);
   return true;
 }
 
 bool script_read_header(int channel, ScriptHeader* h) {
   std::uint8_t b[kScriptHeaderSize];
-  if (archive_read(b, kScriptHeaderSize, channel) != static_cast<std::int32_t>(kScriptHeaderSize)) {
+  if (script_file_read(b, kScriptHeaderSize, channel) !=
+      static_cast<std::int32_t>(kScriptHeaderSize)) {
     return false;
   }
   h->number = le16(b);
@@ -70,9 +71,19 @@ bool script_entry_placed(const ScriptHeader& h, std::uint32_t from, int channel)
 bool script_seek_next(const ScriptHeader& h, int channel, std::uint32_t* at) {
   const std::uint64_t next = static_cast<std::uint64_t>(h.offset) + h.length;
   if (!script_entry_placed(h, *at, channel) || next > 0x7FFFFFFF) return false;
-  if (archive_seek(static_cast<std::int32_t>(next), 0, channel) != 0) return false;
+  if (script_file_seek(static_cast<std::int32_t>(next), channel) != 0) return false;
   *at = static_cast<std::uint32_t>(next);
   return true;
+}
+
+// The data of h in the member's bytes, or null when it is not placed
+// forward inside the member.
+const std::uint8_t* script_entry_data(const ScriptHeader& h, std::uint32_t from, int channel) {
+  if (!script_entry_placed(h, from, channel) ||
+      script_file_seek(static_cast<std::int32_t>(h.offset), channel) != 0) {
+    return nullptr;
+  }
+  return script_file_read_data(h.length, channel);
 }
 
 // Walks every header of the member open on channel 0 and caches the mruby
@@ -88,20 +99,13 @@ int cache_walk() {
     if (!script_read_header(kCacheChannel, &h)) return -1;
     at += kScriptHeaderSize;
     if (h.number >= 1000) {
-      if (!script_entry_placed(h, at, kCacheChannel) ||
-          archive_seek(static_cast<std::int32_t>(h.offset), 0, kCacheChannel) != 0) {
-        return -1;
-      }
+      const std::uint8_t* data = script_entry_data(h, at, kCacheChannel);
+      if (data == nullptr) return -1;
       auto* node = static_cast<ScriptCacheNode*>(checked_calloc(1, sizeof(ScriptCacheNode)));
       node->number = h.number;
       node->length = h.length;
       node->image = static_cast<std::uint8_t*>(checked_malloc(h.length > 0 ? h.length : 1));
-      if (archive_read(node->image, static_cast<std::int32_t>(h.length), kCacheChannel) !=
-          static_cast<std::int32_t>(h.length)) {
-        f_free(node->image);
-        f_free(node);
-        return -1;
-      }
+      std::memcpy(node->image, data, h.length);
       *tail = node;
       tail = &node->next;
     }
@@ -142,10 +146,34 @@ bool script_member_open(const char* member, int channel) {
   return false;
 }
 
+// ---- the script data member on a channel ----
+
+int script_file_open(int channel) {
+  return script_member_open(kScriptDataMember, channel) ? 0 : -1;
+}
+
+std::int32_t script_file_read(void* buffer, std::int32_t count, int channel) {
+  return archive_read(buffer, count, channel);
+}
+
+int script_file_seek(std::int32_t offset, int channel) {
+  return archive_seek(offset, 0, channel);
+}
+
+const std::uint8_t* script_file_read_data(std::uint32_t length, int channel) {
+  const std::uint8_t* data = archive_cur_ptr(channel);
+  if (data == nullptr || length > 0x7FFFFFFF) return nullptr;
+  // Moving past the data refuses a length that runs past the member's end.
+  if (archive_seek(static_cast<std::int32_t>(length), 1, channel) != 0) return nullptr;
+  return data;
+}
+
+void script_file_close(int channel) { archive_close(channel); }
+
 // ---- lookups ----
 
 ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* data) {
-  if (!script_member_open(kScriptDataMember, channel)) return ScriptFind::kNoMember;
+  if (script_file_open(channel) != 0) return ScriptFind::kNoMember;
   ScriptFind result = ScriptFind::kNotFound;
   std::uint16_t count = 0;
   if (!script_read_count(channel, &count) || count == 0) {
@@ -158,21 +186,21 @@ ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* d
       if (!script_read_header(channel, &h)) break;
       at += kScriptHeaderSize;
       if (h.number == number) {
+        // The bytes are copied out before the close: a member inflated by
+        // the decompression hook lives in the channel's buffer, which the
+        // next open on the channel (a nested run) replaces.
+        const std::uint8_t* in_place = script_entry_data(h, at, channel);
         result = ScriptFind::kDamaged;
-        if (script_entry_placed(h, at, channel) &&
-            archive_seek(static_cast<std::int32_t>(h.offset), 0, channel) == 0) {
-          data->resize(h.length);
-          if (archive_read(data->data(), static_cast<std::int32_t>(h.length), channel) ==
-              static_cast<std::int32_t>(h.length)) {
-            result = ScriptFind::kFound;
-          }
+        if (in_place != nullptr) {
+          data->assign(in_place, in_place + h.length);
+          result = ScriptFind::kFound;
         }
         break;
       }
       if (!script_seek_next(h, channel, &at)) break;
     }
   }
-  archive_close(channel);
+  script_file_close(channel);
   return result;
 }
 
@@ -184,9 +212,9 @@ int script_file_find(int number, int channel) {
 // ---- start-up cache ----
 
 int script_cache_load() {
-  if (!script_member_open(kScriptDataMember, kCacheChannel)) return 0;
+  if (script_file_open(kCacheChannel) != 0) return 0;
   const int result = cache_walk();
-  archive_close(kCacheChannel);
+  script_file_close(kCacheChannel);
   return result;
 }
 
@@ -206,7 +234,9 @@ int script_lists_load(int list) {
   char line[kListLineMax + 2];
   int count = 0;
   if (archive_read_line(line, sizeof line, kListChannel) == 0) count = std::atoi(line);
-  if (count <= 0 || count > 0xFFFF) {
+  // A negative count reads as an empty list.
+  if (count < 0) count = 0;
+  if (count == 0 || count > 0xFFFF) {
     archive_close(kListChannel);
     return count == 0 ? kListNotFound : -2;
   }

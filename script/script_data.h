@@ -51,9 +51,9 @@ constexpr int kTmScriptList = 1;  // "TMScript.lst"
 int script_cache_load();
 // The cached image of that number, or null.
 const ScriptCacheNode* script_cache_find(std::uint32_t number);
-// Reads a script number list into SNumberList: 0; 9999 when its count is 0;
-// -2 when the member cannot be read or a line is longer than 100
-// characters; -9 for another list number.
+// Reads a script number list into SNumberList: 0; 9999 when its count is 0
+// or negative; -2 when the member cannot be read or a line is longer than
+// 100 characters; -9 for another list number.
 int script_lists_load(int list);
 // The number when the list holds it; 9999 when not, when the list is empty
 // or when number is 1000 or more; -9 for another list number.
@@ -79,6 +79,20 @@ char* lang_caption(const char* id, int current_language, int channel);
 void script_text_free(char* text);
 
 // ---- the member itself ----
+
+// "QVScript.Dat" on an archive channel (scripts use their task index):
+// script_file_open gives 0, or -1 with the channel closed; script_file_read
+// copies up to count bytes from the read position and gives the count
+// copied; script_file_seek moves the read position to an offset from the
+// member's start: 0, or nonzero with the position unchanged;
+// script_file_read_data gives the member's own bytes at the read position
+// and moves past length of them, or null when fewer are left (valid until
+// the channel is opened again or closed).
+int script_file_open(int channel);
+std::int32_t script_file_read(void* buffer, std::int32_t count, int channel);
+int script_file_seek(std::int32_t offset, int channel);
+const std::uint8_t* script_file_read_data(std::uint32_t length, int channel);
+void script_file_close(int channel);
 
 // Opens a member of the screen-data container on the channel: true, or
 // false with the channel closed.

@@ -1,6 +1,9 @@
 // script_modules.cpp - registration of the script modules on every state.
 #include "script/script_modules.h"
 
+#include <mruby/class.h>
+#include <mruby/proc.h>
+
 namespace {
 
 // The register function of each module, in the order every state defines
@@ -29,7 +32,18 @@ constexpr ModuleInit kModuleInits[] = {
 
 void script_methods_define(mrb_state* mrb, RClass* module, const ScriptMethodRow* rows) {
   for (const ScriptMethodRow* row = rows; row->function != nullptr; ++row) {
-    mrb_define_class_method(mrb, module, row->name, row->function, row->aspec);
+    if (row->aspec != MRB_ARGS_NONE()) {
+      mrb_define_class_method(mrb, module, row->name, row->function, row->aspec);
+      continue;
+    }
+    // mruby refuses every argument given to a method defined as taking none
+    // before the method runs. A method here takes its arguments by its own
+    // parsing, and one without arguments parses none: it is defined without
+    // that refusal, so arguments given to it are left unread.
+    mrb_method_t method;
+    MRB_METHOD_FROM_FUNC(method, row->function);
+    RClass* singleton = mrb_class_ptr(mrb_singleton_class(mrb, mrb_obj_value(module)));
+    mrb_define_method_raw(mrb, singleton, mrb_intern_cstr(mrb, row->name), method);
   }
 }
 
@@ -39,4 +53,7 @@ void script_modules_register(mrb_state* mrb) {
     init(mrb);
     mrb_gc_arena_restore(mrb, arena);
   }
+  mrb_state_atexit(mrb, script_modules_final);
 }
+
+void script_modules_final(mrb_state* /*mrb*/) {}

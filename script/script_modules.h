@@ -23,8 +23,12 @@ struct ScriptConstRow {
 };
 
 // Defines every script module on a newly opened state, in the fixed order,
-// each between a save and a restore of the GC arena.
+// each between a save and a restore of the GC arena, and registers their
+// final hook.
 void script_modules_register(mrb_state* mrb);
+// The modules' final hook, run when the state closes: they keep nothing
+// beyond the state, so it has nothing to release.
+void script_modules_final(mrb_state* mrb);
 
 // Defines the rows of a method table as singleton methods of the module, up
 // to the closing row.

@@ -498,6 +498,32 @@ TOVI_API tovi_tm *f_gmtime(const tovi_time_t *t);   /* the clock has no time zon
 TOVI_API int f_rand(void);                          /* 0..32767 */
 TOVI_API void f_srand(unsigned seed);
 
+/* Math of the C library: the host's results. A domain error stores 33 and a
+ * range error 34 as the calling task's error number; a call without an error
+ * leaves the number as it was. */
+TOVI_API double f_acos(double x);
+TOVI_API double f_asin(double x);
+TOVI_API double f_atan(double x);
+TOVI_API double f_atan2(double y, double x);
+TOVI_API double f_ceil(double x);
+TOVI_API double f_cos(double x);
+TOVI_API double f_cosh(double x);
+TOVI_API double f_exp(double x);
+TOVI_API double f_fabs(double x);
+TOVI_API double f_floor(double x);
+TOVI_API double f_fmod(double x, double y);
+TOVI_API double f_frexp(double x, int *exponent);
+TOVI_API double f_ldexp(double x, int exponent);
+TOVI_API double f_log(double x);
+TOVI_API double f_log10(double x);
+TOVI_API double f_modf(double x, double *integral);
+TOVI_API double f_pow(double x, double y);
+TOVI_API double f_sin(double x);
+TOVI_API double f_sinh(double x);
+TOVI_API double f_sqrt(double x);
+TOVI_API double f_tan(double x);
+TOVI_API double f_tanh(double x);
+
 /* ---- PMC keep relays: the K area of the current unit ----
  * Codes: 0; 1 no PMC; 3 outside the area; 5 null buffer with a length. */
 TOVI_API int16_t f_pmc_rdkpm(uint32_t start, char *buffer, uint16_t length);

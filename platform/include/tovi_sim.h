@@ -54,6 +54,8 @@ enum ErrorNumber : std::uint16_t {
   kErrInvalid = 22,   // bad argument (mode, whence)
   kErrTooManyFiles = 24,
   kErrNoSpace = 28,
+  kErrDomain = 33,  // a math function's argument outside its domain
+  kErrRange = 34,   // a math function's result outside the range of a double
 };
 
 // ---- time ---------------------------------------------------------------

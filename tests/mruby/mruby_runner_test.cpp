@@ -165,6 +165,12 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   const SnippetCase cases[] = {
       // An uncaught exception: its inspect text, the two-line box, no record.
       {"raise", "boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // An exception that converts to a String (its to_str gives one) leaves
+      // the message as it was; one whose to_str gives no String does not
+      // convert and gives its inspect text.
+      {"raise_to_str", "", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      {"raise_bad_to_str", "does not convert (NumberError)\n",
+       "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
       // Kernel#eval, class_eval and module_eval given a string, and every
       // way out of the interpreter are absent; instance_eval and the block
       // forms stay; p, print and puts write on the console.
@@ -197,6 +203,16 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
     EXPECT_EQ(o.script_number, -1);
     EXPECT_EQ(ScriptType, 0);
   }
+}
+
+// Opening a state registers the script modules' final hook, last, after
+// mruby's own for its gems; Kernel#eval stays removed.
+TEST_F(MrubyRunner, OpeningAStateRegistersTheModulesFinalHook) {
+  mrb_state* mrb = script_mrb_state(0);
+  ASSERT_GT(mrb->atexit_stack_len, 0);
+  EXPECT_EQ(mrb->atexit_stack[mrb->atexit_stack_len - 1], &script_modules_final);
+  EXPECT_FALSE(mrb_respond_to(mrb, mrb_obj_value(mrb->kernel_module), mrb_intern_lit(mrb, "eval")));
+  EXPECT_FALSE(mrb_respond_to(mrb, mrb_top_self(mrb), mrb_intern_lit(mrb, "eval")));
 }
 
 // A run leaves nothing behind: after the first runs have sized the stack,

@@ -27,6 +27,7 @@
 #include "base/script_status.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/screen_loop_internal.h"
+#include "executor/task_entry.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_data.h"
@@ -45,7 +46,7 @@ std::vector<std::uint8_t> cases_image() {
 class WrpApi : public ::testing::Test {
  protected:
   void SetUp() override {
-    tovi_sim::reset();
+    reset_platform();
     saved_parm_ = drmTimerSetting.pComParm;
     saved_box_ = gpmsgbox;
     saved_opt2_ = intenv_opt.opt2;
@@ -85,6 +86,13 @@ class WrpApi : public ::testing::Test {
     gpmsgbox = saved_box_;
     intenv_opt.opt2 = saved_opt2_;
     tovi_sim::reset();
+  }
+
+  // A fresh controller that stores the errors of the platform's standard and
+  // math functions in task 1's block of _env, where the runtime reads them.
+  static void reset_platform() {
+    tovi_sim::reset();
+    tovi_sim::set_env(_env, sizeof _env);
   }
 
   // The inspect text of a case on a task index's interpreter, as a running
@@ -153,7 +161,7 @@ TEST_F(WrpApi, EveryMethodFromRuby) {
     SCOPED_TRACE(c.name);
     parm_ = {0, -1, 0, 0, 0, 0, 0};
     box_ = {};
-    tovi_sim::reset();
+    reset_platform();
     const std::size_t mark = tovi_sim::last_calls().size();
     const std::string inspect = call(c.name, c.task);
     const std::string calls = joined(calls_since(mark));

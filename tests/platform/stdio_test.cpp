@@ -1,7 +1,9 @@
 // Streams in the tasks' _env blocks, the console and formatted output.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "fake_env.h"
@@ -126,6 +128,45 @@ TEST_F(StdioTest, FailedOpensStoreTheirErrorNumberAndTakeNoSlot) {
     EXPECT_EQ(env_.error(0), c.error) << (c.name ? c.name : "null");
     EXPECT_EQ(env_.slot(0, 0), 0u);
   }
+}
+
+TEST_F(StdioTest, MathFunctionsStoreDomainAndRangeErrorsAndKeepTheNumberOtherwise) {
+  double whole = 0;
+  int exponent = 0;
+  struct Case {
+    const char* what;
+    std::function<double()> call;
+    std::uint16_t error;  // 0: the number before the call stays
+  };
+  const Case cases[] = {
+      {"sqrt -1", [] { return f_sqrt(-1.0); }, tovi_sim::kErrDomain},
+      {"acos 2", [] { return f_acos(2.0); }, tovi_sim::kErrDomain},
+      {"fmod 1, 0", [] { return f_fmod(1.0, 0.0); }, tovi_sim::kErrDomain},
+      {"log -1", [] { return f_log(-1.0); }, tovi_sim::kErrDomain},
+      {"pow -8, 1/3", [] { return f_pow(-8.0, 1.0 / 3.0); }, tovi_sim::kErrDomain},
+      {"exp 1000", [] { return f_exp(1000.0); }, tovi_sim::kErrRange},
+      {"cosh 1000", [] { return f_cosh(1000.0); }, tovi_sim::kErrRange},
+      {"pow 10, 400", [] { return f_pow(10.0, 400.0); }, tovi_sim::kErrRange},
+      {"log 0", [] { return f_log(0.0); }, tovi_sim::kErrRange},
+      {"ldexp 1, 5000", [] { return f_ldexp(1.0, 5000); }, tovi_sim::kErrRange},
+      {"sqrt 4", [] { return f_sqrt(4.0); }, 0},
+      {"atan2 1, 0", [] { return f_atan2(1.0, 0.0); }, 0},
+      {"frexp 8", [&] { return f_frexp(8.0, &exponent); }, 0},
+      {"modf -2.5", [&] { return f_modf(-2.5, &whole); }, 0},
+  };
+  constexpr std::uint16_t kEarlier = 7;  // a number an earlier call left
+  for (const Case& c : cases) {
+    env_.block(0)[0] = kEarlier;
+    env_.block(0)[1] = 0;
+    c.call();
+    EXPECT_EQ(env_.error(0), c.error != 0 ? c.error : kEarlier) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(f_frexp(8.0, &exponent), 0.5);
+  EXPECT_EQ(exponent, 4);
+  EXPECT_DOUBLE_EQ(f_modf(-2.5, &whole), -0.5);
+  EXPECT_DOUBLE_EQ(whole, -2.0);
+  EXPECT_DOUBLE_EQ(f_atan2(1.0, 0.0), std::atan2(1.0, 0.0));
+  EXPECT_DOUBLE_EQ(f_frexp(8.0, nullptr), 0.5);
 }
 
 TEST_F(StdioTest, StandardFunctionsActForTheCallingTask) {

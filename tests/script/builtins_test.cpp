@@ -12,6 +12,7 @@
 #include "base/call_layer.h"
 #include "base/semaphores.h"
 #include "datafunc/qvfunc_rows.h"
+#include "executor/task_entry.h"
 #include "script/builtins.h"
 #include "script/handlers.h"
 #include "tovi.h"
@@ -23,6 +24,8 @@ class BuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tovi_sim::reset();
+    // The platform stores the errors of its math functions in task 1's block.
+    tovi_sim::set_env(_env, sizeof _env);
     script_errno_set(0);
   }
   void TearDown() override {
@@ -93,7 +96,9 @@ TEST_F(BuiltinTest, FmodAndLdexpHaveTheirOwnErrorResults) {
   // fmod keeps answering with the NaN.
   QvFuncArgs seven = doubles({7.0, 3.0});
   EXPECT_EQ(std::bit_cast<std::uint64_t>(qv_fmod(&seven, 0).real), 0x7FFFFFFFFFFFFFFFull);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(script_fmod(7.0, 3.0, 0)), 0x7FFFFFFFFFFFFFFFull);
+  // The bytecode's remainder has no such rule.
+  EXPECT_DOUBLE_EQ(script_fmod(7.0, 3.0, 0), 1.0);
+  EXPECT_DOUBLE_EQ(script_fmod(7.0, 3.0, 1), 1.0);
   QvFuncArgs zero = words(0);
   qv_seterrno(&zero, 0);
   EXPECT_DOUBLE_EQ(qv_fmod(&seven, 0).real, 1.0);
@@ -106,6 +111,46 @@ TEST_F(BuiltinTest, FmodAndLdexpHaveTheirOwnErrorResults) {
 
   QvFuncArgs eight = doubles({8.0});
   EXPECT_EQ(qv_frexp_exponent(&eight, 0).value, 4);
+}
+
+// The name of the last platform call.
+std::string last_call() {
+  const std::vector<std::string> calls = tovi_sim::last_calls();
+  return calls.empty() ? "" : calls.back().substr(calls.back().find(' ') + 1);
+}
+
+TEST_F(BuiltinTest, MathRowsCallThePlatformsFunctions) {
+  struct Row {
+    QvFunc function;
+    const char* call;
+  };
+  const Row rows[] = {
+      {qv_acos, "f_acos"},   {qv_asin, "f_asin"},   {qv_atan, "f_atan"},
+      {qv_ceil, "f_ceil"},   {qv_cos, "f_cos"},     {qv_cosh, "f_cosh"},
+      {qv_exp, "f_exp"},     {qv_fabs, "f_fabs"},   {qv_floor, "f_floor"},
+      {qv_log, "f_log"},     {qv_log10, "f_log10"}, {qv_sin, "f_sin"},
+      {qv_sinh, "f_sinh"},   {qv_sqrt, "f_sqrt"},   {qv_tan, "f_tan"},
+      {qv_tanh, "f_tanh"},   {qv_atan2, "f_atan2"}, {qv_pow, "f_pow"},
+      {qv_fmod, "f_fmod"},   {qv_ldexp, "f_ldexp"}, {qv_frexp_mantissa, "f_frexp"},
+      {qv_frexp_exponent, "f_frexp"}, {qv_modf_integer, "f_modf"},
+      {qv_modf_decimal, "f_modf"},
+  };
+  for (const Row& r : rows) {
+    QvFuncArgs a = doubles({0.5, 2.0});
+    r.function(&a, 0);
+    EXPECT_EQ(last_call(), r.call);
+  }
+}
+
+TEST_F(BuiltinTest, TheBytecodeRemainderCallsThePlatformOffTaskIndexZero) {
+  // Task index 0 keeps its own routine: no platform call.
+  tovi_sim::reset();
+  EXPECT_DOUBLE_EQ(script_fmod(-7.0, 3.0, 0), -1.0);
+  EXPECT_TRUE(tovi_sim::last_calls().empty());
+  EXPECT_DOUBLE_EQ(script_fmod(-7.0, 3.0, 1), -1.0);
+  EXPECT_EQ(last_call(), "f_fmod");
+  EXPECT_DOUBLE_EQ(script_fmod(7.5, -2.0, 2), 1.5);
+  EXPECT_EQ(last_call(), "f_fmod");
 }
 
 TEST_F(BuiltinTest, IsnanKnowsBothNansAndTheVacantMacroPattern) {

@@ -256,6 +256,47 @@ TEST_F(BytecodeRunTest, MissingScriptsShowTheirBoxes) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"script[7]", " Cannot find script."}));
 }
 
+// The number becomes current once the walk of the headers is done, a script
+// that is not found included; a run that cannot walk leaves it.
+TEST_F(BytecodeRunTest, AScriptNotFoundLeavesItsNumberCurrent) {
+  for (const int task_index : {0, 1}) {
+    SCOPED_TRACE(task_index);
+    script_current_number_set(3, task_index);
+    install_container(ContainerBuilder().member("OTHER.DAT", "x").bytes());
+    EXPECT_EQ(run_qv_bytecode(7, task_index), -1);
+    EXPECT_EQ(script_current_number(task_index), 3) << "no member";
+    install_member(qvscript::build_member({}));
+    EXPECT_EQ(run_qv_bytecode(7, task_index), -1);
+    EXPECT_EQ(script_current_number(task_index), 3) << "no entries";
+    install_script("push 8\n", 8);
+    EXPECT_EQ(run_qv_bytecode(7, task_index), -1);
+    EXPECT_EQ(script_current_number(task_index), 7) << "not found";
+    script_current_number_set(0, task_index);
+  }
+}
+
+// mod takes the remainder of the runtime's own routine on task index 0 and
+// the platform's fmod on the others.
+TEST_F(BytecodeRunTest, ModCallsThePlatformOffTaskIndexZero) {
+  install_script("push -7.5\nmod 2\n");
+  for (const int task_index : {0, 1}) {
+    SCOPED_TRACE(task_index);
+    qvs_stack_alloc(task_index);
+    EXPECT_EQ(run_qv_bytecode(7, task_index), 0);
+    double top = 0.0;
+    ASSERT_NE(qvs_stack_top(task_index), nullptr);
+    EXPECT_EQ(qvs_entry_get(qvs_stack_top(task_index), &top, task_index), 0);
+    EXPECT_DOUBLE_EQ(top, -1.5);
+    // Task index 0 runs first: no f_fmod before task index 1's run.
+    bool platform_fmod = false;
+    for (const std::string& call : tovi_sim::last_calls()) {
+      platform_fmod = platform_fmod || call.ends_with(" f_fmod");
+    }
+    EXPECT_EQ(platform_fmod, task_index != 0);
+    qvs_stack_set_depth(0, task_index);
+  }
+}
+
 TEST_F(BytecodeRunTest, OtherTaskIndexesRecordInComParm) {
   install_script("push 8\n", 8);
   EXPECT_EQ(run_qv_bytecode(7, 1), -1);

@@ -129,6 +129,45 @@ TEST_F(ScriptDataTest, ListLinesStopAtTheEndMarker) {
   EXPECT_EQ(script_list_find(5, 1), -9);
 }
 
+TEST_F(ScriptDataTest, ANegativeListCountIsAnEmptyList) {
+  install_container(ContainerBuilder()
+                        .member("RBSCRIPT.LST", "-2\n0001,0002\n")
+                        .member("TMSCRIPT.LST", "-70000\n0001\n")
+                        .bytes());
+  EXPECT_EQ(script_lists_load(kRbScriptList), 9999);
+  EXPECT_EQ(script_lists_load(kTmScriptList), 9999);
+  EXPECT_EQ(SNumberList.rb_count, 0);
+  EXPECT_EQ(SNumberList.tm_count, 0);
+  EXPECT_EQ(script_list_find(kRbScriptList, 1), 9999);
+}
+
+// The member on a channel: reads and seeks move one read position, and the
+// data of an entry is given in place of the member's bytes.
+TEST_F(ScriptDataTest, TheMemberIsReadSeekedAndItsDataGivenInPlace) {
+  install_container(ContainerBuilder().member("OTHER.DAT", "x").bytes());
+  EXPECT_EQ(script_file_open(1), -1);
+  install_member(qvscript::build_member({{7, {0xA1, 0xA2, 0xA3}}, {8, {0xB1}}}));
+  ASSERT_EQ(script_file_open(1), 0);
+  std::uint8_t head[12] = {};
+  EXPECT_EQ(script_file_read(head, 12, 1), 12);
+  EXPECT_EQ(head[0], 2);  // the count
+  EXPECT_EQ(head[2], 7);  // the first number
+  const std::uint8_t* data = script_file_read_data(3, 1);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data[0], 0xA1);
+  EXPECT_EQ(data[2], 0xA3);
+  EXPECT_EQ(data, archive_cur_ptr(1) - 3) << "the position moved past the data";
+  EXPECT_EQ(script_file_read(head, 2, 1), 2);
+  EXPECT_EQ(head[0], 8);
+  EXPECT_EQ(script_file_read_data(100, 1), nullptr) << "past the member's end";
+  EXPECT_EQ(script_file_seek(12, 1), 0);
+  EXPECT_EQ(*script_file_read_data(1, 1), 0xA1);
+  EXPECT_NE(script_file_seek(1000, 1), 0);
+  EXPECT_EQ(*script_file_read_data(1, 1), 0xA2) << "a failed seek keeps the position";
+  script_file_close(1);
+  EXPECT_EQ(script_file_read_data(0, 1), nullptr) << "nothing open";
+}
+
 TEST_F(ScriptDataTest, ListsSpanLinesOfTwentyAndRefuseLongLines) {
   std::string line1, line2;
   for (int i = 1; i <= 20; ++i) line1 += (i < 10 ? "000" : "00") + std::to_string(i) + " ";

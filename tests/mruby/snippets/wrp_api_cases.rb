@@ -23,6 +23,7 @@ $qv_cases = {
   "getmacvalstr_none" => Proc.new { WrpApi.getmacvalstr(990000905) },
   "setmacvalstr_readonly" => Proc.new { WrpApi.setmacvalstr(990000001, "x") },
   "getarg" => Proc.new { WrpApi.getarg },
+  "getarg_with_arguments" => Proc.new { WrpApi.getarg(1, "two") },
   "wrstr" => Proc.new { WrpApi.wrstr(0, 0, 0, 0, 0, 0, 0) },
   "rdstr" => Proc.new { WrpApi.rdstr(0, 0, 0, 0, 0, 0) },
   # the second interpreter
