@@ -10,5 +10,9 @@
 int get_errno();
 // Stores an error number in task 1's errno word, as the platform does.
 void set_errno(std::uint16_t value);
+// Error number of the task that runs the interpreter of a script task index
+// (0 task 1, 1 task 3, 2 task 2): the platform stores it in the block of the
+// task that made the call. 0 for another index.
+int get_script_errno(int task_index);
 
 #endif
