@@ -23,6 +23,7 @@ constexpr ExecutorHooks kDefaultHooks = {
     .shape_data_error = [](int, int, int) {},
     .set_video_mode = [](std::int16_t) {},
     .get_errno = []() -> int { return 0; },
+    .get_script_errno = [](int) -> int { return 0; },
     .set_errno = [](std::uint16_t) {},
     .driver_version = []() -> const char* { return ""; },
     .edition_text = []() -> const char* { return ""; },
@@ -102,6 +103,7 @@ void shape_data_error(int kind, int x, int y) {
 }
 void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
 int get_errno() { return executor_hooks.get_errno(); }
+int get_script_errno(int task_index) { return executor_hooks.get_script_errno(task_index); }
 void set_errno(std::uint16_t value) { executor_hooks.set_errno(value); }
 const char* driver_version() { return executor_hooks.driver_version(); }
 const char* edition_text() { return executor_hooks.edition_text(); }

@@ -44,6 +44,7 @@ struct ExecutorHooks {
   void (*shape_data_error)(int, int, int);
   void (*set_video_mode)(std::int16_t);
   int (*get_errno)();
+  int (*get_script_errno)(int);
   void (*set_errno)(std::uint16_t);
   const char* (*driver_version)();
   const char* (*edition_text)();
@@ -126,7 +127,7 @@ constexpr std::int16_t kVideoModeLarge = 18;
 // pages; graphics mode 257 is announced unless the user screen is polled.
 void set_video_mode(std::int16_t mode);
 
-// get_errno and set_errno (base/task_errno.h) are hooks of this record too.
+// get_errno, get_script_errno and set_errno (base/task_errno.h) are hooks of this record too.
 
 // The version text of the driver.
 const char* driver_version();

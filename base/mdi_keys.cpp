@@ -400,3 +400,5 @@ int ZELE_setmode(std::uint16_t mode) {
 int ZELE_remapallpalette(const std::uint32_t* palette) { return f__remapallpalette(palette); }
 
 std::int32_t ZELE_getcurscrn() { return f_crt_getcurscrn(); }
+
+void empty_hook4(int /*first_row*/, int /*first_column*/, int /*last_row*/, int /*last_column*/) {}

@@ -152,5 +152,9 @@ int ZELE_setmode(std::uint16_t mode);
 int ZELE_remapallpalette(const std::uint32_t* palette);
 // The CNC's current screen code.
 std::int32_t ZELE_getcurscrn();
+// Does nothing: the part redraw hands it the text-cell rectangle (rows of 16
+// dots, columns of 8, counted from 1) of a part drawn in cell mode, where
+// other parts get a clip rectangle.
+void empty_hook4(int first_row, int first_column, int last_row, int last_column);
 
 #endif

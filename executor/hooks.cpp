@@ -11,6 +11,7 @@ void executor_hooks_install() {
   hooks.shape_data_error = exec_shape_data_error;
   hooks.set_video_mode = exec_set_video_mode;
   hooks.get_errno = exec_get_errno;
+  hooks.get_script_errno = exec_get_script_errno;
   hooks.set_errno = exec_set_errno;
   hooks.driver_version = GetDrvVersion;
   hooks.edition_text = exec_edition_text;

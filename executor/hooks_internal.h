@@ -15,6 +15,7 @@ void exec_memory_fatal_screen(int kind, const char* detail);
 void exec_shape_data_error(int kind, int x, int y);
 void exec_set_video_mode(std::int16_t mode);
 int exec_get_errno();
+int exec_get_script_errno(int task_index);
 void exec_set_errno(std::uint16_t value);
 const char* exec_edition_text();
 int exec_show_error_box();

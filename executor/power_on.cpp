@@ -577,6 +577,7 @@ void screen_tables_alloc() {
   DynFlg = table_alloc<std::uint8_t>(count);
   SWwatch = table_alloc<std::uint8_t>(count, kSwWatchBytes);
   set_swwatch_addr(SWwatch, n, &op_scrn);
+  free_var_buffers();
   ScreenFlg = table_alloc<std::int32_t>(count);
   ScreenList = table_alloc<ScreenListRow>(count);
   crt_lists_alloc(n);

@@ -17,6 +17,12 @@ void put_u32(std::uint8_t* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+// The errno word of an _env block, as the platform stores it.
+int block_errno(int block) {
+  const std::uint8_t* e = _env[block].bytes + task_env::kErrno;
+  return e[0] | (e[1] << 8);
+}
+
 }  // namespace
 
 void sliinit(int n) {
@@ -59,9 +65,13 @@ const char* exec_edition_text() {
   return edition;
 }
 
-int exec_get_errno() {
-  const std::uint8_t* e = _env[0].bytes + task_env::kErrno;
-  return e[0] | (e[1] << 8);
+int exec_get_errno() { return block_errno(0); }
+
+int exec_get_script_errno(int task_index) {
+  // The _env block of the task of each interpreter: tasks 1, 3 and 2.
+  constexpr int kBlockOfIndex[] = {0, 2, 1};
+  if (task_index < 0 || task_index > 2) return 0;
+  return block_errno(kBlockOfIndex[task_index]);
 }
 
 void exec_set_errno(std::uint16_t value) {

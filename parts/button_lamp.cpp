@@ -9,6 +9,7 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
 #include "base/screen_index.h"
@@ -44,6 +45,9 @@ constexpr int kAttrY = 5;
 constexpr int kAttrCharKind = 7;
 // The size code of a language line that has none.
 constexpr std::uint8_t kNoSizeCode = 255;
+// The text cell of the cell-mode hook: rows of 16 dots, columns of 8.
+constexpr int kCellRowDots = 16;
+constexpr int kCellColumnDots = 8;
 
 namespace {
 
@@ -599,6 +603,9 @@ int draw_part_state(int draw, int state, DispPartRec* part, int /*value*/, const
                   static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
     poll_screen_change(0, 1);
     set_full_cliprgn();
+  } else {
+    empty_hook4(y1 / kCellRowDots + 1, x1 / kCellColumnDots + 1, y2 / kCellRowDots + 1,
+                x2 / kCellColumnDots + 1);
   }
   if (draw == 1) run_display_list_at(pos->x, pos->y, drawing, text1, text2, color1, color2);
   part->shown_state = static_cast<std::int16_t>(state);

@@ -108,7 +108,7 @@ QvResult int_result(int value) {
   return r;
 }
 
-// Ticks of a timer of ms milliseconds (1 ms is one tick).
+// Ticks of a timer of ms milliseconds, rounded up (8 ms a tick).
 std::uint32_t timer_ticks(std::int32_t ms) {
   return (static_cast<std::uint32_t>(ms) + 7u) / 8u;
 }

@@ -164,7 +164,8 @@ TOVI_API int f_os_freelib(void *library);
  * and falls back when one is missing. Declared here for their types. */
 /* Changes the display size (1: VGA screens on an XGA unit); 0 done. */
 TOVI_API int16_t f_crt_chgdspsize(int16_t size);
-/* Memory status of the given kind. */
+/* Memory status of the heap of f_malloc: kind 0 the bytes it holds, 1 its
+ * size, 2 the bytes still free (each at most INT_MAX); another kind 0. */
 TOVI_API int f_os_getmemstatus(int16_t kind);
 /* Reads up to *count alarm messages of a type into 268-byte records
  * (*count returns the number read); 0 done. */

@@ -48,7 +48,7 @@ constexpr std::string_view kKnownCalls[] = {
     "f_open", "f_creat", "f_close", "f_read", "f_write", "f_lseek", "f_tell", "f_mkdir", "f_rmdir",
     "f_chdir", "f_getcwd", "f__chdrive", "f__dos_getdiskfree", "f_tmpnam",
     // time
-    "f_mktime", "f_gmtime",
+    "f_mktime", "f_gmtime", "f_localtime",
     // PMC
     "f_pmc_rdkpm", "f_pmc_wrkpm", "f_pmc_kpmsiz", "f_pmc_get_current_pmc_unit",
     "f_pmc_get_number_of_pmc", "f_pmc_get_pmc_unit_types", "f_pmc_rdpmcinfo",
@@ -69,6 +69,14 @@ std::int16_t call_fault(ServicesState& st, std::uint64_t elapsed, const char* na
   return take_fault(st.faults, elapsed, false, meets, &detail);
 }
 
+std::int32_t claimed_count(ServicesState& st, const char* name, std::int32_t count) {
+  const auto it = st.claimed_counts.find(name);
+  if (it == st.claimed_counts.end()) return count;
+  count = it->second;
+  st.claimed_counts.erase(it);
+  return count;
+}
+
 }  // namespace tovi
 
 namespace tovi_sim {
@@ -85,6 +93,12 @@ void inject_call_fault(const CallFault& fault) {
   tovi::Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::add_fault(s.services.faults, fault, s.elapsed);
+}
+
+void inject_claimed_count(const std::string& call, std::int32_t count) {
+  tovi::Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.services.claimed_counts[call] = count;
 }
 
 }  // namespace tovi_sim

@@ -198,7 +198,7 @@ extern "C" std::int16_t f_cnc_rddsfile(const char* path, const void* request272,
   std::memset(head, 0, 276);
   tovi::store_u16(head, from + delivered < total ? 1 : 0);
   tovi::store_u32(head + 4, static_cast<std::uint32_t>(total));
-  tovi::store_u32(head + 8, static_cast<std::uint32_t>(delivered));
+  tovi::store_u32(head + 8, static_cast<std::uint32_t>(tovi::claimed_count(s.services, "f_cnc_rddsfile", delivered)));
   tovi::put_text(head + 20, 256, dir);
   auto* out = static_cast<unsigned char*>(entries184);
   for (std::int32_t i = 0; i < delivered; ++i) {

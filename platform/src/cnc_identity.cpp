@@ -90,6 +90,7 @@ extern "C" int16_t f_cnc_rdsyssoft3(int16_t first, int16_t* count, int16_t* next
     const std::size_t after = static_cast<std::size_t>(first) + static_cast<std::size_t>(*count);
     *next = after <= id.software.size() ? static_cast<std::int16_t>(after) : 0;
   }
+  if (code == 0) *count = static_cast<std::int16_t>(tovi::claimed_count(s.services, "f_cnc_rdsyssoft3", *count));
   return code;
 }
 
@@ -118,12 +119,15 @@ extern "C" int16_t f_cnc_rddiagnum(void* rec6) {
 
 extern "C" int16_t f_cnc_rdsyshard(int16_t first, int16_t* count, void* records20) {
   QV_ENTER("f_cnc_rdsyshard");
-  return tovi::fill_list(id.hardware, first, count, records20, tovi::kHardRecord,
-                         [](const tovi_sim::CncIdentity::Hardware& hw, unsigned char* rec) {
-                           tovi::put32(rec, hw.id1);
-                           tovi::put32(rec + 4, hw.id2);
-                           for (int i = 0; i < 6; ++i) tovi::put16(rec + 8 + 2 * i, hw.values[static_cast<std::size_t>(i)]);
-                         });
+  const std::int16_t code =
+      tovi::fill_list(id.hardware, first, count, records20, tovi::kHardRecord,
+                      [](const tovi_sim::CncIdentity::Hardware& hw, unsigned char* rec) {
+                        tovi::put32(rec, hw.id1);
+                        tovi::put32(rec + 4, hw.id2);
+                        for (int i = 0; i < 6; ++i) tovi::put16(rec + 8 + 2 * i, hw.values[static_cast<std::size_t>(i)]);
+                      });
+  if (code == 0) *count = static_cast<std::int16_t>(tovi::claimed_count(s.services, "f_cnc_rdsyshard", *count));
+  return code;
 }
 
 // The alarms of a type (-1: every type), {i32 number, i16 type, i16 axis,

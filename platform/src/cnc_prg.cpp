@@ -513,7 +513,7 @@ std::int16_t prg_drive(void* list) {
     put_text(reinterpret_cast<char*>(l + 4 + kDriveField * static_cast<std::size_t>(n)), kDriveField, name_of(d));
     ++n;
   }
-  put_i16(l, n);
+  put_i16(l, claimed_count(s.services, "f_cnc_rdpdf_drive", n));
   return kCncOk;
 }
 

@@ -111,7 +111,7 @@ extern "C" int32_t f_aux_from_getdir(void* entries, int32_t* count) {
       e[20 + b] = static_cast<unsigned char>(attribute >> (8 * b));
     }
   }
-  *count = static_cast<std::int32_t>(n);
+  *count = tovi::claimed_count(s.services, "f_aux_from_getdir", static_cast<std::int32_t>(n));
   return 0;
 }
 

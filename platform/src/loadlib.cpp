@@ -34,14 +34,9 @@ extern "C" int f_os_freelib(void* library) {
 }
 
 // ---- optional functions ----
-// A placeholder until the memory status is simulated; f_crt_chgdspsize is
-// the display family's (display.cpp), f_cnc_rdalmmsg3 the alarms'
+// f_os_getmemstatus is the heap's (memory.cpp), f_crt_chgdspsize the
+// display family's (display.cpp), f_cnc_rdalmmsg3 the alarms'
 // (cnc_alarm.cpp).
-
-extern "C" int f_os_getmemstatus(std::int16_t) {
-  tovi::sim().sync_point("f_os_getmemstatus", CallKind::kPlain);
-  return 0;
-}
 
 namespace tovi_sim {
 

@@ -1,5 +1,6 @@
 // memory.cpp - the platform's heap: the C heap (thread-safe, one for all
-// tasks) within a controller's size, with injected allocation failures.
+// tasks) within a controller's size, with injected allocation failures, and
+// its memory status.
 //
 // The heap counts the bytes of the blocks it holds as the C heap sizes them
 // (malloc_usable_size); a request that would take it past its size fails
@@ -7,6 +8,8 @@
 // runtime's out-of-memory path in every build.
 #include <malloc.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -104,6 +107,30 @@ extern "C" void f_free(void* block) {
   s.sync_point("f_free", CallKind::kPlain);
   if (block != nullptr) tovi::uncount_block(s, block);
   std::free(block);
+}
+
+// The heap's figures, each at most INT_MAX: 0 the bytes it holds, 1 its
+// size, 2 the bytes still free; another kind 0.
+extern "C" int f_os_getmemstatus(std::int16_t kind) {
+  Sim& s = tovi::sim();
+  s.sync_point("f_os_getmemstatus", CallKind::kPlain);
+  const std::size_t used = s.heap_used.load();
+  const std::size_t size = s.heap_size.load();
+  std::size_t figure = 0;
+  switch (kind) {
+    case 0:
+      figure = used;
+      break;
+    case 1:
+      figure = size;
+      break;
+    case 2:
+      figure = size > used ? size - used : 0;
+      break;
+    default:
+      break;
+  }
+  return static_cast<int>(std::min<std::size_t>(figure, INT_MAX));
 }
 
 extern "C" void* f_memcpy(void* dst, const void* src, size_t n) {

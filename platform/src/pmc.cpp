@@ -265,7 +265,7 @@ extern "C" std::int16_t f_pmc_get_pmc_unit_types(std::int32_t types[4], std::int
     if (filled == slots) break;
     types[filled++] = unit.type;
   }
-  *count = filled;
+  *count = tovi::claimed_count(s.services, "f_pmc_get_pmc_unit_types", filled);
   return tovi::kOk;
 }
 
@@ -296,7 +296,8 @@ extern "C" std::int16_t f_pmc_rdpmcinfo(std::int16_t adr_type, void* info) {
     tovi::store_u16(row + 4, static_cast<std::uint16_t>(bytes.size() - 1));
     ++rows;
   }
-  tovi::store_u16(out, static_cast<std::uint16_t>(rows));
+  const std::int32_t count = tovi::claimed_count(s.services, "f_pmc_rdpmcinfo", static_cast<std::int32_t>(rows));
+  tovi::store_u16(out, static_cast<std::uint16_t>(count));
   return tovi::kOk;
 }
 

@@ -422,7 +422,12 @@ extern "C" tovi_time_t f_time(tovi_time_t* t) {
 }
 
 extern "C" tovi_tm* f_localtime(const tovi_time_t* t) {
-  tovi::sim().sync_point("f_localtime", CallKind::kPlain);
+  tovi::Sim& s = tovi::sim();
+  s.sync_point("f_localtime", CallKind::kPlain);
+  {
+    std::lock_guard lk(s.mu);
+    if (tovi::call_fault(s.services, s.elapsed, "f_localtime") != 0) return nullptr;
+  }
   thread_local tovi_tm record;
   std::tm tm{};
   const std::time_t value = t != nullptr ? static_cast<std::time_t>(*t) : 0;

@@ -67,10 +67,14 @@ struct ServicesState {
   int from_open = -1;  // index of the open file
   std::size_t from_pos = 0;
   SerialState serial;
+  std::map<std::string, std::int32_t> claimed_counts;  // by call name, taken once
 };
 
 // The code of an injected fault for the named call (lock held), 0 when none.
 std::int16_t call_fault(struct ServicesState& st, std::uint64_t elapsed, const char* name);
+// The count injected for the named list read, taken (lock held); `count`
+// itself when none is.
+std::int32_t claimed_count(struct ServicesState& st, const char* name, std::int32_t count);
 
 }  // namespace tovi
 

@@ -11,6 +11,7 @@
 #include "base/parts_services.h"
 #include "base/task_errno.h"
 #include "script/modules/module_util.h"
+#include "script/runners.h"
 #include "tovi.h"
 
 namespace {
@@ -42,7 +43,7 @@ mrb_value ms_chdir(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "S", &path);
   const int ret = f_chdir(mrb_string_value_cstr(mrb, &path));
   if (ret == -1) {
-    const std::int32_t error = get_errno();
+    const std::int32_t error = get_script_errno(script_state_index(mrb));
     wrp::record(mrb, ms_chdir, -1);
     return array_of(mrb, {fix(-1), fix(error)});
   }

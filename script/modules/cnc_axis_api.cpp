@@ -96,7 +96,7 @@ mrb_value cnc_exaxisname2(mrb_state* mrb, mrb_value) {
     mrb_ary_push(mrb, list, wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()) + kNameSlot * i,
                                             kNameSlot));
   }
-  return array_of(mrb, {fix(ret), fix(word), list});
+  return array_of(mrb, {fix(ret), fix(names), list});
 }
 
 // The type count is held to the four slots of the type list, and the axis
@@ -119,7 +119,8 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   const std::int16_t offered = axes;
   const std::int16_t ret = f_cnc_rdaxisdata(static_cast<std::int16_t>(cls), list, tcount, &axes, buffer.get());
   wrp::record(mrb, cnc_rdaxisdata, ret);
-  const int entries = wrp::listed_records(ret, axes, offered, kAxes) * tcount;
+  const int listed = wrp::listed_records(ret, axes, offered, kAxes);
+  const int entries = listed * tcount;
   const mrb_value out = mrb_ary_new_capa(mrb, entries);
   for (int i = 0; i < entries; ++i) {
     const unsigned char* e = buffer.get() + kAxisEntry * i;
@@ -127,7 +128,7 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
                                           fix(wrp::i32_at(e + 4)), fix(wrp::i16_at(e + 8)),
                                           fix(wrp::i16_at(e + 10)), fix(wrp::i16_at(e + 12))}));
   }
-  return array_of(mrb, {fix(ret), fix(axes), out});
+  return array_of(mrb, {fix(ret), fix(listed), out});
 }
 
 mrb_value cnc_rd5axmandt(mrb_state* mrb, mrb_value) {

@@ -57,7 +57,7 @@ mrb_value cnc_rddsfile(mrb_state* mrb, mrb_value) {
   for (std::int32_t k = 0; k < n; ++k) mrb_ary_push(mrb, list, entry_value(mrb, entries.get() + k * kEntry));
   wrp::record(mrb, cnc_rddsfile, ret);
   return array_of(mrb, {fix(ret),
-                        array_of(mrb, {fix(wrp::i16_at(head)), fix(wrp::i32_at(head + 4)), fix(wrp::i32_at(head + 8)),
+                        array_of(mrb, {fix(wrp::i16_at(head)), fix(wrp::i32_at(head + 4)), fix(n),
                                        wrp::text_value(mrb, text_at(head + 20), kHead - 20)}),
                         list});
 }

@@ -82,7 +82,7 @@ mrb_value cnc_rdsyssoft3(mrb_state* mrb, mrb_value) {
     mrb_ary_push(mrb, list, array_of(mrb, {fix(wrp::i16_at(rec)), field_text(mrb, rec + 2, 5),
                                            field_text(mrb, rec + 7, 5)}));
   }
-  return array_of(mrb, {fix(ret), fix(word), fix(next), list});
+  return array_of(mrb, {fix(ret), fix(n), fix(next), list});
 }
 
 mrb_value cnc_rddiaginfo(mrb_state* mrb, mrb_value) {
@@ -128,7 +128,7 @@ mrb_value cnc_rdsyshard(mrb_state* mrb, mrb_value) {
     for (int v = 0; v < 6; ++v) values[2 + v] = fix(wrp::i16_at(rec + 8 + 2 * v));
     mrb_ary_push(mrb, list, mrb_ary_new_from_values(mrb, 8, values));
   }
-  return array_of(mrb, {fix(ret), fix(word), list});
+  return array_of(mrb, {fix(ret), fix(n), list});
 }
 
 mrb_value cnc_sysinfo_ex(mrb_state* mrb, mrb_value) {
@@ -168,7 +168,7 @@ mrb_value cnc_rdalmmsg(mrb_state* mrb, mrb_value) {
                                            fix(wrp::i16_at(rec + 6)), fix(length),
                                            wrp::text_value(mrb, text, kAlarmText)}));
   }
-  return array_of(mrb, {fix(ret), fix(word), list});
+  return array_of(mrb, {fix(ret), fix(n), list});
 }
 
 mrb_value cnc_getfigure(mrb_state* mrb, mrb_value) {

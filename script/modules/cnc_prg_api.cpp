@@ -297,7 +297,7 @@ mrb_value cnc_rdpdf_drive(mrb_state* mrb, mrb_value) {
     mrb_ary_push(mrb, out, wrp::text_value(mrb, reinterpret_cast<const char*>(list.data()) + 4 + kDriveName * i,
                                            kDriveName));
   }
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(count), out})});
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(names), out})});
 }
 
 mrb_value fixnums(mrb_state* mrb, const std::int32_t* v, int n) {

@@ -173,12 +173,11 @@ mrb_value cnc_rdmagazine(mrb_state* mrb, mrb_value) {
   std::int16_t count = n16;
   const std::int16_t ret = f_cnc_rdmagazine(&count, block.get());
   wrp::record(mrb, cnc_rdmagazine, ret);
-  const std::int16_t shown = held(count, n16);
-  const int listed = wrp::listed_records(ret, shown, n16, kPotsMost);
+  const int listed = wrp::listed_records(ret, count, n16, kPotsMost);
   const mrb_value read = record_list(mrb, block.get(), listed, kMagazineRecord, [](mrb_state* m, const unsigned char* r) {
     return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i16_at(r + 2)), fix(wrp::i16_at(r + 4))});
   });
-  return array_of(mrb, {fix(ret), fix(shown), read});
+  return array_of(mrb, {fix(ret), fix(listed), read});
 }
 
 mrb_value cnc_wrtoolgeom_tlm(mrb_state* mrb, mrb_value) {
@@ -201,12 +200,11 @@ mrb_value cnc_rdtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   std::int16_t count = block ? n16 : 0;
   const std::int16_t ret = f_cnc_rdtoolgeom_tlm(static_cast<std::int16_t>(a), &count, block.get());
   wrp::record(mrb, cnc_rdtoolgeom_tlm, ret);
-  const std::int16_t shown = held(count, block ? n16 : 0);
-  const int listed = wrp::listed_records(ret, shown, n16, kToolsMost);
+  const int listed = wrp::listed_records(ret, count, block ? n16 : 0, kToolsMost);
   const mrb_value read = record_list(mrb, block.get(), listed, kGeometryRecord, [](mrb_state* m, const unsigned char* r) {
     return array_of(m, {fix(r[0]), fix(r[1]), fix(r[2]), fix(r[3]), fix(r[4])});
   });
-  return array_of(mrb, {fix(ret), fix(shown), read});
+  return array_of(mrb, {fix(ret), fix(listed), read});
 }
 
 mrb_value size_entry(mrb_state* mrb, const unsigned char* r) {
@@ -229,9 +227,8 @@ mrb_value cnc_rdtlgeomsize_ext(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_rdtlgeomsize_ext(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                                   &count, block.get());
   wrp::record(mrb, cnc_rdtlgeomsize_ext, ret);
-  const std::int16_t shown = held(count, block ? n16 : 0);
-  const int listed = wrp::listed_records(ret, shown, n16, kSizesMost);
-  return array_of(mrb, {fix(ret), fix(shown), record_list(mrb, block.get(), listed, kSizeRecord, size_entry)});
+  const int listed = wrp::listed_records(ret, count, block ? n16 : 0, kSizesMost);
+  return array_of(mrb, {fix(ret), fix(listed), record_list(mrb, block.get(), listed, kSizeRecord, size_entry)});
 }
 
 mrb_value cnc_wrtlgeomsize_ext(mrb_state* mrb, mrb_value) {

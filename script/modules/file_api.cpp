@@ -1,7 +1,7 @@
 // file_api.cpp - the script module WrpFileApi: drives, files and folders of
 // the memory cards, low-level descriptors and finding files by pattern.
-// Most results are [ret, errno]; errno is task 1's error number read right
-// after the call, 0 when the call succeeded.
+// Most results are [ret, errno]; errno is the error number of the calling
+// interpreter's task read right after the call, 0 when the call succeeded.
 #include "script/modules/file_api.h"
 
 
@@ -57,11 +57,13 @@ mrb_value found(mrb_state* mrb, const unsigned char* rec) {
                         wrp::text_value(mrb, reinterpret_cast<const char*>(rec + 34), kFindName)});
 }
 
-std::int32_t error_number() { return get_errno(); }
+// The error number the platform stored for the task of the calling
+// interpreter.
+std::int32_t error_number(mrb_state* mrb) { return get_script_errno(script_state_index(mrb)); }
 
 // [ret, errno or 0] of a call that failed when `failed`.
 mrb_value pair(mrb_state* mrb, mrb_func_t method, std::int32_t ret, bool failed) {
-  const std::int32_t error = failed ? error_number() : 0;
+  const std::int32_t error = failed ? error_number(mrb) : 0;
   wrp::record(mrb, method, ret);
   return array_of(mrb, {fix(ret), fix(error)});
 }
@@ -157,7 +159,7 @@ mrb_value file_tmpnam(mrb_state* mrb, mrb_value) {
   f_tmpnam(name);
   const bool made = name[0] != '\0';
   const std::int32_t ret = made ? 0 : -1;
-  const std::int32_t error = made ? 0 : error_number();
+  const std::int32_t error = made ? 0 : error_number(mrb);
   wrp::record(mrb, file_tmpnam, ret);
   return array_of(mrb, {fix(ret), fix(error), wrp::text_value(mrb, name, kTmpNameBuffer)});
 }
@@ -167,7 +169,7 @@ mrb_value dos_getdiskfree(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &drive);
   tovi_diskfree df{};
   const std::int32_t ret = static_cast<std::int32_t>(f__dos_getdiskfree(static_cast<unsigned>(drive), &df));
-  const std::int32_t error = ret != 0 ? error_number() : 0;
+  const std::int32_t error = ret != 0 ? error_number(mrb) : 0;
   wrp::record(mrb, dos_getdiskfree, ret);
   return array_of(mrb, {fix(ret), fix(error),
                         array_of(mrb, {fix(static_cast<std::int32_t>(df.total_clusters)),
@@ -191,9 +193,10 @@ mrb_value file_rmdir(mrb_state* mrb, mrb_value) {
   return pair(mrb, file_rmdir, ret, ret == -1);
 }
 
-// open and creat record only a result of -1.
-mrb_value descriptor_result(mrb_state* mrb, mrb_func_t method, int fd) {
-  const std::int32_t error = fd == -1 ? error_number() : 0;
+// [descriptor or position, errno when it is -1] of open, creat, lseek and
+// tell: only a result of -1 is recorded, a position is no failure.
+mrb_value descriptor_result(mrb_state* mrb, mrb_func_t method, std::int32_t fd) {
+  const std::int32_t error = fd == -1 ? error_number(mrb) : 0;
   if (fd == -1) wrp::record(mrb, method, fd);
   return array_of(mrb, {fix(fd), fix(error)});
 }
@@ -241,7 +244,7 @@ mrb_value file_read(mrb_state* mrb, mrb_value) {
   const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{count} + 1);
   const int got = f_read(static_cast<int>(fd), buffer.get(), static_cast<unsigned>(count));
   const bool failed = got == -1;
-  const std::int32_t error = failed ? error_number() : 0;
+  const std::int32_t error = failed ? error_number(mrb) : 0;
   wrp::record(mrb, file_read, failed ? -1 : 0);
   return array_of(mrb, {fix(failed ? -1 : 0), fix(error),
                         wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()),
@@ -263,7 +266,7 @@ mrb_value file_write(mrb_state* mrb, mrb_value) {
   const unsigned n = static_cast<unsigned>(std::clamp<mrb_int>(count, 0, length));
   const int put = f_write(static_cast<int>(fd), RSTRING_PTR(text), n);
   const bool failed = put == -1;
-  const std::int32_t error = failed ? error_number() : 0;
+  const std::int32_t error = failed ? error_number(mrb) : 0;
   wrp::record(mrb, file_write, failed ? -1 : 0);
   return array_of(mrb, {fix(failed ? -1 : 0), fix(error), fix(failed ? 0 : put)});
 }
@@ -278,7 +281,7 @@ mrb_value file_lseek(mrb_state* mrb, mrb_value) {
     return array_of(mrb, {fix(-1), fix(kRefusedDescriptor)});
   }
   const long pos = f_lseek(static_cast<int>(fd), offset, static_cast<int>(origin));
-  return pair(mrb, file_lseek, static_cast<std::int32_t>(pos), pos == -1);
+  return descriptor_result(mrb, file_lseek, static_cast<std::int32_t>(pos));
 }
 
 mrb_value file_tell(mrb_state* mrb, mrb_value) {
@@ -289,7 +292,7 @@ mrb_value file_tell(mrb_state* mrb, mrb_value) {
     return array_of(mrb, {fix(-1), fix(kRefusedDescriptor)});
   }
   const long pos = f_tell(static_cast<int>(fd));
-  return pair(mrb, file_tell, static_cast<std::int32_t>(pos), pos == -1);
+  return descriptor_result(mrb, file_tell, static_cast<std::int32_t>(pos));
 }
 
 constexpr ScriptMethodRow kRows[] = {

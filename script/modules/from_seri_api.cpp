@@ -79,7 +79,7 @@ mrb_value from_getdir(mrb_state* mrb, mrb_value) {
                                 fix(wrp::i32_at(e + 16)), fix(wrp::i32_at(e + 20))}));
   }
   wrp::record(mrb, from_getdir, ret);
-  return array_of(mrb, {fix(ret), entries, fix(count)});
+  return array_of(mrb, {fix(ret), entries, fix(n)});
 }
 
 mrb_value from_getinfo(mrb_state* mrb, mrb_value) {

@@ -106,7 +106,9 @@ inline std::int32_t int_at(mrb_state* mrb, mrb_value list, mrb_int i) {
 // the count the platform gave back, held to the records offered; after a
 // failed read the same, but never more than a successful read of that call
 // can return (most), so a large count asked of a CNC that refuses the read
-// builds no more zeroed records than a real answer could hold.
+// builds no more zeroed records than a real answer could hold. A list
+// method returns this number as its count, so the count always matches the
+// list beside it.
 inline int listed_records(std::int16_t ret, int back, int offered, int most) {
   const int n = std::clamp(back, 0, std::max(offered, 0));
   return ret == 0 ? n : std::min(n, most);

@@ -43,7 +43,7 @@ mrb_value pmc_get_pmc_unit_types(mrb_state* mrb, mrb_value) {
   const mrb_value list = mrb_ary_new_capa(mrb, filled);
   for (std::int32_t i = 0; i < filled; ++i) mrb_ary_push(mrb, list, fix(types[i]));
   wrp::record(mrb, pmc_get_pmc_unit_types, ret);
-  return array_of(mrb, {fix(ret), list, fix(count)});
+  return array_of(mrb, {fix(ret), list, fix(filled)});
 }
 
 mrb_value pmc_rdkpm(mrb_state* mrb, mrb_value) {
@@ -227,7 +227,7 @@ mrb_value pmc_rdpmcinfo(mrb_state* mrb, mrb_value) {
                  array_of(mrb, {letter(mrb, row[0]), letter(mrb, row[1]), fix(wrp::u16_at(row + 2)),
                                 fix(wrp::u16_at(row + 4))}));
   }
-  const mrb_value info = array_of(mrb, {fix(count), list});
+  const mrb_value info = array_of(mrb, {fix(rows), list});
   wrp::record(mrb, pmc_rdpmcinfo, ret);
   return array_of(mrb, {fix(ret), info});
 }

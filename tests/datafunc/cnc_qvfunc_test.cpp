@@ -14,6 +14,7 @@
 
 #include "base/data_field.h"
 #include "base/semaphores.h"
+#include "datafunc/qvfunc_rows.h"
 #include "datafunc/tool_cache.h"
 #include "datafunc_fixture.h"
 #include "parts/data_field.h"
@@ -310,6 +311,30 @@ TEST_F(CncQvFuncTest, DecimalCountOfTheField) {
   EXPECT_EQ(get_field_decimal(), -1);
   call("setdecimal(65540)");  // taken as 16 bits: 4
   EXPECT_EQ(field.decimals, 4);
+}
+
+// ---- the runtime's memory ----------------------------------------------------------------
+
+// rdmemsize answers the platform's memory status of the simulated heap: the
+// bytes it holds, its size, the bytes still free; another kind 0.
+TEST_F(CncQvFuncTest, MemorySizeIsWhatTheHeapHolds) {
+  constexpr std::size_t kHeap = 1 << 20;
+  tovi_sim::set_heap_size(kHeap);
+  void* block = f_malloc(4000);
+  ASSERT_NE(block, nullptr);
+  const std::size_t used = tovi_sim::heap_used();
+  ASSERT_GE(used, 4000u);
+  const struct {
+    std::int32_t kind;
+    std::size_t value;
+  } rows[] = {{0, used}, {1, kHeap}, {2, kHeap - used}, {3, 0}, {-1, 0}};
+  for (const auto& r : rows) {
+    QvFuncArgs args = {};
+    args.arg[0] = r.kind;
+    EXPECT_EQ(qv_rdmemsize(&args, 0).value, static_cast<std::int64_t>(r.value)) << "kind " << r.kind;
+  }
+  f_free(block);
+  tovi_sim::set_heap_size(tovi_sim::kDefaultHeapSize);
 }
 
 // ---- the CNC clock -------------------------------------------------------------------------

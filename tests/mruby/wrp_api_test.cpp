@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/call_layer.h"
 #include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/func_link.h"
@@ -65,8 +66,12 @@ class WrpApi : public ::testing::Test {
       EXPECT_STREQ(message_, "");
     }
     script_number_set(1009, 1);
-    // What the runtime prepares once per process (the string slots, the
-    // memory-status library) is ready before the cases count platform calls.
+    // The optional platform functions are bound afresh, as after power-on,
+    // so an earlier run in this process leaves no binding behind (rdalminfo
+    // looks its function up); what the runtime prepares once per process (the
+    // string slots, the memory-status function) is ready before the cases
+    // count platform calls.
+    call_layer_unbind();
     script_strings_alloc();
     call("rdmemsize");
     parm_ = {0, -1, 0, 0, 0, 0, 0};
@@ -272,6 +277,42 @@ TEST_F(WrpApi, SecondInterpreterRecordsTheSubstitutesFailure) {
   funclist_tbl = saved_rows;
   funclist_count = saved_count;
   drmTimerSetting.pFuncLinkTable = saved_link;
+}
+
+// The CNC readers of every interpreter take their arguments in the same
+// places on the third interpreter (index 2) as on the first: the axis or
+// spindle first, the path last. The readers that get the interpreter index
+// switch to the path only for index 0; on index 2 they read the current
+// path (1). The substitute forms get no index and switch on every
+// interpreter. Neither records anything.
+TEST_F(WrpApi, ThirdInterpreterPlacesTheCncArgumentsAsTheFirst) {
+  ASSERT_EQ(script_state_open(2), 0);
+  const std::vector<std::uint8_t> image = cases_image();
+  ASSERT_EQ(run_mruby_image(script_mrb_state(2), 1005, image.data(), image.size(), 2), 0);
+  const struct {
+    const char* name;
+    const char* on_first;
+    const char* on_third;
+  } rows[] = {{"absolute_path2", "888", "777"},      {"absolute_current_path", "777", "777"},
+              {"machine_path2", "-4321", "0"},        {"relative_axis1", "-5", "-5"},
+              {"acts2_path2", "3000", "3000"},        {"acts2_path1", "1200", "1200"}};
+  for (int task : {0, 2}) {
+    for (const auto& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + " on index " + std::to_string(task));
+      tovi_sim::reset();
+      ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+      ASSERT_TRUE(tovi_sim::cnc_set_axis_value(tovi_sim::CncAxisData::kAbsolute, 1, 2, 777));
+      ASSERT_TRUE(tovi_sim::cnc_set_axis_value(tovi_sim::CncAxisData::kAbsolute, 2, 2, 888));
+      ASSERT_TRUE(tovi_sim::cnc_set_axis_value(tovi_sim::CncAxisData::kMachine, 2, 3, -4321));
+      ASSERT_TRUE(tovi_sim::cnc_set_axis_value(tovi_sim::CncAxisData::kRelative, 1, 1, -5));
+      ASSERT_TRUE(tovi_sim::cnc_set_spindle_speed(1, 1, 1200));
+      ASSERT_TRUE(tovi_sim::cnc_set_spindle_speed(2, 1, 3000));
+      parm_ = {0, -1, 0, 0, 0, 0, 0};
+      EXPECT_EQ(call(r.name, task), task == 0 ? r.on_first : r.on_third);
+      EXPECT_EQ(parm_.flags, 0);
+      EXPECT_EQ(tovi_sim::cnc_current_path(), 1) << "the current path is kept";
+    }
+  }
 }
 
 // userfunc calls a row that takes a text with the String; a row of another

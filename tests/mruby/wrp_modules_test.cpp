@@ -61,6 +61,11 @@ std::vector<std::string> calls_since(std::size_t mark) {
   return names;
 }
 
+// The named list read reports `count` records, more than it filled.
+std::function<void()> claim(const char* call, std::int32_t count) {
+  return [call, count] { tovi_sim::inject_claimed_count(call, count); };
+}
+
 std::function<void()> fault(const char* call, std::int16_t code) {
   return [call, code] {
     tovi_sim::CallFault f;
@@ -172,10 +177,23 @@ class WrpModules : public ::testing::Test {
     const std::vector<std::uint8_t> image = case_image(c.file);
     ASSERT_FALSE(image.empty());
     const int index = c.api != 0 || c.second ? 1 : 0;
-    tovi_sim::console_clear();
-    const std::size_t mark = tovi_sim::last_calls().size();
+    // The second interpreter runs on task 3, as in the runtime: the platform
+    // keeps that task's error number and streams in its block.
+    std::size_t mark = 0;
+    int ran = -1;
+    const auto run = [&] {
+      if (index == 1) sliinit(2);
+      tovi_sim::console_clear();
+      mark = tovi_sim::last_calls().size();
+      ran = run_mruby_image(script_mrb_state(index), 1005, image.data(), image.size(), index);
+    };
+    if (index == 1) {
+      tovi_sim::start_task(3, run);
+    } else {
+      run();
+    }
     ASSERT_LT(mark, 20u) << "the call ring must not turn during a case";
-    EXPECT_EQ(run_mruby_image(script_mrb_state(index), 1005, image.data(), image.size(), index), 0);
+    EXPECT_EQ(ran, 0);
     EXPECT_STREQ(message_, "");
     EXPECT_EQ(qvtest::console_printed(), c.inspect + "\n");
     EXPECT_EQ(calls_since(mark), c.calls);
@@ -274,6 +292,9 @@ TEST_F(WrpModules, PmcMethods) {
       {"pmc", "info", "[0, [1, [[\"K\", \"\", 0, 99]]]]", {"f_pmc_rdpmcinfo"}},
       {"pmc", "info_all", "[0, 14, [\"G\", \"\", 0, 1023], [\"Z\", \"\", 0, 99]]", {"f_pmc_rdpmcinfo"}},
       {"pmc", "info", "[4, [0, []]]", {"f_pmc_rdpmcinfo"}, fault("f_pmc_rdpmcinfo", 4), 375, 4},
+      // A count past the records offered is the count of the list returned.
+      {"pmc", "types", "[0, [1, 0, 0, 0], 4]", {"f_pmc_get_pmc_unit_types"}, claim("f_pmc_get_pmc_unit_types", 9)},
+      {"pmc", "info_all", "[0, 64, [\"G\", \"\", 0, 1023], [\"Z\", \"\", 0, 99]]", {"f_pmc_rdpmcinfo"}, claim("f_pmc_rdpmcinfo", 70)},
   };
   for (const ModuleCase& c : cases) check(c);
 }
@@ -480,8 +501,8 @@ TEST_F(WrpModules, CncAxisMethods) {
       {"axis", "axisdata_neg", "[2, 0, []]", {"f_cnc_rdaxisdata"}, data, 203, 2},
       // A refused list read builds zeroed records only up to what a read of
       // the call can return (32 axes, 8 spindles), never the count asked.
-      {"axis", "axisdata_large", "[-1, 32767, 128, [\"\", 0, 0, 0, 0]]", {"f_cnc_rdaxisdata"}, data_fault("f_cnc_rdaxisdata", -1), 203, -1},
-      {"axis", "names_large", "[-1, 32767, 32]", {"f_cnc_exaxisname2"}, data_fault("f_cnc_exaxisname2", -1), 202, -1},
+      {"axis", "axisdata_large", "[-1, 32, 128, [\"\", 0, 0, 0, 0]]", {"f_cnc_rdaxisdata"}, data_fault("f_cnc_rdaxisdata", -1), 203, -1},
+      {"axis", "names_large", "[-1, 32, 32]", {"f_cnc_exaxisname2"}, data_fault("f_cnc_exaxisname2", -1), 202, -1},
       {"axis", "axisdata_large", "[0, 3, 12, [\"X\", 11, 3, 0, 0]]", {"f_cnc_rdaxisdata"}, data},
       {"axis", "axisdata_type", "TypeError", {}, data},
       {"axis", "mandt", "[0, [1, -2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, -70000]]", {"f_cnc_rd5axmandt"}, data},
@@ -583,6 +604,7 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "cpmv_type", "TypeError", {}, folders},
       {"prg", "drive", "[0, [1, [\"CNC_MEM\"]]]", {"f_cnc_rdpdf_drive"}, folders},
       {"prg", "drive", "[-1, [0, []]]", {"f_cnc_rdpdf_drive"}, and_then(folders, fault("f_cnc_rdpdf_drive", -1)), 212, -1},
+      {"prg", "drive_count", "[0, 16, 16]", {"f_cnc_rdpdf_drive"}, and_then(folders, claim("f_cnc_rdpdf_drive", 20))},
       {"prg", "inf", "[[0, [80, 2097152, 10, 1000]], [0, [0, 2048, 10, 1000]], [5, [0, 0, 0, 0]]]", {"f_cnc_rdpdf_inf"}, folders, 213, 5},
       {"prg", "subdir_30", "[0, 30, 30, [0, \"F00\"], [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
       {"prg", "subdir_short", "[0, 10, 10, [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
@@ -645,6 +667,7 @@ TEST_F(WrpModules, OtherCncMethods) {
        "[0, 3, 0, [[1, \"ABCD\", \"0001\"], [2, \"EF\", \"02\"], [3, \"GHIJ\", \"0003\"]]]",
        {"f_cnc_rdsyssoft3"}},
       {"oth", "syssoft3_many", "[0, 3, 0, 3]", {"f_cnc_rdsyssoft3"}},
+      {"oth", "syssoft3_many", "[0, 40, 0, 40]", {"f_cnc_rdsyssoft3"}, claim("f_cnc_rdsyssoft3", 100)},
       {"oth", "syssoft3", "[-1, 5, 0, [[0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"], [0, \"\", \"\"]]]", {"f_cnc_rdsyssoft3"}, fault("f_cnc_rdsyssoft3", -1), 311, -1},
       {"oth", "diaginfo", "[0, 310, 0, 2, [[1, 0], [2, 0], [0, 0]]]", {"f_cnc_rddiaginfo"}},
       {"oth", "diaginfo_bad", "[3, 0, 10]", {"f_cnc_rddiaginfo"}, nullptr, 312, 3},
@@ -653,6 +676,7 @@ TEST_F(WrpModules, OtherCncMethods) {
       {"oth", "syshard", "[0, 2, [[100, 200, 1, 2, 3, 4, 5, 6], [101, 201, -1, 0, 0, 0, 0, 7]]]",
        {"f_cnc_rdsyshard"}},
       {"oth", "syshard_many", "[0, 2, 2]", {"f_cnc_rdsyshard"}},
+      {"oth", "syshard_many", "[0, 25, 25]", {"f_cnc_rdsyshard"}, claim("f_cnc_rdsyshard", 100)},
       {"oth", "syshard", "[-1, 3, [[0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0]]]", {"f_cnc_rdsyshard"}, fault("f_cnc_rdsyshard", -1), 314, -1},
       {"oth", "sysinfo_ex", "[0, 11, 15]", {"f_cnc_sysinfo_ex"}},
       {"oth", "sysinfo_ex", "[5, 11, 15]", {"f_cnc_sysinfo_ex"}, fault("f_cnc_sysinfo_ex", 5), 315, 5},
@@ -661,7 +685,7 @@ TEST_F(WrpModules, OtherCncMethods) {
        {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg_none", "[0, 0, []]", {"f_cnc_rdalmmsg"}},
       {"oth", "almmsg", "[-1, 5, [[0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"], [0, 0, 0, 0, \"\"]]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
-      {"oth", "almmsg_large", "[-1, 32767, 50, [0, 0, 0, 0, \"\"]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
+      {"oth", "almmsg_large", "[-1, 50, 50, [0, 0, 0, 0, \"\"]]", {"f_cnc_rdalmmsg"}, fault("f_cnc_rdalmmsg", -1), 316, -1},
       {"oth", "figure", "[0, 32, 32, 32]", {"f_cnc_getfigure"}},
       {"oth", "figure", "[-1, 0, 32, 32]", {"f_cnc_getfigure"},
        [] {
@@ -750,8 +774,44 @@ TEST_F(WrpModules, FileMethods) {
       {"file", "tell", "[0, 0]", {"f_open", "f_tell"}},
       {"file", "tell_fail", "[-1, 9]", {"f_tell"}, nullptr, 463, -1},
       {"file", "tell_neg", "[-1, 8]", {}, nullptr, 463, -1},
+      // A position is no failure: nothing is recorded on the second interpreter.
+      {"file", "lseek", "[[3, 0], [3, 0], [0, 0, \"CD\", 2]]", {"f_open", "f_lseek", "f_tell", "f_read"}, nullptr, 0, 0, true},
   };
   for (const ModuleCase& c : cases) check(c);
+}
+
+// Each interpreter searches with its own pattern and find record: the main
+// one in findFileNameTask1, the second (task 3) in findFileNameTask3, the
+// third (task 2) in findFileNameTask2; a search on one leaves the others
+// without a search.
+TEST_F(WrpModules, EachInterpreterKeepsItsOwnSearchPath) {
+  const struct {
+    int index;
+    const char* path;
+  } rows[] = {{0, findFileNameTask1}, {1, findFileNameTask3}, {2, findFileNameTask2}};
+  const auto run = [](const char* name, int index) {
+    picked = name;
+    tovi_sim::console_clear();
+    const std::vector<std::uint8_t> image = case_image("file");
+    EXPECT_EQ(run_mruby_image(script_mrb_state(index), 1005, image.data(), image.size(), index), 0);
+    return qvtest::console_printed();
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.index);
+    prepare();
+    ASSERT_EQ(script_state_open(2), 0);
+    mrb_state* third = script_mrb_state(2);
+    mrb_define_class_method(third, mrb_define_module(third, "QvTest"), "pick", qvtest_pick, MRB_ARGS_NONE());
+    EXPECT_EQ(run("findnext", r.index), "[0, 0, 32, 1, \"NOTES.TXT\"]\n");
+    for (const char* path : {findFileNameTask1, findFileNameTask2, findFileNameTask3}) {
+      EXPECT_STREQ(path, path == r.path ? "A:\\*.TXT" : "");
+    }
+    for (int other = 0; other < 3; ++other) {
+      if (other == r.index) continue;
+      EXPECT_EQ(run("findnext_none", other), "[-1, 2, 0, 0, \"\"]\n") << other;
+    }
+    script_state_close(2);
+  }
 }
 
 TEST_F(WrpModules, WrittenFileReachesTheCard) {
@@ -788,6 +848,7 @@ TEST_F(WrpModules, TimeAndLibraryMethods) {
       {"clib", "gmtime", "[0, [52, 3, 1, 16, 8, 73, 0, 258, 0]]", {"f_gmtime"}},
       {"clib", "gmtime_fail", "[-1, []]", {"f_gmtime"}, fault("f_gmtime", 1)},
       {"clib", "localtime", "[0, [59, 59, 23, 31, 11, 69, 3, 364, 0]]", {"f_localtime"}},
+      {"clib", "localtime", "[-1, []]", {"f_localtime"}, fault("f_localtime", 1)},
       {"clib", "difftime", "[0, 60.0]", {"f_localtime"}},
       {"clib", "difftime_same", "[0, 0.0]", {"f_localtime"}},
       {"clib", "difftime_back", "[-1, -1]", {}, nullptr, 442, -1},
@@ -826,6 +887,7 @@ TEST_F(WrpModules, FromAndSerialMethods) {
       {"from", "read_zero", "[0, \"\"]", open_read, files},
       {"from", "getdir", "[0, [[\"LOG.TXT\", 8, 0], [\"EMPTY.DAT\", 0, 1]], 2]", getdir, files},
       {"from", "getdir_empty", "[0, 0]", getdir},
+      {"from", "getdir", "[0, [[\"LOG.TXT\", 8, 0], [\"EMPTY.DAT\", 0, 1]], 2]", getdir, then(files, claim("f_aux_from_getdir", 5))},
       {"from", "getdir_fail", "[-1, 0]", getdir, then(files, fault("f_aux_from_getdir", -1))},
       {"from", "getdir_fail", "[-1, [[\"\", 0, 0], [\"\", 0, 0]], 2]", getdir,
        then(files,
@@ -863,6 +925,26 @@ TEST_F(WrpModules, FromAndSerialMethods) {
       {"from", "rs_wait_fail", "-1", {"f_rs_wait"}, nullptr, 398, -1},
   };
   for (const ModuleCase& c : cases) check(c);
+}
+
+// rs_wait takes milliseconds and waits whole ticks of 8 ms, rounded up: a
+// wait for bytes that never come shows its ticks on the clock (beside the
+// same script's run with 0 ms).
+TEST_F(WrpModules, SerialWaitRoundsMillisecondsUpToTicks) {
+  const struct {
+    const char* name;
+    std::uint32_t ticks;
+  } rows[] = {{"rs_wait_0ms", 0}, {"rs_wait_1ms", 1},  {"rs_wait_7ms", 1},  {"rs_wait_8ms", 1},
+              {"rs_wait_9ms", 2}, {"rs_wait_16ms", 2}, {"rs_wait_17ms", 3}, {"rs_wait_800ms", 100}};
+  std::uint32_t start = 0;
+  std::uint32_t waited = 0;
+  std::uint32_t base = 0;
+  for (const auto& r : rows) {
+    check({"from", r.name, "0", {"f_rs_open", "f_rs_wait"}, [&] { start = tovi_sim::clock(); }, 0, 0, false,
+           [&] { waited = tovi_sim::clock() - start; }});
+    if (r.ticks == 0) base = waited;
+    EXPECT_EQ(waited - base, r.ticks) << r.name;
+  }
 }
 
 // The tool management data of path 1: tools in pots 1, 2 and 4 of
@@ -936,8 +1018,8 @@ TEST_F(WrpModules, ToolManagementMethods) {
       {"tlmng", "size_type", "TypeError", {}, data},
       {"tlmng", "size_missing", "TypeError", {}, data},
       {"tlmng", "size_kind", "[4, 1, [[0, 0, 0, 0, 0, 0, 0, [0, 0, 0, 0, 0, 0, 0, 0, 0]]]]", size, data, 275, 4},
-      {"tlmng", "size_large", "[-1, 32767, 999]", size, data_fault("f_cnc_rdtlgeomsize_ext", -1), 275, -1},
-      {"tlmng", "rdmagazine_large", "[-1, 32767, 31968]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
+      {"tlmng", "size_large", "[-1, 999, 999]", size, data_fault("f_cnc_rdtlgeomsize_ext", -1), 275, -1},
+      {"tlmng", "rdmagazine_large", "[-1, 31968, 31968]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
       {"tlmng", "potsrh", "[[0, 3], [0, 5], [0, 3]]", {"f_cnc_btlfpotsrh"}, data},
       {"tlmng", "potsrh_none", "[5, 4464]", {"f_cnc_btlfpotsrh"}, data, 290, 5},
       {"tlmng", "stubs", "[[0, 0, []], [0, 0], [0, 0], 0, [0, 0, []], [0, 0], [0, 0]]", {}, data, 0, 0, true},
@@ -1052,6 +1134,7 @@ TEST_F(WrpModules, DataServerMethods) {
       {"ds", "list_pattern", "[0, [0, 2, 1, \"/NC/\"], [[0, 2026, 1, 1, 0, 0, 2000, 0, \"O0002\", \"\"]]]", list, data},
       {"ds", "list_room", "[0, [1, 40, 10, \"/MANY/\"], 10, [\"F00\", \"F01\"], \"F09\"]", list, data},
       {"ds", "list_more", "[0, [0, 4, 4, \"/NC/\"], 4, [\"SUB\", \"A.TXT\"], \"O0002\"]", list, data},
+      {"ds", "list_ten", "[0, [0, 4, 10, \"/NC/\"], 10, [\"SUB\", \"A.TXT\"], \"\"]", list, and_then(data, claim("f_cnc_rddsfile", 50))},
       {"ds", "list_40", "[0, [0, 40, 40, \"/MANY/\"], 40, [\"F00\", \"F01\"], \"F39\"]", list, data},
       {"ds", "list_long", "[0, [0, 4, 4, \"/NC/\"], 4, [\"SUB\", \"A.TXT\"], \"O0002\"]", list, data},
       {"ds", "list_zero", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},

@@ -1,15 +1,19 @@
 // The script debugger below its windows: the settings file "QVDEBUG.TXT"
 // (format, limits, refusals), the PMC command word, the stop decision of the
-// break rows, and bytecode stops written as trace files on drive B: (the
-// graphics are not up in a unit test, so every stop is a trace).
+// break rows, bytecode stops written as trace files on drive B: (the
+// graphics are not up in a unit test, so every stop is a trace), and the
+// pages of the large window and of the script task's traces line by line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/drive_files.h"
+#include "base/script_services.h"
 #include "script/debug_pages.h"
 #include "script/debug_settings.h"
 #include "script/debug_stops.h"
@@ -326,6 +330,156 @@ TEST_F(DebugTest, ABytecodeStopBeforeTheGraphicsAreUpIsWrittenAsATrace) {
   EXPECT_EQ(lines[17], "TIMER#0:0         #1:-1     #2:0      #3:0     ");
   EXPECT_EQ(lines[18], "     #4:0         #5:0      #6:0     ");
   EXPECT_EQ(lines[19], "RET#:  0.00000000e+00 DISP_VAL#:  0.000000000e+00");
+}
+
+// ---- the pages ----
+
+// The values a stop page shows: arguments, input values, the ten value rows
+// (NaN with either sign and infinity among the doubles), the result words and
+// the ComParm record, at 12:34:56 with 61.504 s since the last stop.
+class DebugPageTest : public DebugTest {
+ protected:
+  void SetUp() override {
+    DebugTest::SetUp();
+    tovi_sim::set_clock(100000);
+    tovi_sim::set_epoch(45296 - 100000 / 125);
+    debug_last_stop_tick = 100000 - 7688;
+    fill(&work_);
+    fill(&work1_);
+    script_work_set(&work1_, 1);
+    const std::int32_t args[5] = {12, -3, 7, 0, 99};
+    std::copy(std::begin(args), std::end(args), work_.args);
+    set_field_input_uchar(200);
+    set_field_input_char(-5);
+    set_field_input_ushort(60000);
+    set_field_input_short(-300);
+    set_field_input_ulong(4000000000u);
+    set_field_input_long(-123456);
+    set_field_input_double(2.5);
+    script_result_value = 3.5;
+    parm_ = {0x8011, 7, 12, -2, 5, 40000, -6};
+  }
+  void TearDown() override {
+    debug_last_stop_tick = 0;
+    DebugTest::TearDown();
+  }
+  static void fill(ScriptWork* w) {
+    const double doubles[kScriptWorkValues] = {0.0, -1.5, std::nan(""), -std::nan(""), HUGE_VAL,
+                                               1e10, 2.25, -0.001, 123456789.0, 7.0};
+    for (int n = 0; n < kScriptWorkValues; ++n) {
+      w->ubval[n] = static_cast<std::uint8_t>(n * 20 + 5);
+      w->bval[n] = static_cast<std::int8_t>(-(n * 10 + 1));
+      w->uwval[n] = static_cast<std::uint16_t>(n * 6000 + 7);
+      w->wval[n] = static_cast<std::int16_t>(-(n * 3000) + 9);
+      w->ulval[n] = static_cast<std::uint32_t>(n) * 400000000u + 11u;
+      w->lval[n] = -(n * 200000000) + 13;
+      w->dval[n] = doubles[n];
+    }
+  }
+  static std::vector<std::string> lines(const DebugPage& page) {
+    std::vector<std::string> out;
+    for (int i = 0; i < page.count; ++i) out.emplace_back(page.lines[i]);
+    return out;
+  }
+  ScriptWork work1_{};
+};
+
+// The large window of task index 0: three pages of the stop of script 7 at
+// offset 0009 with hit count 3 and its 23 recent positions (FFFF for an end).
+TEST_F(DebugPageTest, TheLargeWindowShowsThreePages) {
+  script_current_number_set(7, 0);
+  script_var_write(kVarScratch, 1.25, 0);
+  std::int16_t ring[kDebugRingTask1];
+  for (int k = 0; k < kDebugRingTask1; ++k) ring[k] = static_cast<std::int16_t>(0x0009 - k);
+  ring[5] = -1;
+  DebugPage pages[3] = {};
+  qvs_debug_page(kDebugPageLarge, pages, 3, nullptr, 0x0009, ring, 0);
+  const std::vector<std::string> expected[3] = {
+    {
+      "QVS#:007(0009:3    )       Page 1/3",
+      "TIME#12:34:56 (1min 1.50sec)",
+      "ARG[0]:+12         [3]:+0         ",
+      "   [1]:-3          [4]:+99        ",
+      "   [2]:+7          READ#:-123456    ",
+      "IN#200:  -5:60000:  -300:4000000000",
+      " UBVAL:BVAL:UWVAL:WVAL  : ULVAL",
+      "[0]  5:  -1:    7:    +9:        11",
+      "[1] 25: -11: 6007: -2991: 400000011",
+      "[2] 45: -21:12007: -5991: 800000011",
+      "[3] 65: -31:18007: -8991:1200000011",
+      "[4] 85: -41:24007:-11991:1600000011",
+      "[5]105: -51:30007:-14991:2000000011",
+      "[6]125: -61:36007:-17991:2400000011",
+      "[7]145: -71:42007:-20991:2800000011",
+      "[8]165: -81:48007:-23991:3200000011",
+      "[9]185: -91:54007:-26991:3600000011",
+    },
+    {
+      "QVS#:007(0009:3    )       Page 2/3",
+      "IN#    -123456:  2.500000000e+00",
+      "    LVAL      : DVAL",
+      "[0]        +13:  0.000000000e+00",
+      "[1] -199999987: -1.500000000e+00",
+      "[2] -399999987: [DATA NAN]",
+      "[3] -599999987: [DATA EMPTY]",
+      "[4] -799999987: [DATA HUGENESS]",
+      "[5] -999999987:  1.000000000e+10",
+      "[6]-1199999987:  2.250000000e+00",
+      "[7]-1399999987: -1.000000000e-03",
+      "[8]-1599999987:  1.234567890e+08",
+      "[9]-1799999987:  7.000000000e+00",
+      "STEP#(0009) <0008<0007<0006<0005",
+      "  <FFFF<0003<0002<0001<0000<FFFF",
+      "  <FFFE<FFFD<FFFC<FFFB<FFFA<FFF9",
+      "  <FFF8<FFF7<FFF6<FFF5<FFF4<FFF3",
+    },
+    {
+      "QVS#:007(0009:3    )       Page 3/3",
+      "TIMER#0:32785     #1:7     ",
+      "     #2:12        #3:-2    ",
+      "     #4:5         #5:40000 ",
+      "     #6:-6    ",
+      "RET#     :  1.250000000e+00",
+      "DISP_VAL#:  3.500000000e+00",
+    },
+  };
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(lines(pages[p]), expected[p]) << "page " << p + 1;
+}
+
+// A stop of task index 1 (the script task) is a trace: the READ# line in
+// place of the arguments, its own value rows, 47 recent positions and a RET#
+// line without DISP_VAL#.
+TEST_F(DebugPageTest, TheScriptTaskTracePage) {
+  script_current_number_set(9, 1);
+  script_var_write(kVarScratch, 0.75, 1);
+  std::int16_t ring[kDebugRingTask3];
+  for (int k = 0; k < kDebugRingTask3; ++k) ring[k] = static_cast<std::int16_t>(0x0100 + 3 * k);
+  ring[0] = 0x0120;
+  DebugPage page = {};
+  qvs_debug_page(kDebugPageTrace, &page, 1, nullptr, 0x0120, ring, 1);
+  const std::vector<std::string> expected = {
+      "QVS#:009(0120:1    ) TIME#12:34:56 (1min 1.50sec)",
+      "READ#:-123456    ",
+      " UBVAL:BVAL:UWVAL:WVAL  : ULVAL    : LVAL      : DVAL",
+      "[0]  5:  -1:    7:    +9:        11:        +13:  0.000000000e+00",
+      "[1] 25: -11: 6007: -2991: 400000011: -199999987: -1.500000000e+00",
+      "[2] 45: -21:12007: -5991: 800000011: -399999987: [DATA NAN]",
+      "[3] 65: -31:18007: -8991:1200000011: -599999987: [DATA EMPTY]",
+      "[4] 85: -41:24007:-11991:1600000011: -799999987: [DATA HUGENESS]",
+      "[5]105: -51:30007:-14991:2000000011: -999999987:  1.000000000e+10",
+      "[6]125: -61:36007:-17991:2400000011:-1199999987:  2.250000000e+00",
+      "[7]145: -71:42007:-20991:2800000011:-1399999987: -1.000000000e-03",
+      "[8]165: -81:48007:-23991:3200000011:-1599999987:  1.234567890e+08",
+      "[9]185: -91:54007:-26991:3600000011:-1799999987:  7.000000000e+00",
+      "STEP#(0120) <0103<0106<0109<010C<010F<0112<0115<0118<011B<011E",
+      "  <0121<0124<0127<012A<012D<0130<0133<0136<0139<013C<013F<0142",
+      "  <0145<0148<014B<014E<0151<0154<0157<015A<015D<0160<0163<0166",
+      "  <0169<016C<016F<0172<0175<0178<017B<017E<0181<0184<0187<018A",
+      "TIMER#0:32785     #1:7      #2:12     #3:-2    ",
+      "     #4:5         #5:40000  #6:-6    ",
+      "RET#:  7.50000000e-01",
+  };
+  EXPECT_EQ(lines(page), expected);
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ struct CallFault : FaultAnswer {
 // True for the names a CallFault may carry.
 bool call_fault_known(const std::string& call);
 void inject_call_fault(const CallFault& fault);
+// The next successful call of the named list read ("f_pmc_rdpmcinfo",
+// "f_pmc_get_pmc_unit_types", "f_aux_from_getdir" (its listing call),
+// "f_cnc_rdpdf_drive", "f_cnc_rddsfile", "f_cnc_rdsyssoft3",
+// "f_cnc_rdsyshard") fills its records as usual but reports `count` records,
+// as a platform that claims more than the buffer offered would.
+void inject_claimed_count(const std::string& call, std::int32_t count);
 
 // ---- CNC histories ------------------------------------------------------------------
 

@@ -13,6 +13,7 @@ C = {
   "list_pattern" => -> { S.cnc_rddsfile("/NC", ["O*", 1, 1, 5]) },
   "list_room" => -> { names(S.cnc_rddsfile("/MANY", ["", 0, 0, 10])) },
   "list_more" => -> { names(S.cnc_rddsfile("/NC", ["", 0, 0, 30])) },
+  "list_ten" => -> { names(S.cnc_rddsfile("/NC", ["", 0, 0, 10])) },
   "list_40" => -> { names(S.cnc_rddsfile("/MANY", ["", 0, 0, 40])) },
   "list_long" => -> { names(S.cnc_rddsfile("/NC", ["*" * 299 + "Q", 0, 0, 10])) },
   "list_zero" => -> { S.cnc_rddsfile("/NC", ["", 0, 0, 0]) },

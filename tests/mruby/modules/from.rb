@@ -43,4 +43,8 @@ C = {
   "rs_wait_timeout" => -> { S.rs_open(1, [], ""); S.rs_wait(1, 1, 5, 9) },
   "rs_wait_fail" => -> { S.rs_wait(1, 1, 1, 8) },
 }
+# A wait for bytes that never come runs its whole time: "rs_wait_<ms>ms".
+[0, 1, 7, 8, 9, 16, 17, 800].each do |ms|
+  C["rs_wait_#{ms}ms"] = -> { S.rs_open(1, [], ""); S.rs_wait(1, 1, 5, ms) }
+end
 p C[QvTest.pick].call

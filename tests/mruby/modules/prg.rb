@@ -70,6 +70,7 @@ C = {
   "stubs" => -> { [P.cnc_saveprog_start, P.cnc_saveprog_end, P.cnc_file_cpmv_start(1, "a", "b", 2), P.cnc_file_cpmv_poll, P.cnc_file_cpmv_end, P.cnc_file_cpmv_restart(3)] },
   "cpmv_type" => -> { begin; P.cnc_file_cpmv_start(1, 5, "b", 2); rescue TypeError => e; e.class; end },
   "drive" => -> { P.cnc_rdpdf_drive },
+  "drive_count" => -> { r = P.cnc_rdpdf_drive; [r[0], r[1][0], r[1][1].size] },
   "inf" => -> { [P.cnc_rdpdf_inf("//CNC_MEM/", 1), P.cnc_rdpdf_inf("//CNC_MEM/", 2), P.cnc_rdpdf_inf("//NONE/", 1)] },
   "subdir_30" => -> { r = P.cnc_rdpdf_subdir(30, HOME + "MANY/", 0); [r[0], r[1], r[2].size, r[2][0], r[2][29]] },
   "subdir_short" => -> { r = P.cnc_rdpdf_subdir(30, HOME + "MANY/", 20); [r[0], r[1], r[2].size, r[2][9]] },
