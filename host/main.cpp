@@ -304,6 +304,9 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(opt.out, ec);
   if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
+  // The screen of an earlier run's failed step would read as this run's.
+  const fs::path stale_shot = fs::path(opt.out) / qvsim::kFailedShot;
+  if (fs::remove(stale_shot, ec); ec) bad_input(stale_shot.string() + ": cannot remove it");
 
   ConsoleFile console;
   if (!console.open(opt.out, &why)) bad_input(why);
@@ -320,6 +323,12 @@ int main(int argc, char** argv) {
     runner.on_progress(
         [&progress](std::uint64_t used, std::uint32_t budget) { progress->update(used, budget); });
   }
+  // A script that ends on an exception shows only its number in the error
+  // box: the exception's class, message and line go into the run's log.
+  runner.on_script_error([](std::uint32_t tick, const std::string& text) {
+    std::fprintf(stderr, "quvane-sim: tick %u: mruby script error: %s\n", tick,
+                 one_line(tovi_sim::sjis_utf8(text)).c_str());
+  });
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
   if (progress) progress->done();
