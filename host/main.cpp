@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "host/end_screen.h"
 #include "host/machine.h"
@@ -304,9 +305,16 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(opt.out, ec);
   if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
-  // The screen of an earlier run's failed step would read as this run's.
-  const fs::path stale_shot = fs::path(opt.out) / qvsim::kFailedShot;
-  if (fs::remove(stale_shot, ec); ec) bad_input(stale_shot.string() + ": cannot remove it");
+  // The screens an earlier run saved under the names this run saves would
+  // read as this run's when it fails before it comes to them.
+  std::vector<std::string> shots = {qvsim::kFailedShot};
+  for (const qvsim::ScenarioStep& s : scenario.steps) {
+    if (std::string name = s.step->out_file(); !name.empty()) shots.push_back(std::move(name));
+  }
+  for (const std::string& name : shots) {
+    const fs::path stale = fs::path(opt.out) / name;
+    if (fs::remove(stale, ec); ec) bad_input(stale.string() + ": cannot remove it");
+  }
 
   ConsoleFile console;
   if (!console.open(opt.out, &why)) bad_input(why);

@@ -242,14 +242,25 @@ TEST_F(QuvaneSim, ScenarioThatHoldsExitsZeroAndKeepsTheConsole) {
   EXPECT_EQ(slurp(out() / "console.txt"), r.out);
 }
 
-// The screen of an earlier run's failed step never stays beside a run that
-// held.
-TEST_F(QuvaneSim, AStaleFailedShotIsRemovedWhenARunStarts) {
+// The screens an earlier run saved never stay beside a run that did not
+// save them: the failed step's screen beside a run that held, the screen
+// of a run without a scenario beside one that failed before saving it.
+TEST_F(QuvaneSim, StaleScreensAreRemovedWhenARunStarts) {
   fs::create_directories(out());
-  write_bytes(out() / "failed.png", "an earlier run's screen");
-  const ProcessResult r = run({.scenario = "steps:\n  - wait: 10\n"});
+  const std::string stale = "an earlier run's screen";
+  write_bytes(out() / "failed.png", stale);
+  write_bytes(out() / "other.png", stale);
+  ProcessResult r = run({.scenario = "steps:\n  - wait: 10\n"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(out() / "failed.png"));
+  EXPECT_EQ(slurp(out() / "other.png"), stale);  // not a name this run saves
+
+  // The stand-in runtime never reads the keys: the idle run fails.
+  write_bytes(out() / "screen.png", stale);
+  r = run({.scenario = "ticks: 300\nsteps:\n  - idle:\n  - shot: screen.png\n"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(fs::exists(out() / "screen.png"));
+  EXPECT_EQ(slurp(out() / "failed.png").substr(1, 3), "PNG");
 }
 
 TEST_F(QuvaneSim, FailedExpectationExitsOneNamingTheStep) {
