@@ -311,8 +311,11 @@ int main(int argc, char** argv) {
   for (const qvsim::ScenarioStep& s : scenario.steps) {
     if (std::string name = s.step->out_file(); !name.empty()) shots.push_back(std::move(name));
   }
+  // Only regular files go: a link or folder at such a name stays, and the
+  // shot refuses it as it would any other.
   for (const std::string& name : shots) {
     const fs::path stale = fs::path(opt.out) / name;
+    if (!fs::is_regular_file(fs::symlink_status(stale, ec))) continue;
     if (fs::remove(stale, ec); ec) bad_input(stale.string() + ": cannot remove it");
   }
 
