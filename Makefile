@@ -1,5 +1,5 @@
 # QUVANE build wrapper.
-#   make demo   set-up, release build in build/release, run the demo scenario into out/demo
+#   make demo   set-up, release build in build/release, run the demo's scenarios into out/demo
 #   make test   set-up, sanitizer build in build/test, run every test with ctest
 #   make build  set-up and build build/test without running the tests
 #   make bench  release build of bench/ and a run of every benchmark (figures in
@@ -76,52 +76,12 @@ release: setup
 	$(call configure,$(RELEASE_DIR),$(RELEASE_OPTIONS))
 	@$(CMAKE_BUILD) $(RELEASE_DIR) -j $(JOBS)
 
-# Two power-ons of the demo controller sharing one battery-backed section: the
-# first initialises it and stores the start-up trace setting of "qvprm.ini",
-# the second runs with the trace on (out/demo: console.txt, screen.png). A third
-# power-on runs the mruby start-up script that writes a CSV file to drive A:; a
-# fourth debugs MAIN's Ruby switch with the settings QVDEBUG.TXT on drive B:
-# (out/demo/debug: debug_before.png, debug_after.png); three more show CNC
-# parameters, write an NC program and read it back, and show the tools; one
-# asks for the FOLDERS group (out/demo/folders: alarms, program directory,
-# folder browser). The last two show the message history of HIST, export it
-# to drive B: (out/demo/drive_b_hist) and find the log again after a power
-# cycle (out/demo/history, out/demo/history2).
-HIST_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-  --machine examples/demo/history_machine.yaml --sram out/demo/history_sram.bin \
-  --drive-b out/demo/drive_b_hist
-DEMO_RUN = $(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-  --machine examples/demo/machine.yaml --sram out/demo/sram.bin
-
+# The demo's power-ons on the demo screen data (scripts/demo.sh lists them):
+# the tour of MAIN and SETUP into out/demo, then the start-up scripts, the
+# debugger, the CNC data, the FOLDERS group and the message history, each into
+# a folder of out/demo. Run again with nothing changed, it only checks.
 demo: release
-	@mkdir -p out/demo
-	@rm -f out/demo/sram.bin
-	$(DEMO_RUN) --scenario examples/demo/first_power_on.yaml --out out/demo/first
-	$(DEMO_RUN) --scenario examples/demo/scenario.yaml --out out/demo
-	@rm -rf out/demo/drive_a && mkdir -p out/demo/drive_a
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/script_machine.yaml --drive-a out/demo/drive_a \
-	  --scenario examples/demo/script_power_on.yaml --out out/demo/script
-	@rm -rf out/demo/drive_b && mkdir -p out/demo/drive_b
-	@cp examples/demo/QVDEBUG.TXT out/demo/drive_b/
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/debug_machine.yaml --drive-b out/demo/drive_b \
-	  --scenario examples/demo/debug_session.yaml --out out/demo/debug
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/param_machine.yaml --scenario examples/demo/param_power_on.yaml \
-	  --out out/demo/param
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/program_machine.yaml --scenario examples/demo/program_power_on.yaml \
-	  --out out/demo/program
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/tool_machine.yaml --scenario examples/demo/tool_power_on.yaml \
-	  --out out/demo/tool
-	$(RELEASE_DIR)/bin/quvane-sim --data $(RELEASE_DIR)/examples/demo/QVF0QVDT.MEM \
-	  --machine examples/demo/folders_machine.yaml --scenario examples/demo/folders_power_on.yaml \
-	  --out out/demo/folders
-	@rm -rf out/demo/drive_b_hist out/demo/history_sram.bin && mkdir -p out/demo/drive_b_hist
-	$(HIST_RUN) --scenario examples/demo/history_power_on.yaml --out out/demo/history
-	$(HIST_RUN) --scenario examples/demo/history_power_on2.yaml --out out/demo/history2
+	@scripts/demo.sh --if-changed $(RELEASE_DIR) out/demo
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)

@@ -16,6 +16,9 @@ constexpr char kErrorHeader[] = "Error is detected in \"";
 constexpr char kWarningHeader[] = "Warning is detected in \"";
 constexpr char kFatalPrompt[] = "Touch any place the screen to return to the CNC screen.";
 constexpr char kContinuePrompt[] = "Touch the screen or push any key to continue the \"";
+// The warning of a bad line of a member, which waits for a touch or a key
+// with its own line last (the bad line and its prompt come before it).
+constexpr char kIllegalDataHeader[] = "WARNING : Illegal data (F-name:";
 
 bool holds(const std::string& line, const char* text) {
   return line.find(text) != std::string::npos;
@@ -34,6 +37,7 @@ std::optional<EndScreen> find_end_screen(const std::vector<std::string>& lines,
   std::size_t header = shown.size();
   std::string kind;
   bool returns = false;
+  const char* waits_on = kContinuePrompt;  // the last line while a returning screen waits
   for (std::size_t i = shown.size(); i-- > 0 && header == shown.size();) {
     if (holds(shown[i], kOutOfMemoryHeader)) {
       header = i;
@@ -46,6 +50,11 @@ std::optional<EndScreen> find_end_screen(const std::vector<std::string>& lines,
       kind = fatal                           ? "fatal error screen"
              : holds(shown[i], kErrorHeader) ? "error screen"
                                              : "warning screen";
+    } else if (holds(shown[i], kIllegalDataHeader)) {
+      header = i;
+      returns = true;
+      waits_on = kIllegalDataHeader;
+      kind = "warning screen";
     }
   }
   if (header == shown.size()) return std::nullopt;
@@ -55,7 +64,7 @@ std::optional<EndScreen> find_end_screen(const std::vector<std::string>& lines,
   if (header < page) return std::nullopt;
   auto last =
       std::find_if(shown.rbegin(), shown.rend(), [](const std::string& l) { return !l.empty(); });
-  if (returns && !holds(*last, kContinuePrompt)) return std::nullopt;
+  if (returns && !holds(*last, waits_on)) return std::nullopt;
 
   // What the screen shows: the page, at most its rows from the end.
   std::size_t from = static_cast<std::size_t>(page);

@@ -36,6 +36,7 @@ class ShotStep : public Step {
     return StepOutcome::ok();
   }
   std::string describe() const override { return "shot " + name_; }
+  std::string out_file() const override { return name_; }
 
  private:
   std::string name_;

@@ -18,6 +18,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "host/end_screen.h"
 #include "host/machine.h"
@@ -304,6 +305,19 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(opt.out, ec);
   if (!fs::is_directory(opt.out, ec)) bad_input(opt.out + ": cannot create the output folder");
+  // The screens an earlier run saved under the names this run saves would
+  // read as this run's when it fails before it comes to them.
+  std::vector<std::string> shots = {qvsim::kFailedShot};
+  for (const qvsim::ScenarioStep& s : scenario.steps) {
+    if (std::string name = s.step->out_file(); !name.empty()) shots.push_back(std::move(name));
+  }
+  // Only regular files go: a link or folder at such a name stays, and the
+  // shot refuses it as it would any other.
+  for (const std::string& name : shots) {
+    const fs::path stale = fs::path(opt.out) / name;
+    if (!fs::is_regular_file(fs::symlink_status(stale, ec))) continue;
+    if (fs::remove(stale, ec); ec) bad_input(stale.string() + ": cannot remove it");
+  }
 
   ConsoleFile console;
   if (!console.open(opt.out, &why)) bad_input(why);
@@ -320,6 +334,12 @@ int main(int argc, char** argv) {
     runner.on_progress(
         [&progress](std::uint64_t used, std::uint32_t budget) { progress->update(used, budget); });
   }
+  // A script that ends on an exception shows only its number in the error
+  // box: the exception's class, message and line go into the run's log.
+  runner.on_script_error([](std::uint32_t tick, const std::string& text) {
+    std::fprintf(stderr, "quvane-sim: tick %u: mruby script error: %s\n", tick,
+                 one_line(tovi_sim::sjis_utf8(text)).c_str());
+  });
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
   if (progress) progress->done();

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "tovi_sim.h"
 
@@ -35,6 +37,26 @@ bool find(void* library, const std::string& lib_name, const char* symbol, T* out
   }
   *out = reinterpret_cast<T>(p);
   return true;
+}
+
+// The runtime's buffer of the last mruby exception's text.
+constexpr std::size_t kExceptionTextSize = 256;
+
+// Looks once a tick at the text of the last mruby exception (the runtime
+// writes it when a script ends on one, before the error box shows) and
+// reports each new text. A text repeated by the next exception is not new.
+void watch_script_errors(char* const volatile* text,
+                         const std::function<void(std::uint32_t, const std::string&)>& report) {
+  auto last = std::make_shared<std::string>();
+  tovi_sim::pmc_add_ladder([text, last, report] {
+    const char* now = *text;
+    if (now == nullptr) return;
+    std::string seen(now, strnlen(now, kExceptionTextSize));
+    while (!seen.empty() && seen.back() == '\n') seen.pop_back();
+    if (seen == *last) return;
+    *last = seen;
+    if (!seen.empty()) report(tovi_sim::clock(), seen);
+  });
 }
 
 }  // namespace
@@ -83,6 +105,12 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
       dlerror();
       return dlsym(lib, name);
     });
+  if (rt.zel1 && script_error_) {
+    dlerror();
+    if (auto* text = static_cast<char* const volatile*>(dlsym(rt.zel1, "mrubyExceptionMsg"))) {
+      watch_script_errors(text, script_error_);
+    }
+  }
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
 }
 

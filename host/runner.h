@@ -65,6 +65,12 @@ class Runner : public RunContext {
   void on_progress(std::function<void(std::uint64_t used, std::uint32_t budget)> f) {
     progress_ = std::move(f);
   }
+  // Called in the tick in which the text of the runtime's last mruby
+  // exception (mrubyExceptionMsg: class, message and script line) changed,
+  // with the tick and the text; set before start.
+  void on_script_error(std::function<void(std::uint32_t tick, const std::string& text)> f) {
+    script_error_ = std::move(f);
+  }
 
   std::uint32_t clock() const override;
   StepOutcome run_to(std::uint32_t tick) override;
@@ -82,6 +88,7 @@ class Runner : public RunContext {
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;
   std::function<void(std::uint64_t, std::uint32_t)> progress_;
+  std::function<void(std::uint32_t, const std::string&)> script_error_;
 };
 
 }  // namespace qvsim

@@ -111,6 +111,8 @@ class Step {
   virtual std::uint64_t ends_at(std::uint64_t at, const RunLimits&) const { return at; }
   // True when the step has an expectation that reads_console_line.
   virtual bool reads_console_line(const std::string&) const { return false; }
+  // The name of the file the step writes in the --out folder; empty for none.
+  virtual std::string out_file() const { return {}; }
 };
 
 struct ScenarioStep {

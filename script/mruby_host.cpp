@@ -7,6 +7,8 @@
 // exception that escapes the interpreter's own handling is caught by the
 // protected run.
 #include <mruby.h>
+#include <mruby/array.h>
+#include <mruby/error.h>
 #include <mruby/irep.h>
 #include <mruby/string.h>
 #include <mruby/throw.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/alloc.h"
 #include "base/error_box.h"
@@ -178,7 +181,27 @@ void exception_text_put(const char* text, std::size_t length) {
   mrubyExceptionMsg[n + 1] = '\0';
 }
 
-// The inspect text of v into mrubyExceptionMsg. Out of memory nothing new
+// "file:line" of the place an exception was raised, from the first line of
+// its backtrace ("scripts/1003.rb:3:in foo" gives "1003.rb:3"); empty when
+// the image holds no line information or v is no exception.
+std::string raise_place(mrb_state* mrb, mrb_value v) {
+  if (mrb_immediate_p(v) || !mrb_obj_is_kind_of(mrb, v, mrb->eException_class)) return {};
+  const mrb_value trace = mrb_exc_backtrace(mrb, v);
+  if (!mrb_array_p(trace) || RARRAY_LEN(trace) == 0) return {};
+  const mrb_value first = mrb_ary_ref(mrb, trace, 0);
+  if (!mrb_string_p(first)) return {};
+  std::string place(RSTRING_PTR(first), static_cast<std::size_t>(RSTRING_LEN(first)));
+  if (const std::size_t in = place.find(":in "); in != std::string::npos) place.resize(in);
+  // The file as mrbc was given it, without its folders: "1003.rb".
+  if (const std::size_t folder = place.find_last_of("/\\"); folder != std::string::npos) {
+    place.erase(0, folder + 1);
+  }
+  return place;
+}
+
+// The inspect text of v into mrubyExceptionMsg, after the place it was
+// raised ("1003.rb:3: message (ArgumentError)", the form of mruby's older
+// inspect, which the place left out since). Out of memory nothing new
 // can be made, not even a text: an out-of-memory exception takes the text
 // kept from the state's opening. When inspect fails otherwise (it may
 // raise) the class name stands for it, and when that fails too, memory ran
@@ -197,7 +220,10 @@ void exception_text_set(mrb_state* mrb, mrb_value v) {
   const bool put = caught_run(mrb, [&] {
     const mrb_value text = mrb_inspect(mrb, v);
     if (!mrb_string_p(text)) mrb_raise(mrb, E_TYPE_ERROR, "inspect gave no String");
-    exception_text_put(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text)));
+    std::string whole = raise_place(mrb, v);
+    if (!whole.empty()) whole += ": ";
+    whole.append(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text)));
+    exception_text_put(whole.data(), whole.size());
   }) || caught_run(mrb, [&] {
     const char* name = mrb_obj_classname(mrb, v);
     exception_text_put(name, std::strlen(name));

@@ -358,7 +358,7 @@ bool parse(const std::vector<std::uint8_t>& bytes, Container* out, std::string* 
 }
 
 std::string listing(const std::vector<Entry>& entries) {
-  std::string out;
+  std::string out = kListingHeading;
   for (const Entry& e : entries) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%-15s %10u %10u\n", shown(e.name).substr(0, 60).c_str(),

@@ -69,7 +69,9 @@ bool parse_directory(const std::uint8_t* entries, int count, std::uint64_t size,
 // bytes copied. Members keep their directory order and offsets.
 bool parse(const std::vector<std::uint8_t>& bytes, Container* out, std::string* error);
 
-// One line per entry: name, offset and size.
+// The first line of a listing: the names of its columns.
+constexpr char kListingHeading[] = "member              offset       size\n";
+// The heading, then one line per entry: name, offset and size.
 std::string listing(const std::vector<Entry>& entries);
 std::string listing(const Container& c);
 

@@ -5,7 +5,9 @@
 //   qvpack pack --compress DIR -o OUT.MEM
 //                                 the same, each member stored in the form the
 //                                 runtime inflates (see qvcompress.h)
-//   qvpack list FILE.MEM          one line per member: name, offset, size
+//   qvpack list FILE.MEM          a heading, then one line per member: name,
+//                                 offset, size
+//   qvpack --help                 the usage on stdout
 //   qvpack extract FILE.MEM DIR   each member as a file in DIR
 //
 // Sub-folders, links and other non-regular files in DIR are errors (a folder
@@ -13,7 +15,7 @@
 // streamed, never held whole in memory (with --compress each is read whole
 // and kept compressed until the container is written); every output file is
 // written to a unique temporary and renamed into place (tools/host_files.h).
-// Exit status: 0 done, 2 any error (one line on stderr, no output file left
+// Exit status: 0 done (--help too), 2 any error (one line on stderr, no output file left
 // half written).
 #include <algorithm>
 #include <cstdio>
@@ -29,16 +31,20 @@ namespace {
 
 constexpr int kExitError = 2;
 
-int usage() {
-  std::fputs(
+constexpr char kUsage[] =
       "usage: qvpack pack [--compress] DIR -o OUT.MEM\n"
       "       qvpack list FILE.MEM\n"
       "       qvpack extract FILE.MEM DIR\n"
       "pack takes every file directly in DIR; sub-folders and links are errors.\n"
       "--compress stores the members compressed, as the runtime inflates them when\n"
       "the compression switch of QVintenv.dat is on (8-bit .BMP files become\n"
-      "compressed bitmaps).\n",
-      stderr);
+      "compressed bitmaps).\n"
+      "list prints one line per member under a heading: its name, its offset in the\n"
+      "container and its size in bytes.\n";
+
+// The usage on stderr for a bad command line: the error status.
+int usage() {
+  std::fputs(kUsage, stderr);
   return kExitError;
 }
 
@@ -70,6 +76,10 @@ int extract(const std::string& file, const std::string& dir) {
 }
 
 int run(std::vector<std::string> args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   // "--compress" may stand anywhere after "pack".
   bool compress = false;
   if (!args.empty() && args[0] == "pack") {

@@ -9,9 +9,10 @@
 //                                    images by number and length
 //   qvscript asm FILE.qvs [-o OUT]   the assembled bytes in hexadecimal, or
 //                                    written raw into OUT
+//   qvscript --help                  the usage on stdout
 //
-// Other files in DIR are errors. Exit status: 0 done, 2 any error (one line on
-// stderr, no output file left half written).
+// Other files in DIR are errors. Exit status: 0 done (--help too), 2 any
+// error (one line on stderr, no output file left half written).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,14 +31,16 @@ namespace {
 constexpr int kExitError = 2;
 constexpr std::uint64_t kMaxInput = 16u << 20;
 
-int usage() {
-  std::fputs(
+constexpr char kUsage[] =
       "usage: qvscript build DIR -o QVScript.Dat [--mrbc MRBC]\n"
       "       qvscript disasm QVScript.Dat\n"
       "       qvscript asm FILE.qvs [-o OUT]\n"
       "build takes NNN.qvs (bytecode, number below 1000) and NNNN.rb (mruby, number\n"
-      "1000 and above, compiled with MRBC -g) from DIR.\n",
-      stderr);
+      "1000 and above, compiled with MRBC -g) from DIR.\n";
+
+// The usage on stderr for a bad command line: the error status.
+int usage() {
+  std::fputs(kUsage, stderr);
   return kExitError;
 }
 
@@ -186,6 +189,10 @@ int assemble_file(const std::string& path, const std::string& out) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : kExitError;
+  }
   if (a.size() == 2 && a[0] == "disasm") return disasm(a[1]);
   if (a.size() == 2 && a[0] == "asm") return assemble_file(a[1], "");
   if (a.size() == 4 && a[0] == "asm" && a[2] == "-o") return assemble_file(a[1], a[3]);

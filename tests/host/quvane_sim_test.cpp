@@ -242,6 +242,27 @@ TEST_F(QuvaneSim, ScenarioThatHoldsExitsZeroAndKeepsTheConsole) {
   EXPECT_EQ(slurp(out() / "console.txt"), r.out);
 }
 
+// The screens an earlier run saved never stay beside a run that did not
+// save them: the failed step's screen beside a run that held, the screen
+// of a run without a scenario beside one that failed before saving it.
+TEST_F(QuvaneSim, StaleScreensAreRemovedWhenARunStarts) {
+  fs::create_directories(out());
+  const std::string stale = "an earlier run's screen";
+  write_bytes(out() / "failed.png", stale);
+  write_bytes(out() / "other.png", stale);
+  ProcessResult r = run({.scenario = "steps:\n  - wait: 10\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(out() / "failed.png"));
+  EXPECT_EQ(slurp(out() / "other.png"), stale);  // not a name this run saves
+
+  // The stand-in runtime never reads the keys: the idle run fails.
+  write_bytes(out() / "screen.png", stale);
+  r = run({.scenario = "ticks: 300\nsteps:\n  - idle:\n  - shot: screen.png\n"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_FALSE(fs::exists(out() / "screen.png"));
+  EXPECT_EQ(slurp(out() / "failed.png").substr(1, 3), "PNG");
+}
+
 TEST_F(QuvaneSim, FailedExpectationExitsOneNamingTheStep) {
   const ProcessResult r = run({.scenario = "steps:\n"
                                            "  - wait: 10\n"
@@ -615,6 +636,62 @@ TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
   EXPECT_EQ(qvtest::printed_text(console), "");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(last_line(r.err), "quvane-sim: 2 steps, all expectations held, tick 1300");
+}
+
+// The error box of a script that raised names only its number: the run's
+// log on stderr names the exception's class, message and script line.
+TEST_F(QuvaneSim, RealRuntimeLogsTheExceptionOfAFailingScript) {
+  const ProcessResult r = run({.scenario = "steps:\n"
+                                           "  - idle:\n"
+                                           "  - tap: {x: 220, y: 250}\n"  // script(1003)
+                                           "  - wait: 50\n"
+                                           "  - expect: {text: \"mruby Script Error\"}\n",
+                               .data = DEMO_CONTAINER,
+                               .lib = "",
+                               .extra_args = {"--machine", DEMO_MACHINE}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto lines = lines_of(r.err);
+  const auto logged = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("mruby script error: ") != std::string::npos;
+  });
+  ASSERT_NE(logged, lines.end()) << r.err;
+  EXPECT_EQ(logged->substr(logged->find(": mruby")),
+            ": mruby script error: 1003.rb:3: the demo's failing script (ArgumentError)");
+  EXPECT_EQ(logged->rfind("quvane-sim: tick ", 0), 0u) << *logged;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("mruby script") != l.npos; }),
+            1);
+}
+
+// A bad line of a screen member stops the runtime on its warning, which
+// waits for the operator: the run fails with or without a scenario, so that
+// a check of the screen data cannot pass over it.
+TEST_F(QuvaneSim, RealRuntimeStoppedOnABadMemberLineExitsThree) {
+  const fs::path members = dir_ / "members";
+  fs::copy(DEMO_MEMBERS, members);
+  std::string def = slurp(members / "MAIN.def");
+  const std::size_t at = def.find("D12 3 0 496 12 255 2");
+  ASSERT_NE(at, std::string::npos);
+  def.replace(at, 20, "D12 3 0 4x96");
+  write_bytes(members / "MAIN.def", def);
+  const std::string data = path("BAD.MEM");
+  const ProcessResult packed =
+      qvtest::run_process({QVPACK_PATH, "pack", members.string(), "-o", data});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+
+  const std::string warning = "  WARNING : Illegal data (F-name:MAIN.def Line:5).";
+  for (const bool scenario : {false, true}) {
+    SCOPED_TRACE(scenario ? "with a scenario" : "without one");
+    Invocation inv{.data = data, .lib = "", .extra_args = {"--machine", DEMO_MACHINE}};
+    if (scenario) inv.scenario = "steps:\n  - wait: 400\n";
+    const ProcessResult r = run(inv);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("the runtime ended on its warning screen, which no expectation looked "
+                         "at:\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(last_line(r.err), warning) << r.err;
+  }
 }
 
 }  // namespace

@@ -597,6 +597,11 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
       "Touch the screen or push any key to continue the \"MAIN\".", ""};
   const std::vector<std::string> memory = {"** FATAL ERROR OCCURRED IN QUVANE. **", "",
                                            "The D-RAM capacity is insufficient"};
+  // A bad line of a screen member: the line, the prompt, then the warning
+  // that waits.
+  const std::vector<std::string> bad_line = {
+      "power-on", "\x1b[>5hD12 3 0 4x96", "Please hit any place or key.",
+      "WARNING : Illegal data (F-name:MAIN.def Line:5).", ""};
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -633,6 +638,14 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
        "warning screen",
        {"power-on", "", "Warning is detected in \"MAIN\" with QV driver:V1",
         "Touch the screen or push any key to continue the \"MAIN\"."}},
+      {"bad member line",
+       bad_line,
+       0,
+       1,
+       30,
+       "warning screen",
+       {"D12 3 0 4x96", "Please hit any place or key.",
+        "WARNING : Illegal data (F-name:MAIN.def Line:5)."}},
       {"out of memory", memory, 0, 0, 30, "fatal error screen", memory},
       {"nothing", {"power-on", "READY"}, 0, 0, 30, nullptr, {}},
   };
@@ -647,6 +660,9 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
   }
   // A warning that was answered: the runtime went on printing.
   std::vector<std::string> answered = warning;
+  answered.back() = "STARTED";
+  EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
+  answered = bad_line;
   answered.back() = "STARTED";
   EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
   // The start-up error screen returns too; the fatal error screen never does.

@@ -163,14 +163,23 @@ struct SnippetCase {
 
 TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   const SnippetCase cases[] = {
-      // An uncaught exception: its inspect text, the two-line box, no record.
-      {"raise", "boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // An uncaught exception: the place it was raised and its inspect text,
+      // the two-line box, no record.
+      {"raise", "raise.rb:3: boom 42 (RuntimeError)
+", "scriptNo[5]
+mruby Script Error
+", {"f_printf"}},
       // An exception that converts to a String (its to_str gives one) leaves
       // the message as it was; one whose to_str gives no String does not
-      // convert and gives its inspect text.
-      {"raise_to_str", "", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
-      {"raise_bad_to_str", "does not convert (NumberError)\n",
-       "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // convert and gives its place and inspect text.
+      {"raise_to_str", "", "scriptNo[5]
+mruby Script Error
+", {"f_printf"}},
+      {"raise_bad_to_str", "raise_bad_to_str.rb:7: does not convert (NumberError)
+",
+       "scriptNo[5]
+mruby Script Error
+", {"f_printf"}},
       // Kernel#eval, class_eval and module_eval given a string, and every
       // way out of the interpreter are absent; instance_eval and the block
       // forms stay; p, print and puts write on the console.
@@ -233,7 +242,7 @@ TEST_F(MrubyRunner, ErrorOnTaskOneIsRecordedNotShown) {
   ASSERT_EQ(script_state_open(1), 0);
   Outcome o = run("raise", 1);
   EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.message, "boom 42 (RuntimeError)\n");
+  EXPECT_EQ(o.message, "raise.rb:3: boom 42 (RuntimeError)\n");
   EXPECT_EQ(o.console, "");
   EXPECT_EQ(o.flags, 0x8010);
   EXPECT_EQ(o.script_number, 5);

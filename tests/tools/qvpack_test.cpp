@@ -74,6 +74,7 @@ TEST(ContainerFormat, ParseKeepsOrderOffsetsAndFreeBytes) {
   EXPECT_EQ(c.members[0].header_free[0], 7);
   EXPECT_EQ(text_of(c.members[1].data), "0123456789AB");
   EXPECT_EQ(qvcontainer::listing(c),
+            std::string(qvcontainer::kListingHeading) +
             "ZZ                      90          3\n"
             "AA                      80         12\n");
 }
@@ -274,6 +275,7 @@ TEST(QvpackPack, ExtractedContainerPacksBackByteForByte) {
   const auto list = qvpack({"list", a.string()});
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out,
+            std::string(qvcontainer::kListingHeading) +
             "B.MRB                  176       5000\n"
             "B_MENU.TXT            5176          5\n"
             "EMPTY                 5181          0\n"
@@ -364,7 +366,7 @@ TEST(QvpackStreams, MembersThatAllCoverTheWholeFileAreNeverHeldInMemory) {
   const auto list = qvpack({"list", (dir / "BIG.MEM").string()});
   ASSERT_EQ(list.status, 0) << list.err;
   const auto lines = qvtest::lines_of(list.out);
-  ASSERT_EQ(lines.size(), 32767u);
+  ASSERT_EQ(lines.size(), 32768u);
   EXPECT_EQ(lines.back(), "M32766                   0    1048576");
 
   // Three members covering a small file extract as three copies of it.
@@ -390,10 +392,29 @@ TEST(QvpackPack, AMemberPastWhatAContainerHoldsIsOneLine) {
   EXPECT_FALSE(fs::exists(dir / "OUT.MEM"));
 }
 
+// --help and -h print the usage on stdout and succeed; a bad command line
+// prints it on stderr and fails.
+TEST(ToolUsage, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* tool : {QVPACK_PATH, QVSCRIPT_PATH}) {
+    for (const char* ask : {"--help", "-h"}) {
+      SCOPED_TRACE(std::string(tool) + " " + ask);
+      const auto r = run_process({tool, ask});
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out.rfind("usage: ", 0), 0u) << r.out;
+      EXPECT_EQ(r.err, "");
+    }
+    const auto bad = run_process({tool, "--hlep"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err.rfind("usage: ", 0), 0u) << bad.err;
+  }
+}
+
 TEST(QvpackBuild, FixtureContainerIsPackedAtBuildTime) {
   const auto r = qvpack({"list", MINIMAL_FIXTURE});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "SCREEN2.INF             48          2\n");
+  EXPECT_EQ(r.out, "member              offset       size\n"
+                   "SCREEN2.INF             48          2\n");
 }
 
 }  // namespace

@@ -1,0 +1,314 @@
+// reference_doc_test.cpp - keeps docs/reference.md true to the tables of the
+// code: the QV function table (name, arguments, result kind, the failure
+// value of that kind) and every script module's methods (with the argument
+// counts their argument checks name) and constants, as a state of the
+// runtime defines them.
+//
+// The document's generated parts stand between the lines
+//   <!-- generated: NAME -->   and   <!-- end of generated text -->
+// and must equal what this test makes of the tables. On a difference the test
+// fails and writes the document as it should read into the build tree; with
+// QV_UPDATE_REFERENCE=1 in the environment it rewrites docs/reference.md.
+#include <gtest/gtest.h>
+#include <mruby.h>
+#include <mruby/array.h>
+#include <mruby/string.h>
+#include <mruby/variable.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/error_box.h"
+#include "base/func_link.h"
+#include "base/script_status.h"
+#include "datafunc/call_text.h"
+#include "datafunc/qvfunc_table.h"
+#include "datafunc/tool_cache.h"
+#include "datafunc/var_names.h"
+#include "executor/task_entry.h"
+#include "script/bytecode.h"
+#include "script/modules/module_util.h"
+#include "script/runners.h"
+#include "script/script_modules.h"
+#include "script/script_values.h"
+#include "support/printed_text.h"
+#include "tools/subprocess.h"
+#include "tovi.h"
+#include "tovi_sim.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr char kBegin[] = "<!-- generated: ";
+constexpr char kEnd[] = "<!-- end of generated text -->";
+
+// ---- the QV functions ----
+
+std::string arguments_of(const QvFuncRow& r) {
+  std::string text;
+  switch (r.arg_kind) {
+    case QvArgKind::kText:
+      text = "its argument text as written";
+      break;
+    case QvArgKind::kPart:
+      text = "the parameters of the part it is the value source of";
+      break;
+    case QvArgKind::kRecord:
+      if (r.argc == 0) {
+        text = "none";
+      } else {
+        text = std::to_string(r.argc) + (r.double_args != 0 ? " real" : " integer");
+        text += r.argc == 1 ? "" : "s";
+      }
+      break;
+  }
+  if (r.task_index_flag != 0) text += "; runs for the calling script's task";
+  return text;
+}
+
+std::string result_of(std::uint8_t kind) {
+  switch (kind) {
+    case kQvResultU8: return "unsigned 8-bit integer";
+    case kQvResultU16: return "unsigned 16-bit integer";
+    case kQvResultI16: return "signed 16-bit integer";
+    case kQvResultU32: return "unsigned 32-bit integer";
+    case kQvResultI32:
+    case kQvResultI32NoTask: return "signed 32-bit integer";
+    case kQvResultI32Alt: return "signed 32-bit code";
+    case kQvResultText: return "text";
+    case kQvResultNone: return "none";
+    case kQvResultDouble: return "real";
+    default: return "kind " + std::to_string(kind);
+  }
+}
+
+// The value qvfunc_failure gives for the kind.
+std::string failure_of(std::uint8_t kind) {
+  const QvResult f = qvfunc_failure(kind);
+  if (kind == kQvResultText) return f.text != nullptr ? "`\"" + std::string(f.text) + "\"`" : "-";
+  if (kind == kQvResultDouble) return std::isnan(f.real) ? "NaN" : std::to_string(f.real);
+  if (kind == kQvResultNone) return "-";
+  return std::to_string(f.value);
+}
+
+std::string qv_functions_text() {
+  std::ostringstream out;
+  out << "| name | arguments | result | on failure |\n|---|---|---|---|\n";
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    out << "| `" << r.name << "` | " << arguments_of(r) << " | " << result_of(r.result_kind)
+        << " | " << failure_of(r.result_kind) << " |\n";
+  }
+  out << "\n" << kQvFuncRows << " functions.\n";
+  return out.str();
+}
+
+// ---- the script modules ----
+
+struct ModuleRows {
+  std::string name;
+  std::vector<std::string> methods;
+};
+
+std::vector<ModuleRows> every_module() {
+  std::vector<ModuleRows> out(1);
+  out[0].name = "WrpApi";
+  for (const ScriptMethodRow* row = wrp_api_methods(); row->function != nullptr; ++row) {
+    out[0].methods.emplace_back(row->name);
+  }
+  for (const wrp::ModuleTable* t : wrp_module_tables()) {
+    ModuleRows m{t->name, {}};
+    for (const ScriptMethodRow& row : t->rows) {
+      if (row.function != nullptr) m.methods.emplace_back(row.name);
+    }
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// The class and message of the exception a call raised; "" when none.
+std::string call_raised(mrb_state* mrb, mrb_value module, const std::string& method,
+                        int count) {
+  const int arena = mrb_gc_arena_save(mrb);
+  const std::vector<mrb_value> args(static_cast<std::size_t>(count), mrb_nil_value());
+  mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, method.c_str()), count, args.data());
+  std::string raised;
+  if (mrb->exc != nullptr) {
+    const mrb_value exc = mrb_obj_value(mrb->exc);
+    mrb->exc = nullptr;
+    raised = std::string(mrb_obj_classname(mrb, exc)) + ": ";
+    const mrb_value text = mrb_funcall(mrb, exc, "message", 0);
+    if (mrb_string_p(text)) raised.append(RSTRING_PTR(text), RSTRING_LEN(text));
+  }
+  mrb_gc_arena_restore(mrb, arena);
+  return raised;
+}
+
+// The arguments a method takes, as its argument check names them ("2",
+// "4..5", "1+"): first from a call with too many arguments (nil values, so
+// that the check of a method without arguments fails before any
+// conversion), then from one with none (a method that needs some fails
+// before it does anything); "any" when neither is refused by its count.
+std::string arity_of(mrb_state* mrb, mrb_value module, const std::string& method) {
+  for (const int given : {16, 0}) {
+    const std::string raised = call_raised(mrb, module, method, given);
+    const std::size_t at = raised.find("expected ");
+    if (raised.rfind("ArgumentError", 0) != 0 || at == std::string::npos) continue;
+    std::string count = raised.substr(at + 9);
+    if (const std::size_t close = count.find(')'); close != std::string::npos) count.resize(close);
+    return count;
+  }
+  return "any";
+}
+
+// The constants of the module (the names of its table of variables that
+// begin with a capital; the interpreter has no Module#constants).
+std::string constants_of(mrb_state* mrb, mrb_value module) {
+  std::map<std::string, std::string> rows;
+  struct Walk {
+    std::map<std::string, std::string>* rows;
+  } walk{&rows};
+  mrb_iv_foreach(
+      mrb, module,
+      [](mrb_state* m, mrb_sym name, mrb_value value, void* data) {
+        const char* text = mrb_sym_name(m, name);
+        if (text == nullptr || text[0] < 'A' || text[0] > 'Z') return 0;
+        const mrb_value shown = mrb_inspect(m, value);
+        (*static_cast<Walk*>(data)->rows)[text] =
+            std::string(RSTRING_PTR(shown), static_cast<std::size_t>(RSTRING_LEN(shown)));
+        return 0;
+      },
+      &walk);
+  if (rows.empty()) return "";
+  std::ostringstream out;
+  out << "\n| constant | value |\n|---|---|\n";
+  for (const auto& [name, value] : rows) out << "| `" << name << "` | " << value << " |\n";
+  return out.str();
+}
+
+// The methods are asked on the interpreter of task index 0 as power-on
+// opens it, on a controller with drives A: and B:; what their calls change
+// is put back.
+class ReferenceDoc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tovi_sim::reset();
+    std::memset(_env, 0, sizeof _env);
+    tovi_sim::set_env(_env, sizeof _env);
+    sliinit(0);
+    for (const char* drive : {"A", "B"}) {
+      std::filesystem::create_directories(root_.path() / drive);
+      tovi_sim::set_drive(drive[0], (root_.path() / drive).string());
+    }
+    saved_parm_ = drmTimerSetting.pComParm;
+    drmTimerSetting.pComParm = &parm_;
+    saved_message_ = mrubyExceptionMsg;
+    mrubyExceptionMsg = message_;
+    script_work_set(&work_, 0);
+    qvs_stack_alloc(0);
+    ASSERT_EQ(script_state_open(0), 0);
+  }
+  void TearDown() override {
+    script_state_close(0);
+    script_number_set(0, 0);
+    script_work_set(nullptr, 0);
+    qvs_stack_set_depth(0, 0);
+    drmTimerSetting.pComParm = saved_parm_;
+    mrubyExceptionMsg = saved_message_;
+    unfetchtool();
+    while (ScriptAsyncNode* node = task2_param_inf.first) {
+      task2_param_inf.first = node->next;
+      f_free(node);
+    }
+    task2_param_inf.last = nullptr;
+    free_var_buffers();
+    qvfunc_err_flag = 0;
+    errbox_lines = {};
+    std::memset(_env, 0, sizeof _env);
+    tovi_sim::reset();
+  }
+
+  qvtest::ScratchDir root_;
+  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
+  ComParm* saved_parm_ = nullptr;
+  char message_[kMrubyExceptionMsgSize] = {};
+  char* saved_message_ = nullptr;
+  ScriptWork work_{};
+};
+
+std::string script_modules_text() {
+  mrb_state* mrb = script_mrb_state(0);
+  EXPECT_NE(mrb, nullptr);
+  if (mrb == nullptr) return "";
+  std::ostringstream out;
+  std::size_t methods = 0;
+  std::size_t constants = 0;
+  for (const ModuleRows& m : every_module()) {
+    const mrb_value module = mrb_obj_value(mrb_module_get(mrb, m.name.c_str()));
+    out << "### " << m.name << "\n\n| method | arguments |\n|---|---|\n";
+    for (const std::string& method : m.methods) {
+      out << "| `" << method << "` | " << arity_of(mrb, module, method) << " |\n";
+    }
+    methods += m.methods.size();
+    const std::string c = constants_of(mrb, module);
+    constants += static_cast<std::size_t>(std::count(c.begin(), c.end(), '\n')) - (c.empty() ? 0 : 3);
+    out << c << "\n";
+  }
+  out << methods << " methods and " << constants << " constants in " << every_module().size()
+      << " modules.\n";
+  return out.str();
+}
+
+// ---- the document ----
+
+// The document with each generated part replaced by what the tables give;
+// the names of the parts it holds in *found.
+std::string regenerated(const std::string& doc, const std::map<std::string, std::string>& parts,
+                        std::vector<std::string>* found) {
+  std::istringstream in(doc);
+  std::ostringstream out;
+  bool skipping = false;
+  for (std::string line; std::getline(in, line);) {
+    if (skipping) {
+      if (line != kEnd) continue;
+      skipping = false;
+    }
+    out << line << "\n";
+    if (line.rfind(kBegin, 0) == 0 && line.size() > sizeof kBegin + 3) {
+      const std::string name = line.substr(sizeof kBegin - 1, line.size() - sizeof kBegin - 3);
+      found->push_back(name);
+      const auto part = parts.find(name);
+      if (part == parts.end()) {
+        ADD_FAILURE() << "unknown generated part \"" << name << "\"";
+        continue;
+      }
+      out << part->second;
+      skipping = true;
+    }
+  }
+  EXPECT_FALSE(skipping) << "a generated part without its end line";
+  return out.str();
+}
+
+TEST_F(ReferenceDoc, GeneratedPartsMatchTheTables) {
+  const std::map<std::string, std::string> parts = {
+      {"qv-functions", qv_functions_text()}, {"script-modules", script_modules_text()}};
+  const std::string doc = qvtest::slurp(REFERENCE_DOC);
+  std::vector<std::string> found;
+  const std::string wanted = regenerated(doc, parts, &found);
+  EXPECT_EQ(found, (std::vector<std::string>{"qv-functions", "script-modules"}));
+  if (wanted == doc) return;
+  const char* update = std::getenv("QV_UPDATE_REFERENCE");
+  const std::string target =
+      update != nullptr && std::strcmp(update, "1") == 0 ? REFERENCE_DOC : REFERENCE_OUT;
+  qvtest::write_bytes(target, wanted);
+  ADD_FAILURE() << "docs/reference.md differs from the code's tables; it should read as "
+                << target << " (QV_UPDATE_REFERENCE=1 rewrites the document)";
+}
+
+}  // namespace
