@@ -16,11 +16,10 @@
 #include <vector>
 
 #include "base/call_layer.h"
-#include "base/crt_reader.h"
+#include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/call_text.h"

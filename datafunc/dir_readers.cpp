@@ -18,7 +18,6 @@
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"

@@ -22,7 +22,6 @@
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "tovi.h"

@@ -7,9 +7,7 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/crt_reader.h"
 #include "base/data_field.h"
-#include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -31,6 +29,7 @@
 #include "executor/screen_events_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "loaders/crt_reader.h"
 #include "tovi.h"
 
 namespace {

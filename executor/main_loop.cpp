@@ -6,7 +6,6 @@
 
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/def_reader.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -21,6 +20,7 @@
 #include "executor/main_loop_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/def_reader.h"
 #include "parts/display_list.h"
 #include "script/msgbox.h"
 #include "script/runners.h"

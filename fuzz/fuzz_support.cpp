@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "base/archive.h"
+#include "loaders/screen_groups.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
 #include "tovi.h"

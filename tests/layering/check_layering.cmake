@@ -3,17 +3,19 @@
 #   cmake -DSOURCE_DIR=<tree> -P check_layering.cmake
 #
 # Fails (and lists every fault) when, in the tree:
-#   - a file of base/ includes a header of executor/, parts/, datafunc/ or
-#     script/ (what base calls there is declared in its services headers,
-#     base/executor_services.h, base/parts_services.h and
-#     base/datafunc_services.h, and defined in those folders);
-#   - a file of parts/, datafunc/ or script/ includes a header of executor/
-#     (the executor runs them; they reach it through base/executor_services.h);
+#   - a file of base/ includes a header of executor/, loaders/, parts/,
+#     datafunc/ or script/ (what base calls in the executor is declared in
+#     base/executor_services.h and defined there);
+#   - a file of loaders/, parts/, datafunc/ or script/ includes a header of
+#     executor/ (the executor runs them; they reach it through
+#     base/executor_services.h);
 #   - any other include climbs the floors base < datafunc < script < parts <
-#     executor < tasks: the scripts stand on the controller data functions,
-#     the parts on both (what a lower floor calls above it is declared in the
-#     services headers of base/, base/script_services.h among them);
-#   - a file of the runtime (base, executor, parts, datafunc, script, tasks)
+#     loaders < executor < tasks: the scripts stand on the controller data
+#     functions, the parts on both, the screen-definition readers on the parts
+#     (what a lower floor calls above it is declared in the services headers
+#     of base/: base/script_services.h, base/parts_services.h);
+#   - a file of the runtime (base, executor, loaders, parts, datafunc, script,
+#     tasks)
 #     includes the simulated platform's own header (tovi_sim.h) or a header of
 #     the task host (host/);
 #   - a file outside a folder of the runtime includes that folder's internal
@@ -25,11 +27,11 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layering: give -DSOURCE_DIR=<tree>")
 endif()
 
-set(runtime_folders base executor parts datafunc script tasks)
+set(runtime_folders base executor loaders parts datafunc script tasks)
 set(checked_folders ${runtime_folders} platform host tools)
-set(upper_folders executor parts datafunc script)
-set(below_executor parts datafunc script)
-set(floors base datafunc script parts executor tasks)
+set(upper_folders executor loaders parts datafunc script)
+set(below_executor loaders parts datafunc script)
+set(floors base datafunc script parts loaders executor tasks)
 set(faults "")
 
 # The included paths of a file ("..." and <...>), one list element each.

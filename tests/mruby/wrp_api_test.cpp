@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
@@ -29,9 +28,9 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_values.h"
+#include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
-#include "test_paths.h"
 
 namespace {
 

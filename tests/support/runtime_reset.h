@@ -16,6 +16,7 @@
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/screen_groups.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
