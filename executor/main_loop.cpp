@@ -54,9 +54,6 @@ constexpr int kAlarmScreenParam = 3111;
 constexpr std::uint8_t kAlarmScreenOff = 0x80;
 constexpr int kAlarmPaths = 15;
 
-// The two Qvprmcntl bytes of the alarm check: qvprm.ini key 4 turns it off.
-constexpr std::size_t kQvprmNoAlarmScreen = 35;
-
 // ---- exported words ----
 
 std::uint8_t user_scrn_lost = 0;

@@ -61,10 +61,6 @@ constexpr int kAutoChgNotMain = -2;
 // Answers of the popup decision for a target under the top popup.
 constexpr int kPopupTargetUnder = 2;
 constexpr int kPopupTargetRefused = 3;
-// Bit 0 of Qvprmcntl byte 42: a swscreen request is served while a touch is
-// held. Byte 40: a PMC request may close the top popup.
-constexpr std::size_t kQvprmPopupClose = 40;
-constexpr std::uint8_t kQvprmSwscreenWhileHeld = 0x01;
 
 bool same_group(const char* a, const char* b) {
   return text_equal_nocase(a, b, kScreenGroupNameSize);

@@ -1,6 +1,7 @@
 // task_entry.cpp - task 1 entry, per-task environment set-up, identification.
 #include "executor/task_entry.h"
 
+#include "base/byte_order.h"
 #include "base/helpers.h"
 #include "datafunc/qvfunc_rows.h"
 #include "executor/main_task_internal.h"
@@ -70,7 +71,7 @@ QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {
 
 int get_errno() {
   const std::uint8_t* e = _env[0].bytes + task_env::kErrno;
-  return e[0] | (e[1] << 8);
+  return le_u16(e);
 }
 
 void set_errno(std::uint16_t value) {

@@ -28,7 +28,6 @@
 #include "tovi.h"
 
 DefScrnHeader* def_scrn_header = nullptr;
-TswListRow* tsw_list = nullptr;
 
 namespace {
 

@@ -164,7 +164,6 @@ constexpr int kFsShowBit = 7;
 constexpr int kFsSourceMessage = 4;
 constexpr std::uint8_t kFsMaskAttr = 0x20;
 constexpr std::uint8_t kFsMaskAttr2 = 0x02;
-constexpr int kFsBlankWhenEmpty = 39;  // "qvprm.ini" byte: an empty area keeps its box
 constexpr std::uint32_t kCursorHoldTicks = 32;
 constexpr int kPmcTextMax = 255;
 
@@ -292,7 +291,7 @@ QvResult qv_rdpmcstring(void* part, int /*task_index*/) {
     cursor_key_hold.active = 0;
     len = fs_read(fs, cap, text);
   }
-  if (len == 0 && Qvprmcntl[kFsBlankWhenEmpty] == 1) {
+  if (len == 0 && Qvprmcntl[kQvprmAlwaysWrite] == 1) {
     len = fs.size < cap ? fs.size : cap;
     std::memset(text, ' ', static_cast<std::size_t>(len));
     text[len] = '\0';

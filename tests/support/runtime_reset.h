@@ -28,7 +28,7 @@ inline void reset_container_state() {
   std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
   pfnZCmpFunc = nullptr;
   pfnZBmpFunc = nullptr;
-  Qvprmcntl[kQvprmContainerIndex] = 0;
+  Qvprmcntl[kQvprmNoCache] = 0;
   if (container_index != nullptr) f_free(container_index);
   container_index = nullptr;
   container_index_count = 0;
