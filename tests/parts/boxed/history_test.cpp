@@ -22,6 +22,7 @@
 #include "base/date_texts.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "parts/history_export.h"
