@@ -35,7 +35,7 @@ bool entry_name_equals(const ArchiveDirEntry& e, const char* name) {
 // First directory position worth searching for name: the start of its
 // three-letter group when the container index applies, else 0.
 int lookup_start(const ArchiveChannelRow& row, const char* name) {
-  if (Qvprmcntl[kQvprmContainerIndex] == 0 || container_index == nullptr ||
+  if (Qvprmcntl[kQvprmNoCache] == 0 || container_index == nullptr ||
       container_index_count <= 0 ||
       std::strncmp(row.container_name, ZelDatFile, sizeof ZelDatFile) != 0) {
     return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "tovi.h"
 
 namespace {
@@ -300,7 +301,7 @@ int cnc_param_word(int number, std::int16_t* value) {
   std::uint8_t rec[kCncWordRecord] = {};
   const int rc = call_cnc_rdparam(number, 0, sizeof rec, rec);
   if (rc == 0) {
-    *value = static_cast<std::int16_t>(rec[kCncRecordData] | (rec[kCncRecordData + 1] << 8));
+    *value = le_i16(rec + kCncRecordData);
   }
   return rc;
 }

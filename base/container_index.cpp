@@ -64,7 +64,7 @@ bool container_index_same_group(const char* a, const char* b) {
 
 int call_aux_from_init() {
   drop_index();
-  if (Qvprmcntl[kQvprmContainerIndex] == 0) return 0;
+  if (Qvprmcntl[kQvprmNoCache] == 0) return 0;
 
   if (archive_open_member(ZelDatFile, kScreenTable, 0) != kArchiveOk) return 1;
   char line[kMemberLineSize];

@@ -16,13 +16,146 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/func_link.h"
 #include "base/keyin_records.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
+
+// ---- record kinds and the rows of data fields ------------------------------------
+
+// Record kinds of ".crt" and ".PRT" lines (the keyword of each in the
+// comment); kind 47 has no keyword.
+enum CrtRecKind : int {
+  kCrtL = 0,     // "L"
+  kCrtB = 1,     // "B"
+  kCrtA = 2,     // "A"
+  kCrtC = 3,     // "C"
+  kCrtR = 4,     // "R"
+  kCrtP = 5,     // "P"
+  kCrtFa = 6,    // "a"
+  kCrtFc = 7,    // "c"
+  kCrtFr = 8,    // "r"
+  kCrtM = 9,     // "M"
+  kCrtW = 10,    // "W"
+  kCrtS = 11,    // "S"
+  kCrtF = 12,    // "F"
+  kCrtH = 13,    // "H"
+  kCrtFF = 14,   // "FF"
+  kCrtI = 15,    // "I"
+  kCrtG = 16,    // "G"
+  kCrtMR = 17,   // "MR"
+  kCrtMA = 18,   // "MA"
+  kCrtFN = 19,   // "FN"
+  kCrtFI = 20,   // "FI"
+  kCrtFK = 21,   // "FK"
+  kCrtFS = 22,   // "FS"
+  kCrtLd = 23,   // "Ld"
+  kCrtPd = 24,   // "Pd"
+  kCrtAd = 25,   // "ad"
+  kCrtCd = 26,   // "cd"
+  kCrtRd = 27,   // "rd"
+  kCrtSd = 28,   // "Sd"
+  kCrtZ = 29,    // "Z"
+  kCrtZd = 30,   // "Zd"
+  kCrtFT = 31,   // "FT"
+  kCrtFL = 32,   // "FL"
+  kCrtN = 33,    // "N"
+  kCrtFJ = 34,   // "FJ"
+  kCrtSl = 35,   // "Sl"
+  kCrtSm = 36,   // "Sm"
+  kCrtFH = 37,   // "FH"
+  kCrtA2f = 38,  // "a2"
+  kCrtC2f = 39,  // "c2"
+  kCrtA2 = 40,   // "A2"
+  kCrtC2 = 41,   // "C2"
+  kCrtFM = 42,   // "FM"
+  kCrtGT = 43,   // "GT"
+  kCrtGR = 44,   // "GR"
+  kCrtGD = 45,   // "GD"
+  kCrtGC = 46,   // "GC"
+  kCrtBC = 48,   // "BC"
+  kCrtBD = 49,   // "BD"
+  kCrtPC = 50,   // "PC"
+  kCrtPD = 51,   // "PD"
+};
+constexpr int kCrtRecKinds = 52;
+
+// The drawing records that a screen's ".crt" member and a symbol member both
+// read as they stand.
+inline constexpr CrtRecKind kDrawingKindsCommon[] = {
+    kCrtL, kCrtA, kCrtC, kCrtR,   kCrtP,   kCrtFa, kCrtFc, kCrtFr,
+    kCrtS, kCrtI, kCrtN, kCrtA2f, kCrtC2f, kCrtA2, kCrtC2,
+};
+// True for a kind of kDrawingKindsCommon.
+constexpr bool drawing_kind_common(int kind) {
+  for (const CrtRecKind k : kDrawingKindsCommon) {
+    if (k == kind) return true;
+  }
+  return false;
+}
+
+// Bytes of the line buffer of the record readers (with the line feed and the
+// NUL): a longer line arrives in pieces of 255 characters, each read as a line.
+constexpr int kCrtLineSize = 256;
+// Numbers of the header row.
+constexpr int kCrtHeaderCounts = 29;
+// Words of the caller's control block ("CtrlNum:" 0 to 3, "MukouRadioGrp:" 4 on).
+constexpr int kCrtControlWords = 15;
+constexpr int kCrtCtrlNumWords = 4;
+// Characters of a part identifier text (two of class, four of number).
+constexpr std::size_t kPartIdTextSize = 7;
+// Most characters of the text messages of one screen, and the report of a
+// screen whose text messages pass it.
+constexpr int kCrtMaxTextChars = 16384;
+inline constexpr char kTooManyChars[] =
+    "The characters count is over the maximum 16K bytes in the screen. \n";
+// Bytes of a field record's name (39 characters and the terminator).
+constexpr std::size_t kCrtFieldNameSize = 40;
+
+// Roles of the stamped part identifiers.
+constexpr int kPartRoleDrawing = 1;
+constexpr int kPartRoleField = 8;
+
+// Columns of the header row (from 0), as the reader uses them.
+enum CrtColumn : int {
+  kColS = 8,           // S records
+  kColI = 9,           // I records
+  kColG = 10,          // G records
+  kColMeter = 11,      // MR, MA
+  kColF = 12,          // F
+  kColFF = 13,         // FF
+  kColFN = 14,         // FN
+  kColFI = 15,         // FI
+  kColFK = 16,         // FK
+  kColFS = 17,         // FS
+  kColFT = 18,         // FT
+  kColFL = 19,         // FL
+  kColSl = 21,         // Sl
+  kColFJ = 22,         // FJ
+  kColFH = 23,         // FH
+  kColFM = 24,         // FM
+  kColLineChart = 25,  // GT, GR
+  kColBarChart = 27,   // BC
+  kColPieChart = 28,   // PC
+};
+
+// The record of a data field by name (one per data field).
+struct CrtFieldRec {
+  char name[kCrtFieldNameSize];  // variable name, call text or reader name
+  DataField* field;              // the linked data field
+  PartId id;
+  std::uint32_t companion;  // set with the stamped identifier
+};
+
+// The part record of a data field: value source and input limits.
+struct FieldPartRec {
+  const void* value_source;  // a copy of the field's value cell after parsing
+  double lower;
+  double upper;
+  PartId id;
+};
 
 // ---- widths of the names and texts kept in the records -------------------------
 
@@ -273,6 +406,14 @@ struct FmLampRow {
   char image2[kPartFileNameMax + 1];
   std::uint8_t task_index_flag;
 };
+
+// Draws a part member (".PRT") once at (x, y) with the base colour as the
+// default colour and colours 1 to 3 substituted: the image lamps draw their
+// members through it. The ".crt" reader sets it to its symbol reader when it
+// reads an image-lamp record; null draws nothing.
+using PartMemberDraw = int (*)(const char* member, int x, int y, int base_color, int color1,
+                               int color2, int color3);
+extern PartMemberDraw fm_member_draw;
 
 // The part row of an image lamp (its FFPrmLst row). values[] holds the
 // record's values 11, 12, 13, 14, 9, 10 and 14 in that order.
@@ -568,51 +709,58 @@ struct FtTable {
 
 // ---- the record lists of a screen -------------------------------------------------------
 
-// Allocates the per-screen slots of the record lists for n screens, every
-// slot empty.
-void crt_record_slots_alloc(int n);
-// Allocates the record lists of a fresh load from load->counts (and the
-// no-action slots of its image lamps): 0, or nonzero when the no-action list
-// cannot be made.
-int crt_record_lists_alloc(CrtLoad* load);
-// Prepares a reading again of a kept screen (row) for a language change: the
-// positions back at the start of the kept lists.
-void crt_record_lists_restart(CrtLoad* load, ScreenListRow* row);
+// The lists of one screen and the running positions of a load.
+struct CrtRecordLists {
+  FieldParamRow* params;  // FFPrmLst
+  int param_pos;
+  int param_cap;
+  FkParamRow* fk;       // FKPrmLst
+  QvFuncArgs* fk_args;  // FKPrm2Lst, two rows a key field
+  int fk_pos;
+  int fk_cap;
+  FtTable ft;
+  FtFileRow* ft_files;  // FTPrmLst
+  int ft_pos;
+  int ft_cap;
+  int action_count;
+  int highlight_count;
+  int action_cap;
+  int highlight_cap;
+  FlListRow* fl_lists;  // FLPrmLst
+  int fl_pos;
+  int fl_cap;
+  FlListRow* fh_lists;      // FHPrmLst
+  DataField* fh_fields;     // FHFldPrmLst
+  FhFormatRow* fh_formats;  // FHFmtPrmLst
+  FhMsgRow* fh_messages;    // FHMsgPrmLst
+  int fh_pos;
+  int fh_cap;
+  FmLampRow* lamps;  // FMPrmLst
+  int fm_pos;
+  int fm_cap;
+  GraphRec* graphs;
+  int graph_pos;
+  int graph_cap;
+  MeterRec* meters;
+  int meter_pos;
+  int meter_cap;
+  LineChartRec* lines;
+  int line_pos;  // the chart that GT, GR, GD and GC lines fill
+  int line_cap;
+  BarChartRec* bars;
+  int bar_pos;  // the chart that BC and BD lines fill
+  int bar_cap;
+  PieChartRec* pies;
+  int pie_count;
+  int pie_cap;
+  KeyInFieldRec* keyin;  // the screen's key-in buffer field, or null
+};
 
-// Readers of the record kinds (0, or nonzero for a bad record).
-int crt_field_record_read(CrtLoad* load, int kind, const char* line);    // F FF FN FI FJ FK FS
-int crt_message_record_read(CrtLoad* load, int kind, const char* line);  // FT FL FH FM
-int crt_chart_record_read(CrtLoad* load, int kind, const char* line);    // G MR MA GT ... PD
-
-// After the records: loads the text-message symbols and places their texts:
-// 0, -1 when a symbol member gives no drawing, -2 when the texts of the
-// screen pass kCrtMaxTextChars characters.
-int crt_record_lists_finish(CrtLoad* load);
-// Records the lists of a successful load in the screen's row and slots.
-void crt_record_lists_keep(CrtLoad* load, ScreenListRow* row);
-// Frees the lists of a load that failed.
-void crt_record_lists_drop(CrtLoad* load);
-// Releases the record lists of the operated screen kept in row (before its
-// data fields are freed).
-void crt_record_lists_free(ScreenListRow* row);
+// The record lists of each screen while its data is loaded (screen_record_slots
+// slots, null before the ".crt" reader allocates them).
+extern CrtRecordLists** screen_record_lists;
+extern int screen_record_slots;
 // The FtTable of the operated screen, or null when it has no text messages.
 FtTable* cur_ft_table();
-
-// Unlinks and frees (with its text) the scroll node that the parameter row
-// of each text-message field or scrolled field of the screen's row links;
-// stops when the scroll node list is empty.
-void txtmsg_nodes_free(const ScreenListRow* row);
-
-// Copies a screen's key-in buffer field into the shared key-in buffer record
-// (when the run has one) and clears its two state bytes.
-void keyin_buf_share(const KeyInFieldRec* rec);
-// A kept screen (row) is shown again: its key-in buffer field, when it has
-// one and the run has the shared record, is copied into the shared record and
-// gives the key-in field its key-in colour, character kind and position.
-void keyin_field_select(const ScreenListRow* row);
-// The end of the reuse of a kept screen (row): its text messages get a
-// character buffer again when theirs was given back, and the character kinds
-// of the shared key-in buffer record go back into its key-in buffer field.
-void crt_record_lists_reused(ScreenListRow* row);
 
 #endif

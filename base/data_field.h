@@ -105,4 +105,7 @@ struct DataField {
   std::int16_t input_state;
 };
 
+// The field being refreshed (null outside the refresh).
+extern DataField* cur_data_field;
+
 #endif

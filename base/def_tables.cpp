@@ -3,9 +3,7 @@
 #include "base/def_tables.h"
 
 #include "base/alloc.h"
-#include "base/def_reader.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "tovi.h"
 
@@ -37,12 +35,6 @@ constexpr int kMainTaskIndex = 0;
 template <typename T>
 void table_alloc(T** table, std::size_t rows) {
   *table = static_cast<T*>(checked_calloc(rows, sizeof(T)));
-}
-
-template <typename T>
-void free_and_clear(T** block) {
-  if (*block != nullptr) f_free(*block);
-  *block = nullptr;
 }
 
 }  // namespace
@@ -98,59 +90,4 @@ ScreenTblRow* cur_screen_tbl() { return get_screen_tbl(op_scrn); }
 ScreenTblRow* get_screen_tbl(std::int32_t screen) {
   screen_index_check("screen_tbl", screen);
   return &screen_tbl[screen];
-}
-
-int screen_tbl_from_def(const DefScrnHeader* h) {
-  ScreenTblRow* r = cur_screen_tbl();
-  if (h->clock_kind >= kClockTime && h->clock_kind <= kClockDateTime) {
-    r->clock_x = static_cast<std::int16_t>(h->clock_x);
-    r->clock_y = static_cast<std::int16_t>(h->clock_y);
-    r->clock_text_kind = static_cast<std::int16_t>(h->clock_text_kind);
-    r->clock_color = static_cast<std::int16_t>(h->clock_color);
-    r->clock_back_color = static_cast<std::int16_t>(h->clock_back_color);
-    r->last_state = 0;
-    r->redraw_request = 0;
-    r->clock_condition = h->clock_condition;
-  } else {
-    r->clock_x = 0;
-    r->clock_y = 0;
-    r->clock_text_kind = 0;
-    r->clock_color = 0;
-    r->clock_back_color = 0;
-  }
-  return 0;
-}
-
-void free_def_tables() {
-  const std::int32_t s = op_scrn;
-  screen_index_check("def tables", s);
-  FieldStrList& strs = field_str_list[s];
-  if (strs.count != 0) {
-    field_str_texts_free(s);
-    free_and_clear(&FldStrBitLst[s]);
-    free_and_clear(&strs.records);
-  }
-  FieldAttrList& attrs = field_attr_list[s];
-  if (attrs.count != 0) {
-    free_and_clear(&FldAtrBitLst[s]);
-    free_and_clear(&attrs.records);
-  }
-  DispPartsList& parts = disp_parts_list[s];
-  if (parts.count != 0) {
-    free_and_clear(&DspPrtBitLst[s]);
-    free_and_clear(&DspPrtCrdLst[s]);
-    disp_part_drawings_free(s);
-    free_and_clear(&PrtCrdLst[s]);
-    free_and_clear(&PrtSCmdLst[s]);
-    free_and_clear(&parts.parts);
-    free_and_clear(&parts.calls);
-  }
-  prop_rows_release(s);
-}
-
-void prop_rows_release(std::int32_t screen) {
-  screen_index_check("property rows", screen);
-  restore_patched_texts(screen);
-  if (prop_chg_crt[screen].rows != nullptr) free_prop_rows(&prop_chg_crt[screen]);
-  if (prop_chg_prt[screen].rows != nullptr) free_prop_rows(&prop_chg_prt[screen]);
 }

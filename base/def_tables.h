@@ -134,32 +134,4 @@ DispPartsList* get_disp_parts_list(std::int32_t screen);
 ScreenTblRow* cur_screen_tbl();
 ScreenTblRow* get_screen_tbl(std::int32_t screen);
 
-// ---- filling and release ----
-
-struct DefScrnHeader;
-// Copies the clock of the DEF header into the operated screen's screen_tbl
-// row: with a clock kind 1 to 3 its position, text kind, colours and
-// condition (the states cleared); with none the position, kind and colours
-// become 0 and the rest stays. 0.
-int screen_tbl_from_def(const DefScrnHeader* header);
-
-// Releases the ".mcd" records of the operated screen (switched texts and
-// attributes, displayed parts with their drawings, property rows). Counts
-// and loaded flags stay: the next load overwrites them.
-void free_def_tables();
-
-// Frees the screen's property rows (both lists), after its drawing has been
-// given back the texts the rows lent it.
-void prop_rows_release(std::int32_t screen);
-
-// The parts of that release that need the layout of the ".mcd" records
-// (defined with the ".mcd" loader): the texts of the condition rows of the
-// screen's text-form switched-text fields, and the drawings of its displayed
-// parts with their symbol-file records.
-void field_str_texts_free(std::int32_t screen);
-void disp_part_drawings_free(std::int32_t screen);
-// Clears the drawn flag of every displayed part, so that the next update
-// draws each part again.
-void disp_parts_drawn_clear(DispPartsList* parts);
-
 #endif

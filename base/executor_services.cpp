@@ -59,7 +59,6 @@ constexpr ExecutorHooks kDefaultHooks = {
         },
     .popup_closed_get = []() -> std::uint8_t { return 0; },
     .autochg_scrn_index = [](std::int16_t) -> std::int16_t { return -1; },
-    .build_listbox_items = [](TouchSwitch*) -> int { return -1; },
     .init_tsw_states = []() {},
     .tsw_state_set_by_rect = [](std::int32_t, int, int, int, int, std::int16_t) -> std::int16_t {
       return 0;
@@ -154,7 +153,6 @@ std::uint8_t popup_closed_get() { return executor_hooks.popup_closed_get(); }
 std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
   return executor_hooks.autochg_scrn_index(cnc_number);
 }
-int build_listbox_items(TouchSwitch* sw) { return executor_hooks.build_listbox_items(sw); }
 void init_tsw_states() { executor_hooks.init_tsw_states(); }
 std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    std::int16_t state) {

@@ -75,7 +75,6 @@ struct ExecutorHooks {
   std::uint8_t (*popup_closed_get)();
   std::int16_t (*autochg_scrn_index)(std::int16_t);
   // touch switches and list items
-  int (*build_listbox_items)(TouchSwitch*);
   void (*init_tsw_states)();
   std::int16_t (*tsw_state_set_by_rect)(std::int32_t, int, int, int, int, std::int16_t);
   int (*tsw_rect_has_cursor)(int, int, int, int);
@@ -215,9 +214,6 @@ std::int16_t autochg_scrn_index(std::int16_t cnc_number);
 // The button state machine follows the switches that share a part's
 // rectangle.
 
-// Fills the item texts of a list or combo box whose per-language arrays are
-// allocated: 0, or -1 when its item member cannot be read.
-int build_listbox_items(TouchSwitch* sw);
 // Sets the key codes and first states of the operated screen's switches
 // after they are read.
 void init_tsw_states();
@@ -262,18 +258,5 @@ int part_has_cursor(const char* screen, std::int16_t part_number);
 // now run (found by its name), with its row in *row; null when there is no
 // such row.
 const GroupCursor* group_focus(int row, std::int16_t* found_row);
-
-// ---- the ".def" switch records ----
-// The ".def" reader frames the lines of a member and leaves the switch
-// records to the executor's parsers; they move with the reader to the floor
-// of the screen-definition readers, below the executor, and are called by
-// name until then.
-using DefCursor = const char*;
-
-// Reads a switch record into sw (the cursor at its record number 1): 0, or 1
-// for a bad record.
-int def_tsw_record(DefCursor* cursor, TouchSwitch* sw);
-// Reads a list-row record (the cursor at its record number 2): 0 or 1.
-int def_tsw_list_record(DefCursor* cursor, TswWinElem* elem);
 
 #endif

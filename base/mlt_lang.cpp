@@ -7,6 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
@@ -48,8 +49,6 @@ struct LoadedLang {
 LoadedLang loaded;
 
 constexpr char kEmptyText[] = "";
-
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 const MltLngRow* row_at(int lang) {
   if (pMltLngMg == nullptr || lang < 0 || lang >= pMltLngMg->lang_count) return nullptr;
@@ -232,8 +231,8 @@ int parse_entry(int n, std::uint16_t offset, MltTextLine* lines) {
     std::uint32_t text = pos + 4;
     if (text >= size) return -1;
     MltTextLine& line = lines[i];
-    line.x = static_cast<std::int16_t>(le16(d + pos));
-    line.y = static_cast<std::int16_t>(le16(d + pos + 2));
+    line.x = static_cast<std::int16_t>(le_u16(d + pos));
+    line.y = static_cast<std::int16_t>(le_u16(d + pos + 2));
     line.colour = 255;
     if (d[text] == kColourMark) {
       if (pos + 5 >= size) return -1;
@@ -394,7 +393,7 @@ std::uint16_t mlt_text_index(int n) {
   const auto number = static_cast<std::uint16_t>(n);
   const std::int32_t entry = (number & 0x8000) != 0 ? 0 : number;
   if (entry >= loaded.index_count) return kNoEntry;
-  return le16(loaded.index + 2 * entry);
+  return le_u16(loaded.index + 2 * entry);
 }
 
 const std::uint8_t* mlt_text_slot(int n) {

@@ -3,9 +3,9 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/datafunc_services.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
+#include "base/signals.h"
 #include "tovi.h"
 
 NoActTbl noact_tbl = {};

@@ -256,7 +256,7 @@ struct PropRowList {
   std::uint16_t count;
   PropRow* rows;
 };
-// The rows are freed by free_prop_rows (base/parts_services.h).
+// The rows are freed by free_prop_rows (parts/prop_queue.h).
 
 // One queued change; texts are owned copies (null when none).
 struct PropChgNode {

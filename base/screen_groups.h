@@ -3,8 +3,8 @@
 // A screen group is what the runtime shows at one time: a main screen with
 // up to 11 member screens, each position optionally exchangeable, and up to
 // ten sub-screen lists naming the screens that may take a member's place.
-// screen_inf_read builds the rows once at power-on and registers every member
-// screen in the loaded-screen name table.
+// The reader of "Screen.inf" (loaders/screen_groups.h) builds the rows once at
+// power-on and registers every member screen in the loaded-screen name table.
 #ifndef QV_BASE_SCREEN_GROUPS_H
 #define QV_BASE_SCREEN_GROUPS_H
 
@@ -74,10 +74,5 @@ struct ScreenGroup {
 extern ScreenGroup* screen_grp_tbl;
 extern std::int16_t screen_grp_cnt;
 extern GroupCursor* screen_grp_work;
-
-// Reads "Screen.inf": 0, or 1 when the member is absent or malformed, holds a
-// group of more than 11 members, a member screen cannot be registered or
-// closing the member failed.
-std::int16_t screen_inf_read();
 
 #endif

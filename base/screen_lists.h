@@ -119,12 +119,6 @@ extern "C" QV_EXPORT std::uint8_t ctrlnum_info[kCtrlNumInfoSize];
 // information runs.
 constexpr std::size_t kCtrlNumTestRunning = 30;
 
-// Allocates the per-screen lists of the ".crt" reader for n screens, every
-// slot empty (checked allocation).
-void crt_lists_alloc(int n);
-// Releases everything the ".crt" reader built for the operated screen (and
-// the part records when given); its ScreenFlg becomes 0.
-void crt_lists_free(FieldPartRec* part_records);
 // The charts of the operated screen and the counts of its charts, meters and
 // graphs, as its row records them.
 BarChartRec* cur_bar_charts();

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "base/datafunc_services.h"
 #include "base/helpers.h"
 #include "tovi.h"
 
@@ -298,3 +297,22 @@ int pmc_rows_refresh(const PmcAreaRow* rows, std::int16_t count, std::uint8_t* w
   }
   return 0;
 }
+
+// ---- the PMC area image ----
+
+PmcImage pmc_image = {};
+
+std::uint8_t* get_pmc_dio_area() { return pmc_image.dio; }
+std::uint8_t* get_pmc_work_area() { return pmc_image.work; }
+
+std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_t** out) {
+  if (pmc_image.dio == nullptr) return 0;
+  for (int i = 0; i < pmc_image.count; ++i) {
+    const PmcAreaRow& r = pmc_image.rows[i];
+    if (r.area != area || address < r.first || address - r.first >= r.length) continue;
+    if (out != nullptr) *out = pmc_image.dio + r.offset + (address - r.first);
+    return r.first + r.length - address;
+  }
+  return 0;
+}
+

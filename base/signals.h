@@ -175,4 +175,24 @@ int pmc_range_snapshot(const PmcAreaRow* rows, std::int16_t count);
 int pmc_rows_refresh(const PmcAreaRow* rows, std::int16_t count, std::uint8_t* work,
                      std::uint8_t* image);
 
+// The PMC area image: the mirrored ranges (rows, count), the DIO image of
+// size bytes (one per mirrored PMC byte, ranges back to back) and the
+// transfer work area. The data functions build it at power-on
+// (datafunc/pmc_image.h); the signal refresh and the no-action slots read it.
+struct PmcImage {
+  PmcAreaRow* rows;
+  std::int16_t count;
+  std::int32_t size;
+  std::uint8_t* dio;
+  std::uint8_t* work;
+};
+extern PmcImage pmc_image;
+
+// Bytes from the address to the end of its range in the image, with *out set
+// to the address's byte; 0 (out untouched) when no row of that area holds it.
+std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_t** out);
+// The DIO image (null before it is built) and the transfer work area.
+std::uint8_t* get_pmc_dio_area();
+std::uint8_t* get_pmc_work_area();
+
 #endif

@@ -97,32 +97,47 @@ QV_EXPORT extern std::uint8_t sram_var_end[4];
 extern std::uint8_t sram_blink_reserved[4];
 }
 
-// ---- bytes of Qvprmcntl ----
+// ---- bytes of Qvprmcntl (the settings of "qvprm.ini"), one name each ----
 
-// The screen-loading switch (key 6 of "qvprm.ini"): nonzero keeps no screen
-// loaded between visits and switches the container index on.
-constexpr std::size_t kQvprmContainerIndex = 37;
-constexpr std::size_t kQvprmNoCache = 37;
-// Byte of Qvprmcntl that enables the switch walk of the part action
-// information (key 5 of "qvprm.ini"); keys are blocked while the walk runs.
+// A pad takes a value only after a digit.
+constexpr std::size_t kQvprmDigitFirst = 32;
+// A pad shows the decimal point of a field with decimals at once.
+constexpr std::size_t kQvprmPointAlways = 33;
+// The alarm check is off (key 4).
+constexpr std::size_t kQvprmNoAlarmScreen = 35;
+// Enables the switch walk of the part action information (key 5); keys are
+// blocked while the walk runs.
 constexpr std::size_t kQvprmSwitchWalk = 36;
+// The screen-loading switch (key 6): nonzero keeps no screen loaded between
+// visits and switches the container index on.
+constexpr std::size_t kQvprmNoCache = 37;
 // The automatic-change handshake with one user screen (key 7).
 constexpr std::size_t kQvprmAutoChgHandshake = 38;
-// Byte of Qvprmcntl with the start-up trace flags: bit 0 trace wanted, bit 1
-// trace on, bit 3 no query of the video pages.
+// The always-write switch (key 9): an input writes its value even when it
+// equals the present one; at 1 an empty PMC string area is cleared to NULs
+// and keeps its box.
+constexpr std::size_t kQvprmAlwaysWrite = 39;
+// A PMC request may close the top popup (at 1).
+constexpr std::size_t kQvprmPopupClose = 40;
+// The start-up trace flags and input options: bit 0 trace wanted, bit 1
+// trace on, bit 3 no query of the video pages, bit 4 script field values are
+// rounded, bit 5 every data input ends as an input popup, bit 6 key fields
+// show an unset value as blanks and an empty key-in on a scaled field writes
+// the vacant value.
 constexpr std::size_t kQvprmStartupTrace = 41;
 constexpr std::uint8_t kStartupTraceWanted = 0x01;
 constexpr std::uint8_t kStartupTraceOn = 0x02;
 constexpr std::uint8_t kStartupTraceNoPageQuery = 0x08;
-// Bit of the same byte: key fields show an unset value as blanks, and an
-// empty key-in on a scaled field writes the vacant value.
+constexpr std::uint8_t kQvprmRoundScript = 0x10;
+constexpr std::uint8_t kQvprmPopupEndAlways = 0x20;
 constexpr std::uint8_t kQvprmBlankUnsetValue = 0x40;
-// The always-write switch (key 9 of "qvprm.ini"): an input writes its value
-// even when it equals the present one.
-constexpr std::size_t kQvprmAlwaysWrite = 39;
-// Display options; bit 1 allows the 640 x 480 layout on a 1024 x 768 unit.
+// Display options: bit 0 a swscreen request is served while a touch is held,
+// bit 1 allows the 640 x 480 layout on a 1024 x 768 unit, bit 2 the touch
+// check of redraw loops is off.
 constexpr std::size_t kQvprmDisplay = 42;
+constexpr std::uint8_t kQvprmSwscreenWhileHeld = 0x01;
 constexpr std::uint8_t kQvprmVgaOnXga = 0x02;
+constexpr std::uint8_t kQvprmNoTouchCheck = 0x04;
 
 // ---- layout signature ----
 

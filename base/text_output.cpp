@@ -8,7 +8,6 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/text_conv.h"
 #include "tovi.h"
 
@@ -193,12 +192,5 @@ int font_init() {
 
 int mark_pending_switch(int /*ignored*/, int check) {
   if (check != 0 && screen_change_check(0, 0, 0) != 0) pending_switch = 1;
-  return 0;
-}
-
-int QV_defcrt(const std::int16_t* mode) {
-  if (mode != nullptr && *mode == 1) set_full_cliprgn();
-  if (keyin_edit_state() == 1) keyin_begin_field();
-  text_console_init();
   return 0;
 }

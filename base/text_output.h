@@ -1,6 +1,6 @@
 // text_output.h - the text console attributes, the positioned texts of
 // screens (text items, font codes, CRT text mode), the graphic font set-up
-// and the QV function "QV_defcrt".
+// and the pending screen switch.
 //
 // Task 1 only.
 #ifndef QV_BASE_TEXT_OUTPUT_H
@@ -75,9 +75,6 @@ int font_init();
 extern std::uint8_t pending_switch;
 // When check is not 0 and a screen switch is pending, sets pending_switch; 0.
 int mark_pending_switch(int ignored, int check);
-// QV function: mode 1 clips to the whole screen; begins an edited key-in
-// again; initialises the text console. 0.
-int QV_defcrt(const std::int16_t* mode);
 
 // ---- font codes ----
 

@@ -227,4 +227,8 @@ struct TswListRow {
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern "C" QV_EXPORT TswListRow* tsw_list;
 
+// The language index whose item texts the list and combo boxes show (set by
+// the reader of their item texts and by a language change).
+extern "C" QV_EXPORT std::int16_t ListBox_Lang;
+
 #endif

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "base/crt_charts_internal.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "bench/process_cpu.h"
 #include "bench/ratio_report.h"
+#include "loaders/crt_charts_internal.h"
 #include "parts/charts.h"
 #include "tovi.h"
 #include "tovi_sim.h"

@@ -10,12 +10,12 @@
 #include <type_traits>
 
 #include "base/call_layer.h"
-#include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
 #include "base/signals.h"
 #include "datafunc/macro_qvfunc_internal.h"
+#include "datafunc/pmc_image.h"
 #include "datafunc/pmc_signo.h"
 
 namespace {

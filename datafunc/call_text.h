@@ -31,8 +31,20 @@ constexpr std::size_t kBracketNameMax = 30;
 // before each call and turn it into kCallTextFailed.
 extern std::int32_t qvfunc_err_flag;
 
-// call_text_parse, parse_wrpmcreal_value and field_read_call, which the
-// screen loaders call, are declared in base/datafunc_services.h.
+// Parses a plain call text: *function (illegal_qvfunc for an unknown name),
+// up to max slots of args (the caller clears them) and the row's task-index
+// flag. Returns the slots filled, or -2 for a syntax error (nothing to call). Fewer
+// arguments than the row's count minus one show "QVfunc argument is wrong"
+// with the text; the result stands.
+int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int max,
+                    std::uint8_t* task_index_flag);
+// 1 when name is "wrpmcreal" and slot is 3: text is read as a double into
+// slots[3] and slots[4]; else 0.
+int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots);
+// Reads a value through a read call text. *decimals holds the field's
+// decimal places on entry and the value's (-1 none) on return; *error is set
+// to 0 on entry, nonzero on failure.
+void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error);
 
 // call_text_parse without the flag, max 15.
 int call_text_parse_args(const char* text, QvFunc* function, QvFuncArgs* args);

@@ -14,13 +14,13 @@
 #include <cstring>
 #include <optional>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
-#include "base/crt_reader.h"
+#include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/call_text.h"
@@ -53,14 +53,6 @@ constexpr int kLengthErrorCode = 2;
 constexpr int kByteLength = 5;
 constexpr int kWordLength = 6;
 
-std::int32_t load_i32(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::int16_t load_i16(const unsigned char* p) {
-  return static_cast<std::int16_t>(p[0] | p[1] << 8);
-}
-
 const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
 
 QvResult result(std::int64_t v) {
@@ -92,13 +84,13 @@ std::int32_t read_frame(std::int32_t path, std::int32_t fail, const char* name, 
   return datum.value_or(fail);
 }
 
-std::int32_t datum_i32(const unsigned char* rec) { return load_i32(rec + kDatum); }
+std::int32_t datum_i32(const unsigned char* rec) { return le_i32(rec + kDatum); }
 
 // Datum of a record by its length: 5 a signed byte, 6 a word, else a long.
 std::int32_t datum_by_length(const unsigned char* rec, int length) {
   if (length == kByteLength) return static_cast<std::int8_t>(rec[kDatum]);
-  if (length == kWordLength) return load_i16(rec + kDatum);
-  return load_i32(rec + kDatum);
+  if (length == kWordLength) return le_i16(rec + kDatum);
+  return le_i32(rec + kDatum);
 }
 
 // ---- readers of (a, b, path) and (a, path) -------------------------------------------
@@ -166,7 +158,7 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
   if (rc == 0) {
     value = datum_by_length(rec.data(), passed);
     if (length == kPairLength)
-      set_field_decimal(static_cast<std::int16_t>(load_i32(rec.data() + kRecordDecimals)));
+      set_field_decimal(static_cast<std::int16_t>(le_i32(rec.data() + kRecordDecimals)));
   } else if (rc == kNoValueCode && cur_data_field != nullptr) {
     set_field_no_value(1);
     value = 0;
@@ -374,7 +366,7 @@ QvResult qv_rdspload(void* args, int) {
   return result(read_frame(
       a.arg[1], kQvFail32, "rdspload", 1, a.arg,
       [&](void* rec) { return call_cnc_rdspload(a.arg[0], rec); },
-      [](const unsigned char* rec) -> std::int32_t { return load_i16(rec + kDatum); }));
+      [](const unsigned char* rec) -> std::int32_t { return le_i16(rec + kDatum); }));
 }
 
 // The spindle speed; on a failure 0 and the field shows no value (no box).
@@ -404,7 +396,7 @@ QvResult qv_statinfo(void* args, int) {
       a.arg[1], kQvFail16, "statinfo", 1, a.arg, [](void* rec) { return f_cnc_statinfo(rec); },
       [&](const unsigned char* rec) -> std::optional<std::int32_t> {
         if (item < 0 || item >= kStatItems) return std::nullopt;
-        return load_i16(rec + 4 + 2 * item);
+        return le_i16(rec + 4 + 2 * item);
       }));
 }
 
@@ -417,13 +409,13 @@ QvResult qv_rdproginfo(void* args, int) {
       [&](const unsigned char* rec) -> std::optional<std::int32_t> {
         switch (item) {
           case 0:
-            return load_i16(rec);
+            return le_i16(rec);
           case 1:
-            return load_i16(rec + 2);
+            return le_i16(rec + 2);
           case 2:
-            return load_i32(rec + 4);
+            return le_i32(rec + 4);
           case 3:
-            return load_i32(rec + 8);
+            return le_i32(rec + 8);
           default:
             return std::nullopt;
         }

@@ -17,7 +17,6 @@
 #include "base/heap_containers.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"

@@ -18,8 +18,6 @@
 
 namespace {
 
-// Bit of Qvprmcntl[kQvprmStartupTrace]: script field values are rounded.
-constexpr std::uint8_t kQvprmRoundScript = 0x10;
 constexpr std::int32_t kFieldValueMax = 2147483647;
 
 bool starts(const char* text, const char* prefix) {

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
-#include "base/datafunc_services.h"
 #include "base/func_link.h"
 #include "datafunc/call_text.h"
 
-// field_read_call, the reader's counterpart, is declared in
-// base/datafunc_services.h, field_write_call in datafunc/call_text.h.
+// field_read_call, the reader's counterpart, and field_write_call are
+// declared in datafunc/call_text.h.
 
 // The call of a writer of the fixed-slot kinds ("wrpmacro", "wrpmc", "idwrmac",
 // "idxwrval", ...): *function and *args parsed from text with the keyed value

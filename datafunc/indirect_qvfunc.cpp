@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/data_field.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/numbers.h"
-#include "base/parts_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"
@@ -114,10 +114,10 @@ std::int32_t setting_read_notified(const std::int32_t* e) {
     if (passed == kRecordByte) {
       value = static_cast<std::int8_t>(rec[kCncRecordData]);
     } else if (passed == kRecordWord) {
-      value = qv_load_i16(rec + kCncRecordData);
+      value = le_i16(rec + kCncRecordData);
     } else {
-      value = qv_load_i32(rec + kCncRecordData);
-      if (passed == kRecordReal) set_field_decimal(qv_load_i32(rec + kCncRecordData + 4));
+      value = le_i32(rec + kCncRecordData);
+      if (passed == kRecordReal) set_field_decimal(le_i32(rec + kCncRecordData + 4));
     }
   }
   if (rc == kNoValueCode && cur_data_field != nullptr) {
@@ -137,7 +137,7 @@ std::int32_t tofs_read_notified(const std::int32_t* e) {
   if (rc == 0) rc = call_cnc_rdtofs(e[0], e[1], sizeof rec, rec);
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d]", e[0], e[1], e[2], e[3], e[4]);
-  return notified_finish(rc, e[2], e[3], "rdtofs", args) == 0 ? qv_load_i32(rec + 4) : kQvFail32;
+  return notified_finish(rc, e[2], e[3], "rdtofs", args) == 0 ? le_i32(rec + 4) : kQvFail32;
 }
 
 // ---- direct bodies by row ----
@@ -268,10 +268,10 @@ int read_pmc_block(std::int32_t kind, std::int32_t address, std::int32_t* values
         values[i] = static_cast<std::int8_t>(p[0]);
         break;
       case 2:
-        values[i] = qv_load_i16(p);
+        values[i] = le_i16(p);
         break;
       case 4:
-        values[i] = qv_load_i32(p);
+        values[i] = le_i32(p);
         break;
       default:
         block_length_stop("PMC");
@@ -302,8 +302,8 @@ int read_variable_block(std::int32_t kind, std::int32_t address, std::int32_t* v
   if (rc == kBlockLengthCode) block_length_stop(pcode ? "P-CODE" : "MACRO");
   for (int i = 0; rc == 0 && i < count; ++i) {
     const std::uint8_t* p = rec + first + 8 * i;
-    const std::int32_t decimals = pcode ? qv_load_i32(p + 4) : qv_load_i16(p + 4);
-    rc = int32_overflow_check(qv_load_i32(p), decimals, &values[i]);
+    const std::int32_t decimals = pcode ? le_i32(p + 4) : le_i16(p + 4);
+    rc = int32_overflow_check(le_i32(p), decimals, &values[i]);
   }
   if (rc == 0) return 0;
   char call[kQvArgTextSize];

@@ -146,11 +146,11 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
     case kRecordLong: {
       std::uint8_t inf[kInfoRecordSize] = {};
       if (rc == 0) rc = info(static_cast<std::int16_t>(number), 1, inf);
-      if (rc == 0 && qv_load_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
+      if (rc == 0 && le_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
         rc = kInfoOtherNumber;
       }
       store_i32(rec + kCncRecordData, value);
-      if (rc == 0 && (static_cast<std::uint16_t>(qv_load_i16(inf + kInfoAttribute)) & kInfoReal)) {
+      if (rc == 0 && (static_cast<std::uint16_t>(le_i16(inf + kInfoAttribute)) & kInfoReal)) {
         store_i32(rec + kCncRecordData + 4, kMacroVacantDecimals);
         write_length = kRecordReal;
       }
@@ -193,9 +193,9 @@ char opmsg_text[kOpMsgTextSize];
 
 // Appends one message record to the text.
 void opmsg_append(const std::uint8_t* rec, std::int32_t type, std::int32_t layout) {
-  const std::int16_t number = qv_load_i16(rec);
+  const std::int16_t number = le_i16(rec);
   if (number == -1) return;
-  int n = qv_load_i16(rec + kOpMsgLength);
+  int n = le_i16(rec + kOpMsgLength);
   if (n < 0) n = 0;
   if (n > kOpMsgTextMax) n = kOpMsgTextMax;
   char text[kOpMsgTextMax + 1];
@@ -205,7 +205,7 @@ void opmsg_append(const std::uint8_t* rec, std::int32_t type, std::int32_t layou
   if (type == kOpMsgTypeExternal) {
     std::snprintf(line, sizeof line, "%s\n", text);
   } else {
-    const std::int16_t rec_type = qv_load_i16(rec + 2);
+    const std::int16_t rec_type = le_i16(rec + 2);
     if (rec_type == kOpMsgTypeExternal || number >= opmsg_number_limit) {
       std::snprintf(line, sizeof line, "     %s\n", text);
     } else {
@@ -278,7 +278,7 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
     std::uint8_t rec[kOverlapLength] = {};
     code = scope.code();
     if (code == 0) code = f_cnc_rdmovrlap(-1, kOverlapLength, rec);
-    if (code == 0) value = qv_load_i32(rec + 4 * (unit * kOverlapAxes + axis));
+    if (code == 0) value = le_i32(rec + 4 * (unit * kOverlapAxes + axis));
     reason = "movrlap:Window library err";
   }
   if (qvfunc_result_to_pmc(code, rtype, raddr, 0) != 0 && code != 0) {
@@ -309,8 +309,8 @@ int pcode_read(std::int32_t number, std::int32_t* mantissa, std::int32_t* decima
   std::uint8_t rec[kPcodeRecordLength] = {};
   const int rc = call_cnc_rdpmacror(number, number, kPcodeRecordLength, rec);
   if (rc == 0) {
-    *mantissa = qv_load_i32(rec + kPcodeRangeHeader);
-    *decimals = qv_load_i32(rec + kPcodeRangeHeader + 4);
+    *mantissa = le_i32(rec + kPcodeRangeHeader);
+    *decimals = le_i32(rec + kPcodeRangeHeader + 4);
   }
   return rc;
 }

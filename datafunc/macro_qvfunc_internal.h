@@ -8,23 +8,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/byte_order.h"
 #include "datafunc/cnc_qvfunc.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 
 // ---- shared helpers ----
-
-// Little-endian fields of the platform's records.
-inline std::int32_t qv_load_i32(const std::uint8_t* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-inline std::int16_t qv_load_i16(const std::uint8_t* p) {
-  std::int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // Calls the table's row of that name with these arguments (the task index
 // 0 where the row takes one): its integer result. Rows of other bodies are

@@ -21,11 +21,6 @@ constexpr char kNoLetter = '!';
 // A range is at most this long (its length is a 16-bit field).
 constexpr std::uint32_t kRangeMax = 0xFFFF;
 
-PmcAreaRow* area_tbl = nullptr;
-std::int16_t area_count = 0;
-std::int32_t dio_size = 0;
-std::uint8_t* dio_area = nullptr;
-std::uint8_t* work_area = nullptr;
 
 // ---- the area list ----
 
@@ -82,9 +77,9 @@ std::uint8_t* allocate_or_stop(std::int32_t size, const char* text) {
 // The row holding the image byte p, or null.
 const PmcAreaRow* row_of(const std::uint8_t* p) {
   if (!pmc_image_holds(p)) return nullptr;
-  const std::int32_t o = static_cast<std::int32_t>(p - dio_area);
-  for (int i = 0; i < area_count; ++i) {
-    const PmcAreaRow& r = area_tbl[i];
+  const std::int32_t o = static_cast<std::int32_t>(p - pmc_image.dio);
+  for (int i = 0; i < pmc_image.count; ++i) {
+    const PmcAreaRow& r = pmc_image.rows[i];
     if (r.offset <= o && o < r.offset + r.length) return &r;
   }
   return nullptr;
@@ -93,7 +88,7 @@ const PmcAreaRow* row_of(const std::uint8_t* p) {
 // Bytes of the row from p to its end (0 outside every row).
 std::int32_t bytes_left(const std::uint8_t* p) {
   const PmcAreaRow* r = row_of(p);
-  return r != nullptr ? r->offset + r->length - static_cast<std::int32_t>(p - dio_area) : 0;
+  return r != nullptr ? r->offset + r->length - static_cast<std::int32_t>(p - pmc_image.dio) : 0;
 }
 
 // ---- writes ----
@@ -172,7 +167,7 @@ void CreatPMCAreaTable() {
   PmcInfoList list{};
   read_pmcinfo(-1, &list);
   if (list.count <= 0) return;
-  area_tbl = static_cast<PmcAreaRow*>(checked_calloc(list.count, sizeof(PmcAreaRow)));
+  pmc_image.rows = static_cast<PmcAreaRow*>(checked_calloc(list.count, sizeof(PmcAreaRow)));
   std::int32_t total = 0;
   for (int i = 0; i < list.count; ++i) {
     const PmcInfoRow& in = list.rows[i];
@@ -181,7 +176,7 @@ void CreatPMCAreaTable() {
     char_to_upper(&letter);
     std::uint32_t length = static_cast<std::uint32_t>(in.last - in.first) + 1;
     if (length > kRangeMax) length = kRangeMax;
-    PmcAreaRow& row = area_tbl[area_count++];
+    PmcAreaRow& row = pmc_image.rows[pmc_image.count++];
     row.area = static_cast<std::int16_t>(pmc_letter_to_type(static_cast<unsigned char>(letter)));
     row.attr = (in.attr & kPmcInfoNoImageWrite) != 0 ? 1 : 0;
     row.first = in.first;
@@ -189,65 +184,52 @@ void CreatPMCAreaTable() {
     row.offset = total;
     total += static_cast<std::int32_t>(length);
   }
-  dio_size = total;
+  pmc_image.size = total;
 }
 
 void CreatPMC_DIOArea() {
-  if (dio_size == 0) return;
-  if (dio_area != nullptr) f_free(dio_area);
-  dio_area = allocate_or_stop(dio_size, "The DIO area for PMC was not allocated.\n");
+  if (pmc_image.size == 0) return;
+  if (pmc_image.dio != nullptr) f_free(pmc_image.dio);
+  pmc_image.dio = allocate_or_stop(pmc_image.size, "The DIO area for PMC was not allocated.\n");
 }
 
 void CreatPMC_WorkArea() {
-  if (dio_size == 0) return;
-  if (work_area != nullptr) f_free(work_area);
-  work_area = allocate_or_stop(dio_size + kPmcBlockHeaderSize,
+  if (pmc_image.size == 0) return;
+  if (pmc_image.work != nullptr) f_free(pmc_image.work);
+  pmc_image.work = allocate_or_stop(pmc_image.size + kPmcBlockHeaderSize,
                                "The work area for PMC was not allocated.\n");
 }
 
 void pmc_image_release() {
-  if (area_tbl != nullptr) f_free(area_tbl);
-  if (dio_area != nullptr) f_free(dio_area);
-  if (work_area != nullptr) f_free(work_area);
-  area_tbl = nullptr;
-  dio_area = nullptr;
-  work_area = nullptr;
-  area_count = 0;
-  dio_size = 0;
+  if (pmc_image.rows != nullptr) f_free(pmc_image.rows);
+  if (pmc_image.dio != nullptr) f_free(pmc_image.dio);
+  if (pmc_image.work != nullptr) f_free(pmc_image.work);
+  pmc_image.rows = nullptr;
+  pmc_image.dio = nullptr;
+  pmc_image.work = nullptr;
+  pmc_image.count = 0;
+  pmc_image.size = 0;
 }
 
-PmcAreaRow* get_pmc_area_table() { return area_tbl; }
-std::int16_t get_pmc_area_count() { return area_count; }
-std::uint8_t* get_pmc_dio_area() { return dio_area; }
-std::int32_t get_pmc_dio_size() { return dio_area != nullptr ? dio_size : 0; }
-std::uint8_t* get_pmc_work_area() { return work_area; }
+PmcAreaRow* get_pmc_area_table() { return pmc_image.rows; }
+std::int16_t get_pmc_area_count() { return pmc_image.count; }
+std::int32_t get_pmc_dio_size() { return pmc_image.dio != nullptr ? pmc_image.size : 0; }
 
 // ---- lookups -------------------------------------------------------------------------
 
-std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_t** out) {
-  if (dio_area == nullptr) return 0;
-  for (int i = 0; i < area_count; ++i) {
-    const PmcAreaRow& r = area_tbl[i];
-    if (r.area != area || address < r.first || address - r.first >= r.length) continue;
-    if (out != nullptr) *out = dio_area + r.offset + (address - r.first);
-    return r.first + r.length - address;
-  }
-  return 0;
-}
-
 bool pmc_image_holds(const std::uint8_t* p) {
-  if (dio_area == nullptr || p == nullptr) return false;
+  if (pmc_image.dio == nullptr || p == nullptr) return false;
   // Compared as addresses: p may point anywhere.
   const auto a = reinterpret_cast<std::uintptr_t>(p);
-  const auto start = reinterpret_cast<std::uintptr_t>(dio_area);
-  return a >= start && a - start < static_cast<std::uintptr_t>(dio_size);
+  const auto start = reinterpret_cast<std::uintptr_t>(pmc_image.dio);
+  return a >= start && a - start < static_cast<std::uintptr_t>(pmc_image.size);
 }
 
 int image_ptr_to_pmc_addr(const std::uint8_t* p, std::int16_t* area, std::uint16_t* address) {
   const PmcAreaRow* r = row_of(p);
   if (r == nullptr) return -1;
   *area = r->area;
-  *address = static_cast<std::uint16_t>(r->first + (p - dio_area) - r->offset);
+  *address = static_cast<std::uint16_t>(r->first + (p - pmc_image.dio) - r->offset);
   return 0;
 }
 

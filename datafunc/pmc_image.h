@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/call_layer.h"
-#include "base/datafunc_services.h"
+#include "datafunc/var_names.h"
 #include "base/signals.h"
 
 // The mirrored ranges are PmcAreaRow records (base/signals.h).
@@ -44,9 +44,8 @@ void pmc_image_release();
 // The area rows and their count (null and 0 without a table).
 PmcAreaRow* get_pmc_area_table();
 std::int16_t get_pmc_area_count();
-// The size of the DIO image. The image itself, the transfer work area and
-// pmc_image_ptr, which the signal refresh and the no-action slots use, are
-// declared in base/datafunc_services.h.
+// The size of the DIO image (0 before it is built). The image record and its
+// lookups are those of base/signals.h.
 std::int32_t get_pmc_dio_size();
 
 // Area code and byte address of an image byte: 0, or -1 when the pointer
@@ -57,8 +56,16 @@ int pmc_image_area_flag(const std::uint8_t* p);
 // True when p is a byte of the DIO image.
 bool pmc_image_holds(const std::uint8_t* p);
 
-// The bit operations (kVarBitReset, kVarBitSet, kVarBitInvert) and
-// write_var_bit are declared in base/datafunc_services.h.
+// Bit operations of the bit writers.
+constexpr int kVarBitReset = 0;
+constexpr int kVarBitSet = 1;
+constexpr int kVarBitInvert = 2;
+// Changes bit 0-7 of a resolved byte variable (kind as the resolvers give
+// it): 0 done, -1 failure. With the invert flag reset and set swap and invert
+// is refused. Through the image a bit that already has the value gives -1; a
+// PMC byte is written back only when it changed; another variable of the
+// runtime is changed in memory (unchanged: 0).
+int write_var_bit(std::uint8_t kind, int bit, int op, const SignalLocation* location);
 
 // Writes a 16-bit value (little-endian) at an image byte and into the PMC: 0,
 // or -1 for an area not written through the image, a word that leaves its

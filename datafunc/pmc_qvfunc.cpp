@@ -13,6 +13,7 @@
 #include "base/error_box.h"
 #include "base/signals.h"
 #include "datafunc/call_text.h"
+#include "datafunc/pmc_image.h"
 #include "datafunc/pmc_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"

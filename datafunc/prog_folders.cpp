@@ -21,7 +21,6 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
-#include "base/parts_services.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "tovi.h"

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/datafunc_services.h"
 #include "base/func_link.h"
 
 // Result kinds of the table rows.
@@ -37,9 +36,25 @@ extern char illegal_func_name[kQvFuncNameMax + 1];
 
 // ---- lookups --------------------------------------------------------------------
 
-// qvfunc_argc, find_qvfunc, find_qvfunc_noflag, qvfunc_row_of,
-// illegal_qvfunc and qvfunc_call, which the screen loaders call, are declared
-// in base/datafunc_services.h.
+// Argument count of the QV function table row of that name; 0 when there is
+// none.
+int qvfunc_argc(const char* name);
+// The function of that name and its task-index flag; an unknown name gives
+// illegal_qvfunc with flag 0 and is noted in illegal_func_name.
+QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
+// The same without the flag.
+QvFunc find_qvfunc_noflag(const char* name);
+// The row whose function this is, or null.
+const QvFuncRow* qvfunc_row_of(QvFunc function);
+// Stand-in for an unknown name: prints "Function name is illegal !!\n", the
+// name and "\n" on the console, then stops the runtime.
+[[noreturn]] QvResult illegal_qvfunc(void* args, int second);
+// Calls a row function with an argument of the given kind. A function of the
+// table whose argument is of another kind is not called: the error box shows
+// "QVfunc argument is wrong" and the row's name, qvfunc_err_flag is set and
+// the failure value of the row's result kind comes back. A null function is
+// not called either (the flag is set). Any other function is called as given.
+QvResult qvfunc_call(QvFunc function, QvArgKind kind, void* args, int second);
 
 // Copies the row of that name into *out: 0. An unknown name: -1, and *out is
 // the stand-in row {illegal_func_name (now a copy of the name),

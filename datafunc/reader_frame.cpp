@@ -11,7 +11,6 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
-#include "base/parts_services.h"
 #include "base/script_status.h"
 #include "datafunc/call_text.h"
 

@@ -14,12 +14,44 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/datafunc_services.h"
 #include "base/signals.h"
 
-// The result kinds of the resolvers (VarRefKind), the resolvers, the field
-// buffers and the "FVAL" lookup, which the screen loaders call, are declared
-// in base/datafunc_services.h.
+// Results of the resolvers; they serve as the flags byte of a SignalRef.
+enum VarRefKind : std::uint8_t {
+  kVarNone = kSignalNone,        // the name resolves to nothing
+  kVarMemory = kSignalMemory,    // a variable of the runtime (or the PMC image)
+  kVarPmc = kSignalPmc,          // a PmcAddr
+  kVarInverted = kSignalInvert,  // added for a lower-case PMC letter
+};
+
+// Resolve a byte (bit), word or long variable name into *location: 1 a
+// variable of the runtime or a byte of the PMC image (+4 for a lower-case
+// letter of a byte name), 2 a PmcAddr (+4 likewise), 0 nothing. A memory
+// location carries the bytes of its area from the variable on. A PMC name
+// whose letter is no area, whose area or address the image does not mirror
+// (the whole word or long must lie in one range), or whose path-form test
+// read fails stops the runtime.
+std::uint8_t resolve_byte_var(const char* name, SignalLocation* location);
+std::uint8_t resolve_word_var(const char* name, SignalLocation* location);
+std::uint8_t resolve_long_var(const char* name, SignalLocation* location);
+// The address of the double at byte offset n of a "FVAL[n]" name (read and
+// write it with memcpy: offsets need not be aligned), or null.
+std::uint8_t* find_fval_var(const char* name);
+
+// A field buffer: its slot stays where it is while the buffer behind it may
+// be replaced by a larger one.
+struct VarBuffer {
+  char* data;
+  std::size_t size;
+};
+// The slot of buffer n of a "CPVAL[n]", "mfld[n]" or "ifld[n]" name with at
+// least size bytes, zeroed (a smaller buffer is replaced); null for another
+// name, an index beyond the slots or a shortage.
+VarBuffer* alloc_var_buffer(const char* name, std::size_t size);
+// Copies text into the buffer behind the field-buffer slot cell (the value
+// cell of a text field), cut to limit - 1 characters and to the buffer;
+// nothing when cell is no slot or its slot holds no buffer.
+void var_buffer_set_text(const void* cell, std::size_t limit, const char* text);
 
 // Sizes of the named areas in bytes.
 constexpr std::uint32_t kBvalBytes = 50;
@@ -44,8 +76,6 @@ std::uint8_t* find_word_var(const char* name);
 std::uint8_t* find_long_var(const char* name);
 // Frees every field buffer allocated so far.
 void free_var_buffers();
-// var_buffer_set_text, which the ".mcd" loader calls, is declared in
-// base/datafunc_services.h.
 
 // Points the byte variable "SWwatch" at the watch buffer (kSwWatchBytes per
 // screen for the given number of screens); offsets count from the row of the

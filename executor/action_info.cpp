@@ -14,7 +14,6 @@
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/part_records.h"
-#include "base/parts_services.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
 #include "base/sram.h"

@@ -28,7 +28,6 @@
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
-#include "executor/tsw_defs_internal.h"
 #include "parts/message_log.h"
 #include "tovi.h"
 

@@ -7,9 +7,7 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/crt_reader.h"
 #include "base/data_field.h"
-#include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -31,18 +29,10 @@
 #include "executor/screen_events_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "loaders/crt_reader.h"
 #include "tovi.h"
 
 namespace {
-
-// Bytes of Qvprmcntl: a pad takes a value only after a digit; every INPUT
-// writes.
-constexpr std::size_t kQvprmDigitFirst = 32;
-constexpr std::size_t kQvprmAlwaysWrite = 39;
-// Bits of byte 41: every data input ends as an input popup; a vacant value
-// may be typed.
-constexpr std::uint8_t kQvprmPopupEndAlways = 0x20;
-constexpr std::uint8_t kQvprmVacantInput = 0x40;
 
 constexpr std::uint8_t kTypeByteUnsigned = 10;
 constexpr std::uint8_t kTypeWordUnsigned = 2;
@@ -152,7 +142,7 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
     if (!present_read(d, big, &p)) return -1;
   }
   if (p.unknown) flags |= kPadUnknown;
-  if (p.empty && (Qvprmcntl[kQvprmStartupTrace] & kQvprmVacantInput) != 0) flags |= kPadVacant;
+  if (p.empty && (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0) flags |= kPadVacant;
   MltTextLine lines[kMltTextLinesMax];
   bool plain = true;
   PadField f{};

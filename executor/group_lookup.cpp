@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/clock_text.h"
-#include "base/executor_services.h"
 #include "base/def_tables.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "datafunc/prog_folders.h"
@@ -16,8 +16,10 @@
 #include "executor/screen_refresh_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "loaders/mcd_reader.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
+#include "parts/clock_part.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
 #include "parts/meters.h"

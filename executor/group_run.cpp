@@ -9,9 +9,8 @@
 #include <cstring>
 
 #include "base/autochg.h"
-#include "base/def_reader.h"
-#include "base/executor_services.h"
 #include "base/env_settings.h"
+#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
@@ -29,6 +28,7 @@
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
+#include "loaders/def_reader.h"
 
 // ---- constants ----
 

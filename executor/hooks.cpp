@@ -37,7 +37,6 @@ void executor_hooks_install() {
   hooks.popup_rect = exec_popup_rect;
   hooks.popup_closed_get = exec_popup_closed_get;
   hooks.autochg_scrn_index = exec_autochg_scrn_index;
-  hooks.build_listbox_items = exec_build_listbox_items;
   hooks.init_tsw_states = exec_init_tsw_states;
   hooks.tsw_state_set_by_rect = exec_tsw_state_set_by_rect;
   hooks.tsw_rect_has_cursor = exec_tsw_rect_has_cursor;

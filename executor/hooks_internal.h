@@ -44,7 +44,6 @@ void exec_popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* 
                      std::int16_t* height);
 std::uint8_t exec_popup_closed_get();
 std::int16_t exec_autochg_scrn_index(std::int16_t cnc_number);
-int exec_build_listbox_items(TouchSwitch* sw);
 void exec_init_tsw_states();
 std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                         std::int16_t state);

@@ -12,7 +12,6 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/crt_records.h"
-#include "base/datafunc_services.h"
 #include "base/executor_services.h"
 #include "base/func_link.h"
 #include "base/numbers.h"

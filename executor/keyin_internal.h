@@ -8,6 +8,8 @@
 
 #include "base/keyin_records.h"
 
+struct TouchSwitch;
+
 // Bits of KeyInLink::attr1 and attr2 (base/keyin_records.h).
 constexpr std::uint8_t kKeyInEcho = 0x20;
 constexpr std::uint8_t kKeyInShown = 0x08;
@@ -107,5 +109,11 @@ bool forced_writer(const char* text);
 // (nothing is written then).
 bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
                      std::int32_t* value, std::int16_t* decimals);
+
+// Unlinks the key-in line from its input switch (the line is emptied when
+// it showed the link's input).
+void keyin_link_clear();
+// Links the key-in line to the input switch.
+void keyin_link_set(const TouchSwitch* sw);
 
 #endif

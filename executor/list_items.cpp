@@ -24,7 +24,6 @@
 #include "parts/text_cells.h"
 #include "tovi.h"
 
-std::int16_t ListBox_Lang = 0;
 std::int32_t list_row_cursor = 0;
 
 namespace {

@@ -16,8 +16,6 @@
 
 constexpr int kListItemTextMax = 1029;
 
-// The language index whose item texts the boxes show.
-extern "C" QV_EXPORT std::int16_t ListBox_Lang;
 // 1 while the cursor walks the rows of the list box that holds the focus.
 extern std::int32_t list_row_cursor;
 

@@ -6,7 +6,6 @@
 
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/def_reader.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -21,6 +20,7 @@
 #include "executor/main_loop_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/def_reader.h"
 #include "parts/display_list.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
@@ -53,9 +53,6 @@ constexpr int kUserScrnLeaving = 0x02;
 constexpr int kAlarmScreenParam = 3111;
 constexpr std::uint8_t kAlarmScreenOff = 0x80;
 constexpr int kAlarmPaths = 15;
-
-// The two Qvprmcntl bytes of the alarm check: qvprm.ini key 4 turns it off.
-constexpr std::size_t kQvprmNoAlarmScreen = 35;
 
 // ---- exported words ----
 

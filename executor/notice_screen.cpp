@@ -5,7 +5,7 @@
 
 #include "base/drive_files.h"
 #include "base/env_settings.h"
-#include "base/msgbox_areas.h"
+#include "loaders/msgbox_areas.h"
 #include "parts/history_export.h"
 #include "tovi.h"
 

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::size_t kQvprmPointAlways = 33;
 constexpr std::uint8_t kTypeUnsigned32 = 6;
 constexpr std::uint8_t kTypeMacro = 7;
 constexpr std::uint8_t kTypeText = 8;

@@ -42,6 +42,8 @@
 #include "executor/task_entry.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "loaders/crt_reader.h"
+#include "loaders/screen_groups.h"
 #include "parts/draw_state.h"
 #include "script/bytecode.h"
 #include "script/debug_settings.h"

@@ -16,14 +16,13 @@
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
-#include "base/symbol_parts.h"
 #include "base/text_output.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/prog_folders.h"
 #include "executor/autochg_requests_internal.h"
+#include "executor/change_steps_internal.h"
 #include "executor/cursor_focus_internal.h"
 #include "executor/fatal_internal.h"
-#include "executor/screen_events_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"
 #include "executor/keyin_internal.h"
@@ -32,14 +31,15 @@
 #include "executor/main_loop_internal.h"
 #include "executor/message_box_internal.h"
 #include "executor/notice_screen_internal.h"
-#include "executor/change_steps_internal.h"
 #include "executor/power_on_internal.h"
 #include "executor/power_on_words_internal.h"
+#include "executor/screen_events_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
+#include "loaders/symbol_parts.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"
 #include "script/handlers.h"
@@ -62,10 +62,6 @@ constexpr int kAutoChgNotMain = -2;
 // Answers of the popup decision for a target under the top popup.
 constexpr int kPopupTargetUnder = 2;
 constexpr int kPopupTargetRefused = 3;
-// Bit 0 of Qvprmcntl byte 42: a swscreen request is served while a touch is
-// held. Byte 40: a PMC request may close the top popup.
-constexpr std::size_t kQvprmPopupClose = 40;
-constexpr std::uint8_t kQvprmSwscreenWhileHeld = 0x01;
 
 bool same_group(const char* a, const char* b) {
   return text_equal_nocase(a, b, kScreenGroupNameSize);

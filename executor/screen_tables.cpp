@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/def_reader.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
 #include "base/screen_lists.h"
@@ -22,7 +21,9 @@
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
-#include "executor/tsw_defs_internal.h"
+#include "loaders/crt_reader.h"
+#include "loaders/def_reader.h"
+#include "loaders/mcd_reader.h"
 #include "parts/charts.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"

@@ -1,6 +1,7 @@
 // task_entry.cpp - task 1 entry, per-task environment set-up, identification.
 #include "executor/task_entry.h"
 
+#include "base/byte_order.h"
 #include "base/helpers.h"
 #include "executor/main_task_internal.h"
 #include "executor/power_on_words_internal.h"
@@ -19,8 +20,7 @@ void put_u32(std::uint8_t* at, std::uint32_t v) {
 
 // The errno word of an _env block, as the platform stores it.
 int block_errno(int block) {
-  const std::uint8_t* e = _env[block].bytes + task_env::kErrno;
-  return e[0] | (e[1] << 8);
+  return le_u16(_env[block].bytes + task_env::kErrno);
 }
 
 }  // namespace

@@ -40,8 +40,6 @@ constexpr int kXgaMarginY = 24;
 constexpr std::int32_t kOffScreen = 0x7fff;
 // Bit of f_crt_pcinfo: the unit converts the touch position itself.
 constexpr std::uint16_t kPcinfoNativeTouch = 0x80;
-// Bit of Qvprmcntl[kQvprmDisplay]: the touch check of redraw loops is off.
-constexpr std::uint8_t kQvprmNoTouchCheck = 0x04;
 
 struct KeySwitchSlot {
   std::int32_t used;

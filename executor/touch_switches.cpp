@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "base/data_field.h"
-#include "base/def_reader.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -17,6 +16,7 @@
 #include "executor/group_lookup_internal.h"
 #include "executor/list_popup_internal.h"
 #include "executor/touch_input_internal.h"
+#include "loaders/def_reader.h"
 
 std::int16_t key_link_count = 0;
 

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvfuzz::install_container(data, size);
   qvfuzz::run_to_stop([] {
     read_every_member();
-    Qvprmcntl[kQvprmContainerIndex] = 1;
+    Qvprmcntl[kQvprmNoCache] = 1;
     if (call_aux_from_init() == 0) read_every_member();
   });
   for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/crt_reader.h"
-#include "base/cursor_order_internal.h"
 #include "base/mlt_lang.h"
 #include "fuzz_support.h"
+#include "loaders/crt_reader.h"
+#include "loaders/cursor_order_internal.h"
 #include "parts/display_list.h"
 #include "support/screen_tables_reset.h"
 #include "tovi_sim.h"

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "base/crt_charts_internal.h"
-#include "base/crt_fields_internal.h"
-#include "base/crt_messages_internal.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "fuzz_support.h"
+#include "loaders/crt_charts_internal.h"
+#include "loaders/crt_fields_internal.h"
+#include "loaders/crt_messages_internal.h"
 #include "support/crt_record_rows.h"
 
 namespace {

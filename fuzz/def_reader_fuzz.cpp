@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/def_reader.h"
 #include "base/noact_table.h"
-#include "executor/tsw_defs_internal.h"
 #include "fuzz_support.h"
+#include "loaders/def_reader.h"
+#include "loaders/tsw_defs.h"
 #include "support/screen_tables_reset.h"
 #include "tovi_sim.h"
 

@@ -14,6 +14,7 @@
 
 #include "base/archive.h"
 #include "executor/task_entry.h"
+#include "loaders/screen_groups.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
 #include "tovi.h"

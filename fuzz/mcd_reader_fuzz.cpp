@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "base/def_tables.h"
-#include "base/mcd_reader.h"
 #include "base/noact_table.h"
 #include "base/part_records.h"
 #include "fuzz_support.h"
+#include "loaders/mcd_reader.h"
 #include "support/screen_tables_reset.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/mlt_lang.h"
-#include "base/msgbox_areas.h"
 #include "fuzz_support.h"
+#include "loaders/msgbox_areas.h"
 #include "tovi.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "base/text_conv.h"
 #include "executor/screen_tables_internal.h"
 #include "fuzz_support.h"
+#include "loaders/screen_groups.h"
 #include "support/runtime_reset.h"
 
 namespace {

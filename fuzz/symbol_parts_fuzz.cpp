@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/drawing_records.h"
-#include "base/symbol_parts.h"
 #include "fuzz_support.h"
+#include "loaders/symbol_parts.h"
 
 namespace {
 

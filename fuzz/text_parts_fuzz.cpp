@@ -14,6 +14,7 @@
 #include "base/crt_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
+#include "loaders/symbol_parts.h"
 #include "parts/flow_message_internal.h"
 #include "parts/text_message_internal.h"
 #include "support/text_message_row.h"
@@ -101,6 +102,8 @@ void message_list() {
 }
 
 void lamp() {
+  // The ".crt" reader sets the lamps' member drawing when it reads a lamp.
+  fm_member_draw = prt_file_draw;
   FmLampRow lamp{};
   std::strcpy(lamp.list_name, "LAMPS.LST");
   std::strcpy(lamp.image, "NONE.PRT");

@@ -11,8 +11,8 @@
 #include "base/crt_records.h"
 #include "base/executor_services.h"
 #include "base/numbers.h"
-#include "base/parts_services.h"
 #include "parts/charts_internal.h"
+#include "parts/meters.h"
 #include "parts/meters_internal.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "base/crt_records.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "base/signals.h"
 #include "parts/charts.h"
 #include "parts/charts_internal.h"
+#include "parts/meters.h"
 #include "parts/meters_internal.h"
 
 namespace {

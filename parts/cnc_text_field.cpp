@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/parts_services.h"
 #include "parts/data_field.h"
+#include "parts/text_cells.h"
 #include "tovi.h"
 
 namespace {

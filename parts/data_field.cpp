@@ -10,7 +10,6 @@
 
 #include "base/call_layer.h"
 #include "base/crt_records.h"
-#include "base/datafunc_services.h"
 #include "base/executor_services.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
@@ -23,6 +22,7 @@
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
+#include "datafunc/var_names.h"
 #include "parts/field_lines.h"
 #include "parts/pmc_texts.h"
 #include "parts/text_cells.h"
@@ -30,7 +30,6 @@
 #include "tovi.h"
 
 char field_text[kFieldTextSize];
-DataField* cur_data_field = nullptr;
 std::uint8_t direct_read_mode = 0;
 KeyinHold keyin_hold = {};
 

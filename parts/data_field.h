@@ -6,14 +6,14 @@
 #include <cstdint>
 
 #include "base/data_field.h"
-#include "base/parts_services.h"
+
+struct FieldCtx;
 
 // The text of the field being drawn (number_text fills it).
 constexpr int kFieldTextSize = 512;
 extern char field_text[kFieldTextSize];
 
-// cur_data_field, the field being refreshed, is declared in
-// base/parts_services.h.
+// cur_data_field, the field being refreshed, is a record of base/data_field.h.
 // On while the refresh draws a field that is read from its own location.
 extern std::uint8_t direct_read_mode;
 
@@ -78,9 +78,15 @@ void refresh_data_fields();
 // args) and draws it when its class is 3.
 void data_field_read(DataField* field, void* args);
 
-// get_cur_field_ctx, field_cursor_select, field_cursor_forget and
-// field_cursor_rebind, which the screen reader calls too, are declared in
-// base/parts_services.h.
+// The current field context.
+FieldCtx* get_cur_field_ctx();
+// Saves the cursor of the current context, makes ctx current and restores its
+// cursor: 0, or -1 on a shortage.
+int field_cursor_select(FieldCtx* ctx);
+// Unlinks and frees the saved-cursor node of ctx.
+void field_cursor_forget(FieldCtx* ctx);
+// Points the saved cursor of old_ctx at new_ctx and makes new_ctx current.
+void field_cursor_rebind(FieldCtx* old_ctx, FieldCtx* new_ctx);
 // The input field under the cursor of the current context (null: none).
 DataField* field_cursor_field();
 // Frees every saved-cursor node (end of a group run).
@@ -91,10 +97,17 @@ void mdi_cursor_prev();
 void field_cursor_next();
 void field_cursor_prev();
 
-// keyin_begin_field and keyin_edit_state, which the text console calls too,
-// and set_keyin_field_attr, which the screen reader calls, are declared in
-// base/parts_services.h.
+// 1 while a key-in field is being edited.
+std::uint8_t keyin_edit_state();
+// Begins the key-in text of the string input field under the cursor.
+void keyin_begin_field();
+// Colour, character kind and position of the field that shows the key-in
+// text (the ".crt" reader sets them when a kept screen is shown again).
+void set_keyin_field_attr(int color, int char_kind, int x, int y);
 // Ends it and gives the field its own value source back.
 void keyin_end_field();
+// QV function run before a screen is drawn: mode 1 clips to the whole
+// screen; begins an edited key-in again; initialises the text console. 0.
+int QV_defcrt(const std::int16_t* mode);
 
 #endif

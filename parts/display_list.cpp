@@ -7,7 +7,7 @@
 
 #include "base/archive.h"
 #include "base/color_members.h"
-#include "base/crt_reader.h"
+#include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/drawing_records.h"
 #include "base/executor_services.h"

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "base/drawing_records.h"
-#include "base/parts_services.h"
 
 // The colour rows (ChgColorRow) are drawing records (base/drawing_records.h).
 
@@ -25,8 +24,9 @@ static_assert(sizeof(RngColorRow) == 32);
 // The current colour set, 0 to 6 (0 at start; other values are refused).
 int cur_color_set();
 void set_color_set(int index);
-// chgcolor_row, the row of a colour number, is declared in
-// base/parts_services.h.
+// The row of a colour number; a number outside "CHGCOLOR.TXT" gives a row
+// of the builders' default colour.
+const ChgColorRow* chgcolor_row(int number);
 // The colour of a colour number in the current colour set.
 std::int16_t chgcolor_color(int number);
 // The range row of a number, or null outside "RNGCOLOR.TXT".

@@ -18,11 +18,11 @@
 #include <cstring>
 
 #include "base/crt_records.h"
+#include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
 #include "base/text_conv.h"

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "base/alloc.h"
+#include "base/date_texts.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/linklist.h"
@@ -16,7 +17,6 @@
 #include "base/parts_services.h"
 #include "base/sram.h"
 #include "datafunc/reader_frame.h"
-#include "parts/date_texts.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"

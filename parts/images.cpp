@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/archive.h"
+#include "base/byte_order.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "parts/images_internal.h"
@@ -42,13 +43,6 @@ struct BitmapInfo {
   std::uint32_t colors = 0;
 };
 
-std::uint16_t u16_at(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t u32_at(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 std::uint16_t u16_be(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
@@ -73,19 +67,19 @@ int read_bitmap_headers(const char* name, BitmapInfo* info) {
   int result = kImageDrawn;
   if (!read_exact(file_header, kFileHeaderBytes)) {
     result = kImageFileHeader;
-  } else if (u16_at(file_header) != kBitmapType) {
+  } else if (le_u16(file_header) != kBitmapType) {
     result = kImageNotBitmap;
   } else if (!read_exact(info_header, kInfoHeaderBytes)) {
     result = kImageInfoHeader;
-  } else if (u32_at(info_header) == kOs2HeaderBytes) {
+  } else if (le_u32(info_header) == kOs2HeaderBytes) {
     result = kImageOs2Header;
   } else {
-    info->offset = u32_at(file_header + 10);
-    info->width = static_cast<std::int32_t>(u32_at(info_header + 4));
-    info->height = static_cast<std::int32_t>(u32_at(info_header + 8));
-    info->bits = u16_at(info_header + 14);
-    info->compression = u32_at(info_header + 16);
-    info->colors = u32_at(info_header + 32);
+    info->offset = le_u32(file_header + 10);
+    info->width = static_cast<std::int32_t>(le_u32(info_header + 4));
+    info->height = static_cast<std::int32_t>(le_u32(info_header + 8));
+    info->bits = le_u16(info_header + 14);
+    info->compression = le_u32(info_header + 16);
+    info->colors = le_u32(info_header + 32);
     if (info->colors == 0) {
       info->colors = info->bits == 1 ? 2 : info->bits == 4 ? 16 : info->bits == 8 ? 256 : 0;
     }

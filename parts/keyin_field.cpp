@@ -4,11 +4,13 @@
 #include <cstdint>
 
 #include "base/alloc.h"
-#include "base/datafunc_services.h"
+#include "base/graphics.h"
 #include "base/keyin_records.h"
-#include "base/screen_lists.h"
 #include "base/screen_index.h"
+#include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "base/text_output.h"
+#include "datafunc/var_names.h"
 #include "parts/data_field.h"
 #include "tovi.h"
 
@@ -82,4 +84,11 @@ void set_keyin_field_attr(int color, int char_kind, int x, int y) {
   f->char_kind = static_cast<std::int16_t>(char_kind);
   f->x = static_cast<std::int16_t>(x);
   f->y = static_cast<std::int16_t>(y);
+}
+
+int QV_defcrt(const std::int16_t* mode) {
+  if (mode != nullptr && *mode == 1) set_full_cliprgn();
+  if (keyin_edit_state() == 1) keyin_begin_field();
+  text_console_init();
+  return 0;
 }

@@ -11,10 +11,10 @@
 
 #include <cstring>
 
+#include "base/date_texts.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
-#include "parts/date_texts.h"
 #include "tovi.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "base/parts_services.h"
 #include "base/screen_lists.h"
 #include "parts/part_id.h"
 
@@ -14,7 +13,9 @@
 // first 1: set up after a load; 0: sample and redraw what changed.
 int refresh_graphs(int first);
 int refresh_meters(int first);
-// take_part_redraw, which the screen clock calls too, is declared in
-// base/parts_services.h.
+// 1 when the part must be redrawn (its row, 1-based, is flagged changed - the
+// flag is then cleared - or every part is to be redrawn); row 0 asks whether
+// every part is to be redrawn.
+int take_part_redraw(const PartId* id, std::uint16_t row);
 
 #endif

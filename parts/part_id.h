@@ -6,14 +6,23 @@
 #include <cstdint>
 
 #include "base/part_records.h"
-#include "base/parts_services.h"
 
 // The classes, roles and flag bits of a PartId are given with the record
 // (base/part_records.h).
 
-// parse_part_id, part_id_set_role, part_id_set_subkind, part_id_subkind and
-// is_same_tqvinput, which the screen loaders call, are declared in
-// base/parts_services.h.
+// 0, or -1 when id or text is null, the text is not exactly six digits or its
+// class is outside 1 to 37: sets class, number and flags 0, then the sub-kind
+// unless negative.
+int parse_part_id(PartId* id, const char* text, int subkind);
+// Writes role & 15 into the low four bits of the flags (255 keeps them).
+void part_id_set_role(PartId* id, int role);
+// Writes the sub-kind & 7 into bits 4 to 6 of the flags (255 keeps them);
+// the flags byte (0 for null).
+int part_id_set_subkind(PartId* id, int subkind);
+// Bits 4 to 6 of the flags (0 for null).
+int part_id_subkind(const PartId* id);
+// 1 when a is of class 11 and a and b have the same class and number.
+int is_same_tqvinput(const PartId* a, const PartId* b);
 
 // The role nibble (0 for null).
 int part_id_role(const PartId* id);

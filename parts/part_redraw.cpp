@@ -9,7 +9,6 @@
 #include "base/def_tables.h"
 #include "base/heap_containers.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"

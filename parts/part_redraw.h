@@ -6,16 +6,17 @@
 
 #include <cstdint>
 
-#include "base/parts_services.h"
-
 struct DisplayList;
+struct FieldCtx;
 struct DisplayListEntry;
 
 // Most lines a boxed text is wrapped into.
 constexpr int kBoxTextLinesMax = 64;
 
-// redraw_changed_parts, which the screen reader calls after a load, is
-// declared in base/parts_services.h.
+// For each display-list group of the context redraws the part runs whose
+// property rows are flagged; mode 1 or 2 redraws every run, mode 2 first
+// draws the entries before the first run. 0.
+int redraw_changed_parts(int mode, std::int32_t screen, FieldCtx* ctx);
 
 // The run that starts at or after entry from: *start and *length of the
 // entries that carry one part identifier (entries of no part before the
@@ -30,9 +31,24 @@ int split_runs(const DisplayListEntry* entries, int count, int* starts);
 int redraw_run(DisplayList* run, const char* prev_text, const char* text, const char* c1,
                const char* c2, int mode);
 
-// patch_display_list_colors and restore_patched_texts, which the symbol
-// readers and the release of a screen call, are declared in
-// base/parts_services.h.
+// A colour text: "@" and six hexadecimal digits with its terminator.
+constexpr int kColorTextSize = 8;
+// "@%02X%02X%02X" of the palette colour of an index into 8 bytes; an index
+// below 0 or above 255 gives eight zero bytes.
+void color_index_to_text(int index, char* out);
+// The name under which the symbol readers know it.
+inline constexpr void (*color_to_hex_text)(int, char*) = color_index_to_text;
+// Replaces the colours of the list's entries by the given colour texts (an
+// empty text changes nothing) and its texts by text: 0, -1 for a null list.
+// The text is borrowed (a property row's copy): a text entry keeps its own
+// text in its spare word until restore_patched_texts gives it back before
+// the rows are freed.
+int patch_display_list_colors(int color_flags, DisplayList* list, const char* text, const char* c1,
+                              const char* c2, const char* c3, const char* c4, const char* c5);
+// Gives every text entry of the screen's static drawing that a text property
+// replaced its own text back; called before the screen's property rows, which
+// own the replacement texts, are freed.
+void restore_patched_texts(std::int32_t screen);
 // Patches the list's colours when any colour text is given and, with mode 1,
 // draws it; 0, -1 for a null list.
 int redraw_list_colors(int mode, DisplayList* list, const char* c1, const char* c2, const char* c3,

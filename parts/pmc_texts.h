@@ -55,4 +55,12 @@ int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, i
 // kept in a buffer of 256 bytes that the next call reuses.
 const char* pmc_read_text(int type, std::int32_t address, int length);
 
+// Set (flag and tick) by the cursor keys 136 to 139: PMC string parts show
+// their remembered text for 32 ticks after it.
+struct CursorKeyHold {
+  std::uint8_t active;
+  std::uint32_t tick;
+};
+extern CursorKeyHold cursor_key_hold;
+
 #endif

@@ -10,22 +10,22 @@
 
 #include "base/archive.h"
 #include "base/crt_records.h"
-#include "base/datafunc_services.h"
 #include "base/def_tables.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
-#include "base/symbol_parts.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
+#include "datafunc/var_names.h"
 #include "parts/data_field.h"
 #include "parts/images_internal.h"
+#include "parts/meters.h"
+#include "parts/part_id.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
@@ -34,6 +34,13 @@
 namespace {
 
 // ---- image lamps ----
+
+// Draws a part member of the lamp through the reader's drawing (nothing
+// before a ".crt" member with an image lamp was read).
+void lamp_member_draw(const char* member, int x, int y, int base_color, int color1, int color2,
+                      int color3) {
+  if (fm_member_draw != nullptr) fm_member_draw(member, x, y, base_color, color1, color2, color3);
+}
 
 // Source kinds of the lamp number (the FM mode).
 constexpr std::uint8_t kLampSourceBits = 0;
@@ -159,7 +166,6 @@ constexpr int kFsShowBit = 7;
 constexpr int kFsSourceMessage = 4;
 constexpr std::uint8_t kFsMaskAttr = 0x20;
 constexpr std::uint8_t kFsMaskAttr2 = 0x02;
-constexpr int kFsBlankWhenEmpty = 39;  // "qvprm.ini" byte: an empty area keeps its box
 constexpr std::uint32_t kCursorHoldTicks = 32;
 constexpr int kPmcTextMax = 255;
 
@@ -217,7 +223,7 @@ QvResult qv_imglamp(void* part, int task_index) {
     if (on) {
       if (f != nullptr) part_id_set_role(&f->part, kRoleNoAction);
       if (lamp.state != kNoActionShown || first_draw) {
-        prt_file_draw(lamp.image2, fm.x, fm.y, base, colour1, colour2, colour3);
+        lamp_member_draw(lamp.image2, fm.x, fm.y, base, colour1, colour2, colour3);
         lamp.state = kNoActionShown;
       }
       return result;
@@ -229,13 +235,13 @@ QvResult qv_imglamp(void* part, int task_index) {
   if (static_cast<std::int16_t>(number) == lamp.state && !first_draw && !forced) return result;
   LampRow list;
   if (lamp_list_row(fm, number, &list)) {
-    prt_file_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2, colour3);
+    lamp_member_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2, colour3);
     if (list.image[0] != '\0' && archive_open_member(ZelDatFile, "", 0) == 0) {
       draw_image(list.image, fm.x + list.dx, fm.y + list.dy, 0, 0);
       archive_close(0);
     }
   } else {
-    prt_file_draw(lamp.image, fm.x, fm.y, base, colour1, colour2, colour3);
+    lamp_member_draw(lamp.image, fm.x, fm.y, base, colour1, colour2, colour3);
   }
   lamp.state = static_cast<std::int16_t>(number);
   if (f != nullptr) {
@@ -287,7 +293,7 @@ QvResult qv_rdpmcstring(void* part, int /*task_index*/) {
     cursor_key_hold.active = 0;
     len = fs_read(fs, cap, text);
   }
-  if (len == 0 && Qvprmcntl[kFsBlankWhenEmpty] == 1) {
+  if (len == 0 && Qvprmcntl[kQvprmAlwaysWrite] == 1) {
     len = fs.size < cap ? fs.size : cap;
     std::memset(text, ' ', static_cast<std::size_t>(len));
     text[len] = '\0';

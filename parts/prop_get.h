@@ -11,8 +11,4 @@
 // missing.
 int mlt_text_cell(char* const* const* texts, int item, int n, char* out);
 
-// The property getters of the script modules (get_property_value,
-// get_property_str, free_property_result) are declared in
-// base/parts_services.h.
-
 #endif

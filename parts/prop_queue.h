@@ -57,4 +57,7 @@ int property_applies(const PartId* id, std::int32_t code);
 // Links the node at the end of the queue (the caller holds the lock).
 void prop_queue_append(PropChgNode* node);
 
+// Frees every row with its texts and the row array; count 0. 0.
+int free_prop_rows(PropRowList* list);
+
 #endif

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "base/part_records.h"
-#include "base/parts_services.h"
 #include "parts/part_id.h"
+#include "parts/part_redraw.h"
 
 // Property codes.
 enum PropCode : int {
@@ -46,8 +46,7 @@ constexpr int kFlagsBaseAsFace = 0x20;
 constexpr int kFlagsBaseBack = 0x40;
 constexpr int kFlagsFaceSwap = 0x80;
 
-// kColorTextSize, the size of a colour text ("@" and six hexadecimal digits
-// with its terminator), is given in base/parts_services.h.
+// kColorTextSize, the size of a colour text, is given in parts/part_redraw.h.
 constexpr int kPropColorSlots = kPropColorLast - kPropColorFirst + 1;
 
 // Bits of PropValues::range_flags and of the nibble bytes.
@@ -97,8 +96,6 @@ int color_text_to_index(const char* text);
 int color_text_index(const char* hex);
 // red | green << 8 | blue << 16 of a palette index.
 std::uint32_t palette_rgb(int index);
-// color_index_to_text ("@%02X%02X%02X" of a palette index) is declared in
-// base/parts_services.h.
 // Colour-substitution flags of the part's class (0 for null).
 int part_class_color_flags(const PartId* id);
 

@@ -11,6 +11,7 @@
 #include "base/env_settings.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
+#include "parts/display_list.h"
 #include "parts/prop_get.h"
 
 namespace {

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 
-#include "base/parts_services.h"
 #include "base/text_output.h"
 
 struct FillRect {
@@ -21,8 +20,10 @@ struct FillPoint {
   std::int16_t x, y;
 };
 
-// cell_width and cell_height, the character cells of the text kinds, are
-// declared in base/parts_services.h.
+// Character cell width and height in dots of a text kind (0 to 4; any other
+// kind as kind 0), by the display layout flag of the environment settings.
+std::int16_t cell_width(int kind);
+std::int16_t cell_height(int kind);
 
 // Most characters a line of draw_text_block holds.
 constexpr int kTextBlockLineMax = 139;

@@ -372,7 +372,7 @@ bool take_property_change(FtParamRow& ft, FtSymbolRow* sym) {
 // screen data's container index is used).
 void take_file_source(FtParamRow& ft) {
   ft.file_flag = static_cast<std::uint8_t>(ft.file_flag & ~kFtReload);
-  if (Qvprmcntl[kQvprmContainerIndex] != 0) return;
+  if (Qvprmcntl[kQvprmNoCache] != 0) return;
   const std::uint8_t source = drive_file_found('A', ft.file->name) != 0 ? 1 : 0;
   ft.file_flag = static_cast<std::uint8_t>((ft.file_flag & ~kFtSourceMask) | source);
 }

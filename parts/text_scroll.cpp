@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "base/crt_records.h"
-#include "base/datafunc_services.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/numbers.h"

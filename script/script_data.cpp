@@ -7,6 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/byte_order.h"
 #include "base/heap_containers.h"
 #include "tovi.h"
 
@@ -32,16 +33,10 @@ struct ScriptHeader {
   std::uint32_t length;
 };
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool script_read_count(int channel, std::uint16_t* count) {
   std::uint8_t b[2];
   if (script_file_read(b, 2, channel) != 2) return false;
-  *count = le16(b);
+  *count = le_u16(b);
   return true;
 }
 
@@ -51,9 +46,9 @@ bool script_read_header(int channel, ScriptHeader* h) {
       static_cast<std::int32_t>(kScriptHeaderSize)) {
     return false;
   }
-  h->number = le16(b);
-  h->offset = le32(b + 2);
-  h->length = le32(b + 6);
+  h->number = le_u16(b);
+  h->offset = le_u32(b + 2);
+  h->length = le_u32(b + 6);
   return true;
 }
 

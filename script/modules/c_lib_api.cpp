@@ -8,7 +8,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "base/parts_services.h"
+#include "base/date_texts.h"
 #include "base/task_errno.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"

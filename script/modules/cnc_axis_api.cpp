@@ -30,7 +30,7 @@ constexpr int kManualLongs[] = {8, 12, 16, 20, 24, 32, 36, 40, 44, 48, 52};
 
 mrb_value longs_at(mrb_state* mrb, const unsigned char* at, int n) {
   const mrb_value list = mrb_ary_new_capa(mrb, n);
-  for (int i = 0; i < n; ++i) mrb_ary_push(mrb, list, fix(wrp::i32_at(at + 4 * i)));
+  for (int i = 0; i < n; ++i) mrb_ary_push(mrb, list, fix(le_i32(at + 4 * i)));
   return list;
 }
 
@@ -46,9 +46,9 @@ mrb_value cnc_rddynamic(mrb_state* mrb, mrb_value) {
   wrp::record(mrb, cnc_rddynamic, ret);
   const mrb_value data = mrb_ary_new(mrb);
   if (ret == 0) {
-    mrb_ary_push(mrb, data, fix(wrp::i16_at(b + 2)));
-    mrb_ary_push(mrb, data, fix(wrp::i16_at(b + 4)));
-    for (int i = 0; i < 5; ++i) mrb_ary_push(mrb, data, fix(wrp::i32_at(b + 8 + 4 * i)));
+    mrb_ary_push(mrb, data, fix(le_i16(b + 2)));
+    mrb_ary_push(mrb, data, fix(le_i16(b + 4)));
+    for (int i = 0; i < 5; ++i) mrb_ary_push(mrb, data, fix(le_i32(b + 8 + 4 * i)));
     const mrb_value sets = mrb_ary_new_capa(mrb, kPositionSets);
     for (int set = 0; set < kPositionSets; ++set) {
       mrb_ary_push(mrb, sets, longs_at(mrb, b + kDynamicHead + 4 * n * set, n));
@@ -125,8 +125,8 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   for (int i = 0; i < entries; ++i) {
     const unsigned char* e = buffer.get() + kAxisEntry * i;
     mrb_ary_push(mrb, out, array_of(mrb, {wrp::text_value(mrb, reinterpret_cast<const char*>(e), kNameSlot),
-                                          fix(wrp::i32_at(e + 4)), fix(wrp::i16_at(e + 8)),
-                                          fix(wrp::i16_at(e + 10)), fix(wrp::i16_at(e + 12))}));
+                                          fix(le_i32(e + 4)), fix(le_i16(e + 8)),
+                                          fix(le_i16(e + 10)), fix(le_i16(e + 12))}));
   }
   return array_of(mrb, {fix(ret), fix(listed), out});
 }
@@ -137,8 +137,8 @@ mrb_value cnc_rd5axmandt(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_rd5axmandt(block.get());
   wrp::record(mrb, cnc_rd5axmandt, ret);
   const mrb_value values = mrb_ary_new_capa(mrb, 14);
-  for (int i = 0; i < 3; ++i) mrb_ary_push(mrb, values, fix(wrp::i16_at(b + 2 * i)));
-  for (const int at : kManualLongs) mrb_ary_push(mrb, values, fix(wrp::i32_at(b + at)));
+  for (int i = 0; i < 3; ++i) mrb_ary_push(mrb, values, fix(le_i16(b + 2 * i)));
+  for (const int at : kManualLongs) mrb_ary_push(mrb, values, fix(le_i32(b + at)));
   return array_of(mrb, {fix(ret), values});
 }
 
@@ -152,7 +152,7 @@ mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
   const std::int16_t ret =
       f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis), static_cast<std::int16_t>(size), block.get());
   wrp::record(mrb, cnc_rd5axovrlap, ret);
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i16_at(b)), fix(wrp::i16_at(b + 2)),
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i16(b)), fix(le_i16(b + 2)),
                                                  longs_at(mrb, b + 4, n)})});
 }
 

@@ -25,9 +25,9 @@ const char* text_at(const unsigned char* p) { return reinterpret_cast<const char
 
 mrb_value entry_value(mrb_state* mrb, const unsigned char* e) {
   mrb_value v[10];
-  for (int i = 0; i < 6; ++i) v[i] = fix(wrp::i16_at(e + 2 * i));
-  v[6] = fix(wrp::i32_at(e + 12));
-  v[7] = fix(wrp::i32_at(e + 16));
+  for (int i = 0; i < 6; ++i) v[i] = fix(le_i16(e + 2 * i));
+  v[6] = fix(le_i32(e + 12));
+  v[7] = fix(le_i32(e + 16));
   v[8] = wrp::text_value(mrb, text_at(e + 20), 36);
   v[9] = wrp::text_value(mrb, text_at(e + 56), kEntry - 56);
   return mrb_ary_new_from_values(mrb, 10, v);
@@ -48,16 +48,16 @@ mrb_value cnc_rddsfile(mrb_state* mrb, mrb_value) {
   wrp::put_i16(req + 266, wrp::int_at(mrb, request, 4));
   wrp::put_i16(req + 268, wrp::int_at(mrb, request, 5));
   unsigned char head[kHead] = {};
-  const wrp::Block entries = wrp::api_block(mrb, static_cast<std::int64_t>(wrp::i16_at(req + 264)) * static_cast<std::int64_t>(kEntry));
+  const wrp::Block entries = wrp::api_block(mrb, static_cast<std::int64_t>(le_i16(req + 264)) * static_cast<std::int64_t>(kEntry));
   if (!entries) wrp::put_i16(req + 264, 0);
   const std::int16_t ret = f_cnc_rddsfile(cstr(mrb, path), req, head, entries.get());
-  const std::int32_t room = wrp::i16_at(req + 264);
-  const std::int32_t n = std::clamp(wrp::i32_at(head + 8), 0, room);
+  const std::int32_t room = le_i16(req + 264);
+  const std::int32_t n = std::clamp(le_i32(head + 8), 0, room);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (std::int32_t k = 0; k < n; ++k) mrb_ary_push(mrb, list, entry_value(mrb, entries.get() + k * kEntry));
   wrp::record(mrb, cnc_rddsfile, ret);
   return array_of(mrb, {fix(ret),
-                        array_of(mrb, {fix(wrp::i16_at(head)), fix(wrp::i32_at(head + 4)), fix(n),
+                        array_of(mrb, {fix(le_i16(head)), fix(le_i32(head + 4)), fix(n),
                                        wrp::text_value(mrb, text_at(head + 20), kHead - 20)}),
                         list});
 }

@@ -71,13 +71,13 @@ mrb_value record_values(mrb_state* mrb, const unsigned char* rec, const RecordSh
         mrb_ary_push(mrb, list, fix(static_cast<std::int8_t>(at[0])));
         break;
       case 2:
-        mrb_ary_push(mrb, list, fix(wrp::i16_at(at)));
+        mrb_ary_push(mrb, list, fix(le_i16(at)));
         break;
       case 3:
-        mrb_ary_push(mrb, list, fix(wrp::i32_at(at)));
+        mrb_ary_push(mrb, list, fix(le_i32(at)));
         break;
       default:
-        mrb_ary_push(mrb, list, array_of(mrb, {fix(wrp::i32_at(at)), fix(wrp::i32_at(at + 4))}));
+        mrb_ary_push(mrb, list, array_of(mrb, {fix(le_i32(at)), fix(le_i32(at + 4))}));
         break;
     }
   }
@@ -107,11 +107,11 @@ mrb_value cnc_rdparar(mrb_state* mrb, mrb_value) {
     int at = 0;
     while (count < records && len16 - at >= kHead) {
       const unsigned char* rec = buffer.get() + at;
-      const std::int16_t number = wrp::i16_at(rec);
+      const std::int16_t number = le_i16(rec);
       if (count > 0 && number == 0) break;
-      const RecordShape sh = shape_of(wrp::u16_at(rec + 2));
+      const RecordShape sh = shape_of(le_u16(rec + 2));
       if (sh.length() > len16 - at) break;
-      mrb_ary_push(mrb, list, array_of(mrb, {fix(number), fix(wrp::i16_at(rec + 2)),
+      mrb_ary_push(mrb, list, array_of(mrb, {fix(number), fix(le_i16(rec + 2)),
                                              record_values(mrb, rec, sh)}));
       ++count;
       at += sh.length();
@@ -238,8 +238,8 @@ mrb_value cnc_rdwkcdshft(mrb_state* mrb, mrb_value) {
                                             static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock),
                                             block.get());
   const mrb_value shifts = mrb_ary_new_capa(mrb, n);
-  for (int i = 0; i < n; ++i) mrb_ary_push(mrb, shifts, fix(wrp::i32_at(block.get() + 4 + 4 * i)));
-  const mrb_value data = array_of(mrb, {fix(wrp::i16_at(block.get() + 2)), shifts});
+  for (int i = 0; i < n; ++i) mrb_ary_push(mrb, shifts, fix(le_i32(block.get() + 4 + 4 * i)));
+  const mrb_value data = array_of(mrb, {fix(le_i16(block.get() + 2)), shifts});
   wrp::record(mrb, cnc_rdwkcdshft, ret);
   return array_of(mrb, {fix(ret), data});
 }

@@ -114,11 +114,11 @@ mrb_value cnc_rdalmhistry4(mrb_state* mrb, mrb_value) {
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char* rec = b + kHead + i * kAlarmRecord;
     mrb_value values[12];
-    for (int v = 0; v < 11; ++v) values[v] = fix(wrp::i16_at(rec + 2 * v));
-    values[11] = record_text(mrb, rec + kAlarmTextAt, wrp::i16_at(rec + 18), kAlarmText);
+    for (int v = 0; v < 11; ++v) values[v] = fix(le_i16(rec + 2 * v));
+    values[11] = record_text(mrb, rec + kAlarmTextAt, le_i16(rec + 18), kAlarmText);
     mrb_ary_push(mrb, records, mrb_ary_new_from_values(mrb, 12, values));
   }
-  return array_of(mrb, {fix(0), array_of(mrb, {fix(wrp::u16_at(b)), fix(wrp::u16_at(b + 2)), records})});
+  return array_of(mrb, {fix(0), array_of(mrb, {fix(le_u16(b)), fix(le_u16(b + 2)), records})});
 }
 
 mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
@@ -143,15 +143,15 @@ mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
       return array_of(mrb, {fix(ret), fix(0)});
     }
     const unsigned char* b = buffer.get();
-    if (done == 0) first_number = wrp::u16_at(b);
-    last_number = wrp::u16_at(b + 2);
+    if (done == 0) first_number = le_u16(b);
+    last_number = le_u16(b + 2);
     // As many records as the buffer's numbers say, never more than it holds.
-    const std::int32_t given = static_cast<std::int32_t>(wrp::u16_at(b + 2)) - wrp::u16_at(b) + 1;
+    const std::int32_t given = static_cast<std::int32_t>(le_u16(b + 2)) - le_u16(b) + 1;
     const std::uint32_t records = given < 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(given), k);
     for (std::uint32_t i = 0; i < records; ++i) {
       const unsigned char* rec = b + kHead + i * kMessageRecord;
       mrb_value values[9];
-      for (int v = 0; v < 8; ++v) values[v] = fix(wrp::i16_at(rec + 2 * v));
+      for (int v = 0; v < 8; ++v) values[v] = fix(le_i16(rec + 2 * v));
       values[8] = wrp::text_value(mrb, reinterpret_cast<const char*>(rec + kMessageTextAt), kMessageText);
       mrb_ary_push(mrb, list, mrb_ary_new_from_values(mrb, 9, values));
     }

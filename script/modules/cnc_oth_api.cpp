@@ -55,8 +55,8 @@ mrb_value cnc_statinfo2(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_statinfo2(rec);
   wrp::record(mrb, cnc_statinfo2, ret);
   std::int16_t values[12];
-  for (int i = 0; i < 11; ++i) values[i] = wrp::i16_at(rec + 2 * i);
-  values[11] = wrp::i16_at(rec + 24);
+  for (int i = 0; i < 11; ++i) values[i] = le_i16(rec + 2 * i);
+  values[11] = le_i16(rec + 24);
   return array_of(mrb, {fix(ret), fixnums(mrb, values, 12)});
 }
 
@@ -79,7 +79,7 @@ mrb_value cnc_rdsyssoft3(mrb_state* mrb, mrb_value) {
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kSoftRecord;
-    mrb_ary_push(mrb, list, array_of(mrb, {fix(wrp::i16_at(rec)), field_text(mrb, rec + 2, 5),
+    mrb_ary_push(mrb, list, array_of(mrb, {fix(le_i16(rec)), field_text(mrb, rec + 2, 5),
                                            field_text(mrb, rec + 7, 5)}));
   }
   return array_of(mrb, {fix(ret), fix(n), fix(next), list});
@@ -97,10 +97,10 @@ mrb_value cnc_rddiaginfo(mrb_state* mrb, mrb_value) {
   const mrb_value pairs = mrb_ary_new_capa(mrb, 10);
   for (int i = 0; i < 10; ++i) {
     const unsigned char* p = b + 6 + 4 * i;
-    mrb_ary_push(mrb, pairs, array_of(mrb, {fix(wrp::i16_at(p)), fix(wrp::i16_at(p + 2))}));
+    mrb_ary_push(mrb, pairs, array_of(mrb, {fix(le_i16(p)), fix(le_i16(p + 2))}));
   }
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::u16_at(b)), fix(wrp::i16_at(b + 2)),
-                                                 fix(wrp::i16_at(b + 4)), pairs})});
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_u16(b)), fix(le_i16(b + 2)),
+                                                 fix(le_i16(b + 4)), pairs})});
 }
 
 mrb_value cnc_rddiagnum(mrb_state* mrb, mrb_value) {
@@ -108,8 +108,8 @@ mrb_value cnc_rddiagnum(mrb_state* mrb, mrb_value) {
   const unsigned char* b = buffer.get();
   const std::int16_t ret = f_cnc_rddiagnum(buffer.get());
   wrp::record(mrb, cnc_rddiagnum, ret);
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::u16_at(b)), fix(wrp::u16_at(b + 2)),
-                                                 fix(wrp::u16_at(b + 4))})});
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_u16(b)), fix(le_u16(b + 2)),
+                                                 fix(le_u16(b + 4))})});
 }
 
 mrb_value cnc_rdsyshard(mrb_state* mrb, mrb_value) {
@@ -124,8 +124,8 @@ mrb_value cnc_rdsyshard(mrb_state* mrb, mrb_value) {
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kHardRecord;
-    mrb_value values[8] = {fix(wrp::i32_at(rec)), fix(wrp::i32_at(rec + 4))};
-    for (int v = 0; v < 6; ++v) values[2 + v] = fix(wrp::i16_at(rec + 8 + 2 * v));
+    mrb_value values[8] = {fix(le_i32(rec)), fix(le_i32(rec + 4))};
+    for (int v = 0; v < 6; ++v) values[2 + v] = fix(le_i16(rec + 8 + 2 * v));
     mrb_ary_push(mrb, list, mrb_ary_new_from_values(mrb, 8, values));
   }
   return array_of(mrb, {fix(ret), fix(n), list});
@@ -137,11 +137,11 @@ mrb_value cnc_sysinfo_ex(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_sysinfo_ex(buffer.get());
   wrp::record(mrb, cnc_sysinfo_ex, ret);
   mrb_value values[11];
-  for (int i = 0; i < 10; ++i) values[i] = fix(wrp::i16_at(b + 2 * i));
+  for (int i = 0; i < 10; ++i) values[i] = fix(le_i16(b + 2 * i));
   const mrb_value records = mrb_ary_new_capa(mrb, 15);
   for (int r = 0; r < 15; ++r) {
     std::int16_t seven[7];
-    for (int i = 0; i < 7; ++i) seven[i] = wrp::i16_at(b + 24 + 16 * r + 2 * i);
+    for (int i = 0; i < 7; ++i) seven[i] = le_i16(b + 24 + 16 * r + 2 * i);
     mrb_ary_push(mrb, records, fixnums(mrb, seven, 7));
   }
   values[10] = records;
@@ -161,11 +161,11 @@ mrb_value cnc_rdalmmsg(mrb_state* mrb, mrb_value) {
   const mrb_value list = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) {
     const unsigned char* rec = buffer.get() + static_cast<std::size_t>(i) * kAlarmRecord;
-    const std::int16_t length = wrp::i16_at(rec + 10);
+    const std::int16_t length = le_i16(rec + 10);
     char text[kAlarmText + 1] = {};
     std::memcpy(text, rec + 12, static_cast<std::size_t>(std::clamp<int>(length, 0, kAlarmText)));
-    mrb_ary_push(mrb, list, array_of(mrb, {fix(wrp::i32_at(rec)), fix(wrp::i16_at(rec + 4)),
-                                           fix(wrp::i16_at(rec + 6)), fix(length),
+    mrb_ary_push(mrb, list, array_of(mrb, {fix(le_i32(rec)), fix(le_i16(rec + 4)),
+                                           fix(le_i16(rec + 6)), fix(length),
                                            wrp::text_value(mrb, text, kAlarmText)}));
   }
   return array_of(mrb, {fix(ret), fix(n), list});

@@ -290,7 +290,7 @@ mrb_value cnc_rdpdf_drive(mrb_state* mrb, mrb_value) {
   std::array<unsigned char, kDriveList> list{};
   const std::int16_t ret = f_cnc_rdpdf_drive(list.data());
   wrp::record(mrb, cnc_rdpdf_drive, ret);
-  const std::int16_t count = wrp::i16_at(list.data());
+  const std::int16_t count = le_i16(list.data());
   const int names = std::clamp<int>(count, 0, kDrives);
   const mrb_value out = mrb_ary_new_capa(mrb, names);
   for (int i = 0; i < names; ++i) {
@@ -313,8 +313,8 @@ mrb_value cnc_rdpdf_inf(mrb_state* mrb, mrb_value) {
   unsigned char rec[16] = {};
   const std::int16_t ret = f_cnc_rdpdf_inf(cstr(mrb, s), static_cast<std::int16_t>(n), rec);
   wrp::record(mrb, cnc_rdpdf_inf, ret);
-  const std::int32_t info[4] = {wrp::i32_at(rec), wrp::i32_at(rec + 4), wrp::i32_at(rec + 8),
-                                wrp::i32_at(rec + 12)};
+  const std::int32_t info[4] = {le_i32(rec), le_i32(rec + 4), le_i32(rec + 8),
+                                le_i32(rec + 12)};
   return array_of(mrb, {fix(ret), fixnums(mrb, info, 4)});
 }
 
@@ -329,14 +329,14 @@ struct Listing {
 };
 
 mrb_value subdir_entry(mrb_state* mrb, const unsigned char* e) {
-  return array_of(mrb, {fix(wrp::i16_at(e)), wrp::text_value(mrb, reinterpret_cast<const char*>(e) + 4, 36)});
+  return array_of(mrb, {fix(le_i16(e)), wrp::text_value(mrb, reinterpret_cast<const char*>(e) + 4, 36)});
 }
 
 mrb_value alldir_entry(mrb_state* mrb, const unsigned char* e) {
   mrb_value v[12];
-  for (int i = 0; i < 7; ++i) v[i] = fix(wrp::i16_at(e + 2 * i));
-  v[7] = fix(wrp::i32_at(e + 20));
-  v[8] = fix(wrp::i32_at(e + 24));
+  for (int i = 0; i < 7; ++i) v[i] = fix(le_i16(e + 2 * i));
+  v[7] = fix(le_i32(e + 20));
+  v[8] = fix(le_i32(e + 24));
   v[9] = wrp::text_value(mrb, reinterpret_cast<const char*>(e) + 28, 36);
   v[10] = wrp::text_value(mrb, reinterpret_cast<const char*>(e) + 64, 52);
   v[11] = wrp::text_value(mrb, reinterpret_cast<const char*>(e) + 116, 12);
@@ -427,7 +427,7 @@ mrb_value cnc_exeprgname(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_exeprgname(rec.data());
   wrp::record(mrb, cnc_exeprgname, ret);
   return array_of(mrb, {fix(ret), array_of(mrb, {wrp::text_value(mrb, reinterpret_cast<const char*>(rec.data()), kExeName),
-                                                 fix(wrp::i32_at(rec.data() + kExeName))})});
+                                                 fix(le_i32(rec.data() + kExeName))})});
 }
 
 mrb_value cnc_rdmdipntr(mrb_state* mrb, mrb_value) {

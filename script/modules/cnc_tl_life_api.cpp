@@ -39,8 +39,8 @@ mrb_value cnc_rdusegrpid(mrb_state* mrb, mrb_value) {
   unsigned char rec[16] = {};
   const std::int16_t ret = f_cnc_rdusegrpid(rec);
   wrp::record(mrb, cnc_rdusegrpid, ret);
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i32_at(rec + 4)), fix(wrp::i32_at(rec + 8)),
-                                                 fix(wrp::i32_at(rec + 12))})});
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i32(rec + 4)), fix(le_i32(rec + 8)),
+                                                 fix(le_i32(rec + 12))})});
 }
 
 template <std::int16_t (*Call)(void*)>
@@ -48,7 +48,7 @@ mrb_value read_limit(mrb_state* mrb, mrb_func_t self_fn) {
   unsigned char rec[6] = {};
   const std::int16_t ret = Call(rec);
   wrp::record(mrb, self_fn, ret);
-  return array_of(mrb, {fix(ret), fix(wrp::i16_at(rec + 4))});
+  return array_of(mrb, {fix(ret), fix(le_i16(rec + 4))});
 }
 
 mrb_value cnc_rdmaxgrp(mrb_state* mrb, mrb_value) { return read_limit<f_cnc_rdmaxgrp>(mrb, cnc_rdmaxgrp); }
@@ -72,17 +72,17 @@ mrb_value read_range(mrb_state* mrb, mrb_func_t self_fn, int entry, Read read) {
   const int entries = block ? range.count : 0;
   const mrb_value list = mrb_ary_new_capa(mrb, entries);
   for (int k = 0; k < entries; ++k) mrb_ary_push(mrb, list, read(mrb, buffer + kRangeHead + k * entry));
-  return array_of(mrb, {fix(ret), array_of(mrb, {fix(wrp::i16_at(buffer)), fix(wrp::i16_at(buffer + 4)), list})});
+  return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i16(buffer)), fix(le_i16(buffer + 4)), list})});
 }
 
 mrb_value cnc_rdusetlno(mrb_state* mrb, mrb_value) {
   return read_range<f_cnc_rdusetlno>(mrb, cnc_rdusetlno, 4,
-                                     [](mrb_state*, const unsigned char* e) { return fix(wrp::i32_at(e)); });
+                                     [](mrb_state*, const unsigned char* e) { return fix(le_i32(e)); });
 }
 
 mrb_value cnc_rdtoolrng(mrb_state* mrb, mrb_value) {
   return read_range<f_cnc_rdtoolrng>(mrb, cnc_rdtoolrng, 12, [](mrb_state* m, const unsigned char* e) {
-    return array_of(m, {fix(wrp::i32_at(e)), fix(wrp::i32_at(e + 4)), fix(wrp::i32_at(e + 8))});
+    return array_of(m, {fix(le_i32(e)), fix(le_i32(e + 4)), fix(le_i32(e + 8))});
   });
 }
 
@@ -152,15 +152,15 @@ mrb_value read_tool_data(mrb_state* mrb, mrb_func_t self_fn, mrb_value (*build)(
 
 mrb_value cnc_rd1tlifedat2(mrb_state* mrb, mrb_value) {
   return read_tool_data<f_cnc_rd1tlifedat2, 24>(mrb, cnc_rd1tlifedat2, [](mrb_state* m, const unsigned char* r) {
-    return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i32_at(r + 8)), fix(wrp::i32_at(r + 12)),
-                        fix(wrp::i32_at(r + 16)), fix(wrp::i32_at(r + 20))});
+    return array_of(m, {fix(le_i16(r)), fix(le_i32(r + 8)), fix(le_i32(r + 12)),
+                        fix(le_i32(r + 16)), fix(le_i32(r + 20))});
   });
 }
 
 mrb_value cnc_rd2tlifedata(mrb_state* mrb, mrb_value) {
   return read_tool_data<f_cnc_rd2tlifedata, 20>(mrb, cnc_rd2tlifedata, [](mrb_state* m, const unsigned char* r) {
-    return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i16_at(r + 2)), fix(wrp::i32_at(r + 4)),
-                        fix(wrp::i32_at(r + 8)), fix(wrp::i32_at(r + 12)), fix(wrp::i32_at(r + 16))});
+    return array_of(m, {fix(le_i16(r)), fix(le_i16(r + 2)), fix(le_i32(r + 4)),
+                        fix(le_i32(r + 8)), fix(le_i32(r + 12)), fix(le_i32(r + 16))});
   });
 }
 

@@ -175,7 +175,7 @@ mrb_value cnc_rdmagazine(mrb_state* mrb, mrb_value) {
   wrp::record(mrb, cnc_rdmagazine, ret);
   const int listed = wrp::listed_records(ret, count, n16, kPotsMost);
   const mrb_value read = record_list(mrb, block.get(), listed, kMagazineRecord, [](mrb_state* m, const unsigned char* r) {
-    return array_of(m, {fix(wrp::i16_at(r)), fix(wrp::i16_at(r + 2)), fix(wrp::i16_at(r + 4))});
+    return array_of(m, {fix(le_i16(r)), fix(le_i16(r + 2)), fix(le_i16(r + 4))});
   });
   return array_of(mrb, {fix(ret), fix(listed), read});
 }
@@ -210,8 +210,8 @@ mrb_value cnc_rdtoolgeom_tlm(mrb_state* mrb, mrb_value) {
 mrb_value size_entry(mrb_state* mrb, const unsigned char* r) {
   mrb_value name[kSizeName];
   for (int i = 0; i < kSizeName; ++i) name[i] = fix(static_cast<std::int8_t>(r[19 + i]));
-  return array_of(mrb, {fix(wrp::i32_at(r)), fix(wrp::i32_at(r + 4)), fix(wrp::i32_at(r + 8)),
-                        fix(wrp::i32_at(r + 12)), fix(static_cast<std::int8_t>(r[16])),
+  return array_of(mrb, {fix(le_i32(r)), fix(le_i32(r + 4)), fix(le_i32(r + 8)),
+                        fix(le_i32(r + 12)), fix(static_cast<std::int8_t>(r[16])),
                         fix(static_cast<std::int8_t>(r[17])), fix(static_cast<std::int8_t>(r[18])),
                         mrb_ary_new_from_values(mrb, kSizeName, name)});
 }

@@ -52,8 +52,8 @@ unsigned char* find_record(mrb_state* mrb) {
 
 // [attribute, time, date, size, name] of a find record.
 mrb_value found(mrb_state* mrb, const unsigned char* rec) {
-  return array_of(mrb, {fix(static_cast<std::int8_t>(rec[21])), fix(wrp::i32_at(rec + 22)),
-                        fix(wrp::i32_at(rec + 26)), fix(wrp::i32_at(rec + 30)),
+  return array_of(mrb, {fix(static_cast<std::int8_t>(rec[21])), fix(le_i32(rec + 22)),
+                        fix(le_i32(rec + 26)), fix(le_i32(rec + 30)),
                         wrp::text_value(mrb, reinterpret_cast<const char*>(rec + 34), kFindName)});
 }
 

@@ -76,7 +76,7 @@ mrb_value from_getdir(mrb_state* mrb, mrb_value) {
     const unsigned char* e = buffer.get() + static_cast<std::size_t>(i) * kDirEntry;
     mrb_ary_push(mrb, entries,
                  array_of(mrb, {wrp::text_value(mrb, reinterpret_cast<const char*>(e), 16),
-                                fix(wrp::i32_at(e + 16)), fix(wrp::i32_at(e + 20))}));
+                                fix(le_i32(e + 16)), fix(le_i32(e + 20))}));
   }
   wrp::record(mrb, from_getdir, ret);
   return array_of(mrb, {fix(ret), entries, fix(n)});

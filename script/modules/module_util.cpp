@@ -1,5 +1,5 @@
-// module_util.cpp - registration of the Wrp modules' tables, the stubs they
-// share and the API number table gathered from the modules.
+// module_util.cpp - the definition of a Wrp module from its table, the stubs
+// the modules share and the API number table gathered from the modules.
 #include "script/modules/module_util.h"
 
 #include <algorithm>
@@ -8,11 +8,7 @@
 namespace wrp {
 
 void define_module(mrb_state* mrb, const ModuleTable& table) {
-  RClass* module = mrb_define_module(mrb, table.name);
-  for (const ScriptMethodRow& row : table.rows) {
-    if (row.function == nullptr) break;
-    mrb_define_class_method(mrb, module, row.name, row.function, row.aspec);
-  }
+  script_methods_define(mrb, mrb_define_module(mrb, table.name), table.rows);
 }
 
 mrb_value zero_stub(mrb_state* /*mrb*/, mrb_value /*self*/) { return fix(0); }
@@ -22,16 +18,6 @@ mrb_value pair_stub(mrb_state* mrb, mrb_value /*self*/) { return array_of(mrb, {
 mrb_value zero_pair_stub(mrb_state* mrb, mrb_value /*self*/) { return array_of(mrb, {fix(0), fix(0)}); }
 
 }  // namespace wrp
-
-const std::vector<const wrp::ModuleTable*>& wrp_module_tables() {
-  static const std::vector<const wrp::ModuleTable*> tables = {
-      &wrp_cnc_his_api_table(),    &wrp_cnc_oth_api_table(),     &wrp_file_api_table(),
-      &wrp_ms_c_api_table(),       &wrp_ansi_c_api_table(),      &wrp_pmc_api_table(),
-      &wrp_from_api_table(),       &wrp_seri_api_table(),        &wrp_nw_api_table(),
-      &wrp_cnc_dt_api_table(),     &wrp_cnc_axis_api_table(),    &wrp_cnc_prg_api_table(),
-      &wrp_cnc_tl_mng_api_table(), &wrp_cnc_tl_life_api_table(), &wrp_cnc_ds_api_table()};
-  return tables;
-}
 
 namespace {
 
@@ -55,19 +41,3 @@ const std::vector<ScriptApiNumberRow>& gathered_numbers() {
 }  // namespace
 
 const std::span<const ScriptApiNumberRow> script_api_number_tbl = gathered_numbers();
-
-void wrp_cnc_his_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_his_api_table()); }
-void wrp_cnc_oth_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_oth_api_table()); }
-void wrp_file_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_file_api_table()); }
-void wrp_ms_c_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_ms_c_api_table()); }
-void wrp_ansi_c_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_ansi_c_api_table()); }
-void wrp_pmc_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_pmc_api_table()); }
-void wrp_from_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_from_api_table()); }
-void wrp_seri_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_seri_api_table()); }
-void wrp_nw_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_nw_api_table()); }
-void wrp_cnc_dt_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_dt_api_table()); }
-void wrp_cnc_axis_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_axis_api_table()); }
-void wrp_cnc_prg_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_prg_api_table()); }
-void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_tl_mng_api_table()); }
-void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_tl_life_api_table()); }
-void wrp_cnc_ds_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_ds_api_table()); }

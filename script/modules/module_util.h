@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "script/script_api.h"
 #include "script/script_modules.h"
 
@@ -67,19 +68,6 @@ inline Block api_block(mrb_state* mrb, std::int64_t n) {
   return Block(static_cast<unsigned char*>(script_api_alloc(mrb, asked)), MrbFree{mrb});
 }
 
-// Little-endian fields of platform records.
-inline std::int16_t i16_at(const unsigned char* p) {
-  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint16_t u16_at(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::int32_t i32_at(const unsigned char* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                   static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
-}
 inline void put_i16(unsigned char* p, std::int32_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
@@ -166,7 +154,8 @@ const wrp::ModuleTable& wrp_cnc_prg_api_table();
 const wrp::ModuleTable& wrp_cnc_tl_mng_api_table();
 const wrp::ModuleTable& wrp_cnc_tl_life_api_table();
 const wrp::ModuleTable& wrp_cnc_ds_api_table();
-// The tables above, in that order.
+// The tables above, in the order every state defines the modules (the one
+// list of the modules, kept with their registration in script_modules.cpp).
 const std::vector<const wrp::ModuleTable*>& wrp_module_tables();
 
 #endif

@@ -88,7 +88,7 @@ mrb_value pmc_kpmsiz(mrb_state* mrb, mrb_value) {
 
 // Values of a range record's data area: count items of the data type.
 mrb_value range_data(mrb_state* mrb, const unsigned char* record, std::int32_t length) {
-  const std::int16_t type = wrp::i16_at(record + 2);
+  const std::int16_t type = le_i16(record + 2);
   const std::int32_t bytes = length - kRangeHead;
   const mrb_value list = mrb_ary_new(mrb);
   if (type < 0 || type > 2) return list;
@@ -97,8 +97,8 @@ mrb_value range_data(mrb_state* mrb, const unsigned char* record, std::int32_t l
   for (std::int32_t i = 0; i < bytes / width; ++i) {
     const unsigned char* at = data + i * width;
     const std::int32_t v = type == 0   ? static_cast<std::int8_t>(at[0])
-                           : type == 1 ? wrp::i16_at(at)
-                                       : wrp::i32_at(at);
+                           : type == 1 ? le_i16(at)
+                                       : le_i32(at);
     mrb_ary_push(mrb, list, fix(v));
   }
   return list;
@@ -128,8 +128,8 @@ mrb_value pmc_rdpmcrng(mrb_state* mrb, mrb_value) {
                                                 : mrb_ary_new(mrb);
   wrp::record(mrb, pmc_rdpmcrng, ret);
   const mrb_value inner =
-      array_of(mrb, {fix(wrp::i16_at(record.data())), fix(wrp::i16_at(record.data() + 2)),
-                     fix(wrp::i16_at(record.data() + 4)), fix(wrp::i16_at(record.data() + 6)), data});
+      array_of(mrb, {fix(le_i16(record.data())), fix(le_i16(record.data() + 2)),
+                     fix(le_i16(record.data() + 4)), fix(le_i16(record.data() + 6)), data});
   return array_of(mrb, {fix(ret), inner});
 }
 
@@ -218,14 +218,14 @@ mrb_value pmc_rdpmcinfo(mrb_state* mrb, mrb_value) {
   const wrp::Block block = wrp::api_block(mrb, kInfoBlock);
   const unsigned char* b = block.get();
   const std::int16_t ret = f_pmc_rdpmcinfo(static_cast<std::int16_t>(adr_type), block.get());
-  const std::int16_t count = wrp::i16_at(b);
+  const std::int16_t count = le_i16(b);
   const int rows = std::clamp<int>(count, 0, kInfoRows);
   const mrb_value list = mrb_ary_new_capa(mrb, rows);
   for (int i = 0; i < rows; ++i) {
     const unsigned char* row = b + 2 + static_cast<std::size_t>(i) * kInfoRowSize;
     mrb_ary_push(mrb, list,
-                 array_of(mrb, {letter(mrb, row[0]), letter(mrb, row[1]), fix(wrp::u16_at(row + 2)),
-                                fix(wrp::u16_at(row + 4))}));
+                 array_of(mrb, {letter(mrb, row[0]), letter(mrb, row[1]), fix(le_u16(row + 2)),
+                                fix(le_u16(row + 4))}));
   }
   const mrb_value info = array_of(mrb, {fix(rows), list});
   wrp::record(mrb, pmc_rdpmcinfo, ret);

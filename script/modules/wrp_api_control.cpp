@@ -4,7 +4,6 @@
 #include <mruby.h>
 #include <mruby/string.h>
 
-#include "base/datafunc_services.h"
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"

@@ -16,6 +16,7 @@
 #include "base/startup_config.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_ring_internal.h"
+#include "parts/clock_part.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -59,7 +59,7 @@ TEST_F(ContainerIndexTest, SwitchedOffBuildsNothing) {
 }
 
 TEST_F(ContainerIndexTest, RowsHoldUpperCasedNamesAndGroupStarts) {
-  Qvprmcntl[kQvprmContainerIndex] = 1;
+  Qvprmcntl[kQvprmNoCache] = 1;
   ASSERT_EQ(call_aux_from_init(), 0);
   ASSERT_EQ(container_index_count, 9);
   const std::vector<std::string> names = {"SCR001", "SCA001", "POP01", "VERYLONGN", "ZZZ",
@@ -78,10 +78,10 @@ TEST_F(ContainerIndexTest, RowsHoldUpperCasedNamesAndGroupStarts) {
 class IndexedLookupTest : public ContainerIndexTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(IndexedLookupTest, FindsEveryMemberAsAPlainLookupDoes) {
-  Qvprmcntl[kQvprmContainerIndex] = 1;
+  Qvprmcntl[kQvprmNoCache] = 1;
   ASSERT_EQ(call_aux_from_init(), 0);
   ASSERT_GT(container_index_count, 0);
-  Qvprmcntl[kQvprmContainerIndex] = GetParam() ? 1 : 0;
+  Qvprmcntl[kQvprmNoCache] = GetParam() ? 1 : 0;
   for (int c = 0; c < kArchiveChannels; ++c) {
     for (const std::string& n : kNames) {
       SCOPED_TRACE(n);
@@ -107,13 +107,13 @@ TEST_F(ContainerIndexTest, LookupStartsAtTheGroupOfTheFirstMatchingRow) {
       ContainerBuilder().member("ABX1", "x\n").member("B", "b\n").member("ABY1", "y\n").bytes();
   install_container(bytes);
   install_container(bytes, "OTHER.MEM");
-  Qvprmcntl[kQvprmContainerIndex] = 1;
+  Qvprmcntl[kQvprmNoCache] = 1;
   container_index = rows;
   container_index_count = 3;
   EXPECT_EQ(archive_open_member(ZelDatFile, "ABX1", 0), 2);
   EXPECT_EQ(archive_open_member(ZelDatFile, "ABY1", 0), 0);
   EXPECT_EQ(archive_open_member("OTHER.MEM", "ABX1", 1), 0);
-  Qvprmcntl[kQvprmContainerIndex] = 0;
+  Qvprmcntl[kQvprmNoCache] = 0;
   EXPECT_EQ(archive_open_member(ZelDatFile, "ABX1", 0), 0);
   container_index = nullptr;
   container_index_count = 0;
@@ -133,7 +133,7 @@ TEST_P(IndexBuildFailureTest, LeavesTheIndexEmpty) {
   b.member("SCR001.TXT", "x\n");
   if (GetParam().table != nullptr) b.member("SCREEN2.INF", GetParam().table);
   install_container(b.bytes());
-  Qvprmcntl[kQvprmContainerIndex] = 1;
+  Qvprmcntl[kQvprmNoCache] = 1;
   EXPECT_EQ(call_aux_from_init(), 1);
   EXPECT_EQ(container_index_count, 0);
   // Lookups walk the directory from the start.
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, IndexBuildFailureTest,
 
 TEST_F(ContainerIndexTest, MissingContainerFails) {
   tovi_sim::reset();
-  Qvprmcntl[kQvprmContainerIndex] = 1;
+  Qvprmcntl[kQvprmNoCache] = 1;
   EXPECT_EQ(call_aux_from_init(), 1);
   EXPECT_EQ(container_index_count, 0);
 }

@@ -13,7 +13,7 @@
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
-#include "base/text_output.h"
+#include "parts/data_field.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

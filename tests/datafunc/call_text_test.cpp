@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc_fixture.h"
 
 namespace {

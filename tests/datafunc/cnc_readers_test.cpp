@@ -13,6 +13,7 @@
 #include "base/parts_services.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "datafunc_fixture.h"
 

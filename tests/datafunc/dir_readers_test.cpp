@@ -9,7 +9,6 @@
 
 #include "base/data_field.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"

@@ -12,7 +12,9 @@
 
 #include "base/sram.h"
 #include "datafunc/array_data.h"
+#include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc_fixture.h"
 
 namespace {

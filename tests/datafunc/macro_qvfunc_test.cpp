@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "base/data_field.h"
-#include "base/datafunc_services.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
+#include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"

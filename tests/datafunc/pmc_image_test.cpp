@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/signals.h"
+#include "datafunc/var_names.h"
 #include "datafunc_fixture.h"
 
 namespace {

@@ -10,7 +10,6 @@
 
 #include "base/data_field.h"
 #include "base/executor_services.h"
-#include "base/parts_services.h"
 #include "base/startup_config.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"

@@ -15,8 +15,10 @@
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
+#include "datafunc/pmc_image.h"
 #include "datafunc_fixture.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/screen_groups.h"
 
 namespace {
 

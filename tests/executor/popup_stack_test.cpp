@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/sram.h"
 #include "executor/fatal_internal.h"
 #include "executor/group_run_internal.h"
 #include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
+#include "loaders/crt_reader.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"

@@ -18,6 +18,7 @@
 #include "executor/group_run_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
+#include "loaders/screen_groups.h"
 #include "parts/message_log.h"
 #include "support/in_child.h"
 #include "support/screen_fixture.h"

@@ -13,9 +13,12 @@
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
 #include "datafunc/pmc_image.h"
+#include "datafunc/var_names.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/touch_ring_internal.h"
 #include "executor/touch_switches_internal.h"
+#include "loaders/def_reader.h"
+#include "loaders/screen_groups.h"
 #include "support/screen_fixture.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "base/graphics.h"
 #include "base/screen_groups.h"
 #include "executor/list_popup_internal.h"
+#include "loaders/def_reader.h"
 #include "support/screen_fixture.h"
 #include "support/tsw_dump.h"
 

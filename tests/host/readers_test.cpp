@@ -13,6 +13,7 @@
 #include "host/progress.h"
 #include "host/run_logs.h"
 #include "host/scenario.h"
+#include "loaders/def_reader.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "base/call_layer.h"
-#include "base/datafunc_services.h"
 #include "base/env_settings.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
@@ -33,9 +32,9 @@
 #include "script/runners.h"
 #include "script/script_data.h"
 #include "script/script_values.h"
+#include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
-#include "test_paths.h"
 
 namespace {
 

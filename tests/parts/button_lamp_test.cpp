@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_reader.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
 #include "base/drawing_records.h"
@@ -23,6 +22,7 @@
 #include "base/graphics.h"
 #include "base/screen_lists.h"
 #include "datafunc/var_names.h"
+#include "loaders/crt_reader.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "support/disp_parts.h"

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "base/crt_records.h"
-#include "base/datafunc_services.h"
 #include "base/keyin_records.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
+#include "datafunc/var_names.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/keyin_internal.h"
 #include "support/screen_fixture.h"

@@ -1,7 +1,7 @@
 // Date, time and duration texts of the message histories: field codes and
 // separators to exact texts, the system's date order, stars for time 0,
 // durations with their borrows and overflow, and the output bound.
-#include "parts/date_texts.h"
+#include "base/date_texts.h"
 
 #include <gtest/gtest.h>
 

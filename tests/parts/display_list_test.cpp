@@ -17,12 +17,13 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "loaders/drawing_records.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
+#include "test_paths.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
-#include "test_paths.h"
 
 namespace {
 

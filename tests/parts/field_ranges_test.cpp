@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "base/crt_reader.h"
 #include "base/memfile.h"
 #include "base/screen_lists.h"
+#include "loaders/crt_reader.h"
 #include "parts/data_field.h"
 #include "support/console_printed.h"
 #include "support/container_builder.h"

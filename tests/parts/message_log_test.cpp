@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/crt_records.h"
+#include "base/date_texts.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
-#include "parts/date_texts.h"
 #include "tovi_sim.h"
 
 namespace {

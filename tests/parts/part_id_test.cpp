@@ -10,6 +10,8 @@
 
 #include "base/def_tables.h"
 #include "datafunc/var_names.h"
+#include "parts/part_redraw.h"
+#include "parts/prop_queue.h"
 #include "parts/prop_rows_internal.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"

@@ -15,6 +15,7 @@
 #include "base/graphics.h"
 #include "base/screen_lists.h"
 #include "base/text_output.h"
+#include "loaders/mcd_reader.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"
 #include "parts/prop_rows_internal.h"

@@ -13,11 +13,13 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/noact_table.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
+#include "loaders/mcd_reader.h"
+#include "loaders/symbol_parts.h"
 #include "parts/part_id.h"
+#include "parts/pmc_texts.h"
 #include "parts/prop_rows_internal.h"
 #include "support/bmp_builder.h"
 #include "support/container_builder.h"
@@ -93,9 +95,13 @@ class PmcPartsTest : public ScreenTablesTest {
     for (int a = 0; a < 16; ++a) tovi_sim::pmc_set_byte(1, kAreaR, 160 + a, 0);
     DynFlg[0] = 1;
     kept_noact_ = noact_tbl;
+    // The ".crt" reader sets the lamps' member drawing when it reads a lamp.
+    kept_member_draw_ = fm_member_draw;
+    fm_member_draw = prt_file_draw;
   }
 
   void TearDown() override {
+    fm_member_draw = kept_member_draw_;
     noact_tbl = kept_noact_;
     if (text_field_.kept_text_owned != 0) f_free(text_field_.kept_text);
     cursor_key_hold = CursorKeyHold{};
@@ -127,6 +133,7 @@ class PmcPartsTest : public ScreenTablesTest {
   }
 
   FmLampRow lamp_{};
+  PartMemberDraw kept_member_draw_ = nullptr;
   FieldParamRow lamp_row_;
   DataField lamp_field_{};
   FieldParamRow text_row_;

@@ -22,12 +22,16 @@
 #include "base/startup_config.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
-#include "executor/tsw_actions_internal.h"
-#include "parts/button_lamp.h"
-#include "parts/display_list.h"
-#include "base/crt_charts_internal.h"
 #include "datafunc/qvfunc_rows.h"
+#include "executor/tsw_actions_internal.h"
+#include "loaders/crt_charts_internal.h"
+#include "loaders/mcd_reader.h"
+#include "loaders/symbol_parts.h"
+#include "parts/button_lamp.h"
 #include "parts/charts.h"
+#include "parts/display_list.h"
+#include "parts/meters.h"
+#include "parts/part_id.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
@@ -631,6 +635,9 @@ TEST_F(PropChangeTest, AnImageLampDrawsInItsPropertyColour) {
   row.fm.values[5] = 140;
   row.fm.lamp = &lamp;
   row.fm.field = &fields[0];
+  // The ".crt" reader sets the lamps' member drawing when it reads a lamp.
+  const PartMemberDraw kept_draw = fm_member_draw;
+  fm_member_draw = prt_file_draw;
   DynFlg[0] = 0;
   qv_imglamp(&row, 0);
   EXPECT_EQ(tovi_sim::pixel(0, 150, 140), 5);
@@ -638,6 +645,7 @@ TEST_F(PropChangeTest, AnImageLampDrawsInItsPropertyColour) {
   ASSERT_EQ(apply_property_change(kMainNumber, "310001", 16, "00FF00", 0), kPropDone);
   qv_imglamp(&row, 0);
   EXPECT_EQ(tovi_sim::pixel(0, 150, 140), kGreen);
+  fm_member_draw = kept_draw;
   ScreenList[0].field_ctx = nullptr;
 }
 

@@ -14,13 +14,14 @@
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
+#include "parts/display_list.h"
 #include "parts/prop_get.h"
 #include "support/container_builder.h"
 #include "support/runtime_reset.h"
+#include "test_paths.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
-#include "test_paths.h"
 
 namespace {
 

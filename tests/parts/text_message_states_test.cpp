@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_reader.h"
 #include "base/crt_records.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -18,6 +17,7 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
+#include "loaders/crt_reader.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "loaders/def_reader.h"
 #include "support/demo_scenario.h"
 #include "support/draw_log.h"
 #include "support/printed_text.h"

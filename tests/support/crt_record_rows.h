@@ -3,9 +3,9 @@
 #ifndef QV_TESTS_SUPPORT_CRT_RECORD_ROWS_H
 #define QV_TESTS_SUPPORT_CRT_RECORD_ROWS_H
 
-#include "base/crt_charts_internal.h"
-#include "base/crt_fields_internal.h"
-#include "base/crt_messages_internal.h"
+#include "loaders/crt_charts_internal.h"
+#include "loaders/crt_fields_internal.h"
+#include "loaders/crt_messages_internal.h"
 
 struct CrtRecordRows {
   static constexpr int kCallRows = 4;

@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "base/def_reader.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/screen_groups.h"
@@ -24,6 +23,8 @@
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_ring_internal.h"
+#include "loaders/def_reader.h"
+#include "loaders/screen_groups.h"
 #include "support/screen_fixture.h"
 
 class ScreenLoopFixture : public ScreenTablesTest {

@@ -16,6 +16,7 @@
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/screen_groups.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -27,7 +28,7 @@ inline void reset_container_state() {
   std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
   pfnZCmpFunc = nullptr;
   pfnZBmpFunc = nullptr;
-  Qvprmcntl[kQvprmContainerIndex] = 0;
+  Qvprmcntl[kQvprmNoCache] = 0;
   if (container_index != nullptr) f_free(container_index);
   container_index = nullptr;
   container_index_count = 0;

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/crt_reader.h"
-#include "base/def_reader.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -17,6 +15,8 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "executor/screen_tables_internal.h"
+#include "loaders/crt_reader.h"
+#include "loaders/def_reader.h"
 #include "tovi.h"
 
 // No popup open, no image kept, the video pages free.

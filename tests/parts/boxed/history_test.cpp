@@ -19,11 +19,12 @@
 
 #include "base/crt_records.h"
 #include "base/data_field.h"
+#include "base/date_texts.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
-#include "parts/date_texts.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_charts_internal.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
+#include "loaders/crt_charts_internal.h"
 #include "parts/charts.h"
 #include "parts/meters.h"
 #include "parts/part_id.h"

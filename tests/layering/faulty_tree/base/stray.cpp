@@ -2,3 +2,4 @@
 #include "base/stray.h"
 #include "executor/task_entry.h"
 #include <tovi_sim.h>
+#include "loaders/def_reader.h"

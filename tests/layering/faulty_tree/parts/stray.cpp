@@ -2,3 +2,4 @@
 #include "parts/stray.h"
 #include "executor/task_entry.h"
 #include "datafunc/call_text_internal.h"
+#include "loaders/crt_reader.h"

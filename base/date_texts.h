@@ -1,0 +1,47 @@
+// date_texts.h - date, time and duration texts built from field codes and
+// separators, with the year, month and day in the system's date order.
+#ifndef QV_BASE_DATE_TEXTS_H
+#define QV_BASE_DATE_TEXTS_H
+
+#include <cstdint>
+
+#include "base/export.h"
+
+// Field codes of a layout (a list ends at the first 0).
+enum DateFieldCode : std::uint8_t {
+  kDateCodeYear = 1,       // "%04d"
+  kDateCodeShortYear = 2,  // year % 100, "%02d"
+  kDateCodeMonth = 3,
+  kDateCodeDay = 4,
+  kDateCodeHour = 5,
+  kDateCodeHours = 6,  // hours of a duration, "%03d" with blanks for leading zeros
+  kDateCodeMinute = 7,
+  kDateCodeSecond = 8,
+};
+
+constexpr int kDateCodeCount = 6;
+constexpr int kElapsedCodeCount = 3;
+// The result of elapsed_time when the duration reaches 1000 hours, or the
+// earlier time lies after the later one.
+constexpr std::int32_t kElapsedOverflow = 3600000;
+
+// Date layout of the message-history texts, written by another task of the
+// application: six field codes, then six separator characters.
+struct LogDateLayout {
+  std::uint8_t codes[kDateCodeCount];
+  char separators[kDateCodeCount];
+};
+static_assert(sizeof(LogDateLayout) == 12);
+extern "C" QV_EXPORT LogDateLayout LogDateFormat;
+
+// A date and time text of time by six field codes and separators; at most
+// size bytes are written (not terminated when it fills them).
+void date_time_text(char* out, const std::uint8_t codes[6], const char separators[6], int size,
+                    std::int32_t time);
+// Seconds from earlier to later, or 3600000 when the duration reaches 1000
+// hours; keeps the hours, minutes and seconds for elapsed_time_text.
+std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier);
+// The text of the last elapsed time by three field codes and separators.
+void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separators[3], int size);
+
+#endif

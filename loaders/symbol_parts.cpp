@@ -1,0 +1,483 @@
+// symbol_parts.cpp - reading part members (".PRT") into display lists: the
+// two-state drawings of displayed parts, the shared symbols of text
+// messages, part members drawn once and the message-box icons.
+//
+// Every reader sizes its rows, entries and text slots from the member's
+// header row; a record that would pass them fails the member, so no parser
+// writes past a block. What a reader built is handed out only when the whole
+// member was read; a failed member frees it.
+#include "loaders/symbol_parts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/alloc.h"
+#include "base/drawing_records.h"
+#include "base/executor_services.h"
+#include "base/helpers.h"
+#include "base/line_scan.h"
+#include "base/memfile.h"
+#include "base/noact_table.h"
+#include "loaders/crt_reader.h"
+#include "loaders/drawing_records.h"
+#include "parts/display_list.h"
+#include "parts/part_redraw.h"
+#include "tovi.h"
+
+std::int16_t symbol_count = 0;
+SymbolEntry** symbol_list = nullptr;
+
+namespace {
+
+constexpr int kSymbolHeaderCounts = 12;
+// Columns of the header (from 0): the groups of record families.
+constexpr int kColThreeFirst = 0;  // 3 entries each: columns 0 to 3
+constexpr int kColFourFirst = 4;   // 4 entries each: columns 4 to 7
+constexpr int kColTexts = 8;       // "S" and "Sd": 1 entry and a text slot
+constexpr int kColOneFirst = 9;    // 1 entry each: columns 9 to 11
+constexpr int kColNotDrawn = 10;   // left out of the sums of the drawing readers
+// The members of the message-box icons, by icon kind 1 to 4.
+constexpr const char* kIconMembers[] = {"MBICO000.PRT", "MBICO001.PRT", "MBICO002.PRT",
+                                        "MBICO003.PRT"};
+constexpr char kOffLine[] = "OFF";
+constexpr char kGroupDirective[] = "Grp:";
+constexpr char kSymbolReadError[] = "SYMBOL read err  ";
+// Role the stamped entries of a symbol get.
+constexpr int kSymbolRole = 1;
+// Role that leaves a stamped identifier's role alone.
+constexpr int kRoleKept = 255;
+
+// The readers and what each accepts.
+enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
+
+bool reader_accepts(SymbolReader reader, int kind) {
+  if (drawing_kind_common(kind)) return true;
+  switch (kind) {
+    case kCrtLd:
+    case kCrtPd:
+    case kCrtAd:
+    case kCrtCd:
+    case kCrtRd:
+    case kCrtSd:
+    case kCrtZ:
+    case kCrtZd:
+    case kCrtSl:
+    case kCrtSm:
+      return reader == SymbolReader::kTextMessage || reader == SymbolReader::kPart;
+    case kCrtW:
+      return reader == SymbolReader::kDraw;
+    default:
+      return false;
+  }
+}
+
+// The blocks of one state of a member, with the positions of the next free
+// row, entry and text slot.
+struct SymbolBlock {
+  CrtCrdRow* rows;
+  int row_cap;
+  int row_pos;
+  DisplayListEntry* entries;
+  int entry_cap;
+  char* slots;  // kCrtTextSlotSize bytes each
+  int slot_cap;
+  int slot_pos;
+};
+
+// The header's counts as the capacities of one state.
+struct SymbolSizes {
+  int records;
+  int entries;
+  int texts;
+};
+
+SymbolSizes header_sizes(const char* line, bool count_all) {
+  std::int16_t c[kSymbolHeaderCounts] = {};
+  LineScan scan(line);
+  for (std::int16_t& v : c) {
+    if (!scan.number_narrowed(&v)) break;
+  }
+  SymbolSizes s{0, 0, 0};
+  for (int i = 0; i < kSymbolHeaderCounts; ++i) {
+    const int n = c[i] > 0 ? c[i] : 0;
+    if (!count_all && i == kColNotDrawn) continue;
+    s.records += n;
+    if (i < kColFourFirst) {
+      s.entries += 3 * n;
+    } else if (i < kColTexts) {
+      s.entries += 4 * n;
+    } else {
+      s.entries += n;
+    }
+  }
+  s.texts = c[kColTexts] > 0 ? c[kColTexts] : 0;
+  static_assert(kColThreeFirst == 0 && kColOneFirst == kColTexts + 1);
+  return s;
+}
+
+// Parses one record into the block's next free places: kSymbolOk, or
+// kSymbolBadRecord when it does not fit or its parser fails.
+int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
+  const int needed = drawing_entry_count(kind);
+  if (b->row_pos >= b->row_cap || dl_entry_count + needed > b->entry_cap) return kSymbolBadRecord;
+  const bool text = drawing_record_takes_slot(kind);
+  if (text && b->slot_pos >= b->slot_cap) return kSymbolBadRecord;
+  DisplayListEntry* e = &b->entries[dl_entry_count];
+  CrtCrdRow* row = &b->rows[b->row_pos++];
+  char* slot =
+      text ? b->slots + static_cast<std::size_t>(b->slot_pos++) * kCrtTextSlotSize : nullptr;
+  const int before = dl_entry_count;
+  const int r = drawing_record_parse(kind, line, e, row, slot);
+  if (r != 0 || dl_entry_count - before > needed) return kSymbolBadRecord;
+  return kSymbolOk;
+}
+
+bool starts_with(const char* line, const char* prefix) {
+  return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+}
+
+void block_alloc(SymbolBlock* b, const SymbolSizes& s, int states) {
+  b->row_cap = s.records;
+  b->entry_cap = s.entries;
+  b->slot_cap = s.texts;
+  b->rows = static_cast<CrtCrdRow*>(
+      checked_calloc(static_cast<std::size_t>(s.records) * states, sizeof(CrtCrdRow)));
+  b->entries = static_cast<DisplayListEntry*>(checked_calloc(
+      static_cast<std::size_t>(s.entries > 0 ? s.entries : 1), sizeof(DisplayListEntry)));
+  b->slots = s.texts > 0 ? static_cast<char*>(checked_calloc(
+                               static_cast<std::size_t>(s.texts) * states, kCrtTextSlotSize))
+                         : nullptr;
+}
+
+DisplayList* new_list() {
+  return static_cast<DisplayList*>(checked_calloc(1, sizeof(DisplayList)));
+}
+
+void list_free(DisplayList* list) {
+  if (list == nullptr) return;
+  f_free(list->entries);
+  f_free(list);
+}
+
+// Opens the member and reads its header: the sizes, or false.
+bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* sizes) {
+  dl_entry_count = 0;
+  const int opened = counted ? memfile_open_counted(member, "r") : memfile_open(member, "r");
+  if (opened == 0) return false;
+  char line[kCrtLineSize];
+  if (record_read_line(line, kCrtLineSize) != 0) {
+    memfile_close();
+    return false;
+  }
+  *sizes = header_sizes(line, count_all);
+  return true;
+}
+
+// Prints a record the drawing readers could not read.
+void report_bad_record(int kind, const char* line) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", kind);
+  err_print(kSymbolReadError);
+  err_print(number);
+  err_print("\n");
+  err_print(line);
+}
+
+// "Grp:" followed by at least one character.
+bool is_group_line(const char* line) {
+  const char next = starts_with(line, kGroupDirective) ? line[std::strlen(kGroupDirective)] : '\0';
+  return next != '\0' && next != '\n' && next != '\r';
+}
+
+// ---- the part reader ----
+
+struct PartRead {
+  SymbolBlock state[2];
+  DisplayList* lists[2];
+  int current;  // 0 before "OFF", 1 after
+  bool closed;
+  char id_text[kPartIdTextSize];
+  int subkind;
+};
+
+void part_read_free(PartRead* p) {
+  for (int s = 0; s < 2; ++s) {
+    if (p->lists[s] != nullptr) {
+      p->lists[s]->entries = nullptr;
+      f_free(p->lists[s]);
+    }
+    f_free(p->state[s].entries);
+  }
+  f_free(p->state[0].rows);
+  f_free(p->state[0].slots);
+}
+
+// The records after "OFF" go into the second half of the rows and slots and
+// into the second entry array.
+void part_close_state(PartRead* p) {
+  DisplayList* on = p->lists[0];
+  part_id_attach(kRoleKept, -1, p->id_text, p->subkind, &on->part, nullptr);
+  on->entries = p->state[0].entries;
+  on->count = static_cast<std::int16_t>(dl_entry_count);
+  p->current = 1;
+  p->closed = true;
+  dl_entry_count = 0;
+}
+
+int part_read_records(PartRead* p, std::int16_t* group) {
+  char line[kCrtLineSize];
+  while (record_read_line(line, kCrtLineSize) == 0) {
+    if (starts_with(line, kOffLine)) {
+      if (p->current == 0) part_close_state(p);
+      continue;
+    }
+    if (is_group_line(line)) {
+      LineScan scan(line + std::strlen(kGroupDirective));
+      std::int16_t g = 0;
+      if (!scan.number_narrowed(&g)) g = 0;
+      *group = g;
+      continue;
+    }
+    if (crt_directive_line(line, p->id_text, &p->subkind, nullptr) != 0) continue;
+    const int kind = crt_record_kind(line);
+    if (kind < 0) break;
+    if (!reader_accepts(SymbolReader::kPart, kind)) continue;
+    if (parse_symbol_record(&p->state[p->current], kind, line) != kSymbolOk)
+      return kSymbolBadRecord;
+  }
+  return kSymbolOk;
+}
+
+// ---- the drawing readers ----
+
+// Reads the records of a member drawn once into one block: kSymbolOk or
+// kSymbolBadRecord (reported).
+int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId* id_entry) {
+  char line[kCrtLineSize];
+  char id_text[kPartIdTextSize] = {};
+  int subkind = 0;
+  while (record_read_line(line, kCrtLineSize) == 0) {
+    if (reader == SymbolReader::kDraw &&
+        crt_directive_line(line, id_text, &subkind, nullptr) != 0) {
+      continue;
+    }
+    const int kind = crt_record_kind(line);
+    if (kind < 0) break;
+    if (kind == kCrtW) continue;  // its two numbers are not used
+    if (!reader_accepts(reader, kind)) continue;
+    const int first = dl_entry_count;
+    if (parse_symbol_record(b, kind, line) != kSymbolOk) {
+      report_bad_record(kind, line);
+      return kSymbolBadRecord;
+    }
+    if (kind == kCrtN) *redraw = true;
+    if (id_entry != nullptr && id_text[0] != '\0' && dl_entry_count > first) {
+      part_id_attach(kSymbolRole, 0, id_text, subkind, &b->entries[first].part, nullptr);
+    }
+  }
+  return kSymbolOk;
+}
+
+void block_free(SymbolBlock* b) {
+  f_free(b->rows);
+  f_free(b->entries);
+  f_free(b->slots);
+}
+
+// Reads a member to draw at (x, y); runs it through run when read.
+int draw_member(const char* member, int x, int y, SymbolReader reader,
+                void (*run)(DisplayList* list, const int* colors), const int* colors) {
+  SymbolSizes sizes{};
+  if (!open_member(member, false, false, &sizes)) return kSymbolNotOpened;
+  SymbolBlock b{};
+  if (sizes.records > 0) block_alloc(&b, sizes, 1);
+  set_draw_origin(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  const std::int16_t default_color = dl_default_color();
+  if (reader == SymbolReader::kDraw) set_dl_default_color(static_cast<std::int16_t>(colors[0]));
+  bool redraw = false;
+  PartId stamp{};
+  int r = kSymbolOk;
+  if (sizes.records > 0) r = draw_read_records(&b, reader, &redraw, &stamp);
+  if (r == kSymbolOk && sizes.records > 0) {
+    DisplayList list{};
+    list.entries = b.entries;
+    list.count = static_cast<std::int16_t>(dl_entry_count);
+    run(&list, colors);
+  }
+  if (redraw && r == kSymbolOk && reader == SymbolReader::kDraw) request_screen_redraw();
+  set_draw_origin(0, 0);
+  set_dl_default_color(default_color);
+  block_free(&b);
+  memfile_close();
+  return r;
+}
+
+// prt_file_draw: the colours substituted, then one run with colour 1.
+void run_with_colors(DisplayList* list, const int* colors) {
+  char texts[4][kColorTextSize];
+  for (int i = 0; i < 4; ++i) {
+    std::memset(texts[i], 0, kColorTextSize);
+    if (colors[i] >= 0) color_to_hex_text(colors[i], texts[i]);
+  }
+  patch_display_list_colors(0, list, nullptr, "", texts[0], texts[1], texts[2], texts[3]);
+  run_display_list(list, nullptr, nullptr, colors[1], -1, 0);
+}
+
+// msgbox_icon_draw: every entry's handler with its argument.
+void run_entries(DisplayList* list, const int* /*colors*/) {
+  for (int i = 0; i < list->count; ++i) list->entries[i].handler(list->entries[i].argument);
+}
+
+}  // namespace
+
+// ---- the symbol list ----
+
+SymbolEntry* symbol_list_find(const char* name) {
+  for (int i = 0; i < symbol_count; ++i) {
+    if (std::strcmp(symbol_list[i]->name, name) == 0) {
+      ++symbol_list[i]->use_count;
+      return symbol_list[i];
+    }
+  }
+  return nullptr;
+}
+
+void symbol_list_add(const char* name, DisplayList* list, CrtCrdRow* rows, char* slots) {
+  auto* entry = static_cast<SymbolEntry*>(checked_calloc(1, sizeof(SymbolEntry)));
+  copy_text(entry->name, sizeof entry->name, name);
+  entry->list = list;
+  entry->rows = rows;
+  entry->slots = slots;
+  entry->use_count = 1;
+  // checked_realloc hands a shortage back as null when there is no list yet.
+  const std::size_t size = static_cast<std::size_t>(symbol_count + 1) * sizeof(SymbolEntry*);
+  symbol_list = static_cast<SymbolEntry**>(
+      symbol_list == nullptr ? checked_malloc(size) : checked_realloc(symbol_list, size));
+  symbol_list[symbol_count++] = entry;
+}
+
+void symbol_list_free() {
+  for (int i = 0; i < symbol_count; ++i) {
+    SymbolEntry* e = symbol_list[i];
+    f_free(e->rows);
+    f_free(e->slots);
+    if (e->list != nullptr) {
+      f_free(e->list->entries);
+      f_free(e->list);
+    }
+    f_free(e);
+  }
+  f_free(symbol_list);
+  symbol_list = nullptr;
+  symbol_count = 0;
+}
+
+// ---- the readers ----
+
+int txtmsg_symbol_load(const char* member, DisplayList** list, CrtCrdRow** rows) {
+  const SymbolEntry* known = symbol_list_find(member);
+  if (known != nullptr) {
+    *list = known->list;
+    *rows = known->rows;
+    return kSymbolOk;
+  }
+  SymbolSizes sizes{};
+  if (!open_member(member, true, true, &sizes)) return kSymbolNotOpened;
+  if (sizes.records == 0) {
+    memfile_close();
+    return kSymbolNotOpened;
+  }
+  SymbolBlock b{};
+  block_alloc(&b, sizes, 1);
+  char line[kCrtLineSize];
+  char id_text[kPartIdTextSize] = {};
+  int subkind = 0;
+  int r = kSymbolOk;
+  while (r == kSymbolOk && record_read_line(line, kCrtLineSize) == 0) {
+    if (crt_directive_line(line, id_text, &subkind, nullptr) != 0) continue;
+    const int kind = crt_record_kind(line);
+    if (kind < 0) break;
+    if (!reader_accepts(SymbolReader::kTextMessage, kind)) continue;
+    const int first = dl_entry_count;
+    r = parse_symbol_record(&b, kind, line);
+    if (r == kSymbolOk && dl_entry_count > first) {
+      part_id_attach(kSymbolRole, 0, id_text, subkind, &b.entries[first].part, nullptr);
+    }
+  }
+  memfile_close();
+  if (r != kSymbolOk) {
+    block_free(&b);
+    return r;
+  }
+  DisplayList* made = static_cast<DisplayList*>(checked_calloc(2, sizeof(DisplayList)));
+  made->entries = b.entries;
+  made->count = static_cast<std::int16_t>(dl_entry_count);
+  part_id_attach(kRoleKept, -1, id_text, subkind, &made->part, nullptr);
+  *list = made;
+  *rows = b.rows;
+  // The rows of its texts point into the slots: they stay with the entry.
+  symbol_list_add(member, made, b.rows, b.slots);
+  return kSymbolOk;
+}
+
+int symbol_part_load(const char* member, DisplayList** on_view, DisplayList** off_view,
+                     CrtCrdRow** rows, char** text_slots, std::int16_t* group) {
+  *group = 0;
+  *on_view = nullptr;
+  *off_view = nullptr;
+  *rows = nullptr;
+  *text_slots = nullptr;
+  SymbolSizes sizes{};
+  if (!open_member(member, true, true, &sizes)) return kSymbolNotOpened;
+  if (sizes.records == 0) {
+    memfile_close();
+    return kSymbolOk;
+  }
+  PartRead p{};
+  block_alloc(&p.state[0], sizes, 2);
+  p.state[1] = p.state[0];
+  p.state[1].entries = static_cast<DisplayListEntry*>(checked_calloc(
+      static_cast<std::size_t>(sizes.entries > 0 ? sizes.entries : 1), sizeof(DisplayListEntry)));
+  p.state[1].rows = p.state[0].rows + sizes.records;
+  if (p.state[0].slots != nullptr) {
+    p.state[1].slots = p.state[0].slots + static_cast<std::size_t>(sizes.texts) * kCrtTextSlotSize;
+  }
+  p.lists[0] = new_list();
+  p.lists[1] = new_list();
+  const int r = part_read_records(&p, group);
+  memfile_close();
+  if (r != kSymbolOk || !p.closed) {
+    part_read_free(&p);
+    if (r != kSymbolOk) *group = 0;
+    return r;
+  }
+  DisplayList* off = p.lists[1];
+  if (dl_entry_count > 0) part_id_attach(kRoleKept, -1, p.id_text, p.subkind, &off->part, nullptr);
+  off->entries = p.state[1].entries;
+  off->count = static_cast<std::int16_t>(dl_entry_count);
+  *on_view = p.lists[0];
+  *off_view = off;
+  *rows = p.state[0].rows;
+  *text_slots = p.state[0].slots;
+  return kSymbolOk;
+}
+
+void symbol_part_free(DisplayList* on_view, DisplayList* off_view, CrtCrdRow* rows,
+                      char* text_slots) {
+  list_free(on_view);
+  list_free(off_view);
+  f_free(rows);
+  f_free(text_slots);
+}
+
+int prt_file_draw(const char* member, int x, int y, int base_color, int color1, int color2,
+                  int color3) {
+  const int colors[4] = {base_color, color1, color2, color3};
+  return draw_member(member, x, y, SymbolReader::kDraw, run_with_colors, colors);
+}
+
+int msgbox_icon_draw(int kind, int x, int y) {
+  if (kind < 1 || kind > 4) return kSymbolOk;
+  const int colors[4] = {-1, -1, -1, -1};
+  return draw_member(kIconMembers[kind - 1], x, y, SymbolReader::kIcon, run_entries, colors);
+}

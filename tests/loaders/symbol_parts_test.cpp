@@ -1,0 +1,228 @@
+// Part members (".PRT"): the two views of a displayed part split at "OFF",
+// the shared symbols of text messages, members drawn once, the icons, and
+// the members that fail because a record passes the header's counts.
+#include "loaders/symbol_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/drawing_records.h"
+#include "loaders/mcd_reader.h"
+#include "parts/display_list.h"
+#include "parts/part_id.h"
+#include "support/in_child.h"
+#include "support/screen_fixture.h"
+#include "test_paths.h"
+
+namespace {
+
+// Header: column 1 counts three-entry records (L), column 5 four-entry
+// records (P), column 9 texts (S).
+std::string header(int lines, int fills, int texts) {
+  return std::to_string(lines) + " 0 0 0 " + std::to_string(fills) + " 0 0 0 " +
+         std::to_string(texts) + " 0 0 0\n";
+}
+
+constexpr char kLine[] = "L 10 10 50 10 0 1 0\n";
+constexpr char kFill[] = "P 1 1 2 3 0 0 4\n";
+constexpr char kText[] = "S \"ON 1\" 0 5 5 1 0\n";
+
+class SymbolPartsTest : public ScreenTablesTest {
+ protected:
+  void TearDown() override {
+    symbol_part_free(on_, off_, rows_, slots_);
+    symbol_list_free();
+    set_dl_default_color(0);
+    for (op_scrn = 0; op_scrn < kScreens; ++op_scrn) free_def_tables();
+    ScreenTablesTest::TearDown();
+  }
+  void install(const std::vector<std::pair<std::string, std::string>>& members) {
+    ContainerBuilder b;
+    for (const auto& [name, text] : members) b.member(name, text);
+    install_container(b.bytes());
+    tovi_sim::console_clear();
+  }
+  int load_part(const std::string& prt) {
+    install({{"SYM.PRT", prt}});
+    return symbol_part_load("SYM.PRT", &on_, &off_, &rows_, &slots_, &group_);
+  }
+  DisplayList* on_ = nullptr;
+  DisplayList* off_ = nullptr;
+  CrtCrdRow* rows_ = nullptr;
+  char* slots_ = nullptr;
+  std::int16_t group_ = -1;
+};
+
+// The records before "OFF" are the on view, those after it the off view;
+// both lists carry the identifier of the last "ID:" line.
+TEST_F(SymbolPartsTest, OffLineSplitsTheTwoViews) {
+  ASSERT_EQ(
+      load_part(header(2, 1, 1) + "ID:320007 3\nGrp:4\n" + kLine + kText + "OFF\n" + kFill + kLine),
+      0);
+  ASSERT_NE(on_, nullptr);
+  ASSERT_NE(off_, nullptr);
+  EXPECT_EQ(group_, 4);
+  EXPECT_EQ(on_->count, 4);  // line type, line colour, line, text
+  EXPECT_EQ(on_->entries[2].handler, &qv_line);
+  EXPECT_EQ(on_->entries[3].handler, &qv_str);
+  EXPECT_EQ(off_->count, 7);
+  EXPECT_EQ(off_->entries[3].handler, &qv_paint);
+  EXPECT_EQ(on_->part.part_class, 32);
+  EXPECT_EQ(on_->part.number, 7);
+  EXPECT_EQ(part_id_subkind(&on_->part), 3);
+  EXPECT_EQ(off_->part.part_class, 32);
+  // The text sits in the first slot; the second half of the rows (four
+  // records a state) holds the off view's records.
+  EXPECT_STREQ(slots_, "ON 1");
+  EXPECT_EQ(off_->entries[3].argument, &rows_[4]);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// tests/fixtures/prt/lamp.PRT holds one record of every kind a displayed
+// part's member may hold; each builds its entries in its state's list.
+TEST_F(SymbolPartsTest, EveryRecordKindOfAPartMemberLoads) {
+  ASSERT_EQ(load_part(file_text(std::string(PRT_FIXTURE_DIR) + "/lamp.PRT")), 0);
+  ASSERT_NE(on_, nullptr);
+  EXPECT_EQ(on_->count, 31);
+  EXPECT_EQ(off_->count, 4);
+  EXPECT_EQ(on_->entries[2].handler, &qv_line);            // Ld
+  EXPECT_EQ(on_->entries[15].handler, paint_cset_cmd);     // Pd
+  EXPECT_EQ(on_->entries[28].handler, text_cset_cmd);      // Sd
+  EXPECT_EQ(on_->entries[29].handler, field_colour_cmd);   // Z
+  EXPECT_EQ(on_->entries[30].handler, mlt_text_cset_cmd);  // Sm
+  EXPECT_EQ(off_->entries[0].handler, &qv_image);
+  EXPECT_EQ(off_->entries[3].handler, draw_none);
+  EXPECT_STREQ(slots_, "TX");
+  EXPECT_EQ(on_->part.part_class, 5);
+}
+
+struct EmptyCase {
+  const char* what;
+  std::string prt;
+  int result;
+};
+
+TEST_F(SymbolPartsTest, MembersThatHandOutNothing) {
+  const EmptyCase cases[] = {
+      {"no OFF line", header(1, 0, 0) + kLine, 0},
+      {"counts all zero", header(0, 0, 0) + kLine, 0},
+      {"a record past its count", header(1, 0, 0) + kLine + "OFF\n" + kLine + kLine, -2},
+      {"a text past its slots", header(1, 0, 0) + "OFF\n" + kText, -2},
+  };
+  for (const EmptyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(load_part(c.prt), c.result);
+    EXPECT_EQ(on_, nullptr);
+    EXPECT_EQ(off_, nullptr);
+    EXPECT_EQ(rows_, nullptr);
+  }
+  install({});
+  EXPECT_EQ(symbol_part_load("NONE.PRT", &on_, &off_, &rows_, &slots_, &group_), -1);
+}
+
+// Two text messages naming one symbol share one list read once.
+TEST_F(SymbolPartsTest, TextMessageSymbolsAreSharedThroughTheList) {
+  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine}, {"EMPTY.PRT", header(0, 0, 0)}});
+  DisplayList* a = nullptr;
+  DisplayList* b = nullptr;
+  CrtCrdRow* ra = nullptr;
+  CrtCrdRow* rb = nullptr;
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &a, &ra), 0);
+  install({});  // the second lookup does not read the member
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &b, &rb), 0);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(ra, rb);
+  ASSERT_EQ(symbol_count, 1);
+  EXPECT_EQ(symbol_list[0]->use_count, 2);
+  EXPECT_EQ(a->count, 3);
+  EXPECT_EQ(a->part.part_class, 15);
+  EXPECT_EQ(a->entries[0].part.part_class, 15);
+  EXPECT_EQ(part_id_role(&a->entries[0].part), 1);
+  install({{"EMPTY.PRT", header(0, 0, 0)}});
+  EXPECT_EQ(txtmsg_symbol_load("EMPTY.PRT", &b, &rb), -1);
+  EXPECT_EQ(symbol_count, 1);
+}
+
+// The texts of a shared symbol stay readable while the symbol is in the
+// list: a second lookup still finds them.
+TEST_F(SymbolPartsTest, TextMessageSymbolsKeepTheirTexts) {
+  install({{"FT.PRT", header(1, 0, 1) + kLine + kText}});
+  DisplayList* list = nullptr;
+  CrtCrdRow* rows = nullptr;
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &list, &rows), 0);
+  ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &list, &rows), 0);
+  ASSERT_NE(rows[1].text.text, nullptr);
+  EXPECT_STREQ(rows[1].text.text, "ON 1");
+}
+
+// A shortage when the list of shared symbols is made for its first entry
+// ends on the out-of-memory screen.
+TEST_F(SymbolPartsTest, AShortageForTheFirstSharedSymbolEndsOnTheOutOfMemoryScreen) {
+  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine}});
+  qvtest::expect_stop_screen(
+      [] {
+        tovi_sim::fail_nth_allocation(2);  // the entry's block goes, the list's fails
+        symbol_list_add("FT.PRT", nullptr, nullptr);
+      },
+      {"FATAL ERROR OCCURRED IN QUVANE", "The D-RAM capacity is insufficient"});
+}
+
+// A member drawn once keeps nothing and leaves the builders' default colour
+// as it found it; a bad record is reported and draws nothing.
+TEST_F(SymbolPartsTest, DrawnMembersRestoreTheOriginAndDefaultColour) {
+  set_dl_default_color(9);
+  install({{"LAMP.PRT", header(1, 0, 0) + "W 1 2\n" + kLine},
+           {"BAD.PRT", header(0, 0, 0) + kLine},
+           {"MBICO000.PRT", header(1, 0, 0) + kLine}});
+  EXPECT_EQ(prt_file_draw("LAMP.PRT", 10, 20, 3, 4, 5, -1), 0);
+  EXPECT_EQ(dl_default_color(), 9);
+  EXPECT_EQ(prt_file_draw("NONE.PRT", 0, 0, 0, 0, 0, 0), -1);
+  EXPECT_EQ(prt_file_draw("BAD.PRT", 0, 0, 0, 0, 0, 0), 0);  // no records read without counts
+  install({{"BAD.PRT", header(0, 0, 0).replace(0, 1, "1") + kLine + kLine}});
+  EXPECT_EQ(prt_file_draw("BAD.PRT", 0, 0, 0, 0, 0, 0), -2);
+  EXPECT_EQ(tovi_sim::console_text(), std::string("SYMBOL read err  0\n") + kLine);
+  install({{"MBICO000.PRT", header(1, 0, 0) + kLine}});
+  EXPECT_EQ(msgbox_icon_draw(0, 0, 0), 0);
+  EXPECT_EQ(msgbox_icon_draw(5, 0, 0), 0);
+  EXPECT_EQ(msgbox_icon_draw(1, 0, 0), 0);
+  EXPECT_EQ(msgbox_icon_draw(2, 0, 0), -1);
+}
+
+// The ".mcd" parts take their views from their symbol members and their
+// roles from the sub-kind; two TQVInput pieces in a row make the first of
+// them role 8.
+TEST_F(SymbolPartsTest, McdPartsTakeTheirViewsAndRoles) {
+  const std::string part_row = " 8 8 BVAL[0] 0 0 0 1 0 0 NULL 0 1 2 0 NULL -1 t s 1\n";
+  install({{"MAIN.MCD", "0 0 0 0 3 3 3 0 0 0\nM4 BTN.PRT" + part_row + "M4 IN.PRT" + part_row +
+                            "M4 IN.PRT" + part_row},
+           {"BTN.PRT", header(1, 0, 0) + "ID:030001 1\n" + kLine + "OFF\n"},
+           {"IN.PRT", header(1, 0, 0) + "ID:110004 1\n" + kLine + "OFF\n" + kLine}});
+  ASSERT_EQ(mcd_data_load("MAIN.mcd"), 0) << tovi_sim::console_text();
+  const DispPartsList& l = disp_parts_list[0];
+  ASSERT_EQ(l.count, 3);
+  ASSERT_NE(l.parts[0].on_view, nullptr);
+  EXPECT_EQ(l.parts[0].off_view->count, 0);
+  EXPECT_EQ(l.parts[0].id.part_class, 3);
+  EXPECT_EQ(part_id_role(&l.parts[0].id), kRoleLive);
+  EXPECT_EQ(part_id_subkind(&l.parts[0].id), 1);
+  EXPECT_EQ(part_id_role(&l.parts[1].id), kRoleInputFirst);
+  EXPECT_EQ(part_id_role(&l.parts[1].on_view->part), kRoleInputFirst);
+  EXPECT_EQ(part_id_role(&l.parts[2].id), kRoleLive);
+  EXPECT_EQ(l.parts[2].off_view->count, 3);
+  // A symbol member that is not there fails the load.
+  McdFlg[0] = 0;
+  install({{"MAIN.MCD", "0 0 0 0 1 1 1 0 0 0\nM4 GONE.PRT" + part_row}});
+  EXPECT_EQ(mcd_data_load("MAIN.mcd"), -3);
+  EXPECT_EQ(disp_parts_list[0].count, 0);
+}
+
+}  // namespace
