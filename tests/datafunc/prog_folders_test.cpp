@@ -171,7 +171,9 @@ TEST_F(ProgFoldersTest, MainProgramNameReadThatFailsGivesThePlatformsCode) {
     tovi_sim::inject_call_fault(f);
     tovi_sim::console_clear();
     call(qv_progpdfmain, {selector, 99, kResult, 0});
-    EXPECT_EQ(shown().back(), "  Return Value= 5");
+    const std::vector<std::string> lines = shown();
+    ASSERT_FALSE(lines.empty()) << "no box";
+    EXPECT_EQ(lines.back(), "  Return Value= 5");
   }
 }
 

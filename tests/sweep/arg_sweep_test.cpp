@@ -35,6 +35,7 @@
 #include "base/error_box.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
+#include "base/text_conv.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/tool_cache.h"
@@ -72,7 +73,7 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"rdpmc", {9, 202, 1}},
     {"wrpmcbr", {9, 100, 3, 0, 0}},
     {"rdpmcbr", {3, 10, 4, 8, 150, 17, 0, 0, 99, 0}},
-    {"wrpmacro", {500, 0, 0}},
+    {"wrpmacro", {10000, 5, 0, 0}},
     {"wrmacro", {510, 0, 0, 99, 0}},
     {"tsw_mdi", {0}},
     {"script", {1}},
@@ -127,13 +128,13 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"qv_posabs", {}},
     {"loadtorq", {0, 2, 100, 0}},
     {"wrtofs", {1, 2, 0, 0}},
-    {"wrparam", {1000, 0, 8, 0}},
-    {"wrset", {10, 0, 5, 0}},
+    {"wrparam", {1000, 0, 8, 5, 99, 0, 0}},
+    {"wrset", {10, 0, 8, 5, 99, 0, 0}},
     {"rdmodal", {112, 0, 0, 99, 0}},
     {"rdopmsg", {1, 9, 460}},
-    {"progdel", {0, 9, 100, 0}},
+    {"progdel", {100, 99, 0, 0}},
     {"rdprgdir", {1, 5, 9, 462, 0}},
-    {"progsrch", {0, 9, 100, 0}},
+    {"progsrch", {100, 99, 0, 0}},
     {"rdexecprog", {9, 462, 0}},
     {"rdncstats", {6}},
     {"rdmemsize", {0}},
@@ -208,6 +209,12 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"rdpmcs", {9, 100, 4}},
 };
 
+// Rows whose valid calls change CNC data on the path they name: the sweep
+// must find that argument, or their extremes would not show a change that
+// lands on another path.
+const std::set<std::string> kPathWriters = {"wrmacro", "wrpmacro", "wrparam", "wrset", "wrtofs",
+                                            "progdel", "progsrch", "wrtool",  "deltool"};
+
 // Calls that wait as long as an argument says: the wait itself is the
 // specified behaviour, so their waiting argument keeps its valid value.
 const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
@@ -234,10 +241,6 @@ struct Named {
   std::set<int> paths;
 };
 
-void clear_write_logs() {
-  tovi_sim::pmc_clear_write_log();
-  tovi_sim::cnc_clear_write_log();
-}
 
 // The current path back to 1 after a call that selected another (setpath,
 // swpath).
@@ -247,12 +250,41 @@ void keep_current_path() {
   }
 }
 
-// What the call just made wrote; takes_path: it has a path argument.
+// What the call just made wrote; takes_path: it has a path argument (set
+// to path 2).
 Named named_now(bool takes_path) {
   Named n{writes_now(), tovi_sim::cnc_write_log(), {}};
   for (const tovi_sim::CncWrite& w : n.cnc) n.paths.insert(w.path);
-  if (!takes_path) n.paths.insert(kCurrentPath);
+  n.paths.insert(takes_path ? kNamedPath : kCurrentPath);
   return n;
+}
+
+// The CNC data the valid calls change, on both paths: parameters 1 and
+// 1000, settings 1 and 10, programs 1 and 100. The programs come back
+// before every call, so that each delete has one to delete.
+void define_cnc_items() {
+  for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting}) {
+    for (int number : {1, 10, 1000}) {
+      tovi_sim::CncItem item;
+      item.number = number;
+      item.type = tovi_sim::CncType::kLong;
+      item.values = {0};
+      ASSERT_TRUE(tovi_sim::cnc_define(table, 0, item));
+    }
+  }
+}
+void seed_programs() {
+  tovi_sim::CncPrograms programs;
+  programs.programs[1].text = "O0001\nM30\n";
+  programs.programs[100].text = "O0100\nM30\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_programs(0, programs));
+}
+
+// Before each call: the write logs empty and the programs back.
+void clear_write_logs() {
+  tovi_sim::pmc_clear_write_log();
+  tovi_sim::cnc_clear_write_log();
+  seed_programs();
 }
 
 // Whether the CNC changes of a call with `value` in place of the valid one
@@ -328,10 +360,11 @@ std::map<std::string, std::pair<std::uintmax_t, std::size_t>> drive_entries(cons
 }
 
 // Drops what calls keep on purpose for later ones: the tool cache of
-// fetchtool, and the requests scriptasync queues for the receiving task
-// (which frees them).
+// fetchtool, the program names of the directory readers, and the requests
+// scriptasync queues for the receiving task (which frees them).
 void drop_kept_state() {
   unfetchtool();
+  clear_prgdir_names();
   while (ScriptAsyncNode* node = task2_param_inf.first) {
     task2_param_inf.first = node->next;
     f_free(node);
@@ -347,6 +380,8 @@ class ArgSweep : public ::testing::Test {
     tovi_sim::set_env(_env, sizeof _env);
     sliinit(0);
     ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+    define_cnc_items();
+    seed_programs();
     fs::create_directories(root_.path() / "A");
     fs::create_directories(root_.path() / "B");
     tovi_sim::set_drive('A', (root_.path() / "A").string());
@@ -473,6 +508,9 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
     std::set<int> path_positions;
     Named named;
     const QvFuncArgs valid = row_valid_call(r, &path_positions, &named);
+    if (kPathWriters.count(r.name) != 0) {
+      EXPECT_FALSE(path_positions.empty()) << "no path argument found";
+    }
     for (int p = 0; p < kQvFuncArgCount; ++p) {
       if (p == 0 && kWaitsFor.count(r.name) != 0) continue;
       for (std::int32_t x : kIntExtremes) {
