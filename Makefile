@@ -3,7 +3,9 @@
 #   make test   set-up, sanitizer build in build/test, run every test with ctest
 #   make build  set-up and build build/test without running the tests
 #   make bench  release build of bench/ and a run of every benchmark (figures in
-#               microseconds of CPU time, one a line)
+#               microseconds of CPU time, one a line, each with its ratio to a floor
+#               measured in the same run); fails when a ratio grows past its limit in
+#               bench/ratio_limits.txt
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
 #               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, all at once; FUZZ_TARGETS=name... picks some
@@ -123,7 +125,11 @@ demo: release
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)
-	@for program in $(RELEASE_DIR)/bin/*_bench; do "$$program"; done
+	@past=0; for program in $(RELEASE_DIR)/bin/*_bench; do \
+	  status=0; "$$program" || status=$$?; \
+	  if (( status == 2 )); then past=1; elif (( status != 0 )); then exit "$$status"; fi; \
+	done; \
+	if (( past )); then echo "make bench: a figure grew past its limit in bench/ratio_limits.txt" >&2; exit 1; fi
 
 build: setup
 	$(call configure,$(TEST_DIR),$(TEST_OPTIONS))

@@ -126,10 +126,10 @@ int operated_clock_kind() {
 }
 
 // Whether the clock is to be drawn again: its text changed, the caller forces
-// it, its redraw request is set (and taken) or a property change of its part
-// is pending (and taken).
+// it, its condition read on before, its redraw request is set (and taken) or
+// a property change of its part is pending (and taken).
 bool clock_redraw_due(int force, ScreenTblRow* row, const char* text) {
-  bool due = force != 0 || std::strcmp(text, last_clock_text) != 0;
+  bool due = force != 0 || row->last_state != 0 || std::strcmp(text, last_clock_text) != 0;
   if (row->redraw_request != 0) {
     row->redraw_request = 0;
     due = true;
@@ -161,9 +161,13 @@ int clock_part_refresh(int force, ScreenTblRow* row) {
     draw_text_item(&item);
     copy_text(last_clock_text, sizeof last_clock_text, text);
   }
-  if (signal_is_on(&row->clock_condition, nullptr) != 0) return 1;
-  // While the condition reads off the clock is drawn on every refresh.
+  if (signal_is_on(&row->clock_condition, nullptr) != 0) {
+    // Hidden while the condition reads on: drawn again once it reads off.
+    row->last_state = 1;
+    return 1;
+  }
+  // A refresh with nothing changed draws nothing: what covers the clock
+  // (a redraw of its screen) asks for its drawing through the request.
   row->last_state = 0;
-  row->redraw_request = 1;
   return 0;
 }

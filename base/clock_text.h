@@ -53,9 +53,10 @@ void clock_text_now(char* out, std::size_t size, int kind);
 // Builds the clock text of the operated screen (its kind in sw_time) and,
 // while the row's clock condition reads off, draws it at the row's position
 // (x and y both nonzero) when it changed, when force is set, when the row's
-// redraw request is set or when a property change of the clock part waits;
-// the row then asks for a drawing on the next refresh too. Nothing is done
-// while a touch waits. 1 when a touch waits or the condition reads on, else 0.
+// redraw request is set (a redraw of the screen asks so), when the condition
+// read on before (last_state) or when a property change of the clock part
+// waits: a refresh with nothing changed draws nothing. Nothing is done while a touch waits. 1 when
+// a touch waits or the condition reads on, else 0.
 int clock_part_refresh(int force, ScreenTblRow* row);
 
 #endif

@@ -277,6 +277,22 @@ char* src_file_gets(int kind, char* buf, int size, void* handle) {
   return f_fgets(buf, size, static_cast<TOVI_FILE*>(handle));
 }
 
+char* src_file_line(int kind, char* buf, int size, void* handle) {
+  if (src_file_gets(kind, buf, size, handle) == nullptr) return nullptr;
+  const std::size_t n = std::strlen(buf);
+  if (n == 0 || n + 1 < static_cast<std::size_t>(size) || buf[n - 1] == '\n') return buf;
+  // A full buffer without its line feed: the rest of the line goes too. A
+  // piece that starts with a 0 byte reads as empty and has not reached the
+  // line's end.
+  char rest[256];
+  while (src_file_gets(kind, rest, sizeof rest, handle) != nullptr) {
+    const std::size_t m = std::strlen(rest);
+    if (m > 0 && rest[m - 1] == '\n') break;
+  }
+  buf[0] = '\0';
+  return buf;
+}
+
 int src_file_close(int kind, void* handle) {
   if (kind == kSourceMember) return memfile_close();
   if (handle == nullptr) return 0;

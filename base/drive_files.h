@@ -111,6 +111,10 @@ int drive_write_file(const char* path, bool replace, Fill fill) {
 void* src_file_open(int kind, const char* name, const char* mode);
 // buf with the next line of at most size - 1 bytes, or null at the end.
 char* src_file_gets(int kind, char* buf, int size, void* handle);
+// buf with the next whole line of at most size - 1 bytes (its line feed
+// kept), or null at the end. A longer line is skipped to its line feed and
+// leaves buf empty, so that its rest is never taken for a line of its own.
+char* src_file_line(int kind, char* buf, int size, void* handle);
 // Closes the source: kind 0 the member's close result; a null handle 0; else
 // the file's close result, and for kind 2 then the unmount's when the close
 // gave 0.

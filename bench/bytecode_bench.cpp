@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "script/bytecode.h"
 #include "script/script_values.h"
 #include "tools/qvscript.h"
@@ -33,6 +34,7 @@ const char kLoop[] =
 }  // namespace
 
 int main() {
+  qvbench::report_floor("bytecode_bench");
   tovi_sim::reset();
   std::vector<std::uint8_t> code;
   std::string error;
@@ -55,6 +57,6 @@ int main() {
     }
     if (round == 0 || ns < best) best = ns;
   }
-  std::printf("bytecode loop, one addition with compare and jump: %.1f ns\n", best);
-  return 0;
+  qvbench::report("bytecode loop, one addition with compare and jump", best, "ns", 1);
+  return qvbench::exit_code();
 }

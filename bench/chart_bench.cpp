@@ -13,6 +13,7 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "parts/charts.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -62,6 +63,7 @@ void request_sweep(int r) {
 }  // namespace
 
 int main() {
+  qvbench::report_floor("chart_bench");
   LineChartRec chart{};
   set_up_controller(&chart);
   refresh_line_charts(1);
@@ -86,7 +88,7 @@ int main() {
     std::fprintf(stderr, "chart_bench: the chart did not plot its sweep\n");
     return 1;
   }
-  std::printf("redraw of a line chart of 200 samples: %.1f us\n", one);
+  qvbench::report("redraw of a line chart of 200 samples", one, "us", 1);
   crt_charts_free(&chart, 1, nullptr, 0, nullptr, 0);
-  return 0;
+  return qvbench::exit_code();
 }

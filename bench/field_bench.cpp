@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "base/data_field.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
@@ -31,6 +32,7 @@ void set_word(int i, int value) {
 }  // namespace
 
 int main() {
+  qvbench::report_floor("field_bench");
   tovi_sim::reset();
   f__setvideomode(TOVI_VIDEO_GRAPHICS);
   ScreenWidth = 640;
@@ -88,7 +90,7 @@ int main() {
   }
   const double changed = (qvbench::process_cpu_us() - start) / kRepetitions - setting;
 
-  std::printf("field refresh, no field changed (100 fields): %.1f us\n", idle);
-  std::printf("field refresh, 10 fields changed (100 fields): %.1f us\n", changed);
-  return 0;
+  qvbench::report("field refresh, no field changed (100 fields)", idle, "us", 1);
+  qvbench::report("field refresh, 10 fields changed (100 fields)", changed, "us", 1);
+  return qvbench::exit_code();
 }

@@ -8,6 +8,7 @@
 #include "base/archive.h"
 #include "base/colors.h"
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "parts/images_internal.h"
 #include "tests/support/jpeg_builder.h"
 #include "tools/qvcontainer.h"
@@ -53,6 +54,7 @@ void cube_palette() {
 }  // namespace
 
 int main() {
+  qvbench::report_floor("image_bench");
   const std::string jpg = qvtest::jpeg_file(kWidth, kHeight, 3, picture(), false, 85);
   qvcontainer::Container c;
   qvcontainer::Member m;
@@ -78,7 +80,6 @@ int main() {
     }
     tovi_sim::clear_draw_log();
   }
-  std::printf("decode and draw of a 640 x 480 JPEG (%zu bytes): %.1f us\n", jpg.size(),
-              total / kRepetitions);
-  return 0;
+  qvbench::report("decode and draw of a 640 x 480 JPEG", total / kRepetitions, "us", 1);
+  return qvbench::exit_code();
 }

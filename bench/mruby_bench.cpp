@@ -7,6 +7,7 @@
 
 #include "base/script_status.h"
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "script/runners.h"
 #include "tovi_sim.h"
 
@@ -28,6 +29,7 @@ std::size_t image_length(const std::uint8_t* image) {
 }  // namespace
 
 int main() {
+  qvbench::report_floor("mruby_bench");
   tovi_sim::reset();
   char message[kMrubyExceptionMsgSize] = {};
   mrubyExceptionMsg = message;
@@ -48,7 +50,7 @@ int main() {
     }
     if (round == 0 || ns < best) best = ns;
   }
-  std::printf("mruby loop, one addition with compare and jump: %.1f ns\n", best);
+  qvbench::report("mruby loop, one addition with compare and jump", best, "ns", 1);
 
   const std::size_t press_length = image_length(qv_bench_mruby_press);
   const double start = qvbench::process_cpu_ns();
@@ -60,7 +62,7 @@ int main() {
     std::fprintf(stderr, "mruby_bench: the PMC script failed: %s\n", message);
     return 1;
   }
-  std::printf("mruby script inverting one PMC bit, protected run: %.2f us\n", us);
+  qvbench::report("mruby script inverting one PMC bit, protected run", us, "us");
   script_state_close(0);
-  return 0;
+  return qvbench::exit_code();
 }

@@ -6,12 +6,18 @@
 
 namespace qvbench {
 
-// Nanoseconds of CPU time of the whole process so far.
-inline double process_cpu_ns() {
+// Nanoseconds a CPU-time clock reads.
+inline double cpu_clock_ns(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
+
+// Nanoseconds of CPU time of the whole process so far.
+inline double process_cpu_ns() { return cpu_clock_ns(CLOCK_PROCESS_CPUTIME_ID); }
+
+// Nanoseconds of CPU time of the calling thread so far.
+inline double thread_cpu_ns() { return cpu_clock_ns(CLOCK_THREAD_CPUTIME_ID); }
 
 // The same in microseconds.
 inline double process_cpu_us() { return process_cpu_ns() / 1e3; }

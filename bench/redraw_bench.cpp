@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/process_cpu.h"
+#include "bench/ratio_report.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/part_records.h"
@@ -109,6 +110,7 @@ void set_up_controller() {
 }  // namespace
 
 int main() {
+  qvbench::report_floor("redraw_bench");
   set_up_controller();
   Screen s;
   for (int i = 0; i < kParts; ++i) build_part(s, i);
@@ -153,8 +155,8 @@ int main() {
   }
   const double idle = (qvbench::process_cpu_us() - start) / kRepetitions;
 
-  std::printf("full redraw of 200 parts: %.1f us\n", full);
-  std::printf("pass with one lamp changed (200 parts): %.1f us\n", one);
-  std::printf("pass with no part changed (200 parts): %.1f us\n", idle);
-  return 0;
+  qvbench::report("full redraw of 200 parts", full, "us", 1);
+  qvbench::report("pass with one lamp changed (200 parts)", one, "us", 1);
+  qvbench::report("pass with no part changed (200 parts)", idle, "us", 1);
+  return qvbench::exit_code();
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "bench/shipped_runtime.h"
 #include "host/fork_report.h"
 #include "tools/qvcontainer.h"
@@ -267,6 +268,7 @@ Figures measure(const qvbench::Prepared& prepared, bool changes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvbench::report_floor(kProgram);
   const char* machine = argc > 1 ? argv[1] : QV_BENCH_MACHINE;
   const char* lib_dir = argc > 2 ? argv[2] : QV_BENCH_LIB_DIR;
   const std::vector<std::uint8_t> data = build_container();
@@ -293,8 +295,8 @@ int main(int argc, char** argv) {
     power_ons.push_back(f.power_on);
   }
   std::sort(power_ons.begin(), power_ons.end());
-  std::printf("power-on to the first drawn screen, %d screens: %.0f us\n", kScreens,
-              power_ons[power_ons.size() / 2]);
-  std::printf("screen change, %d screens (members loaded): %.2f us\n", kScreens, change);
-  return 0;
+  qvbench::report("power-on to the first drawn screen, 200 screens", power_ons[power_ons.size() / 2],
+                  "us", 0);
+  qvbench::report("screen change, 200 screens (members loaded)", change, "us");
+  return qvbench::exit_code();
 }

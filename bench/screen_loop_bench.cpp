@@ -11,13 +11,18 @@
 // the bit, the idle passes left out.
 //
 // Arguments (all optional): the container, the machine file, the folder of
-// the runtime libraries; the defaults are those of the release tree.
+// the runtime libraries; the defaults are those of the release tree. For a
+// profiler, QV_BENCH_PHASE=idle (ten times the idle passes), changes or press
+// in the environment runs that part alone (the idle passes always).
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "bench/ratio_report.h"
 #include "bench/shipped_runtime.h"
 #include "tovi_sim.h"
 
@@ -45,6 +50,12 @@ constexpr int kRubyTapY = 250;
 constexpr int kRubyByte = 116;
 constexpr int kRubyBit = 0;
 constexpr int kRubyPresses = 2000;
+
+// True when the part named runs: no QV_BENCH_PHASE, or that one.
+bool phase_runs(const char* name) {
+  const char* only = std::getenv("QV_BENCH_PHASE");
+  return only == nullptr || std::strcmp(only, name) == 0;
+}
 
 bool group_shown(int bit) { return qvbench::bit_on(kDisplayByte, bit); }
 
@@ -119,30 +130,38 @@ bool power_on(const char* container, const char* machine_file, const char* lib_d
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvbench::report_floor(kProgram);
   const char* container = argc > 1 ? argv[1] : QV_BENCH_CONTAINER;
   const char* machine = argc > 2 ? argv[2] : QV_BENCH_MACHINE;
   const char* lib_dir = argc > 3 ? argv[3] : QV_BENCH_LIB_DIR;
   if (!power_on(container, machine, lib_dir)) _exit(1);
 
+  const std::uint32_t passes = phase_runs("idle") && std::getenv("QV_BENCH_PHASE") != nullptr
+                                   ? 10 * kIdlePasses
+                                   : kIdlePasses;
   const double start = task_cpu_us();
-  tovi_sim::run_for(kIdlePasses);
-  const double pass = (task_cpu_us() - start) / kIdlePasses;
-  std::printf("operation-loop pass on an idle screen: %.2f us\n", pass);
+  tovi_sim::run_for(passes);
+  const double pass = (task_cpu_us() - start) / passes;
+  qvbench::report("operation-loop pass on an idle screen", pass, "us");
 
-  ChangeCost change;
-  if (!measure_changes(pass, &change)) {
-    qvbench::fail(kProgram, "the group change did not happen");
-    _exit(1);
+  if (phase_runs("changes")) {
+    ChangeCost change;
+    if (!measure_changes(pass, &change)) {
+      qvbench::fail(kProgram, "the group change did not happen");
+      _exit(1);
+    }
+    qvbench::report("screen change MAIN -> SETUP (members loaded)", change.to_setup, "us");
+    qvbench::report("screen change SETUP -> MAIN (members kept)", change.to_main, "us");
   }
-  std::printf("screen change MAIN -> SETUP (members loaded): %.2f us\n", change.to_setup);
-  std::printf("screen change SETUP -> MAIN (members kept): %.2f us\n", change.to_main);
-  double press = 0;
-  if (!measure_ruby_press(pass, &press)) {
-    qvbench::fail(kProgram, "the Ruby switch did not set its bit");
-    _exit(1);
+  if (phase_runs("press")) {
+    double press = 0;
+    if (!measure_ruby_press(pass, &press)) {
+      qvbench::fail(kProgram, "the Ruby switch did not set its bit");
+      _exit(1);
+    }
+    qvbench::report("press of a switch whose mruby script writes a PMC word and bit", press,
+                    "us");
   }
-  std::printf("press of a switch whose mruby script writes a PMC word and bit: %.2f us\n",
-              press);
   std::fflush(stdout);
-  _exit(0);
+  _exit(qvbench::exit_code());
 }

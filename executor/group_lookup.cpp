@@ -36,11 +36,28 @@ bool same_group_name(const char* a, const char* b) {
   return text_equal_nocase(a, b, kGroupCompare);
 }
 
-// The row of the group, or -1.
+// The row found last, for the table it was found in: a refresh pass asks for
+// the same group many times, and a panel may have hundreds of groups.
+struct FoundGroup {
+  const ScreenGroup* table = nullptr;
+  int count = 0;
+  int row = -1;
+};
+FoundGroup found_group;
+
+// The row of the group (the first of that name), or -1.
 int find_group(const char* group) {
   if (group == nullptr || screen_grp_tbl == nullptr) return -1;
+  const FoundGroup& f = found_group;
+  if (f.table == screen_grp_tbl && f.count == screen_grp_cnt && f.row >= 0 &&
+      f.row < screen_grp_cnt && same_group_name(screen_grp_tbl[f.row].name, group)) {
+    return f.row;
+  }
   for (int i = 0; i < screen_grp_cnt; ++i) {
-    if (same_group_name(screen_grp_tbl[i].name, group)) return i;
+    if (same_group_name(screen_grp_tbl[i].name, group)) {
+      found_group = FoundGroup{screen_grp_tbl, screen_grp_cnt, i};
+      return i;
+    }
   }
   return -1;
 }
@@ -82,6 +99,8 @@ void member_redraw() {
   DynFlg[s] = 0;
   scrn_lists_select(s);
   draw_display_lists();
+  // The lists covered the clock: it is drawn again here or on the next refresh.
+  if (sw_time[s] != kClockNone) get_screen_tbl(s)->redraw_request = 1;
   DispPartsList* parts = get_disp_parts_list(s);
   if (parts->count == 0) return;
   disp_parts_drawn_clear(parts);

@@ -205,11 +205,14 @@ int member_setup(const char* group, int i, bool popup) {
 // Draws the script message box that waits for the group's popup to open.
 void msgbox_draw_waiting(const char* group) {
   if (gpmsgbox == nullptr || gpmsgbox->state != kMsgBoxShown) return;
-  if (msgbox_area_read(group, &gpmsgbox->icon_x, &gpmsgbox->icon_y) != 0) {
+  // The icon's place comes from the area member; the record keeps none.
+  std::int16_t icon_x = 0;
+  std::int16_t icon_y = 0;
+  if (msgbox_area_read(group, &icon_x, &icon_y) != 0) {
     gpmsgbox->state = kMsgBoxNone;
     return;
   }
-  msgbox_icon_draw(gpmsgbox->icon, gpmsgbox->icon_x, gpmsgbox->icon_y);
+  msgbox_icon_draw(gpmsgbox->icon, icon_x, icon_y);
   if (msgbox_text_rows(gpmsgbox->box, gpmsgbox->text_len, gpmsgbox->text) != 0) {
     gpmsgbox->state = kMsgBoxNone;
   }

@@ -632,8 +632,11 @@ void run_end(LoopRun& run) {
 bool msgbox_answer_take() {
   if (gpmsgbox == nullptr || gpmsgbox->state != kMsgBoxAnswered) return false;
   msgbox_answer_set(gpmsgbox->spare);
-  gpmsgbox->state = kMsgBoxNone;
+  gpmsgbox->spare = 0;
+  // The box stays answered while its script runs: that script opens no
+  // box of its own.
   if (gpmsgbox->script >= 1000) run_mruby_script(gpmsgbox->script, 0);
+  gpmsgbox->state = kMsgBoxNone;
   return true;
 }
 

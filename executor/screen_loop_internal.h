@@ -20,8 +20,9 @@ extern std::uint8_t focus_held;
 std::int16_t intfunc(const char* name);
 
 // An answered script message box: its answer (the record's last byte)
-// becomes the script variable 990000008, the box is closed and its mruby
-// script (number 1000 or more) runs. False when no box was answered.
+// becomes the script variable 990000008 and that byte zero again, its mruby
+// script (number 1000 or more) runs, and then the box is closed. False when
+// no box was answered.
 bool msgbox_answer_take();
 
 // The background-task error box was shown once; reset when a screen is

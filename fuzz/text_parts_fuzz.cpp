@@ -110,6 +110,7 @@ void lamp() {
   FieldParamRow row;
   row.fm = FmParamRow{};
   row.fm.mode = 2;
+  row.fm.number = 10000;  // lines of the list searched
   row.fm.lamp = &lamp;
   for (std::int32_t n = 0; n < 10; ++n) {
     lamp_number = n;

@@ -464,7 +464,14 @@ void hist_pass(HistPartRec* h, HistRunState* s) {
   }
   const int state = state_of(h);
   const int log = history_log_of_part(h);
-  if (cmd == kHistCmdRedraw || made_redraw) {
+  if (detail_area(h).force_draw != 0) {
+    // The detail area's force flag is the part's text-changed flag (a
+    // property change of its colours sets it): the rows are drawn again
+    // from the cache.
+    detail_area(h).force_draw = 0;
+    s->redraw_texts = 1;
+    cmd = kHistCmdRedraw;
+  } else if (cmd == kHistCmdRedraw || made_redraw) {
     if (state == kHistPmcBits || state == kHistPmcValues) reset_row_cache(h, s);
   } else if (cmd == kHistCmdRefresh) {
     const bool quiet = screen_drawn() && log_redraw_request(log) == 0 && state >= kHistAllEntries;
@@ -564,18 +571,9 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
   static char row[kTmgLineMax + 1];
   int found = 0;
   for (int i = 0; i < lines && found == 0; ++i) {
-    if (src_file_gets(kSourceMember, row, sizeof row, h) == nullptr) break;
+    // An over-long line reads as empty: it is skipped.
+    if (src_file_line(kSourceMember, row, sizeof row, h) == nullptr) break;
     const std::size_t len = std::strlen(row);
-    if (len == sizeof row - 1 && row[len - 1] != '\n') {
-      // Skip the rest of an over-long line. A piece that starts with a 0
-      // byte reads as empty and has not reached the line's end.
-      char rest[256];
-      while (src_file_gets(kSourceMember, rest, sizeof rest, h) != nullptr) {
-        const std::size_t n = std::strlen(rest);
-        if (n > 0 && rest[n - 1] == '\n') break;
-      }
-      continue;
-    }
     long first = 0;
     long second = 0;
     unsigned long u1 = 0;

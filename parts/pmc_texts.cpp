@@ -110,17 +110,23 @@ int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, i
                  std::int32_t* out, int* found) {
   *found = 0;
   if (start_bit < 0 || bit_count <= 0) return 1;
-  const std::int64_t bytes = (static_cast<std::int64_t>(start_bit) + bit_count - 1) / kBitsPerByte + 1;
-  if (bytes > kPmcBitListBytes) return 0;
-  std::uint8_t data[kPmcBitListBytes] = {};
-  if (read_bytes(type, address, static_cast<int>(bytes), data) != 0) return 0;
-  const int end = start_bit + bit_count;
-  for (int bit = start_bit; bit < end && *found < n; ++bit) {
-    if (data[bit / kBitsPerByte] == 0) {
-      bit = (bit / kBitsPerByte + 1) * kBitsPerByte - 1;  // the whole byte is clear
-      continue;
+  const std::int64_t end = static_cast<std::int64_t>(start_bit) + bit_count;
+  const std::int64_t bytes = (end - 1) / kBitsPerByte + 1;
+  if (address < 0 || address + bytes - 1 > kPmcAddressLast) return 0;
+  // The range is read whole, in pieces that a transfer block holds: any
+  // piece that cannot be read fails the list.
+  std::uint8_t data[kPmcBitListBytes];
+  for (std::int64_t at = 0; at < bytes; at += kPmcBitListBytes) {
+    const int count = static_cast<int>(bytes - at < kPmcBitListBytes ? bytes - at : kPmcBitListBytes);
+    if (read_bytes(type, static_cast<std::int32_t>(address + at), count, data) != 0) return 0;
+    for (int i = 0; i < count && *found < n; ++i) {
+      if (data[i] == 0) continue;  // the whole byte is clear
+      for (int b = 0; b < kBitsPerByte && *found < n; ++b) {
+        const std::int64_t bit = (at + i) * kBitsPerByte + b;
+        if (bit < start_bit || bit >= end || ((data[i] >> b) & 1) == 0) continue;
+        out[(*found)++] = static_cast<std::int32_t>(bit - start_bit);
+      }
     }
-    if (((data[bit / kBitsPerByte] >> (bit % kBitsPerByte)) & 1) != 0) out[(*found)++] = bit - start_bit;
   }
   return 1;
 }

@@ -22,7 +22,8 @@ struct PmcStringDesc {
   std::int32_t message = -1;
 };
 
-// Most bytes pmc_bit_list reads.
+// Most bytes one PMC transfer of pmc_bit_list carries; a longer range is
+// read in pieces of this size.
 constexpr int kPmcBitListBytes = 256;
 
 // qv_imglamp and qv_rdpmcstring (datafunc/qvfunc_rows.h): the value sources of
@@ -43,8 +44,8 @@ char* pmc_string_blank(const PmcStringDesc* desc);
 char* pmc_string_read(const PmcStringDesc* desc);
 
 // The positions (from 0 at the start bit) of the set bits of a PMC bit range,
-// in rising order, at most n into out: 1, or 0 when the PMC read failed or
-// the range passes kPmcBitListBytes bytes. *found gets the count.
+// in rising order, at most n into out: 1, or 0 when a byte of the range
+// cannot be read. *found gets the count.
 int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, int n,
                  std::int32_t* out, int* found);
 

@@ -87,15 +87,17 @@ struct LampRow {
   char image[kImageNameMax + 1] = {};
 };
 
-// The list member's row of the number (at most lines lines; 0 or less: all).
+// The list member's row of the number among its first lines (the record's
+// line count; 0 or less searches none). A line longer than its room is
+// skipped whole.
 bool lamp_list_row(const FmParamRow& fm, std::int32_t number, LampRow* out) {
   void* h = src_file_open(kSourceMember, fm.lamp->list_name, "r");
   if (h == nullptr) return false;
   const int column = fm.mode == kLampSourceBits ? kBitNumberColumn : kNumberColumn;
   char line[kListLine + 2];
   bool found = false;
-  for (std::int32_t n = 0; !found && (fm.number <= 0 || n < fm.number); ++n) {
-    if (src_file_gets(kSourceMember, line, sizeof line, h) == nullptr) break;
+  for (std::int32_t n = 0; !found && n < fm.number; ++n) {
+    if (src_file_line(kSourceMember, line, sizeof line, h) == nullptr) break;
     line[std::strcspn(line, "\r\n")] = '\0';
     std::int32_t v = 0;
     if (!column_number(line, column, kNumberWidth, &v) || v != number) continue;

@@ -39,6 +39,9 @@ constexpr std::uint16_t kSourceConstant = 2;
 constexpr std::uint16_t kSourceCall = 3;
 // The number of a bit source when no bit is set.
 constexpr std::int32_t kNoBit = 0xFFFF;
+// The record's value 20 (FtParamRow::value20) when the file's member name
+// is language-specific.
+constexpr std::uint8_t kFtMultiLanguage = 1;
 
 // Columns of a text-message file row.
 constexpr int kNumberColumn = 0;
@@ -176,14 +179,8 @@ const char* txtmsg_row_text(const char* row, bool bit_row, std::int32_t number, 
 }
 
 char* txtmsg_row_gets(int source, char* row, void* handle) {
-  while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
-    const std::size_t n = std::strlen(row);
-    if (n < static_cast<std::size_t>(kTxtMsgRowMax) || row[n - 1] == '\n') return row;
-    // A full buffer without its line feed: the rest of that row goes too.
-    while (src_file_gets(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
-      const std::size_t m = std::strlen(row);
-      if (m > 0 && row[m - 1] == '\n') break;
-    }
+  while (src_file_line(source, row, kTxtMsgRowMax + 1, handle) != nullptr) {
+    if (row[0] != '\0') return row;  // else a row too long, skipped
   }
   return nullptr;
 }
@@ -195,7 +192,7 @@ void* txtmsg_source_open(const FtParamRow& ft, int* source) {
   if ((ft.file_flag & kFtSourceMask) == 1) {
     std::snprintf(name, sizeof name, "A:\\%s", ft.file->name);
     *source = kSourceFile;
-  } else if (MltLangFlag == 1) {
+  } else if (MltLangFlag == 1 && ft.value20 == kFtMultiLanguage) {
     mlt_file_name(ft.file->name, name);
   } else {
     std::snprintf(name, sizeof name, "%s", ft.file->name);

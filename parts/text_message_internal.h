@@ -47,7 +47,8 @@ const char* txtmsg_row_text(const char* row, bool bit_row, std::int32_t number, 
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number);
 // Opens the part's text-message file: the file on drive A: while the part
 // reads from there, else its container member (by the language's name with
-// multi-language texts); source receives the kind for src_file_gets and
+// multi-language texts when the part's multi-language byte, value 20 of its
+// record, is 1); source receives the kind for src_file_gets and
 // src_file_close. Null when it cannot be opened.
 void* txtmsg_source_open(const FtParamRow& ft, int* source);
 // Reads the file row of the number among the first txtmsg_line_count rows:

@@ -49,6 +49,9 @@ constexpr std::uint8_t kScaleNegative = 0x80;
 constexpr std::uint8_t kScaleValueBits = 0x70;
 constexpr std::uint8_t kScaleExponent = 0x0F;
 constexpr int kOperandBytes[4] = {0, 1, 2, 4};
+// The powers of ten a scale byte names (exponent 0..15), exact as doubles.
+constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr std::uint32_t kCallHead = 4;
 
 int slot_of(int task_index) {
@@ -123,7 +126,7 @@ int read_operand(const QvsInstr& in, bool push_form, QvsValue* out, int task_ind
     return kQvsOk;
   }
   const std::uint8_t scale = in.bytes[in.operand_at + static_cast<std::uint32_t>(in.operand_size)];
-  const double power = std::pow(10.0, scale & kScaleExponent);
+  const double power = kPowersOfTen[scale & kScaleExponent];
   const double value = (scale & kScaleNegative) != 0
                            ? -(static_cast<double>(sign_extend(u, in.operand_size)) / power)
                            : static_cast<double>(u) / power;
@@ -550,12 +553,19 @@ namespace {
 
 int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index) {
   QvsTask& t = task_of(task_index);
+  // The debug state of the running script, looked up once and again after
+  // each call (which may run other scripts); the offset of every instruction
+  // goes into its ring while it is armed.
+  ScriptState* debug = debug_state(script_current_number(task_index), task_index);
   std::uint32_t offset = 0;
   while (offset < length) {
-    qvs_debug_record(static_cast<std::uint16_t>(offset), task_index);
+    debug_ring_record(debug, static_cast<std::uint16_t>(offset));
     std::uint32_t step = 1;
     const int rc = qvs_step(code, length, offset, task_index, &step);
     if (rc != kQvsOk) return rc;
+    if ((code[offset] & 0x1F) == kOpCall) {
+      debug = debug_state(script_current_number(task_index), task_index);
+    }
     if (!t.jump_requested) {
       offset += step;
       continue;

@@ -175,9 +175,7 @@ int debug_break_check(const DebugTable* table, const DebugArgCond* conds, int nu
 }
 
 void qvs_debug_record(std::uint16_t offset, int task_index) {
-  ScriptState* state = debug_state(script_current_number(task_index), task_index);
-  if (state == nullptr || (state->flags & kDebugArmed) == 0) return;
-  state->ring[state->ring_index] = static_cast<std::int16_t>(offset);
+  debug_ring_record(debug_state(script_current_number(task_index), task_index), offset);
 }
 
 int qvs_debug_armed(int task_index) {

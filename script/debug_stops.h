@@ -66,6 +66,13 @@ int debug_ring_size(int task_index);
 int debug_break_check(const DebugTable* table, const DebugArgCond* conds, int number,
                       std::int16_t position, std::int32_t* hits, int task_index);
 
+// Records a bytecode offset in the ring slot of a state (null: none) while
+// it is armed.
+inline void debug_ring_record(ScriptState* state, std::uint16_t offset) {
+  if (state != nullptr && (state->flags & kDebugArmed) != 0) {
+    state->ring[state->ring_index] = static_cast<std::int16_t>(offset);
+  }
+}
 // Records a bytecode offset in the ring slot of the running script.
 void qvs_debug_record(std::uint16_t offset, int task_index);
 // 1 when the bytecode script running on the task index is armed for the

@@ -13,13 +13,12 @@ enum ScriptMsgBoxState : std::uint8_t {
   kMsgBoxNone = 0,
   kMsgBoxToOpen = 1,    // the screen loop opens the box's popup screen
   kMsgBoxShown = 2,     // shown and waiting for the answer
-  kMsgBoxAnswered = 3,  // answered; a script of 1000 or more is resumed
+  kMsgBoxAnswered = 3,  // answered; a script of 1000 or more is resumed, then 0
 };
 
 // The script message box (414 bytes).
 struct ScriptMsgBox {
-  std::int16_t icon_x;  // written from the area member's header
-  std::int16_t icon_y;
+  std::uint8_t spare_head[4];  // zero
   std::int16_t text_len[6];  // characters of the title and the five lines
   char text[6][64];          // title, then the lines; at most 63 characters each
   std::int16_t script;       // mruby script number handed over, else 0
@@ -27,6 +26,8 @@ struct ScriptMsgBox {
   std::uint8_t box;          // 0 to 11
   std::uint8_t state;        // ScriptMsgBoxState
   std::uint8_t icon;         // 0 to 4
+  // Zero, but from the operator's answer until the screen loop takes it:
+  // the index of the return switch touched.
   std::uint8_t spare;
 };
 static_assert(sizeof(ScriptMsgBox) == 414);

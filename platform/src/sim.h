@@ -109,6 +109,10 @@ class Sim {
   // True when an event is due or the tick hooks have not run this tick.
   bool events_due_locked() const;
   void check_stop();
+  // The rest of check_stop once the stop condition was taken (callouts
+  // counted): calls it and hands the turn back when it holds or the budget is
+  // spent.
+  void finish_stop_check(const std::function<bool()>& cond);
   bool eval_cond(const std::function<bool()>& cond);
   // The condition called, a throw taken as held (and as the run's failure).
   bool call_cond(const std::function<bool()>& cond);
@@ -125,9 +129,18 @@ class Sim {
   int polls = 0;
   std::uint64_t calls_this_tick = 0;  // platform calls since the clock last moved
   // Host CPU time a lockstep task 1 may use without a wait (0: no limit), and
-  // its thread's CPU time at its last wait, in nanoseconds.
+  // its thread's CPU time at its last wait, in nanoseconds. Reading a thread's
+  // CPU time is a system call: the coarse monotonic clock when the mark was
+  // read (spin_wall_mark_ns) spares it until the limit could have been reached
+  // (CPU time cannot grow faster than the time on the wall), and a wait within
+  // the same coarse clock step keeps the mark of the one before it.
   std::int64_t spin_cpu_limit_ns = std::int64_t{tovi_sim::kDefaultSpinCpuSeconds} * 1000000000;
   std::int64_t spin_cpu_mark_ns = 0;
+  std::int64_t spin_wall_mark_ns = 0;
+  void spin_mark_locked(std::int64_t wall_now);
+  // False when no spin can be named yet: inside a callout, without a limit,
+  // or before the limit's time on the coarse clock has passed since the mark.
+  bool spin_limit_reachable_locked(std::int64_t wall_now) const;
   std::int64_t epoch = 0;
 
   struct Event {

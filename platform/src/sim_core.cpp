@@ -59,11 +59,28 @@ std::string exception_text(std::exception_ptr e) {
   }
 }
 
-// Host CPU time of the calling thread, in nanoseconds.
+// Host CPU time of the calling thread, in nanoseconds (a system call).
 std::int64_t thread_cpu_ns() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The coarse monotonic clock, in nanoseconds (no system call), and twice its
+// step: how far behind the true time two of its readings may each lag.
+std::int64_t wall_coarse_ns() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+std::int64_t wall_coarse_slack_ns() {
+  static const std::int64_t slack = [] {
+    timespec ts{};
+    clock_getres(CLOCK_MONOTONIC_COARSE, &ts);
+    return 2 * (static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec);
+  }();
+  return slack;
 }
 
 bool task_done(TaskState state) { return state == TaskState::kIdle || state == TaskState::kEnded; }
@@ -77,7 +94,7 @@ void run_task(Sim* s, int task, const std::function<void()>& entry) {
     std::unique_lock lk(s->mu);
     s->task1_cv.wait(lk, [s] { return s->turn == Sim::Turn::kTask1; });
     s->tasks[1] = TaskState::kRunning;
-    s->spin_cpu_mark_ns = thread_cpu_ns();
+    s->spin_mark_locked(wall_coarse_ns());
   }
   std::exception_ptr error;
   try {
@@ -162,9 +179,12 @@ void Sim::schedule_locked(std::uint32_t at_tick, std::function<void()> fn) {
 }
 
 bool Sim::sync_point(const char* name, CallKind kind) {
+  const bool lockstep = t_lockstep && t_sim == this;
+  const std::int64_t wall_now = lockstep ? wall_coarse_ns() : 0;
   bool due = false;
   bool stuck = false;
   bool spin = false;
+  const std::function<bool()>* cond = nullptr;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -174,11 +194,23 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     } else if (kind == CallKind::kPlain) {
       polls = 0;
     }
-    stuck = ++calls_this_tick >= kStuckCalls && t_lockstep && t_sim == this;
-    // Reading the thread's CPU time costs a system call: polls (what a spin
-    // makes) are checked each time, other calls now and then.
-    spin = kind == CallKind::kPolling || calls_this_tick % kPollsPerTick == 0;
+    stuck = ++calls_this_tick >= kStuckCalls && lockstep;
+    // Polls (what a spin makes) are checked each time, other calls now and
+    // then; spin_check reads the thread's CPU time only when the limit could
+    // have been reached.
+    spin = (kind == CallKind::kPolling || calls_this_tick % kPollsPerTick == 0) && lockstep &&
+           spin_limit_reachable_locked(wall_now);
     due = events_due_locked();
+    // The common case, nothing else to do first: the stop condition is taken
+    // under this same lock, as check_stop takes it.
+    if (!stuck && !spin && !due && lockstep && run.active) {
+      cond = run.cond;
+      ++callouts;
+    }
+  }
+  if (cond != nullptr) {
+    finish_stop_check(*cond);
+    return true;
   }
   // A loop that waits for something without ever letting time move would
   // spin for good: the run stops with the last calls instead.
@@ -271,7 +303,11 @@ void Sim::check_stop() {
     cond = run.cond;
     ++callouts;  // as eval_cond does, taken under the same lock
   }
-  const bool held = call_cond(*cond);
+  finish_stop_check(*cond);
+}
+
+void Sim::finish_stop_check(const std::function<bool()>& cond) {
+  const bool held = call_cond(cond);
   std::unique_lock lk(mu);
   --callouts;
   RunStatus status = RunStatus::kConditionHeld;
@@ -285,24 +321,35 @@ void Sim::check_stop() {
   tasks[1] = TaskState::kRunning;
 }
 
+void Sim::spin_mark_locked(std::int64_t wall_now) {
+  spin_cpu_mark_ns = thread_cpu_ns();
+  spin_wall_mark_ns = wall_now;
+}
+
 void Sim::spin_mark() {
   if (!t_lockstep || t_sim != this) return;
-  const std::int64_t now = thread_cpu_ns();
+  const std::int64_t wall_now = wall_coarse_ns();
   std::lock_guard lk(mu);
-  spin_cpu_mark_ns = now;
+  if (wall_now != spin_wall_mark_ns) spin_mark_locked(wall_now);
 }
 
 // A loop of heavy work between its platform calls moves the clock by the poll
 // rule only, a few ticks a second of host time: the tick budget would name
 // it only after hours. Host CPU time since the last wait names it instead.
+bool Sim::spin_limit_reachable_locked(std::int64_t wall_now) const {
+  return callouts == 0 && spin_cpu_limit_ns != 0 &&
+         wall_now - spin_wall_mark_ns + wall_coarse_slack_ns() >= spin_cpu_limit_ns;
+}
+
 void Sim::spin_check() {
   if (!t_lockstep || t_sim != this) return;
-  const std::int64_t now = thread_cpu_ns();
+  const std::int64_t wall_now = wall_coarse_ns();
   std::int64_t limit = 0;
   std::uint32_t at = 0;
   {
     std::lock_guard lk(mu);
-    if (callouts > 0 || spin_cpu_limit_ns == 0 || now - spin_cpu_mark_ns < spin_cpu_limit_ns) {
+    if (!spin_limit_reachable_locked(wall_now) ||
+        thread_cpu_ns() - spin_cpu_mark_ns < spin_cpu_limit_ns) {
       return;
     }
     limit = spin_cpu_limit_ns;
@@ -537,17 +584,12 @@ RunStatus run_until(const std::function<bool()>& cond, std::uint32_t max_ticks) 
 }
 
 RunStatus run_for(std::uint32_t ticks) {
-  Sim& s = tovi::sim();
-  std::uint64_t start;
-  {
-    std::lock_guard lk(s.mu);
-    start = s.elapsed;
-  }
-  const std::function<bool()> passed = [&s, start, ticks] {
-    std::lock_guard lk(s.mu);
-    return s.elapsed - start >= ticks;
-  };
-  return run_until(passed, ticks);
+  // The budget is the condition: it ends the run at the sync point where the
+  // n ticks have passed, without a condition to call under the lock there.
+  if (ticks == 0) return RunStatus::kConditionHeld;
+  static const std::function<bool()> never = [] { return false; };
+  const RunStatus status = run_until(never, ticks);
+  return status == RunStatus::kBudgetExceeded ? RunStatus::kConditionHeld : status;
 }
 
 bool task_idle(int task) {

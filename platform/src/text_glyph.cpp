@@ -1,6 +1,7 @@
 // text_glyph.cpp - characters to glyphs: the character modes, Shift-JIS to
 // JIS X 0208, gr_dispfstr's font codes, the cells of each text kind, and the
 // drawing of glyphs into cells.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -176,20 +177,34 @@ CellSize cell_size(TextKind kind, bool large) {
   return large ? CellSize{16, 25} : CellSize{8, 16};
 }
 
+// The pixels are those plot_physical would write one by one (glyph bits in
+// the colour, the rest in back when it is set, all clipped); the clip, the
+// mode's colours and each source column are worked out once a row.
 void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y, CellSize cell,
                        std::uint8_t color, int back) {
+  if (!display_in_graphics(s)) return;
+  DisplayState& d = s.display;
   const int right = display_width(s);
+  const std::uint8_t fore = mode_color(s, color);
+  const std::uint8_t behind = mode_color(s, static_cast<std::uint8_t>(back));
+  const int y_first = std::max(y, d.clip_y1);
+  const int y_end = std::min(y + cell.height - 1, d.clip_y2) + 1;
   for (const CharGlyph& g : chars) {
     if (x >= right) return;  // the rest lies beyond the page
     const int w = cell.width * g.cells;
     const int src_w = 8 * g.cells;
-    for (int dy = 0; dy < cell.height; ++dy) {
-      const int sy = dy * kGlyphRows / cell.height;
-      for (int dx = 0; dx < w; ++dx) {
-        if (glyph_bit(g, dx * src_w / w, sy)) {
-          plot_physical(s, x + dx, y + dy, color);
+    const int dx_first = std::max(0, d.clip_x1 - x);
+    const int dx_end = std::min(w - 1, d.clip_x2 - x) + 1;
+    for (int py = y_first; py < y_end && dx_first < dx_end; ++py) {
+      const int sy = (py - y) * kGlyphRows / cell.height;
+      std::uint8_t* row = active_row(d, py);
+      const std::uint8_t* bits = g.rows != nullptr ? g.rows + sy * g.row_bytes : nullptr;
+      for (int dx = dx_first; dx < dx_end; ++dx) {
+        const int col = g.x0 + dx * src_w / w;
+        if (bits != nullptr && (bits[col / 8] >> (7 - col % 8) & 1) != 0) {
+          row[x + dx] = fore;
         } else if (back >= 0) {
-          plot_physical(s, x + dx, y + dy, static_cast<std::uint8_t>(back));
+          row[x + dx] = behind;
         }
       }
     }

@@ -52,14 +52,13 @@ QvResult wrp_api_twin_call(mrb_state* mrb, QvFunc function, void* block, int sec
   return r;
 }
 
-mrb_value wrp_api_twin(mrb_state* mrb, const char* name, const char* format, unsigned call,
+mrb_value wrp_api_twin(mrb_state* mrb, QvFunc row, const char* format, unsigned call,
                        WrpResult result) {
   if ((call & kWrpMainOnly) != 0 && wrp_api_off_main(mrb)) {
     return wrp_api_off_main_value(mrb, result);
   }
   QvFuncArgs block{};
   if (format != nullptr) wrp_api_int_args(mrb, format, &block);
-  const QvFunc row = wrp_api_qv(name);
   const QvFunc function = (call & kWrpSubstitute) != 0 ? script_api_func_for_state(mrb, row) : row;
   const int second = (call & kWrpPassIndex) != 0 ? script_state_index(mrb) : 0;
   return wrp_api_result(mrb, wrp_api_twin_call(mrb, function, &block, second, row), result);

@@ -56,9 +56,10 @@ void wrp_api_record_failure(mrb_state* mrb, QvFunc recorded_as);
 QvResult wrp_api_twin_call(mrb_state* mrb, QvFunc function, void* block, int second,
                            QvFunc recorded_as);
 
-// The method body of a QV function row of that name: the format parsed into
-// the block, the row called as call says, the result made as result says.
-mrb_value wrp_api_twin(mrb_state* mrb, const char* name, const char* format, unsigned call,
+// The method body of a QV function row (its function, found by name once):
+// the format parsed into the block, the row called as call says, the result
+// made as result says.
+mrb_value wrp_api_twin(mrb_state* mrb, QvFunc row, const char* format, unsigned call,
                        WrpResult result);
 
 // The result value of a call.
@@ -67,9 +68,11 @@ mrb_value wrp_api_result(mrb_state* mrb, const QvResult& r, WrpResult result);
 mrb_value wrp_api_text(mrb_state* mrb, const char* text, std::size_t max);
 
 // Defines a WrpApi method that is the twin of the QV function row of its name.
+// Its row is looked up by name on the first call only, not on every call.
 #define WRP_API_TWIN(method, format, call, result)                     \
   mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) {     \
-    return wrp_api_twin(mrb, #method, format, call, result);           \
+    static const QvFunc row = wrp_api_qv(#method);                     \
+    return wrp_api_twin(mrb, row, format, call, result);               \
   }
 
 // ---- the methods, in the order of the module's table ----

@@ -167,10 +167,11 @@ TEST_F(ScreenClockTest, DrawsTheOperatedScreensClockInItsDateOrderAtEachTime) {
   int result = -1;
   EXPECT_EQ(refresh(0, &result), "08/02/2021 09:05@440,4 7/0\n");
   EXPECT_EQ(result, 0);
-  // Drawn on every refresh while its condition reads off.
-  EXPECT_EQ(row_.redraw_request, 1);
+  EXPECT_EQ(row_.redraw_request, 0);
   EXPECT_EQ(row_.last_state, 0);
-  EXPECT_EQ(refresh(0), "08/02/2021 09:05@440,4 7/0\n");
+  // A refresh with nothing changed draws nothing; a forced one draws.
+  EXPECT_EQ(refresh(0), "");
+  EXPECT_EQ(refresh(1), "08/02/2021 09:05@440,4 7/0\n");
   // A minute later, in the default order; the time-only and date-only kinds.
   std::memset(QV_dateformat, 0, kQvDateFormatSize);
   tovi_sim::set_clock(125 * 60);
@@ -191,12 +192,23 @@ TEST_F(ScreenClockTest, AClockWhoseConditionReadsOnIsNotDrawnAndKeepsItsState) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(row_.last_state, 1);
   EXPECT_EQ(row_.redraw_request, 0);
-  // Off again: drawn, and the row asks for the next drawing.
+  // Off again: drawn without being forced, as it was hidden, then no more.
   cond_ = 0;
-  EXPECT_EQ(refresh(1, &result), "2021/02/08 09:05@440,4 7/0\n");
+  EXPECT_EQ(refresh(0, &result), "2021/02/08 09:05@440,4 7/0\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(row_.last_state, 0);
-  EXPECT_EQ(row_.redraw_request, 1);
+  EXPECT_EQ(row_.redraw_request, 0);
+  EXPECT_EQ(refresh(0), "");
+}
+
+TEST_F(ScreenClockTest, ARedrawRequestDrawsTheUnchangedClockOnce) {
+  EXPECT_EQ(refresh(1), "2021/02/08 09:05@440,4 7/0\n");
+  EXPECT_EQ(refresh(0), "");
+  // What a redraw of the screen asks for.
+  row_.redraw_request = 1;
+  EXPECT_EQ(refresh(0), "2021/02/08 09:05@440,4 7/0\n");
+  EXPECT_EQ(row_.redraw_request, 0);
+  EXPECT_EQ(refresh(0), "");
 }
 
 TEST_F(ScreenClockTest, AClockAtXOrYZeroIsNeverDrawnButItsConditionIsRead) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/def_tables.h"
 #include "base/text_conv.h"
 #include "executor/group_run_internal.h"
 #include "executor/screen_loop_internal.h"
@@ -178,9 +179,17 @@ TEST_F(GroupLookupTest, DynamicFlagsOfTheBaseGroupAndTheRedraw) {
 
   op_scrn = kPop;
   DynFlg[kMain] = 1;
+  // The redraw covers MAIN's clock: the clock row asks for its drawing.
+  ASSERT_NE(sw_time, nullptr);
+  ASSERT_NE(screen_tbl, nullptr);
+  sw_time[kMain] = kClockTime;
+  screen_tbl[kMain].redraw_request = 0;
   scrn_grp_redraw("MAIN");  // screens without parts are drawn and stay not live
   EXPECT_EQ(DynFlg[kMain], 0);
   EXPECT_EQ(op_scrn, kPop);
+  EXPECT_EQ(screen_tbl[kMain].redraw_request, 1);
+  sw_time[kMain] = kClockNone;
+  screen_tbl[kMain].redraw_request = 0;
 }
 
 // The focus key is the watch index of the switch that holds the key-in

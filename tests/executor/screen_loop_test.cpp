@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "executor/list_items_internal.h"
+#include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/touch_switches_internal.h"
@@ -19,6 +21,7 @@
 #include "script/script_values.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
+#include "support/screen_fixture.h"
 #include "support/wait_watch.h"
 
 namespace {
@@ -393,6 +396,38 @@ TEST(ScriptMsgBoxAnswer, AnsweredBoxGivesItsAnswerToTheScriptVariable) {
   EXPECT_FALSE(msgbox_answer_take()) << "taken once";
   msgbox_answer_set(0);
   gpmsgbox = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up of a box's popup group draws the shown box: its icon where the
+// group's area member places it. The record keeps no place of its own: its
+// leading spare bytes stay zero.
+class ScriptMsgBoxSetup : public ScreenTablesTest {};
+
+TEST_F(ScriptMsgBoxSetup, TheIconStandsWhereTheAreaMemberSaysAndTheSpareBytesStayZero) {
+  ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+  install_container(ContainerBuilder()
+                        .member("M02AREA.DAT", "120 44\n1 0 0 10 7 0\n")
+                        .member("MBICO000.PRT",
+                                "0 0 0 0 1 0 0 0 0 0 0 0\nr 0 0 15 0 15 15 0 15 1 0 200\n")
+                        .bytes());
+  ScriptMsgBox box{};
+  box.state = kMsgBoxShown;
+  box.box = 2;
+  box.icon = 1;
+  std::strcpy(box.screen, "M02");
+  ScriptMsgBox* saved = gpmsgbox;
+  gpmsgbox = &box;
+  const int result = _setup("M02");
+  gpmsgbox = saved;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(box.state, kMsgBoxShown) << "the box is drawn";
+  EXPECT_EQ(tovi_sim::pixel(0, 125, 50), 200) << "the icon at (120, 44)";
+  const std::uint8_t zero[4] = {};
+  EXPECT_EQ(std::memcmp(&box, zero, sizeof zero), 0) << "the record's first four bytes";
 }
 
 }  // namespace

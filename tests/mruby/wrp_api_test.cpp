@@ -26,8 +26,10 @@
 #include "base/func_link.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_table.h"
+#include "executor/screen_loop_internal.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
+#include "script/script_data.h"
 #include "script/script_values.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -299,6 +301,35 @@ TEST_F(WrpApi, MsgBoxShowFillsTheRecord) {
     EXPECT_EQ(call(name), "0");
     EXPECT_EQ(box_.script, 0);
   }
+}
+
+// The screen loop takes an answered box: the answer reaches the answer
+// variable and leaves the record, and the box's script runs while the box is
+// still answered, so a box it asks for is refused; the box is free after it.
+TEST_F(WrpApi, AnsweredBoxStaysPendingWhileItsScriptRuns) {
+  std::ifstream in(std::string(QV_SNIPPET_DIR) + "/msgbox_again.mrb", std::ios::binary);
+  std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(image.empty());
+  ScriptCacheNode node{1001, image.data(), static_cast<std::uint32_t>(image.size()), nullptr};
+  ScriptCacheNode* saved_cache = g_pScriptCacheList;
+  g_pScriptCacheList = &node;
+  box_ = {};
+  box_.state = kMsgBoxAnswered;
+  box_.spare = 1;
+  box_.script = 1001;
+  EXPECT_TRUE(msgbox_answer_take());
+  g_pScriptCacheList = saved_cache;
+  mrb_state* mrb = script_mrb_state(0);
+  const mrb_value answer = mrb_gv_get(mrb, mrb_intern_lit(mrb, "$answer"));
+  const mrb_value again = mrb_gv_get(mrb, mrb_intern_lit(mrb, "$again"));
+  ASSERT_TRUE(mrb_float_p(answer));
+  EXPECT_EQ(mrb_float(answer), 1.0) << "the script reads the answer";
+  ASSERT_TRUE(mrb_fixnum_p(again));
+  EXPECT_EQ(mrb_fixnum(again), -1) << "no second box while the first is still answered";
+  EXPECT_EQ(box_.state, kMsgBoxNone);
+  EXPECT_EQ(box_.spare, 0) << "the spare byte is zero again";
+  EXPECT_FALSE(msgbox_answer_take()) << "taken once";
 }
 
 // Every integer method given extreme numbers (counts, lengths, addresses and

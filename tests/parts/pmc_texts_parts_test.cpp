@@ -181,6 +181,33 @@ TEST_F(PmcPartsTest, ABitLampTakesTheRowOfItsFirstSetBit) {
   EXPECT_EQ(px(150, 140), 5);
 }
 
+// The list is searched in its first lines, as many as the record's line
+// count (0 or less: none); a line longer than its room is skipped whole, so
+// its rest, which here looks like the row of number 1, is no row.
+TEST_F(PmcPartsTest, ALampSearchesItsLineCountAndSkipsLinesTooLong) {
+  // 49 bytes fill the line's room; the line goes on with a row's look.
+  const std::string too_long = std::string(49, 'x');
+  const std::string rest = list_line(8, 4, 1, 3, 44, "");
+  install_container(ContainerBuilder()
+                        .member("pmcinfo.txt", "R 0 1999\n")
+                        .member("LAMPS.LST", too_long + rest + list_line(8, 4, 1, 3, 22, ""))
+                        .member("LAMPB.PRT", kBaseMember)
+                        .bytes());
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 140, 1));
+  const struct {
+    std::int32_t lines;
+    int base;  // colour of the base drawing
+  } cases[] = {{10, 22}, {2, 22}, {1, 5}, {0, 5}, {-1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    lamp_row_.fm.number = c.lines;
+    lamp_.state = -1;
+    EXPECT_NE(lamp_pass(), 0U);
+    EXPECT_EQ(px(150, 140), c.base);
+  }
+  tovi_sim::pmc_set_byte(1, kAreaR, 140, 0);
+}
+
 TEST_F(PmcPartsTest, ANoActionLampShowsItsOwnDrawingOnceAndComesBackWhenItGoesOff) {
   std::uint8_t state[2] = {0, 0};
   noact_tbl.state = state;

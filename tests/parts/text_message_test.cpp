@@ -11,6 +11,7 @@
 #include "base/data_field.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/text_output.h"
 #include "datafunc/qvfunc_rows.h"
@@ -19,8 +20,10 @@
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -177,6 +180,39 @@ TEST_F(TextMessageTest, ARowTooLongIsSkippedUpToItsLineFeed) {
   row_.ft.source_kind = 2;
   row_.ft.number = 1;
   EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
+}
+
+// With multi-language texts on, the member of the current language (its
+// code after the sixth character of the name) is read only by a part whose
+// multi-language byte is 1; another part reads the member it names.
+TEST_F(TextMessageTest, TheLanguageMemberIsReadOnlyWhenThePartAsksForIt) {
+  install_container(
+      ContainerBuilder()
+          .member("pmcinfo.txt", "R 0 1999\n")
+          .member("MLTLNGMG.TXT", qvtest::slurp(std::string(MLTLANG_FIXTURE_DIR) + "/MLTLNGMG.TXT"))
+          .member("MSGS01.TXT", "00001               7   0   Plain\n")
+          .member("MSGS01EN.TXT", "00001               7   0   English\n")
+          .bytes());
+  ASSERT_EQ(ReadMltLngMg(), 0);
+  struct LanguageOff {
+    ~LanguageOff() {
+      MltLangFlag = 0;
+      mlt_lang_reset();
+    }
+  } off;
+  std::strcpy(file_.name, "MSGS01.TXT");
+  row_.ft.source_kind = 2;
+  row_.ft.number = 1;
+  for (const std::uint8_t flag : {0, 1}) {
+    for (const std::uint8_t on : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "part " << int{flag} << ", runtime " << int{on});
+      MltLangFlag = on;
+      row_.ft.value20 = flag;
+      char text[64] = "";
+      EXPECT_TRUE(txtmsg_read_row(row_.ft, 1, text, sizeof text, nullptr, nullptr));
+      EXPECT_STREQ(text, flag == 1 && on == 1 ? "English" : "Plain");
+    }
+  }
 }
 
 TEST_F(TextMessageTest, ABitSourceShowsTheRowOfItsFirstSetBit) {

@@ -222,6 +222,44 @@ TEST_F(HistoryTest, LogRowsShowNewestFirstPageByPageWithTheirTmgTexts) {
   EXPECT_TRUE(pass().empty());
 }
 
+// A part on PMC bits whose colours a property change gave anew (the
+// detail area's force flag, its text-changed flag, and the redraw flags of
+// both areas) draws its rows again from its row cache, in the list's new
+// back colour, without reading its TMG member again.
+TEST_F(HistoryTest, ATextChangeDrawsThePmcRowsAgainFromTheCache) {
+  constexpr int kAreaR = 5;
+  HistPartRec& h = row_.hist;
+  h.kind = 0;
+  h.kind2 = 0;
+  const std::int16_t bits[4] = {kAreaR, 300, 0, 8};  // R300.0 to R300.7
+  std::memcpy(format_.kind_params, bits, sizeof bits);
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300, 0x03));
+  const auto rows = [&] {
+    std::vector<std::pair<std::string, int>> out;
+    tovi_sim::clear_text_log();
+    EXPECT_STREQ(qv_AlarmLog(&row_, 0).text, "");
+    DynFlg[0] = 1;
+    for (const auto& t : tovi_sim::text_log()) {
+      const std::size_t end = t.bytes.find_last_not_of(' ');
+      if (end != std::string::npos) out.emplace_back(t.bytes.substr(0, end + 1), t.back);
+    }
+    return out;
+  };
+  using Rows = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(rows(), (Rows{{"Spindle overload", 0}, {"Door open", 0}}));
+  EXPECT_EQ(rows(), Rows{}) << "nothing changed";
+  // The member changes; the cached texts stay what the part shows.
+  install_container(ContainerBuilder().member("TMG001.TXT", "1 0 0 0 7 0                 Other\n").bytes());
+  list_area_.back_color = 4;
+  list_area_.redraw = 1;
+  detail_area_.redraw = 1;
+  detail_area_.force_draw = 1;
+  EXPECT_EQ(rows(), (Rows{{"Spindle overload", 4}, {"Door open", 4}}));
+  EXPECT_EQ(detail_area_.force_draw, 0);
+  EXPECT_EQ(rows(), Rows{});
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300, 0));
+}
+
 TEST_F(HistoryTest, AnActiveEntryHasNoEndTimeAndItsDurationGrows) {
   log_of({{kDay + 10 * kHour, kDay + 10 * kHour + 5, 1}, {kDay + 11 * kHour, 0, 2}});
   auto all = pass();

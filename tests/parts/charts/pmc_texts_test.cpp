@@ -100,6 +100,33 @@ TEST_F(PmcTextsTest, BitListGivesThePositionsOfTheSetBits) {
   EXPECT_EQ(pmc_bit_list(kAreaR, 0xFFFF, 0, 16, 8, out, &found), 0);
 }
 
+// A range longer than one transfer block is read whole: the set bits of
+// every piece count, also on both sides of a piece's edge (R1255 / R1256).
+TEST_F(PmcTextsTest, BitRangesLongerThanATransferBlockAreReadWhole) {
+  struct Bit {
+    int address;
+    int bit;
+  } const set[] = {{1000, 4}, {1255, 7}, {1256, 0}, {1300, 2}, {1300, 3}};
+  std::vector<std::uint8_t> kept;
+  for (int a = 1000; a <= 1300; ++a) {
+    kept.push_back(tovi_sim::pmc_get_byte(1, kAreaR, a));
+    ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, a, 0));
+  }
+  for (const Bit& b : set) {
+    const std::uint8_t was = tovi_sim::pmc_get_byte(1, kAreaR, b.address);
+    ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, b.address,
+                                       static_cast<std::uint8_t>(was | (1 << b.bit))));
+  }
+  std::int32_t out[8] = {};
+  int found = 0;
+  // 2400 bits from R1000.3 (301 bytes): R1300.3 is the first bit past it.
+  EXPECT_EQ(pmc_bit_list(kAreaR, 1000, 3, 2400, 8, out, &found), 1);
+  EXPECT_EQ(std::vector<int>(out, out + found), (std::vector<int>{1, 2044, 2045, 2399}));
+  EXPECT_EQ(pmc_bit_list(kAreaR, 1000, 3, 2400, 2, out, &found), 1);
+  EXPECT_EQ(std::vector<int>(out, out + found), (std::vector<int>{1, 2044}));
+  for (int a = 1000; a <= 1300; ++a) tovi_sim::pmc_set_byte(1, kAreaR, a, kept[a - 1000]);
+}
+
 TEST_F(PmcTextsTest, SwpathReadsAndSwitchesTheCncPath) {
   ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
   QvFuncArgs a{};
