@@ -695,11 +695,12 @@ QvResult qv_progpdfmain(void* args, int /*second*/) {
   } else {
     const CncPathScope scope(path);
     char full[kExeNameBytes] = {};
-    // A path that cannot be selected is the call's failure.
+    // A path that cannot be selected, or a read the CNC refuses, is the
+    // call's failure: its code is delivered and the text stays empty.
     code = scope.code();
-    const int rc = code != 0 ? code : s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
+    if (code == 0) code = s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
     if (s >= 10) s -= 10;
-    if (rc == 0) {
+    if (code == 0) {
       HeapString t(full, strnlen(full, sizeof full));
       const std::size_t last = t.rfind('/');
       t = (last == HeapString::npos ? HeapString() : t.substr(0, last + 1)) +

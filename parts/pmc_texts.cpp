@@ -6,9 +6,13 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/error_box.h"
 #include "base/mlt_lang.h"
 #include "base/sram.h"
+#include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/qvfunc_table.h"
+#include "datafunc/reader_frame.h"
 #include "parts/pmc_texts.h"
 #include "tovi.h"
 
@@ -159,20 +163,26 @@ QvResult qv_swpath(void* args, int /*second*/) {
   const QvFuncArgs* a = qvfunc_args_or_zero(args);
   const std::int32_t kind = a->arg[0];
   const std::int32_t value = a->arg[1];
+  if (kind != kSwpathCnc && kind != kSwpathPmc) return value_result(0);
+  // A path or unit that cannot be read or selected is the call's failure:
+  // the caller must not go on as if the switch had been made.
+  int current = 0;
+  int rc = 0;
   if (kind == kSwpathCnc) {
-    int current = 0;
     int count = 0;
-    call_cnc_getpath(&current, &count);
-    if (value != 0) call_cnc_setpath(value);
-    return value_result(current);
-  }
-  if (kind == kSwpathPmc) {
+    rc = call_cnc_getpath(&current, &count);
+    if (rc == 0 && value != 0) rc = call_cnc_setpath(value);
+  } else {
     std::int32_t unit = 0;
-    call_pmc_get_current_pmc_unit(&unit);
-    if (value != 0) call_pmc_select_pmc_unit(value);
-    return value_result(unit);
+    rc = call_pmc_get_current_pmc_unit(&unit);
+    current = unit;
+    if (rc == 0 && value != 0) rc = call_pmc_select_pmc_unit(value);
   }
-  return value_result(0);
+  if (rc == 0) return value_result(current);
+  char call[kErrBoxLineSize];
+  func_args_join("swpath", 2, a->arg, call, sizeof call);
+  qvfunc_fail_box(call, rc);
+  return value_result(kQvFail32);
 }
 
 QvResult qv_rdprojsetting(void* /*args*/, int /*second*/) { return text_result(""); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "sim.h"
@@ -42,6 +43,14 @@ std::int16_t cnc_finish_locked(Sim& s, std::int16_t code, std::int16_t detail = 
 // f_cnc_getdtailerr; 0 when none.
 std::int16_t cnc_fault_locked(Sim& s, tovi_sim::CncData data, std::int64_t first, std::int64_t last,
                               bool write);
+
+// Notes a change made by the f_cnc_ function on the current path in the
+// write log: the numbers first..last it changed, or the name.
+void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
+                          std::string_view name = {});
+inline void cnc_log_write_locked(Sim& s, const char* function, std::string_view name) {
+  cnc_log_write_locked(s, function, 0, 0, name);
+}
 
 // Applies fn to path (or to every path for 0), taking s.mu itself; false
 // when there is no such path or fn fails on one.

@@ -93,6 +93,7 @@ std::int16_t write_axis_block(const char* name, std::int16_t length, const void*
   for (int i = 0; i < slots; ++i) {
     target[static_cast<std::size_t>(axis == -1 ? i : axis - 1)] = cnc_load_i32(b + 4 + 4 * i);
   }
+  cnc_log_write_locked(s, name, axis == -1 ? 1 : axis, axis == -1 ? slots : axis);
   return kCncOk;
 }
 
@@ -297,6 +298,7 @@ extern "C" std::int16_t f_cnc_clr5axpls(std::int16_t axis) {
   } else {
     return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   }
+  tovi::cnc_log_write_locked(s, "f_cnc_clr5axpls", axis == -1 ? 1 : axis, axis == -1 ? p.axes : axis);
   return tovi::kCncOk;
 }
 

@@ -1,10 +1,11 @@
 // cnc_core.cpp - CNC paths, system information, status, the error detail,
-// and the failure injection the CNC data families share.
+// the write log, and the failure injection the CNC data families share.
 //
 // Reads are polling calls (a busy loop repeats them); path selection is a
 // plain call.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "cnc.h"
 
@@ -48,6 +49,13 @@ std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<co
     if (p == nullptr) return cnc_finish_locked(s, kCncData);
   }
   return cnc_finish_locked(s, call_fault(s.services, s.elapsed, name));
+}
+
+void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
+                          std::string_view name) {
+  auto& log = s.cnc.write_log;
+  log.push_back({s.clock, function, s.cnc.current, first, last, std::string(name)});
+  while (log.size() > kCncWriteLogLimit) log.pop_front();
 }
 
 bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
@@ -301,6 +309,28 @@ void cnc_clear_faults() {
   std::lock_guard lk(s.mu);
   s.cnc.faults.clear();
   s.cnc.call_faults.clear();
+}
+
+std::vector<CncWrite> cnc_write_log() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return {s.cnc.write_log.begin(), s.cnc.write_log.end()};
+}
+
+void cnc_clear_write_log() {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  s.cnc.write_log.clear();
+}
+
+std::string describe_cnc_write(const CncWrite& w) {
+  std::string what = w.name;
+  if (what.empty()) {
+    what = std::to_string(w.first);
+    if (w.last != w.first) what += ".." + std::to_string(w.last);
+  }
+  return "tick " + std::to_string(w.tick) + " path " + std::to_string(w.path) + " " + w.function +
+         " " + what;
 }
 
 }  // namespace tovi_sim

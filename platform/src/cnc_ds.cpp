@@ -226,6 +226,7 @@ extern "C" std::int16_t f_cnc_dschdir(const char* folder, const char* name, void
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || !tovi::is_folder(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   ds.current = tovi::folder_text(*parts);
+  tovi::cnc_log_write_locked(s, "f_cnc_dschdir", ds.current);
   return tovi::kCncOk;
 }
 
@@ -237,6 +238,7 @@ extern "C" std::int16_t f_cnc_dsmkdir(const char* folder, const char* name) {
     return tovi::finish(s, tovi::kCncData);
   }
   ds.folders.insert(tovi::folder_text(*parts));
+  tovi::cnc_log_write_locked(s, "f_cnc_dsmkdir", tovi::folder_text(*parts));
   return tovi::kCncOk;
 }
 
@@ -248,6 +250,7 @@ extern "C" std::int16_t f_cnc_dsrmdir(const char* folder, const char* name) {
   const std::string dir = tovi::folder_text(*parts);
   if (!tovi::entries_of(ds, dir).empty() || ds.current.starts_with(dir)) return tovi::finish(s, tovi::kCncData);
   ds.folders.erase(dir);
+  tovi::cnc_log_write_locked(s, "f_cnc_dsrmdir", dir);
   return tovi::kCncOk;
 }
 
@@ -257,6 +260,7 @@ extern "C" std::int16_t f_cnc_dsremove(const char* folder, const char* name) {
   const auto parts = tovi::resolve(ds, tovi::join(folder, name));
   if (!parts || !tovi::is_file(ds, *parts)) return tovi::finish(s, tovi::kCncData);
   ds.files.erase(tovi::file_text(*parts));
+  tovi::cnc_log_write_locked(s, "f_cnc_dsremove", tovi::file_text(*parts));
   return tovi::kCncOk;
 }
 
@@ -286,6 +290,8 @@ extern "C" std::int16_t f_cnc_dsrename(const char* folder, const char* from, con
     auto node = ds.files.extract(tovi::file_text(*a));
     node.key() = tovi::file_text(*b);
     ds.files.insert(std::move(node));
+    tovi::cnc_log_write_locked(s, "f_cnc_dsrename", tovi::file_text(*a));
+    tovi::cnc_log_write_locked(s, "f_cnc_dsrename", tovi::file_text(*b));
     return tovi::kCncOk;
   }
   const std::string old_dir = tovi::folder_text(*a);
@@ -309,6 +315,8 @@ extern "C" std::int16_t f_cnc_dsrename(const char* folder, const char* from, con
   for (auto& [p, file] : ds.files) files.emplace(p.starts_with(old_dir) ? moved(p) : p, std::move(file));
   ds.folders = std::move(folders);
   ds.files = std::move(files);
+  tovi::cnc_log_write_locked(s, "f_cnc_dsrename", old_dir);
+  tovi::cnc_log_write_locked(s, "f_cnc_dsrename", new_dir);
   return tovi::kCncOk;
 }
 
@@ -323,6 +331,7 @@ extern "C" std::int16_t f_cnc_dscopyfile(const char* from, const char* to) {
   }
   const tovi_sim::CncDsFile copy = ds.files.at(tovi::file_text(*a));
   ds.files.emplace(tovi::file_text(*b), copy);
+  tovi::cnc_log_write_locked(s, "f_cnc_dscopyfile", tovi::file_text(*b));
   return tovi::kCncOk;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cnc.h"
 #include "sim.h"
 
 namespace tovi {
@@ -65,6 +66,7 @@ extern "C" int16_t f_cnc_stopophis(void) {
   std::lock_guard lk(s.mu);
   if (const std::int16_t code = tovi::enter(s, "f_cnc_stopophis")) return code;
   s.services.history.running = false;
+  tovi::cnc_log_write_locked(s, "f_cnc_stopophis", 0, 0);
   return 0;
 }
 
@@ -74,6 +76,7 @@ extern "C" int16_t f_cnc_startophis(void) {
   std::lock_guard lk(s.mu);
   if (const std::int16_t code = tovi::enter(s, "f_cnc_startophis")) return code;
   s.services.history.running = true;
+  tovi::cnc_log_write_locked(s, "f_cnc_startophis", 0, 0);
   return 0;
 }
 
@@ -90,6 +93,7 @@ extern "C" int16_t f_cnc_clearophis(int16_t kind) {
   if (const std::int16_t code = tovi::enter(s, "f_cnc_clearophis")) return code;
   if (kind != 0) return tovi::kNumber;
   s.services.history.operations = 0;
+  tovi::cnc_log_write_locked(s, "f_cnc_clearophis", 0, 0);
   return 0;
 }
 

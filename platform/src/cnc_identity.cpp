@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cnc.h"
 #include "sim.h"
 
 namespace tovi {
@@ -166,6 +167,7 @@ extern "C" int16_t f_cnc_wrprt_lvl(int16_t item, int16_t read_level, int16_t wri
   if (read_level < 0 || read_level > 7 || write_level < 0 || write_level > 7) return tovi::kData;
   if (!id.password.empty() && !s.services.cnc.unlocked) return tovi::kPassword;
   s.services.cnc.protect[item] = {read_level, write_level};
+  tovi::cnc_log_write_locked(s, "f_cnc_wrprt_lvl", item, item);
   return 0;
 }
 
@@ -191,12 +193,14 @@ extern "C" int16_t f_cnc_prot_pswinp(const char* password) {
   if (password == nullptr) return tovi::kData;
   if (!id.password.empty() && id.password != password) return tovi::kPassword;
   s.services.cnc.unlocked = true;
+  tovi::cnc_log_write_locked(s, "f_cnc_prot_pswinp", 0, 0);
   return 0;
 }
 
 extern "C" int16_t f_cnc_prot_pswcan(void) {
   QV_ENTER("f_cnc_prot_pswcan");
   s.services.cnc.unlocked = false;
+  tovi::cnc_log_write_locked(s, "f_cnc_prot_pswcan", 0, 0);
   return 0;
 }
 

@@ -107,6 +107,8 @@ std::int16_t macro_transfer(Sim& s, CncData data, std::int32_t first, std::int32
       path.macros[number] = values[i];
     }
   }
+  cnc_log_write_locked(s, pcode ? "f_cnc_wrpmacror2" : "f_cnc_wrmacror2", first,
+                       static_cast<std::int64_t>(first) + n - 1);
   *count = n;
   return kCncOk;
 }
@@ -188,6 +190,7 @@ extern "C" std::int16_t f_cnc_wrpmacro(std::int32_t number, std::int32_t value,
   } else {
     path.pcodes[number] = tovi_sim::CncPcode{value, decimals};
   }
+  tovi::cnc_log_write_locked(s, "f_cnc_wrpmacro", number, number);
   return tovi::kCncOk;
 }
 

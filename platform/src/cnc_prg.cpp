@@ -184,6 +184,7 @@ std::int16_t prg_slctmain(const char* path) {
   f.active_line = 1;
   cnc_current_locked(s).store.programs.main = program_number(name_of(full));
   cnc_current_locked(s).store.programs.running = program_number(name_of(full));
+  cnc_log_write_locked(s, "f_cnc_pdf_slctmain", full);
   return kCncOk;
 }
 
@@ -228,6 +229,7 @@ std::int16_t prg_wrline(const char* path, std::uint32_t line, const char* text, 
   const std::vector<std::string> more = lines_of(added);
   all.insert(all.begin() + line, more.begin(), more.end());
   it->second.text = joined(all);
+  cnc_log_write_locked(s, "f_cnc_wrpdf_line", it->first);
   return kCncOk;
 }
 
@@ -241,6 +243,7 @@ std::int16_t prg_delline(const char* path, std::uint32_t line, std::uint32_t cou
   const std::size_t end = std::min<std::size_t>(all.size(), line - 1 + std::size_t{count});
   all.erase(all.begin() + (line - 1), all.begin() + static_cast<std::ptrdiff_t>(end));
   it->second.text = joined(all);
+  cnc_log_write_locked(s, "f_cnc_pdf_delline", it->first);
   return kCncOk;
 }
 
@@ -264,6 +267,7 @@ std::int16_t prg_wractpt(const char* path, std::int16_t type, std::int32_t* line
   f.main = full;
   f.active_line = static_cast<std::int32_t>(target);
   *line = f.active_line;
+  cnc_log_write_locked(s, "f_cnc_pdf_wractpt", full);
   return kCncOk;
 }
 
@@ -279,6 +283,7 @@ std::int16_t prg_seqsrch(std::int32_t sequence) {
         (l.size() == wanted.size() || l[wanted.size()] < '0' || l[wanted.size()] > '9')) {
       f.active_line = static_cast<std::int32_t>(i + 1);
       cnc_current_locked(s).store.programs.sequence = sequence;
+      cnc_log_write_locked(s, "f_cnc_seqsrch", sequence, sequence);
       return kCncOk;
     }
   }
@@ -298,6 +303,7 @@ std::int16_t prg_wrcurdir(std::int16_t type, const char* path) {
   const std::string folder = as_folder(full_path(f, path));
   if (!f.folders.contains(folder)) return finish(s, kCncData);
   f.current = folder;
+  cnc_log_write_locked(s, "f_cnc_wrpdf_curdir", folder);
   return kCncOk;
 }
 
@@ -320,6 +326,7 @@ std::int16_t prg_add(const char* path) {
     if (static_cast<int>(f.programs.size()) >= tovi_sim::kCncFolderPrograms) return finish(s, kCncLength);
     f.programs[full].text = name_of(full) + "\n";
   }
+  cnc_log_write_locked(s, "f_cnc_pdf_add", full);
   return kCncOk;
 }
 
@@ -332,10 +339,12 @@ std::int16_t prg_del(const char* path) {
       return finish(s, kCncData);
     }
     f.folders.erase(full);
+    cnc_log_write_locked(s, "f_cnc_pdf_del", full);
     return kCncOk;
   }
   if (f.programs.erase(full) == 0) return finish(s, kCncData);
   if (f.main == full) f.main.clear();
+  cnc_log_write_locked(s, "f_cnc_pdf_del", full);
   return kCncOk;
 }
 
@@ -356,6 +365,8 @@ std::int16_t prg_rename(const char* path, const char* name) {
   f.programs[parent + new_name] = it->second;
   f.programs.erase(full);
   if (f.main == full) f.main = parent + new_name;
+  cnc_log_write_locked(s, "f_cnc_pdf_rename", full);
+  cnc_log_write_locked(s, "f_cnc_pdf_rename", parent + new_name);
   return kCncOk;
 }
 
@@ -430,7 +441,10 @@ std::int16_t prg_dwnend() {
       f.programs.size() + programs.size() > static_cast<std::size_t>(tovi_sim::kCncFolderPrograms)) {
     return finish(s, kCncLength);
   }
-  for (const Parsed& p : programs) f.programs[f.transfer_folder + p.name] = p.program;
+  for (const Parsed& p : programs) {
+    f.programs[f.transfer_folder + p.name] = p.program;
+    cnc_log_write_locked(s, "f_cnc_dwnend4", f.transfer_folder + p.name);
+  }
   return kCncOk;
 }
 
@@ -484,6 +498,7 @@ std::int16_t prg_wrmdiprog(std::int16_t bytes, const char* text) {
   if (bytes < 0 || static_cast<std::size_t>(bytes) > kMdiLimit) return finish(s, kCncLength);
   f.mdi.assign(text, strnlen(text, static_cast<std::size_t>(bytes)));
   f.mdi_pointer = 0;
+  cnc_log_write_locked(s, "f_cnc_wrmdiprog", 0, 0);
   return kCncOk;
 }
 
@@ -491,6 +506,7 @@ std::int16_t prg_wrmdipntr(std::int32_t block) {
   QV_PRG_ENTER("f_cnc_wrmdipntr", CallKind::kPlain, &block);
   if (block < 0 || static_cast<std::size_t>(block) > lines_of(f.mdi).size()) return finish(s, kCncNumber);
   f.mdi_pointer = block;
+  cnc_log_write_locked(s, "f_cnc_wrmdipntr", block, block);
   return kCncOk;
 }
 
@@ -577,6 +593,7 @@ std::int16_t prg_attr(const char* path, const std::int32_t attr[2]) {
   const auto it = f.programs.find(full_path(f, path));
   if (it == f.programs.end()) return finish(s, kCncData);
   it->second.attributes = {attr[0], attr[1]};
+  cnc_log_write_locked(s, "f_cnc_wrpdf_attr", it->first);
   return kCncOk;
 }
 

@@ -82,6 +82,7 @@ extern "C" std::int16_t f_cnc_search(std::int32_t program) {
   p.main = program;
   p.sequence = 0;
   p.executing.clear();
+  tovi::cnc_log_write_locked(s, "f_cnc_search", program, program);
   return tovi::kCncOk;
 }
 
@@ -95,6 +96,7 @@ extern "C" std::int16_t f_cnc_delete(std::int32_t program) {
     return code;
   }
   p.programs.erase(program);
+  tovi::cnc_log_write_locked(s, "f_cnc_delete", program, program);
   return tovi::kCncOk;
 }
 
@@ -107,6 +109,7 @@ extern "C" std::int16_t f_cnc_delall() {
     return code;
   }
   tovi::cnc_current_locked(s).store.programs.programs.clear();
+  tovi::cnc_log_write_locked(s, "f_cnc_delall", 0, tovi::kAnyNumberLast);
   return tovi::kCncOk;
 }
 

@@ -41,6 +41,7 @@ std::int16_t write_range(const char* name, std::int16_t length, const void* buff
     }
   }
   for (int g = first; g <= last; ++g) apply(b + kRangeHead + (g - first) * entry, &p.data.life_groups[g - 1]);
+  cnc_log_write_locked(s, name, first, last);
   return kCncOk;
 }
 
@@ -116,6 +117,7 @@ std::int16_t write_tool_data(const char* name, const ToolDataForm& f, const void
   t->*f.length = cnc_load_i32(r + f.number_at + 4);
   t->*f.radius = cnc_load_i32(r + f.number_at + 8);
   t->*f.info = cnc_load_i32(r + f.number_at + 12);
+  cnc_log_write_locked(s, name, cnc_load_i16(r), cnc_load_i16(r));
   return kCncOk;
 }
 
@@ -242,6 +244,7 @@ extern "C" std::int16_t f_cnc_deltlifegrp(std::int16_t group) {
   auto& groups = p.data.life_groups;
   if (group < 1 || group > static_cast<int>(groups.size())) return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   groups[group - 1] = CncLifeGroup{};
+  tovi::cnc_log_write_locked(s, "f_cnc_deltlifegrp", group, group);
   return tovi::kCncOk;
 }
 

@@ -24,6 +24,12 @@ bool pot_exists(const CncToolExtra& t, int magazine, int pot) {
   return magazine >= 1 && magazine <= t.magazines && pot >= 1 && pot <= t.pots;
 }
 
+// A pot's change in the write log, numbered magazine x 1000 + pot.
+void log_pot_write(Sim& s, const char* name, int magazine, int pot) {
+  const std::int64_t number = std::int64_t{magazine} * 1000 + pot;
+  cnc_log_write_locked(s, name, number, number);
+}
+
 // How many of *count records from number first a table of n numbers takes
 // (0 with *code set when none).
 int run_length(int first, const std::int16_t* count, int n, std::int16_t* code) {
@@ -67,6 +73,7 @@ extern "C" std::int16_t f_cnc_regtool_f2(std::int16_t first, std::int16_t* count
     std::memcpy(p.data.tools[first - 1 + i].data(), r + i * tovi_sim::kCncToolRecordSize,
                 tovi_sim::kCncToolRecordSize);
   }
+  tovi::cnc_log_write_locked(s, "f_cnc_regtool_f2", first, first + n - 1);
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }
@@ -77,6 +84,7 @@ extern "C" std::int16_t f_cnc_wrtool_f2(std::int16_t tool, const void* record) {
     return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   }
   std::memcpy(p.data.tools[tool - 1].data(), record, tovi_sim::kCncToolRecordSize);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtool_f2", tool, tool);
   return tovi::kCncOk;
 }
 
@@ -93,6 +101,7 @@ extern "C" std::int16_t f_cnc_regmagazine(std::int16_t* count, const void* recor
     } else {
       p.tool.pot_tools[{tovi::u16(e), tovi::u16(e + 2)}] = tool;
     }
+    tovi::log_pot_write(s, "f_cnc_regmagazine", tovi::u16(e), tovi::u16(e + 2));
     return tovi::kCncOk;
   });
 }
@@ -104,6 +113,7 @@ extern "C" std::int16_t f_cnc_delmagazine(std::int16_t* count, const void* recor
     const unsigned char* e = r + k * tovi::kPotRecord;
     if (!tovi::pot_exists(p.tool, tovi::u16(e), tovi::u16(e + 2))) return tovi::kCncNumber;
     p.tool.pot_tools.erase({tovi::u16(e), tovi::u16(e + 2)});
+    tovi::log_pot_write(s, "f_cnc_delmagazine", tovi::u16(e), tovi::u16(e + 2));
     return tovi::kCncOk;
   });
 }
@@ -133,6 +143,7 @@ extern "C" std::int16_t f_cnc_wrmagazine(std::int16_t magazine, std::int16_t pot
   } else {
     p.tool.pot_tools[{magazine, pot}] = tool;
   }
+  tovi::log_pot_write(s, "f_cnc_wrmagazine", magazine, pot);
   return tovi::kCncOk;
 }
 
@@ -147,6 +158,7 @@ extern "C" std::int16_t f_cnc_wrtoolgeom_tlm(std::int16_t first, std::int16_t* c
     std::memcpy(g.data(), r + i * tovi::kGeometryRecord, g.size());
     p.tool.geometry[first + i] = g;
   }
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtoolgeom_tlm", first, first + n - 1);
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }
@@ -202,6 +214,7 @@ extern "C" std::int16_t f_cnc_wrtlgeomsize_ext(std::int16_t kind, std::int16_t f
       std::memcpy(z.name.data(), e + 19, z.name.size());
     }
   }
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtlgeomsize_ext", first, first + n - 1);
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }

@@ -204,6 +204,7 @@ extern "C" std::int16_t f_cnc_wrtool2(std::int16_t tool, const void* rec) {
   const std::int16_t code = tovi::cnc_fault_locked(s, CncData::kToolManagement, tool, tool, true);
   if (code != tovi::kCncOk) return code;
   tovi::store_item(tools[tool - 1].data() + place->offset, *place, tovi::load_item(p + 4, *place));
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtool2", tool, tool);
   return tovi::kCncOk;
 }
 
@@ -221,6 +222,7 @@ extern "C" std::int16_t f_cnc_deltool(std::int16_t a, std::int16_t* count) {
       tovi::cnc_fault_locked(s, CncData::kToolManagement, a, a + cleared - 1, true);
   if (code != tovi::kCncOk) return code;
   for (int i = 0; i < cleared; ++i) tools[a - 1 + i].fill(0);
+  tovi::cnc_log_write_locked(s, "f_cnc_deltool", a, a + cleared - 1);
   *count = static_cast<std::int16_t>(cleared);
   return tovi::kCncOk;
 }

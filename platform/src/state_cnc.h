@@ -4,7 +4,9 @@
 #define QV_PLATFORM_STATE_CNC_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -21,6 +23,7 @@
 namespace tovi {
 
 constexpr int kCncTables = 3;  // parameters, settings, diagnosis (CncData 0..2)
+constexpr std::size_t kCncWriteLogLimit = 100000;  // oldest entries go first beyond this
 
 struct CncPath {
   CncPath();
@@ -49,6 +52,7 @@ struct CncState {
   FaultList<tovi_sim::CncCallFault> call_faults;  // cnc_state_readers.cpp
   CncPrgFolders prg_folders;  // cnc_prg.cpp
   CncDataServer ds;           // cnc_ds.cpp
+  std::deque<tovi_sim::CncWrite> write_log;  // cnc_core.cpp
 };
 
 }  // namespace tovi

@@ -204,8 +204,10 @@ mrb_value cnc_wrprt_lvl(mrb_state* mrb, mrb_value) {
   mrb_int read_level = 0;
   mrb_int write_level = 0;
   mrb_get_args(mrb, "iii", &item, &read_level, &write_level);
-  const std::int16_t ret = f_cnc_wrprt_lvl(static_cast<std::int16_t>(item), static_cast<std::int16_t>(read_level),
-                                           static_cast<std::int16_t>(write_level));
+  const std::int16_t ret = wrp::fit_i16({item, read_level, write_level})
+                               ? f_cnc_wrprt_lvl(static_cast<std::int16_t>(item), static_cast<std::int16_t>(read_level),
+                                                 static_cast<std::int16_t>(write_level))
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrprt_lvl, ret);
   return fix(ret);
 }

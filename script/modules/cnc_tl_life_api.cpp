@@ -54,6 +54,16 @@ mrb_value read_limit(mrb_state* mrb, mrb_func_t self_fn) {
 mrb_value cnc_rdmaxgrp(mrb_state* mrb, mrb_value) { return read_limit<f_cnc_rdmaxgrp>(mrb, cnc_rdmaxgrp); }
 mrb_value cnc_rdmaxtool(mrb_state* mrb, mrb_value) { return read_limit<f_cnc_rdmaxtool>(mrb, cnc_rdmaxtool); }
 
+// The zeroed entries a failed range read of count groups builds: no more
+// than the most groups the CNC reports, since no successful read gives more
+// (none when that read fails too), so a large range asked of a CNC that
+// refuses it builds no more than a real answer could hold.
+int failed_range_entries(int count) {
+  unsigned char rec[6] = {};
+  const int most = f_cnc_rdmaxgrp(rec) == 0 ? wrp::i16_at(rec + 4) : 0;
+  return wrp::listed_records(-1, count, count, most);
+}
+
 // A range read: the platform fills the head and count entries of `entry`
 // bytes, each read by `read`. Without a buffer the platform gets length 0
 // and a zeroed head, and no entry is built.
@@ -69,7 +79,7 @@ mrb_value read_range(mrb_state* mrb, mrb_func_t self_fn, int entry, Read read) {
   const std::int16_t ret = Call(static_cast<std::int16_t>(first), static_cast<std::int16_t>(last),
                                 block ? range.size : std::int16_t{0}, buffer);
   wrp::record(mrb, self_fn, ret);
-  const int entries = block ? range.count : 0;
+  const int entries = !block ? 0 : ret == 0 ? range.count : failed_range_entries(range.count);
   const mrb_value list = mrb_ary_new_capa(mrb, entries);
   for (int k = 0; k < entries; ++k) mrb_ary_push(mrb, list, read(mrb, buffer + kRangeHead + k * entry));
   return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i16(buffer)), fix(le_i16(buffer + 4)), list})});

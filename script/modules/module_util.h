@@ -88,6 +88,15 @@ inline std::int32_t int_at(mrb_state* mrb, mrb_value list, mrb_int i) {
   return to_i32(mrb, mrb_ary_ref(mrb, list, i));
 }
 
+// The code of a number the CNC does not have.
+constexpr std::int16_t kNoSuchNumber = 3;
+// Whether every one of the numbers a platform write takes as 16-bit values
+// fits them: one that does not is refused (kNoSuchNumber) before the call,
+// so that no number from outside reaches the CNC cut to another item's.
+inline bool fit_i16(std::initializer_list<mrb_int> numbers) {
+  return std::all_of(numbers.begin(), numbers.end(), [](mrb_int n) { return n >= INT16_MIN && n <= INT16_MAX; });
+}
+
 // ---- list reads ----
 
 // The records a list read's result is built from: after a successful read

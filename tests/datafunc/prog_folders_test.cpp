@@ -150,6 +150,32 @@ TEST_F(ProgFoldersTest, MainProgramNameForms) {
   EXPECT_EQ(call(qv_progpdfmain, {10, 9, kResult, 0}), "O0012");
 }
 
+// A refused read of the program name is the call's failure: its code goes
+// to the result word (or, undelivered, into the box) and the text is empty.
+TEST_F(ProgFoldersTest, MainProgramNameReadThatFailsGivesThePlatformsCode) {
+  tovi_sim::CncFolderProgram p;
+  p.text = "O12\nM30\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_folder_program(std::string(kPath1) + "O12", p));
+  ASSERT_EQ(f_cnc_pdf_slctmain("//CNC_MEM/USER/PATH1/O12"), 0);
+  for (const char* name : {"f_cnc_exeprgname2", "f_cnc_pdf_rdmain"}) {
+    SCOPED_TRACE(name);
+    tovi_sim::CallFault f;
+    f.call = name;
+    f.code = 5;
+    f.calls = 1;
+    tovi_sim::inject_call_fault(f);
+    const std::int32_t selector = std::string(name) == "f_cnc_pdf_rdmain" ? 10 : 0;
+    EXPECT_EQ(call(qv_progpdfmain, {selector, 9, kResult, 0}), "");
+    EXPECT_EQ(result_word(), 5);
+    tovi_sim::inject_call_fault(f);
+    tovi_sim::console_clear();
+    call(qv_progpdfmain, {selector, 99, kResult, 0});
+    const std::vector<std::string> lines = shown();
+    ASSERT_FALSE(lines.empty()) << "no box";
+    EXPECT_EQ(lines.back(), "  Return Value= 5");
+  }
+}
+
 TEST_F(ProgFoldersTest, FolderListPagesAndColumns) {
   // Name (8) and comment (12) on one line; folders take the line with their name.
   EXPECT_EQ(pdf(1, 2, {1008, 3012}),

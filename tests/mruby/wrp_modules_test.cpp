@@ -309,6 +309,8 @@ TEST_F(WrpModules, HistoryMethods) {
       {"his", "ophisno", "[-1, 0]", {"f_cnc_rdophisno"}, fault("f_cnc_rdophisno", -1), 296, -1},
       {"his", "clear", "[0, [0, 0]]", {"f_cnc_clearophis", "f_cnc_rdophisno"}},
       {"his", "clear_bad", "3", {"f_cnc_clearophis"}, nullptr, 297, 3},
+      // A kind past 16 bits is refused, not cut to kind 0.
+      {"his", "clear_wide", "[3, [0, 12]]", {"f_cnc_rdophisno"}, nullptr, 297, 3},
       {"his", "almhisno", "[0, 40]", {"f_cnc_rdalmhisno"}},
       {"his", "almhisno", "[-1, 0]", {"f_cnc_rdalmhisno"}, fault("f_cnc_rdalmhisno", -1), 298, -1},
       {"his", "almhisno3", "[0, 40]", {"f_cnc_rdalmhisno3"}},
@@ -701,6 +703,8 @@ TEST_F(WrpModules, OtherCncMethods) {
       {"oth", "prt_lvl", "[0, 2, 4]", {"f_cnc_rdprt_lvl"}},
       {"oth", "prt_lvl", "[-1, 0, 0]", {"f_cnc_rdprt_lvl"}, fault("f_cnc_rdprt_lvl", -1), 325, -1},
       {"oth", "wrprt_locked", "17", {"f_cnc_wrprt_lvl"}, nullptr, 326, 17},
+      // An item or level past 16 bits is refused, not cut to item 0 or level 1.
+      {"oth", "wrprt_wide", "[0, 3, 3, [0, 0, 0]]", {"f_cnc_prot_pswinp", "f_cnc_rdprt_lvl"}, nullptr, 326, 3},
       {"oth", "wrprt_unlocked", "[0, 0, [0, 1, 2], [0, 2]]",
        {"f_cnc_prot_pswinp", "f_cnc_wrprt_lvl", "f_cnc_rdprt_lvl", "f_cnc_rdprt_data"}},
       {"oth", "prt_data", "[0, 4]", {"f_cnc_rdprt_data"}},
@@ -1060,18 +1064,23 @@ TEST_F(WrpModules, ToolLifeMethods) {
   };
   const Calls rng = {"f_cnc_rdtoolrng"};
   const Calls use = {"f_cnc_rdusetlno"};
+  const Calls use_failed = {"f_cnc_rdusetlno", "f_cnc_rdmaxgrp"};
   const ModuleCase cases[] = {
       {"tllife", "usegrpid", "[0, [2, 1, 3]]", {"f_cnc_rdusegrpid"}, data},
       {"tllife", "usegrpid", "[-1, [0, 0, 0]]", {"f_cnc_rdusegrpid"}, data_fault("f_cnc_rdusegrpid", -1), 255, -1},
       {"tllife", "limits", "[[0, 128], [0, 16]]", {"f_cnc_rdmaxgrp", "f_cnc_rdmaxtool"}, data},
       {"tllife", "maxgrp", "[5, 0]", {"f_cnc_rdmaxgrp"}, data_fault("f_cnc_rdmaxgrp", 5), 256, 5},
       {"tllife", "usetlno", "[0, [1, 3, [13, 21, 0]]]", use, data},
-      {"tllife", "usetlno_bad", "[3, [0, 0, [0, 0, 0]]]", use, data, 258, 3},
+      {"tllife", "usetlno_bad", "[3, [0, 0, [0, 0, 0]]]", use_failed, data, 258, 3},
       {"tllife", "usetlno_back", "[3, [0, 0, []]]", use, data, 258, 3},
       {"tllife", "usetlno_huge", "[3, [0, 0, []]]", use, data, 258, 3},
       // The platform takes 16-bit group numbers: 1 to 0 is an empty range.
       {"tllife", "usetlno_far", "[3, [0, 0, []]]", use, data, 258, 3},
-      {"tllife", "usetlno", "[-1, [0, 0, [0, 0, 0]]]", use, data_fault("f_cnc_rdusetlno", -1), 258, -1},
+      {"tllife", "usetlno", "[-1, [0, 0, [0, 0, 0]]]", use_failed, data_fault("f_cnc_rdusetlno", -1), 258, -1},
+      // A failed range read builds no more zeroed entries than the most
+      // groups the CNC reports (128), none when that read fails too.
+      {"tllife", "usetlno_many", "[3, 128]", use_failed, data, 258, 3},
+      {"tllife", "toolrng_many", "[3, 0]", {"f_cnc_rdtoolrng", "f_cnc_rdmaxgrp"}, data_fault("f_cnc_rdmaxgrp", 5), 252, 3},
       {"tllife", "toolrng", "[0, [1, 2, [[2, 100, 7], [1, 200, 0]]]]", rng, data},
       {"tllife", "wrcountr", "[0, [0, [1, 3, [[2, 100, 5], [1, 200, 6], [0, 0, 0]]]]]", {"f_cnc_wrcountr", "f_cnc_rdtoolrng"}, data},
       {"tllife", "wrcountr_back", "3", {}, data, 253, 3},

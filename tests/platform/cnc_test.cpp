@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tovi.h"
@@ -479,6 +480,40 @@ TEST_F(CncTest, SystemInformationAndStatusRecords) {
   EXPECT_EQ(r.i16(16), -3);
   EXPECT_EQ(r.i16(0), 0);
   EXPECT_EQ(r.bytes[18], 0xEE);
+}
+
+// Every change the runtime makes through an f_cnc_ function leaves one
+// entry naming the function, the path current at the call and the numbers
+// (or name) it changed; a refused write leaves none, and reads none.
+TEST_F(CncTest, WriteLogNamesFunctionPathAndNumbers) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  define(item(6301, CncType::kLong, {2}), CncData::kParameter, 2);
+  tovi_sim::cnc_clear_write_log();
+  const double values[3] = {1.0, 2.0, 3.0};
+  std::int32_t count = 3;
+  ASSERT_EQ(f_cnc_wrmacror2(500, &count, values), 0);
+  ASSERT_EQ(f_cnc_setpath(2), 0);
+  Rec r;
+  r.put(0, 6301, 2);
+  r.put(2, 0, 2);
+  r.put(4, 77, 4);
+  ASSERT_EQ(f_cnc_wrparam(8, r.data()), 0);
+  ASSERT_EQ(f_cnc_wrtofs(4, 0, 8, 99), 0);
+  ASSERT_EQ(f_cnc_pdf_add("//CNC_MEM/USER/PATH1/O77"), 0);
+  // Refused writes and reads.
+  count = 1;
+  EXPECT_EQ(f_cnc_wrmacror2(400, &count, values), 3);
+  r.put(0, 9999, 2);
+  EXPECT_EQ(f_cnc_wrparam(8, r.data()), 3);
+  EXPECT_EQ(f_cnc_rdparam(6301, 0, 8, r.data()), 0);
+  std::vector<std::string> lines;
+  for (const tovi_sim::CncWrite& w : tovi_sim::cnc_write_log()) lines.push_back(tovi_sim::describe_cnc_write(w));
+  EXPECT_EQ(lines, (std::vector<std::string>{"tick 1000 path 1 f_cnc_wrmacror2 500..502",
+                                             "tick 1000 path 2 f_cnc_wrparam 6301",
+                                             "tick 1000 path 2 f_cnc_wrtofs 4",
+                                             "tick 1000 path 2 f_cnc_pdf_add //CNC_MEM/USER/PATH1/O77"}));
+  tovi_sim::cnc_clear_write_log();
+  EXPECT_TRUE(tovi_sim::cnc_write_log().empty());
 }
 
 }  // namespace

@@ -1,16 +1,19 @@
 // arg_sweep_test.cpp - every QV function row and every script method called
 // with each argument position in turn at its extremes while the other
-// arguments hold valid values, on a two-path controller. A call passes when
-// no sanitizer report, crash or escaped exception comes, the simulated heap
-// and the interpreter's heap are back at their level afterwards, no PMC
-// write lands on an item that neither the valid call nor the extreme value
-// names, and (after the calls of each script method) no file of the drives
-// but the valid one is made, changed in name or removed.
+// arguments hold valid values, on a two-path controller whose current path
+// is 1 while the valid calls name path 2 wherever they take a path. A call
+// passes when no sanitizer report, crash or escaped exception comes, the
+// simulated heap and the interpreter's heap are back at their level
+// afterwards, no PMC write and no CNC change lands on an item or a path that
+// neither the valid call nor the extreme value names (so a path the CNC
+// lacks changes nothing, on no path), and no file of the drives but the
+// valid one is made, changed or removed.
 #include <gtest/gtest.h>
 #include <mruby.h>
 #include <mruby/array.h>
 #include <mruby/string.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -18,6 +21,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -29,6 +35,7 @@
 #include "base/error_box.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
+#include "base/text_conv.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/tool_cache.h"
@@ -66,7 +73,7 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"rdpmc", {9, 202, 1}},
     {"wrpmcbr", {9, 100, 3, 0, 0}},
     {"rdpmcbr", {3, 10, 4, 8, 150, 17, 0, 0, 99, 0}},
-    {"wrpmacro", {500, 0, 0}},
+    {"wrpmacro", {10000, 5, 0, 0}},
     {"wrmacro", {510, 0, 0, 99, 0}},
     {"tsw_mdi", {0}},
     {"script", {1}},
@@ -121,13 +128,13 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"qv_posabs", {}},
     {"loadtorq", {0, 2, 100, 0}},
     {"wrtofs", {1, 2, 0, 0}},
-    {"wrparam", {1000, 0, 8, 0}},
-    {"wrset", {10, 0, 5, 0}},
+    {"wrparam", {1000, 0, 8, 5, 99, 0, 0}},
+    {"wrset", {10, 0, 8, 5, 99, 0, 0}},
     {"rdmodal", {112, 0, 0, 99, 0}},
     {"rdopmsg", {1, 9, 460}},
-    {"progdel", {0, 9, 100, 0}},
+    {"progdel", {100, 99, 0, 0}},
     {"rdprgdir", {1, 5, 9, 462, 0}},
-    {"progsrch", {0, 9, 100, 0}},
+    {"progsrch", {100, 99, 0, 0}},
     {"rdexecprog", {9, 462, 0}},
     {"rdncstats", {6}},
     {"rdmemsize", {0}},
@@ -202,6 +209,12 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"rdpmcs", {9, 100, 4}},
 };
 
+// Rows whose valid calls change CNC data on the path they name: the sweep
+// must find that argument, or their extremes would not show a change that
+// lands on another path.
+const std::set<std::string> kPathWriters = {"wrmacro", "wrpmacro", "wrparam", "wrset", "wrtofs",
+                                            "progdel", "progsrch", "wrtool",  "deltool"};
+
 // Calls that wait as long as an argument says: the wait itself is the
 // specified behaviour, so their waiting argument keeps its valid value.
 const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
@@ -213,6 +226,98 @@ std::set<WriteKey> writes_now() {
   std::set<WriteKey> out;
   for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) out.insert({w.unit, w.area, w.address});
   return out;
+}
+
+// The path current during the sweep, and the one the valid calls name.
+constexpr int kCurrentPath = 1;
+constexpr int kNamedPath = 2;
+
+// What the valid call of a row or method writes: its PMC items, its CNC
+// changes, and the paths a change may land on (those of its changes, and the
+// current path when it names no path).
+struct Named {
+  std::set<WriteKey> pmc;
+  std::vector<tovi_sim::CncWrite> cnc;
+  std::set<int> paths;
+};
+
+
+// The current path back to 1 after a call that selected another (setpath,
+// swpath).
+void keep_current_path() {
+  if (tovi_sim::cnc_current_path() != kCurrentPath) {
+    ASSERT_EQ(f_cnc_setpath(kCurrentPath), 0);
+  }
+}
+
+// What the call just made wrote; takes_path: it has a path argument (set
+// to path 2).
+Named named_now(bool takes_path) {
+  Named n{writes_now(), tovi_sim::cnc_write_log(), {}};
+  for (const tovi_sim::CncWrite& w : n.cnc) n.paths.insert(w.path);
+  n.paths.insert(takes_path ? kNamedPath : kCurrentPath);
+  return n;
+}
+
+// The CNC data the valid calls change, on both paths: parameters 1 and
+// 1000, settings 1 and 10, programs 1 and 100. The programs come back
+// before every call, so that each delete has one to delete.
+void define_cnc_items() {
+  for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting}) {
+    for (int number : {1, 10, 1000}) {
+      tovi_sim::CncItem item;
+      item.number = number;
+      item.type = tovi_sim::CncType::kLong;
+      item.values = {0};
+      ASSERT_TRUE(tovi_sim::cnc_define(table, 0, item));
+    }
+  }
+}
+void seed_programs() {
+  tovi_sim::CncPrograms programs;
+  programs.programs[1].text = "O0001\nM30\n";
+  programs.programs[100].text = "O0100\nM30\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_programs(0, programs));
+}
+
+// Before each call: the write logs empty and the programs back.
+void clear_write_logs() {
+  tovi_sim::pmc_clear_write_log();
+  tovi_sim::cnc_clear_write_log();
+  seed_programs();
+}
+
+// Whether the CNC changes of a call with `value` in place of the valid one
+// all moved from the current path onto path 2: then that argument names the
+// path.
+bool moved_to_named_path(const std::vector<tovi_sim::CncWrite>& valid) {
+  const std::vector<tovi_sim::CncWrite> now = tovi_sim::cnc_write_log();
+  const auto on = [](const std::vector<tovi_sim::CncWrite>& log, int path) {
+    return !log.empty() && std::all_of(log.begin(), log.end(), [&](const tovi_sim::CncWrite& w) { return w.path == path; });
+  };
+  return on(valid, kCurrentPath) && on(now, kNamedPath);
+}
+
+// A CNC change is named when it lands on a path the valid call's changes
+// land on (or on the current path when the extreme 0 is in a path position,
+// path 0 being the current one), and the valid call makes the same change
+// from the same number or of the same name, or the extreme value lies among
+// its numbers (or is -1 and the change is of every number).
+void expect_named_cnc_writes(const Named& valid, std::int64_t extreme, bool current_named) {
+  for (const tovi_sim::CncWrite& w : tovi_sim::cnc_write_log()) {
+    const bool path = valid.paths.count(w.path) != 0 || (current_named && w.path == kCurrentPath);
+    EXPECT_TRUE(path) << "CNC change on a path the call did not name: " << tovi_sim::describe_cnc_write(w)
+                      << " with extreme " << extreme;
+    const bool same = std::any_of(valid.cnc.begin(), valid.cnc.end(), [&](const tovi_sim::CncWrite& v) {
+      return v.function == w.function && (v.path == w.path || current_named) &&
+             (w.name.empty() ? v.first == w.first : v.name == w.name);
+    });
+    // -1 names every program (progdel's delete all).
+    const bool every = extreme == -1 && w.first == 0 && w.last == INT32_MAX;
+    const bool by_extreme = w.name.empty() && ((extreme >= w.first && extreme <= w.last) || every);
+    EXPECT_TRUE(same || by_extreme) << "CNC change the call did not name: " << tovi_sim::describe_cnc_write(w)
+                                    << " with extreme " << extreme;
+  }
 }
 
 // A write is named when the valid call writes the same item, when it lies in
@@ -234,23 +339,32 @@ void expect_named_writes(const std::set<WriteKey>& valid, std::int64_t extreme) 
   }
 }
 
-// The entries of the drives' folders, the valid file name of the script
-// methods left out (the valid calls make, change and remove it).
-std::set<std::string> drive_entries(const fs::path& root) {
-  std::set<std::string> out;
+// The entries of the drives' folders with the size and a hash of each
+// file's bytes, the valid file name of the script methods left out (the
+// valid calls make, change and remove it).
+std::map<std::string, std::pair<std::uintmax_t, std::size_t>> drive_entries(const fs::path& root) {
+  std::map<std::string, std::pair<std::uintmax_t, std::size_t>> out;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     std::string name = e.path().filename().string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name != "SWEEP.TXT") out.insert(fs::relative(e.path(), root).string());
+    if (name == "SWEEP.TXT") continue;
+    std::pair<std::uintmax_t, std::size_t> what{0, 0};
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      what = {bytes.size(), std::hash<std::string>{}(bytes)};
+    }
+    out[fs::relative(e.path(), root).string()] = what;
   }
   return out;
 }
 
 // Drops what calls keep on purpose for later ones: the tool cache of
-// fetchtool, and the requests scriptasync queues for the receiving task
-// (which frees them).
+// fetchtool, the program names of the directory readers, and the requests
+// scriptasync queues for the receiving task (which frees them).
 void drop_kept_state() {
   unfetchtool();
+  clear_prgdir_names();
   while (ScriptAsyncNode* node = task2_param_inf.first) {
     task2_param_inf.first = node->next;
     f_free(node);
@@ -266,6 +380,8 @@ class ArgSweep : public ::testing::Test {
     tovi_sim::set_env(_env, sizeof _env);
     sliinit(0);
     ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+    define_cnc_items();
+    seed_programs();
     fs::create_directories(root_.path() / "A");
     fs::create_directories(root_.path() / "B");
     tovi_sim::set_drive('A', (root_.path() / "A").string());
@@ -311,18 +427,47 @@ QvFuncArgs valid_args(const QvFuncRow& r) {
   return a;
 }
 
-// One call of a row on task index 0 with the heap level and the writes
-// checked against the valid call's.
-void call_row(const QvFuncRow& r, QvFuncArgs args, const std::set<WriteKey>& valid,
-              std::int64_t extreme) {
-  tovi_sim::pmc_clear_write_log();
+// One call of a row on task index 0 with the heap level, the writes and
+// the drives checked against the valid call's.
+void call_row(const QvFuncRow& r, QvFuncArgs args, const Named& valid, std::int64_t extreme,
+              bool current_named, const fs::path& drives) {
+  clear_write_logs();
   drop_kept_state();
+  const auto files = drive_entries(drives);
   const std::size_t level = tovi_sim::heap_used();
   qvfunc_err_flag = 0;
   qvfunc_call(r.function, QvArgKind::kRecord, &args, 0);
   drop_kept_state();
+  keep_current_path();
   EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
-  expect_named_writes(valid, extreme);
+  expect_named_writes(valid.pmc, extreme);
+  expect_named_cnc_writes(valid, extreme, current_named);
+  EXPECT_EQ(drive_entries(drives), files) << "drive files";
+}
+
+// The valid call of a row, with 2 in every argument that names the CNC path
+// (found by moving the valid call's changes), and what it writes.
+QvFuncArgs row_valid_call(const QvFuncRow& r, std::set<int>* path_positions, Named* named) {
+  QvFuncArgs valid = valid_args(r);
+  clear_write_logs();
+  qvfunc_call(r.function, QvArgKind::kRecord, &valid, 0);
+  keep_current_path();
+  const std::vector<tovi_sim::CncWrite> first = tovi_sim::cnc_write_log();
+  for (int p = 0; p < kQvFuncArgCount && !first.empty(); ++p) {
+    QvFuncArgs a = valid;
+    a.arg[p] = kNamedPath;
+    clear_write_logs();
+    qvfunc_call(r.function, QvArgKind::kRecord, &a, 0);
+    keep_current_path();
+    if (moved_to_named_path(first)) path_positions->insert(p);
+  }
+  for (int p : *path_positions) valid.arg[p] = kNamedPath;
+  drop_kept_state();
+  clear_write_logs();
+  qvfunc_call(r.function, QvArgKind::kRecord, &valid, 0);
+  keep_current_path();
+  *named = named_now(!path_positions->empty());
+  return valid;
 }
 
 void put_double(QvFuncArgs* a, int n, double v) {
@@ -348,29 +493,31 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
       }
       continue;
     }
-    const QvFuncArgs valid = valid_args(r);
     if (r.double_args != 0) {
       for (int n = 0; n < std::max<int>(r.argc, 1); ++n) {
         for (double x : kRealExtremes) {
           QvFuncArgs a{};
           for (int k = 0; k < r.argc; ++k) put_double(&a, k, 1.0);
           put_double(&a, n, x);
-          call_row(r, a, {}, -1);
+          call_row(r, a, Named{{}, {}, {kCurrentPath}}, -1, false, root_.path());
         }
       }
       continue;
     }
     // The valid call first: what it writes is named, what it keeps is kept.
-    tovi_sim::pmc_clear_write_log();
-    qvfunc_call(r.function, QvArgKind::kRecord, const_cast<QvFuncArgs*>(&valid), 0);
-    const std::set<WriteKey> named = writes_now();
+    std::set<int> path_positions;
+    Named named;
+    const QvFuncArgs valid = row_valid_call(r, &path_positions, &named);
+    if (kPathWriters.count(r.name) != 0) {
+      EXPECT_FALSE(path_positions.empty()) << "no path argument found";
+    }
     for (int p = 0; p < kQvFuncArgCount; ++p) {
       if (p == 0 && kWaitsFor.count(r.name) != 0) continue;
       for (std::int32_t x : kIntExtremes) {
         SCOPED_TRACE(testing::Message() << "argument " << p << " = " << x);
         QvFuncArgs a = valid;
         a.arg[p] = x;
-        call_row(r, a, named, x);
+        call_row(r, a, named, x, x == 0 && path_positions.count(p) != 0, root_.path());
       }
     }
   }
@@ -489,6 +636,33 @@ std::vector<mrb_value> probe_valid(mrb_state* mrb, const Method& m, int count,
   return args;
 }
 
+// The valid arguments of a method with 2 in every integer argument that
+// names the CNC path (found by moving the valid call's changes), and what
+// the valid call writes.
+std::vector<mrb_value> method_valid_call(mrb_state* mrb, const Method& m, std::vector<mrb_value> valid,
+                                         std::set<int>* path_positions, Named* named) {
+  clear_write_logs();
+  call_method(mrb, m, valid);
+  keep_current_path();
+  const std::vector<tovi_sim::CncWrite> first = tovi_sim::cnc_write_log();
+  for (std::size_t p = 0; p < valid.size() && !first.empty(); ++p) {
+    if (!mrb_fixnum_p(valid[p])) continue;
+    std::vector<mrb_value> args = valid;
+    args[p] = mrb_fixnum_value(kNamedPath);
+    clear_write_logs();
+    call_method(mrb, m, args);
+    keep_current_path();
+    if (moved_to_named_path(first)) path_positions->insert(static_cast<int>(p));
+  }
+  for (int p : *path_positions) valid[static_cast<std::size_t>(p)] = mrb_fixnum_value(kNamedPath);
+  drop_kept_state();
+  clear_write_logs();
+  call_method(mrb, m, valid);
+  keep_current_path();
+  *named = named_now(!path_positions->empty());
+  return valid;
+}
+
 TEST_F(ArgSweep, EveryScriptMethodTakesExtremesInEachPosition) {
   mrb_state* mrb = script_mrb_state(0);
   ASSERT_NE(mrb, nullptr);
@@ -497,11 +671,10 @@ TEST_F(ArgSweep, EveryScriptMethodTakesExtremesInEachPosition) {
     const std::string name = m.module + "." + m.row->name;
     SCOPED_TRACE(name);
     const int count = probe_arity(mrb, m, values.valid()[0]);
-    const std::vector<mrb_value> valid = probe_valid(mrb, m, count, values);
-    tovi_sim::pmc_clear_write_log();
-    call_method(mrb, m, valid);
-    const std::set<WriteKey> named = writes_now();
-    const std::set<std::string> files = drive_entries(root_.path());
+    std::set<int> path_positions;
+    Named named;
+    const std::vector<mrb_value> valid =
+        method_valid_call(mrb, m, probe_valid(mrb, m, count, values), &path_positions, &named);
     mrb_full_gc(mrb);
     for (int p = 0; p < count; ++p) {
       if (p == 0 && kWaitsFor.count(name) != 0) continue;
@@ -510,21 +683,24 @@ TEST_F(ArgSweep, EveryScriptMethodTakesExtremesInEachPosition) {
         std::vector<mrb_value> args = valid;
         args[static_cast<std::size_t>(p)] = values.extremes()[e];
         drop_kept_state();
+        const auto files = drive_entries(root_.path());
         const std::size_t level = tovi_sim::heap_used();
         const std::size_t mrb_level = script_mrb_memory_used(mrb);
-        tovi_sim::pmc_clear_write_log();
+        clear_write_logs();
         const std::string raised = call_method(mrb, m, args);
         EXPECT_EQ(raised.find("emory"), std::string::npos) << raised;
         drop_kept_state();
+        keep_current_path();
         mrb_full_gc(mrb);
         EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
         EXPECT_EQ(script_mrb_memory_used(mrb), mrb_level) << "interpreter heap";
         const std::int64_t extreme =
             e < std::size(kIntExtremes) ? kIntExtremes[e] : std::int64_t{-1};
-        expect_named_writes(named, extreme);
+        expect_named_writes(named.pmc, extreme);
+        expect_named_cnc_writes(named, extreme, extreme == 0 && path_positions.count(p) != 0);
+        EXPECT_EQ(drive_entries(root_.path()), files) << "drive files";
       }
     }
-    EXPECT_EQ(drive_entries(root_.path()), files) << "drive files";
   }
 }
 

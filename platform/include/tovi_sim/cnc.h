@@ -211,6 +211,27 @@ struct CncFault : FaultAnswer {
 void cnc_inject(const CncFault& fault);
 void cnc_clear_faults();
 
+// ---- write log -------------------------------------------------------------------------
+
+// One change the runtime made with an f_cnc_ function: the function, the
+// path current at the call and what the change names: the numbers
+// first..last (variables, parameter or setting, offset, tool, group,
+// magazine or program numbers; a whole table 0..0), or the program, folder
+// or file name for the calls that take one.
+struct CncWrite {
+  std::uint32_t tick = 0;
+  std::string function;
+  int path = 0;
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+  std::string name;
+};
+std::vector<CncWrite> cnc_write_log();
+void cnc_clear_write_log();
+// "tick 12 path 1 f_cnc_wrmacror2 500..509" (or the name in place of the
+// numbers).
+std::string describe_cnc_write(const CncWrite& w);
+
 }  // namespace tovi_sim
 
 #endif

@@ -5,6 +5,7 @@ C = {
   "ophisno" => -> { WrpCncHisApi.cnc_rdophisno },
   "clear" => -> { [WrpCncHisApi.cnc_clearophis(0), WrpCncHisApi.cnc_rdophisno] },
   "clear_bad" => -> { WrpCncHisApi.cnc_clearophis(1) },
+  "clear_wide" => -> { [WrpCncHisApi.cnc_clearophis(65536), WrpCncHisApi.cnc_rdophisno] },
   "almhisno" => -> { WrpCncHisApi.cnc_rdalmhisno },
   "almhisno3" => -> { WrpCncHisApi.cnc_rdalmhisno3 },
   "omhisno" => -> { WrpCncHisApi.cnc_rdomhisno },

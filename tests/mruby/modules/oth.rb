@@ -22,6 +22,7 @@ C = {
   "mcdp_mountchk" => -> { WrpCncOthApi.cnc_mcdp_mountchk },
   "prt_lvl" => -> { WrpCncOthApi.cnc_rdprt_lvl(3) },
   "wrprt_locked" => -> { WrpCncOthApi.cnc_wrprt_lvl(3, 1, 2) },
+  "wrprt_wide" => -> { [WrpCncOthApi.cnc_prot_pswinp("1234"), WrpCncOthApi.cnc_wrprt_lvl(65536, 1, 2), WrpCncOthApi.cnc_wrprt_lvl(0, 65537, 2), WrpCncOthApi.cnc_rdprt_lvl(0)] },
   "wrprt_unlocked" => -> { [WrpCncOthApi.cnc_prot_pswinp("1234"), WrpCncOthApi.cnc_wrprt_lvl(3, 1, 2), WrpCncOthApi.cnc_rdprt_lvl(3), WrpCncOthApi.cnc_rdprt_data(3)] },
   "prt_data" => -> { WrpCncOthApi.cnc_rdprt_data(3) },
   "ope_lvl" => -> { WrpCncOthApi.cnc_rdope_lvl },

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/mlt_lang.h"
+#include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "support/runtime_reset.h"
 #include "tovi.h"
@@ -136,6 +137,29 @@ TEST_F(PmcTextsTest, SwpathReadsAndSwitchesTheCncPath) {
   EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
   a.arg[0] = 7;
   EXPECT_EQ(qv_swpath(&a, 0).value, 0);
+}
+
+// A path or unit that cannot be selected fails the call (the failure value
+// and the trace) and leaves the current one as it was.
+TEST_F(PmcTextsTest, SwpathToAPathOrUnitThatCannotBeSelectedFails) {
+  ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
+  struct Case {
+    std::int32_t kind, value;
+  };
+  for (const Case c : {Case{0, 9}, Case{0, -1}, Case{0, 65537}, Case{1, 7}}) {
+    SCOPED_TRACE(testing::Message() << c.kind << "," << c.value);
+    QvFuncArgs a{};
+    a.arg[0] = c.kind;
+    a.arg[1] = c.value;
+    qvfunc_err_flag = 0;
+    EXPECT_EQ(qv_swpath(&a, 0).value, -2147483647);
+    EXPECT_EQ(qvfunc_err_flag, 1);
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+    std::int32_t unit = 0;
+    ASSERT_EQ(f_pmc_get_current_pmc_unit(&unit), 0);
+    EXPECT_EQ(unit, 1);
+  }
+  qvfunc_err_flag = 0;
 }
 
 TEST_F(PmcTextsTest, ProjectSettingsAnswerEmpty) {
