@@ -25,6 +25,7 @@
 #include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "datafunc/var_names.h"
+#include "loaders/tsw_defs.h"
 #include "tovi.h"
 
 DefScrnHeader* def_scrn_header = nullptr;

@@ -16,8 +16,8 @@
 #include <mruby/irep.h>
 
 #include <cstring>
+#include <vector>
 
-#include "base/heap_containers.h"
 #include "script/mruby_image_check_internal.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct ImgTree {
   int depth;
   bool started;
   bool code;
-  HeapVector<std::uint8_t> pool_strings;  // of the current record
+  std::vector<std::uint8_t> pool_strings;  // of the current record
 };
 
 bool img_fail(ImgCursor& c) {
@@ -112,7 +112,7 @@ void img_catch_handlers(ImgCursor& c, std::uint16_t clen, std::uint32_t ilen) {
 
 // The pool: each entry of a type this mruby reads, with its whole value;
 // `strings` gets 1 per string entry, 0 per number.
-void img_pool(ImgCursor& c, HeapVector<std::uint8_t>& strings) {
+void img_pool(ImgCursor& c, std::vector<std::uint8_t>& strings) {
   const std::uint16_t plen = img_u16(c);
   strings.clear();
   for (std::uint16_t i = 0; i < plen && c.ok; ++i) {

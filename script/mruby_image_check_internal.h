@@ -4,8 +4,7 @@
 #define QV_SCRIPT_MRUBY_IMAGE_CHECK_INTERNAL_H
 
 #include <cstdint>
-
-#include "base/heap_containers.h"
+#include <vector>
 
 // What the instruction check needs of one irep record, gathered by the
 // layout walk (every byte named here lies inside the image).
@@ -18,7 +17,7 @@ struct ImgCode {
   std::uint16_t nregs;
   std::uint16_t rlen;
   std::uint16_t slen;
-  const HeapVector<std::uint8_t>* pool_strings;  // per pool entry: 1 for a string
+  const std::vector<std::uint8_t>* pool_strings;  // per pool entry: 1 for a string
   const std::uint16_t* outer_nlocals;  // local counts of the enclosing records, outermost first
   int depth;                           // how many enclosing records there are
 };

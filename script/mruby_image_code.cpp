@@ -23,8 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "base/heap_containers.h"
 #include "script/mruby_image_check_internal.h"
 
 namespace {
@@ -385,8 +385,8 @@ class ImgVerifier {
   // they are always of any kind; a catch handler or an unwinding jump goes
   // on with any kind in every register.
   bool flow() {
-    HeapVector<std::uint32_t> order;  // instruction starts in sequence order
-    HeapVector<std::uint32_t> index(code_.ilen, 0);
+    std::vector<std::uint32_t> order;  // instruction starts in sequence order
+    std::vector<std::uint32_t> index(code_.ilen, 0);
     for (std::uint32_t at = 0; at < code_.ilen; ++at) {
       if (starts_[at] == 0) continue;
       index[at] = static_cast<std::uint32_t>(order.size());
@@ -397,7 +397,7 @@ class ImgVerifier {
     kinds_.assign(order.size() * nregs, 0);
     reached_.assign(order.size(), 0);
     index_ = &index;
-    HeapVector<ImgKinds> any(nregs, kImgAny);
+    std::vector<ImgKinds> any(nregs, kImgAny);
     join(0, any.data());
     for (std::uint16_t n = 0; n < code_.clen; ++n) {
       join(bin_to_uint32(code_.handlers + kImgHandlerSize * n + 9), any.data());
@@ -408,7 +408,7 @@ class ImgVerifier {
       if (insn.op == OP_JMPUW)
         join(static_cast<std::uint32_t>(jump_target(insn, insn.a)), any.data());
     }
-    HeapVector<ImgKinds> out(nregs);
+    std::vector<ImgKinds> out(nregs);
     while (!work_.empty()) {
       const std::uint32_t at = order[work_.back()];
       work_.pop_back();
@@ -646,14 +646,14 @@ class ImgVerifier {
   }
 
   const ImgCode& code_;
-  HeapVector<std::uint8_t> starts_;  // 1 where an instruction starts
+  std::vector<std::uint8_t> starts_;  // 1 where an instruction starts
   // The flow pass: kinds per instruction (in sequence order) and register,
   // whether an instruction was reached, the instructions to visit again and
   // the instruction of each start.
-  HeapVector<ImgKinds> kinds_;
-  HeapVector<std::uint8_t> reached_;
-  HeapVector<std::uint32_t> work_;
-  const HeapVector<std::uint32_t>* index_ = nullptr;
+  std::vector<ImgKinds> kinds_;
+  std::vector<std::uint8_t> reached_;
+  std::vector<std::uint32_t> work_;
+  const std::vector<std::uint32_t>* index_ = nullptr;
 };
 
 }  // namespace

@@ -60,7 +60,7 @@ mrb_value cnc_rdmaxtool(mrb_state* mrb, mrb_value) { return read_limit<f_cnc_rdm
 // refuses it builds no more than a real answer could hold.
 int failed_range_entries(int count) {
   unsigned char rec[6] = {};
-  const int most = f_cnc_rdmaxgrp(rec) == 0 ? wrp::i16_at(rec + 4) : 0;
+  const int most = f_cnc_rdmaxgrp(rec) == 0 ? le_i16(rec + 4) : 0;
   return wrp::listed_records(-1, count, count, most);
 }
 

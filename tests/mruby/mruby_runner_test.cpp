@@ -165,21 +165,13 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   const SnippetCase cases[] = {
       // An uncaught exception: the place it was raised and its inspect text,
       // the two-line box, no record.
-      {"raise", "raise.rb:3: boom 42 (RuntimeError)
-", "scriptNo[5]
-mruby Script Error
-", {"f_printf"}},
+      {"raise", "raise.rb:3: boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
       // An exception that converts to a String (its to_str gives one) leaves
       // the message as it was; one whose to_str gives no String does not
       // convert and gives its place and inspect text.
-      {"raise_to_str", "", "scriptNo[5]
-mruby Script Error
-", {"f_printf"}},
-      {"raise_bad_to_str", "raise_bad_to_str.rb:7: does not convert (NumberError)
-",
-       "scriptNo[5]
-mruby Script Error
-", {"f_printf"}},
+      {"raise_to_str", "", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      {"raise_bad_to_str", "raise_bad_to_str.rb:7: does not convert (NumberError)\n",
+       "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
       // Kernel#eval, class_eval and module_eval given a string, and every
       // way out of the interpreter are absent; instance_eval and the block
       // forms stay; p, print and puts write on the console.

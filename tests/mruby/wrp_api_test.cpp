@@ -25,6 +25,7 @@
 #include "base/env_settings.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
+#include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/task_entry.h"
@@ -94,7 +95,10 @@ class WrpApi : public ::testing::Test {
 
   // A fresh controller that stores the errors of the platform's standard and
   // math functions in task 1's block of _env, where the runtime reads them.
+  // The program-folder state lives on the simulated heap: it goes before the
+  // heap does.
   static void reset_platform() {
+    progpdf_free(kProgPdfAll);
     tovi_sim::reset();
     tovi_sim::set_env(_env, sizeof _env);
   }

@@ -15,6 +15,7 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
+#include "datafunc/prog_folders.h"
 #include "executor/screen_tables_internal.h"
 #include "loaders/screen_groups.h"
 #include "tovi.h"
@@ -34,6 +35,7 @@ inline void reset_container_state() {
   container_index_count = 0;
   memfile_line_count(0);
   pmc_image_release();
+  progpdf_free(kProgPdfAll);
 }
 
 // The container state put back, a fresh simulated controller, and no screen

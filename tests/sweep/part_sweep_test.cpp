@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_fields_internal.h"
-#include "base/crt_messages_internal.h"
+#include "loaders/crt_fields_internal.h"
+#include "loaders/crt_messages_internal.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/log_tables.h"
