@@ -8,14 +8,60 @@
 
 #include "script/modules/module_util.h"
 
+namespace {
+
+// The Wrp modules in the order every state defines them, after WrpApi: each
+// register function with the table it defines.
+struct ModuleEntry {
+  void (*init)(mrb_state*);
+  const wrp::ModuleTable& (*table)();
+};
+constexpr ModuleEntry kModules[] = {
+    {wrp_cnc_ds_api_gem_init, wrp_cnc_ds_api_table},
+    {wrp_cnc_prg_api_gem_init, wrp_cnc_prg_api_table},
+    {wrp_cnc_oth_api_gem_init, wrp_cnc_oth_api_table},
+    {wrp_cnc_his_api_gem_init, wrp_cnc_his_api_table},
+    {wrp_file_api_gem_init, wrp_file_api_table},
+    {wrp_nw_api_gem_init, wrp_nw_api_table},
+    {wrp_pmc_api_gem_init, wrp_pmc_api_table},
+    {wrp_cnc_axis_api_gem_init, wrp_cnc_axis_api_table},
+    {wrp_cnc_dt_api_gem_init, wrp_cnc_dt_api_table},
+    {wrp_cnc_tl_mng_api_gem_init, wrp_cnc_tl_mng_api_table},
+    {wrp_seri_api_gem_init, wrp_seri_api_table},
+    {wrp_from_api_gem_init, wrp_from_api_table},
+    {wrp_cnc_tl_life_api_gem_init, wrp_cnc_tl_life_api_table},
+    {wrp_ansi_c_api_gem_init, wrp_ansi_c_api_table},
+    {wrp_ms_c_api_gem_init, wrp_ms_c_api_table},
+};
+
+}  // namespace
+
+void wrp_cnc_his_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_his_api_table()); }
+void wrp_cnc_oth_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_oth_api_table()); }
+void wrp_file_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_file_api_table()); }
+void wrp_ms_c_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_ms_c_api_table()); }
+void wrp_ansi_c_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_ansi_c_api_table()); }
+void wrp_pmc_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_pmc_api_table()); }
+void wrp_from_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_from_api_table()); }
+void wrp_seri_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_seri_api_table()); }
+void wrp_nw_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_nw_api_table()); }
+void wrp_cnc_dt_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_dt_api_table()); }
+void wrp_cnc_axis_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_axis_api_table()); }
+void wrp_cnc_prg_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_prg_api_table()); }
+void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb) {
+  wrp::define_module(mrb, wrp_cnc_tl_mng_api_table());
+}
+void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb) {
+  wrp::define_module(mrb, wrp_cnc_tl_life_api_table());
+}
+void wrp_cnc_ds_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_ds_api_table()); }
+
 const std::vector<const wrp::ModuleTable*>& wrp_module_tables() {
-  // The Wrp modules in the order every state defines them, after WrpApi.
-  static const std::vector<const wrp::ModuleTable*> tables = {
-      &wrp_cnc_ds_api_table(),  &wrp_cnc_prg_api_table(),    &wrp_cnc_oth_api_table(),
-      &wrp_cnc_his_api_table(), &wrp_file_api_table(),       &wrp_nw_api_table(),
-      &wrp_pmc_api_table(),     &wrp_cnc_axis_api_table(),   &wrp_cnc_dt_api_table(),
-      &wrp_cnc_tl_mng_api_table(), &wrp_seri_api_table(),    &wrp_from_api_table(),
-      &wrp_cnc_tl_life_api_table(), &wrp_ansi_c_api_table(), &wrp_ms_c_api_table()};
+  static const std::vector<const wrp::ModuleTable*> tables = [] {
+    std::vector<const wrp::ModuleTable*> t;
+    for (const ModuleEntry& m : kModules) t.push_back(&m.table());
+    return t;
+  }();
   return tables;
 }
 
@@ -41,9 +87,9 @@ void script_modules_register(mrb_state* mrb) {
   int arena = mrb_gc_arena_save(mrb);
   wrp_api_gem_init(mrb);
   mrb_gc_arena_restore(mrb, arena);
-  for (const wrp::ModuleTable* table : wrp_module_tables()) {
+  for (const ModuleEntry& m : kModules) {
     arena = mrb_gc_arena_save(mrb);
-    wrp::define_module(mrb, *table);
+    m.init(mrb);
     mrb_gc_arena_restore(mrb, arena);
   }
   mrb_state_atexit(mrb, script_modules_final);

@@ -41,6 +41,26 @@ void wrp_api_gem_init(mrb_state* mrb);
 // The method rows of WrpApi, up to the closing row.
 const ScriptMethodRow* wrp_api_methods();
 
+// The Wrp modules of the platform's wider services, each defined with its
+// method table.
+void wrp_cnc_his_api_gem_init(mrb_state* mrb);
+void wrp_cnc_oth_api_gem_init(mrb_state* mrb);
+void wrp_file_api_gem_init(mrb_state* mrb);
+void wrp_ms_c_api_gem_init(mrb_state* mrb);
+void wrp_ansi_c_api_gem_init(mrb_state* mrb);
+void wrp_pmc_api_gem_init(mrb_state* mrb);
+void wrp_from_api_gem_init(mrb_state* mrb);
+void wrp_seri_api_gem_init(mrb_state* mrb);
+void wrp_nw_api_gem_init(mrb_state* mrb);
+// The Wrp modules of CNC data, axes and programs.
+void wrp_cnc_dt_api_gem_init(mrb_state* mrb);
+void wrp_cnc_axis_api_gem_init(mrb_state* mrb);
+void wrp_cnc_prg_api_gem_init(mrb_state* mrb);
+// The Wrp modules of tool management, tool life and the data server.
+void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb);
+void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb);
+void wrp_cnc_ds_api_gem_init(mrb_state* mrb);
+
 // WrpApi.set_handler, set_handlerasync, remove_handler (script number, kind,
 // value, value2, value3): the registration's code; 5 for a timer (any
 // handler for set_handlerasync) whose script TMScript.lst does not list.
