@@ -39,6 +39,7 @@
 #include "script/script_values.h"
 #include "support/printed_text.h"
 #include "tools/subprocess.h"
+#include "support/script_task_zero.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 #include "test_paths.h"
@@ -205,21 +206,10 @@ class ReferenceDoc : public ::testing::Test {
       std::filesystem::create_directories(root_.path() / drive);
       tovi_sim::set_drive(drive[0], (root_.path() / drive).string());
     }
-    saved_parm_ = drmTimerSetting.pComParm;
-    drmTimerSetting.pComParm = &parm_;
-    saved_message_ = mrubyExceptionMsg;
-    mrubyExceptionMsg = message_;
-    script_work_set(&work_, 0);
-    qvs_stack_alloc(0);
-    ASSERT_EQ(script_state_open(0), 0);
+    ASSERT_TRUE(task0_.open());
   }
   void TearDown() override {
-    script_state_close(0);
-    script_number_set(0, 0);
-    script_work_set(nullptr, 0);
-    qvs_stack_set_depth(0, 0);
-    drmTimerSetting.pComParm = saved_parm_;
-    mrubyExceptionMsg = saved_message_;
+    task0_.close();
     unfetchtool();
     while (ScriptAsyncNode* node = task2_param_inf.first) {
       task2_param_inf.first = node->next;
@@ -234,11 +224,7 @@ class ReferenceDoc : public ::testing::Test {
   }
 
   qvtest::ScratchDir root_;
-  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
-  ComParm* saved_parm_ = nullptr;
-  char message_[kMrubyExceptionMsgSize] = {};
-  char* saved_message_ = nullptr;
-  ScriptWork work_{};
+  ScriptTaskZero task0_;
 };
 
 std::string script_modules_text() {

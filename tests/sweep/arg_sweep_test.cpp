@@ -46,6 +46,7 @@
 #include "script/runners.h"
 #include "script/script_modules.h"
 #include "script/script_values.h"
+#include "support/script_task_zero.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -386,21 +387,10 @@ class ArgSweep : public ::testing::Test {
     fs::create_directories(root_.path() / "B");
     tovi_sim::set_drive('A', (root_.path() / "A").string());
     tovi_sim::set_drive('B', (root_.path() / "B").string());
-    saved_parm_ = drmTimerSetting.pComParm;
-    drmTimerSetting.pComParm = &parm_;
-    saved_message_ = mrubyExceptionMsg;
-    mrubyExceptionMsg = message_;
-    script_work_set(&work_, 0);
-    qvs_stack_alloc(0);
-    ASSERT_EQ(script_state_open(0), 0);
+    ASSERT_TRUE(task0_.open());
   }
   void TearDown() override {
-    script_state_close(0);
-    script_number_set(0, 0);
-    script_work_set(nullptr, 0);
-    qvs_stack_set_depth(0, 0);
-    drmTimerSetting.pComParm = saved_parm_;
-    mrubyExceptionMsg = saved_message_;
+    task0_.close();
     drop_kept_state();
     free_var_buffers();
     qvfunc_err_flag = 0;
@@ -410,11 +400,7 @@ class ArgSweep : public ::testing::Test {
   }
 
   qvtest::ScratchDir root_;
-  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
-  ComParm* saved_parm_ = nullptr;
-  char message_[kMrubyExceptionMsgSize] = {};
-  char* saved_message_ = nullptr;
-  ScriptWork work_{};
+  ScriptTaskZero task0_;
 };
 
 // ---- QV function rows ----
