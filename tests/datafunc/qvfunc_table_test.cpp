@@ -20,6 +20,8 @@
 #include "datafunc_fixture.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/task_entry.h"
+#include "parts/parts_qvfuncs.h"
+#include "script/script_qvfuncs.h"
 
 namespace {
 
