@@ -1,5 +1,6 @@
-// field_calls.cpp - reading a field value through its reader call text and
-// writing a keyed-in value through its writer call text.
+// field_calls.cpp - reading a field value through its reader call text,
+// writing a keyed-in value through its writer call text, and the value
+// sources of key fields (FKfunc, FKfuncDouble).
 #include "datafunc/field_calls_internal.h"
 
 #include <cmath>
