@@ -86,9 +86,8 @@ TEST_F(QvFuncTableTest, BindingsOfTheFloorsAboveFillTheirRows) {
   }
   EXPECT_EQ(script_qvfunc_bindings.size(), 39u);
   EXPECT_EQ(parts_qvfunc_bindings.size(), 15u);
-  // Installing again binds the same functions and is accepted.
+  // Binding again the same functions is accepted and changes nothing.
   const std::vector<QvFunc> before = row_functions();
-  executor_hooks_install();
   EXPECT_EQ(qvfunc_bind(script_qvfunc_bindings), 0);
   EXPECT_EQ(qvfunc_bind(parts_qvfunc_bindings), 0);
   EXPECT_EQ(row_functions(), before);

@@ -13,11 +13,17 @@
 
 namespace {
 
+// Each case starts from the defaults and puts back the record it found.
 class ScriptPartCallsTest : public ::testing::Test {
  protected:
-  void SetUp() override { script_part_calls_reset(); }
-  // The test programs run with the hooks installed.
-  void TearDown() override { executor_hooks_install(); }
+  void SetUp() override {
+    saved_ = script_part_calls;
+    script_part_calls_reset();
+  }
+  void TearDown() override { script_part_calls = saved_; }
+
+ private:
+  ScriptPartCalls saved_{};
 };
 
 TEST_F(ScriptPartCallsTest, DefaultsRefuseAndNeverGiveNull) {
