@@ -22,6 +22,8 @@
 #include "datafunc/pmc_signo.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
+#include "executor/crtconv_names_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/popup_draw_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
@@ -30,8 +32,6 @@
 
 namespace {
 
-constexpr char kCrtConvMember[] = "CRTCONV.TXT";
-constexpr int kCrtConvLineSize = 101;
 constexpr char kInfoOverflow[] = "The number of maximum messages was exceeded.";
 constexpr char kNull[] = "NULL";
 constexpr int kMargin = 24;
@@ -42,8 +42,6 @@ constexpr int kLineSize = 256;
 
 }  // namespace
 
-CrtConvNames crtconv_names = {nullptr, nullptr, 0};
-SwitchWalk switch_walk = {-1, 0, 0, 0, 0, 0, 0};
 
 namespace {
 
@@ -236,33 +234,6 @@ bool info_window_wait(const PopupBack& back) {
   return true;
 }
 
-// ---- "CRTCONV.TXT" ----
-
-int crtconv_line_count() {
-  char line[kCrtConvLineSize];
-  int lines = 0;
-  while (archive_read_line(line, sizeof line, 0) == 0) ++lines;
-  return lines;
-}
-
-// A block of the line's length holding the line without its last character.
-char* crtconv_name(const char* line) {
-  const std::size_t n = std::strlen(line);
-  char* name = static_cast<char*>(checked_malloc(n > 0 ? n : 1));
-  if (n > 0) std::memcpy(name, line, n - 1);
-  name[n > 0 ? n - 1 : 0] = '\0';
-  return name;
-}
-
-void crtconv_lists_free(char** first, char** second, int count) {
-  for (int i = 0; i < count; ++i) {
-    f_free(first[i]);
-    f_free(second[i]);
-  }
-  f_free(first);
-  f_free(second);
-}
-
 }  // namespace
 
 void action_info_line(const char* text) {
@@ -451,30 +422,4 @@ void action_info_for_switch(const TouchSwitch* sw) {
   lamp_header_drop();
   action_info_button(sw);
   if (info_line_count > 0) action_info_show();
-}
-
-void MakeScreenNameTbl() {
-  if (archive_open_member(ZelDatFile, kCrtConvMember, 0) != kArchiveOk) return;
-  const int count = std::min(crtconv_line_count() / 2, INT16_MAX);
-  if (count <= 0) {
-    archive_close(0);
-    return;
-  }
-  const auto n = static_cast<std::size_t>(count);
-  char** first = static_cast<char**>(checked_calloc(n, sizeof(char*)));
-  char** second = static_cast<char**>(checked_calloc(n, sizeof(char*)));
-  if (archive_open_member(ZelDatFile, kCrtConvMember, 0) != kArchiveOk) {
-    crtconv_lists_free(first, second, count);
-    archive_close(0);
-    return;
-  }
-  char line[kCrtConvLineSize];
-  for (int i = 0; i < count; ++i) {
-    if (archive_read_line(line, sizeof line, 0) != 0) line[0] = '\0';
-    first[i] = crtconv_name(line);
-    if (archive_read_line(line, sizeof line, 0) != 0) line[0] = '\0';
-    second[i] = crtconv_name(line);
-  }
-  archive_close(0);
-  crtconv_names = {first, second, static_cast<std::int16_t>(count)};
 }

@@ -15,7 +15,6 @@
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "executor/change_steps_internal.h"
-#include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"

@@ -25,6 +25,7 @@
 #include "executor/loop_flags_internal.h"
 #include "executor/message_box_internal.h"
 #include "executor/screen_events_internal.h"
+#include "executor/screen_leave_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"

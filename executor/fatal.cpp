@@ -2,7 +2,6 @@
 // that stop the runtime or warn at start-up.
 #include "executor/fatal_internal.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "base/call_layer.h"
@@ -13,11 +12,12 @@
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/text_conv.h"
-#include "executor/action_info_internal.h"
+#include "executor/crtconv_names_internal.h"
+#include "executor/drv_version.h"
+#include "executor/err_format_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_tables_internal.h"
-#include "executor/task_entry.h"
-#include "executor/touch_input_internal.h"
 #include "tovi.h"
 
 std::int32_t console_mode = 0;
@@ -41,7 +41,6 @@ static_assert(kErrorUserScreen >> 8 == kSoftKeyScreen &&
 
 constexpr char kStartUpName[] = "Start-up";
 constexpr std::size_t kNameSize = 128;
-constexpr std::size_t kLineSize = 512;
 
 constexpr char kSoftKeyPrompt[] =
     "Push Soft-KEY displayed as \"QUVANE\" or \"KAVRO\" of the SYSTEM screen\n"
@@ -142,19 +141,6 @@ ErrorScreenList prepare_error_screen() {
 void exec_err_print(const char* text) {
   leave_graphics();
   f_printf("%s", text);
-}
-
-void err_printf(const char* format, ...) {
-  va_list ap;
-  va_start(ap, format);
-  err_vprintf(format, ap);
-  va_end(ap);
-}
-
-void err_vprintf(const char* format, va_list ap) {
-  char line[kLineSize];
-  std::vsnprintf(line, sizeof line, format, ap);
-  err_print(line);
 }
 
 int exec_err_print_lang(const char* japanese, const char* english) {

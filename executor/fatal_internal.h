@@ -10,7 +10,6 @@
 #ifndef QV_EXECUTOR_FATAL_INTERNAL_H
 #define QV_EXECUTOR_FATAL_INTERNAL_H
 
-#include <cstdarg>
 #include <cstdint>
 
 #include "base/executor_services.h"
@@ -29,9 +28,6 @@ constexpr int kStartupWarning = 0;
 constexpr int kStartupError = 1;
 constexpr int kStartupPromptOnly = -1;
 
-// err_print of a formatted line (cut at 511 bytes).
-[[gnu::format(printf, 1, 2)]] void err_printf(const char* format, ...);
-[[gnu::format(printf, 1, 0)]] void err_vprintf(const char* format, va_list ap);
 // Leaves graphics like err_print, then prints "errprint2 ", n in decimal and
 // a line feed.
 void errprint2(std::int32_t n);

@@ -9,7 +9,6 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/screen_tables_internal.h"
 
 // Response of a screen whose row gives no CNC screen number.
 constexpr std::int16_t kAutoChgUnnumbered = -2;

@@ -17,8 +17,8 @@
 #include "base/signals.h"
 #include "executor/autochg_requests_internal.h"
 #include "executor/change_steps_internal.h"
-#include "executor/cursor_focus_internal.h"
-#include "executor/fatal_internal.h"
+#include "executor/crtconv_names_internal.h"
+#include "executor/err_format_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/main_loop_internal.h"
@@ -27,7 +27,6 @@
 #include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables_internal.h"
-#include "executor/touch_input_internal.h"
 #include "loaders/def_reader.h"
 
 // ---- constants ----
@@ -37,11 +36,8 @@ constexpr std::int16_t kNotMainScreen = -2;
 
 // ---- exported words ----
 
-char base_grp_name[kBaseGroupNameSize] = {};
 char autochg_target[kBaseGroupNameSize] = {};
 char grp_request_name[kBaseGroupNameSize] = {};
-std::uint8_t popup_target = 0;
-std::int32_t keyin_unlinked = 0;
 std::uint8_t autochg_done = 0;
 std::uint8_t popup_return = 0;
 std::uint8_t grp_change_flag = 0;

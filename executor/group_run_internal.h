@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "base/autochg.h"
+#include "executor/screen_tables_internal.h"
 
-constexpr int kBaseGroupNameSize = 17;
 // Names of the design tool (the window names of "CRTCONV.TXT") are at most
 // this long.
 constexpr std::size_t kDesignNameSize = 64;
@@ -35,15 +35,8 @@ struct DesignName {
 // the low byte, in 16 bits.
 std::int16_t cnc_key_code(std::int32_t number);
 
-// The group under any popups, also the group a return leads to.
-extern char base_grp_name[kBaseGroupNameSize];
 // The group an automatic change asked for.
 extern char autochg_target[kBaseGroupNameSize];
-// 1 while the group being entered opens as a popup over the current one.
-extern std::uint8_t popup_target;
-// Set when a popup exit released the link of the key-in line; cleared by
-// every run.
-extern std::int32_t keyin_unlinked;
 extern std::uint8_t autochg_done;
 extern std::uint8_t popup_return;
 extern std::uint8_t grp_change_flag;
@@ -52,14 +45,6 @@ extern std::int32_t return_pending;
 // loop, which takes no input in its next pass.
 extern std::int32_t autochg_applied;
 
-// Loads and draws every member of a group: 0, or -1.
-int _setup(const char* group);
-// Loads one screen completely when a sub-screen is exchanged: 0, or an
-// error.
-int scrn_files_load(const char* screen, int position);
-// Exchanges the sub-screens a request names at positions 1 to n - 1: 0, or
-// -1. Bit 1 of *flags is set when the focus went to a new sub-screen.
-int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags);
 // Resolves the request of the automatic change (autochg_resolve) and, unless
 // a number is unknown, takes the screen it asks for as autochg_target: the
 // positions to change.

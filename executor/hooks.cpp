@@ -2,6 +2,7 @@
 // binds the QV function rows of the script services and the parts, and fills
 // the record of the part properties that the script modules call.
 #include "datafunc/qvfunc_table.h"
+#include "executor/drv_version.h"
 #include "executor/hooks_internal.h"
 #include "executor/task_entry.h"
 #include "parts/parts_qvfuncs.h"

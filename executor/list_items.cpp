@@ -15,6 +15,7 @@
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
+#include "executor/crtconv_names_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"

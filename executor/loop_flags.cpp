@@ -8,3 +8,4 @@ std::int32_t input_popup_ended = 0;
 std::int32_t keyin_popup_pending = 0;
 std::int32_t focus_move_pending = 0;
 InputSwitchNote input_switch_note = {};
+SwitchWalk switch_walk = {-1, 0, 0, 0, 0, 0, 0};

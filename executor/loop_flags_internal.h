@@ -50,6 +50,21 @@ struct InputSwitchNote {
 };
 extern InputSwitchNote input_switch_note;
 
+// ---- the switch walk ----
+
+// State of the switch walk (qvprm.ini key 5), shared by the screen loop, the
+// touch input, the action information window and the stop screens.
+struct SwitchWalk {
+  std::int16_t last_found;  // index of the switch last found, -1 none
+  std::int16_t point_x;     // the touch that started the walk; x above the screen: none
+  std::int16_t point_y;
+  std::int16_t member_pos;
+  std::int16_t member_count;
+  std::int16_t found;  // switches found so far
+  std::int16_t shown;
+};
+extern SwitchWalk switch_walk;
+
 // The screen request of the QV function "swscreen" (swscreen_pending,
 // swscreen_value) is declared in base/executor_services.h; the loop clears
 // the pending byte at once and at the end of every run.

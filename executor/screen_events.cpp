@@ -6,7 +6,6 @@
 #include "base/script_status.h"
 #include "datafunc/pmc_image.h"
 #include "executor/group_lookup_internal.h"
-#include "executor/keyin_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "script/handlers.h"
 #include "tovi.h"

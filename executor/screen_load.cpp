@@ -20,13 +20,13 @@
 #include "datafunc/pmc_image.h"
 #include "executor/change_steps_internal.h"
 #include "executor/cursor_focus_internal.h"
-#include "executor/fatal_internal.h"
+#include "executor/err_format_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"
-#include "executor/keyin_internal.h"
 #include "executor/list_items_internal.h"
 #include "executor/screen_events_internal.h"
+#include "executor/screen_leave_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
@@ -60,10 +60,6 @@ constexpr int kMcdTooManyParts = -4;
 constexpr int kCrtCannotOpen = -1;
 constexpr int kCrtNoMemory = -2;
 constexpr int kCrtNoPattern = -3;
-
-// ---- exported words ----
-
-std::int16_t setup_member_pos = -1;
 
 // ---- local helpers ----
 

@@ -19,8 +19,6 @@ inline constexpr char kMcdMemberExt[] = ".mcd";
 // Writes screen + extension into out (kMemberNameSize bytes), cut to fit.
 void member_file_name(char* out, const char* screen, const char* extension);
 
-// The member position being set up or refreshed, -1 otherwise.
-extern std::int16_t setup_member_pos;
 
 // Loads the ".mcd" member of op_scrn and brings its live parts up: 0, or -1
 // after printing why.
@@ -34,5 +32,8 @@ int scrn_files_load(const char* screen, int position);
 // Loads and draws every member of a group (their ".def" members are loaded
 // beforehand by the group run): 0 or -1.
 int _setup(const char* group);
+// Exchanges the sub-screens a request names at positions 1 to n - 1: 0, or
+// -1. Bit 1 of *flags is set when the focus went to a new sub-screen.
+int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags);
 
 #endif

@@ -34,6 +34,8 @@
 #include "executor/power_on_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_events_internal.h"
+#include "executor/screen_leave_internal.h"
+#include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh_internal.h"
 #include "executor/touch_input_internal.h"
@@ -48,8 +50,6 @@
 #include "tovi.h"
 
 std::uint8_t task_error_shown = 0;
-std::int16_t popup_focus_levels = 0;
-std::uint8_t focus_held = 0;
 
 namespace {
 

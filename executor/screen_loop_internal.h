@@ -9,11 +9,6 @@
 #include "base/executor_services.h"
 #include "executor/screen_tables_internal.h"
 
-// Bit of value n (1 or 2) set while a switch of popup level n holds a focus
-// taken by a touch; kept across runs.
-extern std::int16_t popup_focus_levels;
-// 1 while a switch of the group holds the key-in focus.
-extern std::uint8_t focus_held;
 // Runs one screen group from its set-up to its exit: the screen exit code
 // (-1 when the set-up or a screen load failed); func_top names the next group
 // for an ordinary change, null for the same group.

@@ -33,7 +33,6 @@
 #include "script/debug_settings.h"
 #include "tovi.h"
 
-// setup_member_pos is defined with the screen load.
 std::uint32_t refresh_pass_count = 0;
 
 namespace {

@@ -10,8 +10,6 @@
 
 // text_read_window is declared in base/executor_services.h.
 constexpr std::uint32_t kTextReadWindowTicks = 250;
-// The member position being set up or refreshed; -1 outside.
-extern std::int16_t setup_member_pos;
 
 // Refreshes the value parts of the screen op_scrn in their order: data
 // fields, graphs, meters, line charts, list and combo boxes, bar and pie

@@ -1,5 +1,5 @@
 // screen_tables.cpp - the loaded-screen name table, the popup stack and the
-// release of a screen that is left.
+// state dump of its bookkeeping.
 #include "executor/screen_tables_internal.h"
 
 #include <cstdio>
@@ -12,15 +12,8 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "executor/cursor_focus_internal.h"
-#include "executor/fatal_internal.h"
+#include "executor/err_format_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_run_internal.h"
-#include "executor/keyin_internal.h"
-#include "executor/screen_loop_internal.h"
-#include "executor/touch_input_internal.h"
-#include "executor/touch_switches_internal.h"
-#include "executor/tsw_actions_internal.h"
 #include "loaders/crt_reader.h"
 #include "loaders/def_reader.h"
 #include "loaders/mcd_reader.h"
@@ -42,6 +35,12 @@ char ent_CRT[kGroupNameSize] = {};
 char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
 const char* func_top = nullptr;
+char base_grp_name[kBaseGroupNameSize] = {};
+std::uint8_t focus_held = 0;
+std::int16_t setup_member_pos = -1;
+std::uint8_t popup_target = 0;
+std::int32_t keyin_unlinked = 0;
+std::int16_t popup_focus_levels = 0;
 std::int16_t popup_member_scrn[kPopupLevels][kPopupLevelMembers] = {
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
     {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -51,7 +50,6 @@ PopupLevel popup_levels[kPopupLevels] = {};
 
 namespace {
 
-constexpr int kHistoryLogs = 4;
 constexpr std::uint8_t kDumpFill = 0xFF;
 
 // Offsets of the state dump in QVRsvLong.
@@ -78,7 +76,6 @@ void copy_name_field(char* out, std::size_t size, const char* name) {
   copy_text(out, size, name);
 }
 
-bool valid_screen(int s) { return s >= 0 && s < open_sc_btm && s < Max_Op_Sc; }
 
 // ---- state dump ----
 
@@ -113,7 +110,7 @@ void dump_write() {
   name_at(kDumpEntCrtAt, ent_CRT);
   name_at(kDumpNextCrtAt, next_CRT);
   name_at(kDumpFuncTopAt, func_top);
-  if (valid_screen(op_scrn)) name_at(kDumpScreenNameAt, scrn_name[op_scrn]);
+  if (scrn_open_index_valid(op_scrn)) name_at(kDumpScreenNameAt, scrn_name[op_scrn]);
 }
 
 void dump_print() {
@@ -152,82 +149,12 @@ void dump_print() {
   print_name("ent_CRT     ", ent_CRT);
   print_name("next_CRT    ", next_CRT);
   print_name("func_top    ", func_top);
-  if (valid_screen(op_scrn)) print_name("op_scrn     ", scrn_name[op_scrn]);
-}
-
-// ---- leaving a screen ----
-
-// Ends the focus of a switch of the screen after the key-in link was
-// released by a popup exit.
-void focus_release_on_leave(std::int32_t s) {
-  if (keyin_unlinked == 0 || fld_focus == nullptr || fld_focus[s][1] == 0) return;
-  if (fld_focus[s][0] == 0) {
-    focus_frame_clear();
-    return;
-  }
-  const TswListRow& row = tsw_list[s];
-  const int i = fld_tsw_idx[s];
-  if (i >= 0 && i < row.switch_count) {
-    TouchSwitch& sw = row.switches[i];
-    if (sw.state == 1) tsw_toggle(&sw);
-    key_part_release(sw.watch);
-  }
-  keyin_link_clear();
-}
-
-// Ends key-in on the screen's fields with its field context current for the
-// moment.
-void keyin_end_on(std::int32_t s) {
-  FieldCtx* ctx = ScreenList != nullptr ? ScreenList[s].field_ctx : nullptr;
-  if (ctx == nullptr) return;
-  FieldCtx* previous = get_cur_field_ctx();
-  field_cursor_select(ctx);
-  keyin_end_field();
-  if (previous != nullptr) field_cursor_select(previous);
-}
-
-// Frees what the screen's loads built: ".crt" lists with the part records
-// of its data fields, switches, ".mcd" records and the edge rows of its
-// parts.
-void scrn_data_release(std::int32_t s) {
-  FieldPartRec** part_records = key_limit != nullptr ? &key_limit[s] : nullptr;
-  crt_lists_free(part_records != nullptr ? *part_records : nullptr);
-  if (part_records != nullptr) *part_records = nullptr;
-  tsw_list_release();
-  free_def_tables();
-  if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
-  disp_parts_edge_p[s] = nullptr;
-}
-
-// Leaves the members of one popup level.
-void level_close(int level) {
-  if (popup_page_saved[level] == kPopupPageSaved) popup_page_saved[level] = kPopupPageFree;
-  for (PopupImageSlot& slot : popup_levels[level].slots) {
-    if (slot.image == nullptr) break;
-    f_free(slot.image);
-    slot.image = nullptr;
-  }
-  std::int16_t& count = popup_member_cnt[level];
-  if (count < 0 || count > kPopupLevelMembers) scrn_mem_release_report();
-  while (count > 0) {
-    --count;
-    const std::int16_t s = popup_member_scrn[level][count];
-    popup_member_scrn[level][count] = -1;
-    if (!valid_screen(s)) scrn_mem_release_report();
-    op_scrn = s;
-    if (CanRlsMem[s] == 1) {
-      Cache[s] = 0;
-      CanRlsMem[s] = 0;
-      if (keyin_link != nullptr && keyin_link->active != 0) keyin_unlinked = 1;
-      if (ScreenFlg[s] != 1 || ScreenList[s].field_ctx == nullptr) scrn_mem_release_report();
-      scrn_lists_select(s);
-      scrn_leave();
-    }
-    DynFlg[s] = 0;
-  }
+  if (scrn_open_index_valid(op_scrn)) print_name("op_scrn     ", scrn_name[op_scrn]);
 }
 
 }  // namespace
+
+bool scrn_open_index_valid(int s) { return s >= 0 && s < open_sc_btm && s < Max_Op_Sc; }
 
 // ---- names ----
 
@@ -239,7 +166,7 @@ void fld_tables_alloc(int n) {
 }
 
 const char* exec_scrn_name_at(int index) {
-  if (scrn_name == nullptr || !valid_screen(index)) return nullptr;
+  if (scrn_name == nullptr || !scrn_open_index_valid(index)) return nullptr;
   return scrn_name[index];
 }
 
@@ -375,37 +302,6 @@ int popup_close_top(const char* popup_name) {
   func_top = popup_levels[n].name;
   popup_closed_set(1);
   return 0;
-}
-
-void popups_close_all() {
-  // Each level's screens are operated in turn to be left; the screen
-  // operated before is operated again afterwards, with its lists while it
-  // still has them, so that no caller goes on with a released screen.
-  const std::int32_t operated = op_scrn;
-  for (int level = 0; level < kPopupLevels; ++level) level_close(level);
-  PopUpCntr = 0;
-  popup_focus_levels = 0;
-  op_scrn = operated;
-  if (valid_screen(operated) && ScreenFlg[operated] == 1) scrn_lists_select(operated);
-}
-
-void scrn_leave() {
-  const std::int32_t s = op_scrn;
-  screen_index_check("screen tables", s);
-  focus_release_on_leave(s);
-  tsw_outputs_reset(s);
-  keyin_end_on(s);
-  if (Cache[s] == 0) {
-    if (popup_target != 0) {
-      Cache[s] = 1;
-      CanRlsMem[s] = 1;
-    } else if (ScreenFlg[s] == 1) {
-      scrn_data_release(s);
-    }
-  }
-  DynFlg[s] = popup_target != 0 ? 1 : 0;
-  clear_prgdir_names();
-  for (int log = 0; log < kHistoryLogs; ++log) history_filter_reset(log);
 }
 
 void scrn_mem_release_report() {

@@ -28,6 +28,9 @@ constexpr int kScreenNameKept = 13;
 // Max_Op_Sc rows (null until power-on allocates them) and the rows in use.
 extern char (*scrn_name)[kScreenNameSize];
 extern std::int16_t open_sc_btm;
+// True for the index of a screen loaded so far (below open_sc_btm and
+// Max_Op_Sc).
+bool scrn_open_index_valid(int s);
 
 // scrn_name_at, scrn_name_index and scrn_name_register, which the screen
 // readers and the QV functions call too, are declared in
@@ -63,6 +66,13 @@ extern char next_CRT[kGroupNameSize];
 extern const char* pre_CRT;
 // The name of the group under the popup on top, or null.
 extern const char* func_top;
+constexpr int kBaseGroupNameSize = 17;
+// The group under any popups, also the group a return leads to.
+extern char base_grp_name[kBaseGroupNameSize];
+// 1 while a switch of the group holds the key-in focus.
+extern std::uint8_t focus_held;
+// The member position being set up or refreshed, -1 otherwise.
+extern std::int16_t setup_member_pos;
 
 // ---- popup levels ----
 
@@ -104,6 +114,15 @@ extern std::uint8_t popup_page_saved[kPopupPages];
 // popup_rect and popup_closed_get, which the ".crt" reader calls, are
 // declared in base/executor_services.h.
 
+// 1 while the group being entered opens as a popup over the current one.
+extern std::uint8_t popup_target;
+// Set when a popup exit released the link of the key-in line; cleared by
+// every run.
+extern std::int32_t keyin_unlinked;
+// Bit of value n (1 or 2) set while a switch of popup level n holds a focus
+// taken by a touch; kept across runs.
+extern std::int16_t popup_focus_levels;
+
 // Set when a popup level closes; cleared at the end of a group's set-up.
 void popup_closed_set(std::uint8_t flag);
 
@@ -131,14 +150,6 @@ int popup_open(const char* group_under, const std::int16_t* members, int count, 
 // level, puts the window back, makes func_top the group under it and sets
 // the popup-closed flag. -1 when no popup is open.
 int popup_close_top(const char* popup_name);
-// Closes every level without drawing; the screens kept only for a popup
-// are released.
-void popups_close_all();
-
-// Leaves screen op_scrn: ends its focus and key-in, resets its outputs and
-// releases its data unless it stays loaded.
-void scrn_leave();
-
 // Writes the state dump into QVRsvLong, prints it on the console and stops
 // the runtime.
 [[noreturn]] void scrn_mem_release_report();

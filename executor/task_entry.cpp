@@ -11,8 +11,6 @@ TaskEnv _env[task_env::kBlocks];
 
 namespace {
 
-constexpr char kDriverVersion[] = "RK64-09.7";
-
 // Words of the block are little-endian whatever the host order.
 void put_u32(std::uint8_t* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -55,8 +53,6 @@ int main_task1(void) {
 }
 
 int ZeleLibSeriesID(void) { return 1; }
-
-const char* GetDrvVersion() { return kDriverVersion; }
 
 // Another task writes the edition text: the copy ends within its 16 bytes.
 const char* exec_edition_text() {

@@ -49,7 +49,4 @@ extern "C" QV_EXPORT void sliinit(int n);
 // Library series identifier for the platform.
 extern "C" QV_EXPORT int ZeleLibSeriesID(void);
 
-// Version text of the driver.
-const char* GetDrvVersion();
-
 #endif

@@ -15,6 +15,7 @@
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
 #include "executor/group_lookup_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/touch_ring_internal.h"
 #include "executor/touch_switches_internal.h"
@@ -130,20 +131,6 @@ bool in_rect(const TouchPoint& p, int x1, int y1, int x2, int y2) {
 bool tsw_watched(const TouchSwitch* sw) { return sw->watch >= 0 && sw->watch <= kTswWatchMax; }
 
 }  // namespace
-
-int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size) {
-  if (out_size > 0) out[0] = '\0';
-  const CrtConvNames& c = crtconv_names;
-  if (name == nullptr || c.first == nullptr || c.second == nullptr) return 0;
-  char* const* from = direction == 0 ? c.first : c.second;
-  char* const* to = direction == 0 ? c.second : c.first;
-  for (int i = 0; i < c.count; ++i) {
-    if (from[i] == nullptr || std::strcmp(from[i], name) != 0) continue;
-    copy_text(out, out_size, to[i]);
-    return 1;
-  }
-  return 0;
-}
 
 // ---- touch ring and polling ----
 

@@ -17,12 +17,6 @@
 struct TouchSwitch;
 struct TswWinElem;
 
-// Searches the screen-name conversion lists: direction 0 looks the name up
-// among the internal names and gives its partner, any other direction the
-// other way. 1 with the partner copied into out (cut to out_size - 1
-// characters), else 0 with out empty. Names compare exactly.
-int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size);
-
 // ---- touch ring and polling ----
 
 // A position in screen coordinates.

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "executor/action_info_internal.h"
-#include "executor/touch_input_internal.h"
+#include "executor/crtconv_names_internal.h"
 #include "fuzz_support.h"
 #include "tovi.h"
 

@@ -20,8 +20,8 @@
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
+#include "executor/drv_version.h"
 #include "executor/power_on_words_internal.h"
-#include "executor/task_entry.h"
 #include "parts/parts_qvfuncs.h"
 #include "script/script_qvfuncs.h"
 

@@ -15,6 +15,7 @@
 #include "base/signals.h"
 #include "base/tsw_records.h"
 #include "executor/action_info_internal.h"
+#include "executor/crtconv_names_internal.h"
 #include "executor/touch_input_internal.h"
 #include "support/container_builder.h"
 #include "support/in_child.h"

@@ -21,6 +21,7 @@
 #include "executor/group_run_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_events_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "loaders/screen_groups.h"
 #include "script/runners.h"
 #include "support/screen_fixture.h"

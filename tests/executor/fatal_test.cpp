@@ -24,6 +24,8 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "executor/action_info_internal.h"
+#include "executor/crtconv_names_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "executor/drv_version.h"
 #include "executor/task_entry.h"
 #include "tovi.h"
 #include "tovi_sim.h"

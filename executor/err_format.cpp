@@ -1,0 +1,26 @@
+// err_format.cpp - formatted lines on the error output, through err_print.
+#include "executor/err_format_internal.h"
+
+#include <cstddef>
+#include <cstdio>
+
+#include "base/executor_services.h"
+
+namespace {
+
+constexpr std::size_t kLineSize = 512;
+
+}  // namespace
+
+void err_printf(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  err_vprintf(format, ap);
+  va_end(ap);
+}
+
+void err_vprintf(const char* format, va_list ap) {
+  char line[kLineSize];
+  std::vsnprintf(line, sizeof line, format, ap);
+  err_print(line);
+}
