@@ -13,7 +13,6 @@
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/tsw_records.h"
-#include "executor/action_info_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/power_on_words_internal.h"
