@@ -64,7 +64,6 @@ constexpr std::size_t kNoMemoryTextSize = 64;
 
 struct MrbSlot {
   mrb_state* mrb = nullptr;
-  int arena = 0;
   unsigned fetches = 0;
   MrbHeap heap;
   // Kept from the opening: out of memory, the error path can make nothing.
@@ -400,8 +399,6 @@ mrb_state* script_mrb_state(int slot) {
   return slot >= 0 && slot < kMrbStateSlots ? slots[slot].mrb : nullptr;
 }
 
-int script_mrb_arena(int slot) { return slot >= 0 && slot < kMrbStateSlots ? slots[slot].arena : 0; }
-
 int script_state_index(const mrb_state* mrb) {
   if (mrb != nullptr && mrb == slots[0].mrb) return 0;
   if (mrb != nullptr && mrb == slots[1].mrb) return 1;
@@ -429,7 +426,6 @@ int e_mrb_init(int slot, int /*task_index*/) {
   no_memory_keep(s);
   sandbox(mrb);
   script_modules_register(mrb);
-  s.arena = mrb_gc_arena_save(mrb);
   return 0;
 }
 
