@@ -21,9 +21,14 @@ namespace {
 
 using tovi_sim::RunStatus;
 
-thread_local int t_task = 0;  // 0: not a task thread (a test or the host's own thread)
-thread_local bool t_lockstep = false;
-thread_local Sim* t_sim = nullptr;
+// Read at every platform call: the initial-exec model reads them at a fixed
+// offset instead of calling __tls_get_addr (the library is loaded with the
+// program, or as a dependency of it, never on its own later).
+#define QV_TLS thread_local __attribute__((tls_model("initial-exec")))
+QV_TLS int t_task = 0;  // 0: not a task thread (a test or the host's own thread)
+QV_TLS bool t_lockstep = false;
+QV_TLS Sim* t_sim = nullptr;
+#undef QV_TLS
 
 // The current controller. Never destroyed: task threads may still be parked
 // when the process leaves.
