@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/error_box.h"
 #include "base/heap_containers.h"
 #include "base/script_status.h"
@@ -73,7 +74,14 @@ struct QvsInstr {
   std::uint32_t length;
 };
 
+// An operand of 0, 1, 2 or 4 bytes (kOperandBytes), little-endian.
 std::uint64_t read_le(const std::uint8_t* p, int size) {
+  switch (size) {
+    case 1: return p[0];
+    case 2: return le_u16(p);
+    case 4: return le_u32(p);
+    default: break;
+  }
   std::uint64_t u = 0;
   for (int i = size - 1; i >= 0; --i) u = u << 8 | p[i];
   return u;
@@ -341,12 +349,13 @@ int qvs_dispatch(const QvsInstr& in, const QvsValue& operand, const FuncLinkRow*
 }
 
 // Decodes and runs the instruction at offset: the code; *length its length.
+// debug is the running script's debug state (debug_state).
 int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset, int task_index,
-             std::uint32_t* length) {
+             const ScriptState* debug, std::uint32_t* length) {
   const std::uint8_t b0 = code[offset];
   QvsInstr in{code + offset, static_cast<std::uint8_t>(b0 & 0x1F), 0, false, 1, 1};
   if (b0 == kStatementEnd || b0 == kStatementEnd2 || b0 == kStatementEnd3) {
-    if (b0 == kStatementEnd && qvs_debug_armed(task_index) != 0) qvs_debug_step(task_index);
+    if (b0 == kStatementEnd && debug_state_armed(debug, task_index)) qvs_debug_step(task_index);
     *length = 1;
     return qvs_dispatch(in, QvsValue{}, nullptr, task_index);
   }
@@ -562,7 +571,7 @@ int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index
   while (offset < length) {
     debug_ring_record(debug, static_cast<std::uint16_t>(offset));
     std::uint32_t step = 1;
-    const int rc = qvs_step(code, length, offset, task_index, &step);
+    const int rc = qvs_step(code, length, offset, task_index, debug, &step);
     if (rc != kQvsOk) return rc;
     if ((code[offset] & 0x1F) == kOpCall) {
       debug = debug_state(script_current_number(task_index), task_index);
