@@ -161,6 +161,8 @@ std::vector<Point> ellipse_outline(const Box& box) {
   std::int64_t err = dx + dy + b1 * a * a;
   std::int64_t y0 = box.y1 + (b + 1) / 2;
   std::int64_t y1 = y0 - b1;
+  // Four points a step, a step for each column and row of a quadrant.
+  out.reserve(static_cast<std::size_t>(4 * (std::max<std::int64_t>(a, 0) + b + 4)));
   a *= 8 * a;
   b1 = 8 * b * b;
   auto put = [&out](std::int64_t x, std::int64_t y) {

@@ -190,6 +190,7 @@ bool Sim::sync_point(const char* name, CallKind kind) {
   bool stuck = false;
   bool spin = false;
   const std::function<bool()>* cond = nullptr;
+  bool budget_left = false;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -211,10 +212,11 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     if (!stuck && !spin && !due && lockstep && run.active) {
       cond = run.cond;
       ++callouts;
+      budget_left = elapsed - run.start < run.max_ticks;
     }
   }
   if (cond != nullptr) {
-    finish_stop_check(*cond);
+    finish_stop_check(*cond, budget_left);
     return true;
   }
   // A loop that waits for something without ever letting time move would
@@ -302,17 +304,25 @@ void Sim::hand_back_locked(Handback how, RunStatus status) {
 void Sim::check_stop() {
   if (!t_lockstep || t_sim != this) return;
   const std::function<bool()>* cond;
+  bool budget_left;
   {
     std::lock_guard lk(mu);
     if (!run.active || callouts > 0) return;
     cond = run.cond;
     ++callouts;  // as eval_cond does, taken under the same lock
+    budget_left = elapsed - run.start < run.max_ticks;
   }
-  finish_stop_check(*cond);
+  finish_stop_check(*cond, budget_left);
 }
 
-void Sim::finish_stop_check(const std::function<bool()>& cond) {
+void Sim::finish_stop_check(const std::function<bool()>& cond, bool budget_left) {
   const bool held = call_cond(cond);
+  // The common case, the run goes on: the count needs no lock, and nothing
+  // else changes (the clock stands while the condition is called).
+  if (!held && budget_left) {
+    --callouts;
+    return;
+  }
   std::unique_lock lk(mu);
   --callouts;
   RunStatus status = RunStatus::kConditionHeld;
