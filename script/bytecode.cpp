@@ -365,7 +365,7 @@ int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset,
   in.length = in.operand_at + static_cast<std::uint32_t>(in.operand_size) + (in.scaled ? 1 : 0);
   *length = in.length;
   if (in.length > size - offset) return kQvsDataError;
-  FuncLinkRow row_copy{};
+  FuncLinkRow row_copy;  // filled by the lookup of a call
   const FuncLinkRow* row = nullptr;
   if (in.opcode == kOpCall) {
     const std::int32_t fn = code[offset + 2] << 8 | code[offset + 3];
@@ -463,16 +463,25 @@ void qvs_stack_alloc(int task_index) {
   }
 }
 
+namespace {
+
+// A push on a full stack: the box on task index 0. Kept out of line, so that
+// the push itself stays small.
+[[gnu::noinline, gnu::cold]] void stack_overflow(const QvsTask& t, int task_index) {
+  if (task_index != 0) return;
+  char l1[32], l3[32];
+  box_script_line(l1, sizeof l1, script_shown_number(task_index));
+  std::snprintf(l3, sizeof l3, " Stack Count: %d", t.depth);
+  show_error_lines(l1, " Stack Overflow.", l3);
+}
+
+}  // namespace
+
 QvsValue* qvs_stack_push(int task_index) {
   QvsTask& t = task_of(task_index);
   if (t.stack == nullptr) qvs_stack_alloc(task_index);
   if (t.depth >= kQvsStackSize) {
-    if (task_index == 0) {
-      char l1[32], l3[32];
-      box_script_line(l1, sizeof l1, script_shown_number(task_index));
-      std::snprintf(l3, sizeof l3, " Stack Count: %d", t.depth);
-      show_error_lines(l1, " Stack Overflow.", l3);
-    }
+    stack_overflow(t, task_index);
     return nullptr;
   }
   QvsValue* e = &t.stack[t.depth++];
