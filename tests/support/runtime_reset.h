@@ -18,6 +18,7 @@
 #include "datafunc/prog_folders.h"
 #include "executor/screen_tables_internal.h"
 #include "loaders/screen_groups.h"
+#include "parts/images_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -36,6 +37,7 @@ inline void reset_container_state() {
   memfile_line_count(0);
   pmc_image_release();
   progpdf_free(kProgPdfAll);
+  images_reset();
 }
 
 // The container state put back, a fresh simulated controller, and no screen
