@@ -35,7 +35,7 @@ class TouchRingTest : public ScreenTablesTest {
   void TearDown() override {
     touch_ring_reset();
     vga_on_xga = 0;
-    touch_poll = {};
+    loop_records_reset();
     ScreenTablesTest::TearDown();
   }
   // The filling task's part: an entry at the write index, which moves on.

@@ -42,7 +42,7 @@ class SwitchActionsTest : public ScreenTablesTest {
   }
   void TearDown() override {
     SWwatch = nullptr;
-    touch_poll = {};
+    loop_records_reset();
     ScreenTablesTest::TearDown();
   }
   template <std::size_t N>
