@@ -131,6 +131,17 @@ bool tsw_watched(const TouchSwitch* sw) { return sw->watch >= 0 && sw->watch <= 
 
 }  // namespace
 
+void touch_input_reset() {
+  SWwatch = nullptr;
+  touch_point = {};
+  pressed_switch = -1;
+  action_info_mode = 0;
+  walk_held_key = 0;
+  touched_elem = -1;
+  last_touch = {};
+  key_switch_table = {};
+}
+
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size) {
   if (out_size > 0) out[0] = '\0';
   const CrtConvNames& c = crtconv_names;

@@ -307,8 +307,7 @@ class StartupSignalsTest : public VarNamesTest {
   void TearDown() override {
     screen_tables_reset();
     startup_config_reset();
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    text_conv_reset();
     VarNamesTest::TearDown();
   }
   char names_[4][kScreenNameSize];

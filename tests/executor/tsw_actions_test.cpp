@@ -41,7 +41,7 @@ class SwitchActionsTest : public ScreenTablesTest {
     tovi_sim::pmc_clear_write_log();
   }
   void TearDown() override {
-    SWwatch = nullptr;
+    touch_input_reset();
     loop_records_reset();
     ScreenTablesTest::TearDown();
   }

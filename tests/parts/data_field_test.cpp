@@ -74,7 +74,7 @@ class FieldTextTest : public ::testing::Test {
  protected:
   void TearDown() override {
     qvfunc_err_flag = 0;
-    text_layout_flags = 0;
+    reader_frame_reset();
   }
 };
 
