@@ -192,10 +192,8 @@ struct FkParamRow {
   DataField* field;  // the key field whose attributes the read sets
 };
 
-// The value sources of key fields (args: the field's FkParamRow). FKfunc
-// gives a 32-bit value in value, FKfuncDouble a double in real.
-QvResult FKfunc(void* args, int second);
-QvResult FKfuncDouble(void* args, int second);
+// FKfunc and FKfuncDouble, the value sources of key fields, are declared in
+// datafunc/call_text.h.
 
 // The parameter row of an FS field: where a PMC string is shown and which
 // readers and byte variable serve it.

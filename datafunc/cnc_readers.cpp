@@ -10,7 +10,6 @@
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/numbers.h"
-#include "base/parts_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/cnc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
@@ -552,9 +551,4 @@ QvResult qv_cnc_rdprgnum(void* args, int task) {
 QvResult qv_cnc_sysinfo(void* args, int task) {
   const QvFuncArgs* a = args_of(args);
   return text_result(cnc_sysinfo(a->arg[0], a->arg[1], task));
-}
-
-QvResult qv_cnc_msghis(void* args, int task) {
-  const QvFuncArgs* a = args_of(args);
-  return msghis(a->arg[0], a->arg[1], a->arg[2], a->arg[3], a->arg[4], a->arg[5], a->arg[6], task);
 }

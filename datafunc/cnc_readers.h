@@ -3,7 +3,7 @@
 // alarm word, positions, spindle speed and feed, sequence and program
 // numbers, and the system information texts.
 //
-// The rows (qv_cnc_rdncstats ... qv_cnc_msghis, datafunc/qvfunc_rows.h)
+// The rows (qv_cnc_rdncstats ... qv_cnc_sysinfo, datafunc/qvfunc_rows.h)
 // unpack their argument record into these bodies. path is the CNC path to
 // read (0: the current one); task is the interpreter index (reader_frame.h).
 // Texts are static, one per reader (per item for sysinfo), valid until that

@@ -1,5 +1,6 @@
-// field_calls.cpp - reading a field value through its reader call text and
-// writing a keyed-in value through its writer call text.
+// field_calls.cpp - reading a field value through its reader call text,
+// writing a keyed-in value through its writer call text, and the value
+// sources of key fields (FKfunc, FKfuncDouble).
 #include "datafunc/field_calls_internal.h"
 
 #include <cmath>
@@ -9,9 +10,9 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
-#include "base/script_services.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/field_inputs.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
@@ -19,6 +20,21 @@
 namespace {
 
 constexpr std::int32_t kFieldValueMax = 2147483647;
+// Data type whose "script" value is scaled like the others.
+constexpr int kFieldTypeReal = 7;
+
+// The readers whose call text is rebuilt from a key field's arguments, with
+// the format of that text and its argument count.
+struct RebuiltReader {
+  const char* name;
+  int argc;
+};
+constexpr RebuiltReader kRebuiltReaders[] = {
+    {"rdpmacro", 3},  {"rdmacro", 4},  {"idrdmac", 2},
+    {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15},
+};
+// Room for a rebuilt call text: a name and 15 numbers.
+constexpr std::size_t kRebuiltCallSize = 256;
 
 bool starts(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -222,4 +238,81 @@ void field_write_call(const char* text, std::int32_t value, std::int16_t decimal
   }
   if (starts(text, "script")) set_script_inputs(value, decimals);
   call_text_call_with_value(text, error, value);
+}
+
+// ---- key fields ----
+
+std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+                            std::int16_t decimals, int error) {
+  DataField* f = r->field;
+  if (f == nullptr) return value;
+  if (error != 0) {
+    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
+    return value;
+  }
+  const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
+  double v = value;
+  if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
+    if (decimals == -1 && value == 0) {
+      decimals = 0;
+      if (blank_unset) f->no_value = 1;
+    }
+    const int places = f->decimals == -1 ? 0 : f->decimals;
+    v = value * std::pow(10.0, places - decimals);
+  }
+  std::int32_t result;
+  if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
+    result = kFieldValueMax;
+    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
+  } else {
+    result = static_cast<std::int32_t>(v);
+    if ((f->attr2 & kFieldReadFailed) != 0) {
+      f->attr2 = static_cast<std::uint8_t>((f->attr2 & ~kFieldReadFailed) | kFieldRedrawForced);
+    }
+  }
+  return result;
+}
+
+QvResult FKfunc(void* args, int /*second*/) {
+  QvResult out;
+  auto* r = static_cast<FkParamRow*>(args);
+  if (r == nullptr || r->function == nullptr) return out;
+  const QvFuncRow* row = qvfunc_row_of(r->function);
+  const RebuiltReader* rebuilt = nullptr;
+  for (const RebuiltReader& rr : kRebuiltReaders) {
+    if (row != nullptr && std::strcmp(row->name, rr.name) == 0) rebuilt = &rr;
+  }
+  if (rebuilt == nullptr) {
+    out.value =
+        static_cast<std::int32_t>(qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0).value);
+    return out;
+  }
+  // The call text of the reader, rebuilt from the field's arguments.
+  char text[kRebuiltCallSize];
+  int n = std::snprintf(text, sizeof text, "%s(", rebuilt->name);
+  for (int i = 0; i < rebuilt->argc; ++i) {
+    const long a = r->args != nullptr ? r->args->arg[i] : 0;
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
+                       i + 1 < rebuilt->argc ? "%ld," : "%ld)", a);
+  }
+  DataField* f = r->field;
+  if (f != nullptr && (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0) {
+    f->no_value = 0;
+  }
+  std::int32_t value = 0;
+  std::int16_t decimals = f != nullptr ? f->decimals : 0;
+  int error = 0;
+  field_read_call(text, &value, &decimals, &error);
+  out.value = fk_read_scaled(r, rebuilt->name, value, decimals, error);
+  return out;
+}
+
+QvResult FKfuncDouble(void* args, int second) {
+  auto* r = static_cast<FkParamRow*>(args);
+  if (r != nullptr && r->function != nullptr && r->function == find_qvfunc_noflag("rdpmcreal")) {
+    return qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0);
+  }
+  QvResult out = FKfunc(args, second);
+  out.real = static_cast<double>(out.value);
+  return out;
 }

@@ -1,9 +1,11 @@
-// field_calls_internal.h - writing a field value through its writer call text.
+// field_calls_internal.h - writing a field value through its writer call text,
+// and the scaling of a key field's value.
 #ifndef QV_DATAFUNC_FIELD_CALLS_INTERNAL_H
 #define QV_DATAFUNC_FIELD_CALLS_INTERNAL_H
 
 #include <cstdint>
 
+#include "base/crt_records.h"
 #include "base/func_link.h"
 #include "datafunc/call_text.h"
 
@@ -23,5 +25,11 @@ int field_write_args(const char* text, std::int32_t value, std::int16_t decimals
 // the all-ones value gives 0 with *decimals -1. Outside the signed 32-bit
 // range *error := -1 and 2147483647 comes back.
 std::int32_t script_field_value(double r, std::int16_t* decimals, int* error);
+
+// The value that the rebuilt reader call name of an FK row gave (with its
+// decimal count and error flag) in the decimal places the field was designed
+// with; a failed read or an overflow marks the field.
+std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+                            std::int16_t decimals, int error);
 
 #endif

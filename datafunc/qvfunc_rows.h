@@ -1,9 +1,10 @@
 // qvfunc_rows.h - the row functions of the QV function table.
 //
-// Every row of qvfunc_tbl calls one of these with its argument (see QvFunc).
-// Each is defined in the folder of its body: datafunc for the controller data
-// functions, parts for the part value sources and part commands, script for
-// the script services and executor for the key and version rows.
+// The rows of qvfunc_tbl whose bodies are in datafunc call these with their
+// argument (see QvFunc). The rows of the script services and of the parts'
+// value sources and commands are bound from above when the runtime starts
+// (qvfunc_bind): their functions are declared in script/script_qvfuncs.h and
+// parts/parts_qvfuncs.h.
 #ifndef QV_DATAFUNC_QVFUNC_ROWS_H
 #define QV_DATAFUNC_QVFUNC_ROWS_H
 
@@ -15,7 +16,6 @@
 // executor's hooks).
 QvResult dum_func(void* args, int second);
 QvResult qv_posabs(void* args, int second);
-QvResult qv_setproperty(void* args, int second);
 QvResult qv_GetQVinfo(void* args, int second);
 QvResult qv_GetDrvVersion(void* args, int second);
 
@@ -134,7 +134,6 @@ QvResult qv_cnc_adcnv(void* args, int second);
 QvResult qv_cnc_loadtorq(void* args, int second);
 QvResult qv_cnc_rdmodal(void* args, int second);
 QvResult qv_cnc_rdncstats(void* args, int second);
-QvResult qv_cnc_msghis(void* args, int second);
 
 // Array data, the cursor and screen requests.
 QvResult qv_idxrdval(void* args, int second);
@@ -168,83 +167,5 @@ QvResult qv_setrdprgtop(void* args, int second);
 // Program folders.
 QvResult qv_progpdfmain(void* args, int second);
 QvResult qv_progpdf(void* args, int second);
-
-// Text-message part (qv_txtmsg: value source of the part).
-QvResult qv_txtmsg(void* args, int second);
-QvResult qv_scroll(void* args, int second);
-
-// History part (value source of the part).
-QvResult qv_AlarmLog(void* args, int second);
-
-// History commands (raw argument text).
-QvResult qv_histOpButton(void* args, int second);
-
-// Text-message and history export (qv_str_msghis: raw argument text).
-QvResult qv_str_msghis(void* args, int second);
-QvResult qv_chgtxtmsg(void* args, int second);
-
-// Flowing-message part (value source of the part).
-QvResult qv_flmsg(void* args, int second);
-
-// PMC texts and image lamps (qv_rdpmcstring, qv_imglamp: value sources of parts).
-QvResult qv_swpath(void* args, int second);
-QvResult qv_rdpmcstring(void* args, int second);
-QvResult qv_imglamp(void* args, int second);
-QvResult qv_wrprojsetting(void* args, int second);
-QvResult qv_rdprojsetting(void* args, int second);
-QvResult qv_rdpmcs(void* args, int second);
-
-// Script variables.
-QvResult qv_getmacval(void* args, int second);
-QvResult qv_setmacval(void* args, int second);
-QvResult qv_wrstr(void* args, int second);
-QvResult qv_rdstr(void* args, int second);
-
-// Script runs.
-QvResult qv_script(void* args, int second);
-QvResult qv_scriptasync(void* args, int second);
-
-// Event handlers and timers.
-QvResult qv_set_handler(void* args, int second);
-QvResult qv_set_handlerasync(void* args, int second);
-QvResult qv_remove_handler(void* args, int second);
-
-// Built-in math, errno, clock, sleep and character output.
-QvResult qv_errno(void* args, int second);
-QvResult qv_seterrno(void* args, int second);
-QvResult qv_isnan(void* args, int second);
-QvResult qv_acos(void* args, int second);
-QvResult qv_asin(void* args, int second);
-QvResult qv_atan(void* args, int second);
-QvResult qv_atan2(void* args, int second);
-QvResult qv_ceil(void* args, int second);
-QvResult qv_cos(void* args, int second);
-QvResult qv_cosh(void* args, int second);
-QvResult qv_exp(void* args, int second);
-QvResult qv_fabs(void* args, int second);
-QvResult qv_floor(void* args, int second);
-QvResult qv_fmod(void* args, int second);
-QvResult qv_frexp_mantissa(void* args, int second);
-QvResult qv_frexp_exponent(void* args, int second);
-QvResult qv_ldexp(void* args, int second);
-QvResult qv_log(void* args, int second);
-QvResult qv_log10(void* args, int second);
-QvResult qv_modf_integer(void* args, int second);
-QvResult qv_modf_decimal(void* args, int second);
-QvResult qv_pow(void* args, int second);
-QvResult qv_sin(void* args, int second);
-QvResult qv_sinh(void* args, int second);
-QvResult qv_sqrt(void* args, int second);
-QvResult qv_tan(void* args, int second);
-QvResult qv_tanh(void* args, int second);
-QvResult qv_clock(void* args, int second);
-QvResult qv_sleep(void* args, int second);
-QvResult qv_putc(void* args, int second);
-// Bodies of "setproperty" by property kind; each takes the twelve arguments
-// as given: kinds 2 and 3 the display attributes of data fields, kind 4 the
-// state and commands of history parts. Kind 1, the order of the date fields,
-// is set_date_format of base/clock_text.h.
-std::int32_t field_disp_attr(const QvFuncArgs* args);
-std::int32_t history_property(const QvFuncArgs* args);
 
 #endif

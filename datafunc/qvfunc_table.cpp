@@ -9,7 +9,6 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
-#include "base/clock_text.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
@@ -41,19 +40,15 @@ constexpr char kFuncListMissingEn[] =
 constexpr std::uint16_t kPosAbsRequest = 0xF0E8;
 constexpr std::int32_t kPosAbsKey = 232;
 
-// "setproperty" kinds and the answer to any other kind.
-constexpr std::int32_t kPropDateFormat = 1;
-constexpr std::int32_t kPropFieldAttrFirst = 2;
-constexpr std::int32_t kPropFieldAttrLast = 3;
-constexpr std::int32_t kPropHistory = 4;
-constexpr std::int32_t kPropUnknown = 999;
-
 // Room for a bracket-form call: a name and 15 numbers.
 constexpr std::size_t kCallLineSize = 256;
 
 }  // namespace
 
-const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
+// Rows with a null function are bound from above when the runtime starts
+// (qvfunc_bind): the script services and the parts' value sources and
+// commands.
+QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"rdpmacro", qv_rdpmacro, 2, 6, 0, 0, QvArgKind::kRecord},
     {"rdmacro", qv_rdmacro, 3, 6, 0, 0, QvArgKind::kRecord},
     {"idrdmac", qv_idrdmac, 2, 6, 0, 0, QvArgKind::kRecord},
@@ -68,11 +63,11 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"wrpmacro", qv_wrpmacro, 3, 8, 0, 0, QvArgKind::kRecord},
     {"wrmacro", qv_wrmacro, 5, 8, 0, 0, QvArgKind::kRecord},
     {"tsw_mdi", tsw_mdi, 1, 9, 0, 0, QvArgKind::kRecord},
-    {"script", qv_script, 1, 6, 0, 0, QvArgKind::kRecord},
-    {"scriptasync", qv_scriptasync, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"script", nullptr, 1, 6, 0, 0, QvArgKind::kRecord},
+    {"scriptasync", nullptr, 1, 6, 0, 1, QvArgKind::kRecord},
     {"getpath", qv_getpath, 1, 8, 0, 0, QvArgKind::kRecord},
     {"setpath", qv_setpath, 1, 8, 0, 0, QvArgKind::kRecord},
-    {"swpath", qv_swpath, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"swpath", nullptr, 2, 6, 0, 0, QvArgKind::kRecord},
     {"idxwrval", qv_idxwrval, 15, 8, 0, 0, QvArgKind::kRecord},
     {"idxrdvalb", qv_idxrdvalb, 8, 6, 0, 0, QvArgKind::kRecord},
     {"idxwrvalb", qv_idxwrvalb, 13, 8, 0, 0, QvArgKind::kRecord},
@@ -118,11 +113,11 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"toolnum", qv_toolnum, 2, 6, 0, 0, QvArgKind::kRecord},
     {"dum_func", dum_func, 0, 9, 0, 0, QvArgKind::kRecord},
     {"qv_posabs", qv_posabs, 0, 9, 0, 0, QvArgKind::kRecord},
-    {"qv_rdpmcstring", qv_rdpmcstring, 1, 7, 0, 0, QvArgKind::kPart},
-    {"qv_txtmsg", qv_txtmsg, 1, 7, 0, 0, QvArgKind::kPart},
-    {"qv_AlarmLog", qv_AlarmLog, 1, 7, 0, 0, QvArgKind::kPart},
-    {"qv_flmsg", qv_flmsg, 1, 7, 0, 0, QvArgKind::kPart},
-    {"qv_imglamp", qv_imglamp, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_rdpmcstring", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_txtmsg", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_AlarmLog", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_flmsg", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_imglamp", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
     {"loadtorq", qv_cnc_loadtorq, 4, 6, 0, 1, QvArgKind::kRecord},
     {"wrtofs", qv_wrtofs, 5, 6, 0, 0, QvArgKind::kRecord},
     {"wrparam", qv_wrparam, 6, 6, 0, 0, QvArgKind::kRecord},
@@ -149,7 +144,7 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"idwrpmcb", qv_idwrpmcb, 2, 8, 0, 0, QvArgKind::kRecord},
     {"GetDrvVersion", qv_GetDrvVersion, 0, 7, 0, 0, QvArgKind::kRecord},
     {"settimer", qv_settimer, 5, 6, 0, 0, QvArgKind::kRecord},
-    {"msghis", qv_cnc_msghis, 3, 7, 0, 1, QvArgKind::kRecord},
+    {"msghis", nullptr, 3, 7, 0, 1, QvArgKind::kRecord},
     {"rdalminfo", qv_rdalminfo, 5, 7, 0, 1, QvArgKind::kRecord},
     {"rdprgdir2", qv_rdprgdir2, 4, 7, 0, 1, QvArgKind::kRecord},
     {"setrdprgtop", qv_setrdprgtop, 1, 8, 0, 1, QvArgKind::kRecord},
@@ -157,7 +152,7 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"movrlap", qv_movrlap, 4, 6, 0, 0, QvArgKind::kRecord},
     {"rdopmsg2", qv_rdopmsg2, 4, 7, 0, 0, QvArgKind::kRecord},
     {"wrkeyindata", qv_wrkeyindata, 7, 8, 0, 0, QvArgKind::kRecord},
-    {"setproperty", qv_setproperty, 12, 6, 0, 0, QvArgKind::kRecord},
+    {"setproperty", nullptr, 12, 6, 0, 0, QvArgKind::kRecord},
     {"GetQVinfo", qv_GetQVinfo, 2, 7, 0, 0, QvArgKind::kRecord},
     {"wrcursor", qv_wrcursor, 8, 6, 0, 0, QvArgKind::kRecord},
     {"rdcursor", qv_rdcursor, 8, 6, 0, 0, QvArgKind::kRecord},
@@ -174,73 +169,73 @@ const QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"rdtofs3", qv_rdtofs3, 2, 6, 0, 0, QvArgKind::kRecord},
     {"rdzofs3", qv_rdzofs3, 2, 6, 0, 0, QvArgKind::kRecord},
     {"actf3", qv_actf3, 0, 6, 0, 0, QvArgKind::kRecord},
-    {"getmacval", qv_getmacval, 1, 10, 0, 1, QvArgKind::kRecord},
-    {"setmacval", qv_setmacval, 2, 6, 1, 0, QvArgKind::kRecord},
+    {"getmacval", nullptr, 1, 10, 0, 1, QvArgKind::kRecord},
+    {"setmacval", nullptr, 2, 6, 1, 0, QvArgKind::kRecord},
     {"setdecimal", qv_setdecimal, 1, 9, 0, 0, QvArgKind::kRecord},
     {"setminlimit", qv_setminlimit, 1, 9, 0, 0, QvArgKind::kRecord},
     {"setmaxlimit", qv_setmaxlimit, 1, 9, 0, 0, QvArgKind::kRecord},
-    {"str_msghis", qv_str_msghis, 2, 6, 0, 0, QvArgKind::kText},
-    {"histOpButton", qv_histOpButton, 4, 6, 0, 0, QvArgKind::kText},
-    {"errno", qv_errno, 0, 8, 0, 0, QvArgKind::kRecord},
-    {"seterrno", qv_seterrno, 1, 9, 0, 0, QvArgKind::kRecord},
-    {"isnan", qv_isnan, 1, 8, 1, 0, QvArgKind::kRecord},
-    {"acos", qv_acos, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"asin", qv_asin, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"atan", qv_atan, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"atan2", qv_atan2, 2, 10, 1, 0, QvArgKind::kRecord},
-    {"ceil", qv_ceil, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"cos", qv_cos, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"cosh", qv_cosh, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"exp", qv_exp, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"fabs", qv_fabs, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"floor", qv_floor, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"fmod", qv_fmod, 2, 10, 1, 0, QvArgKind::kRecord},
-    {"frexp_mantissa", qv_frexp_mantissa, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"frexp_exponent", qv_frexp_exponent, 1, 8, 1, 0, QvArgKind::kRecord},
-    {"ldexp", qv_ldexp, 2, 10, 1, 0, QvArgKind::kRecord},
-    {"log", qv_log, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"log10", qv_log10, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"modf_integer", qv_modf_integer, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"modf_decimal", qv_modf_decimal, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"pow", qv_pow, 2, 10, 1, 0, QvArgKind::kRecord},
-    {"sin", qv_sin, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"sinh", qv_sinh, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"sqrt", qv_sqrt, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"tan", qv_tan, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"tanh", qv_tanh, 1, 10, 1, 0, QvArgKind::kRecord},
-    {"set_handler", qv_set_handler, 5, 6, 0, 1, QvArgKind::kRecord},
-    {"set_handlerasync", qv_set_handlerasync, 5, 6, 0, 1, QvArgKind::kRecord},
-    {"remove_handler", qv_remove_handler, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"str_msghis", nullptr, 2, 6, 0, 0, QvArgKind::kText},
+    {"histOpButton", nullptr, 4, 6, 0, 0, QvArgKind::kText},
+    {"errno", nullptr, 0, 8, 0, 0, QvArgKind::kRecord},
+    {"seterrno", nullptr, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"isnan", nullptr, 1, 8, 1, 0, QvArgKind::kRecord},
+    {"acos", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"asin", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"atan", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"atan2", nullptr, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"ceil", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"cos", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"cosh", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"exp", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"fabs", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"floor", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"fmod", nullptr, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"frexp_mantissa", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"frexp_exponent", nullptr, 1, 8, 1, 0, QvArgKind::kRecord},
+    {"ldexp", nullptr, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"log", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"log10", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"modf_integer", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"modf_decimal", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"pow", nullptr, 2, 10, 1, 0, QvArgKind::kRecord},
+    {"sin", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"sinh", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"sqrt", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"tan", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"tanh", nullptr, 1, 10, 1, 0, QvArgKind::kRecord},
+    {"set_handler", nullptr, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"set_handlerasync", nullptr, 5, 6, 0, 1, QvArgKind::kRecord},
+    {"remove_handler", nullptr, 5, 6, 0, 1, QvArgKind::kRecord},
     {"rdspload", qv_rdspload, 1, 6, 0, 0, QvArgKind::kRecord},
-    {"clock", qv_clock, 0, 6, 0, 0, QvArgKind::kRecord},
-    {"sleep", qv_sleep, 1, 9, 0, 1, QvArgKind::kRecord},
-    {"putc", qv_putc, 1, 9, 0, 0, QvArgKind::kRecord},
+    {"clock", nullptr, 0, 6, 0, 0, QvArgKind::kRecord},
+    {"sleep", nullptr, 1, 9, 0, 1, QvArgKind::kRecord},
+    {"putc", nullptr, 1, 9, 0, 0, QvArgKind::kRecord},
     {"settenkeypos", qv_settenkeypos, 2, 9, 0, 0, QvArgKind::kRecord},
     {"fetchtool", qv_fetchtool, 2, 4, 0, 0, QvArgKind::kRecord},
     {"rdtool", qv_rdtool, 2, 6, 0, 0, QvArgKind::kRecord},
     {"unfetchtool", qv_unfetchtool, 0, 9, 0, 0, QvArgKind::kRecord},
     {"wrtool", qv_wrtool, 3, 4, 0, 0, QvArgKind::kRecord},
     {"deltool", qv_deltool, 2, 4, 0, 0, QvArgKind::kRecord},
-    {"scroll", qv_scroll, 4, 6, 0, 0, QvArgKind::kRecord},
-    {"chgtxtmsg", qv_chgtxtmsg, 2, 6, 0, 0, QvArgKind::kRecord},
+    {"scroll", nullptr, 4, 6, 0, 0, QvArgKind::kRecord},
+    {"chgtxtmsg", nullptr, 2, 6, 0, 0, QvArgKind::kRecord},
     {"progpdfmain", qv_progpdfmain, 3, 6, 0, 0, QvArgKind::kRecord},
     {"progpdf", qv_progpdf, 9, 6, 0, 0, QvArgKind::kRecord},
     {"rdpmcreal", qv_rdpmcreal, 3, 10, 0, 0, QvArgKind::kRecord},
     {"wrpmcreal", qv_wrpmcreal, 5, 9, 0, 0, QvArgKind::kRecord},
-    {"wrprojsetting", qv_wrprojsetting, 7, 6, 0, 0, QvArgKind::kRecord},
-    {"rdprojsetting", qv_rdprojsetting, 7, 7, 0, 0, QvArgKind::kRecord},
-    {"wrstr", qv_wrstr, 7, 9, 0, 1, QvArgKind::kRecord},
-    {"rdstr", qv_rdstr, 6, 7, 0, 1, QvArgKind::kRecord},
-    {"rdpmcs", qv_rdpmcs, 3, 7, 0, 0, QvArgKind::kRecord},
+    {"wrprojsetting", nullptr, 7, 6, 0, 0, QvArgKind::kRecord},
+    {"rdprojsetting", nullptr, 7, 7, 0, 0, QvArgKind::kRecord},
+    {"wrstr", nullptr, 7, 9, 0, 1, QvArgKind::kRecord},
+    {"rdstr", nullptr, 6, 7, 0, 1, QvArgKind::kRecord},
+    {"rdpmcs", nullptr, 3, 7, 0, 0, QvArgKind::kRecord},
 };
 
 char illegal_func_name[kQvFuncNameMax + 1] = "";
 
 namespace {
 
-const QvFuncRow* find_row(const char* name) {
+QvFuncRow* find_row(const char* name) {
   if (name == nullptr) return nullptr;
-  for (const QvFuncRow& row : qvfunc_tbl) {
+  for (QvFuncRow& row : qvfunc_tbl) {
     if (std::strcmp(row.name, name) == 0) return &row;
   }
   return nullptr;
@@ -326,6 +321,20 @@ const QvFuncRow* qvfunc_row_of(QvFunc function) {
     if (row.function == function) return &row;
   }
   return nullptr;
+}
+
+int qvfunc_bind(std::span<const QvFuncBinding> bindings) {
+  int refused = 0;
+  for (const QvFuncBinding& binding : bindings) {
+    QvFuncRow* row = find_row(binding.name);
+    if (row == nullptr || binding.function == nullptr ||
+        (row->function != nullptr && row->function != binding.function)) {
+      ++refused;
+      continue;
+    }
+    row->function = binding.function;
+  }
+  return refused;
 }
 
 QvResult illegal_qvfunc(void* /*args*/, int /*second*/) {
@@ -468,20 +477,4 @@ QvResult qv_posabs(void* args, int /*second*/) {
   cncscrn_request = static_cast<std::int16_t>(kPosAbsRequest);
   if (args != nullptr) static_cast<QvFuncArgs*>(args)->arg[0] = kPosAbsKey;
   return QvResult{};
-}
-
-QvResult qv_setproperty(void* args, int /*second*/) {
-  const QvFuncArgs* a = qvfunc_args_or_zero(args);
-  const std::int32_t kind = a->arg[0];
-  QvResult r;
-  if (kind == kPropDateFormat) {
-    r.value = set_date_format(a->arg[0], a->arg[1], a->arg[2], a->arg[3], a->arg[4]);
-  } else if (kind >= kPropFieldAttrFirst && kind <= kPropFieldAttrLast) {
-    r.value = field_disp_attr(a);
-  } else if (kind == kPropHistory) {
-    r.value = history_property(a);
-  } else {
-    r.value = kPropUnknown;
-  }
-  return r;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "base/func_link.h"
 
@@ -28,8 +29,23 @@ constexpr std::int32_t kQvFail32 = -2147483647;
 constexpr std::int32_t kQvFail16 = -32767;
 constexpr char kQvFailText[] = "**";
 
+// Every row names its function; the rows whose bodies stand above datafunc
+// (the script services, the parts' value sources and commands) hold a null
+// function until qvfunc_bind binds theirs, and a null function is never
+// called (qvfunc_call).
 constexpr int kQvFuncRows = 178;
-extern const QvFuncRow qvfunc_tbl[kQvFuncRows];
+extern QvFuncRow qvfunc_tbl[kQvFuncRows];
+
+// A function of a floor above datafunc for the row of that name.
+struct QvFuncBinding {
+  const char* name;
+  QvFunc function;
+};
+// Binds each function to the row of its name; binding a row again to the
+// same function changes nothing. A name without a row, a null function, or a
+// row that already holds another function is refused and leaves the table
+// as it was. The count of refused bindings (0 when all are bound).
+int qvfunc_bind(std::span<const QvFuncBinding> bindings);
 
 // The last unknown name looked up (cut to kQvFuncNameMax characters).
 extern char illegal_func_name[kQvFuncNameMax + 1];

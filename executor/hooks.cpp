@@ -1,6 +1,14 @@
-// hooks.cpp - installs the executor's functions in the hook record of base.
+// hooks.cpp - installs the executor's functions in the hook record of base,
+// binds the QV function rows of the script services and the parts, and fills
+// the record of the part properties that the script modules call.
+#include "datafunc/qvfunc_table.h"
 #include "executor/hooks_internal.h"
 #include "executor/task_entry.h"
+#include "parts/parts_qvfuncs.h"
+#include "parts/prop_get.h"
+#include "parts/prop_queue.h"
+#include "script/script_part_calls.h"
+#include "script/script_qvfuncs.h"
 
 void executor_hooks_install() {
   ExecutorHooks& hooks = executor_hooks;
@@ -50,4 +58,13 @@ void executor_hooks_install() {
   hooks.tsw_has_cursor = exec_tsw_has_cursor;
   hooks.part_has_cursor = exec_part_has_cursor;
   hooks.group_focus = exec_group_focus;
+
+  // A binding is refused only when a table names a row that does not exist
+  // or that another function holds: the runtime is built wrong.
+  if (qvfunc_bind(script_qvfunc_bindings) + qvfunc_bind(parts_qvfunc_bindings) != 0) {
+    err_print("QV function table: a binding was refused\n");
+    fatal_error_screen();
+  }
+  script_part_calls = ScriptPartCalls{property_set_choice, get_property_value, get_property_str,
+                                      free_property_result};
 }

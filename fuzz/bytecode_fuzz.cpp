@@ -13,6 +13,7 @@
 #include "clock_budget.h"
 #include "fuzz_support.h"
 #include "script/bytecode.h"
+#include "script/script_qvfuncs.h"
 #include "script/script_values.h"
 #include "tovi_sim.h"
 

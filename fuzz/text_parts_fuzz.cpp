@@ -16,6 +16,7 @@
 #include "fuzz_support.h"
 #include "loaders/symbol_parts.h"
 #include "parts/flow_message_internal.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/text_message_internal.h"
 #include "support/text_message_row.h"
 #include "tovi.h"

@@ -12,6 +12,7 @@
 #include "base/crt_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/text_message_internal.h"
 #include "support/text_message_row.h"
 #include "tovi.h"

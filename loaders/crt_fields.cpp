@@ -24,9 +24,6 @@ constexpr char kPmcStringName[] = "qv_rdpmcstring";
 // Data types of key fields read as doubles.
 constexpr int kFkDoubleTypeA = 12;
 constexpr int kFkDoubleTypeB = 13;
-// Data type whose "script" value is scaled like the others.
-constexpr int kFieldTypeReal = 7;
-constexpr std::int32_t kFieldValueMax = 2147483647;
 // The ranges of the values that name one of a fixed set. A field's class is
 // 0 to 3 (0, 1 read from its variable, 2, 3 read through its function); the
 // records of function fields give 0 or 1 and store it plus 2. Data types run
@@ -62,17 +59,6 @@ struct FieldValues {
   char enable[kCrtRecordLine] = {};
   std::int16_t enable_bit = 0;
   FieldBox box{};
-};
-
-// The readers whose call text is rebuilt from a key field's arguments, with
-// the format of that text and its argument count.
-struct RebuiltReader {
-  const char* name;
-  int argc;
-};
-constexpr RebuiltReader kRebuiltReaders[] = {
-    {"rdpmacro", 3},  {"rdmacro", 4},  {"idrdmac", 2},
-    {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15},
 };
 
 std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
@@ -544,79 +530,4 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   field_key_link(link, f, v);
   field_finish(rows, kPmcStringName);
   return 0;
-}
-
-std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
-                            std::int16_t decimals, int error) {
-  DataField* f = r->field;
-  if (f == nullptr) return value;
-  if (error != 0) {
-    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
-    return value;
-  }
-  const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
-  double v = value;
-  if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
-    if (decimals == -1 && value == 0) {
-      decimals = 0;
-      if (blank_unset) f->no_value = 1;
-    }
-    const int places = f->decimals == -1 ? 0 : f->decimals;
-    v = value * std::pow(10.0, places - decimals);
-  }
-  std::int32_t result;
-  if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
-    result = kFieldValueMax;
-    if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
-  } else {
-    result = static_cast<std::int32_t>(v);
-    if ((f->attr2 & kFieldReadFailed) != 0) {
-      f->attr2 = u8((f->attr2 & ~kFieldReadFailed) | kFieldRedrawForced);
-    }
-  }
-  return result;
-}
-
-QvResult FKfunc(void* args, int /*second*/) {
-  QvResult out;
-  auto* r = static_cast<FkParamRow*>(args);
-  if (r == nullptr || r->function == nullptr) return out;
-  const QvFuncRow* row = qvfunc_row_of(r->function);
-  const RebuiltReader* rebuilt = nullptr;
-  for (const RebuiltReader& rr : kRebuiltReaders) {
-    if (row != nullptr && std::strcmp(row->name, rr.name) == 0) rebuilt = &rr;
-  }
-  if (rebuilt == nullptr) {
-    out.value =
-        static_cast<std::int32_t>(qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0).value);
-    return out;
-  }
-  // The call text of the reader, rebuilt from the field's arguments.
-  char text[kCrtRecordLine];
-  int n = std::snprintf(text, sizeof text, "%s(", rebuilt->name);
-  for (int i = 0; i < rebuilt->argc; ++i) {
-    const long a = r->args != nullptr ? r->args->arg[i] : 0;
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       i + 1 < rebuilt->argc ? "%ld," : "%ld)", a);
-  }
-  DataField* f = r->field;
-  if (f != nullptr && (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0) {
-    f->no_value = 0;
-  }
-  std::int32_t value = 0;
-  std::int16_t decimals = f != nullptr ? f->decimals : 0;
-  int error = 0;
-  field_read_call(text, &value, &decimals, &error);
-  out.value = fk_read_scaled(r, rebuilt->name, value, decimals, error);
-  return out;
-}
-
-QvResult FKfuncDouble(void* args, int second) {
-  auto* r = static_cast<FkParamRow*>(args);
-  if (r != nullptr && r->function != nullptr && r->function == find_qvfunc_noflag("rdpmcreal")) {
-    return qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0);
-  }
-  QvResult out = FKfunc(args, second);
-  out.real = static_cast<double>(out.value);
-  return out;
 }

@@ -84,11 +84,6 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
                 const MsgKindTable* kinds);
 
 // FKfunc and FKfuncDouble, the value sources of key fields, are declared in
-// base/crt_records.h.
-// The value that the rebuilt reader call name of an FK row gave (with its
-// decimal count and error flag) in the decimal places the field was designed
-// with; a failed read or an overflow marks the field.
-std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
-                            std::int16_t decimals, int error);
+// datafunc/call_text.h.
 
 #endif

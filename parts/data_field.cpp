@@ -20,6 +20,7 @@
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
+#include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "datafunc/var_names.h"

@@ -7,6 +7,7 @@
 #include "base/executor_services.h"
 #include "base/screen_lists.h"
 #include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "parts/data_field.h"
 

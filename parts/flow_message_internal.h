@@ -2,9 +2,9 @@
 #ifndef QV_PARTS_FLOW_MESSAGE_INTERNAL_H
 #define QV_PARTS_FLOW_MESSAGE_INTERNAL_H
 
-#include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 
-// qv_flmsg (datafunc/qvfunc_rows.h): the value source of "FL" fields, one pass
+// qv_flmsg (parts/parts_qvfuncs.h): the value source of "FL" fields, one pass
 // of the part; the empty text.
 
 #endif

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "base/crt_records.h"
-#include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 
-// qv_AlarmLog (datafunc/qvfunc_rows.h): the value source of "FH" fields, one
+// qv_AlarmLog (parts/parts_qvfuncs.h): the value source of "FH" fields, one
 // refresh pass of the part; the empty text.
 
 // Rows a history part shows at most, and characters of a cached row text.

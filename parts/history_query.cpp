@@ -14,12 +14,12 @@
 #include "base/executor_services.h"
 #include "base/linklist.h"
 #include "base/mlt_lang.h"
-#include "base/parts_services.h"
 #include "base/sram.h"
 #include "datafunc/reader_frame.h"
 #include "parts/history_export.h"
 #include "parts/history_internal.h"
 #include "parts/message_log.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
 
@@ -303,6 +303,11 @@ void apply_time_filter(int log, const HistQuery& period) {
 }
 
 // ---- msghis ------------------------------------------------------------------------------------
+
+QvResult qv_cnc_msghis(void* args, int task) {
+  const QvFuncArgs* a = qvfunc_args_or_zero(args);
+  return msghis(a->arg[0], a->arg[1], a->arg[2], a->arg[3], a->arg[4], a->arg[5], a->arg[6], task);
+}
 
 QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int32_t line,
                 std::int32_t /*unused*/, std::int32_t value, std::int32_t value2, int task) {

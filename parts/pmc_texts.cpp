@@ -11,6 +11,7 @@
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "parts/pmc_texts.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 
 // Kinds of a PMC string input field: a "qv_rdpmcstring" part, a "rdpmcs"
 // field.
@@ -26,7 +26,7 @@ struct PmcStringDesc {
 // read in pieces of this size.
 constexpr int kPmcBitListBytes = 256;
 
-// qv_imglamp and qv_rdpmcstring (datafunc/qvfunc_rows.h): the value sources of
+// qv_imglamp and qv_rdpmcstring (parts/parts_qvfuncs.h): the value sources of
 // "FM" and "FS" fields, one refresh pass; the empty text.
 
 // Writes the n bytes into the PMC from the descriptor's address, then zero

@@ -5,6 +5,7 @@
 // its property row; the parts are drawn again on the next refresh pass.
 #include "parts/prop_apply.h"
 #include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 
 #include <cmath>
 #include <cstring>

@@ -9,7 +9,6 @@
 
 #include "base/def_tables.h"
 #include "base/part_records.h"
-#include "base/parts_services.h"
 
 constexpr int kPropChgQueueMax = 256;
 
@@ -32,6 +31,10 @@ enum PropResult : int {
 // Longest item text a list or combo box takes.
 constexpr int kPropItemTextMax = 1020;
 
+// A change from task index 0 is applied at once (apply_property_change),
+// one from another index is queued (set_property_request).
+int property_set_choice(std::int32_t screen, const char* part_id, std::int32_t code,
+                        const char* value_text, std::int32_t value, int task_index);
 // Checks a change and appends a copy of it to the queue under the
 // semaphore-253 lock: 0, or the check's negative result; -11 when the queue
 // is missing or full (nothing queued is lost).

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/crt_records.h"
-#include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 
 // Text buffer of the scroll node of a text-message field.
 constexpr int kTxtMsgScrollText = 2029;
@@ -88,7 +88,7 @@ const char* scroll_field_text(DataField* field, TxtMsgScrollNode* node, const ch
 // scrollable by its field number; false when none.
 bool txtmsg_part_of_id(std::int32_t id, DataField** field, FieldParamRow** row);
 
-// qv_txtmsg (datafunc/qvfunc_rows.h): the value source of "FT" fields, one
+// qv_txtmsg (parts/parts_qvfuncs.h): the value source of "FT" fields, one
 // refresh pass of the part; the empty text.
 
 #endif

@@ -12,6 +12,7 @@
 #include "base/semaphores.h"
 #include "base/task_errno.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "script/handlers.h"
 #include "tovi.h"
 

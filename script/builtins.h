@@ -1,6 +1,6 @@
 // builtins.h - the built-in QV functions of scripts and screen data: output
 // of a character, the clock, sleeping, the error number and mathematics.
-// Their table rows are declared in datafunc/qvfunc_rows.h.
+// Their table rows are declared in script/script_qvfuncs.h.
 #ifndef QV_SCRIPT_BUILTINS_H
 #define QV_SCRIPT_BUILTINS_H
 

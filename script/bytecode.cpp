@@ -12,6 +12,7 @@
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/builtins.h"
 #include "script/debug_settings.h"

@@ -11,6 +11,7 @@
 #include "base/alloc.h"
 #include "base/semaphores.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "script/bytecode.h"
 #include "script/runners.h"
 #include "script/script_data.h"

@@ -4,6 +4,7 @@
 
 #include "base/alloc.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "script/handlers.h"
 #include "script/runners.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/bytecode.h"
 #include "script/runners.h"

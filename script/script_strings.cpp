@@ -11,6 +11,7 @@
 #include "base/numbers.h"
 #include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
 #include "script/script_values.h"

@@ -14,12 +14,12 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
+#include "script/script_qvfuncs.h"
 #include "datafunc/reader_frame.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "tovi.h"
 
-double script_result_value = 0.0;
 std::int16_t script_var_error = 0;
 
 namespace {
@@ -27,17 +27,7 @@ namespace {
 ScriptWork* work_blocks[kScriptTaskIndexes] = {};
 std::uint16_t current_numbers[kScriptTaskIndexes] = {};
 
-// Field input values of the field being written, and the box answer.
-struct FieldInput {
-  std::int8_t i8;
-  std::int16_t i16;
-  std::int32_t i32;
-  std::uint8_t u8;
-  std::uint16_t u16;
-  std::uint32_t u32;
-  double real;
-};
-FieldInput field_input = {};
+// The answer of the last message box.
 std::uint8_t msgbox_answer = 0;
 double scratch_value = 0.0;
 
@@ -115,13 +105,13 @@ bool system_var_read(std::uint32_t number, double* value) {
   if (parm == nullptr) parm = &none;
   switch (number) {
     case kVarResult: *value = script_result_value; return true;
-    case kVarInputI8: *value = field_input.i8; return true;
-    case kVarInputI16: *value = field_input.i16; return true;
-    case kVarInputI32: *value = field_input.i32; return true;
-    case kVarInputU8: *value = field_input.u8; return true;
-    case kVarInputU16: *value = field_input.u16; return true;
-    case kVarInputU32: *value = field_input.u32; return true;
-    case kVarInputDouble: *value = field_input.real; return true;
+    case kVarInputI8: *value = field_inputs().i8; return true;
+    case kVarInputI16: *value = field_inputs().i16; return true;
+    case kVarInputI32: *value = field_inputs().i32; return true;
+    case kVarInputU8: *value = field_inputs().u8; return true;
+    case kVarInputU16: *value = field_inputs().u16; return true;
+    case kVarInputU32: *value = field_inputs().u32; return true;
+    case kVarInputDouble: *value = field_inputs().real; return true;
     case kVarMsgBoxAnswer: *value = msgbox_answer; return true;
     case 990000010: *value = 3.141592653589793; return true;
     case 990000011: *value = bits_to_double(0x7FFFFFFFFFFFFFFFull); return true;
@@ -309,15 +299,8 @@ std::uint32_t script_to_uint32(double value, std::uint32_t name_code, int task_i
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
 }
 
-// ---- field inputs and the box answer ----
+// ---- the box answer ----
 
-void set_field_input_char(std::int8_t value) { field_input.i8 = value; }
-void set_field_input_short(std::int16_t value) { field_input.i16 = value; }
-void set_field_input_long(std::int32_t value) { field_input.i32 = value; }
-void set_field_input_uchar(std::uint8_t value) { field_input.u8 = value; }
-void set_field_input_ushort(std::uint16_t value) { field_input.u16 = value; }
-void set_field_input_ulong(std::uint32_t value) { field_input.u32 = value; }
-void set_field_input_double(double value) { field_input.real = value; }
 void msgbox_answer_set(std::int32_t answer) { msgbox_answer = static_cast<std::uint8_t>(answer); }
 
 // ---- string slots ----

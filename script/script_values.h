@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "base/alloc.h"  // kScriptTaskIndexes
-#include "base/script_services.h"
+#include "datafunc/field_inputs.h"
 
 // The work block of a script task index: the ScriptWork variables of the
 // scripts (the power-on sequence allocates the block of task index 0).
@@ -56,7 +56,7 @@ constexpr int kVarReadOnly = 7;     // a read-only system variable
 constexpr int kVarNanResult = 10;   // NaN refused by the result variable
 
 // The script result 990000000 (script_result_value) and the field input
-// values are declared in base/script_services.h.
+// values are declared in datafunc/field_inputs.h.
 // The 16-bit error word set by the reads and writes on task index 1.
 extern std::int16_t script_var_error;
 

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <memory>
 
-#include "base/parts_services.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/modules/wrp_api_internal.h"
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_data.h"
+#include "script/script_part_calls.h"
 #include "tovi.h"
 
 namespace {
@@ -44,7 +44,7 @@ int object_part(mrb_state* mrb, std::int32_t screen, mrb_value name, char (&part
 // Results of the property getters and of the caption lookup, freed on every
 // way out of a method (an mruby raise included).
 struct PropertyFree {
-  void operator()(void* p) const { free_property_result(p); }
+  void operator()(void* p) const { script_part_calls.free_property_result(p); }
 };
 struct CaptionFree {
   void operator()(char* p) const { script_text_free(p); }
@@ -81,9 +81,9 @@ mrb_value wrp_api_QvSetProperty(mrb_state* mrb, mrb_value /*self*/) {
   if (screen == 0) return mrb_fixnum_value(-1);
   char part[kPartRefSize] = {};
   if (const int rc = object_part(mrb, screen, name, part); rc != 0) return mrb_fixnum_value(rc);
-  return mrb_fixnum_value(property_set_choice(screen, part, code,
-                                              mrb_string_value_cstr(mrb, &value_text), value,
-                                              script_state_index(mrb)));
+  return mrb_fixnum_value(script_part_calls.property_set_choice(
+      screen, part, code, mrb_string_value_cstr(mrb, &value_text), value,
+      script_state_index(mrb)));
 }
 
 mrb_value wrp_api_QvGetPropertyValue(mrb_state* mrb, mrb_value /*self*/) {
@@ -102,7 +102,7 @@ mrb_value wrp_api_QvGetPropertyValue(mrb_state* mrb, mrb_value /*self*/) {
   const bool radio_group = part[0] == '\0' &&
                            std::strncmp(name_text, kRadioGroupPrefix, sizeof kRadioGroupPrefix - 1) == 0;
   const std::unique_ptr<std::int32_t, PropertyFree> block(
-      get_property_value(screen, radio_group ? name_text : part, code));
+      script_part_calls.get_property_value(screen, radio_group ? name_text : part, code));
   if (block == nullptr) return out;
   const std::int32_t count = block.get()[0];
   mrb_ary_push(mrb, out, mrb_fixnum_value(count));
@@ -122,7 +122,8 @@ mrb_value wrp_api_QvGetPropertyStr(mrb_state* mrb, mrb_value /*self*/) {
   if (screen == 0 || object_part(mrb, screen, name, part) != 0) {
     return mrb_str_new_cstr(mrb, "-1");
   }
-  const std::unique_ptr<char, PropertyFree> text(get_property_str(screen, part, code, item));
+  const std::unique_ptr<char, PropertyFree> text(
+      script_part_calls.get_property_str(screen, part, code, item));
   return wrp_api_text(mrb, text.get(), kPropertyTextMax);
 }
 

@@ -15,6 +15,7 @@
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc_fixture.h"
+#include "parts/parts_qvfuncs.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "base/data_field.h"
 #include "base/helpers.h"
-#include "base/parts_services.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,10 +17,13 @@
 #include "base/clock_text.h"
 #include "base/script_status.h"
 #include "base/sram.h"
+#include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc_fixture.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/task_entry.h"
+#include "parts/parts_qvfuncs.h"
+#include "script/script_qvfuncs.h"
 
 namespace {
 
@@ -61,6 +65,63 @@ TEST_F(QvFuncTableTest, RowsAreUniqueAndCallable) {
   EXPECT_STREQ(qvfunc_tbl[0].name, "rdpmacro");
   EXPECT_STREQ(qvfunc_tbl[93].name, "GetDrvVersion");
   EXPECT_STREQ(qvfunc_tbl[177].name, "rdpmcs");
+}
+
+// The functions of every row, to see that a refused binding changes nothing.
+std::vector<QvFunc> row_functions() {
+  std::vector<QvFunc> out;
+  for (const QvFuncRow& r : qvfunc_tbl) out.push_back(r.function);
+  return out;
+}
+
+// The rows whose bodies are script services or parts are bound by the hook
+// installation; the bindings name every such row once and no other.
+TEST_F(QvFuncTableTest, BindingsOfTheFloorsAboveFillTheirRows) {
+  std::set<std::string> bound;
+  for (const auto* table : {&script_qvfunc_bindings, &parts_qvfunc_bindings}) {
+    for (const QvFuncBinding& b : *table) {
+      EXPECT_TRUE(bound.insert(b.name).second) << b.name;
+      EXPECT_EQ(find_qvfunc_noflag(b.name), b.function) << b.name;
+    }
+  }
+  EXPECT_EQ(script_qvfunc_bindings.size(), 39u);
+  EXPECT_EQ(parts_qvfunc_bindings.size(), 15u);
+  // Binding again the same functions is accepted and changes nothing.
+  const std::vector<QvFunc> before = row_functions();
+  EXPECT_EQ(qvfunc_bind(script_qvfunc_bindings), 0);
+  EXPECT_EQ(qvfunc_bind(parts_qvfunc_bindings), 0);
+  EXPECT_EQ(row_functions(), before);
+}
+
+// A name without a row, a null function and a row that holds another
+// function are refused, each counted, and leave the table as it was; the
+// good bindings beside them stand.
+TEST_F(QvFuncTableTest, BindingsToUnknownOrHeldRowsAreRefused) {
+  const std::vector<QvFunc> before = row_functions();
+  const QvFuncBinding bindings[] = {
+      {"no_such_function", qv_cos}, {"sin", qv_cos},    {"rdpmcs", nullptr},
+      {"sin", qv_sin},              {"scroll", qv_scroll}, {nullptr, qv_cos},
+  };
+  EXPECT_EQ(qvfunc_bind(bindings), 4);
+  EXPECT_EQ(row_functions(), before);
+  EXPECT_EQ(qvfunc_argc("no_such_function"), 0);
+}
+
+// A row that is not bound holds a null function: a call of it is refused
+// (the error flag) instead of being made, and binding fills it again.
+TEST_F(QvFuncTableTest, AnUnboundRowIsNotCalled) {
+  struct Rebind {
+    ~Rebind() { qvfunc_bind(script_qvfunc_bindings); }
+  } rebind;
+  QvFuncRow* sin_row = std::find_if(std::begin(qvfunc_tbl), std::end(qvfunc_tbl),
+                                    [](const QvFuncRow& r) { return std::strcmp(r.name, "sin") == 0; });
+  ASSERT_NE(sin_row, std::end(qvfunc_tbl));
+  sin_row->function = nullptr;
+  int error = 0;
+  call_text_eval("sin(1)", &error);
+  EXPECT_EQ(error, kCallTextFailed);
+  EXPECT_EQ(qvfunc_bind(script_qvfunc_bindings), 0);
+  EXPECT_EQ(find_qvfunc_noflag("sin"), qv_sin);
 }
 
 struct RowFacts {

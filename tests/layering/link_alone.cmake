@@ -1,9 +1,12 @@
-# link_alone.cmake - builds a program of the foundation linked alone and runs it.
+# link_alone.cmake - builds a program of a floor linked with the floors below
+# it alone, and runs it.
 #
-#   cmake -DBUILD_DIR=<tree> -DTARGET=<program target> [-DPROGRAM=<path>] -P link_alone.cmake
+#   cmake -DBUILD_DIR=<tree> -DTARGET=<program target> -DFLOOR=<floor>
+#         [-DPROGRAM=<path>] -P link_alone.cmake
 #
 # Fails, showing the linker's complaints, when the program does not link (a
-# file of base/ calls something above it); then runs PROGRAM when given.
+# file of the floor or below calls something above the floor); then runs
+# PROGRAM when given.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
@@ -13,7 +16,7 @@ if(NOT built EQUAL 0)
   list(REMOVE_DUPLICATES refs)
   list(LENGTH refs count)
   list(JOIN refs "\n  " text)
-  message(FATAL_ERROR "${TARGET} does not link: ${count} call(s) above base/:\n  ${text}")
+  message(FATAL_ERROR "${TARGET} does not link: ${count} call(s) above ${FLOOR}/:\n  ${text}")
 endif()
 if(PROGRAM)
   execute_process(COMMAND ${PROGRAM} --gtest_shuffle RESULT_VARIABLE ran)
@@ -21,4 +24,4 @@ if(PROGRAM)
     message(FATAL_ERROR "${PROGRAM} failed")
   endif()
 endif()
-message(STATUS "${TARGET}: base links alone")
+message(STATUS "${TARGET}: ${FLOOR} links alone")

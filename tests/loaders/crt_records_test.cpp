@@ -12,6 +12,7 @@
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/datafunc_fixture.h"
+#include "datafunc/field_calls_internal.h"
 #include "loaders/crt_charts_internal.h"
 #include "loaders/crt_fields_internal.h"
 #include "loaders/crt_messages_internal.h"

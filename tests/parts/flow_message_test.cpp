@@ -17,6 +17,7 @@
 #include "parts/flow_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "parts/parts_qvfuncs.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

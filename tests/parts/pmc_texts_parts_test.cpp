@@ -19,6 +19,7 @@
 #include "loaders/mcd_reader.h"
 #include "loaders/symbol_parts.h"
 #include "parts/part_id.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_rows_internal.h"
 #include "support/bmp_builder.h"

@@ -32,6 +32,7 @@
 #include "parts/display_list.h"
 #include "parts/meters.h"
 #include "parts/part_id.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/prop_apply.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"

@@ -20,6 +20,7 @@
 #include "loaders/crt_reader.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "parts/parts_qvfuncs.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

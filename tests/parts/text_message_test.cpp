@@ -16,6 +16,7 @@
 #include "base/text_output.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/display_list.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/prop_rows_internal.h"
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"

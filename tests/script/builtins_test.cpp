@@ -15,6 +15,7 @@
 #include "executor/task_entry.h"
 #include "script/builtins.h"
 #include "script/handlers.h"
+#include "script/script_qvfuncs.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

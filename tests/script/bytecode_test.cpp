@@ -11,6 +11,7 @@
 
 #include "datafunc/qvfunc_rows.h"
 #include "script/runners.h"
+#include "script/script_qvfuncs.h"
 #include "script_fixture.h"
 #include "support/in_child.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/drive_files.h"
-#include "base/script_services.h"
+#include "datafunc/field_inputs.h"
 #include "script/debug_pages.h"
 #include "script/debug_settings.h"
 #include "script/debug_stops.h"

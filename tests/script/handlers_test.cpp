@@ -12,6 +12,7 @@
 #include "executor/screen_events_internal.h"
 #include "script/handlers.h"
 #include "script/runners.h"
+#include "script/script_qvfuncs.h"
 #include "script_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/msgbox.h"
+#include "script/script_qvfuncs.h"
 #include "script_fixture.h"
 
 namespace {

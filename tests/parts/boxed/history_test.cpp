@@ -22,7 +22,6 @@
 #include "base/date_texts.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
-#include "base/parts_services.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "parts/history_export.h"
@@ -31,6 +30,7 @@
 #include "support/console_printed.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"
+#include "parts/parts_qvfuncs.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

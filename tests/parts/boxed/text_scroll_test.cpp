@@ -21,6 +21,7 @@
 #include "datafunc/qvfunc_rows.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/text_cells.h"
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"

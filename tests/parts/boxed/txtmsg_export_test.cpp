@@ -19,6 +19,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/qvfunc_rows.h"
+#include "parts/parts_qvfuncs.h"
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"

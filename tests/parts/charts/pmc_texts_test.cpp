@@ -1,5 +1,6 @@
 // Texts in PMC bytes: the key-in text written into a PMC area, texts and bit
 // lists read out of the PMC, and the path switch.
+#include "parts/parts_qvfuncs.h"
 #include "parts/pmc_texts.h"
 
 #include <gtest/gtest.h>
