@@ -97,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   compressed_reset();
   pfnZCmpFunc = zip_inflate_entry;
   qvfuzz::run_to_stop(inflate_every_member);
-  pfnZCmpFunc = nullptr;
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
+  archive_reset();
   compressed_reset();
   return 0;
 }
