@@ -200,7 +200,7 @@ int archive_getc(int channel) {
 
 int archive_read_line(char* buf, std::int32_t size, int channel) {
   if (!valid_channel(channel)) return -1;
-  const ArchiveChannelRow& row = ArchiveChannel[channel];
+  ArchiveChannelRow& row = ArchiveChannel[channel];
   if (row.container_open == 0 || row.member_open == 0) return -1;
   if (size <= 0) return 0;
   // No room for a byte: no line can be handed out.
@@ -208,10 +208,23 @@ int archive_read_line(char* buf, std::int32_t size, int channel) {
     buf[0] = '\0';
     return -1;
   }
+  // archive_getc byte by byte, on the member in place: CR LF reads as LF,
+  // and a 255 byte, like the end, ends the line unstored.
+  const std::uint8_t* data = row.member_data;
+  const std::int32_t end = row.member_size;
+  std::int32_t at = row.position;
   std::int32_t stored = 0;
   bool at_end = false;
   while (stored < size - 1) {
-    const int c = archive_getc(channel);
+    if (at < 0 || at >= end) {
+      at_end = true;
+      break;
+    }
+    std::uint8_t c = data[at++];
+    if (c == kCR && at < end && data[at] == kLF) {
+      ++at;
+      c = kLF;
+    }
     if (c == kArchiveEnd) {
       at_end = true;
       break;
@@ -220,6 +233,7 @@ int archive_read_line(char* buf, std::int32_t size, int channel) {
     buf[stored++] = static_cast<char>(c);
     if (c == kLF) break;
   }
+  row.position = at;
   buf[stored] = '\0';
   return at_end && stored == 0 ? -1 : 0;
 }

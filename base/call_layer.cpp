@@ -272,10 +272,10 @@ int rdparam_retry(int number, int axis, int length, void* rec) {
   return cnc_busy_retry([&] { return call_cnc_rdparam(number, axis, length, rec); });
 }
 
-int cnc_busy_retry(const std::function<int()>& call) {
+int cnc_busy_retry_with(int (*call)(void* context), void* context) {
   const std::uint32_t start = f_clock();
   for (;;) {
-    const int rc = call();
+    const int rc = call(context);
     if (rc != -1 || f_clock() - start > kRdparamRetryTicks) return rc;
     f_os_wait_tim(0);
   }

@@ -14,7 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 
 #include "tovi.h"
 
@@ -194,8 +194,17 @@ int rdparam_retry(int number, int axis, int length, void* rec);
 constexpr std::uint32_t kRdparamRetryTicks = 125;
 // A CNC call (a write of CNC data, or rdparam_retry's read) repeated while it
 // answers -1 (busy) and fewer than 126 ticks have passed since the first try,
-// a tick's wait between tries; the last result.
-int cnc_busy_retry(const std::function<int()>& call);
+// a tick's wait between tries; the last result. The call is passed by
+// reference, never copied, so the retry allocates nothing.
+int cnc_busy_retry_with(int (*call)(void* context), void* context);
+template <class Call>
+int cnc_busy_retry(Call&& call) {
+  return cnc_busy_retry_with(
+      [](void* context) -> int {
+        return (*static_cast<std::remove_reference_t<Call>*>(context))();
+      },
+      const_cast<void*>(static_cast<const void*>(&call)));
+}
 
 // ---- CNC parameter records -------------------------------------------------------------
 // f_cnc_rdparam, f_cnc_wrparam, f_cnc_rdset and f_cnc_diagnoss take the record

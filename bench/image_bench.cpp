@@ -70,6 +70,7 @@ int main() {
   double total = 0;
   for (int r = 0; r < kRepetitions; ++r) {
     if (archive_open_member(ZelDatFile, "", 0) != kArchiveOk) return 1;
+    images_reset();  // the decode is measured, not the kept image of the last round
     const double start = qvbench::process_cpu_us();
     const int result = draw_image("PHOTO.JPG", 0, 0, 0, 0);
     total += qvbench::process_cpu_us() - start;

@@ -251,7 +251,7 @@ Figures measure(const qvbench::Prepared& prepared, bool changes) {
   std::uint32_t ticks = 0;
   for (int k = 0; k < kChanges; ++k) {
     const int next = (k + 1) % kScreens;
-    tovi_sim::clear_draw_log();
+    qvbench::clear_logs();
     const double start = task_cpu_us();
     const std::uint32_t first_tick = tovi_sim::clock();
     if (!qvbench::tap_until((kCallX1 + kCallX2) / 2, (kCallY1 + kCallY2) / 2, display_byte(next),

@@ -71,9 +71,7 @@ bool measure_changes(double pass, ChangeCost* out) {
   std::uint32_t ticks[2] = {};
   for (int i = 0; i < 2 * kChanges; ++i) {
     const bool to_setup = group_shown(kMainBit);
-    // The simulation's draw log starts over (keeping its records), so that
-    // the figures leave out its growth: the first touch of fresh memory.
-    tovi_sim::clear_draw_log();
+    qvbench::clear_logs();
     const double start = task_cpu_us();
     const std::uint32_t first_tick = tovi_sim::clock();
     if (!qvbench::tap_until(to_setup ? kMainTapX : kSetupTapX, kTapY, kDisplayByte,
@@ -95,7 +93,7 @@ bool measure_ruby_press(double pass, double* out) {
   std::uint32_t ticks = 0;
   for (int i = 0; i < kRubyPresses; ++i) {
     tovi_sim::pmc_set_bit(1, qvbench::kAreaR, kRubyByte, kRubyBit, false);
-    tovi_sim::clear_draw_log();
+    qvbench::clear_logs();
     const double start = task_cpu_us();
     const std::uint32_t first_tick = tovi_sim::clock();
     if (!qvbench::tap_until(kRubyTapX, kRubyTapY, kRubyByte, kRubyBit, kChangeBudget,

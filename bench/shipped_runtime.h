@@ -70,6 +70,15 @@ inline void start(const Prepared& p, std::uint32_t budget) {
   runner.start(p.runtime, p.machine.standins);
 }
 
+// The simulation's draw, text and PMC write logs start over (the draw log
+// keeping its records), so that a figure leaves out their growth: the first
+// touch of fresh host memory on the measured task.
+inline void clear_logs() {
+  tovi_sim::clear_draw_log();
+  tovi_sim::clear_text_log();
+  tovi_sim::pmc_clear_write_log();
+}
+
 inline bool bit_on(int byte, int bit) { return tovi_sim::pmc_get_bit(1, kAreaR, byte, bit); }
 
 // Runs until R byte.bit is on, within budget ticks. A ladder looks at the bit

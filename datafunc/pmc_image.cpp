@@ -213,7 +213,6 @@ void pmc_image_reset() {
 
 PmcAreaRow* get_pmc_area_table() { return pmc_image.rows; }
 std::int16_t get_pmc_area_count() { return pmc_image.count; }
-std::int32_t get_pmc_dio_size() { return pmc_image.dio != nullptr ? pmc_image.size : 0; }
 
 // ---- lookups -------------------------------------------------------------------------
 

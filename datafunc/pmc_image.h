@@ -44,9 +44,8 @@ void pmc_image_reset();
 // The area rows and their count (null and 0 without a table).
 PmcAreaRow* get_pmc_area_table();
 std::int16_t get_pmc_area_count();
-// The size of the DIO image (0 before it is built). The image record and its
-// lookups are those of base/signals.h.
-std::int32_t get_pmc_dio_size();
+// The image record (its size included) and its lookups are those of
+// base/signals.h.
 
 // Area code and byte address of an image byte: 0, or -1 when the pointer
 // lies in no range.

@@ -338,10 +338,6 @@ void set_swwatch_addr(std::uint8_t* buffer, std::int32_t screens,
 
 // ---- PMC names -------------------------------------------------------------------------
 
-std::uint8_t* pmc_var_image_ptr(const char* name, std::int32_t n, int width) {
-  return image_location(name, n, width > 0 ? static_cast<std::uint32_t>(width) : 1).mem;
-}
-
 int parse_path_pmc_name(const char* name, int size, PmcAddr* out) {
   static constexpr std::string_view kPrefixes[] = {"PC_B", "PC_W", "PC_L"};
   static constexpr int kWidths[] = {1, 2, 4};

@@ -83,9 +83,6 @@ void free_var_buffers();
 void set_swwatch_addr(std::uint8_t* buffer, std::int32_t screens,
                       const std::int32_t* current_screen);
 
-// The image byte n of a "PC_Bx", "PC_Wx" or "PC_Lx" name (width bytes from
-// it must lie in one mirrored range); stops the runtime when there is none.
-std::uint8_t* pmc_var_image_ptr(const char* name, std::int32_t n, int width);
 // The PmcAddr of a path-form name ("dPC_Bx[n]", "dPC_Wx[n]", "dPC_Lx[n]" for
 // size 0, 1, 2) after a test read of the item: 0, or -1 when the name is not
 // of that form. A failed test read stops the runtime.

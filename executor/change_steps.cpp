@@ -285,10 +285,4 @@ void exec_show_history_output_message(std::int16_t code) {
   if (row >= 0) show_text_box_lang(&kHistMessageTexts[0][0], row);
 }
 
-const char* hist_result_text(std::int16_t code, int language) {
-  const int row = hist_result_row(code);
-  if (row < 0 || language < 0 || language > 1) return nullptr;
-  return kHistMessageTexts[row][language];
-}
-
 void console_charset_reset() { set_char_set(0); }

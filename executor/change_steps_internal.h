@@ -33,9 +33,6 @@ void focus_release_on_leave();
 // Collects the first history output request when it is finished: shows the
 // message of its result code, or keeps its file number.
 void history_request_finish();
-// The message of a history result code in language 0 (English) or 1
-// (Japanese); null for a code without one.
-const char* hist_result_text(std::int16_t code, int language);
 // Puts the text console back on its first character set.
 void console_charset_reset();
 

@@ -339,11 +339,6 @@ int focus_drop(const char* group) {
   return 0;
 }
 
-void saved_focus_clear(const char* group) {
-  const int row = group_row(group);
-  if (row >= 0) cursor_clear(scrn_grp_saved_cursor(row));
-}
-
 int focus_reenter(const char* group) {
   const int row = group_row(group);
   if (row < 0) return 0;

@@ -48,8 +48,6 @@ std::int16_t key_route(std::int16_t key);
 // 1 when the key may start an input with the start key (300: a digit, "-"
 // or "."; 301: any character 32 to 127).
 int keyin_char_ok(std::int16_t start, std::int16_t key);
-// Clears the group's saved focus.
-void saved_focus_clear(const char* group);
 
 // A touched switch takes the focus of the group.
 void focus_take(const char* group, TouchSwitch* sw, int position);

@@ -338,9 +338,3 @@ int exec_show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t
   w.g = debug_geometry();
   return debug_window_run(&w, page, count, pages);
 }
-
-int show_array_debug_window(const DebugPage* page) {
-  const DebugCtlSignal none = {-1, 0, 0};
-  std::int16_t index = 0;
-  return show_debug_step_window(kDebugByTouch, &none, &index, 1, page);
-}

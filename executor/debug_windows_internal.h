@@ -25,7 +25,5 @@ constexpr int kDebugNotShown = 4;
 
 // show_debugger_window and show_debug_step_window are declared with the
 // executor's services (base/executor_services.h).
-// The step window over one page, by touch only.
-int show_array_debug_window(const DebugPage* page);
 
 #endif

@@ -313,8 +313,6 @@ int exec_combo_item_delete(std::int32_t screen, int index, int item) {
   return 0;
 }
 
-int listbox_key_lookup(std::int32_t /*screen*/, int /*key*/) { return 1; }
-
 // ---- counting, bits, scrolling ----
 
 std::int16_t listbox_lang() { return i16(mlt_item_lang_index()); }

@@ -25,8 +25,6 @@ int listbox_item_add(std::int32_t screen, int index, const char* text);
 int listbox_item_delete(std::int32_t screen, int index, int item);
 int combo_item_add(std::int32_t screen, int index, const char* text);
 int combo_item_delete(std::int32_t screen, int index, int item);
-// Always 1: a list box answers for every key.
-int listbox_key_lookup(std::int32_t screen, int key);
 
 // ---- counting, bits, scrolling ----
 

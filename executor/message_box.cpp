@@ -190,11 +190,6 @@ PopupButton ok_button = {0,
                          &std_color[kStdBlack],
                          "\x82\x6e\x82\x6a"};  // "OK" in full-width letters
 
-int message_box_run(int width, int height, int text_x, int text_y, int line_step, int text_box) {
-  const BoxStyle style = {true, true, false, text_box != 0};
-  return box_run(width, height, text_x, text_y, line_step, style);
-}
-
 int exec_show_error_box() {
   if (script_running() != 0) return 1;
   const BoxStyle style = {true, true, false, false};

@@ -28,10 +28,6 @@ extern TextBoxLines text_box_lines;
 // The OK button shared by the boxes; each box places it before drawing.
 extern PopupButton ok_button;
 
-// The box of width x height with the lines of errbox_lines, or of the text
-// box when text_box is set, from (text_x, text_y) inside it one line step
-// apart: 0 after OK, or the code of the screen change that ended it.
-int message_box_run(int width, int height, int text_x, int text_y, int line_step, int text_box);
 // 0 when the data of the read function text may be read (the screen is
 // ready, or the text needs no ready screen); 1 after showing "Screen is in
 // preparation." while the ready bit of the screen shown reads 0.

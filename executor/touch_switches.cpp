@@ -171,8 +171,6 @@ void check_box_init(TouchSwitch* sw) {
 
 TouchSwitch* tsw_switches(std::int32_t screen) { return row_of(screen).switches; }
 std::int16_t tsw_switch_count(std::int32_t screen) { return row_of(screen).switch_count; }
-TswWinElem* tsw_win_elems(std::int32_t screen) { return row_of(screen).elements; }
-std::int16_t tsw_win_count(std::int32_t screen) { return row_of(screen).element_count; }
 TswListRow* tsw_cur_row() { return &row_of(op_scrn); }
 TouchSwitch* tsw_cur_switches() { return tsw_cur_row()->switches; }
 std::int16_t tsw_cur_switch_count() { return tsw_cur_row()->switch_count; }
@@ -180,9 +178,7 @@ TswWinElem* tsw_cur_win_elems() { return tsw_cur_row()->elements; }
 std::int16_t tsw_cur_win_count() { return tsw_cur_row()->element_count; }
 TswBitGroup* tsw_cur_bitgrps() { return tsw_cur_row()->bit_groups; }
 std::int16_t tsw_cur_bitgrp_count() { return tsw_cur_row()->bit_group_count; }
-std::int16_t* tsw_cur_elem_map() { return tsw_cur_row()->row_map; }
 std::int16_t tsw_cur_combo_count() { return tsw_cur_row()->combo_count; }
-std::int16_t* tsw_cur_combo_idx() { return tsw_cur_row()->combo_indices; }
 
 // ---- lookups ----
 

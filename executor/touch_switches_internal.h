@@ -17,8 +17,6 @@
 
 TouchSwitch* tsw_switches(std::int32_t screen);
 std::int16_t tsw_switch_count(std::int32_t screen);
-TswWinElem* tsw_win_elems(std::int32_t screen);
-std::int16_t tsw_win_count(std::int32_t screen);
 TswListRow* tsw_cur_row();
 TouchSwitch* tsw_cur_switches();
 std::int16_t tsw_cur_switch_count();
@@ -26,9 +24,7 @@ TswWinElem* tsw_cur_win_elems();
 std::int16_t tsw_cur_win_count();
 TswBitGroup* tsw_cur_bitgrps();
 std::int16_t tsw_cur_bitgrp_count();
-std::int16_t* tsw_cur_elem_map();
 std::int16_t tsw_cur_combo_count();
-std::int16_t* tsw_cur_combo_idx();
 
 // ---- lookups ----
 

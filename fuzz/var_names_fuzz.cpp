@@ -17,6 +17,9 @@
 
 namespace {
 
+// The size of the DIO image, 0 before it is built.
+std::int32_t pmc_dio_size() { return pmc_image.dio != nullptr ? pmc_image.size : 0; }
+
 using qvfuzz::check;
 
 constexpr std::size_t kNamesMax = 64;
@@ -34,7 +37,7 @@ void check_table() {
     check(rows[i].offset == offset && rows[i].length > 0, "ranges lie back to back");
     offset += rows[i].length;
   }
-  check(get_pmc_dio_size() == offset, "the image holds every range");
+  check(pmc_dio_size() == offset, "the image holds every range");
 }
 
 // A memory location holds at least width bytes, all inside the image when
@@ -45,7 +48,7 @@ void check_location(std::uint8_t kind, const SignalLocation& loc, std::uint32_t 
         "a memory variable holds its width");
   if (!pmc_image_holds(loc.mem)) return;
   const std::uint8_t* image = get_pmc_dio_area();
-  check(loc.mem + width <= image + get_pmc_dio_size(), "an image variable ends in the image");
+  check(loc.mem + width <= image + pmc_dio_size(), "an image variable ends in the image");
   std::int16_t area = 0;
   std::uint16_t address = 0;
   check(image_ptr_to_pmc_addr(loc.mem, &area, &address) == 0, "an image byte has its address");

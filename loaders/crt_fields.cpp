@@ -13,6 +13,7 @@
 #include "datafunc/call_text.h"
 #include "datafunc/var_names.h"
 #include "loaders/crt_scan_internal.h"
+#include "loaders/msgbox_areas.h"
 #include "parts/text_cells.h"
 
 namespace {
@@ -245,9 +246,8 @@ bool values_up_to(std::initializer_list<int> values, int last) {
 
 std::int16_t msg_char_kind(std::int16_t kind, const MsgKindTable* table) {
   if (kind >= 0) return kind;
-  const int n = -kind;
-  if (table == nullptr || table->kinds == nullptr || n > table->count) return 0;
-  return table->kinds[n - 1];
+  if (table == nullptr) return 0;
+  return msgckind_kind(table->kinds, table->count, -kind);
 }
 
 FieldPlace field_layout(int x, int y, const FieldBox& box, int kind) {

@@ -96,44 +96,6 @@ void dl_plain_entry(GraphicHandler command, void* argument, DisplayListEntry* en
   entry->argument = argument;
 }
 
-// The drawing command of each record kind that has one.
-GraphicHandler kind_draw_command(int kind) {
-  switch (kind) {
-    case kCrtL:
-    case kCrtB:
-    case kCrtR:
-      return qv_line;
-    case kCrtA:
-      return qv_arc;
-    case kCrtC:
-      return qv_circl;
-    case kCrtP:
-      return qv_paint;
-    case kCrtFa:
-      return qv_fpie;
-    case kCrtFc:
-      return qv_fcircl;
-    case kCrtFr:
-      return qv_fpolygon;
-    case kCrtM:
-      return qv_mtext;
-    case kCrtS:
-      return qv_str;
-    case kCrtI:
-      return qv_image;
-    case kCrtA2f:
-      return qv_fpie2;
-    case kCrtC2f:
-      return qv_fcircl2;
-    case kCrtA2:
-      return qv_arc2;
-    case kCrtC2:
-      return qv_circl2;
-    default:
-      return nullptr;
-  }
-}
-
 void row_clear(CrtCrdRow* row) { std::memset(row, 0, sizeof *row); }
 
 // ---- value reading ----
@@ -295,10 +257,6 @@ std::uint8_t border_flag(const char* line) {
 void dl_draw_entry(GraphicHandler command, void* argument, DisplayListEntry* entry) {
   dl_plain_entry(command, argument, entry);
   ++dl_entry_count;
-}
-
-void dl_draw_by_kind(int kind, void* argument, DisplayListEntry* entry) {
-  dl_draw_entry(kind_draw_command(kind), argument, entry);
 }
 
 void dl_line_entries(GraphicHandler draw, int line_type, int color, void* argument,

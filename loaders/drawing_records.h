@@ -22,8 +22,6 @@ extern std::int32_t dl_entry_count;
 std::uint8_t border_flag(const char* line);
 // A drawing entry: the command with its argument (counted).
 void dl_draw_entry(GraphicHandler command, void* argument, DisplayListEntry* entry);
-// The drawing entry of a record kind's drawing command (counted).
-void dl_draw_by_kind(int kind, void* argument, DisplayListEntry* entry);
 // Line type, line colour (-1 the default colour) and the drawing entry of the
 // command: three counted entries.
 void dl_line_entries(GraphicHandler draw, int line_type, int color, void* argument,

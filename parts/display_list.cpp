@@ -498,14 +498,6 @@ int draw_none(void* /*argument*/) { return 0; }
 
 // ---- runners and state ----
 
-const GraphicCmd* graphic_cmd_find(const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const GraphicCmd& row : graphic_cmd_tbl) {
-    if (std::strcmp(row.name, name) == 0) return &row;
-  }
-  return nullptr;
-}
-
 int run_display_list(DisplayList* list, const char* text1, const char* text2, int color1,
                      int color2, int mode) {
   if (list == nullptr || list->entries == nullptr) return 0;

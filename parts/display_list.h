@@ -86,8 +86,6 @@ struct ElementCmdRow {
 };
 constexpr int kElementKinds = 42;
 extern const std::array<ElementCmdRow, kElementKinds> element_cmd_tbl;
-// The row of the command of that name, or null.
-const GraphicCmd* graphic_cmd_find(const char* name);
 
 // Argument of qv_mtext: a vector text at x, y.
 struct MtextRec {

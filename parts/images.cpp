@@ -282,6 +282,21 @@ bool is_jpeg_name(const char* name) {
          std::strncmp(ext, ".jpg", 4) == 0;
 }
 
+// A JPEG member that passed the pre-scan (open on channel 0): its kept image
+// when one was decoded from the same bytes with the same palette, put as the
+// decoder puts it, else decoded and kept. The kept path leaves out only the
+// member reads and heap calls of a decode.
+int draw_jpeg(const char* name, int x, int y) {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* kept = images_cache_find(ArchiveChannel[0].member_data, ArchiveChannel[0].member_size,
+                                               &width, &height);
+  if (kept == nullptr) return jpeg_draw_and_keep(x, y, name);
+  if (!image_fits_screen(x, y, width, height)) return kImageJpegFailed;
+  f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kept, TOVI_GPSET);
+  return f__grstatus() != 0 ? kImageJpegFailed : kImageDrawn;
+}
+
 }  // namespace
 
 bool image_fits_screen(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
@@ -311,6 +326,7 @@ void image_copy_swapped(std::uint8_t* __restrict to, const std::uint8_t* __restr
 void images_reset() {
   std::memset(pixel_map, 0, sizeof pixel_map);
   pixel_map_built = false;
+  images_cache_clear();
 }
 
 int jpeg_prescan(const char* name, int x, int y, int* width, int* height) {
@@ -345,7 +361,7 @@ int draw_image(const char* name, int x, int y, int palette_base, int color_limit
     int width = 0;
     int height = 0;
     if (jpeg_prescan(name, x, y, &width, &height) != 0) return kImageTooLarge;
-    return jpeg_draw_image(x, y, name);
+    return draw_jpeg(name, x, y);
   }
   if (pfnZBmpFunc != nullptr) return draw_compressed_bitmap(name, x, y);
   return draw_bitmap(name, x, y, palette_base, color_limit, bits_per_pixel);

@@ -43,6 +43,8 @@ int jpeg_prescan(const char* name, int x, int y, int* width, int* height);
 // screen palette and puts it at x, y: 0 drawn, kImageJpegOpen, or -1 for any
 // decoding failure (the image may then be partly drawn).
 int jpeg_draw_image(int x, int y, const char* name);
+// jpeg_draw_image, and an image put whole is kept by images_cache_keep.
+int jpeg_draw_and_keep(int x, int y, const char* name);
 
 // True when a width x height image at x, y is not empty, is no larger than
 // the screen and lies within the screen's right and bottom edges.
@@ -53,8 +55,31 @@ void image_block_size(std::uint8_t* block, std::int32_t width, std::int32_t heig
 void image_copy_swapped(std::uint8_t* to, const std::uint8_t* from, std::size_t n);
 
 // Forgets the 4-bit pixel map, which is otherwise built once with the
-// palette base of the first 4-bit bitmap drawn.
+// palette base of the first 4-bit bitmap drawn, and frees the decoded JPEG
+// members kept (images_cache_clear).
 void images_reset();
+
+// ---- decoded JPEG members kept on the controller heap, so that a screen
+// drawn again puts its pictures without decoding them. draw_image keeps a
+// member it decoded and put whole; at most kImagesCacheEntries entries of
+// kImagesCacheBytes in all, the least recently drawn dropped first. ----
+constexpr int kImagesCacheEntries = 8;
+constexpr std::size_t kImagesCacheBytes = std::size_t{1} << 20;
+
+// The image block {u16 width, u16 height, pixels} kept for the member bytes
+// data[0..size) and the current screen palette, with the decoded width and
+// height; null when none is (a changed palette drops every entry).
+const std::uint8_t* images_cache_find(const std::uint8_t* data, std::int32_t size, int* width,
+                                      int* height);
+// Bytes to allocate behind an image block of block_bytes so that it can be
+// kept with the member's size bytes: size, or 0 when it would not be kept.
+std::size_t images_cache_room(std::size_t block_bytes, std::int32_t size);
+// Keeps block (an f_malloc block of block_bytes plus images_cache_room
+// bytes; the cache frees it) with a copy of data[0..size) behind the image.
+void images_cache_keep(std::uint8_t* block, std::size_t block_bytes, const std::uint8_t* data,
+                       std::int32_t size, int width, int height);
+// Frees every kept entry.
+void images_cache_clear();
 
 // ---- RAM store: chains of 61440-byte blocks in 16 slots, the backing store
 // of a decoder that keeps more than its memory limit ----

@@ -360,15 +360,23 @@ void grey_levels_to_palette(std::uint8_t* index_of_level) {
 
 // Puts the decoded rows (palette indexes) at x, y: one block for the whole
 // image, or row by row from the last row when that block cannot be had.
-// 0, or -1 when the screen refused a block.
-int put_rows(JSAMPARRAY rows, int width, int height, int x, int y) {
+// With room > 0 the block is allocated room bytes longer and, once put,
+// handed to *whole (the caller frees it) instead of freed. 0, or -1 when the
+// screen refused a block.
+int put_rows(JSAMPARRAY rows, int width, int height, int x, int y, std::size_t room,
+             std::uint8_t** whole) {
   const std::size_t out_row = (static_cast<std::size_t>(width) + 1) / 2 * 2;
-  auto* image = static_cast<std::uint8_t*>(f_malloc(4 + out_row * static_cast<std::size_t>(height)));
+  const std::size_t block_bytes = 4 + out_row * static_cast<std::size_t>(height);
+  auto* image = static_cast<std::uint8_t*>(f_malloc(block_bytes + room));
   if (image != nullptr) {
     image_block_size(image, width, height);
     for (int r = 0; r < height; ++r) image_copy_swapped(image + 4 + r * out_row, rows[r], out_row);
     f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), image, TOVI_GPSET);
-    f_free(image);
+    if (room > 0) {
+      *whole = image;
+    } else {
+      f_free(image);
+    }
     return f__grstatus() != 0 ? -1 : 0;
   }
   auto* line = static_cast<std::uint8_t*>(checked_malloc(4 + out_row));
@@ -383,11 +391,13 @@ int put_rows(JSAMPARRAY rows, int width, int height, int x, int y) {
   return result;
 }
 
-}  // namespace
-
-int jpeg_draw_image(int x, int y, const char* name) {
+// jpeg_draw_image; with keep, a member decoded and put whole is handed to
+// images_cache_keep with the bytes it was decoded from.
+int decode_and_put(int x, int y, const char* name, bool keep) {
   Decompress d;
   ErrorManager err;
+  // The whole block put, kept or freed once the decoder has finished.
+  std::uint8_t* volatile whole = nullptr;
   std::memset(&d, 0, sizeof d);
   d.cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = error_exit;
@@ -397,6 +407,7 @@ int jpeg_draw_image(int x, int y, const char* name) {
   err.pub.last_addon_message = kFirstAddonMessage + static_cast<int>(std::size(kAddonMessages)) - 1;
   if (setjmp(err.jump) != 0) {
     jpeg_destroy_decompress(&d.cinfo);
+    if (whole != nullptr) f_free(whole);
     return kImageJpegFailed;
   }
   jpeg_create_decompress(&d.cinfo);
@@ -407,6 +418,9 @@ int jpeg_draw_image(int x, int y, const char* name) {
     jpeg_destroy_decompress(&d.cinfo);
     return kImageJpegOpen;
   }
+  // The member's bytes, which a kept image is known by.
+  const std::uint8_t* const member = ArchiveChannel[0].member_data;
+  const std::int32_t member_size = ArchiveChannel[0].member_size;
   install_source(&d.cinfo);
   jpeg_read_header(&d.cinfo, TRUE);
   // The image must fit before any memory is spent on it.
@@ -463,8 +477,26 @@ int jpeg_draw_image(int x, int y, const char* name) {
       for (int c = 0; c < width; ++c) rows[r][c] = index_of_entry[rows[r][c]];
     }
   }
-  const int result = put_rows(rows, width, height, d.x, d.y);
+  const std::size_t block_bytes = 4 + static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
+  const std::size_t room = keep ? images_cache_room(block_bytes, member_size) : 0;
+  std::uint8_t* put_whole = nullptr;
+  const int result = put_rows(rows, width, height, d.x, d.y, room, &put_whole);
+  whole = put_whole;
   jpeg_finish_decompress(&d.cinfo);
   jpeg_destroy_decompress(&d.cinfo);
+  if (put_whole != nullptr) {
+    whole = nullptr;
+    if (result == 0) {
+      images_cache_keep(put_whole, block_bytes, member, member_size, width, height);
+    } else {
+      f_free(put_whole);
+    }
+  }
   return result;
 }
+
+}  // namespace
+
+int jpeg_draw_image(int x, int y, const char* name) { return decode_and_put(x, y, name, false); }
+
+int jpeg_draw_and_keep(int x, int y, const char* name) { return decode_and_put(x, y, name, true); }

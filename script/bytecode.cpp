@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/error_box.h"
 #include "base/heap_containers.h"
 #include "base/script_status.h"
@@ -74,7 +75,14 @@ struct QvsInstr {
   std::uint32_t length;
 };
 
+// An operand of 0, 1, 2 or 4 bytes (kOperandBytes), little-endian.
 std::uint64_t read_le(const std::uint8_t* p, int size) {
+  switch (size) {
+    case 1: return p[0];
+    case 2: return le_u16(p);
+    case 4: return le_u32(p);
+    default: break;
+  }
   std::uint64_t u = 0;
   for (int i = size - 1; i >= 0; --i) u = u << 8 | p[i];
   return u;
@@ -342,12 +350,13 @@ int qvs_dispatch(const QvsInstr& in, const QvsValue& operand, const FuncLinkRow*
 }
 
 // Decodes and runs the instruction at offset: the code; *length its length.
+// debug is the running script's debug state (debug_state).
 int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset, int task_index,
-             std::uint32_t* length) {
+             const ScriptState* debug, std::uint32_t* length) {
   const std::uint8_t b0 = code[offset];
   QvsInstr in{code + offset, static_cast<std::uint8_t>(b0 & 0x1F), 0, false, 1, 1};
   if (b0 == kStatementEnd || b0 == kStatementEnd2 || b0 == kStatementEnd3) {
-    if (b0 == kStatementEnd && qvs_debug_armed(task_index) != 0) qvs_debug_step(task_index);
+    if (b0 == kStatementEnd && debug_state_armed(debug, task_index)) qvs_debug_step(task_index);
     *length = 1;
     return qvs_dispatch(in, QvsValue{}, nullptr, task_index);
   }
@@ -357,7 +366,7 @@ int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset,
   in.length = in.operand_at + static_cast<std::uint32_t>(in.operand_size) + (in.scaled ? 1 : 0);
   *length = in.length;
   if (in.length > size - offset) return kQvsDataError;
-  FuncLinkRow row_copy{};
+  FuncLinkRow row_copy;  // filled by the lookup of a call
   const FuncLinkRow* row = nullptr;
   if (in.opcode == kOpCall) {
     const std::int32_t fn = code[offset + 2] << 8 | code[offset + 3];
@@ -455,16 +464,25 @@ void qvs_stack_alloc(int task_index) {
   }
 }
 
+namespace {
+
+// A push on a full stack: the box on task index 0. Kept out of line, so that
+// the push itself stays small.
+[[gnu::noinline, gnu::cold]] void stack_overflow(const QvsTask& t, int task_index) {
+  if (task_index != 0) return;
+  char l1[32], l3[32];
+  box_script_line(l1, sizeof l1, script_shown_number(task_index));
+  std::snprintf(l3, sizeof l3, " Stack Count: %d", t.depth);
+  show_error_lines(l1, " Stack Overflow.", l3);
+}
+
+}  // namespace
+
 QvsValue* qvs_stack_push(int task_index) {
   QvsTask& t = task_of(task_index);
   if (t.stack == nullptr) qvs_stack_alloc(task_index);
   if (t.depth >= kQvsStackSize) {
-    if (task_index == 0) {
-      char l1[32], l3[32];
-      box_script_line(l1, sizeof l1, script_shown_number(task_index));
-      std::snprintf(l3, sizeof l3, " Stack Count: %d", t.depth);
-      show_error_lines(l1, " Stack Overflow.", l3);
-    }
+    stack_overflow(t, task_index);
     return nullptr;
   }
   QvsValue* e = &t.stack[t.depth++];
@@ -563,7 +581,7 @@ int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index
   while (offset < length) {
     debug_ring_record(debug, static_cast<std::uint16_t>(offset));
     std::uint32_t step = 1;
-    const int rc = qvs_step(code, length, offset, task_index, &step);
+    const int rc = qvs_step(code, length, offset, task_index, debug, &step);
     if (rc != kQvsOk) return rc;
     if ((code[offset] & 0x1F) == kOpCall) {
       debug = debug_state(script_current_number(task_index), task_index);

@@ -179,9 +179,7 @@ void qvs_debug_record(std::uint16_t offset, int task_index) {
 }
 
 int qvs_debug_armed(int task_index) {
-  if (task_index == 1 && ScriptTask3Debug == 1) return 0;
-  const ScriptState* state = debug_state(script_current_number(task_index), task_index);
-  return state != nullptr && (state->flags & kDebugArmed) != 0 ? 1 : 0;
+  return debug_state_armed(debug_state(script_current_number(task_index), task_index), task_index) ? 1 : 0;
 }
 
 int debug_wait_keys(int key_set, const DebugCtlSignal* window, const DebugCtlSignal* step,

@@ -73,6 +73,12 @@ inline void debug_ring_record(ScriptState* state, std::uint16_t offset) {
     state->ring[state->ring_index] = static_cast<std::int16_t>(offset);
   }
 }
+// True when state (the running script's, null: none) is armed for the step
+// hook on the task index; the third interpreter's switch keeps it off.
+inline bool debug_state_armed(const ScriptState* state, int task_index) {
+  if (task_index == 1 && ScriptTask3Debug == 1) return false;
+  return state != nullptr && (state->flags & kDebugArmed) != 0;
+}
 // Records a bytecode offset in the ring slot of the running script.
 void qvs_debug_record(std::uint16_t offset, int task_index);
 // 1 when the bytecode script running on the task index is armed for the

@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "base/alloc.h"
 #include "base/error_box.h"
@@ -64,7 +64,6 @@ constexpr std::size_t kNoMemoryTextSize = 64;
 
 struct MrbSlot {
   mrb_state* mrb = nullptr;
-  int arena = 0;
   unsigned fetches = 0;
   MrbHeap heap;
   // Kept from the opening: out of memory, the error path can make nothing.
@@ -184,17 +183,19 @@ void exception_text_put(const char* text, std::size_t length) {
 // "file:line" of the place an exception was raised, from the first line of
 // its backtrace ("scripts/1003.rb:3:in foo" gives "1003.rb:3"); empty when
 // the image holds no line information or v is no exception.
-std::string raise_place(mrb_state* mrb, mrb_value v) {
+std::string_view raise_place(mrb_state* mrb, mrb_value v) {
   if (mrb_immediate_p(v) || !mrb_obj_is_kind_of(mrb, v, mrb->eException_class)) return {};
   const mrb_value trace = mrb_exc_backtrace(mrb, v);
   if (!mrb_array_p(trace) || RARRAY_LEN(trace) == 0) return {};
   const mrb_value first = mrb_ary_ref(mrb, trace, 0);
   if (!mrb_string_p(first)) return {};
-  std::string place(RSTRING_PTR(first), static_cast<std::size_t>(RSTRING_LEN(first)));
-  if (const std::size_t in = place.find(":in "); in != std::string::npos) place.resize(in);
+  std::string_view place(RSTRING_PTR(first), static_cast<std::size_t>(RSTRING_LEN(first)));
+  if (const std::size_t in = place.find(":in "); in != std::string_view::npos) {
+    place = place.substr(0, in);
+  }
   // The file as mrbc was given it, without its folders: "1003.rb".
-  if (const std::size_t folder = place.find_last_of("/\\"); folder != std::string::npos) {
-    place.erase(0, folder + 1);
+  if (const std::size_t folder = place.find_last_of("/\\"); folder != std::string_view::npos) {
+    place.remove_prefix(folder + 1);
   }
   return place;
 }
@@ -220,10 +221,20 @@ void exception_text_set(mrb_state* mrb, mrb_value v) {
   const bool put = caught_run(mrb, [&] {
     const mrb_value text = mrb_inspect(mrb, v);
     if (!mrb_string_p(text)) mrb_raise(mrb, E_TYPE_ERROR, "inspect gave no String");
-    std::string whole = raise_place(mrb, v);
-    if (!whole.empty()) whole += ": ";
-    whole.append(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text)));
-    exception_text_put(whole.data(), whole.size());
+    // The place and the text side by side, cut to the message's room.
+    char whole[kMrubyExceptionMsgSize];
+    std::size_t n = 0;
+    const auto add = [&](std::string_view part) {
+      const std::size_t k = std::min(part.size(), sizeof whole - n);
+      std::memcpy(whole + n, part.data(), k);
+      n += k;
+    };
+    if (const std::string_view place = raise_place(mrb, v); !place.empty()) {
+      add(place);
+      add(": ");
+    }
+    add(std::string_view(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text))));
+    exception_text_put(whole, n);
   }) || caught_run(mrb, [&] {
     const char* name = mrb_obj_classname(mrb, v);
     exception_text_put(name, std::strlen(name));
@@ -400,8 +411,6 @@ mrb_state* script_mrb_state(int slot) {
   return slot >= 0 && slot < kMrbStateSlots ? slots[slot].mrb : nullptr;
 }
 
-int script_mrb_arena(int slot) { return slot >= 0 && slot < kMrbStateSlots ? slots[slot].arena : 0; }
-
 int script_state_index(const mrb_state* mrb) {
   if (mrb != nullptr && mrb == slots[0].mrb) return 0;
   if (mrb != nullptr && mrb == slots[1].mrb) return 1;
@@ -429,7 +438,6 @@ int e_mrb_init(int slot, int /*task_index*/) {
   no_memory_keep(s);
   sandbox(mrb);
   script_modules_register(mrb);
-  s.arena = mrb_gc_arena_save(mrb);
   return 0;
 }
 

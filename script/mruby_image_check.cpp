@@ -16,7 +16,6 @@
 #include <mruby/irep.h>
 
 #include <cstring>
-#include <vector>
 
 #include "script/mruby_image_check_internal.h"
 
@@ -57,7 +56,7 @@ struct ImgTree {
   int depth;
   bool started;
   bool code;
-  std::vector<std::uint8_t> pool_strings;  // of the current record
+  ImgPoolKinds* pool;  // of the current record, while the tree checks code
 };
 
 bool img_fail(ImgCursor& c) {
@@ -111,13 +110,13 @@ void img_catch_handlers(ImgCursor& c, std::uint16_t clen, std::uint32_t ilen) {
 }
 
 // The pool: each entry of a type this mruby reads, with its whole value;
-// `strings` gets 1 per string entry, 0 per number.
-void img_pool(ImgCursor& c, std::vector<std::uint8_t>& strings) {
+// `kinds` (when given) learns the entry count and which entries are strings.
+void img_pool(ImgCursor& c, ImgPoolKinds* kinds) {
   const std::uint16_t plen = img_u16(c);
-  strings.clear();
+  if (kinds != nullptr) kinds->count = plen;
   for (std::uint16_t i = 0; i < plen && c.ok; ++i) {
     const std::uint8_t type = img_u8(c);
-    strings.push_back(type == IREP_TT_STR ? 1 : 0);
+    if (kinds != nullptr) kinds->strings[i] = type == IREP_TT_STR;
     switch (type) {
       case IREP_TT_STR:
         img_terminated(c, img_u16(c));
@@ -161,13 +160,13 @@ bool img_irep_record(ImgTree& t, ImgIrep& irep) {
   const std::uint8_t* iseq = img_take(c, irep.ilen);
   const std::uint8_t* handlers = c.p;
   img_catch_handlers(c, clen, irep.ilen);
-  img_pool(c, t.pool_strings);
+  img_pool(c, t.code ? t.pool : nullptr);
   const std::uint16_t slen = c.ok && c.end - c.p >= 2 ? bin_to_uint16(c.p) : 0;
   img_symbols(c);
   if (!c.ok || static_cast<std::size_t>(c.p - start) != size) return img_fail(c);
   if (!t.code) return true;
-  const ImgCode code{iseq,      irep.ilen, handlers,        clen,      irep.nlocals, nregs,
-                     irep.rlen, slen,      &t.pool_strings, t.nlocals, t.depth};
+  const ImgCode code{iseq,      irep.ilen, handlers, clen,      irep.nlocals, nregs,
+                     irep.rlen, slen,      t.pool,   t.nlocals, t.depth};
   return img_code_check(code) || img_fail(c);
 }
 
@@ -198,7 +197,9 @@ bool img_irep_section(ImgCursor c) {
   const std::uint8_t* version = img_take(c, sizeof(rite_section_irep_header::rite_version));
   if (version == nullptr || std::memcmp(version, RITE_VM_VER, 4) != 0) return false;
   ImgTree t = img_tree_open(c.p, c.end);
+  ImgPoolKinds pool{};
   t.code = true;
+  t.pool = &pool;
   ImgIrep irep{};
   while (img_tree_next(t, irep)) {
   }

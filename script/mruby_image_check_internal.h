@@ -3,8 +3,16 @@
 #ifndef QV_SCRIPT_MRUBY_IMAGE_CHECK_INTERNAL_H
 #define QV_SCRIPT_MRUBY_IMAGE_CHECK_INTERNAL_H
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+// Which entries of an irep record's pool are strings: the pool count is a
+// 16-bit field, so one bit per possible entry holds them without allocating.
+struct ImgPoolKinds {
+  std::size_t count;
+  std::bitset<std::size_t{1} << 16> strings;
+};
 
 // What the instruction check needs of one irep record, gathered by the
 // layout walk (every byte named here lies inside the image).
@@ -17,7 +25,7 @@ struct ImgCode {
   std::uint16_t nregs;
   std::uint16_t rlen;
   std::uint16_t slen;
-  const std::vector<std::uint8_t>* pool_strings;  // per pool entry: 1 for a string
+  const ImgPoolKinds* pool;            // which pool entries are strings
   const std::uint16_t* outer_nlocals;  // local counts of the enclosing records, outermost first
   int depth;                           // how many enclosing records there are
 };

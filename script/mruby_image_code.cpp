@@ -171,8 +171,8 @@ class ImgVerifier {
   bool regs(std::uint32_t r, std::uint32_t count) const { return r + count <= code_.nregs; }
   bool sym(std::uint32_t i) const { return i < code_.slen; }
   bool child(std::uint32_t i) const { return i < code_.rlen; }
-  bool pool(std::uint32_t i) const { return i < code_.pool_strings->size(); }
-  bool pool_string(std::uint32_t i) const { return pool(i) && (*code_.pool_strings)[i] != 0; }
+  bool pool(std::uint32_t i) const { return i < code_.pool->count; }
+  bool pool_string(std::uint32_t i) const { return pool(i) && code_.pool->strings[i]; }
   bool start(std::uint32_t pos) const { return pos < code_.ilen && starts_[pos] != 0; }
   // A relative jump: the 16-bit offset counts from the next instruction.
   static std::int64_t jump_target(const ImgInsn& insn, std::uint32_t offset) {

@@ -44,8 +44,6 @@ int e_mrb_init(int slot, int task_index);
 void script_mrb_close(mrb_state* mrb);
 // The state of a slot, or null.
 mrb_state* script_mrb_state(int slot);
-// The GC arena index saved when the state of a slot was opened.
-int script_mrb_arena(int slot);
 // 0 for the state of slot 0, 1 for slot 1, else 2.
 int script_state_index(const mrb_state* mrb);
 // Bytes the state's capped allocator holds now (0 for null).

@@ -4,7 +4,8 @@
 #include <mruby/class.h>
 #include <mruby/proc.h>
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 #include "script/modules/module_util.h"
 
@@ -56,10 +57,10 @@ void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb) {
 }
 void wrp_cnc_ds_api_gem_init(mrb_state* mrb) { wrp::define_module(mrb, wrp_cnc_ds_api_table()); }
 
-const std::vector<const wrp::ModuleTable*>& wrp_module_tables() {
-  static const std::vector<const wrp::ModuleTable*> tables = [] {
-    std::vector<const wrp::ModuleTable*> t;
-    for (const ModuleEntry& m : kModules) t.push_back(&m.table());
+std::span<const wrp::ModuleTable* const> wrp_module_tables() {
+  static const std::array<const wrp::ModuleTable*, std::size(kModules)> tables = [] {
+    std::array<const wrp::ModuleTable*, std::size(kModules)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = &kModules[i].table();
     return t;
   }();
   return tables;

@@ -311,8 +311,6 @@ void script_strings_alloc() {
       checked_calloc(kScriptStringSlots, kScriptStringSize));
 }
 
-int script_strings_exist() { return string_slots != nullptr ? 1 : 0; }
-
 std::int32_t script_string_handle(int slot) { return kStringHandleBase + slot; }
 
 int script_string_slot_of(double value) {

@@ -104,8 +104,6 @@ constexpr std::size_t kScriptStringSize = 256;
 constexpr int kScriptStringRdstr = 10;
 // Allocates the slots when still missing.
 void script_strings_alloc();
-// 1 once the slots exist.
-int script_strings_exist();
 // The handle of slot n (0..10); handles are nonzero.
 std::int32_t script_string_handle(int slot);
 // The slot of a handle (0..10), -1 when the value names no slot.

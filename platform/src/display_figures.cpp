@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -44,8 +43,9 @@ int straight_column(Sim& s, int x, int y1, int y2, std::uint8_t c, bool masked) 
   y2 = std::min(y2, d.clip_y2);
   const std::uint8_t color = mode_color(s, masked ? d.color : c);
   std::uint8_t* pixel = y1 <= y2 ? active_row(d, y1) + x : nullptr;
+  const int stride = d.width;  // read once: the pixel stores could alias it
   int written = 0;
-  for (int y = y1; y <= y2; ++y, pixel += d.width) {
+  for (int y = y1; y <= y2; ++y, pixel += stride) {
     if (masked && !fill_mask_allows(s, x, y)) continue;
     *pixel = color;
     ++written;
@@ -161,6 +161,8 @@ std::vector<Point> ellipse_outline(const Box& box) {
   std::int64_t err = dx + dy + b1 * a * a;
   std::int64_t y0 = box.y1 + (b + 1) / 2;
   std::int64_t y1 = y0 - b1;
+  // Four points a step, a step for each column and row of a quadrant.
+  out.reserve(static_cast<std::size_t>(4 * (std::max<std::int64_t>(a, 0) + b + 4)));
   a *= 8 * a;
   b1 = 8 * b * b;
   auto put = [&out](std::int64_t x, std::int64_t y) {
@@ -198,14 +200,20 @@ std::vector<Point> ellipse_outline(const Box& box) {
   return out;
 }
 
-// Leftmost and rightmost outline pixel of every row.
-std::map<int, std::pair<int, int>> row_spans(const std::vector<Point>& outline) {
-  std::map<int, std::pair<int, int>> spans;
+// Leftmost and rightmost outline pixel of every row, top row first: the
+// first and last point of each row of the outline, which comes sorted.
+struct RowSpan {
+  int y;
+  int first;
+  int last;
+};
+std::vector<RowSpan> row_spans(const std::vector<Point>& outline) {
+  std::vector<RowSpan> spans;
   for (const Point& p : outline) {
-    auto [it, fresh] = spans.try_emplace(p.y, p.x, p.x);
-    if (!fresh) {
-      it->second.first = std::min(it->second.first, p.x);
-      it->second.second = std::max(it->second.second, p.x);
+    if (spans.empty() || spans.back().y != p.y) {
+      spans.push_back(RowSpan{p.y, p.x, p.x});
+    } else {
+      spans.back().last = p.x;
     }
   }
   return spans;
@@ -253,11 +261,11 @@ struct ArcPixels {
   Point last{};
 };
 
-ArcPixels arc_pixels(const Box& box, const Sweep& sweep) {
+ArcPixels arc_pixels(const Box& box, const std::vector<Point>& outline, const Sweep& sweep) {
   ArcPixels arc;
   Vec first{};
   Vec last{};
-  for (const Point& p : ellipse_outline(box)) {
+  for (const Point& p : outline) {
     const Vec v = box.vec_to(p.x, p.y);
     if (!sweep.contains(v)) continue;
     arc.points.push_back(p);
@@ -312,13 +320,14 @@ int plot_points(Sim& s, const std::vector<Point>& points, bool masked) {
 int fill_ellipse(Sim& s, const Box& box, const std::vector<Point>& outline, const Sweep& sweep) {
   const DisplayState& d = s.display;
   int written = 0;
-  for (const auto& [y, span] : row_spans(outline)) {
+  for (const RowSpan& span : row_spans(outline)) {
+    const int y = span.y;
     if (y < d.clip_y1 || y > d.clip_y2) continue;
     if (sweep.whole()) {
-      written += fill_span(s, y, span.first, span.second);
+      written += fill_span(s, y, span.first, span.last);
       continue;
     }
-    for (int x = std::max(span.first, d.clip_x1); x <= std::min(span.second, d.clip_x2); ++x) {
+    for (int x = std::max(span.first, d.clip_x1); x <= std::min(span.last, d.clip_x2); ++x) {
       if (sweep.contains(box.vec_to(x, y)) && plot_filled(s, x, y)) ++written;
     }
   }
@@ -332,12 +341,13 @@ LinePen fill_pen(const Sim& s) { return LinePen{s.display.color, 0xFFFF, 15, tru
 
 int draw_pie(Sim& s, int control, const Box& box, Vec start, Vec end) {
   const Sweep sweep(start, end);
-  const ArcPixels arc = arc_pixels(box, sweep);
+  const std::vector<Point> outline = ellipse_outline(box);
+  const ArcPixels arc = arc_pixels(box, outline, sweep);
   const Point c = centre_pixel(box);
   const bool fill = control == TOVI_GFILLINTERIOR;
   LinePen pen = fill ? fill_pen(s) : LinePen{s.display.color, 0xFFFF, 15, false};
   int written = 0;
-  if (fill) written += fill_ellipse(s, box, ellipse_outline(box), sweep);
+  if (fill) written += fill_ellipse(s, box, outline, sweep);
   written += plot_points(s, arc.points, fill);
   if (arc.any) {
     written += draw_line(s, c.x, c.y, arc.first.x, arc.first.y, &pen);
@@ -500,7 +510,7 @@ extern "C" int16_t f__arc(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
   tovi::view_to_physical(s, &px3, &py3);
   tovi::view_to_physical(s, &px4, &py4);
   const tovi::Sweep sweep(box.vec_to(px3, py3), box.vec_to(px4, py4));
-  const tovi::ArcPixels arc = tovi::arc_pixels(box, sweep);
+  const tovi::ArcPixels arc = tovi::arc_pixels(box, tovi::ellipse_outline(box), sweep);
   return tovi::plot_points(s, arc.points, false) > 0 ? 1 : 0;
 }
 

@@ -110,9 +110,9 @@ class Sim {
   bool events_due_locked() const;
   void check_stop();
   // The rest of check_stop once the stop condition was taken (callouts
-  // counted): calls it and hands the turn back when it holds or the budget is
-  // spent.
-  void finish_stop_check(const std::function<bool()>& cond);
+  // counted, budget_left read with it): calls it and hands the turn back when
+  // it holds or the budget is spent.
+  void finish_stop_check(const std::function<bool()>& cond, bool budget_left);
   bool eval_cond(const std::function<bool()>& cond);
   // The condition called, a throw taken as held (and as the run's failure).
   bool call_cond(const std::function<bool()>& cond);
@@ -150,7 +150,9 @@ class Sim {
   // Keyed by (elapsed tick when due, sequence): one tick's events in order.
   std::map<std::pair<std::int64_t, std::uint64_t>, Event> events;
   std::uint64_t event_seq = 0;
-  int callouts = 0;  // events or a stop condition running now
+  // Events or a stop condition running now: changed under mu, except by the
+  // end of a stop condition that lets the run go on (finish_stop_check).
+  std::atomic<int> callouts{0};
   // Run once a tick, after that tick's events (the PMC ladder), in the order
   // added; a family adds its hook once and never removes it.
   std::vector<std::function<void()>> tick_hooks;

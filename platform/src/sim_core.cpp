@@ -21,9 +21,14 @@ namespace {
 
 using tovi_sim::RunStatus;
 
-thread_local int t_task = 0;  // 0: not a task thread (a test or the host's own thread)
-thread_local bool t_lockstep = false;
-thread_local Sim* t_sim = nullptr;
+// Read at every platform call: the initial-exec model reads them at a fixed
+// offset instead of calling __tls_get_addr (the library is loaded with the
+// program, or as a dependency of it, never on its own later).
+#define QV_TLS thread_local __attribute__((tls_model("initial-exec")))
+QV_TLS int t_task = 0;  // 0: not a task thread (a test or the host's own thread)
+QV_TLS bool t_lockstep = false;
+QV_TLS Sim* t_sim = nullptr;
+#undef QV_TLS
 
 // The current controller. Never destroyed: task threads may still be parked
 // when the process leaves.
@@ -185,6 +190,7 @@ bool Sim::sync_point(const char* name, CallKind kind) {
   bool stuck = false;
   bool spin = false;
   const std::function<bool()>* cond = nullptr;
+  bool budget_left = false;
   {
     std::lock_guard lk(mu);
     record_call_locked(name);
@@ -206,10 +212,11 @@ bool Sim::sync_point(const char* name, CallKind kind) {
     if (!stuck && !spin && !due && lockstep && run.active) {
       cond = run.cond;
       ++callouts;
+      budget_left = elapsed - run.start < run.max_ticks;
     }
   }
   if (cond != nullptr) {
-    finish_stop_check(*cond);
+    finish_stop_check(*cond, budget_left);
     return true;
   }
   // A loop that waits for something without ever letting time move would
@@ -297,17 +304,25 @@ void Sim::hand_back_locked(Handback how, RunStatus status) {
 void Sim::check_stop() {
   if (!t_lockstep || t_sim != this) return;
   const std::function<bool()>* cond;
+  bool budget_left;
   {
     std::lock_guard lk(mu);
     if (!run.active || callouts > 0) return;
     cond = run.cond;
     ++callouts;  // as eval_cond does, taken under the same lock
+    budget_left = elapsed - run.start < run.max_ticks;
   }
-  finish_stop_check(*cond);
+  finish_stop_check(*cond, budget_left);
 }
 
-void Sim::finish_stop_check(const std::function<bool()>& cond) {
+void Sim::finish_stop_check(const std::function<bool()>& cond, bool budget_left) {
   const bool held = call_cond(cond);
+  // The common case, the run goes on: the count needs no lock, and nothing
+  // else changes (the clock stands while the condition is called).
+  if (!held && budget_left) {
+    --callouts;
+    return;
+  }
   std::unique_lock lk(mu);
   --callouts;
   RunStatus status = RunStatus::kConditionHeld;

@@ -179,7 +179,7 @@ CellSize cell_size(TextKind kind, bool large) {
 
 // The pixels are those plot_physical would write one by one (glyph bits in
 // the colour, the rest in back when it is set, all clipped); the clip, the
-// mode's colours and each source column are worked out once a row.
+// mode's colours once a text, each source column once a glyph.
 void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y, CellSize cell,
                        std::uint8_t color, int back) {
   if (!display_in_graphics(s)) return;
@@ -189,22 +189,39 @@ void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y
   const std::uint8_t behind = mode_color(s, static_cast<std::uint8_t>(back));
   const int y_first = std::max(y, d.clip_y1);
   const int y_end = std::min(y + cell.height - 1, d.clip_y2) + 1;
+  // Byte and bit of the glyph column each drawn column takes (nearest
+  // neighbour). The widest glyph is two cells of 48 pixels.
+  constexpr int kMaxColumns = 256;
+  std::uint16_t col_byte[kMaxColumns];
+  std::uint8_t col_mask[kMaxColumns];
   for (const CharGlyph& g : chars) {
     if (x >= right) return;  // the rest lies beyond the page
     const int w = cell.width * g.cells;
     const int src_w = 8 * g.cells;
     const int dx_first = std::max(0, d.clip_x1 - x);
-    const int dx_end = std::min(w - 1, d.clip_x2 - x) + 1;
-    for (int py = y_first; py < y_end && dx_first < dx_end; ++py) {
-      const int sy = (py - y) * kGlyphRows / cell.height;
-      std::uint8_t* row = active_row(d, py);
-      const std::uint8_t* bits = g.rows != nullptr ? g.rows + sy * g.row_bytes : nullptr;
+    const int dx_end = std::min({w - 1, d.clip_x2 - x, kMaxColumns - 1}) + 1;
+    if (dx_first < dx_end && g.rows != nullptr) {
       for (int dx = dx_first; dx < dx_end; ++dx) {
         const int col = g.x0 + dx * src_w / w;
-        if (bits != nullptr && (bits[col / 8] >> (7 - col % 8) & 1) != 0) {
-          row[x + dx] = fore;
-        } else if (back >= 0) {
-          row[x + dx] = behind;
+        col_byte[dx] = static_cast<std::uint16_t>(col / 8);
+        col_mask[dx] = static_cast<std::uint8_t>(0x80 >> col % 8);
+      }
+    }
+    for (int py = y_first; py < y_end && dx_first < dx_end; ++py) {
+      std::uint8_t* row = active_row(d, py);
+      if (g.rows == nullptr) {
+        if (back >= 0) std::memset(row + x + dx_first, behind, static_cast<std::size_t>(dx_end - dx_first));
+        continue;
+      }
+      const int sy = (py - y) * kGlyphRows / cell.height;
+      const std::uint8_t* bits = g.rows + sy * g.row_bytes;
+      if (back >= 0) {
+        for (int dx = dx_first; dx < dx_end; ++dx) {
+          row[x + dx] = (bits[col_byte[dx]] & col_mask[dx]) != 0 ? fore : behind;
+        }
+      } else {
+        for (int dx = dx_first; dx < dx_end; ++dx) {
+          if ((bits[col_byte[dx]] & col_mask[dx]) != 0) row[x + dx] = fore;
         }
       }
     }

@@ -16,7 +16,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "base/byte_order.h"
 #include "script/script_api.h"
@@ -165,6 +164,6 @@ const wrp::ModuleTable& wrp_cnc_tl_life_api_table();
 const wrp::ModuleTable& wrp_cnc_ds_api_table();
 // The tables above, in the order every state defines the modules (the one
 // list of the modules, kept with their registration in script_modules.cpp).
-const std::vector<const wrp::ModuleTable*>& wrp_module_tables();
+std::span<const wrp::ModuleTable* const> wrp_module_tables();
 
 #endif

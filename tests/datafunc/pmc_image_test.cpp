@@ -15,6 +15,9 @@
 
 namespace {
 
+// The size of the DIO image, 0 before it is built.
+std::int32_t pmc_dio_size() { return pmc_image.dio != nullptr ? pmc_image.size : 0; }
+
 class PmcImageTest : public DataFuncTest {
  protected:
   static void image_with(const std::string& pmcinfo) {
@@ -83,7 +86,7 @@ TEST_F(PmcImageTest, WithoutTheMemberEveryAreaIsMirrored) {
     offset += static_cast<int>(sizes[a]);
   }
   EXPECT_EQ(rows(), want);
-  EXPECT_EQ(get_pmc_dio_size(), offset);
+  EXPECT_EQ(pmc_dio_size(), offset);
   ASSERT_NE(get_pmc_dio_area(), nullptr);
   ASSERT_NE(get_pmc_work_area(), nullptr);
 }
@@ -129,7 +132,7 @@ TEST_F(PmcImageTest, ManyLinesStopAtTheListSize) {
   for (int i = 0; i < 300; ++i) member += "D " + std::to_string(i) + " " + std::to_string(i) + "\n";
   image_with(member);
   EXPECT_EQ(get_pmc_area_count(), kPmcInfoRowsMax);
-  EXPECT_EQ(get_pmc_dio_size(), kPmcInfoRowsMax);
+  EXPECT_EQ(pmc_dio_size(), kPmcInfoRowsMax);
 }
 
 TEST_F(PmcImageTest, NoPmcGivesNoTableAndNoImage) {
@@ -197,7 +200,7 @@ TEST_F(PmcImageTest, LookupsGoBothWays) {
   ASSERT_EQ(image_ptr_to_pmc_addr(image + 99, &area, &address), 0);
   EXPECT_EQ(area, kAreaR);
   EXPECT_EQ(address, 199);
-  EXPECT_EQ(image_ptr_to_pmc_addr(image + get_pmc_dio_size(), &area, &address), -1);
+  EXPECT_EQ(image_ptr_to_pmc_addr(image + pmc_dio_size(), &area, &address), -1);
   EXPECT_EQ(image_ptr_to_pmc_addr(image - 1, &area, &address), -1);
   std::uint8_t elsewhere = 0;
   EXPECT_EQ(image_ptr_to_pmc_addr(&elsewhere, &area, &address), -1);

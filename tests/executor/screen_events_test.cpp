@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/helpers.h"
@@ -264,7 +265,23 @@ TEST_F(HistoryRequestTest, ResultZeroKeepsTheFileNumberOfItsLog) {
   for (std::size_t i = 8; i < kQvHisFileNumSize; ++i) EXPECT_EQ(QV_HisFileNum[i], 0);
 }
 
-TEST_F(HistoryRequestTest, ResultCodesNameTheirMessages) {
+// The texts the text box was given, with their language, while a case records them.
+std::vector<std::pair<std::string, int>> text_boxes;
+
+// The message of a history output result goes to the text box in the CNC's
+// language (diagnosis 43: 1 Japanese); a code without a message shows none.
+TEST_F(HistoryRequestTest, ResultCodesShowTheirMessages) {
+  const auto saved = executor_hooks.show_text_box;
+  executor_hooks.show_text_box = [](const char* text, int language) {
+    text_boxes.emplace_back(text != nullptr ? text : "(null)", language);
+  };
+  const auto language = [](int value) {
+    tovi_sim::CncItem item;
+    item.number = 43;
+    item.type = tovi_sim::CncType::kByte;
+    item.values = {value};
+    ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kDiagnosis, 0, item));
+  };
   const struct {
     std::int16_t code;
     const char* english;
@@ -277,18 +294,28 @@ TEST_F(HistoryRequestTest, ResultCodesNameTheirMessages) {
       {6, nullptr},
       {0, nullptr},
   };
+  language(0);
   for (const auto& row : rows) {
-    const char* text = hist_result_text(row.code, 0);
+    text_boxes.clear();
+    show_history_output_message(row.code);
     if (row.english == nullptr) {
-      EXPECT_EQ(text, nullptr) << row.code;
+      EXPECT_TRUE(text_boxes.empty()) << row.code;
     } else {
-      EXPECT_STREQ(text, row.english) << row.code;
+      EXPECT_EQ(text_boxes, (std::vector<std::pair<std::string, int>>{{row.english, 0}}))
+          << row.code;
     }
   }
   // USB memory is not inserted, in Shift-JIS.
-  EXPECT_STREQ(hist_result_text(2201, 1),
-               "\x55\x53\x42\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\x7D\x93\xFC\x82\xB3\x82\xEA"
-               "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42");
+  language(1);
+  text_boxes.clear();
+  show_history_output_message(2201);
+  EXPECT_EQ(text_boxes, (std::vector<std::pair<std::string, int>>{
+                            {"\x55\x53\x42\x83\x81\x83\x82\x83\x8A\x82\xAA\x91\x7D\x93\xFC\x82\xB3"
+                             "\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81\x42",
+                             1}}));
+  language(0);
+  text_boxes.clear();
+  executor_hooks.show_text_box = saved;
 }
 
 }  // namespace

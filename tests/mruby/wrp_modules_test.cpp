@@ -1183,7 +1183,7 @@ TEST_F(WrpModules, MethodListsMatchTheCheckedInList) {
     words >> module;
     for (std::string name; words >> name;) listed[module].push_back(name);
   }
-  const std::vector<const wrp::ModuleTable*>& tables = wrp_module_tables();
+  const std::span<const wrp::ModuleTable* const> tables = wrp_module_tables();
   ASSERT_EQ(listed.size(), tables.size());
   for (const wrp::ModuleTable* t : tables) {
     SCOPED_TRACE(t->name);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/color_members.h"
@@ -457,6 +458,14 @@ TEST_F(DisplayListTest, MultiLanguageTextsDrawTheirLinesWhereTheLanguageFilePuts
   EXPECT_EQ(log[1].y, 21);
   EXPECT_EQ(log[2].call, "gr_dispstr");  // full width: converted, drawn in CRT text mode
   EXPECT_EQ(log[2].y, 2);
+}
+
+// The row of the graphic command of that name, or null.
+const GraphicCmd* graphic_cmd_find(const char* name) {
+  for (const GraphicCmd& row : graphic_cmd_tbl) {
+    if (std::string_view(row.name) == name) return &row;
+  }
+  return nullptr;
 }
 
 TEST_F(DisplayListTest, TheCommandTablesNameEveryCommandInOrder) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstring>
@@ -146,6 +147,14 @@ class ImagesTest : public ::testing::Test {
     int n = 0;
     for (const auto& c : tovi_sim::draw_log()) n += c.call == "_putimage" || c.call == "_putpattern";
     return n;
+  }
+  // The arguments of the last image put in the draw log (none: empty).
+  static std::vector<std::int32_t> last_put_args() {
+    const auto log = tovi_sim::draw_log();
+    for (auto c = log.rbegin(); c != log.rend(); ++c) {
+      if (c->call == "_putimage") return c->args;
+    }
+    return {};
   }
 
  private:
@@ -454,6 +463,7 @@ TEST_F(ImagesTest, JpegRowsArePutOneByOneWithoutMemoryForTheBlock) {
   EXPECT_EQ(draw_image("P.JPG", 0, 0, 0, 0), kImageDrawn);
   const std::uint64_t used = tovi_sim::allocation_count() - before;
   ASSERT_EQ(used, 1u);
+  images_reset();  // decoded again, not put from the image kept by the first draw
   tovi_sim::clear_draw_log();
   tovi_sim::fail_nth_allocation(1);
   EXPECT_EQ(draw_image("P.JPG", 40, 0, 0, 0), kImageDrawn);
@@ -531,6 +541,7 @@ TEST_F(ImagesTest, DamagedJpegsEndInTheirResult) {
     SCOPED_TRACE(c.what);
     const std::size_t heap = tovi_sim::heap_used();
     EXPECT_EQ(draw_one("BAD.JPG", c.file, 10, 10), c.result);
+    images_reset();  // a picture drawn whole was kept: given back, nothing else stays
     EXPECT_EQ(tovi_sim::heap_used(), heap);
   }
 }
@@ -585,6 +596,67 @@ TEST_F(ImagesTest, AnImageLargerThanTheScreenIsRefusedAtAnyPosition) {
       archive_close(0);
     }
   }
+}
+
+// A JPEG drawn again from the same bytes with the same palette is put from
+// the image its first decode kept: the same block at the new place, no
+// decode (no heap call), and images_reset gives the heap back.
+TEST_F(ImagesTest, AJpegDrawnAgainIsPutFromItsKeptImage) {
+  const std::string jpg = qvtest::jpeg_file(16, 16, 3, quadrants(16, 16));
+  const std::size_t heap_before = tovi_sim::heap_used();
+  ASSERT_EQ(draw_one("P.JPG", jpg, 0, 0), kImageDrawn);
+  ASSERT_EQ(puts_drawn(), 1);
+  std::vector<std::int32_t> moved = last_put_args();
+  ASSERT_GE(moved.size(), 2u);
+  moved[0] = 40;
+  moved[1] = 8;
+  // Another container with the same member bytes under another name.
+  const std::uint64_t before = tovi_sim::allocation_count();
+  ASSERT_EQ(draw_one("Q.JPG", jpg, 40, 8), kImageDrawn);
+  EXPECT_EQ(tovi_sim::allocation_count(), before);
+  ASSERT_EQ(puts_drawn(), 1);
+  EXPECT_EQ(last_put_args(), moved);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(px(40 + x, 8 + y), px(x, y)) << x << "," << y;
+  }
+  // Where it does not fit the pre-scan refuses it, as before.
+  EXPECT_EQ(draw_one("P.JPG", jpg, ScreenWidth - 8, 0), kImageTooLarge);
+  images_reset();
+  EXPECT_EQ(tovi_sim::heap_used(), heap_before);
+}
+
+// Changed member bytes or a changed palette decode again; so does a member
+// the bounded cache dropped, the least recently drawn first.
+TEST_F(ImagesTest, AKeptJpegImageIsOnlyUsedForTheSameBytesAndPalette) {
+  const std::string jpg = qvtest::jpeg_file(16, 16, 3, quadrants(16, 16));
+  Bytes turned = quadrants(16, 16);
+  std::reverse(turned.begin(), turned.end());  // blue-green-red pixels, quadrants swapped
+  for (std::size_t i = 0; i < turned.size(); i += 3) std::swap(turned[i], turned[i + 2]);
+  const std::string other = qvtest::jpeg_file(16, 16, 3, turned);
+  ASSERT_EQ(draw_one("P.JPG", jpg, 0, 0), kImageDrawn);
+  EXPECT_EQ(px(2, 2), kRed);
+  ASSERT_EQ(draw_one("P.JPG", other, 0, 0), kImageDrawn);
+  EXPECT_EQ(px(2, 2), kYellow);
+  EXPECT_EQ(px(13, 13), kRed);
+  // Red moves to another entry: the kept image of the old palette is not used.
+  screen_palette[kRed] = rgb6(20, 40, 10);
+  screen_palette[kRed + 1] = rgb6(63, 0, 0);
+  ASSERT_EQ(draw_one("P.JPG", jpg, 0, 0), kImageDrawn);
+  EXPECT_EQ(px(2, 2), kRed + 1);
+
+  // More members than the cache keeps: each decodes once, the first drawn
+  // is dropped, the last drawn stays.
+  std::vector<std::string> members;
+  for (int i = 0; i <= kImagesCacheEntries; ++i) {
+    const int width = 16 + 2 * i;  // distinct bytes for each member
+    members.push_back(qvtest::jpeg_file(width, 16, 3, quadrants(width, 16)));
+    ASSERT_EQ(draw_one("P.JPG", members.back(), 0, 0), kImageDrawn);
+  }
+  std::uint64_t before = tovi_sim::allocation_count();
+  ASSERT_EQ(draw_one("P.JPG", members.back(), 0, 0), kImageDrawn);
+  EXPECT_EQ(tovi_sim::allocation_count(), before);
+  ASSERT_EQ(draw_one("P.JPG", members.front(), 0, 0), kImageDrawn);
+  EXPECT_GT(tovi_sim::allocation_count(), before);
 }
 
 TEST_F(ImagesTest, AnEmptyJpegMemberIsADecodingFailure) {

@@ -7,23 +7,30 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "executor/task_entry.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
 
 namespace {
 
-// Each case starts from the defaults and puts back the record it found.
+// Each case starts from the defaults and puts back the record it found, and
+// the executor's hooks as it found them (the installation rewrites them).
 class ScriptPartCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = script_part_calls;
+    saved_hooks_ = executor_hooks;
     script_part_calls_reset();
   }
-  void TearDown() override { script_part_calls = saved_; }
+  void TearDown() override {
+    script_part_calls = saved_;
+    executor_hooks = saved_hooks_;
+  }
 
  private:
   ScriptPartCalls saved_{};
+  ExecutorHooks saved_hooks_{};
 };
 
 TEST_F(ScriptPartCallsTest, DefaultsRefuseAndNeverGiveNull) {

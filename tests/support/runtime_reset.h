@@ -18,20 +18,22 @@
 #include "datafunc/prog_folders.h"
 #include "executor/screen_tables_internal.h"
 #include "loaders/screen_groups.h"
+#include "parts/images_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 // Each container module back at its power-on state: closed channels and no
 // decompression hooks, the container index switched off and dropped, no line
 // counting, no PMC area image (the table readers take image pointers from
-// it) and no program-folder session. The session lives on the simulated
-// heap, so it goes before a reset of the simulator.
+// it), no program-folder session and no cached images. The session lives on
+// the simulated heap, so it goes before a reset of the simulator.
 inline void reset_container_state() {
   archive_reset();
   container_index_reset();
   memfile_reset();
   pmc_image_reset();
   progpdf_reset();
+  images_reset();
 }
 
 // The container state put back, a fresh simulated controller, and no screen
