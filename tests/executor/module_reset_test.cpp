@@ -90,7 +90,7 @@ TEST_F(ModuleResetTest, ContainerModulesComeBackToPowerOn) {
        pmc_image_reset,
        [] {
          return get_pmc_area_table() == nullptr && get_pmc_area_count() == 0 &&
-                get_pmc_dio_size() == 0;
+                get_pmc_dio_area() == nullptr;
        }},
       {"no-action table",
        [] {
