@@ -166,6 +166,13 @@ std::int16_t archive_close(int channel) {
   return result;
 }
 
+void archive_reset() {
+  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
+  std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
+  pfnZCmpFunc = nullptr;
+  pfnZBmpFunc = nullptr;
+}
+
 std::int32_t archive_read(void* dst, std::int32_t n, int channel) {
   if (!valid_channel(channel) || n <= 0) return 0;
   ArchiveChannelRow& row = ArchiveChannel[channel];

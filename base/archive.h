@@ -100,6 +100,8 @@ std::int16_t archive_open_container(const char* name, const char* mode, int chan
 // 0; 8 when the channel's container was already closed; 0 and nothing done
 // when no container name is recorded. Forgets the recorded names.
 std::int16_t archive_close(int channel);
+// Power-on state: every channel closed and cleared, no decompression hooks.
+void archive_reset();
 
 // Copies up to n bytes from the read position; the count copied (0 with no
 // member open or at the end).

@@ -16,6 +16,16 @@ std::uint8_t* g_pDecompData[kArchiveChannels] = {};
 std::int32_t zip_slot_capacity[kArchiveChannels] = {kZipSlot0Capacity, kZipSlotCapacity,
                                                     kZipSlotCapacity};
 
+void compressed_reset() {
+  for (int i = 0; i < kArchiveChannels; ++i) {
+    if (g_pDecompData[i] != nullptr) f_free(g_pDecompData[i]);
+    g_pDecompData[i] = nullptr;
+  }
+  zip_slot_capacity[0] = kZipSlot0Capacity;
+  zip_slot_capacity[1] = kZipSlotCapacity;
+  zip_slot_capacity[2] = kZipSlotCapacity;
+}
+
 namespace {
 
 // Deflate makes at most 1032 bytes of one compressed byte: an announced size

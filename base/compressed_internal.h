@@ -29,6 +29,9 @@ extern "C" QV_EXPORT std::uint8_t* g_pDecompData[kArchiveChannels];
 extern std::int32_t zip_slot_capacity[kArchiveChannels];
 constexpr std::int32_t kZipSlot0Capacity = 0x18000;
 constexpr std::int32_t kZipSlotCapacity = 0x2000;
+// Power-on state: the output buffers freed, their capacities at their first
+// values.
+void compressed_reset();
 
 // Size header of ".txt" and "Obid*.lst" members.
 constexpr std::int32_t kZipSizeHeader = 8;

@@ -14,6 +14,13 @@
 ContainerIndexRow* container_index = nullptr;
 std::int16_t container_index_count = 0;
 
+void container_index_reset() {
+  Qvprmcntl[kQvprmNoCache] = 0;
+  if (container_index != nullptr) f_free(container_index);
+  container_index = nullptr;
+  container_index_count = 0;
+}
+
 namespace {
 
 constexpr const char* kScreenTable = "SCREEN2.INF";

@@ -26,5 +26,8 @@ bool container_index_same_group(const char* a, const char* b);
 
 // Builds the index: 0 built or switched off, 1 failed (index empty).
 int call_aux_from_init();
+// Power-on state: the index freed and switched off (the no-cache byte of
+// the settings cleared).
+void container_index_reset();
 
 #endif

@@ -5,6 +5,7 @@
 #include "base/alloc.h"
 #include "base/executor_services.h"
 #include "base/screen_index.h"
+#include "base/startup_config.h"
 #include "tovi.h"
 
 std::uint8_t* def_flag = nullptr;
@@ -63,6 +64,26 @@ void alloc_def_tables(int n) {
   sem253_unlock(kMainTaskIndex);
   table_alloc(&gconvscrnno_tbl, rows + 1);
   gconvscrnno_init(static_cast<std::int32_t>(rows + 1));
+}
+
+void def_tables_reset() {
+  for (int s = 0; disp_parts_edge_p != nullptr && s < Max_Op_Sc; ++s) {
+    if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
+  }
+  void** tables[] = {
+      reinterpret_cast<void**>(&def_flag),        reinterpret_cast<void**>(&screen_tbl),
+      reinterpret_cast<void**>(&disp_parts_list), reinterpret_cast<void**>(&field_attr_list),
+      reinterpret_cast<void**>(&field_str_list),  reinterpret_cast<void**>(&disp_parts_edge_p),
+      reinterpret_cast<void**>(&sw_time),         reinterpret_cast<void**>(&FldStrBitLst),
+      reinterpret_cast<void**>(&FldAtrBitLst),    reinterpret_cast<void**>(&DspPrtBitLst),
+      reinterpret_cast<void**>(&DspPrtCrdLst),    reinterpret_cast<void**>(&PrtCrdLst),
+      reinterpret_cast<void**>(&PrtSCmdLst),      reinterpret_cast<void**>(&McdFlg),
+      reinterpret_cast<void**>(&prop_chg_crt),    reinterpret_cast<void**>(&prop_chg_prt),
+      reinterpret_cast<void**>(&gpropchg_tbl),    reinterpret_cast<void**>(&gconvscrnno_tbl)};
+  for (void** t : tables) {
+    if (*t != nullptr) f_free(*t);
+    *t = nullptr;
+  }
 }
 
 PartEdge* get_disp_parts_edge(std::int32_t screen) {

@@ -124,6 +124,9 @@ extern "C" QV_EXPORT PropChgQueue* gpropchg_tbl;
 // zeroed, with gpropchg_tbl and the CNC screen-number conversion table of
 // n + 1 rows; a shortage ends on the out-of-memory screen.
 void alloc_def_tables(int n);
+// Power-on state: every table above freed and null, with the edge rows of
+// the first Max_Op_Sc screens.
+void def_tables_reset();
 
 // ---- accessors (the screen index must be one of the table's rows) ----
 

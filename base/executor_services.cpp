@@ -50,14 +50,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .scrn_name_register = [](const char*) -> std::int16_t { return -1; },
     .scrn_lists_select = [](std::int32_t) {},
     .scrn_part_id_set = [](int, int, const char*, int, std::int32_t) {},
-    .popup_rect =
-        [](int, std::int16_t* x, std::int16_t* y, std::int16_t* width, std::int16_t* height) {
-          *x = 0;
-          *y = 0;
-          *width = 0;
-          *height = 0;
-        },
-    .popup_closed_get = []() -> std::uint8_t { return 0; },
     .autochg_scrn_index = [](std::int16_t) -> std::int16_t { return -1; },
     .init_tsw_states = []() {},
     .tsw_state_set_by_rect = [](std::int32_t, int, int, int, int, std::int16_t) -> std::int16_t {
@@ -145,11 +137,6 @@ void scrn_lists_select(std::int32_t screen) { executor_hooks.scrn_lists_select(s
 void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
   executor_hooks.scrn_part_id_set(role, number, id_text, subkind, screen);
 }
-void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                std::int16_t* height) {
-  executor_hooks.popup_rect(level, x, y, width, height);
-}
-std::uint8_t popup_closed_get() { return executor_hooks.popup_closed_get(); }
 std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
   return executor_hooks.autochg_scrn_index(cnc_number);
 }

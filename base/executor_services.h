@@ -4,15 +4,15 @@
 // The executor runs everything else: no file below it includes one of its
 // headers and none calls one of its functions by name. What they need of it
 // (its console output and stop screens, its boxes and windows, the screen
-// change check of its main loop, its screen tables and popup stack, its touch
-// switches and key-in line, the cursor focus tests) they call through the
+// change check of its main loop, its screen tables, its touch switches and
+// key-in line, the cursor focus tests) they call through the
 // functions declared here, each of which calls the matching hook of
 // executor_hooks. The record starts with safe defaults (the console text is
 // printed, a stop screen ends the process, queries answer "none"); the
 // executor installs its own functions at task entry (executor_hooks_install
 // in executor/task_entry.h), and so do the tests through their fixtures. The
-// state of the screen loop that the lower floors read is in
-// base/loop_records.h.
+// state of the screen loop that the lower floors read, the popup stack's
+// included, is in base/loop_records.h.
 #ifndef QV_BASE_EXECUTOR_SERVICES_H
 #define QV_BASE_EXECUTOR_SERVICES_H
 
@@ -71,8 +71,6 @@ struct ExecutorHooks {
   std::int16_t (*scrn_name_register)(const char*);
   void (*scrn_lists_select)(std::int32_t);
   void (*scrn_part_id_set)(int, int, const char*, int, std::int32_t);
-  void (*popup_rect)(int, std::int16_t*, std::int16_t*, std::int16_t*, std::int16_t*);
-  std::uint8_t (*popup_closed_get)();
   std::int16_t (*autochg_scrn_index)(std::int16_t);
   // touch switches and list items
   void (*init_tsw_states)();
@@ -178,7 +176,9 @@ std::int16_t cur_group_shown_screen(int position);
 // The member turns of the group run as the folder browsers see them.
 ProgPdfTurns progpdf_turns();
 
-// ---- screen tables and popup stack ----
+// ---- screen tables ----
+// The popup stack's windows and closed flag are a record in
+// base/loop_records.h.
 
 // Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
 // row 0 zero, the CNC screen number and the screen index of every row -1.
@@ -201,11 +201,6 @@ void scrn_lists_select(std::int32_t screen);
 // clock: stores the part id parsed from the text with its role and, unless
 // number is -1, the clock's 1-based property row.
 void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
-// The window of popup level (x, y, width, height; all 0 when none is kept).
-void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                std::int16_t* height);
-// Set when a popup level closes; cleared at the end of a group's set-up.
-std::uint8_t popup_closed_get();
 // The screen index of the first "AUTOCHG.TXT" row with that CNC screen
 // number; -1 when none or its screen is not registered.
 std::int16_t autochg_scrn_index(std::int16_t cnc_number);

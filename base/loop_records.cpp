@@ -2,6 +2,9 @@
 // read (their meaning is in base/loop_records.h).
 #include "base/loop_records.h"
 
+#include "base/alloc.h"
+#include "tovi.h"
+
 std::uint8_t* DynFlg = nullptr;
 
 std::int32_t main_gr_ready = 0;
@@ -22,3 +25,37 @@ std::uint16_t focus_flags = 0;
 std::int16_t focus_cursor_order = 0;
 
 TouchPoll touch_poll = {};
+
+PopupStackRecord popup_stack = {};
+
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height) {
+  const PopupRect r =
+      level >= 0 && level < kPopupRectLevels ? popup_stack.rects[level] : PopupRect{};
+  *x = r.x;
+  *y = r.y;
+  *width = r.width;
+  *height = r.height;
+}
+std::uint8_t popup_closed_get() { return popup_stack.closed; }
+void popup_closed_set(std::uint8_t flag) { popup_stack.closed = flag; }
+
+void loop_records_reset() {
+  if (DynFlg != nullptr) f_free(DynFlg);
+  DynFlg = nullptr;
+  main_gr_ready = 0;
+  opmsg_number_limit = kOpmsgLimitDefault;
+  prog_no_width = 0;
+  prog_no_8digit = 0;
+  text_read_window = 0;
+  swscreen_pending = 0;
+  swscreen_value = 0;
+  for (std::int16_t& w : scrn_param_block) w = 0;
+  focus_moved = 0;
+  focus_move_tick = 0;
+  focus_request = {};
+  focus_flags = 0;
+  focus_cursor_order = 0;
+  touch_poll = {};
+  popup_stack = {};
+}

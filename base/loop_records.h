@@ -1,7 +1,8 @@
 // loop_records.h - the state of the screen loop that the floors below the
 // executor read: its focus and request words, the touch poll record, the
 // screen-request words of the QV functions, the first-draw flags of the
-// screens and a few words set at power-on.
+// screens, the popup stack's windows and closed flag and a few words set at
+// power-on.
 //
 // The records live here, in base; the executor writes them (its screen loop,
 // refresh pass and power-on) and the parts, the controller data functions and
@@ -130,5 +131,35 @@ struct TouchPoll {
 extern TouchPoll touch_poll;
 // Ticks between two looks at the ring in poll mode (more than this many).
 constexpr std::uint32_t kTouchPollInterval = 12;
+
+// ---- popup stack ----
+
+// The window of a popup level.
+struct PopupRect {
+  std::int16_t x;
+  std::int16_t y;
+  std::int16_t width;
+  std::int16_t height;
+};
+constexpr int kPopupRectLevels = 3;
+// The popup stack as the floors below the executor see it (the number of
+// open popups, PopUpCntr, is in base/screen_lists.h): the window of each
+// level, which nothing fills in this system, so that the ".crt" fill
+// records compare against zero windows; and the flag set when a popup level
+// closes, cleared at the end of a group's set-up. The executor writes it.
+struct PopupStackRecord {
+  PopupRect rects[kPopupRectLevels];
+  std::uint8_t closed;
+};
+extern PopupStackRecord popup_stack;
+// The window of popup level (x, y, width, height; all 0 for a level outside
+// 0 to 2).
+void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
+                std::int16_t* height);
+std::uint8_t popup_closed_get();
+void popup_closed_set(std::uint8_t flag);
+
+// Power-on state of every record above (DynFlg freed).
+void loop_records_reset();
 
 #endif

@@ -16,6 +16,8 @@ std::int32_t line_counter = 0;
 
 }  // namespace
 
+void memfile_reset() { memfile_line_count(0); }
+
 int memfile_open(const char* name, const char* /*mode*/) {
   return archive_open_member(ZelDatFile, name, kChannel) == kArchiveOk ? 1 : 0;
 }

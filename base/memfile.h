@@ -29,6 +29,8 @@ std::size_t memfile_read(void* buf, std::size_t size, std::size_t count);
 int memfile_skip_lines(int n);
 // The line counter; keep 0 also switches counting off and clears it.
 std::int32_t memfile_line_count(int keep);
+// Power-on state: no line counting (the channel is the archive's).
+void memfile_reset();
 // Closes channel 0 (0).
 std::int16_t memfile_close();
 

@@ -13,18 +13,6 @@ std::int16_t* screen_redraw_req = nullptr;
 
 namespace {
 
-// Frees a table of an earlier call (only tests read the member twice).
-void release_table() {
-  if (noact_tbl.table != nullptr) {
-    if (noact_tbl.table->rows != nullptr) f_free(noact_tbl.table->rows);
-    if (noact_tbl.table->collect.items != nullptr) f_free(noact_tbl.table->collect.items);
-    f_free(noact_tbl.table);
-  }
-  if (noact_tbl.dyn_rows != nullptr) f_free(noact_tbl.dyn_rows);
-  if (noact_tbl.state != nullptr) f_free(noact_tbl.state);
-  noact_tbl = {};
-}
-
 // Header "%hd %hd": slot count and declared dynamic slots; a missing number
 // or a negative one is 0.
 void read_header(std::int16_t* slots, std::int16_t* dynamic) {
@@ -97,8 +85,19 @@ std::int32_t read_slot(int i, const char* line) {
 
 }  // namespace
 
+void noact_table_reset() {
+  if (noact_tbl.table != nullptr) {
+    if (noact_tbl.table->rows != nullptr) f_free(noact_tbl.table->rows);
+    if (noact_tbl.table->collect.items != nullptr) f_free(noact_tbl.table->collect.items);
+    f_free(noact_tbl.table);
+  }
+  if (noact_tbl.dyn_rows != nullptr) f_free(noact_tbl.dyn_rows);
+  if (noact_tbl.state != nullptr) f_free(noact_tbl.state);
+  noact_tbl = {};
+}
+
 std::int32_t noacttbl_read() {
-  release_table();
+  noact_table_reset();
   if (memfile_open("NOACTTBL.INF", "r") == 0) return 0;
   std::int16_t slots = 0;
   std::int16_t dynamic = 0;

@@ -9,6 +9,11 @@
 std::int32_t op_scrn = 0;
 std::uint8_t* Cache = nullptr;
 
+void screen_index_reset() {
+  op_scrn = 0;
+  Cache = nullptr;
+}
+
 void screen_index_check(const char* table, std::int32_t index) {
   if (index >= 0 && index < Max_Op_Sc) return;
   std::fprintf(stderr, "quvane: screen index %d outside %s (%d rows)\n", static_cast<int>(index),

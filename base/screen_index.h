@@ -13,6 +13,9 @@ extern "C" QV_EXPORT std::int32_t op_scrn;
 // Per screen (Max_Op_Sc bytes, null until power-on allocates them): 1 keeps
 // the screen's loaded data when it is left, 0 releases it.
 extern "C" QV_EXPORT std::uint8_t* Cache;
+// Power-on state: screen 0 operated, no cache bytes (dropped, not freed:
+// they live for the run).
+void screen_index_reset();
 
 // A screen index given to a per-screen table by the runtime's own code must
 // lie in 0 .. Max_Op_Sc - 1; any other index is a fault of the program, not

@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/crt_records.h"
 #include "base/executor_services.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
+#include "tovi.h"
 
 KeyInLink* keyin_link = nullptr;
 KeyInBufRec* keyin_buf = nullptr;
@@ -32,6 +34,17 @@ std::uint8_t ctrlnum_info[kCtrlNumInfoSize] = {};
 char (**CrtSCmdLst)[kCrtTextSlotSize] = nullptr;
 CrtCrdRow** CrtCrdLst = nullptr;
 std::int16_t* scrn_bakcol = nullptr;
+
+void screen_lists_reset() {
+  void** tables[] = {reinterpret_cast<void**>(&ScreenList), reinterpret_cast<void**>(&ScreenFlg),
+                     reinterpret_cast<void**>(&key_limit),  reinterpret_cast<void**>(&CrtSCmdLst),
+                     reinterpret_cast<void**>(&CrtCrdLst),  reinterpret_cast<void**>(&scrn_bakcol)};
+  for (void** t : tables) {
+    if (*t != nullptr) f_free(*t);
+    *t = nullptr;
+  }
+  PopUpCntr = 0;
+}
 
 namespace {
 

@@ -100,6 +100,10 @@ extern char (**CrtSCmdLst)[kCrtTextSlotSize];  // the text slots of the screen's
 extern CrtCrdRow** CrtCrdLst;                  // the argument rows of its drawing records
 // The background colour of each screen (the first filled shape's colour).
 extern std::int16_t* scrn_bakcol;
+// Power-on state: ScreenList, ScreenFlg, key_limit and the three lists
+// above freed and null (what their rows hold is freed with each screen's
+// data), no popup open.
+void screen_lists_reset();
 
 // The field records of the operated screen (null when it has none): set at
 // the start of a screen's load and by the screen selection.

@@ -101,4 +101,8 @@ extern std::int16_t autochg_cnt;
 // failed.
 std::int16_t autochg_read();
 
+// Power-on state: no screens, no "qvprm.ini", "SCREEN2.INF" or "AUTOCHG.TXT"
+// table (freed).
+void startup_config_reset();
+
 #endif

@@ -476,6 +476,13 @@ void clear_prgdir_names() {
   }
 }
 
+void text_conv_reset() {
+  cnvncmsg = {};
+  QVOutside_MajorVer = 0;
+  QVOutside_MinorVer = 0;
+  clear_prgdir_names();
+}
+
 std::int16_t get_now_idx() { return NowIdx; }
 
 std::uint8_t get_mlt_lang_flag() { return MltLangFlag; }

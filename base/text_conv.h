@@ -130,6 +130,9 @@ constexpr int kPrgDirNames = 15;
 extern char* prgdir_names[kPrgDirPaths][kPrgDirNames];
 // Frees every name of the cache and sets it to null.
 void clear_prgdir_names();
+// Power-on state: no CNC message code, screen-data version 0.0, the
+// program-name cache freed.
+void text_conv_reset();
 
 // The current language row (-1 none) and the multi-language flag.
 std::int16_t get_now_idx();

@@ -226,6 +226,9 @@ struct TswListRow {
 
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern "C" QV_EXPORT TswListRow* tsw_list;
+// Power-on state: tsw_list freed and null (each screen's switches are freed
+// with its data).
+void tsw_records_reset();
 
 // The language index whose item texts the list and combo boxes show (set by
 // the reader of their item texts and by a language change).

@@ -163,7 +163,7 @@ int read_pmcinfo(std::int16_t address_type, PmcInfoList* list) {
 }
 
 void CreatPMCAreaTable() {
-  pmc_image_release();
+  pmc_image_reset();
   PmcInfoList list{};
   read_pmcinfo(-1, &list);
   if (list.count <= 0) return;
@@ -200,7 +200,7 @@ void CreatPMC_WorkArea() {
                                "The work area for PMC was not allocated.\n");
 }
 
-void pmc_image_release() {
+void pmc_image_reset() {
   if (pmc_image.rows != nullptr) f_free(pmc_image.rows);
   if (pmc_image.dio != nullptr) f_free(pmc_image.dio);
   if (pmc_image.work != nullptr) f_free(pmc_image.work);

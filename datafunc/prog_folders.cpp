@@ -672,6 +672,8 @@ void progpdf_free(int index) {
   if (index >= 0 && index < kBrowsers) row_clear(progpdf_state->rows[static_cast<std::size_t>(index)]);
 }
 
+void progpdf_reset() { progpdf_free(kProgPdfAll); }
+
 // ---- rows ----
 
 QvResult qv_progpdfmain(void* args, int /*second*/) {

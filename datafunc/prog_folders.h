@@ -8,5 +8,7 @@ constexpr int kProgPdfAll = 0x4000;
 // Releases the lists kept for a browser index (kProgPdfAll: all of them and
 // the session); nothing without a session.
 void progpdf_free(int index);
+// Power-on state: no session (progpdf_free of every list).
+void progpdf_reset();
 
 #endif

@@ -19,6 +19,13 @@ TextSelectedLines text_selected_lines = {0, 0};
 std::int32_t qvfunc_caller_named = 0;
 char qvfunc_caller_name[kQvCallerNameSize] = {};
 
+void reader_frame_reset() {
+  text_layout_flags = 0;
+  text_selected_lines = {0, 0};
+  qvfunc_caller_named = 0;
+  qvfunc_caller_name[0] = '\0';
+}
+
 namespace {
 constexpr std::size_t kErrTextChars = kErrBoxLineSize - 1;
 }  // namespace

@@ -107,4 +107,7 @@ extern char qvfunc_caller_name[kQvCallerNameSize];
 // qvfunc_caller_named is set, else own.
 const char* qvfunc_trace_name(const char* own);
 
+// Power-on state: no layout flags, no selected lines, no caller name.
+void reader_frame_reset();
+
 #endif

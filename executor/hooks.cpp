@@ -43,8 +43,6 @@ void executor_hooks_install() {
   hooks.scrn_name_register = exec_scrn_name_register;
   hooks.scrn_lists_select = exec_scrn_lists_select;
   hooks.scrn_part_id_set = exec_scrn_part_id_set;
-  hooks.popup_rect = exec_popup_rect;
-  hooks.popup_closed_get = exec_popup_closed_get;
   hooks.autochg_scrn_index = exec_autochg_scrn_index;
   hooks.init_tsw_states = exec_init_tsw_states;
   hooks.tsw_state_set_by_rect = exec_tsw_state_set_by_rect;

@@ -40,9 +40,6 @@ std::int16_t exec_scrn_name_register(const char* name);
 void exec_scrn_lists_select(std::int32_t screen);
 void exec_scrn_part_id_set(int role, int number, const char* id_text, int subkind,
                            std::int32_t screen);
-void exec_popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                     std::int16_t* height);
-std::uint8_t exec_popup_closed_get();
 std::int16_t exec_autochg_scrn_index(std::int16_t cnc_number);
 void exec_init_tsw_states();
 std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,

@@ -30,8 +30,6 @@ constexpr int kMax14 = 14;
 }  // namespace
 
 BackSave box_back_saves[kBackSavePieces] = {};
-// The windows of popup levels 0 to 2: nothing fills them, they stay zero.
-PopupRect popup_rects[kPopupRectLevels] = {};
 BackSave popup_back_saves[kBackSavePieces] = {};
 std::uint32_t back_restore_clock = 0;
 
@@ -80,15 +78,6 @@ void back_pieces_rest() {
 }
 
 }  // namespace
-
-void exec_popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
-                std::int16_t* height) {
-  const PopupRect r = level >= 0 && level < kPopupRectLevels ? popup_rects[level] : PopupRect{};
-  *x = r.x;
-  *y = r.y;
-  *width = r.width;
-  *height = r.height;
-}
 
 // ---- drawing ----
 

@@ -30,19 +30,6 @@ struct PopupButton {
   const char* label;
 };
 
-// ---- popup windows ----
-
-// The window of a popup level; popup_rect (base/executor_services.h) reads
-// them.
-struct PopupRect {
-  std::int16_t x;
-  std::int16_t y;
-  std::int16_t width;
-  std::int16_t height;
-};
-constexpr int kPopupRectLevels = 3;
-extern PopupRect popup_rects[kPopupRectLevels];
-
 // ---- saved screen areas ----
 
 constexpr int kBackSavePieces = 8;

@@ -8,6 +8,8 @@
 #include "base/alloc.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
+#include "base/noact_lists.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
@@ -63,8 +65,6 @@ constexpr int kDumpFuncTopAt = 135;
 constexpr int kDumpScreenNameAt = 152;
 static_assert(kDumpScreenNameAt + kScreenNameSize == kScrnMemDumpSize);
 static_assert(kScrnMemDumpSize <= kQvRsvLongSize);
-
-std::uint8_t popup_closed = 0;
 
 // Copies at most size - 1 characters and zero-fills the rest of the field.
 void copy_name_field(char* out, std::size_t size, const char* name) {
@@ -154,6 +154,41 @@ bool scrn_open_index_valid(int s) { return s >= 0 && s < open_sc_btm && s < Max_
 
 // ---- names ----
 
+void screen_tables_reset() {
+  for (op_scrn = 0; ScreenFlg != nullptr && tsw_list != nullptr && op_scrn < Max_Op_Sc; ++op_scrn) {
+    FieldPartRec** part_records = key_limit != nullptr ? &key_limit[op_scrn] : nullptr;
+    if (ScreenFlg[op_scrn] == 1) crt_lists_free(part_records != nullptr ? *part_records : nullptr);
+    if (part_records != nullptr) *part_records = nullptr;
+    tsw_list_release();
+    noact_scrn_free(op_scrn);
+  }
+  op_scrn = 0;
+  popup_stack_reset();
+  void** tables[] = {reinterpret_cast<void**>(&fld_tsw_idx), reinterpret_cast<void**>(&fld_focus),
+                     reinterpret_cast<void**>(&CanRlsMem)};
+  for (void** t : tables) {
+    if (*t != nullptr) f_free(*t);
+    *t = nullptr;
+  }
+  scrn_name = nullptr;
+  open_sc_btm = 0;
+}
+
+void popup_stack_reset() {
+  for (int level = 0; level < kPopupLevels; ++level) {
+    for (PopupImageSlot& slot : popup_levels[level].slots) {
+      if (slot.image != nullptr) f_free(slot.image);
+    }
+    popup_levels[level] = PopupLevel{};
+    popup_member_cnt[level] = 0;
+    for (std::int16_t& m : popup_member_scrn[level]) m = -1;
+  }
+  for (std::uint8_t& p : popup_page_saved) p = kPopupPageNone;
+  PopUpCntr = 0;
+  func_top = nullptr;
+  popup_stack = {};
+}
+
 void fld_tables_alloc(int n) {
   const std::size_t count = n > 0 ? static_cast<std::size_t>(n) : 0;
   fld_tsw_idx = static_cast<std::int16_t*>(checked_calloc(count, sizeof *fld_tsw_idx));
@@ -210,9 +245,6 @@ void exec_scrn_part_id_set(int role, int number, const char* id_text, int subkin
 }
 
 // ---- popups ----
-
-void popup_closed_set(std::uint8_t flag) { popup_closed = flag; }
-std::uint8_t exec_popup_closed_get() { return popup_closed; }
 
 int popup_page_save(int x, int y, int width, int height, int level) {
   if (level < 0 || level >= kPopupPages || popup_page_saved[level] != kPopupPageFree) return -1;

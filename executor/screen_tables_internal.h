@@ -53,6 +53,13 @@ extern std::uint8_t* CanRlsMem;
 // Allocates fld_tsw_idx, fld_focus and CanRlsMem for n screens, zeroed
 // (checked allocation).
 void fld_tables_alloc(int n);
+// Power-on state of the screen tables: what each of the Max_Op_Sc screens
+// loaded (".crt" lists and part records, switches, no-action lists) freed,
+// the popup stack emptied (popup_stack_reset), fld_tsw_idx, fld_focus and
+// CanRlsMem freed, no loaded-screen names (the name table is dropped, not
+// freed: it lives for the run) and screen 0 operated. The tables of the
+// records in base are put back by their own resets, after this one.
+void screen_tables_reset();
 // scrn_lists_select and scrn_part_id_set, which the ".crt" reader calls, are
 // declared in base/executor_services.h.
 
@@ -111,8 +118,10 @@ enum PopupPageState : std::uint8_t {
 constexpr int kPopupPages = 3;
 extern std::uint8_t popup_page_saved[kPopupPages];
 
-// popup_rect and popup_closed_get, which the ".crt" reader calls, are
-// declared in base/executor_services.h.
+// Power-on state of the popup stack: no popup open, no image kept (freed),
+// the levels empty, the video pages not available, no group under a popup,
+// the popup record of base/loop_records.h cleared.
+void popup_stack_reset();
 
 // 1 while the group being entered opens as a popup over the current one.
 extern std::uint8_t popup_target;
@@ -123,8 +132,9 @@ extern std::int32_t keyin_unlinked;
 // taken by a touch; kept across runs.
 extern std::int16_t popup_focus_levels;
 
-// Set when a popup level closes; cleared at the end of a group's set-up.
-void popup_closed_set(std::uint8_t flag);
+// The windows of the levels and the popup-closed flag (popup_closed_set,
+// popup_closed_get) are a record in base/loop_records.h, which the ".crt"
+// reader and the charts read.
 
 // Copies the rectangle from page 0 to page level + 1: 0, or -1 when that
 // page is not free.

@@ -131,6 +131,17 @@ bool tsw_watched(const TouchSwitch* sw) { return sw->watch >= 0 && sw->watch <= 
 
 }  // namespace
 
+void touch_input_reset() {
+  SWwatch = nullptr;
+  touch_point = {};
+  pressed_switch = -1;
+  action_info_mode = 0;
+  walk_held_key = 0;
+  touched_elem = -1;
+  last_touch = {};
+  key_switch_table = {};
+}
+
 // ---- touch ring and polling ----
 
 std::int32_t read_touch(TouchPoint* out, int hold) {

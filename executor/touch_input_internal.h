@@ -107,6 +107,11 @@ int key_slot_binding(int slot, TouchPoint* centre, std::int16_t* member_pos);
 int win_elem_hit(const TswWinElem* elems, int count, int set);
 extern std::int16_t touched_elem;
 
+// Power-on state of the touch input: no touch point, no switch pressed or
+// touched, no key bound to a switch, no switch watch bytes (SWwatch dropped,
+// not freed: it lives for the run, and tests lend bytes of their own).
+void touch_input_reset();
+
 // ---- lines of the part action information window ----
 
 // Twenty lines of the window and, after the last one used, room for the

@@ -94,11 +94,10 @@ void inflate_every_member() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qvfuzz::fresh_controller();
   qvfuzz::install_container(data, size);
-  reset_decompression_slots();
+  compressed_reset();
   pfnZCmpFunc = zip_inflate_entry;
   qvfuzz::run_to_stop(inflate_every_member);
-  pfnZCmpFunc = nullptr;
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
-  reset_decompression_slots();
+  archive_reset();
+  compressed_reset();
   return 0;
 }

@@ -101,11 +101,8 @@ void reused_controller() {
   tovi_sim::clear_text_log();
   tovi_sim::clear_input_log();
   tovi_sim::pmc_clear_write_log();
-  screen_inf_read();
-  noacttbl_read();
-  // Their reads leave the empty container open; the next input's is opened
-  // afresh.
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
+  screen_groups_reset();
+  noact_table_reset();
 }
 
 void install_members(const std::vector<Member>& members) {

@@ -46,12 +46,6 @@ void check_groups(int result) {
   }
 }
 
-// The tables of the last read released (the member is absent now).
-void release_groups() {
-  qvfuzz::install_members({});
-  screen_inf_read();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     use_screen_table(names, cache, kScreens, 0, 2, minor);
     qvfuzz::install_members({{"SCREEN.INF", member}});
     qvfuzz::run_to_stop([] { check_groups(screen_inf_read()); });
-    release_groups();
+    screen_groups_reset();
   }
   use_screen_table(nullptr, nullptr, 0, 0, 0, 0);
   return 0;

@@ -212,14 +212,13 @@ void run_reset() {
   cnc_scrn_req = 0;
   cncscrn_request = 0;
   grp_change_flag = 0;
-  func_top = nullptr;
   for (op_scrn = 0; op_scrn < kScreens; ++op_scrn) free_def_tables();
   screen_tables_release();
   set_swwatch_addr(nullptr, 0, nullptr);
-  SWwatch = nullptr;
+  touch_input_reset();
   free_var_buffers();
   symbol_list_free();
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
+  archive_reset();
 }
 
 }  // namespace

@@ -21,17 +21,6 @@ using qvfuzz::check;
 
 constexpr const char* kMembers[] = {"QVPRM.INI", "SCREEN2.INF", "AUTOCHG.TXT"};
 
-void release_tables() {
-  for (void** table : {reinterpret_cast<void**>(&qvprm_tbl), reinterpret_cast<void**>(&screen2_tbl),
-                       reinterpret_cast<void**>(&autochg_tbl)}) {
-    if (*table != nullptr) f_free(*table);
-    *table = nullptr;
-  }
-  qvprm_line_cnt = 0;
-  screen2_cnt = 0;
-  autochg_cnt = 0;
-}
-
 void read_members() {
   std::uint8_t outside[kQvprmcntlSize];
   std::memcpy(outside, Qvprmcntl, sizeof outside);
@@ -73,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   qvfuzz::install_members(members);
   qvfuzz::run_to_stop(read_members);
-  release_tables();
+  startup_config_reset();
   return 0;
 }

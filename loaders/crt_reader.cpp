@@ -13,6 +13,7 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
+#include "base/loop_records.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"

@@ -525,6 +525,11 @@ int def_header_init() {
   return 0;
 }
 
+void def_reader_reset() {
+  if (def_scrn_header != nullptr) f_free(def_scrn_header);
+  def_scrn_header = nullptr;
+}
+
 DefScrnHeader* cur_def_header() {
   screen_index_check("def_scrn_header", op_scrn);
   return &def_scrn_header[op_scrn];

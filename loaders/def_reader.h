@@ -47,6 +47,8 @@ extern DefScrnHeader* def_scrn_header;
 // Allocates the rows on the first call and sets every row to its defaults on
 // every call: 0 (a shortage ends on the out-of-memory screen).
 int def_header_init();
+// Power-on state: def_scrn_header freed and null.
+void def_reader_reset();
 // The operated screen's row; cur_def_header_chk gives null while the rows
 // are not allocated.
 DefScrnHeader* cur_def_header();

@@ -33,21 +33,6 @@ void next_line_or_empty(Line& line) {
   if (!next_line(line)) line[0] = '\0';
 }
 
-void release_groups() {
-  for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
-    ScreenGroup& g = screen_grp_tbl[i];
-    if (g.members != nullptr) f_free(g.members);
-    for (SubScreenEntry* list : g.sub) {
-      if (list != nullptr) f_free(list);
-    }
-  }
-  if (screen_grp_tbl != nullptr) f_free(screen_grp_tbl);
-  if (screen_grp_work != nullptr) f_free(screen_grp_work);
-  screen_grp_tbl = nullptr;
-  screen_grp_work = nullptr;
-  screen_grp_cnt = 0;
-}
-
 // A signal name with its bit: "NULL", a name that was not read (empty) or a
 // name that resolves to nothing is kind 0 (no signal).
 GroupSignal resolve_signal(const char* name, std::int16_t bit) {
@@ -237,8 +222,23 @@ std::int16_t read_member_data() {
 
 }  // namespace
 
+void screen_groups_reset() {
+  for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
+    ScreenGroup& g = screen_grp_tbl[i];
+    if (g.members != nullptr) f_free(g.members);
+    for (SubScreenEntry* list : g.sub) {
+      if (list != nullptr) f_free(list);
+    }
+  }
+  if (screen_grp_tbl != nullptr) f_free(screen_grp_tbl);
+  if (screen_grp_work != nullptr) f_free(screen_grp_work);
+  screen_grp_tbl = nullptr;
+  screen_grp_work = nullptr;
+  screen_grp_cnt = 0;
+}
+
 std::int16_t screen_inf_read() {
-  release_groups();
+  screen_groups_reset();
   if (memfile_open("Screen.inf", "r") == 0) return 1;
   std::int16_t result = read_member_data();
   if (memfile_close() != 0) result = 1;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/crt_records.h"
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/numbers.h"
 #include "parts/charts_internal.h"
 #include "parts/meters.h"

@@ -9,7 +9,7 @@
 
 #include "base/crt_records.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/signals.h"
 #include "parts/charts.h"
 #include "parts/charts_internal.h"

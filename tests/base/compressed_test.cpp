@@ -92,10 +92,10 @@ class ZipTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    reset_decompression_slots();
+    compressed_reset();
   }
   void TearDown() override {
-    reset_decompression_slots();
+    compressed_reset();
     ArchiveTest::TearDown();
   }
 

@@ -25,7 +25,7 @@ class StartupConfigTest : public ArchiveTest {
   }
   void TearDown() override {
     std::memset(Qvprmcntl, 0, sizeof Qvprmcntl);
-    Max_Op_Sc = 0;
+    startup_config_reset();
     ArchiveTest::TearDown();
   }
   static void install(const char* name, const std::string& text) {

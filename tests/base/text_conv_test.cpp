@@ -45,7 +45,7 @@ std::string hex(const Bytes& b) {
 class CharCodeTest : public ::testing::Test {
  protected:
   void SetUp() override { ChCode = 0; }
-  void TearDown() override { ChCode = 0; }
+  void TearDown() override { mlt_lang_reset(); }
 };
 
 // ---- double-byte characters ----
@@ -444,7 +444,7 @@ class CncLanguageTest : public ::testing::Test {
     tovi_sim::reset();
     cnvncmsg = CnvNcMsg{};
   }
-  void TearDown() override { cnvncmsg = CnvNcMsg{}; }
+  void TearDown() override { text_conv_reset(); }
 
   static void define(tovi_sim::CncData table, int number, int value) {
     tovi_sim::CncItem item;

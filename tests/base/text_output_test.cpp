@@ -31,7 +31,7 @@ class TextOutputTest : public ::testing::Test {
     tovi_sim::clear_text_log();
     tovi_sim::clear_draw_log();
   }
-  void TearDown() override { ChCode = 0; }
+  void TearDown() override { mlt_lang_reset(); }
 
   static tovi_sim::TextDraw only_text() {
     const auto log = tovi_sim::text_log();
@@ -244,7 +244,7 @@ void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.what; }
 
 class FontCodeTest : public ::testing::TestWithParam<CodeCase> {
  protected:
-  void TearDown() override { ChCode = 0; }
+  void TearDown() override { mlt_lang_reset(); }
 };
 
 TEST_P(FontCodeTest, Converts) {

@@ -384,9 +384,7 @@ class CursorRowsTest : public ArrayDataTest {
     cur_group_set("", 0);
     screen_grp_tbl = saved_tbl_;
     screen_grp_cnt = saved_cnt_;
-    focus_cursor_order = 0;
-    focus_flags = 0;
-    focus_request = {};
+    loop_records_reset();
     crsp = nullptr;
     kidx = 0;
     ArrayDataTest::TearDown();

@@ -50,8 +50,7 @@ class CncReadersTest : public DataFuncTest {
     tovi_sim::pmc_clear_write_log();
   }
   void TearDown() override {
-    text_layout_flags = 0;
-    qvfunc_caller_named = 0;
+    reader_frame_reset();
     cur_data_field = nullptr;
     drmTimerSetting.pComParm = nullptr;
     tovi_sim::cnc_clear_faults();

@@ -47,9 +47,9 @@ class DirReadersTest : public DataFuncTest {
   }
   void TearDown() override {
     call(qv_setrdprgtop, {-20000, 1});
-    clear_prgdir_names();
+    text_conv_reset();
     cur_data_field = nullptr;
-    text_layout_flags = 0;
+    reader_frame_reset();
     DataFuncTest::TearDown();
   }
 

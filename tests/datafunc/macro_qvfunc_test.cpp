@@ -50,8 +50,7 @@ class MacroFuncTest : public DataFuncTest {
   }
   void TearDown() override {
     opmsg_number_limit = saved_limit_;
-    qvfunc_caller_named = 0;
-    text_layout_flags = 0;
+    reader_frame_reset();
     scrn_ready = {};
     DataFuncTest::TearDown();
   }

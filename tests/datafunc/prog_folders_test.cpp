@@ -47,7 +47,7 @@ class ProgFoldersTest : public DataFuncTest {
     ASSERT_TRUE(tovi_sim::cnc_add_folder(std::string(kPath1) + "SUB/"));
   }
   void TearDown() override {
-    progpdf_free(kProgPdfAll);
+    progpdf_reset();
     cur_data_field = nullptr;
     text_layout_flags = 0;
     text_selected_lines = {0, 0};
@@ -55,9 +55,7 @@ class ProgFoldersTest : public DataFuncTest {
     setup_member_pos = -1;
     crsp = nullptr;
     kidx = 0;
-    swscreen_pending = 0;
-    swscreen_value = 0;
-    std::memset(scrn_param_block, 0, sizeof scrn_param_block);
+    loop_records_reset();
     DataFuncTest::TearDown();
   }
 

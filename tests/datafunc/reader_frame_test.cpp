@@ -23,9 +23,7 @@ class ReaderFrameTest : public DataFuncTest {
     tovi_sim::pmc_clear_write_log();
   }
   void TearDown() override {
-    qvfunc_caller_named = 0;
-    qvfunc_caller_name[0] = '\0';
-    text_layout_flags = 0;
+    reader_frame_reset();
     drmTimerSetting.pComParm = nullptr;
     DataFuncTest::TearDown();
   }

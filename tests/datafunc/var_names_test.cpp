@@ -305,11 +305,9 @@ class StartupSignalsTest : public VarNamesTest {
     QVOutside_MinorVer = 7;
   }
   void TearDown() override {
-    scrn_name = nullptr;
-    Max_Op_Sc = 0;
-    open_sc_btm = 0;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    screen_tables_reset();
+    startup_config_reset();
+    text_conv_reset();
     VarNamesTest::TearDown();
   }
   char names_[4][kScreenNameSize];

@@ -92,16 +92,13 @@ class AutoChangeTest : public ScreenTablesTest {
   }
   void TearDown() override {
     ScriptType = 0;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    text_conv_reset();
     dramAutoChgCntl.enabled = 0;
     autochg_sig[kAutoChgReady] = {kPmcSignalNone, 0, 0};
     autochg_req = {};
     base_grp_name[0] = '\0';
     return_pending = 0;
-    install_container(ContainerBuilder().member("X", "").bytes());
-    screen_inf_read();
-    autochg_read();
+    screen_groups_reset();
     screen_tables_release();
     ArchiveTest::TearDown();
   }

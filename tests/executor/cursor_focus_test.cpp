@@ -63,10 +63,7 @@ class CursorFocusTest : public ScreenTablesTest {
     screen_grp_tbl = kept_tbl_;
     screen_grp_cnt = kept_cnt_;
     screen_grp_work = kept_work_;
-    focus_flags = 0;
-    focus_request = {};
-    focus_cursor_order = 0;
-    focus_moved = 0;
+    loop_records_reset();
     auto_move_none = 0;
     deferred_key = 0;
     key_state = 0;

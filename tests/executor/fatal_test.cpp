@@ -54,10 +54,9 @@ void reset_runtime() {
   user_scrn_count = 0;
   user_scrn_codes = nullptr;
   cnc_path_count = 0;
-  Max_Op_Sc = 0;
-  op_scrn = 0;
-  scrn_name = nullptr;
-  open_sc_btm = 0;
+  screen_tables_reset();
+  screen_index_reset();
+  startup_config_reset();
   crtconv_names = {nullptr, nullptr, 0};
   switch_walk = {-1, 0, 0, 0, 0, 0, 0};
   std::fill(std::begin(ctrlnum_info), std::end(ctrlnum_info), 0);

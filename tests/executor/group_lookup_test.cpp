@@ -52,12 +52,10 @@ class GroupLookupTest : public ScreenTablesTest {
     ASSERT_EQ(open_sc_btm, 4);
   }
   void TearDown() override {
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    text_conv_reset();
     base_grp_name[0] = '\0';
     focus_held = 0;
-    install_container(ContainerBuilder().member("X", "").bytes());
-    screen_inf_read();  // no member: the groups are released
+    screen_groups_reset();
     ScreenTablesTest::TearDown();
   }
   static std::vector<int> shown(const char* group) {

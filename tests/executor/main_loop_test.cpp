@@ -52,7 +52,7 @@ class MainLoopChecks : public ::testing::Test {
     ctrlnum_info[kCtrlNumTestRunning] = 0;
     pcinfo_watch = 0;
     cnc_path_count = 0;
-    for (std::uint8_t& page : popup_page_saved) page = kPopupPageFree;
+    popup_stack_reset();
     MltLangFlag = saved_mlt_flag_;
     tovi_sim::reset();
   }

@@ -68,8 +68,7 @@ class FocusWordTest : public ScreenTablesTest {
   void TearDown() override {
     focus_word_state = {};
     keyin_link = saved_link_;
-    install_container(ContainerBuilder().member("X", "").bytes());
-    screen_inf_read();
+    screen_groups_reset();
     ScreenTablesTest::TearDown();
   }
 

@@ -26,10 +26,9 @@ class ScreenNamesTest : public ArchiveTest {
     open_sc_btm = 0;
   }
   void TearDown() override {
-    scrn_name = nullptr;
-    Cache = nullptr;
-    open_sc_btm = 0;
-    Max_Op_Sc = 0;
+    screen_tables_reset();
+    screen_index_reset();
+    startup_config_reset();
     ArchiveTest::TearDown();
   }
   char names_[kRows][kScreenNameSize];

@@ -12,6 +12,7 @@
 
 #include "base/env_settings.h"
 #include "base/screen_groups.h"
+#include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "executor/power_on_words_internal.h"
@@ -35,7 +36,7 @@ class TouchRingTest : public ScreenTablesTest {
   void TearDown() override {
     touch_ring_reset();
     vga_on_xga = 0;
-    touch_poll = {};
+    loop_records_reset();
     ScreenTablesTest::TearDown();
   }
   // The filling task's part: an entry at the write index, which moves on.
@@ -163,11 +164,9 @@ class KeySlotTest : public ScreenTablesTest {
   }
   void TearDown() override {
     intenv_opt.opt9 = 0;
-    SWwatch = nullptr;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
-    install_container(ContainerBuilder().member("X", "").bytes());
-    screen_inf_read();
+    touch_input_reset();
+    text_conv_reset();
+    screen_groups_reset();
     ScreenTablesTest::TearDown();
   }
   static bool bound(std::int16_t key, int x, int y, int pos) {
@@ -265,7 +264,7 @@ class InfoLinesTest : public ScreenTablesTest {
   void TearDown() override {
     info_line_count = 0;
     std::memset(info_lines, 0, sizeof info_lines);
-    SWwatch = nullptr;
+    touch_input_reset();
     ScreenTablesTest::TearDown();
   }
 };

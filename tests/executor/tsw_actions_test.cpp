@@ -41,8 +41,8 @@ class SwitchActionsTest : public ScreenTablesTest {
     tovi_sim::pmc_clear_write_log();
   }
   void TearDown() override {
-    SWwatch = nullptr;
-    touch_poll = {};
+    touch_input_reset();
+    loop_records_reset();
     ScreenTablesTest::TearDown();
   }
   template <std::size_t N>

@@ -67,7 +67,7 @@ class ButtonLampTest : public ScreenTablesTest {
   }
 
   void TearDown() override {
-    focus_moved = 0;
+    loop_records_reset();
     prop_rows_.clear();
     ScreenTablesTest::TearDown();
   }

@@ -74,7 +74,7 @@ class FieldTextTest : public ::testing::Test {
  protected:
   void TearDown() override {
     qvfunc_err_flag = 0;
-    text_layout_flags = 0;
+    reader_frame_reset();
   }
 };
 
@@ -301,7 +301,7 @@ class FieldRefreshTest : public ScreenTablesTest {
     field_cursor_forget(&ctx_);
     cur_data_field = nullptr;
     scrn_ready = {};
-    text_read_window = 0;
+    loop_records_reset();
     Qvprmcntl[kQvprmStartupTrace] = kept_qvprm_;
     qvfunc_err_flag = 0;
     tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant());

@@ -321,7 +321,7 @@ TEST_F(ImagesTest, TheHooksBitmapIsPutAtItsOffset) {
   }
   EXPECT_EQ(draw(ContainerBuilder().member("LOGO.BMP", member), "LOGO.BMP", 636, 0), kImageTooLarge);
   EXPECT_EQ(tovi_sim::heap_used(), heap);  // both image blocks released
-  reset_decompression_slots();
+  compressed_reset();
 }
 
 TEST_F(ImagesTest, ACompressedBitmapThatCannotBeReadStopsTheRuntime) {
@@ -337,7 +337,7 @@ TEST_F(ImagesTest, ACompressedBitmapThatCannotBeReadStopsTheRuntime) {
       {"ZIP exception in file = BAD.BMP, function = inflate, code = -3\n"
        "Cause:The input data was not the ZIP format.\n",
        "Error is detected in"});
-  reset_decompression_slots();
+  compressed_reset();
 }
 
 // ---- JPEG ----

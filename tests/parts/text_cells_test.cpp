@@ -37,9 +37,7 @@ class TextCellsTest : public ::testing::Test {
   void TearDown() override {
     intenv_opt.opt2 = 0;
     set_draw_origin(0, 0);
-    MltLangFlag = 0;
-    NowIdx = -1;
-    if (pMltLngMg != nullptr) mlt_lang_reset();
+    mlt_lang_reset();
     reset_container_layer();
   }
 

@@ -15,6 +15,7 @@
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/screen_groups.h"
+#include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "executor/group_run_internal.h"
@@ -85,9 +86,8 @@ class ScreenLoopFixture : public ScreenTablesTest {
     tovi_sim::set_touch_ring(nullptr);
     touch_ring_reset();
     set_swwatch_addr(nullptr, 0, nullptr);
-    SWwatch = nullptr;
-    QVOutside_MajorVer = 0;
-    QVOutside_MinorVer = 0;
+    touch_input_reset();
+    text_conv_reset();
     Back1Stat.status = 0;
     ScreenTablesTest::TearDown();
   }

@@ -46,7 +46,7 @@ class PopupTest : public ::testing::Test {
   }
   void TearDown() override {
     init_scrn = 0;
-    for (std::uint8_t& p : popup_page_saved) p = kPopupPageNone;
+    popup_stack_reset();
     // No touch stays in the ring for the tests that follow.
     tovi_sim::set_touch_ring(nullptr);
     touch_ring_reset();

@@ -22,44 +22,27 @@
 #include "tovi.h"
 #include "tovi_sim.h"
 
-// Closed channels, no decompression hooks, the container index switched off
-// and dropped, no line counting and no PMC area image (the table readers take
-// image pointers from it): the runtime's side of reset_container_layer.
+// Each container module back at its power-on state: closed channels and no
+// decompression hooks, the container index switched off and dropped, no line
+// counting, no PMC area image (the table readers take image pointers from
+// it), no program-folder session and no cached images. The session lives on
+// the simulated heap, so it goes before a reset of the simulator.
 inline void reset_container_state() {
-  for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
-  std::memset(ArchiveChannel, 0, sizeof ArchiveChannel);
-  pfnZCmpFunc = nullptr;
-  pfnZBmpFunc = nullptr;
-  Qvprmcntl[kQvprmNoCache] = 0;
-  if (container_index != nullptr) f_free(container_index);
-  container_index = nullptr;
-  container_index_count = 0;
-  memfile_line_count(0);
-  pmc_image_release();
-  progpdf_free(kProgPdfAll);
+  archive_reset();
+  container_index_reset();
+  memfile_reset();
+  pmc_image_reset();
+  progpdf_reset();
   images_reset();
 }
 
 // The container state put back, a fresh simulated controller, and no screen
-// groups and an empty no-action table (their members read with no screen
-// data).
+// groups and no no-action table.
 inline void reset_container_layer() {
   reset_container_state();
   tovi_sim::reset();
-  screen_inf_read();
-  noacttbl_read();
-}
-
-// The decompression output buffers dropped and their capacities back at
-// their first values.
-inline void reset_decompression_slots() {
-  for (int i = 0; i < kArchiveChannels; ++i) {
-    if (g_pDecompData[i] != nullptr) f_free(g_pDecompData[i]);
-    g_pDecompData[i] = nullptr;
-  }
-  zip_slot_capacity[0] = kZipSlot0Capacity;
-  zip_slot_capacity[1] = kZipSlotCapacity;
-  zip_slot_capacity[2] = kZipSlotCapacity;
+  screen_groups_reset();
+  noact_table_reset();
 }
 
 // An empty loaded-screen name table of rows rows over names and cache (each
