@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/archive.h"
+#include "parts/images_internal.h"
 #include "fuzz_support.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -31,6 +32,9 @@ inline void draw_member(const char* name, std::string_view data,
     const std::size_t heap = tovi_sim::heap_used();
     const int result = draw();
     check(allowed(result), "the image reader gives one of its results");
+    // Decoded pictures kept for the next draw are given back first: what
+    // is left after that is a leak.
+    images_reset();
     check(tovi_sim::heap_used() == heap, "the image reader keeps no heap block");
     archive_close(0);
   });
