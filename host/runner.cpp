@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/script_status.h"
 #include "tovi_sim.h"
 
 namespace qvsim {
@@ -39,9 +40,6 @@ bool find(void* library, const std::string& lib_name, const char* symbol, T* out
   return true;
 }
 
-// The runtime's buffer of the last mruby exception's text.
-constexpr std::size_t kExceptionTextSize = 256;
-
 // Looks once a tick at the text of the last mruby exception (the runtime
 // writes it when a script ends on one, before the error box shows) and
 // reports each new text. A text repeated by the next exception is not new.
@@ -51,7 +49,7 @@ void watch_script_errors(char* const volatile* text,
   tovi_sim::pmc_add_ladder([text, last, report] {
     const char* now = *text;
     if (now == nullptr) return;
-    std::string seen(now, strnlen(now, kExceptionTextSize));
+    std::string seen(now, strnlen(now, kMrubyExceptionMsgSize));
     while (!seen.empty() && seen.back() == '\n') seen.pop_back();
     if (seen == *last) return;
     *last = seen;
