@@ -1,9 +1,6 @@
 // script_modules.cpp - registration of the script modules on every state.
 #include "script/script_modules.h"
 
-#include <mruby/class.h>
-#include <mruby/proc.h>
-
 #include <array>
 #include <cstddef>
 
@@ -69,18 +66,12 @@ std::span<const wrp::ModuleTable* const> wrp_module_tables() {
 void script_methods_define(mrb_state* mrb, RClass* module, std::span<const ScriptMethodRow> rows) {
   for (const ScriptMethodRow& row : rows) {
     if (row.function == nullptr) break;
-    if (row.aspec != MRB_ARGS_NONE()) {
-      mrb_define_class_method(mrb, module, row.name, row.function, row.aspec);
-      continue;
-    }
-    // mruby refuses every argument given to a method defined as taking none
-    // before the method runs. A method here takes its arguments by its own
-    // parsing, and one without arguments parses none: it is defined without
-    // that refusal, so arguments given to it are left unread.
-    mrb_method_t method;
-    MRB_METHOD_FROM_FUNC(method, row.function);
-    RClass* singleton = mrb_class_ptr(mrb_singleton_class(mrb, mrb_obj_value(module)));
-    mrb_define_method_raw(mrb, singleton, mrb_intern_cstr(mrb, row.name), method);
+    // mruby refuses every argument given to a method declared as taking
+    // none, before the method runs. A method here takes its arguments by its
+    // own parsing, and one without arguments parses none: it is declared as
+    // taking any, so arguments given to it are left unread.
+    const mrb_aspec aspec = row.aspec == MRB_ARGS_NONE() ? MRB_ARGS_ANY() : row.aspec;
+    mrb_define_class_method(mrb, module, row.name, row.function, aspec);
   }
 }
 
