@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "base/semaphores.h"
+#include "tovi.h"
 
 // A new block of size bytes; on shortage the out-of-memory screen (code 1),
 // which does not return.
@@ -20,6 +21,14 @@ void* checked_malloc2(std::size_t size);
 // A zero-filled block of count x size bytes; a shortage, or a product that
 // does not fit in 64 bits, ends on the out-of-memory screen.
 void* checked_calloc(std::size_t count, std::size_t size);
+
+// Frees each block given (a null one stays) and clears its pointer.
+template <class... T>
+void free_and_clear(T*&... blocks) {
+  ((blocks != nullptr ? f_free(blocks) : void()), ...);
+  ((blocks = nullptr), ...);
+}
+
 // size 0: frees block (when given) and returns null. With a block: a new
 // block of size bytes holding the old contents up to the smaller size, the old
 // block freed; a shortage ends on the out-of-memory screen. Without a block:

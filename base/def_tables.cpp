@@ -70,20 +70,10 @@ void def_tables_reset() {
   for (int s = 0; disp_parts_edge_p != nullptr && s < Max_Op_Sc; ++s) {
     if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);
   }
-  void** tables[] = {
-      reinterpret_cast<void**>(&def_flag),        reinterpret_cast<void**>(&screen_tbl),
-      reinterpret_cast<void**>(&disp_parts_list), reinterpret_cast<void**>(&field_attr_list),
-      reinterpret_cast<void**>(&field_str_list),  reinterpret_cast<void**>(&disp_parts_edge_p),
-      reinterpret_cast<void**>(&sw_time),         reinterpret_cast<void**>(&FldStrBitLst),
-      reinterpret_cast<void**>(&FldAtrBitLst),    reinterpret_cast<void**>(&DspPrtBitLst),
-      reinterpret_cast<void**>(&DspPrtCrdLst),    reinterpret_cast<void**>(&PrtCrdLst),
-      reinterpret_cast<void**>(&PrtSCmdLst),      reinterpret_cast<void**>(&McdFlg),
-      reinterpret_cast<void**>(&prop_chg_crt),    reinterpret_cast<void**>(&prop_chg_prt),
-      reinterpret_cast<void**>(&gpropchg_tbl),    reinterpret_cast<void**>(&gconvscrnno_tbl)};
-  for (void** t : tables) {
-    if (*t != nullptr) f_free(*t);
-    *t = nullptr;
-  }
+  free_and_clear(def_flag, screen_tbl, disp_parts_list, field_attr_list, field_str_list,
+                 disp_parts_edge_p, sw_time, FldStrBitLst, FldAtrBitLst, DspPrtBitLst, DspPrtCrdLst,
+                 PrtCrdLst, PrtSCmdLst, McdFlg, prop_chg_crt, prop_chg_prt, gpropchg_tbl,
+                 gconvscrnno_tbl);
 }
 
 PartEdge* get_disp_parts_edge(std::int32_t screen) {

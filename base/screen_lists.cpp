@@ -36,13 +36,7 @@ CrtCrdRow** CrtCrdLst = nullptr;
 std::int16_t* scrn_bakcol = nullptr;
 
 void screen_lists_reset() {
-  void** tables[] = {reinterpret_cast<void**>(&ScreenList), reinterpret_cast<void**>(&ScreenFlg),
-                     reinterpret_cast<void**>(&key_limit),  reinterpret_cast<void**>(&CrtSCmdLst),
-                     reinterpret_cast<void**>(&CrtCrdLst),  reinterpret_cast<void**>(&scrn_bakcol)};
-  for (void** t : tables) {
-    if (*t != nullptr) f_free(*t);
-    *t = nullptr;
-  }
+  free_and_clear(ScreenList, ScreenFlg, key_limit, CrtSCmdLst, CrtCrdLst, scrn_bakcol);
   PopUpCntr = 0;
 }
 

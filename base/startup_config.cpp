@@ -19,12 +19,7 @@ std::int16_t autochg_cnt = 0;
 std::int16_t Max_Op_Sc = 0;
 
 void startup_config_reset() {
-  void** tables[] = {reinterpret_cast<void**>(&qvprm_tbl), reinterpret_cast<void**>(&screen2_tbl),
-                     reinterpret_cast<void**>(&autochg_tbl)};
-  for (void** t : tables) {
-    if (*t != nullptr) f_free(*t);
-    *t = nullptr;
-  }
+  free_and_clear(qvprm_tbl, screen2_tbl, autochg_tbl);
   qvprm_line_cnt = 0;
   screen2_cnt = 0;
   autochg_cnt = 0;

@@ -166,12 +166,7 @@ void screen_tables_reset() {
   }
   op_scrn = 0;
   popup_stack_reset();
-  void** tables[] = {reinterpret_cast<void**>(&fld_tsw_idx), reinterpret_cast<void**>(&fld_focus),
-                     reinterpret_cast<void**>(&CanRlsMem)};
-  for (void** t : tables) {
-    if (*t != nullptr) f_free(*t);
-    *t = nullptr;
-  }
+  free_and_clear(fld_tsw_idx, fld_focus, CanRlsMem);
   scrn_name = nullptr;
   open_sc_btm = 0;
 }

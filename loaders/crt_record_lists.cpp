@@ -567,32 +567,26 @@ void crt_record_lists_reused(ScreenListRow* row) {
 
 namespace {
 
-template <typename T>
-void release(T*& block) {
-  if (block != nullptr) f_free(block);
-  block = nullptr;
-}
-
 // The screen's rows of the drawing lists; its background colour 0.
 void drawing_lists_free(std::int32_t s) {
-  if (CrtCrdLst != nullptr) release(CrtCrdLst[s]);
-  if (CrtSCmdLst != nullptr) release(CrtSCmdLst[s]);
+  if (CrtCrdLst != nullptr) free_and_clear(CrtCrdLst[s]);
+  if (CrtSCmdLst != nullptr) free_and_clear(CrtSCmdLst[s]);
   if (scrn_bakcol != nullptr) scrn_bakcol[s] = 0;
 }
 
 // The row's field parameters, key links and field records.
 void field_rows_free(ScreenListRow& row) {
-  release(row.field_params);
-  release(row.key_links);
+  free_and_clear(row.field_params);
+  free_and_clear(row.key_links);
   row.key_link_count = 0;
-  release(row.field_records);
+  free_and_clear(row.field_records);
   row.field_count = 0;
 }
 
 // The text a data field owns.
 void field_text_free(DataField* f) {
   if (f->kept_text_owned == 0) return;
-  release(f->kept_text);
+  free_and_clear(f->kept_text);
   f->kept_text_owned = 0;
 }
 
@@ -610,14 +604,14 @@ void field_blocks_free(const ScreenListRow& row) {
 void field_ctx_free(ScreenListRow& row) {
   FieldCtx* ctx = row.field_ctx;
   if (ctx == nullptr) return;
-  release(ctx->fields);
-  release(ctx->cursor_order);
+  free_and_clear(ctx->fields);
+  free_and_clear(ctx->cursor_order);
   if (ctx->groups != nullptr) {
     for (DisplayList** g = ctx->groups; *g != nullptr; ++g) {
-      release((*g)->entries);
-      release(*g);
+      free_and_clear((*g)->entries);
+      free_and_clear(*g);
     }
-    release(ctx->groups);
+    free_and_clear(ctx->groups);
   }
   field_cursor_forget(ctx);
   if (load_field_ctx == ctx) load_field_ctx = nullptr;

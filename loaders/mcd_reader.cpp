@@ -7,6 +7,7 @@
 // the group built, so a failed load leaves nothing half-built behind.
 #include "loaders/mcd_reader.h"
 
+#include "base/alloc.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/line_scan.h"
@@ -31,12 +32,6 @@ constexpr char kFieldStrError[] = "field_str_mk() error\n";
 constexpr char kFieldAttrError[] = "field_attr_mk() error\n";
 constexpr char kDispPartsError[] = "disp_parts_mk() error\n";
 
-// Frees a block of the screen's tables (null stays) and clears its pointer.
-template <typename T>
-void mcd_free_and_clear(T** block) {
-  if (*block != nullptr) f_free(*block);
-  *block = nullptr;
-}
 
 // Line 1: the ten counts; false when it is missing or a count is negative.
 bool read_counts(McdCounts* n) {
@@ -142,23 +137,23 @@ void free_def_tables() {
   FieldStrList& strs = field_str_list[s];
   if (strs.count != 0) {
     field_str_texts_free(s);
-    mcd_free_and_clear(&FldStrBitLst[s]);
-    mcd_free_and_clear(&strs.records);
+    free_and_clear(FldStrBitLst[s]);
+    free_and_clear(strs.records);
   }
   FieldAttrList& attrs = field_attr_list[s];
   if (attrs.count != 0) {
-    mcd_free_and_clear(&FldAtrBitLst[s]);
-    mcd_free_and_clear(&attrs.records);
+    free_and_clear(FldAtrBitLst[s]);
+    free_and_clear(attrs.records);
   }
   DispPartsList& parts = disp_parts_list[s];
   if (parts.count != 0) {
-    mcd_free_and_clear(&DspPrtBitLst[s]);
-    mcd_free_and_clear(&DspPrtCrdLst[s]);
+    free_and_clear(DspPrtBitLst[s]);
+    free_and_clear(DspPrtCrdLst[s]);
     disp_part_drawings_free(s);
-    mcd_free_and_clear(&PrtCrdLst[s]);
-    mcd_free_and_clear(&PrtSCmdLst[s]);
-    mcd_free_and_clear(&parts.parts);
-    mcd_free_and_clear(&parts.calls);
+    free_and_clear(PrtCrdLst[s]);
+    free_and_clear(PrtSCmdLst[s]);
+    free_and_clear(parts.parts);
+    free_and_clear(parts.calls);
   }
   prop_rows_release(s);
 }
