@@ -59,8 +59,9 @@ const std::uint8_t* images_cache_find(const std::uint8_t* data, std::int32_t siz
 }
 
 std::size_t images_cache_room(std::size_t block_bytes, std::int32_t size) {
+  if (size <= 0) return 0;
   const std::size_t total = block_bytes + static_cast<std::size_t>(size);
-  return size > 0 && total <= kImagesCacheBytes ? static_cast<std::size_t>(size) : 0;
+  return total <= kImagesCacheBytes ? static_cast<std::size_t>(size) : 0;
 }
 
 void images_cache_keep(std::uint8_t* block, std::size_t block_bytes, const std::uint8_t* data,
