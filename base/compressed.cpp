@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/helpers.h"
 #include "tovi.h"
 
@@ -98,12 +99,6 @@ const char* zip_ext(const char* name) {
   return dot != nullptr ? dot : "";
 }
 
-std::uint32_t zip_load_u32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 // Members that are never compressed.
 bool zip_passes_through(const char* name, const std::uint8_t* data, std::int32_t size) {
   static constexpr const char* kPlainNames[] = {"edition.dat", "qvintenv.dat", "qvscript.dat",
@@ -132,8 +127,8 @@ ZipHeaderKind zip_header_kind(const char* name) {
 // The announced size of a size header: a member longer than the header whose
 // first word is 0.
 bool zip_size_header(const std::uint8_t* data, std::int32_t size, std::uint32_t* announced) {
-  if (size <= kZipSizeHeader || zip_load_u32(data) != 0) return false;
-  *announced = zip_load_u32(data + 4);
+  if (size <= kZipSizeHeader || le_u32(data) != 0) return false;
+  *announced = le_u32(data + 4);
   return true;
 }
 
@@ -290,11 +285,9 @@ std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_
   if (archive_read(head, kZipBitmapHeader, 0) != kZipBitmapHeader) {
     return zip_bitmap_fail(name, nullptr, kZipReadFailed, error_text, cause_text);
   }
-  const std::uint32_t s = zip_load_u32(head);
-  std::int16_t w;
-  std::int16_t h;
-  std::memcpy(&w, head + 4, sizeof w);
-  std::memcpy(&h, head + 6, sizeof h);
+  const std::uint32_t s = le_u32(head);
+  const std::int16_t w = le_i16(head + 4);
+  const std::int16_t h = le_i16(head + 6);
   *width = w;
   *height = h;
 

@@ -231,8 +231,8 @@ int parse_entry(int n, std::uint16_t offset, MltTextLine* lines) {
     std::uint32_t text = pos + 4;
     if (text >= size) return -1;
     MltTextLine& line = lines[i];
-    line.x = static_cast<std::int16_t>(le_u16(d + pos));
-    line.y = static_cast<std::int16_t>(le_u16(d + pos + 2));
+    line.x = le_i16(d + pos);
+    line.y = le_i16(d + pos + 2);
     line.colour = 255;
     if (d[text] == kColourMark) {
       if (pos + 5 >= size) return -1;
