@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "base/loop_records.h"
 #include "tovi.h"
 
 namespace {
@@ -37,7 +38,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .tenkey_pos_set = [](int, int) {},
     .screen_change_check = [](std::int16_t, std::int16_t, std::int32_t) -> int { return 0; },
     .pad_labels_init = []() {},
-    .touch_waiting = []() -> std::uint8_t { return 0; },
     .touch_pending_check = [](TouchPoll*) -> std::uint8_t { return 0; },
     .indirect_enable_sig = [](std::uint8_t* kind, SignalLocation*, std::uint16_t*) { *kind = 0; },
     .cur_group_shown_screen = [](int) -> std::int16_t { return -1; },
@@ -116,7 +116,7 @@ int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag)
   return executor_hooks.screen_change_check(kind, slot, flag);
 }
 void pad_labels_init() { executor_hooks.pad_labels_init(); }
-std::uint8_t touch_waiting() { return executor_hooks.touch_waiting(); }
+std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
 std::uint8_t touch_pending_check(TouchPoll* poll) {
   return executor_hooks.touch_pending_check(poll);
 }

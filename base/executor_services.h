@@ -59,7 +59,6 @@ struct ExecutorHooks {
   // screen loop
   int (*screen_change_check)(std::int16_t, std::int16_t, std::int32_t);
   void (*pad_labels_init)();
-  std::uint8_t (*touch_waiting)();
   std::uint8_t (*touch_pending_check)(TouchPoll*);
   void (*indirect_enable_sig)(std::uint8_t*, SignalLocation*, std::uint16_t*);
   std::int16_t (*cur_group_shown_screen)(int);

@@ -32,7 +32,6 @@ void executor_hooks_install() {
   hooks.tenkey_pos_set = exec_tenkey_pos_set;
   hooks.screen_change_check = exec_screen_change_check;
   hooks.pad_labels_init = exec_pad_labels_init;
-  hooks.touch_waiting = exec_touch_waiting;
   hooks.touch_pending_check = exec_touch_pending_check;
   hooks.indirect_enable_sig = exec_indirect_enable_sig;
   hooks.cur_group_shown_screen = exec_cur_group_shown_screen;

@@ -28,7 +28,6 @@ int exec_show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t
 void exec_tenkey_pos_set(int x, int y);
 int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
 void exec_pad_labels_init();
-std::uint8_t exec_touch_waiting();
 std::uint8_t exec_touch_pending_check(TouchPoll* poll);
 void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
 std::int16_t exec_cur_group_shown_screen(int position);

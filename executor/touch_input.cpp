@@ -188,8 +188,6 @@ std::uint8_t exec_touch_pending_check(TouchPoll* poll) {
   }
 }
 
-std::uint8_t exec_touch_waiting() { return exec_touch_pending_check(&touch_poll); }
-
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {
     const std::uint8_t pending = touch_pending_check(poll);
