@@ -205,7 +205,9 @@ mrb_value cnc_wr2tlifedata(mrb_state* mrb, mrb_value) {
 mrb_value cnc_deltlifegrp(mrb_state* mrb, mrb_value) {
   mrb_int group = 0;
   mrb_get_args(mrb, "i", &group);
-  const std::int16_t ret = f_cnc_deltlifegrp(static_cast<std::int16_t>(group));
+  const std::int16_t ret = wrp::fit_i16({group})
+                               ? f_cnc_deltlifegrp(static_cast<std::int16_t>(group))
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_deltlifegrp, ret);
   return fix(ret);
 }

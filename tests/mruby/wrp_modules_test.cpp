@@ -1101,6 +1101,8 @@ TEST_F(WrpModules, ToolLifeMethods) {
       {"tllife", "grpinfo2", "[0, [0, [1, 2, [[2, 11, 7], [1, 22, 0]]]]]", {"f_cnc_wrgrpinfo2", "f_cnc_rdtoolrng"}, data},
       {"tllife", "grpinfo3", "[0, 5]", {"f_cnc_wrgrpinfo3"}, data, 265, 5},
       {"tllife", "del", "[0, [0, [1, 1, [[0, 0, 0]]]], 3]", {"f_cnc_deltlifegrp", "f_cnc_rdtoolrng", "f_cnc_deltlifegrp"}, data, 266, 3},
+      // A group past 16 bits is refused, not cut to group 1.
+      {"tllife", "del_wide", "[3, [0, [1, 1, [[2, 100, 7]]]]]", {"f_cnc_rdtoolrng"}, data, 266, 3},
       {"tllife", "arity", "ArgumentError", {}, data},
   };
   for (const ModuleCase& c : cases) check(c);

@@ -35,6 +35,7 @@ C = {
   "grpinfo2" => -> { [L.cnc_wrgrpinfo2(1, 2, [11, 22, 33]), L.cnc_rdtoolrng(1, 2)] },
   "grpinfo3" => -> { [L.cnc_wrgrpinfo3(1, 2, [1, 1]), L.cnc_wrgrpinfo3(1, 1, [2])] },
   "del" => -> { [L.cnc_deltlifegrp(1), L.cnc_rdtoolrng(1, 1), L.cnc_deltlifegrp(4)] },
+  "del_wide" => -> { [L.cnc_deltlifegrp(65537), L.cnc_rdtoolrng(1, 1)] },
   "arity" => -> { try { L.cnc_rdusetlno(1) } },
 }
 p C[QvTest.pick].call
