@@ -6,9 +6,12 @@
 //
 // The document's generated parts stand between the lines
 //   <!-- generated: NAME -->   and   <!-- end of generated text -->
-// and must equal what this test makes of the tables. On a difference the test
-// fails and writes the document as it should read into the build tree; with
-// QV_UPDATE_REFERENCE=1 in the environment it rewrites docs/reference.md.
+// and must equal what this test makes of the tables. The last column of each
+// row, its meaning (arguments, units, result), is written by hand: the test
+// carries it over by the row's name and fails for a row that has none. On a
+// difference the test fails and writes the document as it should read into
+// the build tree; with QV_UPDATE_REFERENCE=1 in the environment it rewrites
+// docs/reference.md (a new row then has an empty meaning to fill in).
 #include <gtest/gtest.h>
 #include <mruby.h>
 #include <mruby/array.h>
@@ -48,6 +51,70 @@ namespace {
 
 constexpr char kBegin[] = "<!-- generated: ";
 constexpr char kEnd[] = "<!-- end of generated text -->";
+
+// ---- the meanings written by hand ----
+
+// The meaning of each row of the generated tables as the document holds it,
+// by key: "NAME" for a QV function, "MODULE.METHOD" for a method. A row's
+// cells are separated by " | "; the meaning is its last cell when the row has
+// the full count of cells (a meaning holds no "|").
+struct Meanings {
+  std::map<std::string, std::string> text;
+  std::vector<std::string> missing;  // keys of rows written without one
+
+  std::string take(const std::string& key) {
+    const auto it = text.find(key);
+    if (it != text.end() && !it->second.empty()) return it->second;
+    missing.push_back(key);
+    return "";
+  }
+};
+
+std::vector<std::string> row_cells(const std::string& line) {
+  std::vector<std::string> cells;
+  if (line.size() < 4 || line.compare(0, 2, "| ") != 0 || line.compare(line.size() - 2, 2, " |") != 0) {
+    return cells;
+  }
+  const std::string inner = line.substr(2, line.size() - 4);
+  std::size_t from = 0;
+  for (std::size_t at; (at = inner.find(" | ", from)) != std::string::npos; from = at + 3) {
+    cells.push_back(inner.substr(from, at - from));
+  }
+  cells.push_back(inner.substr(from));
+  return cells;
+}
+
+std::string unquoted(const std::string& cell) {
+  return cell.size() > 2 && cell.front() == '`' && cell.back() == '`' ? cell.substr(1, cell.size() - 2)
+                                                                      : cell;
+}
+
+Meanings doc_meanings(const std::string& doc) {
+  Meanings m;
+  std::istringstream in(doc);
+  std::string part;
+  std::string module;
+  bool methods = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(kBegin, 0) == 0) {
+      part = line.substr(sizeof kBegin - 1);
+      continue;
+    }
+    if (line == kEnd) part.clear();
+    if (part.empty()) continue;
+    if (line.rfind("### ", 0) == 0) module = line.substr(4);
+    if (line.rfind("| method |", 0) == 0) methods = true;
+    if (line.rfind("| constant |", 0) == 0) methods = false;
+    const std::vector<std::string> cells = row_cells(line);
+    if (cells.empty() || cells[0].empty() || cells[0][0] != '`') continue;
+    if (part.rfind("qv-functions", 0) == 0 && cells.size() == 5) {
+      m.text[unquoted(cells[0])] = cells[4];
+    } else if (part.rfind("script-modules", 0) == 0 && methods && cells.size() == 3) {
+      m.text[module + "." + unquoted(cells[0])] = cells[2];
+    }
+  }
+  return m;
+}
 
 // ---- the QV functions ----
 
@@ -98,12 +165,12 @@ std::string failure_of(std::uint8_t kind) {
   return std::to_string(f.value);
 }
 
-std::string qv_functions_text() {
+std::string qv_functions_text(Meanings* meanings) {
   std::ostringstream out;
-  out << "| name | arguments | result | on failure |\n|---|---|---|---|\n";
+  out << "| name | arguments | result | on failure | meaning |\n|---|---|---|---|---|\n";
   for (const QvFuncRow& r : qvfunc_tbl) {
     out << "| `" << r.name << "` | " << arguments_of(r) << " | " << result_of(r.result_kind)
-        << " | " << failure_of(r.result_kind) << " |\n";
+        << " | " << failure_of(r.result_kind) << " | " << meanings->take(r.name) << " |\n";
   }
   out << "\n" << kQvFuncRows << " functions.\n";
   return out.str();
@@ -227,7 +294,7 @@ class ReferenceDoc : public ::testing::Test {
   ScriptTaskZero task0_;
 };
 
-std::string script_modules_text() {
+std::string script_modules_text(Meanings* meanings) {
   mrb_state* mrb = script_mrb_state(0);
   EXPECT_NE(mrb, nullptr);
   if (mrb == nullptr) return "";
@@ -236,9 +303,10 @@ std::string script_modules_text() {
   std::size_t constants = 0;
   for (const ModuleRows& m : every_module()) {
     const mrb_value module = mrb_obj_value(mrb_module_get(mrb, m.name.c_str()));
-    out << "### " << m.name << "\n\n| method | arguments |\n|---|---|\n";
+    out << "### " << m.name << "\n\n| method | arguments | meaning |\n|---|---|---|\n";
     for (const std::string& method : m.methods) {
-      out << "| `" << method << "` | " << arity_of(mrb, module, method) << " |\n";
+      out << "| `" << method << "` | " << arity_of(mrb, module, method) << " | "
+          << meanings->take(m.name + "." + method) << " |\n";
     }
     methods += m.methods.size();
     const std::string c = constants_of(mrb, module);
@@ -282,9 +350,14 @@ std::string regenerated(const std::string& doc, const std::map<std::string, std:
 }
 
 TEST_F(ReferenceDoc, GeneratedPartsMatchTheTables) {
-  const std::map<std::string, std::string> parts = {
-      {"qv-functions", qv_functions_text()}, {"script-modules", script_modules_text()}};
   const std::string doc = qvtest::slurp(REFERENCE_DOC);
+  Meanings meanings = doc_meanings(doc);
+  const std::map<std::string, std::string> parts = {
+      {"qv-functions", qv_functions_text(&meanings)},
+      {"script-modules", script_modules_text(&meanings)}};
+  EXPECT_TRUE(meanings.missing.empty())
+      << meanings.missing.size() << " rows of docs/reference.md have no meaning, the first "
+      << meanings.missing.front();
   std::vector<std::string> found;
   const std::string wanted = regenerated(doc, parts, &found);
   EXPECT_EQ(found, (std::vector<std::string>{"qv-functions", "script-modules"}));
