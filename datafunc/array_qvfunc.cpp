@@ -13,8 +13,8 @@
 
 #include "base/env_settings.h"
 #include "base/error_box.h"
-#include "base/numbers.h"
 #include "base/executor_services.h"
+#include "base/numbers.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_groups.h"
 #include "base/screen_index.h"
@@ -872,22 +872,26 @@ QvResult qv_idxrdvalb(void* args, int /*second*/) {
 
 QvResult qv_idxwrval(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwrval", checked_row(a, kWriteSlots, idxwrval_body), a.arg[13], a.arg[14], true) & 0xFF);
+  const int code = checked_row(a, kWriteSlots, idxwrval_body);
+  return value_result(finish("idxwrval", code, a.arg[13], a.arg[14], true) & 0xFF);
 }
 
 QvResult qv_idxwrvalb(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwrvalb", checked_row(a, kBitWriteSlots, idxwrvalb_body), a.arg[11], a.arg[12], true) & 0xFF);
+  const int code = checked_row(a, kBitWriteSlots, idxwrvalb_body);
+  return value_result(finish("idxwrvalb", code, a.arg[11], a.arg[12], true) & 0xFF);
 }
 
 QvResult qv_idxmvval(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxmvval", checked_row(a, kMoveSlots, idxmvval_body), a.arg[10], a.arg[11], true) & 0xFF);
+  const int code = checked_row(a, kMoveSlots, idxmvval_body);
+  return value_result(finish("idxmvval", code, a.arg[10], a.arg[11], true) & 0xFF);
 }
 
 QvResult qv_idxwridx(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwridx", checked_row(a, kIndexWriteSlots, idxwridx_body), a.arg[8], a.arg[9], true) & 0xFF);
+  const int code = checked_row(a, kIndexWriteSlots, idxwridx_body);
+  return value_result(finish("idxwridx", code, a.arg[8], a.arg[9], true) & 0xFF);
 }
 
 QvResult qv_swscreen(void* args, int /*second*/) {
@@ -906,8 +910,8 @@ QvResult qv_swscreen(void* args, int /*second*/) {
     char l1[64];
     char l2[64];
     char l3[64];
-    std::snprintf(l1, sizeof l1, "swscreen[%d_%d_%ld", static_cast<int>(kind), static_cast<int>(a.arg[1]),
-                  static_cast<long>(a.arg[2]));
+    std::snprintf(l1, sizeof l1, "swscreen[%d_%d_%ld", static_cast<int>(kind),
+                  static_cast<int>(a.arg[1]), static_cast<long>(a.arg[2]));
     std::snprintf(l2, sizeof l2, "  _%ld_%d_%ld]", static_cast<long>(a.arg[3]), static_cast<int>(area),
                   static_cast<long>(address));
     std::snprintf(l3, sizeof l3, "  Return Value= %d", code);
@@ -937,7 +941,9 @@ QvResult qv_rdcursor(void* args, int /*second*/) {
 
 QvResult qv_wrcursor(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("wrcursor", checked_row(a, kWriteCursorSlots, wrcursor_body), a.arg[6], a.arg[7], false) & 0xFF);
+  return value_result(finish("wrcursor", checked_row(a, kWriteCursorSlots, wrcursor_body), a.arg[6],
+                             a.arg[7], false) &
+                      0xFF);
 }
 
 QvResult qv_wrkeyindata(void* args, int /*second*/) {

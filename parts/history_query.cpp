@@ -551,6 +551,7 @@ QvResult qv_histOpButton(void* args, int /*second*/) {
   // The numbers are read whole: a link, type or flag past 16 bits names no
   // history part (refused with message 3), never the one its low bits give.
   if (!fits<std::int16_t>(link, type, flag)) link = 0;
-  r.value = hist_op_button(static_cast<int>(link), static_cast<int>(type), static_cast<int>(flag), text);
+  r.value =
+      hist_op_button(static_cast<int>(link), static_cast<int>(type), static_cast<int>(flag), text);
   return r;
 }

@@ -1,6 +1,8 @@
 // pmc_texts.cpp - texts in PMC bytes and the small QV functions of the parts:
 // writing a key-in text into a PMC area, reading a text and the set bits of
 // a bit range out of the PMC, the path switch and the project settings.
+#include "parts/pmc_texts.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -12,10 +14,9 @@
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
-#include "parts/parts_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/reader_frame.h"
-#include "parts/pmc_texts.h"
+#include "parts/parts_qvfuncs.h"
 #include "tovi.h"
 
 namespace {
@@ -37,16 +38,17 @@ using Block = PmcBlock<kPmcBitListBytes>;
 int read_bytes(int type, std::int64_t address, int count, std::uint8_t* out) {
   if (address < 0 || address + count - 1 > kPmcAddressLast) return kPmcAddressCode;
   Block b{};
-  const int rc = call_pmc_rdpmcrng(type, kPmcDataByte, static_cast<int>(address),
-                                   static_cast<int>(address + count - 1),
-                                   kPmcBlockHeaderSize + count, &b);
+  const int rc =
+      call_pmc_rdpmcrng(type, kPmcDataByte, static_cast<int>(address),
+                        static_cast<int>(address + count - 1), kPmcBlockHeaderSize + count, &b);
   if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(count));
   return rc;
 }
 
 int write_byte(int type, std::int64_t address, std::uint8_t value) {
   PmcBlock<1> b{};
-  if (const int rc = pmc_block_head(&b.head, type, kPmcDataByte, address, address); rc != 0) return rc;
+  if (const int rc = pmc_block_head(&b.head, type, kPmcDataByte, address, address); rc != 0)
+    return rc;
   b.data[0] = value;
   return call_pmc_wrpmcrng(kPmcBlockByteLength, &b);
 }

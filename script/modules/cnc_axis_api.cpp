@@ -168,10 +168,10 @@ mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
   const int size = 4 + 4 * n;
   const wrp::Block block = wrp::api_block(mrb, size);
   const unsigned char* b = block.get();
-  const std::int16_t ret =
-      fits<std::int16_t>(axis)
-          ? f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis), static_cast<std::int16_t>(size), block.get())
-          : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(axis)
+                               ? f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis),
+                                                   static_cast<std::int16_t>(size), block.get())
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rd5axovrlap, ret);
   return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i16(b)), fix(le_i16(b + 2)),
                                                  longs_at(mrb, b + 4, n)})});
@@ -180,8 +180,9 @@ mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
 mrb_value cnc_clr5axpls(mrb_state* mrb, mrb_value) {
   mrb_int axis = 0;
   mrb_get_args(mrb, "i", &axis);
-  const std::int16_t ret =
-      fits<std::int16_t>(axis) ? f_cnc_clr5axpls(static_cast<std::int16_t>(axis)) : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(axis)
+                               ? f_cnc_clr5axpls(static_cast<std::int16_t>(axis))
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_clr5axpls, ret);
   return fix(ret);
 }

@@ -245,7 +245,8 @@ mrb_value cnc_rdwkcdshft(mrb_state* mrb, mrb_value) {
   const std::int16_t ret =
       fits<std::int16_t>(axis)
           ? f_cnc_rdwkcdshft(static_cast<std::int16_t>(axis),
-                             static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock), block.get())
+                             static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock),
+                             block.get())
           : wrp::kNoSuchNumber;
   const mrb_value shifts = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) mrb_ary_push(mrb, shifts, fix(le_i32(block.get() + 4 + 4 * i)));
@@ -264,7 +265,8 @@ mrb_value cnc_wrwkcdshft(mrb_state* mrb, mrb_value) {
   for (int i = 0; i < n; ++i) wrp::put_i32(block.get() + 4 + 4 * i, wrp::int_at(mrb, shifts, i));
   const std::int16_t ret =
       fits<std::int16_t>(axis)
-          ? f_cnc_wrwkcdshft(static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock), block.get())
+          ? f_cnc_wrwkcdshft(static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock),
+                             block.get())
           : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrwkcdshft, ret);
   return fix(ret);

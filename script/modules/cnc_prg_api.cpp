@@ -150,8 +150,9 @@ mrb_value cnc_pdf_wractpt(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "Sii", &s, &a, &b);
   const PathText path(mrb, s);
   std::int32_t value = static_cast<std::int32_t>(b);
-  const std::int16_t ret = fits<std::int16_t>(a) ? f_cnc_pdf_wractpt(path.get(), static_cast<std::int16_t>(a), &value)
-                                                 : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(a)
+                               ? f_cnc_pdf_wractpt(path.get(), static_cast<std::int16_t>(a), &value)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_pdf_wractpt, ret);
   return array_of(mrb, {fix(ret), fix(value)});
 }
@@ -169,8 +170,9 @@ mrb_value cnc_rdpdf_curdir(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &n);
   const wrp::Block buffer = wrp::api_block(mrb, kCurDirBuffer);
   char* text = reinterpret_cast<char*>(buffer.get());
-  const std::int16_t ret =
-      fits<std::int16_t>(n) ? f_cnc_rdpdf_curdir(static_cast<std::int16_t>(n), text) : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(n)
+                               ? f_cnc_rdpdf_curdir(static_cast<std::int16_t>(n), text)
+                               : wrp::kNoSuchNumber;
   if (ret != 0) text[0] = '\0';
   wrp::record(mrb, cnc_rdpdf_curdir, ret);
   return array_of(mrb, {fix(ret), wrp::text_value(mrb, text, kCurDirBuffer)});
@@ -183,7 +185,8 @@ mrb_value forward_number_text(mrb_state* mrb, mrb_func_t self_fn) {
   mrb_value s = mrb_nil_value();
   mrb_get_args(mrb, "iS", &n, &s);
   const char* text = cstr(mrb, s);
-  const std::int16_t ret = fits<std::int16_t>(n) ? Call(static_cast<std::int16_t>(n), text) : wrp::kNoSuchNumber;
+  const std::int16_t ret =
+      fits<std::int16_t>(n) ? Call(static_cast<std::int16_t>(n), text) : wrp::kNoSuchNumber;
   wrp::record(mrb, self_fn, ret);
   return fix(ret);
 }
@@ -277,8 +280,9 @@ mrb_value cnc_wrmdiprog(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "iS", &n, &text);
   const char* t = cstr(mrb, text);
   const std::int32_t count = held_to(text, n);
-  const std::int16_t ret =
-      fits<std::int16_t>(count) ? f_cnc_wrmdiprog(static_cast<std::int16_t>(count), t) : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(count)
+                               ? f_cnc_wrmdiprog(static_cast<std::int16_t>(count), t)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrmdiprog, ret);
   return fix(ret);
 }
@@ -317,8 +321,9 @@ mrb_value cnc_rdpdf_inf(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "Si", &s, &n);
   unsigned char rec[16] = {};
   const char* text = cstr(mrb, s);
-  const std::int16_t ret =
-      fits<std::int16_t>(n) ? f_cnc_rdpdf_inf(text, static_cast<std::int16_t>(n), rec) : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(n)
+                               ? f_cnc_rdpdf_inf(text, static_cast<std::int16_t>(n), rec)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdpdf_inf, ret);
   const std::int32_t info[4] = {le_i32(rec), le_i32(rec + 4), le_i32(rec + 8),
                                 le_i32(rec + 12)};
@@ -359,7 +364,8 @@ mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mr
                       mrb_value path, mrb_int first, mrb_int d, mrb_int e) {
   // The entry numbers first.. and the two selectors go into 16-bit fields:
   // ones past them are refused as a count out of range is.
-  if (count < 1 || count > kMaxListed || !fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
+  if (count < 1 || count > kMaxListed ||
+      !fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
     wrp::record(mrb, self_fn, kRefused);
     return array_of(mrb, {fix(kRefused), fix(0), wrp::empty_string(mrb)});
   }

@@ -77,7 +77,8 @@ mrb_value read_range(mrb_state* mrb, mrb_func_t self_fn, int entry, Read read) {
   const Range range(first, last, entry);
   if (!range.numbers) {
     wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
-    return array_of(mrb, {fix(wrp::kNoSuchNumber), array_of(mrb, {fix(0), fix(0), mrb_ary_new(mrb)})});
+    return array_of(mrb,
+                    {fix(wrp::kNoSuchNumber), array_of(mrb, {fix(0), fix(0), mrb_ary_new(mrb)})});
   }
   unsigned char head[kRangeHead] = {};
   const wrp::Block block = wrp::api_block(mrb, range.size);
@@ -165,9 +166,9 @@ mrb_value read_tool_data(mrb_state* mrb, mrb_func_t self_fn, mrb_value (*build)(
   mrb_int b = 0;
   mrb_get_args(mrb, "ii", &a, &b);
   unsigned char rec[N] = {};
-  const std::int16_t ret = fits<std::int16_t>(a, b)
-                               ? Call(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec)
-                               : wrp::kNoSuchNumber;
+  const std::int16_t ret = fits<std::int16_t>(a, b) ? Call(static_cast<std::int16_t>(a),
+                                                           static_cast<std::int16_t>(b), rec)
+                                                    : wrp::kNoSuchNumber;
   wrp::record(mrb, self_fn, ret);
   return array_of(mrb, {fix(ret), build(mrb, rec)});
 }
@@ -209,7 +210,8 @@ mrb_value cnc_wr2tlifedata(mrb_state* mrb, mrb_value) {
   wrp::put_i16(rec, a[0]);
   wrp::put_i16(rec + 2, a[1]);
   for (int i = 2; i < 6; ++i) wrp::put_i32(rec + 4 * (i - 1), a[i]);
-  const std::int16_t ret = fits<std::int16_t>(a[0], a[1]) ? f_cnc_wr2tlifedata(rec) : wrp::kNoSuchNumber;
+  const std::int16_t ret =
+      fits<std::int16_t>(a[0], a[1]) ? f_cnc_wr2tlifedata(rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wr2tlifedata, ret);
   return fix(ret);
 }

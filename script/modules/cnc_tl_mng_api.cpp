@@ -108,8 +108,8 @@ std::int16_t held(std::int16_t count, std::int16_t n) { return std::min(count, s
 // past 16 bits is refused with code 3 and count 0, before anything is packed
 // or written.
 template <typename Pack, typename Call>
-mrb_value write_run(mrb_state* mrb, mrb_func_t self_fn, mrb_int n, bool numbers_fit, mrb_value list, int size,
-                    Pack pack, Call call) {
+mrb_value write_run(mrb_state* mrb, mrb_func_t self_fn, mrb_int n, bool numbers_fit, mrb_value list,
+                    int size, Pack pack, Call call) {
   if (!numbers_fit || !fits<std::int16_t>(n)) {
     wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
     return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0)});
@@ -127,9 +127,10 @@ mrb_value cnc_regtool_f2(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  return write_run(mrb, cnc_regtool_f2, n, fits<std::int16_t>(a), list, kToolRecord, pack_tool, [a](std::int16_t* count, const void* r) {
-    return f_cnc_regtool_f2(static_cast<std::int16_t>(a), count, r);
-  });
+  return write_run(mrb, cnc_regtool_f2, n, fits<std::int16_t>(a), list, kToolRecord, pack_tool,
+                   [a](std::int16_t* count, const void* r) {
+                     return f_cnc_regtool_f2(static_cast<std::int16_t>(a), count, r);
+                   });
 }
 
 mrb_value cnc_wrtool_f2(mrb_state* mrb, mrb_value) {
@@ -203,8 +204,8 @@ mrb_value cnc_wrtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  return write_run(mrb, cnc_wrtoolgeom_tlm, n, fits<std::int16_t>(a), list, kGeometryRecord, pack_geometry,
-                   [a](std::int16_t* count, const void* r) {
+  return write_run(mrb, cnc_wrtoolgeom_tlm, n, fits<std::int16_t>(a), list, kGeometryRecord,
+                   pack_geometry, [a](std::int16_t* count, const void* r) {
                      return f_cnc_wrtoolgeom_tlm(static_cast<std::int16_t>(a), count, r);
                    });
 }
@@ -258,8 +259,8 @@ mrb_value cnc_wrtlgeomsize_ext(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiiiA", &a, &b, &c, &n, &list);
-  return write_run(mrb, cnc_wrtlgeomsize_ext, n, fits<std::int16_t>(a, b, c), list, kSizeRecord, pack_size,
-                   [a, b, c](std::int16_t* count, const void* r) {
+  return write_run(mrb, cnc_wrtlgeomsize_ext, n, fits<std::int16_t>(a, b, c), list, kSizeRecord,
+                   pack_size, [a, b, c](std::int16_t* count, const void* r) {
                      return f_cnc_wrtlgeomsize_ext(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                                    static_cast<std::int16_t>(c), count, r);
                    });
@@ -272,7 +273,8 @@ mrb_value cnc_wrmagazine(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "iii", &a, &b, &c);
   const std::int16_t ret =
       fits<std::int16_t>(a, b, c)
-          ? f_cnc_wrmagazine(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), static_cast<std::int16_t>(c))
+          ? f_cnc_wrmagazine(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
+                             static_cast<std::int16_t>(c))
           : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrmagazine, ret);
   return fix(ret);
