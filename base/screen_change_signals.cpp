@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/numbers.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 
@@ -29,9 +30,10 @@ bool autochg_enabled() { return dramAutoChgCntl.enabled != 0; }
 
 // The first and last byte of n words from word `word` of a word area; false
 // when the area's first word or these words would leave the PMC's byte
-// addresses.
+// addresses, or its type code the block's 16-bit field.
 bool word_range(const PmcSignalDesc& area, int word, int n, int* first, int* last) {
   const std::int64_t start = std::int64_t{area.address} + 2 * std::int64_t{word};
+  if (!fits<std::int16_t>(area.type)) return false;
   if (!pmc_bytes_fit(area.address, 2) || !pmc_bytes_fit(start, 2 * std::int64_t{n})) return false;
   *first = static_cast<int>(start);
   *last = static_cast<int>(start + 2 * n - 1);
@@ -59,7 +61,10 @@ int scrn_change_inhibited() {
   const std::uint8_t b = blk.data[0];
   const std::int32_t t = scrn_inhibit_sig.threshold;
   if (t >= 0) return b > static_cast<std::uint8_t>(t) ? 1 : 0;
-  return b < static_cast<std::uint8_t>(-t) ? 1 : 0;
+  // The low 8 bits of -t, negated in unsigned arithmetic: any threshold
+  // (the lowest 32-bit one too) has one.
+  const auto limit = static_cast<std::uint8_t>(0u - static_cast<std::uint32_t>(t));
+  return b < limit ? 1 : 0;
 }
 
 int action_info_touch_signal() { return signal_bit(action_info_sig[kActionInfoTouch]); }

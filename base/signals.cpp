@@ -5,6 +5,7 @@
 
 #include "base/call_layer.h"
 #include "base/helpers.h"
+#include "base/numbers.h"
 #include "tovi.h"
 
 const char PMC_address_table[] = "GFYXARTKCDMNEZ";
@@ -18,8 +19,10 @@ namespace {
 
 // A descriptor names count bytes of the PMC; one whose bytes would leave the
 // PMC's addresses counts as not configured.
+// A type code past the block's 16-bit field names no area: not configured.
 bool configured(const PmcSignalDesc* desc, int count = 1) {
-  return desc->type != kPmcSignalNone && pmc_bytes_fit(desc->address, count);
+  return desc->type != kPmcSignalNone && fits<std::int16_t>(desc->type) &&
+         pmc_bytes_fit(desc->address, count);
 }
 
 // The bit of a bit number 0..7; no bit for any other number.

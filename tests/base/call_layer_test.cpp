@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- narrowing and sign extension ---------------------------------------------------
 
-TEST_F(CallLayerTest, ArgumentsKeepTheirLow16BitsAndCodesComeBackSigned) {
+TEST_F(CallLayerTest, ArgumentsPastSixteenBitsAreRefusedAndCodesComeBackSigned) {
   ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
   tovi_sim::CncItem item;
   item.number = 5;
@@ -174,10 +174,36 @@ TEST_F(CallLayerTest, ArgumentsKeepTheirLow16BitsAndCodesComeBackSigned) {
   EXPECT_EQ(count, 2);
   EXPECT_EQ(call_cnc_setpath(5), 11);
 
-  // Parameter 0x10005 is parameter 5.
+  // Parameter 0x10005 is no parameter: refused with the CNC's number code
+  // (an axis too), a length past 16 bits with its length code, never taken
+  // as parameter 5; nothing is asked of the CNC.
   std::array<std::uint8_t, 8> rec{};
-  EXPECT_EQ(call_cnc_rdparam(0x10005, 0, 5, rec.data()), 0);
+  EXPECT_EQ(call_cnc_rdparam(0x10005, 0, 5, rec.data()), kCncNumberCode);
+  EXPECT_EQ(call_cnc_rdparam(5, -0x10000, 5, rec.data()), kCncNumberCode);
+  EXPECT_EQ(call_cnc_rdparam(5, 0, 0x10005, rec.data()), kCncLengthCode);
+  EXPECT_EQ(call_cnc_wrtofs(0x10003, 0, 8, 1), kCncNumberCode);
+  EXPECT_EQ(call_cnc_wrpmacro(500, 1, 0x10002), kCncNumberCode);
+  EXPECT_EQ(call_cnc_wrmacror2(500, 0, 1, 0x10002), kCncNumberCode);
+  EXPECT_EQ(rec[4], 0);
+  EXPECT_TRUE(tovi_sim::cnc_write_log().empty());
+  EXPECT_EQ(call_cnc_rdparam(5, 0, 5, rec.data()), 0);
   EXPECT_EQ(rec[4], 42);
+
+  // A PMC transfer whose type code or addresses no block holds is refused
+  // before a unit is selected; a write block's head is filled only for
+  // one that fits.
+  PmcBlock<4> block{};
+  EXPECT_EQ(call_pmc_rdpmcrng(0x10009, 0, 100, 100, 9, &block), kPmcTypeCode);
+  EXPECT_EQ(call_pmc_rdpmcrng(9, 0, 0x10064, 0x10064, 9, &block), kPmcAddressCode);
+  EXPECT_EQ(call_pmc_rdpmcrng(9, 0, 100, 100, 0x10009, &block), kCncLengthCode);
+  EXPECT_EQ(pmc_block_head(&block.head, 0x10009, 0, 100, 100), kPmcTypeCode);
+  EXPECT_EQ(pmc_block_head(&block.head, 9, 0, -1, 0), kPmcAddressCode);
+  EXPECT_EQ(pmc_block_head(&block.head, 9, 0, 0xFFFF, 0x10000), kPmcAddressCode);
+  EXPECT_EQ(block.head.type, 0);
+  EXPECT_EQ(pmc_block_head(&block.head, 2009, 1, 100, 101), 0);
+  EXPECT_EQ(block.head.type, 2009);
+  EXPECT_EQ(block.head.first, 100);
+  EXPECT_EQ(block.head.last, 101);
 
   // A busy answer is -1, not 65535.
   tovi_sim::CncFault busy;

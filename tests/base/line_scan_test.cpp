@@ -62,6 +62,23 @@ TEST(LineScanTest, FirstFailedFieldEndsTheScan) {
   EXPECT_EQ(scan.fields(), 1);
 }
 
+// A literal of the format matches only as the very next character; a
+// mismatch ends the scan as a failed field does.
+TEST(LineScanTest, LiteralMatchesTheNextCharacterOnly) {
+  LineScan scan("65537_NAME.TXT");
+  std::int64_t n = 0;
+  char name[16];
+  ASSERT_TRUE(scan.number(&n));
+  ASSERT_TRUE(scan.literal('_'));
+  ASSERT_TRUE(scan.word(name, sizeof name));
+  EXPECT_EQ(n, 65537);
+  EXPECT_STREQ(name, "NAME.TXT");
+  LineScan spaced("1 _X");
+  ASSERT_TRUE(spaced.number(&n));
+  EXPECT_FALSE(spaced.literal('_'));
+  EXPECT_FALSE(spaced.word(name, sizeof name));
+}
+
 struct NumberCase {
   const char* text;
   bool ok;

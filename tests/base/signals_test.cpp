@@ -271,6 +271,22 @@ TEST_F(SignalsTest, NotConfiguredBitsAnswerAtOnce) {
   EXPECT_EQ(pmc_reads_since_mark(), 0);
 }
 
+// A type code past 16 bits (from a settings file) names no PMC area: the
+// signal is not configured, never cut onto area 9 of unit 0.
+TEST_F(SignalsTest, ATypeCodePastSixteenBitsIsNoSignal) {
+  for (const std::int32_t type : {65536 + kAreaD, -65536 + kAreaD}) {
+    SCOPED_TRACE(type);
+    const PmcSignalDesc word{type, 200, 0};
+    mark();
+    pmc_write_word(&word, 5);
+    EXPECT_EQ(pmc_bit_set(&word), 1);
+    EXPECT_EQ(pmc_bit_test(&word), 0);
+    EXPECT_EQ(pmc_read_word(&word), 0);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(pmc_reads_since_mark(), 0);
+  }
+}
+
 TEST_F(SignalsTest, BitOperationsFailOnPmcErrorsAndKeepTheCode) {
   const PmcSignalDesc bit{kAreaR, 100, 0};
   inject(kAreaR, 100, true, false, -1);
