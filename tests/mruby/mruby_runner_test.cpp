@@ -544,8 +544,9 @@ TEST_F(MrubyRunner, KeptAndUnwrittenValuesOutOfPlaceAreRefused) {
   image.at(insn_offset(raise, top, OP_EXEC)) = OP_METHOD;
   expect_refused_image(image);
 
-  // span's first table entry jumped over the initializers to the body:
-  // `step` is then whatever the caller left past its arguments.
+  // span's first table entry jumped over the initializers to the body: the
+  // block it makes there would read in `step` whatever the caller left past
+  // its arguments.
   const std::vector<std::uint8_t> constructs = snippet_image("constructs");
   ASSERT_FALSE(constructs.empty());
   IrepCode span = irep_code(constructs, offset_of(constructs, "IREP") + 12);

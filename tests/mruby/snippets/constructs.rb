@@ -13,8 +13,9 @@ ensure
   WrpFileApi.close(-1) rescue nil
 end
 puts Helper.twice(2), s, closed
-# Optional arguments whose defaults read the arguments before them.
+# Optional arguments whose defaults read the arguments before them, read
+# by a block.
 def span(from, to = from, step = to - from)
-  [from, to, step]
+  [0].map { [from, to, step] }.first
 end
 p span(1), span(1, 4)
