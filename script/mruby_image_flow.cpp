@@ -76,6 +76,10 @@ constexpr std::uint32_t kImgJumpSize = 3;
 // below both.
 constexpr std::size_t kImgFlowCellsMax = std::size_t{16} << 20;
 constexpr std::size_t kImgCoverMax = std::size_t{4} << 20;
+// The most register kinds the visits of one record may go through before
+// the flow settles: the largest record of mruby's own test suite needs
+// under 300,000, so only a record built to settle slowly comes near it.
+constexpr std::size_t kImgFlowWorkMax = std::size_t{64} << 20;
 
 // Which registers hold what a handler's OP_EXCEPT took from a raise, one
 // bit per register an OP_EXCEPT writes (the first 63 of them), and a bit
@@ -271,7 +275,9 @@ class ImgFlow {
   // ---- the fixed point ----
 
   bool solve() {
+    std::size_t spent = 0;
     while (!work_.empty()) {
+      if ((spent += slots_) > kImgFlowWorkMax) return false;
       const auto [i, k] = work_.back();
       work_.pop_back();
       if (!visit(i, k)) return false;
