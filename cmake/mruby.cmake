@@ -5,6 +5,10 @@
 #   QV_MRBC       path of the mrbc that compiles script images for this libmruby
 #   qv_mrbc(OUTPUT <out> SOURCE <in.rb>... [DEBUG] [CSYMBOL <name>])
 #                 compiles Ruby sources to one mruby image at build time; see below.
+#   QV_MRUBY_SUITE  folder of the Ruby files of mruby's own test suite (test/t/ and the gems'
+#                 test/ folders), which scripts/setup.sh keeps beside the prefix
+#   qv_mruby_suite_images(<folder> <variable>)
+#                 compiles every file of that suite; see below.
 #
 # Never Debian's libmruby-dev: its configuration (word boxing, 64-bit integers, setjmp raises)
 # does not match what the runtime relies on.
@@ -53,6 +57,7 @@ if(NOT TARGET mruby::mruby)
 endif()
 
 set(QV_MRBC "${QV_MRUBY_DIR}/bin/mrbc")
+set(QV_MRUBY_SUITE "${QV_MRUBY_DIR}-suite")
 
 # qv_mrbc(OUTPUT <out> SOURCE <in.rb>... [DEBUG] [CSYMBOL <name>])
 #   Compiles the Ruby sources (relative to the current source dir) into one mruby image
@@ -88,4 +93,26 @@ function(qv_mrbc)
     DEPENDS ${sources} "${QV_MRBC}"
     COMMENT "Compiling mruby image ${out_rel}"
     VERBATIM)
+endfunction()
+
+# qv_mruby_suite_images(<folder> <variable>)
+#   Compiles every Ruby file of mruby's own test suite with our mrbc and line information
+#   (mrbc -g) into <folder> (relative to the current binary dir), one image a file named by its
+#   path in the suite ("test/t/array.rb" gives test_t_array.mrb), and sets <variable> to the
+#   list of images.
+function(qv_mruby_suite_images folder variable)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${QV_MRUBY_SUITE}/*.rb")
+  if(NOT sources)
+    message(FATAL_ERROR "${QV_MRUBY_SUITE} holds no Ruby files of mruby's test suite: run "
+                        "scripts/setup.sh, which installs it beside the mruby prefix.")
+  endif()
+  set(images)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH name "${QV_MRUBY_SUITE}" "${source}")
+    string(REGEX REPLACE "\\.rb$" "" name "${name}")
+    string(REPLACE "/" "_" name "${name}")
+    qv_mrbc(OUTPUT ${folder}/${name}.mrb SOURCE "${source}" DEBUG)
+    list(APPEND images "${CMAKE_CURRENT_BINARY_DIR}/${folder}/${name}.mrb")
+  endforeach()
+  set(${variable} ${images} PARENT_SCOPE)
 endfunction()

@@ -5,13 +5,18 @@
 // reaches the sections and the instructions. As in the runtime, only an
 // image the check accepts reaches mruby's loader, and it then runs on a
 // fresh interpreter state of task index 0 (linked with the mruby built with
-// the sanitizers, so that what the check lets through into the VM shows). A
-// looping image ends at the clock budget, as the tick budget ends it on the
-// controller.
+// the sanitizers and the fuzzer's coverage, so that what the check lets
+// through into the VM shows and the paths it takes there count). A run that
+// ends in an exception takes the runtime's error path: the exception text
+// goes into mrubyExceptionMsg (inspect, backtrace, to_str) and the error box
+// is shown. A looping image ends at the clock budget, as the tick budget
+// ends it on the controller. Seeds: the images of the runner tests' snippets
+// and of mruby's own test suite.
 #include <mruby.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/script_status.h"
@@ -39,10 +44,15 @@ void run(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> image(data, data + size);
   qvfuzz::check(script_state_open(0) == 0, "the interpreter opens");
   ComParm parm{0, -1, 0, 0, 0, 0, 0};
+  char message[kMrubyExceptionMsgSize] = {};
   drmTimerSetting.pComParm = &parm;
+  mrubyExceptionMsg = message;
   qvfuzz::clock_reads = 0;
   qvfuzz::run_to_stop(
       [&] { run_mruby_image(script_mrb_state(0), kNumber, image.data(), image.size(), 0); });
+  qvfuzz::check(std::memchr(message, '\0', sizeof message) != nullptr,
+                "the exception text ends inside its buffer");
+  mrubyExceptionMsg = nullptr;
   drmTimerSetting.pComParm = nullptr;
   script_state_close(0);
   ScriptType = 0;

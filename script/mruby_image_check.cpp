@@ -16,6 +16,7 @@
 #include <mruby/irep.h>
 
 #include <cstring>
+#include <vector>
 
 #include "script/mruby_image_check_internal.h"
 
@@ -51,12 +52,16 @@ struct ImgIrep {
 // IREP section itself also checks each record's instructions.
 struct ImgTree {
   ImgCursor c;
-  std::uint16_t pending[kMrubyImageMaxDepth];  // children left, per open level
-  std::uint16_t nlocals[kMrubyImageMaxDepth];  // local count, per open level
+  std::uint16_t pending[kMrubyImageMaxDepth];   // children left, per open level
+  std::uint16_t children[kMrubyImageMaxDepth];  // child count, per open level
+  std::uint16_t nlocals[kMrubyImageMaxDepth];   // local count, per open level
   int depth;
   bool started;
   bool code;
-  ImgPoolKinds* pool;  // of the current record, while the tree checks code
+  // While the tree checks code: the pool of the current record, and per
+  // open level how its record's instructions use each child.
+  ImgPoolKinds* pool;
+  std::vector<std::uint8_t>* child_uses;
 };
 
 bool img_fail(ImgCursor& c) {
@@ -136,13 +141,27 @@ void img_pool(ImgCursor& c, ImgPoolKinds* kinds) {
   }
 }
 
-// The symbols: each a null symbol or a terminated name.
+// The symbols: each a terminated name. mruby's loader also takes a null
+// symbol (symbol 0), which our mrbc never writes and the VM would look up
+// as a method or constant name and print as NULL.
 void img_symbols(ImgCursor& c) {
   const std::uint16_t slen = img_u16(c);
   for (std::uint16_t i = 0; i < slen && c.ok; ++i) {
     const std::uint16_t length = img_u16(c);
-    if (length != MRB_DUMP_NULL_SYM_LEN) img_terminated(c, length);
+    if (length == MRB_DUMP_NULL_SYM_LEN) c.ok = false;
+    img_terminated(c, length);
   }
+}
+
+// How the VM enters the record at the tree's position: the top-level record
+// as the outermost frame; a child as its parent's instructions use it (a
+// child they never use never runs).
+ImgEntry img_entry(const ImgTree& t) {
+  if (t.depth == 0) return ImgEntry::kTop;
+  const int parent = t.depth - 1;
+  const std::uint8_t uses = t.child_uses[parent][t.children[parent] - t.pending[parent] - 1u];
+  if ((uses & kImgChildMethod) != 0) return ImgEntry::kMethod;
+  return (uses & kImgChildBlock) != 0 ? ImgEntry::kBlock : ImgEntry::kClassBody;
 }
 
 // One irep record without its children at the tree's position; its size
@@ -166,8 +185,8 @@ bool img_irep_record(ImgTree& t, ImgIrep& irep) {
   if (!c.ok || static_cast<std::size_t>(c.p - start) != size) return img_fail(c);
   if (!t.code) return true;
   const ImgCode code{iseq,      irep.ilen, handlers, clen,      irep.nlocals, nregs,
-                     irep.rlen, slen,      t.pool,   t.nlocals, t.depth};
-  return img_code_check(code) || img_fail(c);
+                     irep.rlen, slen,      t.pool,   t.nlocals, t.depth,      img_entry(t)};
+  return img_code_check(code, t.child_uses[t.depth]) || img_fail(c);
 }
 
 ImgTree img_tree_open(const std::uint8_t* records, const std::uint8_t* end) {
@@ -188,6 +207,7 @@ bool img_tree_next(ImgTree& t, ImgIrep& irep) {
   if (!img_irep_record(t, irep)) return false;
   if (t.depth == kMrubyImageMaxDepth) return img_fail(t.c);
   t.nlocals[t.depth] = irep.nlocals;
+  t.children[t.depth] = irep.rlen;
   t.pending[t.depth++] = irep.rlen;
   return true;
 }
@@ -198,8 +218,10 @@ bool img_irep_section(ImgCursor c) {
   if (version == nullptr || std::memcmp(version, RITE_VM_VER, 4) != 0) return false;
   ImgTree t = img_tree_open(c.p, c.end);
   ImgPoolKinds pool{};
+  std::vector<std::vector<std::uint8_t>> child_uses(kMrubyImageMaxDepth);
   t.code = true;
   t.pool = &pool;
+  t.child_uses = child_uses.data();
   ImgIrep irep{};
   while (img_tree_next(t, irep)) {
   }

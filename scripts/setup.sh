@@ -9,7 +9,10 @@
 #  4. with --sanitized, also builds the same configuration with clang, AddressSanitizer and
 #     UndefinedBehaviorSanitizer (scripts/mruby_sanitize_config.rb) into a second prefix,
 #     mruby-3.1.0-sanitized-<hash>/, for the fuzz build, so that a fault inside the
-#     interpreter shows in the fuzz targets that run scripts.
+#     interpreter shows in the fuzz targets that run scripts;
+#  5. keeps the Ruby files of mruby's own test suite (test/t/ and each gem's test/ folder of the
+#     same source) beside each prefix, in <prefix>-suite/, for the image check's tests and the
+#     seeds of its fuzz target.
 # The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
 # or the sanitized one with --sanitized; everything else goes to stderr. Safe to run again: with
 # nothing changed it only checks and prints.
@@ -216,6 +219,16 @@ build_mruby() {
     "configuration: $BUILD_CONFIG" >"$prefix/BUILD-INFO"
 }
 
+# Copies the Ruby files of mruby's own test suite from the unpacked tree $1 into the folder $2,
+# under their paths in the tree (test/t/*.rb, mrbgems/<gem>/test/*.rb).
+install_mruby_suite() {
+  local src=$1 dest=$2
+  mkdir -p "$dest"
+  (cd "$src" && { find test/t -maxdepth 1 -name '*.rb'; find mrbgems -path 'mrbgems/*/test/*.rb'; } |
+    sort | xargs cp --parents -t "$dest") || die "cannot copy mruby's test suite from $src"
+  [[ -n $(find "$dest" -name '*.rb' -print -quit) ]] || die "no Ruby files in mruby's test suite"
+}
+
 # The key hashes the configuration, the recipe and the version (the sanitized prefix hashes
 # the joined configuration and carries its own name).
 cache_key() {
@@ -256,8 +269,10 @@ ensure_mruby() {
       trap "rm -rf '$work'" EXIT
       fetch_mruby_source "$work"
       build_mruby "$work/mruby-$MRUBY_VERSION" "$work/prefix"
-      rm -rf "$prefix"
+      install_mruby_suite "$work/mruby-$MRUBY_VERSION" "$work/suite"
+      rm -rf "$prefix" "$prefix-suite"
       mv "$work/prefix" "$prefix"
+      mv "$work/suite" "$prefix-suite"
       rm -rf "$work"
       trap - EXIT
       log "mruby installed in $prefix"
@@ -265,7 +280,31 @@ ensure_mruby() {
     exec 9>&-
   fi
   [[ -z $config_dir ]] || rm -rf "$config_dir"
+  ensure_mruby_suite "$prefix"
   echo "$prefix"
+}
+
+# Installs the test suite beside the prefix $1 when it is missing (a prefix built before the
+# suite was kept): the source is fetched once more for it alone.
+ensure_mruby_suite() {
+  local prefix=$1
+  [[ -d $prefix-suite ]] && return
+  mkdir -p "$CACHE_ROOT"
+  exec 9>"$CACHE_ROOT/.lock"
+  flock 9
+  if [[ ! -d $prefix-suite ]]; then
+    local work
+    work=$(mktemp -d "$CACHE_ROOT/.build.XXXXXX")
+    # shellcheck disable=SC2064
+    trap "rm -rf '$work'" EXIT
+    fetch_mruby_source "$work"
+    install_mruby_suite "$work/mruby-$MRUBY_VERSION" "$work/suite"
+    mv "$work/suite" "$prefix-suite"
+    rm -rf "$work"
+    trap - EXIT
+    log "mruby's test suite installed in $prefix-suite"
+  fi
+  exec 9>&-
 }
 
 # Creates the compiler cache and sets its size bound (kept in the cache's own ccache.conf).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -425,8 +426,9 @@ IrepCode next_irep(const std::vector<std::uint8_t>& image, const IrepCode& code)
 // Offset in the image of the first instruction of `code` with opcode `op`.
 std::size_t insn_offset(const std::vector<std::uint8_t>& image, const IrepCode& code,
                         std::uint8_t op) {
-  const ImgCode decoding{
-      image.data() + code.iseq, code.ilen, nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, 0};
+  ImgCode decoding{};
+  decoding.iseq = image.data() + code.iseq;
+  decoding.ilen = code.ilen;
   ImgInsn insn{};
   for (std::uint32_t at = 0; at < code.ilen && img_decode(decoding, at, insn); at = insn.next) {
     if (insn.op == op) return code.iseq + at;
@@ -479,6 +481,14 @@ TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
       {"catch handler range from inside an instruction", root.handlers + 1, 9, 4},
       {"catch handler range ending inside an instruction", root.handlers + 5, 18, 4},
       {"catch handler target inside an instruction", root.handlers + 9, 21, 4},
+      // What the registers hold where an instruction reads them.
+      {"a method's procedure left as a call's argument", at(root, OP_LOADI_3, 1), 5, 1},
+      {"a register the callee's frame overlaid, read after the call", at(root, OP_MOVE, 2), 4, 1},
+      {"a register no path into the method wrote", at(pick, OP_MOVE, 2), 6, 1},
+      {"a call whose frame starts on a local", at(root, OP_SSEND, 1), 1, 1},
+      {"what a handler took put into a local", at(root, OP_EXCEPT, 1), 1, 1},
+      {"OP_EXCEPT where no handler goes on", at(root, OP_LOADI_3, 0), OP_EXCEPT, 1},
+      {"a catch handler going on at no OP_EXCEPT", root.handlers + 9, 22, 4},
   };
   for (const ImageDamage& d : damages) {
     SCOPED_TRACE(d.what);
@@ -489,6 +499,105 @@ TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
   }
   EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
   EXPECT_EQ(run_bytes(good, 0).console, "");
+}
+
+// The first instruction of `code` with opcode `op` and its operands.
+ImgInsn insn_at(const std::vector<std::uint8_t>& image, const IrepCode& code, std::uint8_t op) {
+  const std::size_t at = insn_offset(image, code, op);
+  ImgCode decoding{};
+  decoding.iseq = image.data() + code.iseq;
+  decoding.ilen = code.ilen;
+  ImgInsn insn{};
+  EXPECT_TRUE(img_decode(decoding, static_cast<std::uint32_t>(at - code.iseq), insn));
+  return insn;
+}
+
+// Single bytes that put a value mruby keeps for itself, or a register the
+// frame never wrote, where an instruction takes a script's value: each image
+// ran into a NULL class before the check refused it.
+TEST_F(MrubyRunner, KeptAndUnwrittenValuesOutOfPlaceAreRefused) {
+  // The ensure handler of g holds the return it was entered with (a break
+  // object, no class) in the register of its OP_EXCEPT; copied into the
+  // argument of String#+ (MOVE R7 R1 made MOVE R7 R5) it crashed there.
+  const std::vector<std::uint8_t> ensure = snippet_image("ensure_add");
+  ASSERT_FALSE(ensure.empty());
+  const IrepCode g = next_irep(ensure, irep_code(ensure, offset_of(ensure, "IREP") + 12));
+  std::vector<std::uint8_t> image = ensure;
+  image.at(insn_offset(ensure, g, OP_MOVE) + 2) = static_cast<std::uint8_t>(insn_at(ensure, g, OP_EXCEPT).a);
+  expect_refused_image(image);
+  EXPECT_EQ(run_bytes(ensure, 0).console, "1\n");
+
+  // The class body of NumberError runs in the registers from R1 up and
+  // leaves the procedure of to_str (class cleared) in R3; STRING R3 made
+  // SETGV R3 leaves it there as the message of the exception raised, whose
+  // inspect on the error path crashed.
+  const std::vector<std::uint8_t> raise = snippet_image("raise_bad_to_str");
+  ASSERT_FALSE(raise.empty());
+  const IrepCode top = irep_code(raise, offset_of(raise, "IREP") + 12);
+  image = raise;
+  image.at(insn_offset(raise, top, OP_STRING)) = OP_SETGV;
+  expect_refused_image(image);
+
+  // The same class body run as a method (OP_EXEC made OP_METHOD): a method
+  // starts with OP_ENTER, else its locals hold what its caller left.
+  image = raise;
+  image.at(insn_offset(raise, top, OP_EXEC)) = OP_METHOD;
+  expect_refused_image(image);
+
+  // span's first table entry jumped over the initializers to the body: the
+  // block it makes there would read in `step` whatever the caller left past
+  // its arguments.
+  const std::vector<std::uint8_t> constructs = snippet_image("constructs");
+  ASSERT_FALSE(constructs.empty());
+  IrepCode span = irep_code(constructs, offset_of(constructs, "IREP") + 12);
+  for (int i = 0; i < 3; ++i) span = next_irep(constructs, span);
+  const std::size_t first = insn_offset(constructs, span, OP_JMP);
+  const std::uint32_t body = static_cast<std::uint32_t>(first + 9 - span.iseq) +
+                             static_cast<std::int16_t>(get_be(constructs, first + 7, 2));
+  image = constructs;
+  put_be(image, first + 1, body - static_cast<std::uint32_t>(first + 3 - span.iseq), 2);
+  expect_refused_image(image);
+}
+
+// A symbol stored as the null symbol, which mruby's loader takes as symbol 0.
+std::vector<std::uint8_t> with_null_symbol(const std::vector<std::uint8_t>& image,
+                                           const std::string& name) {
+  const std::size_t irep = offset_of(image, "IREP");
+  const std::size_t record = irep + 12;
+  std::string stored = "xx" + name;
+  stored.push_back('\0');
+  stored[0] = static_cast<char>(name.size() >> 8);
+  stored[1] = static_cast<char>(name.size() & 0xff);
+  const auto at = std::search(image.begin() + static_cast<std::ptrdiff_t>(record), image.end(),
+                              stored.begin(), stored.end());
+  EXPECT_NE(at, image.end()) << name;
+  std::vector<std::uint8_t> damaged(image.begin(), at);
+  damaged.push_back(0xff);
+  damaged.push_back(0xff);
+  damaged.insert(damaged.end(), at + static_cast<std::ptrdiff_t>(stored.size()), image.end());
+  const std::uint32_t shorter = static_cast<std::uint32_t>(stored.size() - 2);
+  put_be(damaged, record, get_be(image, record, 4) - shorter, 4);
+  put_be(damaged, irep + 4, get_be(image, irep + 4, 4) - shorter, 4);
+  put_be(damaged, 8, get_be(image, 8, 4) - shorter, 4);
+  return damaged;
+}
+
+// The null symbol is no name our mrbc writes: the VM would look a method up
+// by it and print it as NULL.
+TEST_F(MrubyRunner, NullSymbolsAreRefused) {
+  const std::vector<std::uint8_t> good = snippet_image("ensure_add");
+  ASSERT_FALSE(good.empty());
+  expect_refused_image(with_null_symbol(good, "p"));
+}
+
+// Constructs of valid scripts that mrbc writes in ways the check must know
+// (a singleton method in a class, rescue modifiers inside an interpolation
+// and inside an ensure clause, defaults reading earlier arguments) run.
+TEST_F(MrubyRunner, ConstructsOfValidScriptsRun) {
+  const Outcome o = run("constructs", 0);
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(o.console, "4\nvalue ?\n42\n[1, 1, 0]\n[1, 4, 3]\n");
+  EXPECT_EQ(o.flags, 0);
 }
 
 // Every image our mrbc wrote for the tests, the demo, the scenarios and the
@@ -509,6 +618,21 @@ TEST(MrubyImageCheck, AcceptsEveryImageOfOurMrbc) {
     }
   }
   EXPECT_GE(images, 40);
+}
+
+// Every Ruby file of mruby's own test suite (test/t/ and the gems' test/
+// folders), compiled by our mrbc with line information, passes the check:
+// the suite writes every construct of the language.
+TEST(MrubyImageCheck, AcceptsMrubysOwnTestSuite) {
+  int images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QV_SUITE_IMAGE_DIR)) {
+    const std::vector<std::uint8_t> image = file_bytes(entry.path().string());
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
+    ++images;
+  }
+  std::printf("mruby's test suite: %d images checked\n", images);
+  EXPECT_GE(images, 90);
 }
 
 // A Ruby run empties the string slots as a bytecode run does: a handle left
