@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/alloc.h"
 #include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
@@ -63,7 +64,7 @@ void set_entry_colour(DisplayListEntry& e, int colour, bool* changed) {
 // Replaces an owned text of a row: the current one becomes the previous one.
 void row_text_push(char** previous, char** current, const char* text) {
   const std::size_t n = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(f_malloc(n));
+  auto* copy = static_cast<char*>(heap_malloc(n));
   if (copy == nullptr) return;
   std::memcpy(copy, text, n);
   if (*previous != nullptr) f_free(*previous);
@@ -892,7 +893,7 @@ int apply_static_runs(std::int32_t screen, const PartId* id, const PropValues* v
       }
       if (v->item_text != nullptr && v->item_value >= 0) {
         const std::size_t n = std::strlen(v->item_text) + 1;
-        auto* copy = static_cast<char*>(f_malloc(n));
+        auto* copy = static_cast<char*>(heap_malloc(n));
         if (copy != nullptr) {
           std::memcpy(copy, v->item_text, n);
           if (row->item_text != nullptr) f_free(row->item_text);
