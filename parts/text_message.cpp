@@ -123,7 +123,7 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
       return true;
     }
     case kSourceConstant:
-      *out = ft.number;
+      *out = ft.values10[kFtConstantValue];
       return true;
     case kSourceCall:
       *out = ft_call_value(cur_ft_table() != nullptr ? cur_ft_table()->actions : nullptr,
@@ -138,7 +138,7 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
 }  // namespace
 
 int txtmsg_line_count(const FtParamRow& ft) {
-  const int count = ft.values10[kFtLineCountValue];
+  const int count = ft.line_count;
   return count > 0 ? count : kFtLineCountDefault;
 }
 
