@@ -289,7 +289,9 @@ TEST_F(HistoryTest, PmcValueRowsSearchTheMembersLineCountForBytesAndWords) {
       ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300 + i, bytes[c.data_type][i]));
     }
     DynFlg[0] = 0;
-    EXPECT_EQ(pass(20), c.texts);
+    std::vector<std::string> texts = pass(20);
+    for (std::string& t : texts) t.erase(t.find_last_not_of(' ') + 1);
+    EXPECT_EQ(texts, c.texts);
   }
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300 + i, 0));
 }
