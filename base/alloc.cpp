@@ -10,10 +10,16 @@ namespace {
 
 [[noreturn]] void out_of_memory() { memory_fatal_screen(kFatalMemory, ""); }
 
+MemoryReleaseHook release_hook = nullptr;
+
+// True when the release hook freed something, so that a second try may
+// succeed.
+bool released() { return release_hook != nullptr && release_hook(); }
+
 // A request of 0 bytes still takes a block, so that null always means a
 // shortage.
 void* malloc_or_stop(std::size_t size) {
-  void* p = f_malloc(size == 0 ? 1 : size);
+  void* p = heap_malloc(size == 0 ? 1 : size);
   if (p == nullptr) out_of_memory();
   return p;
 }
@@ -24,6 +30,26 @@ bool valid_task_index(int task_index) { return task_index >= 0 && task_index < k
 
 }  // namespace
 
+void alloc_release_hook_set(MemoryReleaseHook hook) { release_hook = hook; }
+
+void* heap_malloc(std::size_t size) {
+  void* p = f_malloc(size);
+  if (p == nullptr && released()) p = f_malloc(size);
+  return p;
+}
+
+void* heap_calloc(std::size_t count, std::size_t size) {
+  void* p = f_calloc(count, size);
+  if (p == nullptr && released()) p = f_calloc(count, size);
+  return p;
+}
+
+void* heap_realloc(void* block, std::size_t size) {
+  void* p = f_realloc(block, size);
+  if (p == nullptr && released()) p = f_realloc(block, size);
+  return p;
+}
+
 void* checked_malloc(std::size_t size) { return malloc_or_stop(size); }
 
 void* checked_malloc2(std::size_t size) { return malloc_or_stop(size); }
@@ -31,7 +57,7 @@ void* checked_malloc2(std::size_t size) { return malloc_or_stop(size); }
 void* checked_calloc(std::size_t count, std::size_t size) {
   std::size_t total = 0;
   if (__builtin_mul_overflow(count, size, &total)) out_of_memory();
-  void* p = total == 0 ? f_calloc(1, 1) : f_calloc(count, size);
+  void* p = total == 0 ? heap_calloc(1, 1) : heap_calloc(count, size);
   if (p == nullptr) out_of_memory();
   return p;
 }
@@ -41,8 +67,8 @@ void* checked_realloc(void* block, std::size_t size) {
     if (block != nullptr) f_free(block);
     return nullptr;
   }
-  if (block == nullptr) return f_malloc(size);
-  void* p = f_realloc(block, size);
+  if (block == nullptr) return heap_malloc(size);
+  void* p = heap_realloc(block, size);
   if (p == nullptr) out_of_memory();
   return p;
 }

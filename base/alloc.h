@@ -13,6 +13,19 @@
 #include "base/semaphores.h"
 #include "tovi.h"
 
+// Memory the runtime keeps only to go faster (decoded pictures) is given
+// back when the heap runs short: an allocation that fails calls the release
+// hook once and is tried again once before it fails. The hook frees what it
+// can (it must not allocate) and gives true when it freed anything; null
+// (the default) releases nothing.
+using MemoryReleaseHook = bool (*)();
+void alloc_release_hook_set(MemoryReleaseHook hook);
+// f_malloc, f_calloc and f_realloc with that second try: null only when the
+// heap has no room even after the release.
+void* heap_malloc(std::size_t size);
+void* heap_calloc(std::size_t count, std::size_t size);
+void* heap_realloc(void* block, std::size_t size);
+
 // A new block of size bytes; on shortage the out-of-memory screen (code 1),
 // which does not return.
 void* checked_malloc(std::size_t size);

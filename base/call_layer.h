@@ -78,7 +78,8 @@ constexpr bool macro_pair_is_vacant(std::int32_t value, std::int32_t decimals) {
   return value == 0 && decimals == kMacroVacantDecimals;
 }
 
-// The pair as a double (built exactly as the CNC expects it, see the source).
+// The pair as the nearest double to its decimal value ({999, 1} gives the
+// double of 99.9); {0, -1} gives the vacant double.
 double macro_pair_to_double(std::int32_t value, std::int16_t decimals);
 // The double normalised to the largest mantissa below 10^9 (1.5 gives
 // {150000000, 8}); all-ones gives {0, -1}, 0 gives {0, 0}; above the range of

@@ -1,13 +1,14 @@
 // call_layer_macro.cpp - conversions between the CNC's macro doubles and the
 // runtime's {value, decimals} pairs.
 //
-// Both directions scale by powers of ten exactly the way the CNC's own screens
-// do, so that a value read, shown and written back keeps its bits: divisions
-// by ten use a 32-bit divisor that grows up to 10^8 and is then applied and
-// begun anew.
+// A pair becomes the nearest double to its decimal value. A double becomes
+// the pair with the largest mantissa below 10^9: divisions by ten use a
+// 32-bit divisor that grows up to 10^8 and is then applied and begun anew.
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "base/call_layer.h"
@@ -50,14 +51,11 @@ double macro_vacant() { return std::bit_cast<double>(kVacantBits); }
 
 double macro_pair_to_double(std::int32_t value, std::int16_t decimals) {
   if (macro_pair_is_vacant(value, decimals)) return macro_vacant();
-  double factor = 1.0;
-  if (decimals > 0) {
-    StepDivider div(1.0);
-    for (int i = 0; i < decimals; ++i) factor = div.next();
-  } else {
-    for (int i = 0; i < -decimals; ++i) factor *= 10;
-  }
-  return value * factor;
+  // The nearest double to value x 10^-decimals: the decimal number read as a
+  // text, so that a value typed as 99.9 comes back as the double of 99.9.
+  char text[32];
+  std::snprintf(text, sizeof text, "%de%d", static_cast<int>(value), -static_cast<int>(decimals));
+  return std::strtod(text, nullptr);
 }
 
 void macro_double_to_pair(double d, std::int32_t* value, std::int16_t* decimals) {

@@ -279,10 +279,13 @@ struct FtSymbolRow {
   std::uint8_t blink;
 };
 
-// The part row of a text message (its FFPrmLst row).
+// The part row of a text message (its FFPrmLst row): line_count is the
+// number of rows of the text-message file searched for a message; values10
+// are the PMC type code, byte address, data type (0 byte, 1 word), start
+// bit, bit count and the constant message number of source kind 2.
 struct FtParamRow {
   FtFileRow* file;
-  std::int32_t number;
+  std::int32_t line_count;
   std::int16_t values10[6];
   std::uint16_t source_kind;
   std::int16_t char_kind;
@@ -307,6 +310,8 @@ struct FtParamRow {
   std::uint8_t reload_countdown;  // passes that read the shown row again
 };
 constexpr std::uint8_t kFtSourceMask = 0x0F;
+// The index in values10 of the constant message number.
+constexpr int kFtConstantValue = 5;
 constexpr std::uint8_t kFtReload = 0x10;
 
 // ---- message lists (FL) and history list states (FH) ---------------------------------

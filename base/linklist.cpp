@@ -1,6 +1,7 @@
 // linklist.cpp - the shared list of keyed requests and its nestable lock.
 #include "base/linklist.h"
 
+#include "base/alloc.h"
 #include "tovi.h"
 
 LinkListRec LinkList = {};
@@ -41,7 +42,7 @@ int linklist_add(LinkListRec* list, std::int16_t key, void* payload) {
     linklist_unlock(sem);
     return kLinkListFull;
   }
-  auto* node = static_cast<LinkNode*>(f_calloc(1, sizeof(LinkNode)));
+  auto* node = static_cast<LinkNode*>(heap_calloc(1, sizeof(LinkNode)));
   if (node == nullptr) {
     linklist_unlock(sem);
     return kLinkListNoMemory;

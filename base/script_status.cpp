@@ -1,5 +1,15 @@
 // script_status.cpp - the exported script status words.
 #include "base/script_status.h"
 
+#include <cstdio>
+
 TimerSetting drmTimerSetting = {};
 char* mrubyExceptionMsg = nullptr;
+ScriptAt QvScriptAt[kScriptAtRows] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
+char QvScriptErrorText[kScriptErrorTextSize] = {};
+std::uint32_t QvScriptErrorCount = 0;
+
+void script_error_report(const char* text) {
+  std::snprintf(QvScriptErrorText, kScriptErrorTextSize, "%s", text != nullptr ? text : "");
+  ++QvScriptErrorCount;
+}

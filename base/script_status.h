@@ -60,7 +60,31 @@ struct TimerSetting {
   ComParm* pComParm;
 };
 
+// Where a script task index is in the script it runs, written at each clock
+// read of the run loops (a taken jump of a bytecode script, every 1024
+// instruction fetches of a Ruby script), so that the host can name a script
+// that never ends: the script number (-1: none runs), its kind and its
+// position (bytecode: the offset of the jump instruction; Ruby: the source
+// line, 0 when the image has no line table).
+struct ScriptAt {
+  std::int32_t number;
+  std::int32_t kind;
+  std::int32_t position;
+};
+static_assert(sizeof(ScriptAt) == 12);
+constexpr std::int32_t kScriptAtBytecode = 1;
+constexpr std::int32_t kScriptAtRuby = 2;
+constexpr int kScriptAtRows = 3;  // one a script task index
+
 extern "C" {
+// Rows of ScriptAt, by script task index.
+QV_EXPORT extern ScriptAt QvScriptAt[kScriptAtRows];
+// The last script error that is no Ruby exception (a bytecode script's, or
+// a Ruby script that cannot be found or run) as one line ("script[5] at
+// offset 12: Stack overflow."), and the number of such errors so far: the
+// host reports each new one, as it reports mrubyExceptionMsg.
+QV_EXPORT extern char QvScriptErrorText[];
+QV_EXPORT extern std::uint32_t QvScriptErrorCount;
 // The timer setting shared with the other tasks.
 QV_EXPORT extern TimerSetting drmTimerSetting;
 // Text of the last mruby exception: a zeroed 256-byte buffer allocated at
@@ -69,5 +93,36 @@ QV_EXPORT extern char* mrubyExceptionMsg;
 }
 
 constexpr std::size_t kMrubyExceptionMsgSize = 256;
+constexpr std::size_t kScriptErrorTextSize = 96;
+
+// Puts the text (cut to kScriptErrorTextSize - 1 bytes) into
+// QvScriptErrorText and counts it.
+void script_error_report(const char* text);
+
+// Sets the ScriptAt row of a task index (another index is ignored).
+inline void script_at_set(int task_index, std::int32_t number, std::int32_t kind,
+                          std::int32_t position) {
+  if (task_index >= 0 && task_index < kScriptAtRows) {
+    QvScriptAt[task_index] = ScriptAt{number, kind, position};
+  }
+}
+
+// The ScriptAt row of a task index for the length of a run: the row of the
+// run it is nested in comes back when it ends.
+class ScriptAtScope {
+ public:
+  explicit ScriptAtScope(int task_index)
+      : index_(task_index >= 0 && task_index < kScriptAtRows ? task_index : -1),
+        outer_(index_ >= 0 ? QvScriptAt[index_] : ScriptAt{-1, 0, 0}) {}
+  ~ScriptAtScope() {
+    if (index_ >= 0) QvScriptAt[index_] = outer_;
+  }
+  ScriptAtScope(const ScriptAtScope&) = delete;
+  ScriptAtScope& operator=(const ScriptAtScope&) = delete;
+
+ private:
+  int index_;
+  ScriptAt outer_;
+};
 
 #endif

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/data_field.h"
 #include "base/executor_services.h"
@@ -403,7 +404,7 @@ const char* cache_text(std::int32_t kind, int path, const HeapString& text) {
   if (text.empty()) return "";
   char*& slot = prgdir_names[kind][path - 1];
   if (slot != nullptr) f_free(slot);
-  slot = static_cast<char*>(f_calloc(text.size() + 1, 1));
+  slot = static_cast<char*>(heap_calloc(text.size() + 1, 1));
   if (slot == nullptr) return "";
   std::memcpy(slot, text.c_str(), text.size());
   return slot;

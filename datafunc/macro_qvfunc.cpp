@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -242,7 +243,7 @@ int opmsg_read(std::int32_t layout, std::int32_t type) {
     }
   }
   std::unique_ptr<std::uint8_t, decltype(&f_free)> records(
-      static_cast<std::uint8_t*>(f_calloc(static_cast<std::size_t>(count), kOpMsgRecord)),
+      static_cast<std::uint8_t*>(heap_calloc(static_cast<std::size_t>(count), kOpMsgRecord)),
       &f_free);
   if (records == nullptr) return kOpMsgNoMemory;
   std::int16_t n = static_cast<std::int16_t>(count);

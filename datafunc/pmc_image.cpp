@@ -64,7 +64,7 @@ void filter_by_pmcinfo(PmcInfoList* list) {
 
 // Allocates a cleared block of size bytes, or stops the runtime with text.
 std::uint8_t* allocate_or_stop(std::int32_t size, const char* text) {
-  auto* p = static_cast<std::uint8_t*>(f_calloc(static_cast<std::size_t>(size), 1));
+  auto* p = static_cast<std::uint8_t*>(heap_calloc(static_cast<std::size_t>(size), 1));
   if (p == nullptr) {
     err_print(text);
     fatal_error_screen();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/alloc.h"
 #include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -650,7 +651,7 @@ int operate_folder(PdfRow& r, int kind, std::int32_t p1) {
 // no memory.
 ProgPdfState* state() {
   if (progpdf_state == nullptr) {
-    void* block = f_malloc(sizeof(ProgPdfState));
+    void* block = heap_malloc(sizeof(ProgPdfState));
     if (block != nullptr) progpdf_state = new (block) ProgPdfState;
   }
   return progpdf_state;

@@ -440,22 +440,6 @@ QvResult qvfunc_failure(std::uint8_t result_kind) {
   return r;
 }
 
-QvResult qvfunc_not_available(QvFunc function, const void* args) {
-  qvfunc_err_flag = 1;
-  const QvFuncRow* row = qvfunc_row_of(function);
-  if (row == nullptr) return QvResult{};
-  char call[kCallLineSize];
-  if (row->arg_kind == QvArgKind::kRecord) {
-    func_args_join(row->name, row->argc, qvfunc_args_or_zero(args)->arg, call, sizeof call);
-  } else {
-    func_args_join(row->name, 0, nullptr, call, sizeof call);
-  }
-  char code[kErrBoxLineSize];
-  std::snprintf(code, sizeof code, "  Return Value= %d", kQvNotAvailable);
-  show_error_lines(call, "  not available", code);
-  return qvfunc_failure(row->result_kind);
-}
-
 // ---- the table's own rows ------------------------------------------------------------
 
 QvResult dum_func(void* /*args*/, int /*second*/) { return QvResult{}; }

@@ -98,11 +98,4 @@ const QvFuncArgs* qvfunc_args_or_zero(const void* args);
 // 16-bit integers, "**" for texts, a NaN for doubles, nothing for kind 9.
 QvResult qvfunc_failure(std::uint8_t result_kind);
 
-// Result code shown by the rows that this runtime does not provide.
-constexpr int kQvNotAvailable = 8;
-// What such a row does: sets qvfunc_err_flag, shows "name[arguments]",
-// "  not available" and "  Return Value= 8" in the error box and returns the
-// failure value of its result kind. function is the row's own function.
-QvResult qvfunc_not_available(QvFunc function, const void* args);
-
 #endif

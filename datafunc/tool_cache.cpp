@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
@@ -104,7 +105,7 @@ int fetch_locked(std::int32_t first, std::int32_t count, std::int32_t path) {
   if (pToolMngTable != nullptr && pToolMngTable->asked != count) cache_free();
   if (pToolMngTable == nullptr) {
     pToolMngTable = static_cast<ToolMngCache*>(
-        f_malloc(static_cast<std::size_t>(count) * kToolRecordSize + kToolCacheHeader));
+        heap_malloc(static_cast<std::size_t>(count) * kToolRecordSize + kToolCacheHeader));
     if (pToolMngTable == nullptr) return kToolNoMemory;
   }
   const CncPathScope scope(path);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
@@ -304,7 +305,7 @@ VarBuffer* alloc_var_buffer(const char* name, std::size_t size) {
   VarBuffer* slot = buffer_slot(split_name(name));
   if (slot == nullptr) return nullptr;
   if (slot->data == nullptr || slot->size < size) {
-    auto* data = static_cast<char*>(f_malloc(size > 0 ? size : 1));
+    auto* data = static_cast<char*>(heap_malloc(size > 0 ? size : 1));
     if (data == nullptr) return nullptr;
     if (slot->data != nullptr) f_free(slot->data);
     slot->data = data;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
@@ -104,7 +105,7 @@ ErrorScreenList prepare_error_screen() {
   int count = user_scrn_count > 0 ? user_scrn_count : 0;
   if (user_scrn_codes == nullptr) {
     user_scrn_codes = static_cast<std::int32_t*>(
-        f_calloc(static_cast<std::size_t>(count) + 1, sizeof(std::int32_t)));
+        heap_calloc(static_cast<std::size_t>(count) + 1, sizeof(std::int32_t)));
     cnc_path_count = 0;
   }
   std::int32_t* codes = user_scrn_codes;

@@ -85,7 +85,7 @@ char** lang_slots(TswItemTexts texts, int languages, int lang) {
 char* item_text_copy(const char* text) {
   std::size_t n = 0;
   while (n < kListItemTextMax && text[n] != '\0' && text[n] != '\n') ++n;
-  char* copy = static_cast<char*>(f_malloc(n + 1));
+  char* copy = static_cast<char*>(heap_malloc(n + 1));
   if (copy == nullptr) return nullptr;
   std::memcpy(copy, text, n);
   copy[n] = '\0';

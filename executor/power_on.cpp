@@ -406,7 +406,7 @@ void script_status_init() {
 }
 
 void script_lists_init() {
-  mrubyExceptionMsg = static_cast<char*>(f_calloc(kMrubyExceptionMsgSize, 1));
+  mrubyExceptionMsg = static_cast<char*>(heap_calloc(kMrubyExceptionMsgSize, 1));
   SNumberList = {};
   script_lists_load(kRbScriptList);
   script_lists_load(kTmScriptList);

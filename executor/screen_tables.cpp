@@ -284,7 +284,7 @@ int popup_image_save(int x, int y, int width, int height, int slot) {
   const auto x2 = static_cast<std::int16_t>(x + width - 1);
   const auto y2 = static_cast<std::int16_t>(y + height - 1);
   const std::int32_t size = f__imagesize(x1, y1, x2, y2);
-  void* image = size > 0 ? f_malloc(static_cast<std::size_t>(size)) : nullptr;
+  void* image = size > 0 ? heap_malloc(static_cast<std::size_t>(size)) : nullptr;
   if (image == nullptr) return 1;
   f__getimage(x1, y1, x2, y2, image);
   if (s.image != nullptr) f_free(s.image);

@@ -45,7 +45,7 @@ void messages() {
   node.text[0] = '\0';
   row.scroll = &node;
   for (std::int32_t number = 0; number < 10; ++number) {
-    ft.number = number;
+    ft.values10[kFtConstantValue] = static_cast<std::int16_t>(number);
     qv_txtmsg(&row, 0);
     check(node.position <= node.total_lines, "the position lies in the text");
     for (int line = 1; line <= node.total_lines + 1; line += 2) {

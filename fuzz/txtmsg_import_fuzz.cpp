@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!tovi_sim::drive_mounted('B'), "the card is unmounted");
     check((result == 0) == ((ft.file_flag & kFtSourceMask) == 1), "the part's file source");
     for (std::int32_t number = 0; number < 10; ++number) {
-      ft.number = number;
+      ft.values10[kFtConstantValue] = static_cast<std::int16_t>(number);
       qv_txtmsg(&row, 0);
     }
   });

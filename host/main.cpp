@@ -336,8 +336,8 @@ int main(int argc, char** argv) {
   }
   // A script that ends on an exception shows only its number in the error
   // box: the exception's class, message and line go into the run's log.
-  runner.on_script_error([](std::uint32_t tick, const std::string& text) {
-    std::fprintf(stderr, "quvane-sim: tick %u: mruby script error: %s\n", tick,
+  runner.on_script_error([](std::uint32_t tick, const char* what, const std::string& text) {
+    std::fprintf(stderr, "quvane-sim: tick %u: %s: %s\n", tick, what,
                  one_line(tovi_sim::sjis_utf8(text)).c_str());
   });
   runner.start(runtime, machine.standins);

@@ -43,8 +43,9 @@ bool find(void* library, const std::string& lib_name, const char* symbol, T* out
 // Looks once a tick at the text of the last mruby exception (the runtime
 // writes it when a script ends on one, before the error box shows) and
 // reports each new text. A text repeated by the next exception is not new.
-void watch_script_errors(char* const volatile* text,
-                         const std::function<void(std::uint32_t, const std::string&)>& report) {
+void watch_script_errors(
+    char* const volatile* text,
+    const std::function<void(std::uint32_t, const char*, const std::string&)>& report) {
   auto last = std::make_shared<std::string>();
   tovi_sim::pmc_add_ladder([text, last, report] {
     const char* now = *text;
@@ -53,7 +54,23 @@ void watch_script_errors(char* const volatile* text,
     while (!seen.empty() && seen.back() == '\n') seen.pop_back();
     if (seen == *last) return;
     *last = seen;
-    if (!seen.empty()) report(tovi_sim::clock(), seen);
+    if (!seen.empty()) report(tovi_sim::clock(), "mruby script error", seen);
+  });
+}
+
+// Looks once a tick at the count of the runtime's other script errors and
+// reports the text of the last one whenever the count moved.
+void watch_counted_errors(
+    const volatile std::uint32_t* count, const volatile char* text,
+    const std::function<void(std::uint32_t, const char*, const std::string&)>& report) {
+  auto last = std::make_shared<std::uint32_t>(*count);
+  tovi_sim::pmc_add_ladder([count, text, last, report] {
+    const std::uint32_t now = *count;
+    if (now == *last) return;
+    *last = now;
+    std::string seen;
+    for (std::size_t i = 0; i < kScriptErrorTextSize && text[i] != '\0'; ++i) seen += text[i];
+    report(tovi_sim::clock(), "script error", seen);
   });
 }
 
@@ -108,8 +125,28 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
     if (auto* text = static_cast<char* const volatile*>(dlsym(rt.zel1, "mrubyExceptionMsg"))) {
       watch_script_errors(text, script_error_);
     }
+    auto* count = static_cast<const volatile std::uint32_t*>(dlsym(rt.zel1, "QvScriptErrorCount"));
+    auto* text = static_cast<const volatile char*>(dlsym(rt.zel1, "QvScriptErrorText"));
+    if (count != nullptr && text != nullptr) watch_counted_errors(count, text, script_error_);
   }
+  if (rt.zel1) script_at_ = static_cast<const volatile ScriptAt*>(dlsym(rt.zel1, "QvScriptAt"));
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
+}
+
+std::string Runner::scripts_running() const {
+  std::string out;
+  if (script_at_ == nullptr) return out;
+  for (int i = 0; i < kScriptAtRows; ++i) {
+    const std::int32_t number = script_at_[i].number;
+    const std::int32_t kind = script_at_[i].kind;
+    const std::int32_t position = script_at_[i].position;
+    if (number < 0 || (kind != kScriptAtBytecode && kind != kScriptAtRuby)) continue;
+    if (!out.empty()) out += ", ";
+    out += "script " + std::to_string(number) +
+           (kind == kScriptAtBytecode ? " (bytecode) at offset " : " (Ruby) at line ") +
+           std::to_string(position);
+  }
+  return out;
 }
 
 std::uint32_t Runner::clock() const { return tovi_sim::clock(); }
@@ -138,15 +175,20 @@ StepOutcome Runner::run_until(std::uint64_t target) {
     const TickPlan plan = plan_run(ticks_until(start_tick_, now), budget_, target);
     if (plan.run == 0) {
       if (!plan.exceeds) return StepOutcome::ok();
+      const std::string running = scripts_running();
       return StepOutcome::run_failed("tick budget of " + std::to_string(budget_) +
-                                     " exceeded at tick " + std::to_string(now));
+                                     " exceeded at tick " + std::to_string(now) +
+                                     (running.empty() ? "" : " in " + running));
     }
     // In pieces, so that a long run can show how far it has come; each
     // piece ends at the first sync point past it, as one long run would.
     const tovi_sim::RunStatus status = tovi_sim::run_for(std::min(plan.run, kProgressTicks));
     if (progress_) progress_(ticks_until(start_tick_, tovi_sim::clock()), budget_);
     const std::string failure = tovi_sim::failure();
-    if (!failure.empty()) return StepOutcome::run_failed(failure);
+    if (!failure.empty()) {
+      const std::string running = scripts_running();
+      return StepOutcome::run_failed(failure + (running.empty() ? "" : " in " + running));
+    }
     if (status == tovi_sim::RunStatus::kDeadlock) return StepOutcome::run_failed("deadlock");
     if (status == tovi_sim::RunStatus::kTaskEnded && !task_ended) {
       // The runtime never returns from task 1; say so once, the run goes on.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/script_status.h"
 #include "host/machine.h"
 #include "host/scenario.h"
 #include "host/standins.h"
@@ -67,8 +68,12 @@ class Runner : public RunContext {
   }
   // Called in the tick in which the text of the runtime's last mruby
   // exception (mrubyExceptionMsg: class, message and script line) changed,
-  // with the tick and the text; set before start.
-  void on_script_error(std::function<void(std::uint32_t tick, const std::string& text)> f) {
+  // with the tick, "mruby script error" and the text; and in the tick in
+  // which another script error was counted (QvScriptErrorCount: a bytecode
+  // script's, a Ruby script not found), with "script error" and its text
+  // (QvScriptErrorText); set before start.
+  void on_script_error(
+      std::function<void(std::uint32_t tick, const char* what, const std::string& text)> f) {
     script_error_ = std::move(f);
   }
 
@@ -79,6 +84,10 @@ class Runner : public RunContext {
   std::uint64_t console_dropped() const override;
   std::string out_dir() const override { return out_dir_; }
   std::uint64_t input_reads() const override;
+  // The scripts running now, from the runtime's QvScriptAt rows, as
+  // "script 1005 (Ruby) at line 12"; several joined by ", ", empty when none
+  // runs or the runtime has no such rows.
+  std::string scripts_running() const;
 
  private:
   // Runs until `target` ticks from the start have passed, within the budget.
@@ -87,8 +96,9 @@ class Runner : public RunContext {
   std::uint32_t budget_;
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;
+  const volatile ScriptAt* script_at_ = nullptr;  // kScriptAtRows rows
   std::function<void(std::uint64_t, std::uint32_t)> progress_;
-  std::function<void(std::uint32_t, const std::string&)> script_error_;
+  std::function<void(std::uint32_t, const char*, const std::string&)> script_error_;
 };
 
 }  // namespace qvsim

@@ -152,7 +152,7 @@ struct FtValues {
   std::uint16_t size = 0;
   std::uint16_t back_color = 0;
   std::uint16_t source_kind = 0;
-  std::uint32_t number = 0;
+  std::uint32_t line_count = 0;
   std::uint16_t value10 = 0;
   std::int16_t value11 = 0;
   std::uint16_t value12 = 0;
@@ -179,7 +179,7 @@ struct FtValues {
 
 void ft_scan(const char* line, FtValues* v, FtFileRow* file, FtSymbolRow* symbol) {
   crt_scan(crt_record_values(line, 3), &v->kind, &v->x, &v->y, &v->size, &v->back_color,
-           scan_word(file->name), scan_word(file->name2), &v->source_kind, &v->number,
+           scan_word(file->name), scan_word(file->name2), &v->source_kind, &v->line_count,
            &v->value10, &v->value11, &v->value12, &v->values13_15[0], &v->values13_15[1],
            &v->values13_15[2], &v->box_width, &v->box_height, &v->value18, &v->value19,
            &v->value20, scan_word(v->action), &v->second_value, scan_word(v->highlight),
@@ -438,7 +438,7 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   field_enable_signal(&f->enable, v.enable, v.enable_bit);
   file->shown = -1;
   ft->file = file;
-  ft->number = static_cast<std::int32_t>(v.number);
+  ft->line_count = static_cast<std::int32_t>(v.line_count);
   ft->values10[0] = i16(v.value10);
   ft->values10[1] = v.value11;
   ft->values10[2] = i16(v.value12);

@@ -91,9 +91,16 @@ void** load_field_params = nullptr;
 std::int32_t load_field_count = 0;
 std::int32_t load_key_link_count = 0;
 std::int32_t record_line_no = -1;
+
 CrtArea crt_draw_area = {};
 
 namespace {
+
+// The first piece of the first line of the load that came in pieces.
+char long_line[kCrtLineSize];
+bool long_line_met = false;
+// The last line read filled its buffer without its line feed.
+bool piece_pending = false;
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -342,11 +349,15 @@ void record_error_report(int kind, const char* line) {
   err_print(number);
   err_print("\n");
   err_print(line);
+  // The first piece of a long line has no line feed of its own.
+  const std::size_t n = std::strlen(line);
+  if (n == 0 || line[n - 1] != '\n') err_print("\n");
 }
 
 // Reads the record lines of a fresh load: 0, or -2 at a bad record.
 int records_read(CrtLoad* load) {
   char line[kCrtLineSize];
+  record_long_line_clear();
   while (record_read_line(line, sizeof line) == 0) {
     ++record_line_no;
     load->slot_count = 0;
@@ -359,7 +370,9 @@ int records_read(CrtLoad* load) {
     if (result == 0 && reader != nullptr) result = reader(load, kind, line);
     stamp_slots(load, 0);
     if (result != 0) {
-      record_error_report(kind, line);
+      // After a line that came in pieces, whose pieces were read as records
+      // of their own, the error is that line's: it is the one named.
+      record_error_report(kind, record_long_line() != nullptr ? record_long_line() : line);
       return kBadRecord;
     }
   }
@@ -564,7 +577,33 @@ int crt_record_kind(const char* line) {
 }
 
 int record_read_line(char* buffer, int size) {
-  return memfile_gets(buffer, size) != nullptr ? 0 : -1;
+  for (;;) {
+    if (memfile_gets(buffer, size) == nullptr) {
+      piece_pending = false;
+      return -1;
+    }
+    const std::size_t n = std::strlen(buffer);
+    // Only the line feed of a line that just filled the buffer: that line
+    // is whole, and its line feed is no empty line of its own.
+    if (piece_pending && n == 1 && buffer[0] == '\n') {
+      piece_pending = false;
+      continue;
+    }
+    if (piece_pending) long_line_met = true;
+    const bool full = size > 1 && n + 1 == static_cast<std::size_t>(size) && buffer[n - 1] != '\n';
+    if (full && !piece_pending && !long_line_met) {
+      std::snprintf(long_line, sizeof long_line, "%s", buffer);
+    }
+    piece_pending = full;
+    return 0;
+  }
+}
+
+const char* record_long_line() { return long_line_met ? long_line : nullptr; }
+
+void record_long_line_clear() {
+  long_line_met = false;
+  piece_pending = false;
 }
 
 int crt_directive_line(const char* line, char* id_text, int* sub_kind, std::int16_t* ctrl_words) {

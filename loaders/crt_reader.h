@@ -99,8 +99,15 @@ extern CrtArea crt_draw_area;
 // The kind of a record line, or -1.
 int crt_record_kind(const char* line);
 // The next line of the member open on channel 0 into buffer: 0, or -1 at the
-// end of the member.
+// end of the member. A line longer than the buffer arrives in pieces, each
+// read as a line; the first piece of the first such line is kept for the
+// load's error report (record_long_line). A line that just fills the buffer
+// is read whole: its line feed is passed over, not read as an empty line.
 int record_read_line(char* buffer, int size);
+// The first piece of the first line that came in pieces since
+// record_long_line_clear; null when none did.
+const char* record_long_line();
+void record_long_line_clear();
 // 1 when the line is a directive ("ID:", "Grp:", "CtrlNum:",
 // "MukouRadioGrp:") and was taken: the identifier into id_text (7 bytes) and
 // sub_kind, the numbers into ctrl_words (kCrtControlWords; null ignores

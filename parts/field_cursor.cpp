@@ -3,6 +3,7 @@
 // contexts that are not current, kept in a list of saved cursors.
 #include <cstdint>
 
+#include "base/alloc.h"
 #include "base/screen_lists.h"
 #include "parts/data_field.h"
 #include "tovi.h"
@@ -66,7 +67,7 @@ int field_cursor_select(FieldCtx* ctx) {
   }
   CursorNode* n = node_of(ctx);
   if (n == nullptr) {
-    n = static_cast<CursorNode*>(f_malloc(sizeof(CursorNode)));
+    n = static_cast<CursorNode*>(heap_malloc(sizeof(CursorNode)));
     if (n == nullptr) return -1;
     *n = CursorNode{ctx, 0, nullptr};
     CursorNode** tail = &saved_cursors;

@@ -93,7 +93,7 @@ void append(Text* t, const char* piece) {
   if (t->length + n + 1 > t->capacity) {
     std::size_t cap = t->capacity == 0 ? 4096 : t->capacity;
     while (t->length + n + 1 > cap) cap *= 2;
-    auto* grown = static_cast<char*>(f_malloc(cap));
+    auto* grown = static_cast<char*>(heap_malloc(cap));
     if (grown == nullptr) {
       t->failed = true;
       return;
@@ -190,10 +190,10 @@ bool tmg_texts_load(TmgTexts* t, int log, const char* member, int numbering) {
   void* h = src_file_open(kSourceMember, member, "r");
   if (h == nullptr) return true;
   t->rows = ring;
-  t->numbers = static_cast<std::int32_t*>(f_calloc(static_cast<std::size_t>(ring),
+  t->numbers = static_cast<std::int32_t*>(heap_calloc(static_cast<std::size_t>(ring),
                                                    sizeof(std::int32_t)));
-  t->texts = static_cast<char**>(f_calloc(static_cast<std::size_t>(ring), sizeof(char*)));
-  auto* line = static_cast<char*>(f_malloc(kTmgLineMax + 1));
+  t->texts = static_cast<char**>(heap_calloc(static_cast<std::size_t>(ring), sizeof(char*)));
+  auto* line = static_cast<char*>(heap_malloc(kTmgLineMax + 1));
   bool ok = t->numbers != nullptr && t->texts != nullptr && line != nullptr;
   int wanted = 0;
   for (int i = 0; ok && i < ring; ++i) {
@@ -214,7 +214,7 @@ bool tmg_texts_load(TmgTexts* t, int log, const char* member, int numbering) {
     for (int i = 0; i < ring && ok; ++i) {
       if (t->numbers[i] != key || t->texts[i] != nullptr) continue;
       if (copy == nullptr) {
-        copy = static_cast<char*>(f_malloc(std::strlen(text) + 1));
+        copy = static_cast<char*>(heap_malloc(std::strlen(text) + 1));
         if (copy == nullptr) {
           ok = false;
           break;

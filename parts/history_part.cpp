@@ -81,6 +81,10 @@ void own_member(HistPartRec* h, char* out) {
   }
 }
 
+// The lines of the own TMG member searched for a message: the line count of
+// the list state's first entry (its 16-bit word is the PMC data type).
+int own_member_lines(const HistPartRec* h) { return h->list->entries[0].number32; }
+
 // Fills the rectangle of an area from its corner to the frame's mirrored
 // edges.
 void clear_area(HistPartRec* h, const DataField& a, int color) {
@@ -198,7 +202,7 @@ void draw_pmc_rows(HistPartRec* h, HistRunState* s) {
       int tmg_back = back;
       const bool found = tmg_text(text, &color, &tmg_back, a.size < kHistRowText ? a.size
                                                                                : kHistRowText,
-                                  numbers[k], member, h->list->entries[0].number, numbering) == 1;
+                                  numbers[k], member, own_member_lines(h), numbering) == 1;
       if (found && h->value48 == 1) back = tmg_back;
       s->row_numbers[i] = static_cast<std::uint16_t>(numbers[k]);
     }
@@ -267,7 +271,7 @@ void draw_log_row(HistPartRec* h, HistRunState* s, int log, int j, int row) {
         color = a.color;
         const int n = width < kHistRowText ? (width < 0 ? 0 : width) : kHistRowText;
         if (tmg_text(text, &color, &tmg_back, n, log_entry_message(log, j), member,
-                     h->list->entries[0].number, history_part_numbering(h)) == 1 &&
+                     own_member_lines(h), history_part_numbering(h)) == 1 &&
             h->value48 == 1) {
           back = tmg_back;
         }

@@ -442,10 +442,10 @@ int request_device(int type) {
 
 int post_request(HistPartRec* part, int log, int device, int flag, const char* name,
                  const HistQuery& period) {
-  auto* request = static_cast<HistOutRequest*>(f_calloc(1, sizeof(HistOutRequest)));
-  auto* details = static_cast<HistOutDetails*>(f_calloc(1, sizeof(HistOutDetails)));
+  auto* request = static_cast<HistOutRequest*>(heap_calloc(1, sizeof(HistOutRequest)));
+  auto* details = static_cast<HistOutDetails*>(heap_calloc(1, sizeof(HistOutDetails)));
   const std::size_t len = std::strlen(name);
-  char* copy = static_cast<char*>(f_malloc(len + 1));
+  char* copy = static_cast<char*>(heap_malloc(len + 1));
   if (request == nullptr || details == nullptr || copy == nullptr) {
     f_free(request);
     f_free(details);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/archive.h"
 #include "base/byte_order.h"
 #include "base/executor_services.h"
@@ -137,9 +138,9 @@ int for_each_row(const BitmapInfo& info, int y, std::uint8_t* row, Put&& put) {
 int draw_8bit(const BitmapInfo& info, int x, int y) {
   const auto stored = static_cast<std::size_t>(stored_row_bytes(info));
   const std::size_t out_row = (static_cast<std::size_t>(info.width) + 1) / 2 * 2;
-  auto* row = static_cast<std::uint8_t*>(f_malloc(stored));
+  auto* row = static_cast<std::uint8_t*>(heap_malloc(stored));
   if (row == nullptr) return kImageNoMemory;
-  auto* image = static_cast<std::uint8_t*>(f_malloc(4 + out_row * info.height));
+  auto* image = static_cast<std::uint8_t*>(heap_malloc(4 + out_row * info.height));
   int result;
   if (image != nullptr) {
     // The whole image in one block, put with one call.
@@ -150,7 +151,7 @@ int draw_8bit(const BitmapInfo& info, int x, int y) {
     if (result == kImageDrawn) f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), image, TOVI_GPSET);
     f_free(image);
   } else {
-    auto* line = static_cast<std::uint8_t*>(f_malloc(4 + out_row));
+    auto* line = static_cast<std::uint8_t*>(heap_malloc(4 + out_row));
     if (line == nullptr) {
       f_free(row);
       return kImageNoMemory;
@@ -173,9 +174,9 @@ int draw_4bit(const BitmapInfo& info, int x, int y, int palette_base, int bits_p
   // One byte a pixel on 8-bit screens, two pixels a byte otherwise.
   const std::size_t out_bytes = bits_per_pixel == 8 ? w : (w + 1) / 2;
   const std::size_t out_row = (out_bytes + 1) / 2 * 2;
-  auto* row = static_cast<std::uint8_t*>(f_malloc(stored));
-  auto* mapped = static_cast<std::uint8_t*>(f_malloc(out_row));
-  auto* line = static_cast<std::uint8_t*>(f_malloc(4 + out_row));
+  auto* row = static_cast<std::uint8_t*>(heap_malloc(stored));
+  auto* mapped = static_cast<std::uint8_t*>(heap_malloc(out_row));
+  auto* line = static_cast<std::uint8_t*>(heap_malloc(4 + out_row));
   int result = kImageNoMemory;
   if (row != nullptr && mapped != nullptr && line != nullptr) {
     std::memset(mapped, 0, out_row);
@@ -200,8 +201,8 @@ int draw_1bit(const BitmapInfo& info, int x, int y, int palette_base, int bits_p
   const auto stored = static_cast<std::size_t>(stored_row_bytes(info));
   const std::size_t bits_row = (static_cast<std::size_t>(info.width) + 7) / 8;
   const std::size_t out_row = (bits_row + 1) / 2 * 2;
-  auto* row = static_cast<std::uint8_t*>(f_malloc(std::max(stored, out_row)));
-  auto* line = static_cast<std::uint8_t*>(f_malloc(4 + out_row));
+  auto* row = static_cast<std::uint8_t*>(heap_malloc(std::max(stored, out_row)));
+  auto* line = static_cast<std::uint8_t*>(heap_malloc(4 + out_row));
   int result = kImageNoMemory;
   if (row != nullptr && line != nullptr) {
     std::memset(row, 0, std::max(stored, out_row));
@@ -293,7 +294,9 @@ int draw_jpeg(const char* name, int x, int y) {
                                                &width, &height);
   if (kept == nullptr) return jpeg_draw_and_keep(x, y, name);
   if (!image_fits_screen(x, y, width, height)) return kImageJpegFailed;
+  images_cache_in_use(kept);
   f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kept, TOVI_GPSET);
+  images_cache_in_use(nullptr);
   return f__grstatus() != 0 ? kImageJpegFailed : kImageDrawn;
 }
 

@@ -2,10 +2,12 @@
 // entry is the image block a decode put on the screen, with a copy of the
 // member bytes it came from behind it in the same heap block. A member is
 // known by its bytes alone, so a changed container or member misses; a
-// changed screen palette drops every entry, as the pixels map onto it.
+// changed screen palette drops every entry, as the pixels map onto it. The
+// entries are given back to a heap that runs short (images_cache_release).
 #include <cstdint>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/colors.h"
 #include "parts/images_internal.h"
 #include "tovi.h"
@@ -25,6 +27,7 @@ KeptPicture kept[kImagesCacheEntries];
 std::uint32_t kept_palette[256];  // the palette of every kept entry
 std::size_t kept_bytes = 0;
 std::uint64_t draws = 0;
+const std::uint8_t* in_use = nullptr;
 
 void drop(KeptPicture& e) {
   kept_bytes -= e.block_bytes + static_cast<std::size_t>(e.source_size);
@@ -91,6 +94,7 @@ void images_cache_keep(std::uint8_t* block, std::size_t block_bytes, const std::
     std::memcpy(block + block_bytes, data, static_cast<std::size_t>(size));
     e = KeptPicture{block, block_bytes, size, width, height, ++draws};
     kept_bytes += total;
+    alloc_release_hook_set(images_cache_release);
     std::memcpy(kept_palette, screen_palette, sizeof kept_palette);
     return;
   }
@@ -101,4 +105,16 @@ void images_cache_clear() {
     if (e.block != nullptr) drop(e);
   }
   kept_bytes = 0;
+}
+
+void images_cache_in_use(const std::uint8_t* block) { in_use = block; }
+
+bool images_cache_release() {
+  bool freed = false;
+  for (KeptPicture& e : kept) {
+    if (e.block == nullptr || e.block == in_use) continue;
+    drop(e);
+    freed = true;
+  }
+  return freed;
 }

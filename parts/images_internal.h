@@ -80,6 +80,13 @@ void images_cache_keep(std::uint8_t* block, std::size_t block_bytes, const std::
                        std::int32_t size, int width, int height);
 // Frees every kept entry.
 void images_cache_clear();
+// The entry being put on the screen (null: none), kept when a short heap
+// takes the others back.
+void images_cache_in_use(const std::uint8_t* block);
+// The release hook of a short heap (alloc_release_hook_set, installed while
+// anything is kept): frees every entry but the one in use; true when it freed
+// anything.
+bool images_cache_release();
 
 // ---- RAM store: chains of 61440-byte blocks in 16 slots, the backing store
 // of a decoder that keeps more than its memory limit ----

@@ -367,7 +367,7 @@ int put_rows(JSAMPARRAY rows, int width, int height, int x, int y, std::size_t r
              std::uint8_t** whole) {
   const std::size_t out_row = (static_cast<std::size_t>(width) + 1) / 2 * 2;
   const std::size_t block_bytes = 4 + out_row * static_cast<std::size_t>(height);
-  auto* image = static_cast<std::uint8_t*>(f_malloc(block_bytes + room));
+  auto* image = static_cast<std::uint8_t*>(heap_malloc(block_bytes + room));
   if (image != nullptr) {
     image_block_size(image, width, height);
     for (int r = 0; r < height; ++r) image_copy_swapped(image + 4 + r * out_row, rows[r], out_row);

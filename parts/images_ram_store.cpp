@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "parts/images_internal.h"
 #include "tovi.h"
 
@@ -28,7 +29,7 @@ struct RamSlot {
 RamSlot slots[kRamStoreSlots];
 
 RamBlock* new_block(RamBlock* previous) {
-  auto* b = static_cast<RamBlock*>(f_malloc(sizeof(RamBlock)));
+  auto* b = static_cast<RamBlock*>(heap_malloc(sizeof(RamBlock)));
   if (b == nullptr) return nullptr;
   std::memset(b, 0, sizeof(RamBlock));
   b->previous = previous;

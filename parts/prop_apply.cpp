@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/alloc.h"
 #include "base/crt_records.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
@@ -63,7 +64,7 @@ void set_entry_colour(DisplayListEntry& e, int colour, bool* changed) {
 // Replaces an owned text of a row: the current one becomes the previous one.
 void row_text_push(char** previous, char** current, const char* text) {
   const std::size_t n = std::strlen(text) + 1;
-  auto* copy = static_cast<char*>(f_malloc(n));
+  auto* copy = static_cast<char*>(heap_malloc(n));
   if (copy == nullptr) return;
   std::memcpy(copy, text, n);
   if (*previous != nullptr) f_free(*previous);
@@ -279,14 +280,12 @@ BoxSwitch box_switch(std::int32_t screen, const DispPartRec* part) {
   return b;
 }
 
-// A list or combo box item added or deleted: 0, -3 when the box has no
-// switch, -6 when the box refuses.
-int box_items_change(std::int32_t screen, const DispPartRec* part, const PropValues* v,
+// A list or combo box item added or deleted through the box's switch: 0, -6
+// when the box refuses.
+int box_items_change(std::int32_t screen, const DispPartRec* part, int index, const PropValues* v,
                      bool* changed) {
   if (v->item_text == nullptr && v->delete_index < 0) return 0;
   const bool list = part->id.part_class == kPartClassList;
-  const int index = box_switch(screen, part).index;
-  if (index < 0) return kPropNoPart;
   int refused = 0;
   if (v->item_text != nullptr) {
     refused = list ? listbox_item_add(screen, index, v->item_text)
@@ -366,11 +365,10 @@ int box_border_colors(const DispPartRec* part, const PropValues* v) {
 // colour of one property code). A change asks the box's switch to draw it
 // again: a list box whole, a combo box whole when its scroll parts changed,
 // else its rows. The mask of what changed (0 nothing).
-int box_colors(std::int32_t screen, const DispPartRec* part, const PropValues* v) {
+int box_colors(std::int32_t screen, const DispPartRec* part, const BoxSwitch& box,
+               const PropValues* v) {
   const bool list = part->id.part_class == kPartClassList;
   int mask = box_border_colors(part, v);
-  const BoxSwitch box = box_switch(screen, part);
-  if (box.index < 0) return mask;
   TswListRow& row = tsw_list[screen];
   for (int e = 0; e < row.element_count; ++e) {
     TswWinElem& elem = row.elements[e];
@@ -466,9 +464,13 @@ int apply_to_display_parts(std::int32_t screen, const PartId* id, const PropValu
         display_part_colors(1, flags, drawing_swap, border_swap, &d, &local, row, &changed);
       }
     } else if (id->part_class == kPartClassList || id->part_class == kPartClassCombo) {
-      const int r = box_items_change(screen, &d, v, &box_changed);
-      if (r != 0) return r == kPropNoPart ? kPropNoPart : r;
-      if (!box_changed && box_colors(screen, &d, v) != 0) changed = 1;
+      // A box whose switch is not found is left as it is: nothing of it
+      // changes and it does not count as done.
+      const BoxSwitch box = box_switch(screen, &d);
+      if (box.index < 0) continue;
+      const int r = box_items_change(screen, &d, box.index, v, &box_changed);
+      if (r != 0) return r;
+      if (!box_changed && box_colors(screen, &d, box, v) != 0) changed = 1;
     } else if (d.kind == kPartFocusPlain &&
                (id->part_class == kPartClassCheckBox || id->part_class == kPartClassRadio)) {
       // The focus frame of a check box or radio button keeps its text
@@ -892,7 +894,7 @@ int apply_static_runs(std::int32_t screen, const PartId* id, const PropValues* v
       }
       if (v->item_text != nullptr && v->item_value >= 0) {
         const std::size_t n = std::strlen(v->item_text) + 1;
-        auto* copy = static_cast<char*>(f_malloc(n));
+        auto* copy = static_cast<char*>(heap_malloc(n));
         if (copy != nullptr) {
           std::memcpy(copy, v->item_text, n);
           if (row->item_text != nullptr) f_free(row->item_text);

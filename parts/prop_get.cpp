@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "base/alloc.h"
 #include "base/executor_services.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
@@ -35,7 +36,7 @@ constexpr int kErrorTextSize = 5;
 }
 
 std::int32_t* block_of(std::initializer_list<std::int32_t> words) {
-  auto* b = static_cast<std::int32_t*>(f_calloc(words.size(), sizeof(std::int32_t)));
+  auto* b = static_cast<std::int32_t*>(heap_calloc(words.size(), sizeof(std::int32_t)));
   if (b == nullptr) return nullptr;
   std::size_t i = 0;
   for (std::int32_t w : words) b[i++] = w;
@@ -69,7 +70,7 @@ char* item_text_with_blanks(int n, char* const* const* texts, int count, int k, 
     return nullptr;
   }
   if (n < 0) n = 0;
-  auto* out = static_cast<char*>(f_calloc(static_cast<std::size_t>(n) + kItemTextExtra, 1));
+  auto* out = static_cast<char*>(heap_calloc(static_cast<std::size_t>(n) + kItemTextExtra, 1));
   if (out == nullptr) {
     *code = kPropNoMemory;
     return nullptr;
@@ -144,7 +145,7 @@ std::int32_t* box_selection(std::int32_t screen, const PartId* id, int* code) {
   const int count = list.listbox->item_count < kTswBitGroupItems ? list.listbox->item_count
                                                                  : kTswBitGroupItems;
   auto* b = static_cast<std::int32_t*>(
-      f_calloc(static_cast<std::size_t>(count) + 1, sizeof(std::int32_t)));
+      heap_calloc(static_cast<std::size_t>(count) + 1, sizeof(std::int32_t)));
   if (b == nullptr) {
     *code = kPropNoMemory;
     return nullptr;
@@ -223,7 +224,7 @@ char* get_property_str(std::int32_t screen, const char* part_id, std::int32_t co
     }
   }
   if (text == nullptr && error != kPropNoMemory) {
-    text = static_cast<char*>(f_calloc(kErrorTextSize, 1));
+    text = static_cast<char*>(heap_calloc(kErrorTextSize, 1));
     if (text != nullptr) {
       std::snprintf(text, kErrorTextSize, "-%02d", std::abs(error) % 100);
     }

@@ -62,7 +62,7 @@ bool hex_digit(char c) {
 char* text_copy(const char* text) {
   if (text == nullptr) return nullptr;
   const std::size_t n = std::strlen(text) + 1;
-  auto* out = static_cast<char*>(f_malloc(n));
+  auto* out = static_cast<char*>(heap_malloc(n));
   if (out != nullptr) std::memcpy(out, text, n);
   return out;
 }
@@ -164,7 +164,7 @@ int set_property_request(std::int32_t screen, const char* part_id, std::int32_t 
     sem253_unlock(task_index);
     return kPropRefused;
   }
-  auto* node = static_cast<PropChgNode*>(f_calloc(1, sizeof(PropChgNode)));
+  auto* node = static_cast<PropChgNode*>(heap_calloc(1, sizeof(PropChgNode)));
   char* id_copy = text_copy(part_id);
   char* value_copy = text_copy(value_text);
   if (node == nullptr || (part_id != nullptr && id_copy == nullptr) ||

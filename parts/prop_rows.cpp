@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/def_tables.h"
 #include "base/line_scan.h"
 #include "base/screen_index.h"
@@ -194,7 +195,7 @@ int prop_row_append(PropRowList* list, const PartId* id) {
   if (list == nullptr || id == nullptr) return -1;
   if (list->count == UINT16_MAX) return -2;
   const std::size_t n = static_cast<std::size_t>(list->count) + 1;
-  auto* rows = static_cast<PropRow*>(f_calloc(n, sizeof(PropRow)));
+  auto* rows = static_cast<PropRow*>(heap_calloc(n, sizeof(PropRow)));
   if (rows == nullptr) return -2;
   if (list->rows != nullptr) {
     std::memcpy(rows, list->rows, (n - 1) * sizeof(PropRow));

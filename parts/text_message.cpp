@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/crt_records.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
@@ -122,7 +123,7 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
       return true;
     }
     case kSourceConstant:
-      *out = ft.number;
+      *out = ft.values10[kFtConstantValue];
       return true;
     case kSourceCall:
       *out = ft_call_value(cur_ft_table() != nullptr ? cur_ft_table()->actions : nullptr,
@@ -137,7 +138,7 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
 }  // namespace
 
 int txtmsg_line_count(const FtParamRow& ft) {
-  const int count = ft.values10[kFtLineCountValue];
+  const int count = ft.line_count;
   return count > 0 ? count : kFtLineCountDefault;
 }
 
@@ -205,7 +206,7 @@ bool txtmsg_read_row(const FtParamRow& ft, std::int32_t number, char* text, int 
   int source = kSourceMember;
   void* h = txtmsg_source_open(ft, &source);
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
+  char* row = static_cast<char*>(heap_malloc(kTxtMsgRowMax + 1));
   bool found = false;
   int lines = txtmsg_line_count(ft);
   while (row != nullptr && !found && lines-- > 0 && txtmsg_row_gets(source, row, h) != nullptr) {

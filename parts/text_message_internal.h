@@ -32,9 +32,9 @@ constexpr int kTxtMsgRowMax = 2028;
 // end of the file.
 char* txtmsg_row_gets(int source, char* row, void* handle);
 // The part's line count: the rows of its text-message file that are
-// searched, exported and imported. It is the last of the record's six
-// numbers (values10[kFtLineCountValue]); 0 or less gives kFtLineCountDefault.
-constexpr int kFtLineCountValue = 5;
+// searched, exported and imported (the record's 32-bit number after the
+// source kind); 0 or less, or more than a 32-bit signed count, gives
+// kFtLineCountDefault.
 constexpr int kFtLineCountDefault = 10000;
 int txtmsg_line_count(const FtParamRow& ft);
 // The text of a text-message file row that carries the number (a bit row

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/crt_records.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -114,12 +115,12 @@ TxtMsgScrollNode* node_make(std::int32_t id) {
   FieldParamRow* p = nullptr;
   if (!txtmsg_part_of_id(id, &f, &p)) return nullptr;
   if (p->scroll != nullptr) return p->scroll;
-  auto* node = static_cast<TxtMsgScrollNode*>(f_malloc(sizeof(TxtMsgScrollNode)));
+  auto* node = static_cast<TxtMsgScrollNode*>(heap_malloc(sizeof(TxtMsgScrollNode)));
   if (node == nullptr) return nullptr;
   std::memset(node, 0, sizeof *node);
   node->id = static_cast<std::int16_t>(id);
   if (f->reader == find_qvfunc_noflag("qv_txtmsg")) {
-    node->text = static_cast<char*>(f_malloc(kTxtMsgScrollText));
+    node->text = static_cast<char*>(heap_malloc(kTxtMsgScrollText));
     if (node->text == nullptr) {
       f_free(node);
       return nullptr;

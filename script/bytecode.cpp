@@ -32,6 +32,7 @@ struct QvsTask {
   bool jump_requested;
   std::int32_t jump_target;
   int last_code;
+  std::int64_t failed_at;  // offset of the instruction that failed, -1 none
 };
 QvsTask qvs_tasks[kScriptTaskIndexes] = {};
 // Runs in progress per task index: a run started inside another puts the
@@ -387,11 +388,34 @@ void box_script_line(char* out, std::size_t size, int number) {
   std::snprintf(out, size, "script[%d]", number);
 }
 
+// The error text of a failed run for the host's log: the script, the
+// offset of the instruction that failed (when known) and the box text.
+void report_failure(int number, std::int64_t offset, const char* text, int failure) {
+  char code[16];
+  if (text == nullptr) {
+    std::snprintf(code, sizeof code, "code %d", failure);
+    text = code;
+  }
+  while (*text == ' ') ++text;
+  char line[kScriptErrorTextSize];
+  if (offset >= 0) {
+    std::snprintf(line, sizeof line, "script[%d] at offset %lld: %s", number,
+                  static_cast<long long>(offset), text);
+  } else {
+    std::snprintf(line, sizeof line, "script[%d]: %s", number, text);
+  }
+  script_error_report(line);
+}
+
 // The end of a run with its code: a failure shows its box on task index 0
-// (codes without a text none) or goes into ComParm on the others.
+// (codes without a text none) or goes into ComParm on the others; either way
+// it goes to the host's log.
 void run_failed(int number, int task_index, int failure) {
   task_of(task_index).last_code = failure;
   if (failure == kQvsOk) return;
+  const char* text = qvs_error_text(failure);
+  if (task_index == 0 && text == nullptr) return;
+  report_failure(number, task_of(task_index).failed_at, text, failure);
   if (task_index == 0) {
     if (const char* text = qvs_error_text(failure)) {
       char l1[32];
@@ -404,9 +428,11 @@ void run_failed(int number, int task_index, int failure) {
   }
 }
 
-// A run that could not start: the box on task index 0, else ComParm.
+// A run that could not start: the box on task index 0, else ComParm; and
+// the host's log.
 int not_started(int number, int task_index, const char* text, bool with_number,
                 std::uint16_t kind) {
+  report_failure(number, -1, text, kind);
   if (task_index == 0) {
     char l1[32], l3[32];
     box_script_line(l1, sizeof l1, number);
@@ -582,7 +608,10 @@ int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index
     debug_ring_record(debug, static_cast<std::uint16_t>(offset));
     std::uint32_t step = 1;
     const int rc = qvs_step(code, length, offset, task_index, debug, &step);
-    if (rc != kQvsOk) return rc;
+    if (rc != kQvsOk) {
+      t.failed_at = offset;
+      return rc;
+    }
     if ((code[offset] & 0x1F) == kOpCall) {
       debug = debug_state(script_current_number(task_index), task_index);
     }
@@ -593,8 +622,13 @@ int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index
     // A taken jump is a sync point of the platform: a looping script lets
     // the clock run, and the tick budget can end it.
     t.jump_requested = false;
+    script_at_set(task_index, script_current_number(task_index), kScriptAtBytecode,
+                  static_cast<std::int32_t>(offset));
     f_clock();
-    if (t.jump_target < 0) return kQvsDataError;
+    if (t.jump_target < 0) {
+      t.failed_at = offset;
+      return kQvsDataError;
+    }
     if (t.jump_target == kQvsEndTarget) break;
     offset = static_cast<std::uint32_t>(t.jump_target);
   }
@@ -607,6 +641,8 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
   QvsTask& t = task_of(task_index);
   t.jump_requested = false;
   t.jump_target = 0;
+  t.failed_at = -1;
+  const ScriptAtScope at(task_index);
   debug_script_start(script_current_number(task_index), task_index);
   const int rc = run_loop_body(code, length, task_index);
   // The end-of-script stop, after the end or an error.
@@ -620,6 +656,7 @@ int qvs_run_loop(const std::uint8_t* code, std::uint32_t length, int task_index)
 int run_qv_bytecode(int number, int task_index) {
   HeapVector<std::uint8_t> data;
   int failure = kQvsOk;
+  task_of(task_index).failed_at = -1;
   switch (script_data_find(number, task_index, &data)) {
     case ScriptFind::kNoMember:
       return not_started(number, task_index, "  File open error.", false, kComParmNotStarted);

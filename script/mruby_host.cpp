@@ -8,6 +8,7 @@
 // protected run.
 #include <mruby.h>
 #include <mruby/array.h>
+#include <mruby/debug.h>
 #include <mruby/error.h>
 #include <mruby/irep.h>
 #include <mruby/string.h>
@@ -107,9 +108,19 @@ MrbSlot* slot_of(const mrb_state* mrb) {
   return nullptr;
 }
 
-void fetch_hook(mrb_state* mrb, const mrb_irep*, const mrb_code*, mrb_value*) {
+// Every kFetchesPerClockRead fetches: the script and its source line go into
+// the task index's ScriptAt row (the state's slot is its task index), then
+// the clock is read.
+void fetch_hook(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
   MrbSlot* s = slot_of(mrb);
-  if (s != nullptr && ++s->fetches % kFetchesPerClockRead == 0) f_clock();
+  if (s == nullptr || ++s->fetches % kFetchesPerClockRead != 0) return;
+  const int index = static_cast<int>(s - slots);
+  std::int32_t line = 0;
+  if (irep != nullptr && pc != nullptr && pc >= irep->iseq) {
+    line = mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
+  }
+  script_at_set(index, mrb_numbers[index], kScriptAtRuby, line < 0 ? 0 : line);
+  f_clock();
 }
 
 // Kernel#__printstr__, through which print, puts and p write: the text goes
@@ -142,6 +153,15 @@ int slot_of_task(int task_index) {
 }
 
 ComParm* com_parm() { return drmTimerSetting.pComParm; }
+
+// An error box that no exception text accompanies, for the host's log: its
+// two lines as one ("scriptNo[5]: Cannot find script.").
+void report_box(const char* l1, const char* l2) {
+  while (*l2 == ' ') ++l2;
+  char text[kScriptErrorTextSize];
+  std::snprintf(text, sizeof text, "%s: %s", l1, l2);
+  script_error_report(text);
+}
 
 std::int16_t script_id(int number) { return static_cast<std::int16_t>(number - kFirstMrubyScript); }
 
@@ -370,6 +390,7 @@ template <typename Run>
 int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
   const std::int16_t outer_type = ScriptType;
   const int outer_number = valid_task(task_index) ? mrb_numbers[task_index] : 0;
+  const ScriptAtScope at(task_index);
   int result = -1;
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
@@ -492,10 +513,11 @@ int run_mruby_cached(int number, mrb_state* mrb, int task_index) {
   const ScriptCacheNode* node =
       number >= 0 ? script_cache_find(static_cast<std::uint32_t>(number)) : nullptr;
   if (node == nullptr) {
+    char line[kErrBoxLineSize];
+    std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
+    report_box(line, " Cannot find script.");
     if (task_index == 0) {
       // Shown while ScriptType is still set: the box stays invisible.
-      char line[kErrBoxLineSize];
-      std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
       show_error_lines(line, " Cannot find script.");
     } else if (ComParm* parm = com_parm()) {
       parm->script_number = script_id(number);
@@ -526,9 +548,10 @@ int run_mruby_script(int number, int task_index) {
   const ScriptRunPlace place(task_index);
   if (!place.admitted()) {
     // Too deep a nesting: this run is refused, the runs below it go on.
+    char line[kErrBoxLineSize];
+    std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
+    report_box(line, qvs_error_text(kQvsStackOverflow));
     if (task_index == 0) {
-      char line[kErrBoxLineSize];
-      std::snprintf(line, sizeof line, "scriptNo[%d]", number - kFirstMrubyScript);
       show_error_lines(line, qvs_error_text(kQvsStackOverflow));
     } else if (ComParm* parm = com_parm()) {
       parm->script_number = script_id(number);

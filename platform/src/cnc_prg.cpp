@@ -465,7 +465,7 @@ std::int16_t prg_upload(std::int32_t* bytes, char* buffer) {
   const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(*bytes), f.transfer_data.size());
   std::memcpy(buffer, f.transfer_data.data(), n);
   f.transfer_data.erase(0, n);
-  *bytes = static_cast<std::int32_t>(n);
+  *bytes = claimed_count(s.services, "f_cnc_upload4", static_cast<std::int32_t>(n));
   return kCncOk;
 }
 

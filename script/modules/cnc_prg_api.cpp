@@ -249,7 +249,8 @@ mrb_value cnc_download4(mrb_state* mrb, mrb_value) {
   return array_of(mrb, {fix(ret), fix(count)});
 }
 
-// The platform gets the buffer's size and the text is read up to it.
+// The platform gets the buffer's size; the text is what it says it put there
+// (at most the buffer, up to a zero byte), so that it matches the count.
 mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_get_args(mrb, "i", &n);
@@ -261,9 +262,9 @@ mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   std::int32_t count = static_cast<std::int32_t>(n);
   const std::int16_t ret = f_cnc_upload4(&count, reinterpret_cast<char*>(buffer.get()));
   wrp::record(mrb, cnc_upload4, ret);
+  const std::size_t filled = static_cast<std::size_t>(std::clamp<mrb_int>(count, 0, n));
   return array_of(mrb, {fix(ret), fix(count),
-                        wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()),
-                                        static_cast<std::size_t>(n))});
+                        wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()), filled)});
 }
 
 mrb_value cnc_exeprgname2(mrb_state* mrb, mrb_value) {

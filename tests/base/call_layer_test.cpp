@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -84,8 +85,8 @@ std::ostream& operator<<(std::ostream& os, const PairToDoubleRow& r) {
 
 class PairToDoubleTest : public ::testing::TestWithParam<PairToDoubleRow> {};
 
-// Bit for bit: the stepped divisor (at most 10^8 a step) makes 10^-11 and
-// 10^-17 differ from the nearest doubles, and 10^-16 from a divisor of 10^9.
+// Bit for bit: the nearest double to the decimal value, also where a
+// product with 10^-d (or a division in steps) would miss it.
 TEST_P(PairToDoubleTest, GivesTheDoubleBitForBit) {
   const PairToDoubleRow& r = GetParam();
   EXPECT_EQ(bits(macro_pair_to_double(r.value, r.decimals)), bits(r.expected));
@@ -98,9 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
                       PairToDoubleRow{5, -1, 50.0}, PairToDoubleRow{0, 0, 0.0},
                       PairToDoubleRow{-7, 0, -7.0}, PairToDoubleRow{150000000, 8, 1.5},
                       PairToDoubleRow{-500000000, 9, -0.5},
-                      PairToDoubleRow{1, 11, 0x1.5fd7fe1796496p-37},
-                      PairToDoubleRow{1, 16, 0x1.cd2b297d889bcp-54},
-                      PairToDoubleRow{1, 17, 0x1.70ef54646d496p-57}, PairToDoubleRow{1, 9, 1e-9}));
+                      PairToDoubleRow{1, 11, 1e-11}, PairToDoubleRow{1, 16, 1e-16},
+                      PairToDoubleRow{1, 17, 1e-17}, PairToDoubleRow{1, 9, 1e-9},
+                      PairToDoubleRow{100000000, 5, 1000.0}, PairToDoubleRow{999000000, 7, 99.9},
+                      PairToDoubleRow{-999000000, 7, -99.9}, PairToDoubleRow{123, 40, 123e-40},
+                      PairToDoubleRow{200000000, -1, 2e9},
+                      PairToDoubleRow{214748364, -128, 2.14748364e136}));
+
+// A value keyed as a decimal becomes the pair of the key-in and is written
+// as the double of that pair: it must be the double of the typed text.
+TEST(MacroPairRoundTrip, TypedDecimalsComeBackAsTheirOwnDouble) {
+  std::vector<std::string> typed;
+  for (int i = 1; i <= 10000; ++i) typed.push_back(std::to_string(i));
+  for (int i = 1; i <= 20000; ++i) typed.push_back(std::to_string(i / 10) + "." + std::to_string(i % 10));
+  for (const char* t : {"99.9", "0.001", "-0.3", "123.456", "0.1", "2.675", "999999.999", "1e-7"}) {
+    typed.push_back(t);
+  }
+  int off = 0;
+  for (const std::string& t : typed) {
+    const double d = std::strtod(t.c_str(), nullptr);
+    std::int32_t value = 0;
+    std::int16_t decimals = 0;
+    macro_double_to_pair(d, &value, &decimals);
+    const double back = macro_pair_to_double(value, decimals);
+    if (bits(back) != bits(d) && ++off <= 5) ADD_FAILURE() << t << " comes back as " << back;
+  }
+  EXPECT_EQ(off, 0);
+}
 
 struct DoubleToPairRow {
   double d;
@@ -698,6 +723,29 @@ TEST_F(CallLayerTest, MacroWriteConvertsThePair) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 502, 3.0));
   EXPECT_EQ(call_cnc_wrmacror2(502, 10, 0, -1), 0);
   EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(1, 502)));
+}
+
+// A value keyed into a real field, written and read back in the CNC (a
+// macro variable and a P-code variable), is the decimal the operator typed.
+TEST_F(CallLayerTest, KeyedValuesLandInTheCncAsTyped) {
+  for (const double typed : {1000.0, 99.9, 0.3, 2.675, 123.456, -7.1}) {
+    std::int32_t value = 0;
+    std::int16_t decimals = 0;
+    macro_double_to_pair(typed, &value, &decimals);
+    ASSERT_EQ(call_cnc_wrmacror2(510, 10, value, decimals), 0);
+    EXPECT_EQ(bits(*tovi_sim::cnc_macro(1, 510)), bits(typed)) << typed;
+    MacroRecord rec{};
+    ASSERT_EQ(call_cnc_rdmacror2(510, 10, &rec), 0);
+    EXPECT_EQ(bits(macro_pair_to_double(rec.value, rec.decimals)), bits(typed)) << typed;
+
+    const double written = macro_pair_to_double(value, decimals);
+    std::int32_t count = 1;
+    ASSERT_EQ(f_cnc_wrpmacror2(10000, &count, 0, &written), 0);
+    double read = 0;
+    count = 1;
+    ASSERT_EQ(f_cnc_rdpmacror2(10000, &count, 0, &read), 0);
+    EXPECT_EQ(bits(read), bits(typed)) << typed;
+  }
 }
 
 TEST_F(CallLayerTest, MacroRangeFillsItemsAndNumbers) {

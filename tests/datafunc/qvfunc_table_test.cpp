@@ -1,6 +1,6 @@
 // The QV function table: its rows and name lookups, the FuncList rows of the
-// bytecode scripts, the dispatch of a call by argument kind, the rows that
-// report themselves as not available, and the table's own rows.
+// bytecode scripts, the dispatch of a call by argument kind and the table's
+// own rows.
 #include "datafunc/qvfunc_table.h"
 
 #include <gtest/gtest.h>
@@ -373,41 +373,6 @@ TEST_F(QvFuncTableTest, EveryRowAnswersEveryArgumentKind) {
     }
     if (r.arg_kind == QvArgKind::kText) qvfunc_call(r.function, QvArgKind::kText, text, 0);
   }
-}
-
-// Stand-ins of two rows, reporting under the rows' names as a row that is
-// not provided does.
-QvResult unprovided_rdcursor(void* args, int /*second*/) {
-  return qvfunc_not_available(qv_rdcursor, args);
-}
-QvResult unprovided_wrcursor(void* args, int /*second*/) {
-  return qvfunc_not_available(qv_wrcursor, args);
-}
-
-TEST_F(QvFuncTableTest, RowsNotProvidedReportThemselves) {
-  QvFuncArgs args{};
-  args.arg[0] = 9;
-  args.arg[1] = 100;
-  args.arg[2] = -1;
-  args.arg[3] = 7;
-  args.arg[8] = 5;  // beyond the row's count: not shown
-  const QvResult r = qvfunc_call(unprovided_rdcursor, QvArgKind::kRecord, &args, 0);
-  EXPECT_EQ(qvfunc_err_flag, 1);
-  EXPECT_EQ(r.value, kQvFail32);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"rdcursor[9_100_-1_7_0_0_0_", "  not available",
-                                               "  Return Value= 8"}));
-
-  EXPECT_EQ(qvfunc_not_available(qv_cnc_adcnv, nullptr).value, kQvFail16);
-  EXPECT_TRUE(std::isnan(qvfunc_not_available(qv_sin, nullptr).real));
-  tovi_sim::console_clear();
-  qvfunc_not_available(qv_chgtxtmsg, nullptr);
-  EXPECT_EQ(shown().at(0), "chgtxtmsg[0_0]");
-  // A long call is cut to the 26 characters of a box line.
-  tovi_sim::console_clear();
-  QvFuncArgs negative{};
-  for (std::int32_t& v : negative.arg) v = -1;
-  qvfunc_call(unprovided_wrcursor, QvArgKind::kRecord, &negative, 0);
-  EXPECT_EQ(shown().at(0), "wrcursor[-1_-1_-1_-1_-1_-1");
 }
 
 TEST_F(QvFuncTableTest, RowsOfTheRuntimeAnswerWithoutFailure) {

@@ -305,6 +305,21 @@ TEST_F(CrtReaderTest, LongLinesArriveInPieces) {
             "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_circl row1\n");
 }
 
+// Pieces of a long line taking the room of the records after it: the error
+// names the long line (its first piece), not the correct line that found no
+// room. A line that just fits (255 characters) is no long line.
+TEST_F(CrtReaderTest, AnErrorAfterALongLineNamesTheLongLine) {
+  const std::string long_line = "L 1 1 2 2 0 1 0" + std::string(240, ' ') + "C 5 5 5 0 1\n";
+  EXPECT_EQ(load(header({{1, 2}}) + long_line + "L 3 3 4 4 0 1 0\n"), -2);
+  EXPECT_EQ(console(), "SYMBOL read err  0\n" + long_line.substr(0, 255) + "\n");
+  EXPECT_EQ(ScreenFlg[0], 0);
+
+  const std::string fits = "L 1 1 2 2 0 1 0" + std::string(240, ' ') + "\n";
+  ASSERT_EQ(fits.size(), 256u);
+  EXPECT_EQ(load(header({{1, 1}}) + fits + "L 3 3 4 4 0 1 0\n"), -2);
+  EXPECT_EQ(console(), "SYMBOL read err  0\nL 3 3 4 4 0 1 0\n");
+}
+
 TEST_F(CrtReaderTest, ControlWordsAreClearedAndFilledFromTheDirectives) {
   for (std::int16_t& w : ctrl_) w = 5;
   ASSERT_EQ(load(header({}) + "Grp:3\nCtrlNum:1,2,3,4\nMukouRadioGrp:7 8\n"), 0);

@@ -305,7 +305,7 @@ TEST_F(CrtRecordsTest, FTFillsItsRowsAndTakesItsCallRows) {
             "field name=\"qv_txtmsg\" cell=1 reader=qv_txtmsg kind=1 at=40,60 size=20 col=0,7 "
             "cls=2 dt=8 dp=-1 att=3 en=1/32 state=-1,-1,-1 saved=65535 src=1");
   EXPECT_EQ(crt_dump::ft(r().params.ft),
-            "ft file=\"TMSG01.TXT\" file2=\"TMSG02.TXT\" shown=-1 number=123 v10=1,2,3,4,5,6 "
+            "ft file=\"TMSG01.TXT\" file2=\"TMSG02.TXT\" shown=-1 lines=123 v10=1,2,3,4,5,6 "
             "source=3 kind=1 box=160,64 at=40,60 size=20 v18=8,10 second=1 values=11,12 part=17");
   // 10 columns x 4 rows of full-width cells, plus one end and two codes a row.
   EXPECT_EQ(crt_dump::ft_symbol(r().ft_symbol),

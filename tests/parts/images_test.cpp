@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/alloc.h"
 #include "base/archive.h"
 #include "base/colors.h"
 #include "base/compressed_internal.h"
@@ -656,6 +657,24 @@ TEST_F(ImagesTest, AKeptJpegImageIsOnlyUsedForTheSameBytesAndPalette) {
   ASSERT_EQ(draw_one("P.JPG", members.back(), 0, 0), kImageDrawn);
   EXPECT_EQ(tovi_sim::allocation_count(), before);
   ASSERT_EQ(draw_one("P.JPG", members.front(), 0, 0), kImageDrawn);
+  EXPECT_GT(tovi_sim::allocation_count(), before);
+}
+
+// When the heap runs short, an allocation of the runtime takes the kept
+// images back before it fails: a block that fits only without them is given,
+// and the member decodes again when it is drawn next.
+TEST_F(ImagesTest, KeptImagesAreGivenBackBeforeAnAllocationFails) {
+  const std::string jpg = qvtest::jpeg_file(64, 64, 3, quadrants(64, 64));
+  ASSERT_EQ(draw_one("P.JPG", jpg, 0, 0), kImageDrawn);
+  tovi_sim::set_heap_size(tovi_sim::heap_used() + 1024);
+  void* block = checked_realloc(nullptr, 3000);  // the heap's answer, no stop screen
+  EXPECT_NE(block, nullptr);
+  void* more = checked_realloc(nullptr, 3000);  // nothing is left to give back
+  EXPECT_EQ(more, nullptr);
+  f_free(block);
+  tovi_sim::set_heap_size(tovi_sim::kDefaultHeapSize);
+  const std::uint64_t before = tovi_sim::allocation_count();
+  ASSERT_EQ(draw_one("P.JPG", jpg, 0, 0), kImageDrawn);
   EXPECT_GT(tovi_sim::allocation_count(), before);
 }
 

@@ -552,6 +552,44 @@ TEST_F(PropChangeTest, ListAndComboDrawingsTakeOnlyTheirBorderColours) {
   tsw_list[0] = TswListRow{};
 }
 
+// A list or combo box whose switch is not found at its rectangle is not
+// done: its drawings keep their border colours, nothing counts as changed
+// and the change finds no part.
+TEST_F(PropChangeTest, ABoxWithoutItsSwitchKeepsItsColours) {
+  DispPartRec& list = add_part(35, 1, 100, 100, "LIST");
+  DispPartRec& combo = add_part(34, 1, 300, 100, "COMBO");
+  for (PartDrawing& drawing : drawings_) {
+    for (std::uint8_t slot : {0, 1, 2}) {
+      drawing.entries.push_back(
+          DisplayListEntry{qv_lcolr, &drawing.fill, static_cast<std::int16_t>(50 + slot), slot, 0,
+                           drawing.list.part});
+    }
+    drawing.list.entries = drawing.entries.data();
+    drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
+  }
+  // The switches lie elsewhere on the screen.
+  TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 300, 139, 319),
+                             switch_at(kTswComboBox, 300, 300, 339, 319)};
+  tsw_list[0] = TswListRow{2, switches, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
+  for (const char* id : {"350001", "340001"}) {
+    for (std::int32_t code : {18, 19}) {
+      EXPECT_EQ(apply_property_change(kMainNumber, id, code, "FF0000", 0), kPropNoPart)
+          << id << " " << code;
+    }
+  }
+  for (DispPartRec* part : {&list, &combo}) {
+    for (const DisplayList* view : {part->on_view, part->off_view}) {
+      for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(view->entries[3 + slot].color, 50 + slot);
+    }
+    if (part->prop_row > 0) {
+      EXPECT_EQ(prop_row_changed(&prop_chg_prt[0].rows[part->prop_row - 1]), 0);
+    }
+  }
+  EXPECT_EQ(switches[0].list_redraw, 0);
+  EXPECT_EQ(switches[1].list_redraw, 0);
+  tsw_list[0] = TswListRow{};
+}
+
 // The focus frame of a check box or radio button (a part of kind 12) keeps
 // its fills and text when the part takes a base colour.
 TEST_F(PropChangeTest, AFocusFrameKeepsItsTextAndBaseColours) {

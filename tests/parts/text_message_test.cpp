@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "parts/prop_rows_internal.h"
 #include "parts/text_message_internal.h"
 #include "support/container_builder.h"
+#include "support/crt_record_rows.h"
 #include "support/screen_fixture.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
@@ -91,6 +93,41 @@ class TextMessageTest : public ScreenTablesTest {
   FieldParamRow row_;
 };
 
+// An FT record's 32-bit number after its source kind is the line count of
+// its file and the last of the six numbers after it the constant message:
+// message 1 is found among 2 lines, message 2 among 3, neither among 1.
+TEST_F(TextMessageTest, TheRecordGivesTheLineCountAndTheConstantMessage) {
+  const struct {
+    const char* lines;
+    const char* constant;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"2", "1", {"Spindle ready"}},
+      {"3", "2", {"Door open", "Close it"}},
+      {"1", "2", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lines << " lines, message " << c.constant);
+    auto rows = std::make_unique<CrtRecordRows>();
+    CrtFtRows ft = rows->ft_rows(0);
+    const std::string line = std::string("FT 0 200 100 20 7 TMSG001.TXT NULL 2 ") + c.lines +
+                             " 0 0 0 0 0 " + c.constant +
+                             " 160 32 0 0 0 NULL 0 NULL 0 0 0 0 0 0 S.PRT 0 NULL -1\n";
+    ASSERT_EQ(crt_read_ft(line.c_str(), rows->field_rows(), &ft, nullptr), 0);
+    FtParamRow loaded = rows->params.ft;
+    loaded.file = &file_;
+    loaded.symbol = &symbol_;
+    row_.ft = loaded;
+    file_.shown = -1;
+    DynFlg[0] = 0;
+    std::vector<std::string> texts;
+    for (const std::string& t : pass()) {
+      if (t.find_first_not_of(' ') != std::string::npos) texts.push_back(t);
+    }
+    EXPECT_EQ(texts, c.texts);
+  }
+}
+
 // A row that ends before its text column still carries its number: it
 // gives an empty text, with the colours its columns hold.
 TEST_F(TextMessageTest, RowsEndingBeforeTheirTextColumnMatchWithAnEmptyText) {
@@ -154,7 +191,7 @@ TEST_F(TextMessageTest, APmcByteChoosesTheMessageAndOnlyAChangeDrawsItAgain) {
 
 TEST_F(TextMessageTest, TextsAreAlignedInTheBoxAndTheFirstDrawShowsThemAgain) {
   row_.ft.source_kind = 2;
-  row_.ft.number = 2;
+  row_.ft.values10[kFtConstantValue] = 2;
   symbol_.value19 = 4;  // centred
   ASSERT_EQ(pass(), (std::vector<std::string>{"Door open", "Close it"}));
   const auto log = tovi_sim::text_log();
@@ -179,7 +216,7 @@ TEST_F(TextMessageTest, ARowTooLongIsSkippedUpToItsLineFeed) {
                         .member("TMSG001.TXT", rows)
                         .bytes());
   row_.ft.source_kind = 2;
-  row_.ft.number = 1;
+  row_.ft.values10[kFtConstantValue] = 1;
   EXPECT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
 }
 
@@ -203,7 +240,7 @@ TEST_F(TextMessageTest, TheLanguageMemberIsReadOnlyWhenThePartAsksForIt) {
   } off;
   std::strcpy(file_.name, "MSGS01.TXT");
   row_.ft.source_kind = 2;
-  row_.ft.number = 1;
+  row_.ft.values10[kFtConstantValue] = 1;
   for (const std::uint8_t flag : {0, 1}) {
     for (const std::uint8_t on : {0, 1}) {
       SCOPED_TRACE(testing::Message() << "part " << int{flag} << ", runtime " << int{on});
@@ -233,7 +270,7 @@ TEST_F(TextMessageTest, APropertyChangeOrAReloadDrawsThePartAgain) {
   field.back_color = fill_;
   row_.ft.field = &field;
   row_.ft.source_kind = 2;
-  row_.ft.number = 1;
+  row_.ft.values10[kFtConstantValue] = 1;
   ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
   ASSERT_EQ(pass(), std::vector<std::string>{});
   // A base colour change leaves the new colour in the part's field with its
@@ -276,7 +313,7 @@ TEST_F(TextMessageTest, BorderColoursOfThePartColourItsBorderEntries) {
   field.back_color = fill_;
   row_.ft.field = &field;
   row_.ft.source_kind = 2;
-  row_.ft.number = 1;
+  row_.ft.values10[kFtConstantValue] = 1;
   ASSERT_EQ(pass(), std::vector<std::string>{"Spindle ready"});
   EXPECT_EQ(tovi_sim::pixel(0, 250, 100), frame);
   field.border_color[0] = 0xE0;

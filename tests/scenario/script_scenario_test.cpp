@@ -63,8 +63,8 @@ TEST_F(ScriptScenario, ASwitchRunsAScriptThatWritesAMacroVariable) {
 }
 
 // The run loop reads the clock at every taken jump, so a script that never
-// ends lets time move: the run ends at its tick budget, and the last platform
-// calls it lists name the spin.
+// ends lets time move: the run ends at its tick budget, naming the script
+// and the offset of its jump, and lists the last platform calls.
 TEST_F(ScriptScenario, ALoopingScriptRunsIntoTheTickBudget) {
   const qvtest::ProcessResult r = run_script(
       "top: push 1\nend\njump @top\n",
@@ -75,7 +75,24 @@ TEST_F(ScriptScenario, ALoopingScriptRunsIntoTheTickBudget) {
       "  - idle:\n");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" in script 1 (bytecode) at offset 3"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
+}
+
+// A bytecode script that ends on an error shows its box and, like a Ruby
+// exception, leaves one line on stderr naming it.
+TEST_F(ScriptScenario, ABytecodeErrorIsLoggedOnStderr) {
+  const qvtest::ProcessResult r = run_script(
+      "push 1\ndiv 0\n",
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 600, y: 430}\n"
+      "  - wait: 20\n"
+      "  - expect: {text: \"do not divide by zero.\"}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(": script error: script[1] at offset "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": do not divide by zero."), std::string::npos) << r.err;
 }
 
 // The start-up script registers its timer handler, which counts in D110
@@ -109,7 +126,8 @@ TEST_F(ScriptScenario, RubyScriptsRunFromTheStartUpTimersAndSwitches) {
 }
 
 // The interpreter's fetch hook reads the clock, so a Ruby script that never
-// ends lets time move too: the run ends at its tick budget, naming the spin.
+// ends lets time move too: the run ends at its tick budget, naming the script
+// and a line of its loop.
 TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
   const qvtest::ProcessResult r = run_ruby(
       "ticks: 600\n"
@@ -120,6 +138,10 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
       "forever");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
+  const std::size_t at = r.err.find(" in script 1005 (Ruby) at line ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const char line = r.err[at + std::string(" in script 1005 (Ruby) at line ").size()];
+  EXPECT_TRUE(line == '3' || line == '4' || line == '5') << r.err;  // the loop's lines
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/runners.h"
 #include "script/script_qvfuncs.h"
@@ -255,6 +256,37 @@ TEST_F(BytecodeRunTest, MissingScriptsShowTheirBoxes) {
   install_script("push 1\n", 8);
   EXPECT_EQ(run_qv_bytecode(7, 0), -1);
   EXPECT_EQ(shown(), (std::vector<std::string>{"script[7]", " Cannot find script."}));
+}
+
+// Every failed or refused run also leaves one line for the host's log, on
+// every task index: the script, the offset of the instruction that failed
+// and the box's text.
+TEST_F(BytecodeRunTest, FailuresLeaveTheirLineForTheHostsLog) {
+  const struct {
+    const char* program;
+    int task_index;
+    const char* text;
+  } cases[] = {
+      {"push 1\ndiv 0\n", 0, "script[7] at offset 2: do not divide by zero."},
+      {"push 1\njump -1\n", 0, "script[7] at offset 2: Script data error."},
+      {"add\n", 1, "script[7] at offset 0: Stack empty."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    install_script(c.program);
+    const std::uint32_t before = QvScriptErrorCount;
+    run_qv_bytecode(7, c.task_index);
+    EXPECT_EQ(QvScriptErrorCount, before + 1);
+    EXPECT_STREQ(QvScriptErrorText, c.text);
+  }
+  install_script("push 1\n", 8);
+  const std::uint32_t before = QvScriptErrorCount;
+  EXPECT_EQ(run_qv_bytecode(7, 0), -1);
+  EXPECT_EQ(QvScriptErrorCount, before + 1);
+  EXPECT_STREQ(QvScriptErrorText, "script[7]: Cannot find script.");
+  install_script("push 1\n");
+  EXPECT_EQ(run_qv_bytecode(7, 0), 0);
+  EXPECT_EQ(QvScriptErrorCount, before + 1);  // a run that ends well adds none
 }
 
 // The number becomes current once the walk of the headers is done, a script

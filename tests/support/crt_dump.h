@@ -166,7 +166,7 @@ inline std::string ft(const FtParamRow& r) {
       .text("file", r.file->name)
       .text("file2", r.file->name2)
       .n("shown", r.file->shown)
-      .n("number", r.number)
+      .n("lines", r.line_count)
       .array("v10", r.values10, 6)
       .n("source", r.source_kind)
       .n("kind", r.char_kind)

@@ -17,7 +17,7 @@ inline void text_message_row(FtParamRow* ft, FtFileRow* file, const char* name,
   *ft = FtParamRow{};
   ft->file = file;
   ft->source_kind = 2;
-  ft->number = number;
+  ft->values10[kFtConstantValue] = static_cast<std::int16_t>(number);
   ft->box_width = width;
   ft->box_height = height;
   ft->action_row = -1;

@@ -61,6 +61,7 @@ C = {
   "download_empty" => -> { [P.cnc_dwnstart4(0, HOME), P.cnc_download4(3, "%\n%"), P.cnc_dwnend4] },
   "download_unstarted" => -> { [P.cnc_download4(2, "O1"), P.cnc_dwnend4] },
   "upload_none" => -> { [P.cnc_upstart4(0, "O0012"), P.cnc_upload4(0), P.cnc_upend4] },
+  "upload_claims_less" => -> { [P.cnc_upstart4(0, "O0012"), P.cnc_upload4(25), P.cnc_upend4] },
   "upload_missing" => -> { P.cnc_upstart4(0, "O0404") },
   "verify" => -> { download(HOME, PROGRAM); [P.cnc_vrfstart, P.cnc_verify(PROGRAM, PROGRAM.size), P.cnc_vrfend] },
   "verify_differs" => -> { [P.cnc_vrfstart, P.cnc_verify("%\nO0012\nN1\n%\n", 100), P.cnc_vrfend] },

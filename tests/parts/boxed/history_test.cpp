@@ -82,7 +82,7 @@ class HistoryTest : public ScreenTablesTest {
 
     list_ = new FlListRow{};
     std::strcpy(list_->entries[0].name, "TMG001.txt");
-    list_->entries[0].number = 10;
+    list_->entries[0].number32 = 10;  // lines of the member searched
     format_ = FhFormatRow{};
     format_.x = 20;
     format_.y = 60;
@@ -259,6 +259,41 @@ TEST_F(HistoryTest, ATextChangeDrawsThePmcRowsAgainFromTheCache) {
   EXPECT_EQ(detail_area_.force_draw, 0);
   EXPECT_EQ(rows(), Rows{});
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300, 0));
+}
+
+// A part on PMC values finds each message in the first lines of its TMG
+// member that the line count gives, whether the values are bytes or words.
+TEST_F(HistoryTest, PmcValueRowsSearchTheMembersLineCountForBytesAndWords) {
+  constexpr int kAreaR = 5;
+  const struct {
+    std::int16_t data_type;
+    std::int32_t lines;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {0, 3, {"Coolant 100% low", "Door open"}},
+      {1, 3, {"Coolant 100% low", "Door open"}},
+      {0, 2, {"Door open"}},
+      {1, 2, {"Door open"}},
+  };
+  HistPartRec& h = row_.hist;
+  h.kind = 1;
+  h.kind2 = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "data type " << c.data_type << ", " << c.lines << " lines");
+    const std::int16_t values[4] = {kAreaR, 300, c.data_type, 2};  // two values from R300
+    std::memcpy(format_.kind_params, values, sizeof values);
+    list_->entries[0].number = c.data_type;
+    list_->entries[0].number32 = c.lines;
+    const std::uint8_t bytes[2][4] = {{3, 2, 0, 0}, {3, 0, 2, 0}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300 + i, bytes[c.data_type][i]));
+    }
+    DynFlg[0] = 0;
+    std::vector<std::string> texts = pass(20);
+    for (std::string& t : texts) t.erase(t.find_last_not_of(' ') + 1);
+    EXPECT_EQ(texts, c.texts);
+  }
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 300 + i, 0));
 }
 
 TEST_F(HistoryTest, AnActiveEntryHasNoEndTimeAndItsDurationGrows) {

@@ -205,10 +205,10 @@ TEST_F(TextScrollTest, AMessageMovesByLinesAndPagesAndOnlyAMoveDrawsIt) {
     EXPECT_EQ(message_pass(), Texts{});
   }
   // A new message starts at its first line again.
-  ft_row_.ft.number = 0;
+  ft_row_.ft.values10[kFtConstantValue] = 0;
   EXPECT_EQ(message_pass(), Texts{});
   EXPECT_EQ(scroll(kPartId, 2, 11, 0), 0);
-  ft_row_.ft.number = 5;
+  ft_row_.ft.values10[kFtConstantValue] = 5;
   EXPECT_EQ(message_pass(), lines_from(1, 10, 100));
   EXPECT_EQ(scroll(kPartId, 2, 10, 0), 1);
 }

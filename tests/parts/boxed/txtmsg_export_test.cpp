@@ -221,9 +221,9 @@ TEST_F(TxtMsgExportTest, ExportImportAndTheReaderTakeAtMostThePartsLineCount) {
   std::string rows;
   for (int n = 1; n <= 3; ++n) rows += "0000" + std::to_string(n) + "               7   0   Row\n";
   ASSERT_TRUE(put_card("IMP.TXT", heading + rows));
-  row_.ft.values10[kFtLineCountValue] = 2;
+  row_.ft.line_count = 2;
   // The reader finds the number only among the first rows of the count.
-  row_.ft.number = 2;
+  row_.ft.values10[kFtConstantValue] = 2;
   EXPECT_EQ(pass(), std::vector<std::string>{"Door open"});
   EXPECT_EQ(change(kPartId, 1, "IMP.TXT"), 0);
   EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")), rows.substr(0, 2 * rows.size() / 3));
@@ -232,14 +232,14 @@ TEST_F(TxtMsgExportTest, ExportImportAndTheReaderTakeAtMostThePartsLineCount) {
   // From A: now, all three rows there: row 3 lies beyond a count of 2.
   std::string error;
   ASSERT_TRUE(tovi_sim::write_drive_file('A', "TMSG001.TXT", rows, &error)) << error;
-  row_.ft.number = 3;
+  row_.ft.values10[kFtConstantValue] = 3;
   std::vector<std::string> texts = pass();
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Row"), texts.end());
-  row_.ft.values10[kFtLineCountValue] = 3;
-  row_.ft.number = 1;
+  row_.ft.line_count = 3;
+  row_.ft.values10[kFtConstantValue] = 1;
   EXPECT_EQ(pass(), std::vector<std::string>{"Row"});
   // Without a count of its own the part takes 10000 rows.
-  row_.ft.values10[kFtLineCountValue] = 0;
+  row_.ft.line_count = 0;
   std::string many;
   for (int n = 0; n < kFtLineCountDefault + 50; ++n) many += "99999               7   0   x\n";
   ASSERT_TRUE(put_card("MANY.TXT", heading + many));
