@@ -88,6 +88,44 @@ TEST(MachineFile, ErrorsNameFileLineAndProblem) {
   }
 }
 
+// yaml-cpp reads a text with 0 bytes or a UTF-16 byte-order mark as UTF-16
+// or UTF-32, and quotes characters of the text in its messages as they are:
+// every error stays one line about what the file holds.
+TEST(MachineFile, ErrorsOfAnyBytesAreOneLineAboutWhatTheFileHolds) {
+  struct Case {
+    std::string text;
+    int line;
+    const char* error;  // the whole message, or "" for any without control characters
+  };
+  const Case cases[] = {
+      {std::string("\xFF\x00\n", 3), 1, "not UTF-8 text: a 0 byte"},
+      {std::string("epoch: 1\n\n# x\0y\n", 16), 3, "not UTF-8 text: a 0 byte"},
+      {"\xFE\xFF" "epoch: 1\n", 1, "not UTF-8 text: it begins with a UTF-16 byte-order mark"},
+      {"\xFF\xFE" "epoch: 1\n", 1, "not UTF-8 text: it begins with a UTF-16 byte-order mark"},
+      {"epoch: \"\\\x01\"\n", 1, ""},
+      {"epoch: \"\\\n\"\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qvsim::quoted(c.text));
+    qvsim::Machine m;
+    InputError e;
+    ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
+    EXPECT_EQ(e.line, c.line) << e.text();
+    if (c.error[0] != '\0') {
+      EXPECT_EQ(e.what, c.error);
+    }
+    for (const char ch : e.text()) {
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << qvsim::quoted(e.text());
+    }
+    qvsim::Scenario s;
+    ASSERT_FALSE(qvsim::parse_scenario(c.text, "s.yaml", &s, &e));
+    if (c.error[0] != '\0') {
+      EXPECT_EQ(e.text(), "s.yaml:" + std::to_string(c.line) + ": " + c.error);
+    }
+    EXPECT_EQ(e.text().find('\n'), std::string::npos) << qvsim::quoted(e.text());
+  }
+}
+
 TEST(MachineFile, MissingFileIsAnError) {
   qvsim::Machine m;
   InputError e;
