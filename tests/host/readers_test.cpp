@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -558,6 +560,43 @@ TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
   EXPECT_EQ(qvsim::draw_line(9, "_rectangle", {3, 20, 400, -1, 459}, ""),
             "9 _rectangle 3 20 400 -1 459\n");
   EXPECT_EQ(qvsim::draw_line(9, "_outgtext", {}, "A\nB"), "9 _outgtext \"A B\"\n");
+}
+
+// console.txt: written as it comes, never past twice its bound, and closed
+// with its last `bound` bytes from a line's start.
+TEST(RunLogs, TheConsoleFileKeepsItsLastBytes) {
+  const std::string dir = ::testing::TempDir() + "console_file_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/console.txt";
+  const auto slurp = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  qvsim::ConsoleFile console(100);
+  std::string why;
+  ASSERT_TRUE(console.open(path, &why)) << why;
+  std::string printed;
+  for (int i = 0; i < 60; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    console.write(line.data(), line.size());
+    printed += line;
+    const std::string now = slurp();
+    ASSERT_LE(now.size(), 200u) << i;
+    ASSERT_TRUE(printed.ends_with(now)) << i;  // what it holds is the end, as it comes
+  }
+  // A piece larger than the bound keeps its own end.
+  const std::string big(250, 'b');
+  console.write(big.data(), big.size());
+  printed += big;
+  EXPECT_EQ(slurp(), std::string(100, 'b'));
+  const std::string tail = "\nlast 1\nlast 2\n";
+  console.write(tail.data(), tail.size());
+  printed += tail;
+  ASSERT_TRUE(console.close(&why)) << why;
+  const std::string kept = slurp();
+  // The last 100 bytes hold 85 of the b's, a line cut in two: left out.
+  EXPECT_EQ(kept, "last 1\nlast 2\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Scenario, FromWriteTakesItsWriteTicks) {
