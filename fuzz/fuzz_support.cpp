@@ -84,9 +84,16 @@ extern "C" void __real_f_free(void* block);
 namespace qvfuzz {
 namespace {
 
-// Gives back the blocks of a stopped input that nothing freed since.
+// Blocks from this size up are given back after a stop: the tables a stop
+// leaves that add up to an out-of-memory finding. Smaller ones stay, for a
+// runtime module may keep a small block of its own for good (allocated once,
+// named by a static pointer no reset reaches).
+constexpr std::size_t kReleasedBlock = std::size_t{1} << 20;
+
+// Gives back the large blocks of a stopped input that nothing freed since.
 void release_stopped_blocks() {
   for (void* block : stopped_blocks) {
+    if (__sanitizer_get_allocated_size(block) < kReleasedBlock) continue;
     __real_f_free(block);
     released_blocks.insert(block);
   }
