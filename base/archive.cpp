@@ -1,6 +1,7 @@
 // archive.cpp - the screen-data container: channels, member lookup and reads.
 #include "base/archive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/container_index.h"
@@ -49,6 +50,55 @@ int lookup_start(const ArchiveChannelRow& row, const char* name) {
   return 0;
 }
 
+// Bytes [offset, offset + size) of directory entry i of a container at data.
+struct MemberRange {
+  std::uint64_t begin;
+  std::uint64_t end;
+};
+MemberRange member_range(const std::uint8_t* data, int i) {
+  ArchiveDirEntry e;
+  std::memcpy(&e, data + sizeof(ArchiveHeader) + sizeof(ArchiveDirEntry) * i, sizeof e);
+  return {e.offset, std::uint64_t{e.offset} + e.size};
+}
+
+// The members of a container hold bytes of their own: no member with bytes
+// inside the container overlaps its header and directory or another member
+// (an entry past the end is no member, see archive_find_member). Members laid
+// out in directory order are checked in one pass; others are sorted by offset
+// first, on a table of entry numbers from the heap (none to be had: the
+// container cannot be checked, and is refused).
+bool members_apart(const std::uint8_t* data, std::uint32_t size, int count) {
+  const auto in_use = [&](const MemberRange& r) { return r.end > r.begin && r.end <= size; };
+  const std::uint64_t directory_end =
+      sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * count;
+  std::uint64_t end = directory_end;
+  int i = 0;
+  for (; i < count; ++i) {
+    const MemberRange r = member_range(data, i);
+    if (!in_use(r)) continue;
+    if (r.begin < end) break;
+    end = r.end;
+  }
+  if (i == count) return true;
+  auto* order = static_cast<int*>(f_malloc(sizeof(int) * static_cast<std::size_t>(count)));
+  if (order == nullptr) return false;
+  int used = 0;
+  for (int k = 0; k < count; ++k) {
+    if (in_use(member_range(data, k))) order[used++] = k;
+  }
+  std::sort(order, order + used,
+            [&](int a, int b) { return member_range(data, a).begin < member_range(data, b).begin; });
+  end = directory_end;
+  bool apart = true;
+  for (int k = 0; k < used && apart; ++k) {
+    const MemberRange r = member_range(data, order[k]);
+    apart = r.begin >= end;
+    end = r.end;
+  }
+  f_free(order);
+  return apart;
+}
+
 void close_container(ArchiveChannelRow& row) {
   row.container_open = 0;
   row.member_open = 0;
@@ -74,6 +124,7 @@ std::int16_t archive_open_container(const char* name, const char* mode, int chan
   const std::uint64_t directory_end =
       sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * header.count;
   if (directory_end > info.size) return kArchiveNoContainer;
+  if (!members_apart(data, info.size, header.count)) return kArchiveNoContainer;
 
   copy_text(row.container_name, sizeof row.container_name, name);
   row.container_data = data;

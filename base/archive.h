@@ -95,7 +95,8 @@ std::int16_t archive_open_member(const char* container, const char* member, int 
 std::int16_t archive_find_member(const char* name, int channel);
 // Opens a container alone on a channel (mode "r" only): 0, or 1 when the
 // channel's container is already open, the mode is not "r", the platform
-// cannot map the file, or the header or directory is bad.
+// cannot map the file, or the header or directory is bad: a directory past
+// the end, or a member whose bytes overlap the directory or another member's.
 std::int16_t archive_open_container(const char* name, const char* mode, int channel);
 // 0; 8 when the channel's container was already closed; 0 and nothing done
 // when no container name is recorded. Forgets the recorded names.

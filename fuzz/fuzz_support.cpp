@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "base/archive.h"
 #include "executor/task_entry.h"
@@ -48,6 +49,57 @@ void forget_tracked() {
   tracked_next = 0;
 }
 
+// Blocks of the controller's heap. A stop ends an input wherever the runtime
+// was: what it had allocated and not yet handed to a table of its own (or
+// to the target) would stay allocated for the life of the target, an input
+// after another. So the blocks the body allocated are followed while it
+// runs (live); after a stop those still held become stopped, and the
+// target's clean-up and the resets of the next input's controller free what
+// they know; the next controller then gives back the rest. A block given
+// back so is released; the runtime's own free of it later (a table that
+// still names it) is dropped, until the heap hands the address out again.
+std::unordered_set<void*> live_blocks;
+std::unordered_set<void*> stopped_blocks;
+std::unordered_set<void*> released_blocks;
+
+void heap_block_made(void* block) {
+  if (block == nullptr) return;
+  released_blocks.erase(block);
+  if (tracking) live_blocks.insert(block);
+}
+
+// False when the block was given back already.
+bool heap_block_freed(void* block) {
+  if (released_blocks.erase(block) != 0) return false;
+  live_blocks.erase(block);
+  stopped_blocks.erase(block);
+  return true;
+}
+
+}  // namespace
+}  // namespace qvfuzz
+
+extern "C" void __real_f_free(void* block);
+
+namespace qvfuzz {
+namespace {
+
+// Blocks from this size up are given back after a stop: the tables a stop
+// leaves that add up to an out-of-memory finding. Smaller ones stay, for a
+// runtime module may keep a small block of its own for good (allocated once,
+// named by a static pointer no reset reaches).
+constexpr std::size_t kReleasedBlock = std::size_t{1} << 20;
+
+// Gives back the large blocks of a stopped input that nothing freed since.
+void release_stopped_blocks() {
+  for (void* block : stopped_blocks) {
+    if (__sanitizer_get_allocated_size(block) < kReleasedBlock) continue;
+    __real_f_free(block);
+    released_blocks.insert(block);
+  }
+  stopped_blocks.clear();
+}
+
 // Writes the files named in argv[3...] to argv[2], kMemberSeparator between
 // them: the seed of a target that reads several members.
 int join_seed(int argc, char** argv) {
@@ -82,13 +134,16 @@ std::vector<std::string_view> split_members(const std::uint8_t* data, std::size_
   }
 }
 
-void fresh_controller() { reset_container_layer(); }
+void fresh_controller() {
+  reset_container_layer();
+  release_stopped_blocks();
+}
 
 void reused_controller() {
   static bool made = false;
   if (!made) {
     made = true;
-    reset_container_layer();
+    fresh_controller();
     f__setvideomode(TOVI_VIDEO_GRAPHICS);
     return;
   }
@@ -103,6 +158,7 @@ void reused_controller() {
   tovi_sim::pmc_clear_write_log();
   screen_groups_reset();
   noact_table_reset();
+  release_stopped_blocks();
 }
 
 void install_members(const std::vector<Member>& members) {
@@ -117,6 +173,7 @@ void install_container(const std::uint8_t* data, std::size_t size) {
 
 bool run_to_stop(const std::function<void()>& body) {
   forget_tracked();
+  live_blocks.clear();
   tracking = true;
   bool returned = true;
   try {
@@ -126,6 +183,7 @@ bool run_to_stop(const std::function<void()>& body) {
   }
   tracking = false;
   if (!returned) {
+    stopped_blocks.insert(live_blocks.begin(), live_blocks.end());
     // A stop leaves the members it was reading open.
     for (int c = 0; c < kArchiveChannels; ++c) archive_close(c);
     const std::size_t n = tracked_next < kTrackedBlocks ? tracked_next : kTrackedBlocks;
@@ -137,6 +195,7 @@ bool run_to_stop(const std::function<void()>& body) {
     }
   }
   forget_tracked();
+  live_blocks.clear();
   return returned;
 }
 
@@ -160,15 +219,26 @@ extern "C" void* __real_f_calloc(std::size_t count, std::size_t size);
 extern "C" void* __real_f_realloc(void* block, std::size_t size);
 
 extern "C" void* __wrap_f_malloc(std::size_t size) {
-  return size > kControllerHeap ? nullptr : __real_f_malloc(size);
+  void* block = size > kControllerHeap ? nullptr : __real_f_malloc(size);
+  qvfuzz::heap_block_made(block);
+  return block;
 }
 extern "C" void* __wrap_f_calloc(std::size_t count, std::size_t size) {
   std::size_t total = 0;
   if (__builtin_mul_overflow(count, size, &total) || total > kControllerHeap) return nullptr;
-  return __real_f_calloc(count, size);
+  void* block = __real_f_calloc(count, size);
+  qvfuzz::heap_block_made(block);
+  return block;
 }
 extern "C" void* __wrap_f_realloc(void* block, std::size_t size) {
-  return size > kControllerHeap ? nullptr : __real_f_realloc(block, size);
+  if (size > kControllerHeap) return nullptr;
+  void* moved = __real_f_realloc(block, size);
+  if (moved != nullptr && block != nullptr) qvfuzz::heap_block_freed(block);
+  qvfuzz::heap_block_made(moved);
+  return moved;
+}
+extern "C" void __wrap_f_free(void* block) {
+  if (block == nullptr || qvfuzz::heap_block_freed(block)) __real_f_free(block);
 }
 
 // The stop screens never return on the controller. The fuzz targets link with

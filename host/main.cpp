@@ -171,29 +171,6 @@ class ConsolePrinter {
   char last_ = 0;  // the last character printed, 0 before any
 };
 
-// console.txt in the --out folder: the whole console text, written into the
-// file as it comes (a run that is killed leaves all it printed); the
-// simulated controller keeps only its tail in memory.
-class ConsoleFile {
- public:
-  bool open(const std::string& out_dir, std::string* why) {
-    return file_.open((fs::path(out_dir) / "console.txt").string(), why) && file_.place(why);
-  }
-  void write(const char* bytes, std::size_t n) {
-    if (error_.empty() && file_.write(bytes, n, &error_)) file_.flush(&error_);
-  }
-  // Puts the file in place; false with a reason when any write failed.
-  bool close(std::string* why) {
-    if (error_.empty() && file_.commit(&error_)) return true;
-    *why = error_;
-    return false;
-  }
-
- private:
-  qvfile::OutputFile file_;
-  std::string error_;
-};
-
 void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const std::string& out) {
   if (r.failed_step == 0) {
     if (scenario) {
@@ -319,8 +296,8 @@ int main(int argc, char** argv) {
     if (fs::remove(stale, ec); ec) bad_input(stale.string() + ": cannot remove it");
   }
 
-  ConsoleFile console;
-  if (!console.open(opt.out, &why)) bad_input(why);
+  qvsim::ConsoleFile console;
+  if (!console.open((fs::path(opt.out) / "console.txt").string(), &why)) bad_input(why);
   ConsolePrinter printer;
   tovi_sim::set_console_echo([&console, &printer](const char* bytes, std::size_t n) {
     printer.write(bytes, n);

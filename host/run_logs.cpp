@@ -93,4 +93,47 @@ bool write_run_logs(const std::string& out_dir, std::string* why) {
          write_text_file((dir / "draws.txt").string(), draws, why);
 }
 
+bool ConsoleFile::open(const std::string& path, std::string* why) {
+  path_ = path;
+  return file_->open(path, why) && file_->place(why);
+}
+
+void ConsoleFile::write(const char* bytes, std::size_t n) {
+  if (!error_.empty()) return;
+  recent_.append(bytes, n);
+  if (recent_.size() > 2 * bound_) recent_.erase(0, recent_.size() - bound_);
+  if (in_file_ + n > 2 * bound_) {
+    start_over();
+    return;
+  }
+  if (file_->write(bytes, n, &error_) && file_->flush(&error_)) in_file_ += n;
+}
+
+// The file written anew with the last bound_ bytes printed.
+bool ConsoleFile::start_over() {
+  std::string_view kept(recent_);
+  if (kept.size() > bound_) {
+    kept.remove_prefix(kept.size() - bound_);
+    // From a line's start, unless the kept bytes hold no line feed but at their end.
+    const std::size_t lf = kept.find('\n');
+    if (lf != std::string_view::npos && lf + 1 < kept.size()) kept.remove_prefix(lf + 1);
+  }
+  auto fresh = std::make_unique<qvfile::OutputFile>();
+  if (!fresh->open(path_, &error_) || !fresh->write(kept.data(), kept.size(), &error_) ||
+      !fresh->place(&error_)) {
+    return false;
+  }
+  file_->commit(&error_);  // closes the file the rename replaced
+  file_ = std::move(fresh);
+  in_file_ = kept.size();
+  return error_.empty();
+}
+
+bool ConsoleFile::close(std::string* why) {
+  if (error_.empty() && in_file_ > bound_) start_over();
+  if (error_.empty() && file_->commit(&error_)) return true;
+  *why = error_;
+  return false;
+}
+
 }  // namespace qvsim

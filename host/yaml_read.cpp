@@ -134,6 +134,39 @@ int error_line(std::string_view text, const YAML::Mark& mark) {
   return std::min(mark.line + 1, last);
 }
 
+// A message of yaml-cpp on one line: it may quote a character of the text
+// as it is, a line feed or another control character too.
+std::string one_line(const std::string& message) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : message) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\n') {
+      out += "\\n";
+    } else if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// yaml-cpp takes a text that begins with a UTF-16 byte-order mark, or holds
+// a 0 byte, for UTF-16 or UTF-32 and parses characters the file does not
+// hold; such a text is refused before it is parsed.
+void check_utf8(std::string_view text) {
+  if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE")) {
+    throw InputFault(1, "not UTF-8 text: it begins with a UTF-16 byte-order mark");
+  }
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + nul, '\n'));
+    throw InputFault(line, "not UTF-8 text: a 0 byte");
+  }
+}
+
 }  // namespace
 
 std::string quoted(std::string_view text, std::size_t max_shown) {
@@ -178,6 +211,7 @@ int line_of(const YAML::Node& node) {
 }
 
 YAML::Node load_map_text(const std::string& text) {
+  check_utf8(text);
   YAML::Node root;
   try {
     root = YAML::Load(text);
@@ -192,7 +226,7 @@ YAML::Node load_map_text(const std::string& text) {
     const int open = e.msg.find("flow not found") != std::string::npos
                          ? scan_brackets(text, std::numeric_limits<int>::max()).unclosed_line
                          : 0;
-    throw InputFault(open > 0 ? open : error_line(text, e.mark), e.msg);
+    throw InputFault(open > 0 ? open : error_line(text, e.mark), one_line(e.msg));
   }
   if (root.IsNull()) return YAML::Node(YAML::NodeType::Map);
   if (!root.IsMap()) throw InputFault(root, "expected a map of settings at the top level");

@@ -210,6 +210,22 @@ bool OutputFile::commit(std::string* error) {
   return fail(error, why);
 }
 
+bool OutputFile::commit_new(bool* taken, std::string* error) {
+  *taken = false;
+  if (temp_.empty()) return fail(error, path_ + ": placed already");
+  if (!flush(error)) return false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(error, path_ + ": write error: " + std::strerror(errno));
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
+    temp_.clear();
+    return true;
+  }
+  *taken = errno == EEXIST;
+  return fail(error, path_ + (*taken ? ": exists already" : ": cannot write: " +
+                                                                std::string(std::strerror(errno))));
+}
+
 void OutputFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -59,6 +59,11 @@ class OutputFile {
   // Writes out the buffer, closes the temporary and renames it onto path;
   // false with a reason (the temporary is removed then).
   bool commit(std::string* error);
+  // commit that never replaces: the temporary is renamed onto path only
+  // while nothing lies there (in one step, so two writers racing for one name
+  // never both win). When something does, the temporary is removed and
+  // *taken is true; false with a reason then and on any other failure.
+  bool commit_new(bool* taken, std::string* error);
   // Removes the temporary; the final name stays as it was.
   void discard();
 

@@ -251,7 +251,48 @@ bool read_file(const FolderFile& f, std::vector<std::uint8_t>* out, std::string*
   return true;
 }
 
+// "entry I (NAME, offset O, size S)".
+std::string entry_shown(const std::vector<Entry>& entries, std::size_t i) {
+  const Entry& e = entries[i];
+  return "entry " + std::to_string(i) + " (" + shown(e.name) + ", offset " +
+         std::to_string(e.offset) + ", size " + std::to_string(e.size) + ")";
+}
+
+// Members hold bytes of their own: no member with bytes overlaps the header and
+// directory or another member. Entries are taken in order of offset, so the
+// first overlap found is that of the lowest bytes two ranges share.
+bool check_no_overlap(const std::vector<Entry>& entries, std::string* error) {
+  std::vector<std::size_t> order;
+  order.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].size != 0) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return entries[a].offset < entries[b].offset;
+  });
+  const std::uint64_t directory_end = kHeaderSize + kEntrySize * entries.size();
+  std::uint64_t end = directory_end;  // the end of the bytes taken so far
+  std::size_t owner = entries.size();  // whose bytes end there; none: the directory
+  for (const std::size_t i : order) {
+    const Entry& e = entries[i];
+    if (e.offset < end) {
+      if (owner == entries.size()) {
+        return fail(error, entry_shown(entries, i) + " overlaps the directory (bytes 0 to " +
+                               std::to_string(directory_end - 1) + ")");
+      }
+      const std::size_t first = std::min(owner, i);
+      const std::size_t second = std::max(owner, i);
+      return fail(error, entry_shown(entries, first) + " and " + entry_shown(entries, second) +
+                             " overlap");
+    }
+    end = std::uint64_t{e.offset} + e.size;
+    owner = i;
+  }
+  return true;
+}
+
 }  // namespace
+
 
 bool normalize_name(const std::string& name, std::string* upper, std::string* error) {
   if (name.empty()) return fail(error, "empty member name");
@@ -331,6 +372,7 @@ bool parse_directory(const std::uint8_t* entries, int count, std::uint64_t size,
     }
     list.push_back(std::move(entry));
   }
+  if (!check_no_overlap(list, error)) return false;
   *out = std::move(list);
   return true;
 }

@@ -59,8 +59,10 @@ std::vector<std::uint8_t> build(const Container& c);
 // header (the first kHeaderSize bytes, read only when size holds them) and
 // that the directory of *count entries ends within size. parse_directory reads
 // those entries (kEntrySize bytes each, from `entries`) and checks that each
-// member lies within size and that each name has a NUL in its 16 bytes.
-// Both give false with a reason.
+// member lies within size, that each name has a NUL in its 16 bytes, and that
+// no member (but an empty one) overlaps the header and directory or another
+// member: the reason then names the first two that overlap, in order of
+// offset. Both give false with a reason.
 bool parse_header(const std::uint8_t* header, std::uint64_t size, int* count, std::string* error);
 bool parse_directory(const std::uint8_t* entries, int count, std::uint64_t size,
                      std::vector<Entry>* out, std::string* error);

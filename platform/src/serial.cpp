@@ -1,5 +1,6 @@
 // serial.cpp - the serial line: channel 1, a loopback by default (every byte
-// sent comes back to read) into which the host can feed bytes.
+// sent comes back to read, while the receive buffer has room) into which the
+// host can feed bytes.
 #include <algorithm>
 #include <cstring>
 
@@ -23,9 +24,18 @@ SerialState* line(Sim& s, std::int32_t channel) {
   return channel == kChannel && s.services.serial.open ? &s.services.serial : nullptr;
 }
 
+// Bytes sent that the line keeps for serial_sent: the last ones.
+constexpr std::size_t kSentKept = std::size_t{1} << 20;
+
+// Sends n bytes: kept as sent, and looped back into the receive buffer as
+// far as it has room (bytes past it are lost, as a full buffer loses them).
 void send(SerialState& l, const char* data, std::size_t n) {
   l.sent.append(data, n);
-  if (l.loopback) l.incoming.insert(l.incoming.end(), data, data + n);
+  if (l.sent.size() > 2 * kSentKept) l.sent.erase(0, l.sent.size() - kSentKept);
+  if (!l.loopback) return;
+  const std::size_t room = static_cast<std::size_t>(kBufferSize) -
+                           std::min(l.incoming.size(), static_cast<std::size_t>(kBufferSize));
+  l.incoming.insert(l.incoming.end(), data, data + std::min(n, room));
 }
 
 }  // namespace
@@ -157,7 +167,8 @@ void serial_feed(const std::string& bytes) {
 std::string serial_sent() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return s.services.serial.sent;
+  const std::string& sent = s.services.serial.sent;
+  return sent.substr(sent.size() - std::min(sent.size(), tovi::kSentKept));
 }
 
 void set_serial_loopback(bool on) {

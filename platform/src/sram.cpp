@@ -1,19 +1,27 @@
 // sram.cpp - the battery-backed section: the runtime's memory, mapped from a
 // host file so that every write is in the file the moment it is made, as the
 // controller's battery-backed memory keeps it; a run that is killed or
-// crashes loses nothing, and the next run powers on with it.
+// crashes loses nothing, and the next run powers on with it. One run at a
+// time holds the file.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sim.h"
+#include "tools/host_files.h"
 
 namespace tovi {
 namespace {
@@ -31,43 +39,70 @@ std::size_t mapped_length(std::size_t size) {
   return (size + page - 1) / page * page;
 }
 
-// Writes all n bytes at the file's start; false on an error.
-bool write_all(int fd, const unsigned char* bytes, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<std::size_t>(put);
+// The section's file, open while the section is mapped: its lock lasts as
+// long as this descriptor.
+int section_fd = -1;
+
+// The process that holds the lock of the file open on fd, from the
+// system's list of locks; 0 when it is not found there.
+long lock_holder(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return 0;
+  char file_id[64];
+  std::snprintf(file_id, sizeof file_id, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF"; a waiter's line has
+    // "->" after its number.
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, id;
+    fields >> number >> kind >> mode >> access >> pid >> id;
+    if (kind == "FLOCK" && id == file_id) {
+      return std::strtol(pid.c_str(), nullptr, 10);
+    }
   }
-  return true;
+  return 0;
 }
 
-// Opens the section's file for reading and writing, made with the section's
-// present bytes (zeros at power-on) when there is none. Never through a
-// link; -1 with a reason for anything but a regular file of exactly size
-// bytes with one name.
+// Makes the section's file whole under a temporary name, with the section's
+// present bytes (zeros at power-on), and renames it into place unless a file
+// appeared there meanwhile (*taken then): a run killed while it makes the
+// file leaves no file, never a short one.
+bool make_section_file(const std::string& path, const unsigned char* section, std::size_t size,
+                       bool* taken, std::string* error) {
+  qvfile::OutputFile out;
+  return out.open(path, error) && out.write(section, size, error) && out.sync(error) &&
+         out.commit_new(taken, error);
+}
+
+// Opens the section's file for reading and writing, made as above when there
+// is none, and locks it for this run. Never through a link; -1 with a reason
+// for anything but a regular file of exactly size bytes with one name, or a
+// file another run holds.
 int open_section_file(const std::string& path, const unsigned char* section, std::size_t size,
                       std::string* error) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    if (!write_all(fd, section, size) || ::fsync(fd) != 0) {
-      const std::string why = path + ": cannot write: " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(path.c_str());
-      fail(error, why);
+  int fd = -1;
+  // A second try only when another run made the file between our look and
+  // our rename.
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) break;
+    if (errno != ENOENT) {
+      fail(error, path + (errno == ELOOP ? ": exists and is not a regular file (a link)"
+                                         : ": cannot open: " + std::string(std::strerror(errno))));
       return -1;
     }
-    return fd;
+    bool taken = false;
+    std::string why;
+    if (!make_section_file(path, section, size, &taken, &why) && !taken) {
+        fail(error, why);
+      return -1;
+    }
   }
-  if (errno != EEXIST) {
-    fail(error, path + ": cannot create: " + std::strerror(errno));
-    return -1;
-  }
-  fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    fail(error, path + (errno == ELOOP ? ": exists and is not a regular file (a link)"
-                                       : ": cannot open: " + std::string(std::strerror(errno))));
+    fail(error, path + ": cannot open: " + std::strerror(errno));
     return -1;
   }
   struct stat st;
@@ -79,6 +114,10 @@ int open_section_file(const std::string& path, const unsigned char* section, std
   } else if (static_cast<std::uint64_t>(st.st_size) != size) {
     why = path + ": " + std::to_string(st.st_size) + " bytes, the battery-backed section holds " +
           std::to_string(size);
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const long holder = errno == EWOULDBLOCK ? lock_holder(fd) : 0;
+    why = path + ": in use by another run" +
+          (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string());
   }
   if (!why.empty()) {
     ::close(fd);
@@ -118,11 +157,12 @@ bool sram_map(const std::string& path, std::string* error) {
   // section's, and every write from now on lands in the file.
   void* mapped = ::mmap(section, tovi::mapped_length(size), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_FIXED, fd, 0);
-  const int why = errno;
-  ::close(fd);
   if (mapped == MAP_FAILED) {
+    const int why = errno;
+    ::close(fd);
     return tovi::fail(error, path + ": cannot map: " + std::strerror(why));
   }
+  tovi::section_fd = fd;
   s.files.sram_mapped = true;
   return true;
 }
@@ -139,6 +179,8 @@ void sram_unmap() {
   void* fresh = ::mmap(section, length, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   if (fresh != MAP_FAILED) std::memcpy(section, bytes.data(), bytes.size());
+  if (tovi::section_fd >= 0) ::close(tovi::section_fd);  // and the run's lock goes
+  tovi::section_fd = -1;
   s.files.sram_mapped = false;
 }
 

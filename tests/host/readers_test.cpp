@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,44 @@ TEST(MachineFile, ErrorsNameFileLineAndProblem) {
     EXPECT_EQ(e.line, c.line) << e.text();
     EXPECT_NE(e.what.find(c.error), std::string::npos) << e.text();
     EXPECT_EQ(e.text().rfind("m.yaml:" + std::to_string(c.line) + ": ", 0), 0u) << e.text();
+  }
+}
+
+// yaml-cpp reads a text with 0 bytes or a UTF-16 byte-order mark as UTF-16
+// or UTF-32, and quotes characters of the text in its messages as they are:
+// every error stays one line about what the file holds.
+TEST(MachineFile, ErrorsOfAnyBytesAreOneLineAboutWhatTheFileHolds) {
+  struct Case {
+    std::string text;
+    int line;
+    const char* error;  // the whole message, or "" for any without control characters
+  };
+  const Case cases[] = {
+      {std::string("\xFF\x00\n", 3), 1, "not UTF-8 text: a 0 byte"},
+      {std::string("epoch: 1\n\n# x\0y\n", 16), 3, "not UTF-8 text: a 0 byte"},
+      {"\xFE\xFF" "epoch: 1\n", 1, "not UTF-8 text: it begins with a UTF-16 byte-order mark"},
+      {"\xFF\xFE" "epoch: 1\n", 1, "not UTF-8 text: it begins with a UTF-16 byte-order mark"},
+      {"epoch: \"\\\x01\"\n", 1, ""},
+      {"epoch: \"\\\n\"\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qvsim::quoted(c.text));
+    qvsim::Machine m;
+    InputError e;
+    ASSERT_FALSE(qvsim::parse_machine(c.text, "m.yaml", &m, &e));
+    EXPECT_EQ(e.line, c.line) << e.text();
+    if (c.error[0] != '\0') {
+      EXPECT_EQ(e.what, c.error);
+    }
+    for (const char ch : e.text()) {
+      EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << qvsim::quoted(e.text());
+    }
+    qvsim::Scenario s;
+    ASSERT_FALSE(qvsim::parse_scenario(c.text, "s.yaml", &s, &e));
+    if (c.error[0] != '\0') {
+      EXPECT_EQ(e.text(), "s.yaml:" + std::to_string(c.line) + ": " + c.error);
+    }
+    EXPECT_EQ(e.text().find('\n'), std::string::npos) << qvsim::quoted(e.text());
   }
 }
 
@@ -520,6 +560,43 @@ TEST(RunLogs, LinesGiveTickPlaceWidthAndValue) {
   EXPECT_EQ(qvsim::draw_line(9, "_rectangle", {3, 20, 400, -1, 459}, ""),
             "9 _rectangle 3 20 400 -1 459\n");
   EXPECT_EQ(qvsim::draw_line(9, "_outgtext", {}, "A\nB"), "9 _outgtext \"A B\"\n");
+}
+
+// console.txt: written as it comes, never past twice its bound, and closed
+// with its last `bound` bytes from a line's start.
+TEST(RunLogs, TheConsoleFileKeepsItsLastBytes) {
+  const std::string dir = ::testing::TempDir() + "console_file_test";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/console.txt";
+  const auto slurp = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  qvsim::ConsoleFile console(100);
+  std::string why;
+  ASSERT_TRUE(console.open(path, &why)) << why;
+  std::string printed;
+  for (int i = 0; i < 60; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\n";
+    console.write(line.data(), line.size());
+    printed += line;
+    const std::string now = slurp();
+    ASSERT_LE(now.size(), 200u) << i;
+    ASSERT_TRUE(printed.ends_with(now)) << i;  // what it holds is the end, as it comes
+  }
+  // A piece larger than the bound keeps its own end.
+  const std::string big(250, 'b');
+  console.write(big.data(), big.size());
+  printed += big;
+  EXPECT_EQ(slurp(), std::string(100, 'b'));
+  const std::string tail = "\nlast 1\nlast 2\n";
+  console.write(tail.data(), tail.size());
+  printed += tail;
+  ASSERT_TRUE(console.close(&why)) << why;
+  const std::string kept = slurp();
+  // The last 100 bytes hold 85 of the b's, a line cut in two: left out.
+  EXPECT_EQ(kept, "last 1\nlast 2\n");
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Scenario, FromWriteTakesItsWriteTicks) {

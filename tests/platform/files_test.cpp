@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -650,6 +651,81 @@ TEST_F(SramTest, AProcessKilledAfterAWriteKeepsIt) {
   for (std::size_t i = 0; i < kSize; ++i) {
     EXPECT_EQ(static_cast<unsigned char>(bytes[i]), 0xC0 + i) << i;
   }
+}
+
+TEST_F(SramTest, ARunKilledWhileItMakesTheFileLeavesNoShortFile) {
+  // The child may write 10 bytes of any file: the system kills it in the
+  // middle of writing the section's 64.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit = {10, 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string why;
+    tovi_sim::sram_map(file_, &why);
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file_)));
+  // The next run makes the file whole and powers on with it.
+  std::string why;
+  section_[3] = 7;
+  ASSERT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
+  EXPECT_EQ(fs::file_size(file_), kSize);
+  EXPECT_EQ(file_bytes()[3], 7);
+}
+
+TEST_F(SramTest, OneRunAtATimeHoldsTheFile) {
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string why;
+    const char mapped = tovi_sim::sram_map(file_, &why) ? 'y' : 'n';
+    if (::write(ready[1], &mapped, 1) != 1) _exit(4);
+    char go = 0;
+    if (::read(done[0], &go, 1) != 1) _exit(5);
+    tovi_sim::sram_unmap();  // the lock goes with the mapping
+    if (::write(ready[1], &mapped, 1) != 1) _exit(4);
+    if (::read(done[0], &go, 1) != 1) _exit(5);
+    _exit(0);
+  }
+  char mapped = 0;
+  ASSERT_EQ(::read(ready[0], &mapped, 1), 1);
+  ASSERT_EQ(mapped, 'y');
+  std::string why;
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));
+  EXPECT_EQ(why, file_ + ": in use by another run (process " + std::to_string(child) + ")");
+  EXPECT_EQ(fs::file_size(file_), kSize);
+
+  const char go = 'g';
+  ASSERT_EQ(::write(done[1], &go, 1), 1);
+  ASSERT_EQ(::read(ready[0], &mapped, 1), 1);
+  EXPECT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
+  tovi_sim::sram_unmap();
+  ASSERT_EQ(::write(done[1], &go, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+
+  // A run that is killed lets go of the file at once.
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    std::string error;
+    if (!tovi_sim::sram_map(file_, &error)) _exit(3);
+    ::kill(::getpid(), SIGKILL);
+    _exit(4);
+  }
+  ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
 }
 
 TEST_F(SramTest, LinksAndFilesOfAnotherSizeAreRefusedNamingTheFile) {

@@ -110,6 +110,31 @@ TEST_F(PlatformTest, TheHeapHoldsAtMostItsSize) {
   EXPECT_EQ(tovi_sim::kDefaultHeapSize, 64u << 20);
 }
 
+// A runtime that sends without end holds no more than the line's buffers:
+// the loopback fills the receive buffer and loses the rest, and the bytes
+// kept as sent are the last MiB.
+TEST_F(PlatformTest, TheSerialLineKeepsBoundedBuffers) {
+  const std::int32_t params[11] = {};
+  ASSERT_EQ(f_rs_open(1, params, "rw"), 0);
+  const std::string piece(1000, 'a');
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(f_rs_write(piece.data(), 1000, 1), 1000);
+  EXPECT_EQ(f_rs_buffer(1, 0), 4096);
+  EXPECT_EQ(f_rs_buffer(1, 0), f_rs_buffer(1, 4));
+  char got[10];
+  ASSERT_EQ(f_rs_read(got, 10, 1), 10);
+  ASSERT_EQ(f_rs_putc('z', 1), 1);
+  EXPECT_EQ(f_rs_buffer(1, 0), 4087);  // room again for what came after
+  std::string chunk(64 * 1024, 'b');
+  for (int i = 0; i < 40; ++i) {
+    chunk.back() = static_cast<char>('0' + i % 10);
+    f_rs_write(chunk.data(), static_cast<std::int32_t>(chunk.size()), 1);
+  }
+  const std::string sent = tovi_sim::serial_sent();
+  EXPECT_EQ(sent.size(), std::size_t{1} << 20);
+  EXPECT_EQ(sent.back(), '9');
+  EXPECT_EQ(f_rs_buffer(1, 0), 4096);
+}
+
 TEST_F(PlatformTest, FromFilesAreFoundByNameIgnoringCase) {
   const unsigned char bytes[] = {1, 2, 3, 0xFF};
   tovi_sim::from_add_file("QVF0QVDT.MEM", bytes, sizeof bytes);

@@ -3,11 +3,15 @@
 // of R420) grows by one entry every few ticks; runs are killed with SIGKILL
 // as soon as their battery-backed file shows a given number of entries, and
 // every entry in the file must then be the one a run that was not killed
-// wrote, and console.txt must hold the start of that run's console.
+// wrote, and console.txt must hold the start of that run's console. Other
+// runs are killed at random moments from their start, and the next run must
+// power on with what they left.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,22 @@ std::vector<Entry> log_entries(const std::string& bytes) {
   return entries;
 }
 
+// The entries kept are the first of the reference's; the newest may still be
+// active (no end time yet).
+void expect_entries_of(const std::vector<Entry>& kept, const std::vector<Entry>& reference) {
+  ASSERT_LE(kept.size(), reference.size());
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(kept[k].start, reference[k].start);
+    EXPECT_EQ(kept[k].message, reference[k].message);
+    if (k + 2 < kept.size()) {
+      EXPECT_EQ(kept[k].end, reference[k].end);
+    } else {
+      EXPECT_TRUE(kept[k].end == 0 || kept[k].end == reference[k].end) << kept[k].end;
+    }
+  }
+}
+
 class KilledRun : public qvtest::DemoScenario {
  protected:
   // The scenario: after power-on, bit k % 8 of R420 alone comes on for entry
@@ -77,13 +97,24 @@ class KilledRun : public qvtest::DemoScenario {
     return s + "  - pmc: {address: \"R420\", byte: 0}\n  - wait: 4\n";
   }
 
+  // One run of the scenario text on the battery-backed file name.bin (made
+  // when missing); poll is asked all along whether to kill it.
+  qvtest::ProcessResult run_polled(const std::string& name, const std::string& steps,
+                                   const std::function<bool()>& poll) {
+    const fs::path out = dir_ / (name + "_out");
+    qvtest::write_bytes(dir_ / (name + ".yaml"), steps);
+    qvtest::write_bytes(dir_ / "m.yaml", kMachine);
+    return qvtest::run_process(
+        {QUVANE_SIM, "--out", out.string(), "--data", data_, "--lib", LIB_DIR, "--machine",
+         (dir_ / "m.yaml").string(), "--scenario", (dir_ / (name + ".yaml")).string(), "--sram",
+         (dir_ / (name + ".bin")).string()},
+        {}, 120, poll);
+  }
+
   // One run with a fresh battery-backed file; kill_when sees the file.
   qvtest::ProcessResult run_with(const std::string& name,
                                  const std::function<bool(const std::string&)>& kill_when) {
     const fs::path sram = dir_ / (name + ".bin");
-    const fs::path out = dir_ / (name + "_out");
-    qvtest::write_bytes(dir_ / "s.yaml", scenario());
-    qvtest::write_bytes(dir_ / "m.yaml", kMachine);
     std::function<bool()> poll;
     if (kill_when) {
       poll = [sram, kill_when] {
@@ -91,11 +122,7 @@ class KilledRun : public qvtest::DemoScenario {
         return fs::exists(sram, ec) && kill_when(qvtest::slurp(sram));
       };
     }
-    return qvtest::run_process(
-        {QUVANE_SIM, "--out", out.string(), "--data", data_, "--lib", LIB_DIR, "--machine",
-         (dir_ / "m.yaml").string(), "--scenario", (dir_ / "s.yaml").string(), "--sram",
-         sram.string()},
-        {}, 120, poll);
+    return run_polled(name, scenario(), poll);
   }
 
   std::string data_ = container();
@@ -120,23 +147,62 @@ TEST_F(KilledRun, KeepsEveryLogEntryAndConsoleLineWrittenBeforeTheKill) {
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(QV_SRAM_SIZE));
     const std::vector<Entry> kept = log_entries(bytes);
     ASSERT_GE(kept.size(), static_cast<std::size_t>(kill_at));
-    ASSERT_LE(kept.size(), reference.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      SCOPED_TRACE(k);
-      EXPECT_EQ(kept[k].start, reference[k].start);
-      EXPECT_EQ(kept[k].message, reference[k].message);
-      // The newest entries may still be active (no end time yet).
-      if (k + 2 < kept.size()) {
-        EXPECT_EQ(kept[k].end, reference[k].end);
-      } else {
-        EXPECT_TRUE(kept[k].end == 0 || kept[k].end == reference[k].end) << kept[k].end;
-      }
-    }
+    expect_entries_of(kept, reference);
     // The console as far as it came, in the file the README names.
     const fs::path killed_console = dir_ / (name + "_out") / "console.txt";
     ASSERT_TRUE(fs::is_regular_file(killed_console));
     const std::string shown = qvtest::slurp(killed_console);
     EXPECT_EQ(console.compare(0, shown.size(), shown), 0) << shown;
+  }
+}
+
+// Kills at random moments from the start of a run, before its first tick too
+// (while the battery-backed file is made): whatever the moment, the file is
+// missing or whole, its entries are the first of the whole run's, and the
+// next run powers on with it, refused neither for its size nor for a lock of
+// the killed run, and keeps every entry. The seed is printed.
+TEST_F(KilledRun, AtRandomMomentsNeverLeavesTheSectionRefusedOrAnEntryLost) {
+  const auto started = std::chrono::steady_clock::now();
+  const qvtest::ProcessResult whole = run_with("whole", {});
+  const auto whole_time = std::chrono::steady_clock::now() - started;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::vector<Entry> reference = log_entries(qvtest::slurp(dir_ / "whole.bin"));
+  ASSERT_EQ(reference.size(), static_cast<std::size_t>(kEntries));
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  constexpr int kKills = 8;
+  for (int k = 0; k < kKills; ++k) {
+    // Half of the kills come in the first tenth of a run, where it starts.
+    const auto span = k % 2 == 0 ? whole_time / 10 : whole_time;
+    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(span) *
+                       std::uniform_real_distribution<double>(0, 1)(random);
+    SCOPED_TRACE("kill " + std::to_string(k) + " after " + std::to_string(after.count()) + " us");
+    const std::string name = "random" + std::to_string(k);
+    const auto start = std::chrono::steady_clock::now();
+    const qvtest::ProcessResult r =
+        run_polled(name, scenario(), [&] { return std::chrono::steady_clock::now() - start >= after; });
+    if (!r.killed) {
+      ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const fs::path sram = dir_ / (name + ".bin");
+    std::vector<Entry> kept;
+    if (fs::exists(sram)) {
+      const std::string bytes = qvtest::slurp(sram);
+      ASSERT_EQ(bytes.size(), static_cast<std::size_t>(QV_SRAM_SIZE));
+      kept = log_entries(bytes);
+      expect_entries_of(kept, reference);
+    }
+    // The next power-on, with no new entry to write.
+    const qvtest::ProcessResult next = run_polled(name, "ticks: 1500\nsteps:\n  - at: 1450\n", {});
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::vector<Entry> after_power_on = log_entries(qvtest::slurp(sram));
+    ASSERT_GE(after_power_on.size(), kept.size());
+    for (std::size_t e = 0; e < kept.size(); ++e) {
+      EXPECT_EQ(after_power_on[e].start, kept[e].start) << e;
+      EXPECT_EQ(after_power_on[e].message, kept[e].message) << e;
+    }
   }
 }
 

@@ -165,4 +165,24 @@ TEST_F(ScriptScenario, AHeavyRubyLoopEndsOnTheHostCpuLimit) {
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
 }
 
+// A script that prints 12 MiB leaves console.txt at its bound: the last
+// 4 MiB printed, from a line's start, ending with the script's last line.
+TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
+  const qvtest::ProcessResult r = run_ruby(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - wait: 200\n"
+      "  - expect: {console: \"printed to the end\"}\n",
+      "printer");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(r.out.size(), std::size_t{12} << 20);  // stdout shows it all
+  const std::string console = qvtest::slurp(out() / "console.txt");
+  EXPECT_LE(console.size(), std::size_t{4} << 20);
+  EXPECT_GT(console.size(), (std::size_t{4} << 20) - 65536 - 64);
+  EXPECT_TRUE(console.ends_with(std::string(65535, 'p') + "\nprinted to the end\n"));
+  EXPECT_EQ(console.find('p'), 0u);  // from a line's start
+}
+
 }  // namespace

@@ -51,6 +51,28 @@ TEST(OutputFile, AppearsWholeOnCommitAndReplacesOnlyARegularFile) {
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"OUT.MEM"});
 }
 
+// commit_new places the file only where nothing lies: of two writers, the
+// second finds the name taken and leaves the first's file and no temporary.
+TEST(OutputFile, CommitNewNeverReplaces) {
+  ScratchDir dir;
+  const std::string out = (dir / "SRAM.BIN").string();
+  std::string why;
+  qvfile::OutputFile first;
+  qvfile::OutputFile second;
+  ASSERT_TRUE(first.open(out, &why)) << why;
+  ASSERT_TRUE(second.open(out, &why)) << why;
+  ASSERT_TRUE(first.write("one", 3, &why));
+  ASSERT_TRUE(second.write("two", 3, &why));
+  bool taken = true;
+  ASSERT_TRUE(first.commit_new(&taken, &why)) << why;
+  EXPECT_FALSE(taken);
+  EXPECT_FALSE(second.commit_new(&taken, &why));
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(why, out + ": exists already");
+  EXPECT_EQ(slurp(out), "one");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"SRAM.BIN"});
+}
+
 TEST(OutputFile, NeverWritesThroughALinkOrOverAFolder) {
   ScratchDir dir;
   write_bytes(dir / "victim", "old");

@@ -57,8 +57,8 @@ TEST(ContainerFormat, BuildLaysOutHeaderDirectoryAndMembersExactly) {
 }
 
 TEST(ContainerFormat, ParseKeepsOrderOffsetsAndFreeBytes) {
-  // Members stored out of order, with a gap, overlapping, and free bytes set.
-  std::string bytes = header(2) + entry("ZZ", 90, 3) + entry("AA", 80, 12);
+  // Members stored out of order, with a gap, and free bytes set.
+  std::string bytes = header(2) + entry("ZZ", 91, 3) + entry("AA", 80, 10);
   bytes[3] = 'x';
   bytes[16 + 24] = 7;
   bytes.resize(80, '-');
@@ -69,14 +69,14 @@ TEST(ContainerFormat, ParseKeepsOrderOffsetsAndFreeBytes) {
   ASSERT_EQ(c.members.size(), 2u);
   EXPECT_EQ(c.header_free[3], 'x');
   EXPECT_EQ(c.members[0].name, "ZZ");
-  EXPECT_EQ(c.members[0].offset, 90u);
-  EXPECT_EQ(text_of(c.members[0].data), "ABC");
+  EXPECT_EQ(c.members[0].offset, 91u);
+  EXPECT_EQ(text_of(c.members[0].data), "BCD");
   EXPECT_EQ(c.members[0].header_free[0], 7);
-  EXPECT_EQ(text_of(c.members[1].data), "0123456789AB");
+  EXPECT_EQ(text_of(c.members[1].data), "0123456789");
   EXPECT_EQ(qvcontainer::listing(c),
             std::string(qvcontainer::kListingHeading) +
-            "ZZ                      90          3\n"
-            "AA                      80         12\n");
+            "ZZ                      91          3\n"
+            "AA                      80         10\n");
 }
 
 TEST(ContainerFormat, BuildRefusesWhatTheFormatCannotHold) {
@@ -141,6 +141,15 @@ TEST(ContainerParse, MalformedContainersAreRefusedByParseAndByTheTool) {
        "past the end"},
       {"name without NUL", header(1) + "0123456789ABCDEF" + u32(48) + u32(0) + std::string(8, 0),
        "no NUL"},
+      {"member over the directory", header(1) + entry("A", 40, 10) + "ab",
+       "entry 0 (A, offset 40, size 10) overlaps the directory (bytes 0 to 47)"},
+      // Taken in order of offset: C first, then A, which B overlaps.
+      {"members overlap", header(3) + entry("A", 120, 4) + entry("B", 122, 4) +
+           entry("C", 112, 8) + std::string(14, 'm'),
+       "entry 0 (A, offset 120, size 4) and entry 1 (B, offset 122, size 4) overlap"},
+      {"members inside each other", header(2) + entry("OUTER", 80, 8) + entry("INNER", 82, 2) +
+           std::string(8, 'm'),
+       "entry 0 (OUTER, offset 80, size 8) and entry 1 (INNER, offset 82, size 2) overlap"},
   };
   ScratchDir dir;
   for (const MalformedCase& c : cases) {
@@ -160,10 +169,15 @@ TEST(ContainerParse, MalformedContainersAreRefusedByParseAndByTheTool) {
     EXPECT_EQ(extract.status, 2);
     EXPECT_FALSE(fs::exists(dir / "out"));
   }
-  // The well-formed neighbour of these cases passes.
-  qvcontainer::Container parsed;
-  std::string why;
-  EXPECT_TRUE(qvcontainer::parse(bytes_of(one), &parsed, &why)) << why;
+  // The well-formed neighbours of these cases pass: members out of directory
+  // order, and an empty member inside another.
+  for (const std::string& good :
+       {one, header(2) + entry("A", 82, 2) + entry("B", 80, 2) + "bbaa",
+        header(2) + entry("A", 80, 4) + entry("B", 81, 0) + "aaaa"}) {
+    qvcontainer::Container parsed;
+    std::string why;
+    EXPECT_TRUE(qvcontainer::parse(bytes_of(good), &parsed, &why)) << why;
+  }
 }
 
 struct PackCase {
@@ -351,7 +365,7 @@ TEST(QvpackPack, PlantedLinksAreNeverWrittenThrough) {
   EXPECT_EQ(entries, 5) << "in, victim, OUT.MEM, OUT.MEM.tmp, LINK.MEM: no temporary left";
 }
 
-TEST(QvpackStreams, MembersThatAllCoverTheWholeFileAreNeverHeldInMemory) {
+TEST(QvpackStreams, MembersThatAllCoverTheWholeFileAreRefusedInOneLine) {
   ScratchDir dir;
   // 1 MiB: a directory of 32767 entries, each member the whole file (34 GB in all).
   constexpr std::uint32_t kSize = 1 << 20;
@@ -363,21 +377,43 @@ TEST(QvpackStreams, MembersThatAllCoverTheWholeFileAreNeverHeldInMemory) {
   }
   bytes.resize(kSize, 'z');
   write_bytes(dir / "BIG.MEM", bytes);
+  const std::string refused = "qvpack: " + (dir / "BIG.MEM").string() +
+                              ": entry 0 (M00000, offset 0, size 1048576) overlaps the directory "
+                              "(bytes 0 to 1048559)\n";
   const auto list = qvpack({"list", (dir / "BIG.MEM").string()});
-  ASSERT_EQ(list.status, 0) << list.err;
-  const auto lines = qvtest::lines_of(list.out);
-  ASSERT_EQ(lines.size(), 32768u);
-  EXPECT_EQ(lines.back(), "M32766                   0    1048576");
+  EXPECT_EQ(list.status, 2);
+  EXPECT_EQ(list.out, "");
+  EXPECT_EQ(list.err, refused);
+  const auto extract = qvpack({"extract", (dir / "BIG.MEM").string(), (dir / "out").string()});
+  EXPECT_EQ(extract.status, 2);
+  EXPECT_EQ(extract.err, refused);
+  EXPECT_FALSE(fs::exists(dir / "out"));
 
-  // Three members covering a small file extract as three copies of it.
-  const std::string small =
-      header(3) + entry("A", 0, 112) + entry("B", 0, 112) + entry("C", 16, 96);
+  // The same directory with members of 16 bytes each, laid out last entry
+  // first: sorted by offset, they lie apart and the whole container lists.
+  const std::uint32_t data_at = 16 + 32 * 32767;
+  std::string apart = header(32767);
+  for (unsigned i = 0; i < 32767; ++i) {
+    std::snprintf(name, sizeof name, "M%05u", i);
+    apart += entry(name, data_at + 16 * (32766 - i), 16);
+  }
+  apart.resize(data_at + 16 * 32767, 'z');
+  write_bytes(dir / "APART.MEM", apart);
+  const auto listed = qvpack({"list", (dir / "APART.MEM").string()});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const auto lines = qvtest::lines_of(listed.out);
+  ASSERT_EQ(lines.size(), 32768u);
+  EXPECT_EQ(lines.back(), "M32766             1048560         16");
+
+  // Two members sharing one byte stop the extract before anything is written.
+  const std::string small = header(2) + entry("A", 80, 4) + entry("B", 83, 4) + "aaabbbb";
   write_bytes(dir / "SMALL.MEM", small);
-  const auto extract = qvpack({"extract", (dir / "SMALL.MEM").string(), (dir / "out").string()});
-  ASSERT_EQ(extract.status, 0) << extract.err;
-  EXPECT_EQ(slurp(dir / "out" / "A"), small);
-  EXPECT_EQ(slurp(dir / "out" / "B"), small);
-  EXPECT_EQ(slurp(dir / "out" / "C"), small.substr(16));
+  const auto two = qvpack({"extract", (dir / "SMALL.MEM").string(), (dir / "out").string()});
+  EXPECT_EQ(two.status, 2);
+  EXPECT_EQ(two.err, "qvpack: " + (dir / "SMALL.MEM").string() +
+                         ": entry 0 (A, offset 80, size 4) and entry 1 (B, offset 83, size 4) "
+                         "overlap\n");
+  EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 TEST(QvpackPack, AMemberPastWhatAContainerHoldsIsOneLine) {

@@ -103,14 +103,18 @@ void sram_attach(void* section, std::size_t size);
 // battery-backed memory: the section then holds the file's bytes, and every
 // write to the section is in the file when it is made, so a run that is
 // killed or crashes keeps all it wrote. A missing file is made with the
-// section's present bytes (a first power-on); its size is fixed then. False
-// with a reason naming the file for a file of another size, a link (symbolic
-// or hard) or anything but a regular file, a section that does not start at a
-// page of memory, or none attached. The section must own the whole pages
-// that its size rounds up to.
+// section's present bytes (a first power-on), whole under a temporary name
+// renamed into place, so a process killed meanwhile leaves no short file; its
+// size is fixed then. The file is locked while it is mapped, until
+// sram_unmap or the process ends. False with a reason naming the file for a
+// file of another size, a link (symbolic or hard) or anything but a regular
+// file, a file another process holds ("PATH: in use by another run (process
+// N)"), a section that does not start at a page of memory, or none attached.
+// The section must own the whole pages that its size rounds up to.
 bool sram_map(const std::string& path, std::string* error);
 // Makes the section private memory again, holding the bytes it holds (its
-// file keeps them too); nothing when it is not mapped.
+// file keeps them too), and lets go of the file's lock; nothing when it is
+// not mapped.
 void sram_unmap();
 
 }  // namespace tovi_sim

@@ -89,9 +89,12 @@ bool protect_unlocked();
 
 // ---- serial line ------------------------------------------------------------------------
 
-// Bytes the line receives next (after what the runtime wrote and looped back).
+// Bytes the line receives next (after what the runtime wrote and looped
+// back). Fed bytes are all kept; bytes looped back only while fewer than the
+// receive buffer's 4096 bytes wait to be read.
 void serial_feed(const std::string& bytes);
-// Every byte the runtime sent since the start (loopback or not).
+// The bytes the runtime sent since the start (loopback or not): the last
+// 1 MiB of them.
 std::string serial_sent();
 // Off: bytes sent do not come back to read.
 void set_serial_loopback(bool on);
