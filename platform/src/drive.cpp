@@ -753,7 +753,13 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
                                               std::uint16_t* error) {
   DrivePath p;
   HostPath h;
-  if (!resolve_name_locked(s, name, mode.write, &p, &h, error)) return nullptr;
+  // A new file made exclusively finds any entry at its name in use, a link too.
+  const LeafLink leaf = mode.exclusive ? LeafLink::kTaken : LeafLink::kRefused;
+  if (!resolve_name_locked(s, name, mode.write, &p, &h, error, leaf)) return nullptr;
+  if (h.exists && mode.exclusive) {
+    *error = tovi_sim::kErrExists;
+    return nullptr;
+  }
   if (!h.exists && !mode.create) {
     *error = kErrNoEntry;
     return nullptr;
@@ -772,9 +778,13 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
   if (mode.create) flags |= O_CREAT;
   if (mode.truncate) flags |= O_TRUNC;
   if (mode.append) flags |= O_APPEND;
+  if (mode.exclusive) flags |= O_EXCL;
   const int fd = open_regular(h.dir.get(), h.leaf, flags, 0666);
   if (fd < 0) {
-    *error = errno == ENOENT ? kErrNoEntry : errno == ENOSPC ? kErrNoSpace : kErrAccess;
+    *error = errno == ENOENT   ? std::uint16_t{kErrNoEntry}
+             : errno == EEXIST ? tovi_sim::kErrExists
+             : errno == ENOSPC ? std::uint16_t{kErrNoSpace}
+                               : std::uint16_t{kErrAccess};
     if (!h.exists) card_forget_locked(d);
     return nullptr;
   }
@@ -804,7 +814,9 @@ std::uint16_t drive_folder_locked(Sim& s, const char* name, FolderOp op, int* dr
   if (!card_present(d)) return kErrNoEntry;
   if (op != FolderOp::kCheck && d.write_protected) return kErrAccess;
   HostPath h;
-  if (!resolve(d.folder, p.parts, false, &h, &error)) return error;
+  // A link at the name of a new folder is a name in use.
+  const LeafLink leaf = op == FolderOp::kMake ? LeafLink::kTaken : LeafLink::kRefused;
+  if (!resolve(d.folder, p.parts, false, &h, &error, leaf)) return error;
   switch (op) {
     case FolderOp::kMake:
       if (h.exists) return tovi_sim::kErrExists;

@@ -667,6 +667,34 @@ TEST_F(DriveTest, RemoveAndRenameStayOnTheirDrive) {
   EXPECT_TRUE(fs::is_directory(b_ / "SUB"));
 }
 
+TEST_F(DriveTest, ANameHeldByAFolderOrLinkIsInUseForEveryNewEntry) {
+  put(outside_ / "SECRET.TXT", "secret");
+  put(b_ / "SRC.TXT", "s");
+  fs::create_directories(b_ / "DIR.TXT");
+  fs::create_symlink(outside_ / "SECRET.TXT", b_ / "SYM.TXT");
+  fs::create_symlink(outside_, b_ / "SYMDIR");
+  fs::create_hard_link(outside_ / "SECRET.TXT", b_ / "HARD.TXT");
+  for (const char* name : {"B:\\DIR.TXT", "B:\\SYM.TXT", "B:\\SYMDIR", "B:\\HARD.TXT", "B:\\dir.txt"}) {
+    SCOPED_TRACE(name);
+    env_.clear_error(0);
+    EXPECT_EQ(f_open(name, 1 | 256 | 1024, 0), -1);  // O_WRONLY | O_CREAT | O_EXCL
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+    env_.clear_error(0);
+    EXPECT_EQ(f_mkdir(name), -1);
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+    env_.clear_error(0);
+    EXPECT_EQ(f_rename("B:\\SRC.TXT", name), -1);
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+  }
+  EXPECT_EQ(slurp(outside_ / "SECRET.TXT"), "secret");
+  EXPECT_EQ(slurp(b_ / "SRC.TXT"), "s");
+  const int fd = f_open("B:\\NEW.TXT", 1 | 256 | 1024, 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(f_close(fd), 0);
+  EXPECT_EQ(f_open("B:\\NEW.TXT", 1 | 256 | 1024, 0), -1);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+}
+
 TEST_F(DriveTest, SearchesListMatchingNamesInOrderPerTask) {
   put(a_ / "B.TXT", "bb");
   put(a_ / "a.txt", "a");
