@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/alloc.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
+#include "base/task_errno.h"
 #include "tovi.h"
 
 namespace {
@@ -28,6 +30,11 @@ constexpr std::size_t kDrivePathSize = 3 + 260 + 1;
 // Temporary files of the writes: names tried, and the serial's five hex digits.
 constexpr int kTempNameTries = 100;
 constexpr unsigned kTempSerialMask = 0xFFFFF;
+constexpr char kTempPrefix[] = "QVT";
+constexpr char kTempSuffix[] = ".TMP";
+constexpr std::size_t kTempDigits = 5;
+// Error number of the platform for a name in use.
+constexpr int kErrExists = 17;
 
 // Handle of an open container member (its reads go through channel 0).
 char member_source;
@@ -51,6 +58,29 @@ bool drive_file_exists(const char* path) {
   return true;
 }
 
+// A name in use at path: a file or folder that a search lists, or a file
+// that opens. (A link planted at path is found by the rename that would put
+// a new file there.)
+bool drive_name_taken(const char* path) {
+  tovi_find find = {};
+  if (f__dos_findfirst(path, TOVI_A_SUBDIR, &find) == 0) return true;
+  TOVI_FILE* fp = f_fopen(path, "r");
+  if (fp == nullptr) return false;
+  f_fclose(fp);
+  return true;
+}
+
+// A name of the writes' temporary files: "QVT", five upper-case hexadecimal
+// digits, ".TMP".
+bool drive_temp_name(const char* name) {
+  if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return false;
+  const char* digits = name + sizeof kTempPrefix - 1;
+  for (std::size_t i = 0; i < kTempDigits; ++i) {
+    if (std::strchr("0123456789ABCDEF", digits[i]) == nullptr || digits[i] == '\0') return false;
+  }
+  return std::strcmp(digits + kTempDigits, kTempSuffix) == 0;
+}
+
 // Writes one piece of text as it is; false once the stream has failed.
 bool drive_put(TOVI_FILE* fp, const char* text) {
   f_fprintf(fp, "%s", text);
@@ -66,11 +96,10 @@ bool drive_temp_path(char (&temp)[kDrivePathSize], const char* path) {
   }
   for (int i = 0; i < kTempNameTries; ++i) {
     const unsigned serial = (f_clock() + temp_serial++) & kTempSerialMask;
-    const int n =
-        std::snprintf(temp, sizeof temp, "%.*sQVT%05X.TMP", static_cast<int>(folder), path, serial);
+    const int n = std::snprintf(temp, sizeof temp, "%.*s%s%05X%s", static_cast<int>(folder), path,
+                                kTempPrefix, serial, kTempSuffix);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof temp) return false;
-    tovi_find find = {};
-    if (f__dos_findfirst(temp, TOVI_A_SUBDIR, &find) != 0) return true;
+    if (!drive_name_taken(temp)) return true;
   }
   return false;
 }
@@ -90,9 +119,10 @@ int drive_write_whole(const char* path, bool replace, DriveFill fill, void* cont
     result = kDriveWriteFailed;
   }
   if (result == kDriveOk && f_rename(temp, path) != 0) {
-    // A new file whose name came into use meanwhile (or one no search lists)
-    // is reported as existing.
-    result = !replace && drive_file_exists(path) ? kDriveFileExists : kDriveWriteFailed;
+    // A new file whose name is in use (by a file, a folder or a link planted
+    // there) is reported as existing.
+    result = !replace && (get_errno() == kErrExists || drive_name_taken(path)) ? kDriveFileExists
+                                                                               : kDriveWriteFailed;
   }
   if (result != kDriveOk) f_remove(temp);
   return result;
@@ -207,8 +237,8 @@ int drive_file_write_text(char drive, const char* name, const char* text) {
   if (result != kDriveOk) return result;
   result = drive_card_state();
   if (result == kDriveOk) {
-    result = drive_file_exists(path) ? kDriveFileExists
-                                     : drive_write_new(path, text != nullptr ? text : "");
+    result = drive_name_taken(path) ? kDriveFileExists
+                                    : drive_write_new(path, text != nullptr ? text : "");
   }
   drive_unmount(drive);
   return result;
@@ -246,7 +276,7 @@ int drive_file_export(char drive, const char* member, const char* name) {
   result = drive_card_state();
   if (result == kDriveOk) {
     // An existing file is reported and left as it is.
-    result = drive_file_exists(path) ? kDriveFileExists : drive_export_new(path, member);
+    result = drive_name_taken(path) ? kDriveFileExists : drive_export_new(path, member);
   }
   drive_unmount(drive);
   return result;
@@ -308,11 +338,28 @@ int drive_mounted_write_new(char drive, const char* name, const char* text) {
   char path[kDrivePathSize];
   if (name == nullptr || name[0] == '\0') return kDriveNoName;
   if (!drive_path(path, drive, name)) return kDriveBadName;
-  if (drive_file_exists(path)) return kDriveFileExists;
+  if (drive_name_taken(path)) return kDriveFileExists;
   return drive_write_new(path, text != nullptr ? text : "");
 }
 
 int drive_file_found(char drive, const char* name) {
   char path[kDrivePathSize];
   return drive_path(path, drive, name != nullptr ? name : "") && drive_file_exists(path) ? 1 : 0;
+}
+
+int drive_file_taken(char drive, const char* name) {
+  char path[kDrivePathSize];
+  return drive_path(path, drive, name != nullptr ? name : "") && drive_name_taken(path) ? 1 : 0;
+}
+
+void drive_temps_remove() {
+  for (const char drive : {'A', 'B'}) {
+    char pattern[kDrivePathSize];
+    drive_path(pattern, drive, "QVT?????.TMP");
+    tovi_find find = {};
+    for (int found = f__dos_findfirst(pattern, 0, &find); found == 0; found = f__dos_findnext(&find)) {
+      char path[kDrivePathSize];
+      if (drive_temp_name(find.name) && drive_path(path, drive, find.name)) f_remove(path);
+    }
+  }
 }

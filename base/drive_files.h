@@ -78,6 +78,14 @@ int drive_file_export(char drive, const char* member, const char* name);
 int drive_file_remove(char drive, const char* name);
 // 1 when the file "X:\name" exists on the drive (no mount), else 0.
 int drive_file_found(char drive, const char* name);
+// 1 when the name "X:\name" is in use on the drive (no mount) by a file or
+// a folder, else 0. A new file is written there only when it is not (and a
+// link planted there makes the write report the file as existing).
+int drive_file_taken(char drive, const char* name);
+// Removes the temporary files that writes of the runtime left in the roots
+// of A: and B: when a run ended in the middle of one ("QVT", five upper-case
+// hexadecimal digits, ".TMP"); run at power-on, before anything is written.
+void drive_temps_remove();
 
 // On a drive the caller mounted: the card's state, 0 writable, 7 no card
 // information, 4 write-protected.

@@ -16,6 +16,7 @@
 #include "base/colors.h"
 #include "base/container_index.h"
 #include "base/def_tables.h"
+#include "base/drive_files.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
@@ -769,6 +770,7 @@ std::int32_t count_cnc_paths() {
 
 void power_on_sequence() {
   trace_start();
+  drive_temps_remove();
   runtime_words_reset();
   screen_data_check();
   display_setup();

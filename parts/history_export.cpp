@@ -289,7 +289,7 @@ bool numbered_name(const char* name, int log, char* out, std::size_t size, std::
   std::snprintf(out, size, "%s", name);
   *next = log >= 0 && log < kMessageLogs ? file_number(log) : 0;
   char* run = std::strchr(out, '?');
-  if (run == nullptr) return drive_file_found(kCardDrive, out) == 0;
+  if (run == nullptr) return drive_file_taken(kCardDrive, out) == 0;
   const int digits = static_cast<int>(std::strspn(run, "?"));
   const int modulus = digits == 1 ? 10 : (digits == 2 ? 100 : 1000);
   int n = *next >= modulus ? 0 : *next;
@@ -298,7 +298,7 @@ bool numbered_name(const char* name, int log, char* out, std::size_t size, std::
     std::snprintf(number, sizeof number, "%0*d", digits, n);
     std::memcpy(run, number, static_cast<std::size_t>(digits));
     n = n + 1 >= modulus ? 0 : n + 1;
-    if (drive_file_found(kCardDrive, out) == 0) {
+    if (drive_file_taken(kCardDrive, out) == 0) {
       *next = static_cast<std::uint16_t>(n);
       return true;
     }

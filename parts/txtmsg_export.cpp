@@ -102,7 +102,7 @@ int export_texts(const FtParamRow& ft, const char* name) {
   char path[kDriveNameMax + 4];
   std::snprintf(path, sizeof path, "B:\\%s", name);
   result = drive_card_state();
-  if (result == kDriveOk) result = drive_file_found('B', name) != 0 ? kDriveFileExists : kDriveOk;
+  if (result == kDriveOk) result = drive_file_taken('B', name) != 0 ? kDriveFileExists : kDriveOk;
   if (result == kDriveOk) result = export_rows(ft, path);
   drive_unmount('B');
   return result;

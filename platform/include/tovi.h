@@ -104,7 +104,8 @@ typedef struct tovi_find {
  * TOVI_A_SUBDIR in attributes; names longer than 12 characters are not
  * listed. 0 and the first match in *find, else the error number (2 no
  * match, 13 a refused name). _dos_findnext gives the next match of the
- * calling task's last search (0), or 2. */
+ * search that the record continues (0), or 2 at its end; the platform keeps
+ * its position in bytes 0-20 of the record. */
 TOVI_API int f__dos_findfirst(const char *path, unsigned attributes, tovi_find *find);
 TOVI_API int f__dos_findnext(tovi_find *find);
 

@@ -27,8 +27,11 @@
 #include <string_view>
 #include <utility>
 
+#include "card_space.h"
+#include "host_fd.h"
 #include "sim.h"
 #include "stream.h"
+#include "text_draw.h"
 
 static_assert(sizeof(tovi_find) == 48, "find record layout");
 static_assert(offsetof(tovi_find, attrib) == 21 && offsetof(tovi_find, wr_time) == 22 &&
@@ -49,33 +52,6 @@ constexpr std::size_t kMaxFound = 4096;  // entries one search lists at most
 constexpr std::size_t kFindNameMax = 12;
 constexpr unsigned char kAttrSubdir = TOVI_A_SUBDIR;
 constexpr unsigned char kAttrArchive = TOVI_A_ARCH;
-
-// A file descriptor closed at the end of its scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-
- private:
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int fd_;
-};
 
 int drive_index(char letter) {
   switch (letter) {
@@ -101,8 +77,7 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 bool sjis_pair(unsigned char lead, unsigned char trail) {
-  const bool is_lead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-  return is_lead && trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+  return is_sjis_lead(lead) && is_sjis_trail(trail);
 }
 
 // Appends the components of text ('\\' or '/' between them) to *parts.
@@ -244,12 +219,18 @@ bool is_link(const struct stat& st) {
   return S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1);
 }
 
+// What a link at the end of a path means to the caller.
+enum class LeafLink {
+  kRefused,   // any link is refused
+  kReplaced,  // a file with a second hard link is taken: the caller renames a new file over it
+  kTaken,     // any entry is taken as a name in use (a rename's target, never opened)
+};
+
 // Walks parts below root, one folder at a time; make_dirs makes missing
 // folders on the way. Errors: kErrNoEntry for a missing folder or a file in
-// the way, kErrAccess for a link anywhere (but a file with a second hard link
-// at the end when `leaf_replaced`: the caller renames a new file over it).
+// the way, kErrAccess for a link anywhere (but at the end as `leaf` says).
 bool resolve(const std::string& root, const std::vector<std::string>& parts, bool make_dirs,
-             HostPath* out, std::uint16_t* error, bool leaf_replaced = false) {
+             HostPath* out, std::uint16_t* error, LeafLink leaf = LeafLink::kRefused) {
   Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.ok()) {
     *error = kErrNoEntry;
@@ -280,7 +261,10 @@ bool resolve(const std::string& root, const std::vector<std::string>& parts, boo
   }
   out->exists = find_entry(dir.get(), parts.back(), &out->leaf, &out->st);
   if (!out->exists) out->leaf = parts.back();
-  if (out->exists && (leaf_replaced ? S_ISLNK(out->st.st_mode) : is_link(out->st))) {
+  const bool refused = leaf == LeafLink::kRefused    ? is_link(out->st)
+                       : leaf == LeafLink::kReplaced ? S_ISLNK(out->st.st_mode)
+                                                     : false;
+  if (out->exists && refused) {
     *error = kErrAccess;
     return false;
   }
@@ -305,54 +289,26 @@ int open_regular(int dirfd, const std::string& leaf, int flags, mode_t mode) {
   return fd.release();
 }
 
-// Bytes the files below the folder dirfd take (no link followed, at most
-// kMaxFolderDepth folders deep).
-constexpr int kMaxFolderDepth = 32;
-std::int64_t folder_bytes(int dirfd, int depth) {
-  const int copy = ::dup(dirfd);
-  DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
-  if (dir == nullptr) {
-    if (copy >= 0) ::close(copy);
-    return 0;
-  }
-  ::rewinddir(dir);
-  std::int64_t total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string_view name(e->d_name);
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode)) {
-      total += st.st_size;
-    } else if (S_ISDIR(st.st_mode) && depth < kMaxFolderDepth) {
-      Fd sub(::openat(dirfd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      if (sub.ok()) total += folder_bytes(sub.get(), depth + 1);
-    }
-  }
-  ::closedir(dir);
-  return total;
-}
-
-// Counts the bytes the card's files take now.
-void count_used_locked(DriveState& d) {
-  Fd root(::open(d.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  d.used = root.ok() ? folder_bytes(root.get(), 0) : 0;
-}
-
-// Bytes of the card not taken by files (counted when unknown).
-std::int64_t card_free_locked(DriveState& d) {
-  if (d.used < 0) count_used_locked(d);
-  return std::max<std::int64_t>(0, d.size - d.used);
+// Bytes that may still be written to the card: its free clusters, or less
+// when a full card is injected sooner.
+std::int64_t card_room_locked(DriveState& d) {
+  const std::int64_t free = card_free_clusters_locked(d) * kClusterBytes;
+  return d.space >= 0 ? std::min(d.space, free) : free;
 }
 
 // A file of a drive, read and written straight through (nothing is buffered,
 // so the host folder shows every byte written at once). The card has its
-// size: a write that would grow the files past it writes what fits and fails
-// as a full card does, and a seek past it fails.
+// size: a write that would grow the file past the clusters still free writes
+// what fits and fails as a full card does, and a seek past the card fails.
+// The file holds its clusters while the descriptor is open, even when its
+// name is removed.
 class DriveFile final : public StreamDevice {
  public:
+  // Called with the controller's lock held.
   DriveFile(Sim& sim, int drive, int fd, bool append)
-      : sim_(sim), drive_(drive), fd_(fd), append_(append) {}
+      : sim_(sim), drive_(drive), fd_(fd), append_(append) {
+    card_opened_locked(sim_.files.drives[drive_], fd_);
+  }
   ~DriveFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -388,7 +344,7 @@ class DriveFile final : public StreamDevice {
       }
       done += static_cast<std::size_t>(put);
     }
-    settle(allowed - done, std::max<std::int64_t>(0, at + static_cast<std::int64_t>(done) - end));
+    settle(allowed - done, end, done == 0 ? end : std::max(end, at + static_cast<std::int64_t>(done)));
     if (done < n) *error = done < allowed && why != ENOSPC ? kErrAccess : kErrNoSpace;
     return done;
   }
@@ -424,6 +380,10 @@ class DriveFile final : public StreamDevice {
   int flush(std::uint16_t*) override { return 0; }
 
   int close(std::uint16_t* error) override {
+    {
+      std::lock_guard lk(sim_.mu);
+      card_closing_locked(sim_.files.drives[drive_], fd_);
+    }
     const int result = ::close(std::exchange(fd_, -1));
     if (result != 0) *error = kErrAccess;
     return result == 0 ? 0 : -1;
@@ -440,13 +400,14 @@ class DriveFile final : public StreamDevice {
     return true;
   }
   // The bytes of n that may be written at `at` of a file ending at `end`:
-  // within the bytes still allowed to be written and within the card's
-  // free space; they are taken from the allowance.
+  // within the bytes still allowed to be written and within the clusters
+  // still free; they are taken from the allowance.
   std::size_t reserve(std::size_t n, std::int64_t at, std::int64_t end) {
     std::lock_guard lk(sim_.mu);
     DriveState& d = sim_.files.drives[drive_];
     std::size_t allowed = n;
-    const std::int64_t limit = end + card_free_locked(d);  // the file may grow up to here
+    // The file may grow up to the end of the clusters still free.
+    const std::int64_t limit = (clusters_of(end) + card_free_clusters_locked(d)) * kClusterBytes;
     if (at + static_cast<std::int64_t>(n) > limit) {
       allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - at));
     }
@@ -454,13 +415,13 @@ class DriveFile final : public StreamDevice {
     if (d.space >= 0) d.space -= static_cast<std::int64_t>(allowed);
     return allowed;
   }
-  // Gives back the allowance of bytes not written; the card's files grew by
-  // `grown`.
-  void settle(std::size_t unused, std::int64_t grown) {
+  // Gives back the allowance of bytes not written; the file grew from `end`
+  // to `grown_to` bytes.
+  void settle(std::size_t unused, std::int64_t end, std::int64_t grown_to) {
     std::lock_guard lk(sim_.mu);
     DriveState& d = sim_.files.drives[drive_];
     if (d.space >= 0) d.space += static_cast<std::int64_t>(unused);
-    if (d.used >= 0) d.used += grown;
+    card_resized_locked(d, end, grown_to);
   }
 
   Sim& sim_;
@@ -472,7 +433,7 @@ class DriveFile final : public StreamDevice {
 // A name of the runtime resolved on a card that is present, for an operation
 // that writes when `writes`.
 bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, HostPath* h,
-                         std::uint16_t* error, bool leaf_replaced = false) {
+                         std::uint16_t* error, LeafLink leaf = LeafLink::kRefused) {
   if (!parse_name_locked(s, name, false, p, error)) return false;
   const DriveState& d = s.files.drives[p->drive];
   if (!card_present(d)) {
@@ -483,7 +444,7 @@ bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, Ho
     *error = kErrAccess;
     return false;
   }
-  return resolve(d.folder, p->parts, false, h, error, leaf_replaced);
+  return resolve(d.folder, p->parts, false, h, error, leaf);
 }
 
 // Removes a file's name; a file with a second hard link loses only this name
@@ -492,7 +453,7 @@ bool resolve_name_locked(Sim& s, const char* name, bool writes, DrivePath* p, Ho
 bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
   DrivePath p;
   HostPath h;
-  if (!resolve_name_locked(s, name, true, &p, &h, error, true)) return false;
+  if (!resolve_name_locked(s, name, true, &p, &h, error, LeafLink::kReplaced)) return false;
   if (!h.exists) {
     *error = kErrNoEntry;
     return false;
@@ -505,7 +466,9 @@ bool remove_locked(Sim& s, const char* name, std::uint16_t* error) {
     *error = errno == ENOENT ? kErrNoEntry : kErrAccess;
     return false;
   }
-  s.files.drives[p.drive].used = -1;
+  DriveState& d = s.files.drives[p.drive];
+  card_drop_entry_locked(d, h.dir.get(), h.leaf);
+  card_release_locked(d, h.st);
   return true;
 }
 
@@ -523,7 +486,7 @@ bool rename_locked(Sim& s, const char* from, const char* to, std::uint16_t* erro
     return false;
   }
   if (!resolve_name_locked(s, from, true, &pf, &hf, error) ||
-      !resolve_name_locked(s, to, true, &pt, &ht, error)) {
+      !resolve_name_locked(s, to, true, &pt, &ht, error, LeafLink::kTaken)) {
     return false;
   }
   if (!hf.exists) {
@@ -534,6 +497,8 @@ bool rename_locked(Sim& s, const char* from, const char* to, std::uint16_t* erro
     *error = tovi_sim::kErrExists;
     return false;
   }
+  DriveState& d = s.files.drives[pf.drive];
+  if ((*error = card_add_entry_locked(d, ht.dir.get(), ht.leaf, false)) != 0) return false;
   int result =
       ::renameat2(hf.dir.get(), hf.leaf.c_str(), ht.dir.get(), ht.leaf.c_str(), RENAME_NOREPLACE);
   if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -544,8 +509,10 @@ bool rename_locked(Sim& s, const char* from, const char* to, std::uint16_t* erro
     *error = errno == EEXIST   ? tovi_sim::kErrExists
              : errno == ENOENT ? std::uint16_t{kErrNoEntry}
                                : std::uint16_t{kErrAccess};
+    card_forget_locked(d);
     return false;
   }
+  card_drop_entry_locked(d, hf.dir.get(), hf.leaf);
   return true;
 }
 
@@ -639,27 +606,37 @@ std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attribute
 }
 
 // Bytes 0 to 20 of a find record belong to the platform: the number of its
-// search, the index of the next entry and a check word, so that a record the
-// caller zeroed or filled otherwise continues no search.
+// search, the index of the next entry and a check word over both and the
+// name handed out, so that a record the caller zeroed or filled otherwise
+// continues no search.
 constexpr std::size_t kFindSearchAt = 0;
 constexpr std::size_t kFindNextAt = 4;
 constexpr std::size_t kFindCheckAt = 8;
+constexpr std::size_t kFindNameAt = 34;
 constexpr std::uint32_t kFindCheck = 0x51564653;  // "QVFS"
-// Searches kept at once; the oldest goes first (a search that is never
-// finished, such as an existence check, then ends).
-constexpr std::size_t kMaxSearches = 64;
+// Searches kept at once. A search started in a find record ends the one
+// that record held. A search that handed out its last entry, and beyond
+// kMaxListed searches the least recently used ones, keep only what they look
+// for, and list their folder again when continued (from the name their
+// caller's record holds). Beyond kMaxSearches the least recently used
+// finished search ends, else the least recently used one.
+constexpr std::size_t kMaxListed = 64;
+constexpr std::size_t kMaxSearches = 1024;
 
-std::uint32_t find_check(std::uint32_t search, std::uint32_t next) {
-  return kFindCheck ^ search ^ (next * 0x9E3779B9u);
+std::uint32_t find_check(std::uint32_t search, std::uint32_t next, const unsigned char* bytes) {
+  std::uint32_t name = 2166136261u;  // FNV-1a over the name field
+  for (std::size_t i = kFindNameAt; i < sizeof(tovi_find); ++i) name = (name ^ bytes[i]) * 16777619u;
+  return kFindCheck ^ search ^ (next * 0x9E3779B9u) ^ name;
 }
 
 // Hands out entry `next` of search `number` into find: 0, or 2 at the end of
 // the search (find then holds zeros and an empty name, and the search ends).
 int hand_out_locked(Sim& s, std::uint32_t number, std::uint32_t next, tovi_find* find) {
   auto* bytes = reinterpret_cast<unsigned char*>(find);
-  const auto it = s.files.searches.find(number);
-  if (it == s.files.searches.end() || next >= it->second.records.size()) {
-    if (it != s.files.searches.end()) s.files.searches.erase(it);
+  auto& searches = s.files.searches;
+  const auto it = searches.find(number);
+  if (it == searches.end() || next >= it->second.records.size()) {
+    if (it != searches.end()) searches.erase(it);
     std::memset(bytes, 0, sizeof(tovi_find));
     s.set_errno_locked(kErrNoEntry);
     return kErrNoEntry;
@@ -667,27 +644,100 @@ int hand_out_locked(Sim& s, std::uint32_t number, std::uint32_t next, tovi_find*
   std::memcpy(bytes, it->second.records[next].data(), sizeof(tovi_find));
   store_u32(bytes + kFindSearchAt, number);
   store_u32(bytes + kFindNextAt, next + 1);
-  store_u32(bytes + kFindCheckAt, find_check(number, next + 1));
+  store_u32(bytes + kFindCheckAt, find_check(number, next + 1, bytes));
+  it->second.used = ++s.files.search_uses;
+  if (next + 1 == it->second.records.size()) {
+    // Nothing is left to hand out: the entries go, and a copy of an earlier
+    // record lists the folder again.
+    it->second.finished = true;
+    it->second.records = {};
+  }
   return 0;
+}
+
+// The least recently used search but `keep` (only those with their entries
+// listed when `listed`, only finished ones when `finished`), or the end.
+std::map<std::uint32_t, FindSearch>::iterator least_used_locked(Sim& s, std::uint32_t keep,
+                                                                bool listed, bool finished) {
+  auto& searches = s.files.searches;
+  auto oldest = searches.end();
+  for (auto it = searches.begin(); it != searches.end(); ++it) {
+    if (it->first == keep || (listed && it->second.records.empty()) ||
+        (finished && !it->second.finished)) {
+      continue;
+    }
+    if (oldest == searches.end() || it->second.used < oldest->second.used) oldest = it;
+  }
+  return oldest;
+}
+
+// Keeps the searches within their bounds, search `keep` untouched.
+void trim_searches_locked(Sim& s, std::uint32_t keep) {
+  auto& searches = s.files.searches;
+  std::size_t listed = 0;
+  for (const auto& [number, search] : searches) listed += search.records.empty() ? 0 : 1;
+  for (; listed > kMaxListed; --listed) {
+    const auto it = least_used_locked(s, keep, true, false);
+    if (it == searches.end()) break;
+    it->second.records = {};
+  }
+  while (searches.size() > kMaxSearches) {
+    auto it = least_used_locked(s, keep, false, true);
+    if (it == searches.end()) it = least_used_locked(s, keep, false, false);
+    if (it == searches.end()) break;
+    searches.erase(it);
+  }
+}
+
+// Lists a search's folder again; the index of the first entry after the name
+// its caller's record holds.
+bool relist_locked(Sim& s, std::uint32_t number, const tovi_find* find, std::uint32_t* next) {
+  FindSearch& search = s.files.searches.at(number);
+  DrivePath p;
+  p.drive = search.drive;
+  p.parts = search.parts;
+  FindSearch listed;
+  if (list_matches_locked(s, p, search.attributes, &listed) != 0) return false;
+  search.records = std::move(listed.records);
+  search.finished = false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(find);
+  const std::string last(reinterpret_cast<const char*>(bytes + kFindNameAt),
+                         strnlen(reinterpret_cast<const char*>(bytes + kFindNameAt), kFindNameMax));
+  std::uint32_t i = 0;
+  while (i < search.records.size() &&
+         std::string(reinterpret_cast<const char*>(search.records[i].data() + kFindNameAt)) <= last) {
+    ++i;
+  }
+  *next = i;
+  trim_searches_locked(s, number);
+  return true;
 }
 
 // The next entry of the search that find continues.
 int next_match_locked(Sim& s, tovi_find* find) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(find);
-  const std::uint32_t number = load_u32(bytes + kFindSearchAt);
-  const std::uint32_t next = load_u32(bytes + kFindNextAt);
-  const bool valid = number != 0 && load_u32(bytes + kFindCheckAt) == find_check(number, next);
-  return hand_out_locked(s, valid ? number : 0, next, find);
+  std::uint32_t number = load_u32(bytes + kFindSearchAt);
+  std::uint32_t next = load_u32(bytes + kFindNextAt);
+  if (number == 0 || load_u32(bytes + kFindCheckAt) != find_check(number, next, bytes)) number = 0;
+  const auto it = s.files.searches.find(number);
+  if (it != s.files.searches.end() && it->second.records.empty() &&
+      !relist_locked(s, number, find, &next)) {
+    number = 0;
+  }
+  return hand_out_locked(s, number, next, find);
 }
 
-// Keeps a new search and hands out its first entry.
+// Keeps a new search started in the record find and hands out its first entry.
 int start_search_locked(Sim& s, FindSearch search, tovi_find* find) {
   auto& searches = s.files.searches;
-  while (searches.size() >= kMaxSearches) searches.erase(searches.begin());
+  std::erase_if(searches, [find](const auto& entry) { return entry.second.record == find; });
   std::uint32_t number = ++s.files.last_search;
   if (number == 0) number = ++s.files.last_search;  // 0 names no search
   searches.erase(number);
+  search.record = find;
+  search.used = ++s.files.search_uses;
   searches.emplace(number, std::move(search));
+  trim_searches_locked(s, number);
   return hand_out_locked(s, number, 0, find);
 }
 
@@ -703,7 +753,13 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
                                               std::uint16_t* error) {
   DrivePath p;
   HostPath h;
-  if (!resolve_name_locked(s, name, mode.write, &p, &h, error)) return nullptr;
+  // A new file made exclusively finds any entry at its name in use, a link too.
+  const LeafLink leaf = mode.exclusive ? LeafLink::kTaken : LeafLink::kRefused;
+  if (!resolve_name_locked(s, name, mode.write, &p, &h, error, leaf)) return nullptr;
+  if (h.exists && mode.exclusive) {
+    *error = tovi_sim::kErrExists;
+    return nullptr;
+  }
   if (!h.exists && !mode.create) {
     *error = kErrNoEntry;
     return nullptr;
@@ -712,17 +768,27 @@ std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const Op
     *error = kErrAccess;
     return nullptr;
   }
+  DriveState& d = s.files.drives[p.drive];
+  // A new file takes its entry in its folder first: a full folder or root
+  // refuses it as a full card does.
+  if (!h.exists && (*error = card_add_entry_locked(d, h.dir.get(), h.leaf, false)) != 0) {
+    return nullptr;
+  }
   int flags = mode.read && mode.write ? O_RDWR : mode.write ? O_WRONLY : O_RDONLY;
   if (mode.create) flags |= O_CREAT;
   if (mode.truncate) flags |= O_TRUNC;
   if (mode.append) flags |= O_APPEND;
+  if (mode.exclusive) flags |= O_EXCL;
   const int fd = open_regular(h.dir.get(), h.leaf, flags, 0666);
   if (fd < 0) {
-    *error = errno == ENOENT ? kErrNoEntry : errno == ENOSPC ? kErrNoSpace : kErrAccess;
+    *error = errno == ENOENT   ? std::uint16_t{kErrNoEntry}
+             : errno == EEXIST ? tovi_sim::kErrExists
+             : errno == ENOSPC ? std::uint16_t{kErrNoSpace}
+                               : std::uint16_t{kErrAccess};
+    if (!h.exists) card_forget_locked(d);
     return nullptr;
   }
-  // What other writers, removes and truncations left is counted afresh.
-  if (mode.write) count_used_locked(s.files.drives[p.drive]);
+  if (h.exists && mode.truncate) card_resized_locked(d, h.st.st_size, 0);
   return std::make_unique<DriveFile>(s, p.drive, fd, mode.append);
 }
 
@@ -744,20 +810,31 @@ std::uint16_t drive_folder_locked(Sim& s, const char* name, FolderOp op, int* dr
     }
   }
   if (name == nullptr || !parse_name_locked(s, name, false, &p, &error)) return error;
-  const DriveState& d = s.files.drives[p.drive];
+  DriveState& d = s.files.drives[p.drive];
   if (!card_present(d)) return kErrNoEntry;
   if (op != FolderOp::kCheck && d.write_protected) return kErrAccess;
   HostPath h;
-  if (!resolve(d.folder, p.parts, false, &h, &error)) return error;
+  // A link at the name of a new folder is a name in use.
+  const LeafLink leaf = op == FolderOp::kMake ? LeafLink::kTaken : LeafLink::kRefused;
+  if (!resolve(d.folder, p.parts, false, &h, &error, leaf)) return error;
   switch (op) {
     case FolderOp::kMake:
       if (h.exists) return tovi_sim::kErrExists;
-      if (::mkdirat(h.dir.get(), h.leaf.c_str(), 0777) != 0) return kErrAccess;
+      if (const std::uint16_t full = card_add_entry_locked(d, h.dir.get(), h.leaf, true)) {
+        return full;
+      }
+      if (::mkdirat(h.dir.get(), h.leaf.c_str(), 0777) != 0) {
+        card_forget_locked(d);
+        return kErrAccess;
+      }
+      card_folder_made_locked(d, h.dir.get(), h.leaf);
       break;
     case FolderOp::kRemove:
       if (!h.exists) return kErrNoEntry;
       if (!S_ISDIR(h.st.st_mode)) return kErrAccess;
       if (::unlinkat(h.dir.get(), h.leaf.c_str(), AT_REMOVEDIR) != 0) return kErrAccess;
+      card_drop_entry_locked(d, h.dir.get(), h.leaf);
+      card_release_locked(d, h.st);
       break;
     case FolderOp::kCheck:
       if (!h.exists || !S_ISDIR(h.st.st_mode)) return kErrNoEntry;
@@ -774,10 +851,7 @@ bool drive_present_locked(Sim& s, int drive) {
 }
 
 std::int64_t drive_space_locked(Sim& s, int drive) {
-  DriveState& d = s.files.drives[drive];
-  count_used_locked(d);  // the operator may have put files on the card since
-  const std::int64_t free = card_free_locked(d);
-  return d.space >= 0 ? std::min(d.space, free) : free;
+  return card_room_locked(s.files.drives[drive]);
 }
 
 std::int64_t drive_size_locked(Sim& s, int drive) { return s.files.drives[drive].size; }
@@ -831,6 +905,8 @@ extern "C" int16_t f_aux_file_mount(char drive) {
   }
   s.files.info_drive = i;
   if (answer == 0) {
+    // Mounting reads the card afresh: files put on it by hand since are counted.
+    if (!d.mounted) tovi::card_forget_locked(d);
     d.mounted = true;
   } else {
     s.set_errno_locked(static_cast<std::uint16_t>(answer));
@@ -882,6 +958,9 @@ extern "C" int f__dos_findfirst(const char* path, unsigned attributes, tovi_find
   if (tovi::parse_name_locked(s, path, true, &p, &error)) {
     error = tovi::list_matches_locked(s, p, attributes, &search);
   }
+  search.drive = p.drive;
+  search.parts = std::move(p.parts);
+  search.attributes = attributes;
   if (error != 0) {
     std::memset(find, 0, sizeof(tovi_find));
     s.set_errno_locked(error);
@@ -976,14 +1055,17 @@ void set_drive(char drive, const std::string& dir) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::DriveState& d = tovi::drive_locked(s, drive);
+  if (d.folder != dir) d.count.open.clear();
   d.folder = dir;
-  d.used = -1;
+  tovi::card_forget_locked(d);
 }
 
 void set_card_inserted(char drive, bool inserted) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  tovi::drive_locked(s, drive).inserted = inserted;
+  tovi::DriveState& d = tovi::drive_locked(s, drive);
+  d.inserted = inserted;
+  tovi::card_forget_locked(d);  // the card put back may hold other files
 }
 
 void set_mount_answers(char drive, std::vector<std::int16_t> answers) {
@@ -1008,7 +1090,9 @@ void set_card_size(char drive, std::int64_t bytes) {
   if (bytes <= 0) throw std::invalid_argument("a card size must be above 0");
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  tovi::drive_locked(s, drive).size = bytes;
+  tovi::DriveState& d = tovi::drive_locked(s, drive);
+  d.size = bytes;
+  tovi::card_forget_locked(d);  // another card: its files are counted afresh
 }
 
 std::int64_t card_size(char drive) {
@@ -1067,11 +1151,15 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
   }
   tovi::HostPath h;
   std::uint16_t code;
-  if (!tovi::resolve(folder, parts, true, &h, &code, true)) {
+  if (!tovi::resolve(folder, parts, true, &h, &code, tovi::LeafLink::kReplaced)) {
     return fail(code == kErrAccess ? "a link is in the way" : "a folder cannot be made");
   }
   if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
   const std::string why = replace_file_at(h.dir.get(), h.leaf, content);
+  {
+    std::lock_guard lk(tovi::sim().mu);
+    tovi::card_forget_locked(tovi::drive_locked(tovi::sim(), drive));
+  }
   return why.empty() || fail(why);
 }
 

@@ -26,7 +26,6 @@ constexpr int kExclusive = 1024;
 constexpr int kFirstDescriptor = 3;
 constexpr std::size_t kMaxDescriptors = 20;
 constexpr std::uint16_t kErrBadDescriptor = 9;
-constexpr std::uint16_t kErrExists = 17;
 constexpr std::uint16_t kErrTooMany = 24;
 constexpr std::uint32_t kSectorBytes = 512;
 constexpr std::uint32_t kMaxTmpNames = 99999;
@@ -63,12 +62,8 @@ int open_locked(Sim& s, const char* path, int flags) {
   mode.append = (flags & kAppend) != 0;
   mode.create = (flags & kCreate) != 0;
   mode.truncate = (flags & kTruncate) != 0;
+  mode.exclusive = mode.create && (flags & kExclusive) != 0;
   std::uint16_t error = kErrAccess;
-  if (mode.create && (flags & kExclusive) != 0) {
-    OpenMode probe;
-    probe.read = true;
-    if (open_drive_file(s, path, probe, &error) != nullptr) return fail(s, kErrExists);
-  }
   std::unique_ptr<StreamDevice> device = open_drive_file(s, path, mode, &error);
   if (device == nullptr) return fail(s, error);
   int fd = kFirstDescriptor;

@@ -9,8 +9,10 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host_fd.h"
 #include "tovi_sim/files.h"
 
 #pragma GCC visibility push(hidden)
@@ -19,6 +21,25 @@ namespace tovi {
 
 constexpr int kDriveCount = 2;  // A: and B:
 
+// A host file or folder: its device and inode numbers.
+using HostKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// A file of the card with open descriptors: how many, and a descriptor of
+// the platform's own, so that a file removed while open is still measured.
+struct OpenCardFile {
+  int count = 0;
+  Fd fd;
+};
+
+// What the card's files and folders hold, kept as they change (card_space.cpp).
+struct CardCount {
+  bool known = false;          // false: counted afresh when next needed
+  std::int64_t clusters = 0;   // clusters held by files and folders
+  HostKey root{};              // the card's root folder
+  std::map<HostKey, std::int64_t> folder_slots;  // directory entries of each folder
+  std::map<HostKey, OpenCardFile> open;          // files with open descriptors
+};
+
 struct DriveState {
   std::string folder;  // host folder; empty: no card
   bool inserted = true;
@@ -26,15 +47,22 @@ struct DriveState {
   bool mounted = false;
   std::int64_t space = -1;                 // bytes that may still be written; -1: no limit
   std::int64_t size = tovi_sim::kCardSizeDefault;    // bytes the card holds
-  std::int64_t used = -1;                  // bytes its files take; -1: to be counted
+  CardCount count;                         // clusters its files and folders hold
   std::deque<std::int16_t> mount_answers;  // next answers; the last one repeats
 };
 
-// The entries one f__dos_findfirst found, in the order they are handed out.
-// The position of a search lives in the caller's find record, which names
-// its search by number, so that searches do not disturb one another.
+// One f__dos_findfirst: what it looks for and the entries it found, in the
+// order they are handed out. The position of a search lives in the caller's
+// find record, which names its search by number, so that searches do not
+// disturb one another.
 struct FindSearch {
-  std::vector<std::array<unsigned char, 48>> records;
+  int drive = 0;
+  std::vector<std::string> parts;  // folder and pattern, from the drive's root
+  unsigned attributes = 0;
+  const void* record = nullptr;    // the caller's find record it started in
+  std::uint64_t used = 0;          // when it last handed out an entry
+  bool finished = false;           // its last entry was handed out
+  std::vector<std::array<unsigned char, 48>> records;  // empty: listed again when continued
 };
 
 struct FilesState {
@@ -42,6 +70,7 @@ struct FilesState {
   int info_drive = 1;                  // the drive f_aux_file_memcinfo reports: the last mounted
   std::map<std::uint32_t, FindSearch> searches;  // by search number, oldest first
   std::uint32_t last_search = 0;                 // number of the newest search
+  std::uint64_t search_uses = 0;                 // entries handed out so far
   unsigned char* sram = nullptr;       // battery-backed section
   std::size_t sram_size = 0;
   bool sram_mapped = false;            // its pages are those of its file

@@ -27,6 +27,7 @@ struct OpenMode {
   bool append = false;    // "a": every write goes to the end
   bool truncate = false;  // "w": the file starts empty
   bool create = false;    // "w", "a": a missing file is made
+  bool exclusive = false; // f_open's exclusive flag: any entry at the name is in use (17)
 };
 // False for a mode that is not one of the above.
 bool parse_mode(const char* mode, OpenMode* out);

@@ -269,6 +269,45 @@ TEST_F(DriveFilesTest, ExportOntoAnExistingFileLeavesItAndAMissingMemberLeavesNo
   EXPECT_EQ(tree(b()), "MITL.TXT=kept\n\n");
 }
 
+TEST_F(DriveFilesTest, AFolderOrLinkAtANewFilesNameIsAnExistingFile) {
+  install_container(ContainerBuilder().member("MITL.TXT", "new\n").bytes());
+  qvtest::ScratchDir outside;
+  put(outside / "SECRET.TXT", "outside\n");
+  fs::create_directories(b() / "DIR.TXT");
+  fs::create_symlink(outside / "SECRET.TXT", b() / "SYM.TXT");
+  fs::create_hard_link(outside / "SECRET.TXT", b() / "HARD.TXT");
+  for (const char* name : {"DIR.TXT", "SYM.TXT", "HARD.TXT", "dir.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(drive_file_export('B', "MITL.TXT", name), kDriveFileExists);
+    EXPECT_EQ(drive_file_write_text('B', name, "text"), kDriveFileExists);
+  }
+  EXPECT_EQ(drive_file_taken('B', "DIR.TXT"), 1);
+  EXPECT_EQ(drive_file_taken('B', "FREE.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(outside / "SECRET.TXT"), "outside\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(b())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"DIR.TXT", "HARD.TXT", "SYM.TXT"}));
+}
+
+TEST_F(DriveFilesTest, LeftoverTemporariesOfWritesAreRemovedOnlyTheirOwn) {
+  for (const fs::path& dir : {a(), b()}) {
+    put(dir / "QVT0A1F2.TMP", "partial");
+    put(dir / "QVT00000.TMP", "");
+    put(dir / "QVTHELLO.TMP", "kept: no serial");
+    put(dir / "qvt0000a.tmp", "kept: not made by a write");
+    put(dir / "QVT00001.TXT", "kept: no temporary");
+    put(dir / "SUB" / "QVT00002.TMP", "kept: not in the root");
+  }
+  fs::create_directories(b() / "QVT00003.TMP");
+  drive_temps_remove();
+  const std::string kept =
+      "QVT00001.TXT=kept: no temporary\nQVTHELLO.TMP=kept: no serial\nSUB/\n"
+      "SUB/QVT00002.TMP=kept: not in the root\nqvt0000a.tmp=kept: not made by a write\n";
+  EXPECT_EQ(tree(a()), kept);
+  EXPECT_EQ(tree(b()), "QVT00001.TXT=kept: no temporary\nQVT00003.TMP/\n" + kept.substr(32));
+}
+
 // ---- removals -----------------------------------------------------------------------------
 
 TEST_F(DriveFilesTest, RemoveTakesOnlyAFileOfItsDrive) {

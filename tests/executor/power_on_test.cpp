@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/env_settings.h"
@@ -17,6 +18,7 @@
 #include "support/in_child.h"
 #include "support/task_run.h"
 #include "support/wait_watch.h"
+#include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -331,6 +333,10 @@ TEST_F(PowerOnSteps, TheWaitsForTheOtherTasksLetTheClockRun) {
     drmReqInitSram = 0;
     Back1Stat.status = 1;
     Qvprmcntl[kQvprmStartupTrace] = kStartupTraceWanted;
+    // A temporary that a run killed in the middle of a write left on the card.
+    qvtest::ScratchDir card;
+    qvtest::write_bytes(card.path() / "QVT12345.TMP", "partial");
+    tovi_sim::set_drive('B', card.path().string());
     TaskRun power_on("power-on", [] {
       power_on_sequence();
       return 0;
@@ -344,6 +350,7 @@ TEST_F(PowerOnSteps, TheWaitsForTheOtherTasksLetTheClockRun) {
         << tovi_sim::console_text();
     qvtest::expect_waits_each_tick();
     EXPECT_EQ(tovi_sim::console_text().find("MakeQVPrmTbl"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(card.path() / "QVT12345.TMP"));
   });
   qvtest::in_child([] {
     Back1Stat.status = 0;

@@ -763,7 +763,7 @@ TEST_F(WrpModules, FileMethods) {
       {"file", "rename_fail", "[-1, 17]", {"f_rename"}, nullptr, 432, -1},
       {"file", "tmpnam", "[0, 0, \"TMP00001.$$$\"]", {"f_tmpnam"}},
       {"file", "tmpnam_fail", "[-1, 12, \"\"]", {"f_tmpnam"}, fault("f_tmpnam", 12), 433, -1},
-      {"file", "diskfree", "[0, 0, [65536, 65535, 1, 512]]", {"f__dos_getdiskfree"}},
+      {"file", "diskfree", "[0, 0, [65536, 65533, 1, 512]]", {"f__dos_getdiskfree"}},
       {"file", "diskfree_fail", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
       {"file", "diskfree_far", "[22, 22, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, nullptr, 448, 22},
       {"file", "diskfree", "[201, 201, [0, 0, 0, 0]]", {"f__dos_getdiskfree"}, no_card, 448, 201},

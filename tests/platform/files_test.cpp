@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -384,6 +385,216 @@ TEST_F(DriveTest, TheCardHoldsTheSizeItReports) {
   f_fclose(f);
 }
 
+// ---- the card's room, counted as a FAT card counts it ----------------------------------
+
+// Directory entries of a name: one for an upper-case 8.3 name, else one more
+// for every 13 characters.
+std::int64_t fat_slots(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  const std::string stem = name.substr(0, dot);
+  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  bool short_name = !stem.empty() && stem.size() <= 8 && ext.size() <= 3 &&
+                    (dot == std::string::npos || !ext.empty());
+  for (const char c : stem + ext) {
+    if ((c >= 'a' && c <= 'z') || c == '.' || c == ' ') short_name = false;
+  }
+  return short_name ? 1 : 1 + (static_cast<std::int64_t>(name.size()) + 12) / 13;
+}
+
+// The clusters of 512 bytes that the host folder's files and folders take on
+// a FAT card: a file its bytes, a folder its entries ("." and ".." too), at
+// least one; the root none.
+std::int64_t held_clusters(const fs::path& dir, bool root = true) {
+  std::int64_t slots = root ? 0 : 2;
+  std::int64_t clusters = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.is_symlink()) continue;
+    if (e.is_directory()) {
+      clusters += held_clusters(e.path(), false);
+    } else if (e.is_regular_file() && fs::hard_link_count(e.path()) == 1) {
+      clusters += static_cast<std::int64_t>((fs::file_size(e.path()) + 511) / 512);
+    } else {
+      continue;
+    }
+    slots += fat_slots(e.path().filename().string());
+  }
+  return clusters + (root ? 0 : std::max<std::int64_t>(1, (slots * 32 + 511) / 512));
+}
+
+std::int64_t free_clusters(unsigned drive) {
+  tovi_diskfree df{};
+  EXPECT_EQ(f__dos_getdiskfree(drive, &df), 0u);
+  return df.avail_clusters;
+}
+
+// Bytes written to name (opened with mode) in pieces of 4 KiB.
+std::size_t write_bytes(const std::string& name, std::size_t n, const char* mode = "w") {
+  TOVI_FILE* f = f_fopen(name.c_str(), mode);
+  if (f == nullptr) return 0;
+  const std::string piece(4096, 'w');
+  std::size_t done = 0;
+  while (done < n) {
+    const std::size_t put = f_fwrite(piece.data(), 1, std::min(piece.size(), n - done), f);
+    done += put;
+    if (put == 0) break;
+  }
+  f_fclose(f);
+  return done;
+}
+
+// "B:\\D\\D\\..." `depth` folders deep.
+std::string deep_folder(int depth) {
+  std::string path = "B:";
+  for (int i = 0; i < depth; ++i) path += "\\D";
+  return path;
+}
+
+TEST_F(DriveTest, FreeSpaceIsTheCardLessTheClustersOfItsFilesAndFolders) {
+  enum Op { kWrite, kAppend, kMkdir, kRmdir, kRemove, kRename };
+  struct Step {
+    Op op;
+    std::string a;
+    std::string b = "";
+    std::size_t bytes = 0;
+  };
+  const std::string deep = deep_folder(40);
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"files of every size",
+       {{kWrite, "B:\\E.TXT"}, {kWrite, "B:\\ONE.TXT", "", 1}, {kWrite, "B:\\F511.TXT", "", 511},
+        {kWrite, "B:\\F512.TXT", "", 512}, {kWrite, "B:\\F513.TXT", "", 513},
+        {kAppend, "B:\\F512.TXT", "", 1}, {kWrite, "B:\\F513.TXT", "", 10},
+        {kRemove, "B:\\F511.TXT"}, {kRemove, "B:\\E.TXT"}}},
+      {"folders, long names and renames",
+       {{kMkdir, "B:\\D1"}, {kMkdir, "B:\\D1\\D2"},
+        {kWrite, "B:\\D1\\D2\\a rather long lower-case name.txt", "", 700},
+        {kMkdir, "B:\\OTHER"},
+        {kRename, "B:\\D1\\D2\\a rather long lower-case name.txt", "B:\\OTHER\\S.TXT"},
+        {kRename, "B:\\D1\\D2", "B:\\OTHER\\D2"}, {kRmdir, "B:\\D1"},
+        {kRemove, "B:\\OTHER\\S.TXT"}, {kRmdir, "B:\\OTHER\\D2"}}},
+      {"a folder grows with its entries and shrinks again",
+       {{kMkdir, "B:\\MANY"}, {kWrite, "B:\\MANY\\F01.TXT"}, {kWrite, "B:\\MANY\\F02.TXT"},
+        {kWrite, "B:\\MANY\\F03.TXT"}, {kWrite, "B:\\MANY\\F04.TXT"},
+        {kWrite, "B:\\MANY\\F05.TXT"}, {kWrite, "B:\\MANY\\F06.TXT"},
+        {kWrite, "B:\\MANY\\F07.TXT"}, {kWrite, "B:\\MANY\\F08.TXT"},
+        {kWrite, "B:\\MANY\\F09.TXT"}, {kWrite, "B:\\MANY\\F10.TXT"},
+        {kWrite, "B:\\MANY\\F11.TXT"}, {kWrite, "B:\\MANY\\F12.TXT"},
+        {kWrite, "B:\\MANY\\F13.TXT"}, {kWrite, "B:\\MANY\\F14.TXT"},
+        {kWrite, "B:\\MANY\\long name number fifteen"}, {kRemove, "B:\\MANY\\F01.TXT"},
+        {kRemove, "B:\\MANY\\long name number fifteen"}}},
+      {"deep folders",
+       {{kWrite, deep + "\\F.TXT", "", 3000}, {kRename, deep + "\\F.TXT", "B:\\UP.TXT"},
+        {kRename, "B:\\UP.TXT", deep + "\\G.TXT"}, {kRemove, deep + "\\G.TXT"},
+        {kRmdir, deep}}},
+      {"a truncated file gives its clusters back",
+       {{kWrite, "B:\\T.TXT", "", 5000}, {kWrite, "B:\\T.TXT", "", 10},
+        {kAppend, "B:\\T.TXT", "", 2000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(b_);
+    fs::create_directories(b_);
+    tovi_sim::set_drive('B', b_.string());
+    tovi_sim::set_card_size('B', 1 << 20);
+    // Folders on the way of a deep name are made one by one.
+    const bool deep_case = c.steps[0].a.rfind(deep, 0) == 0;
+    for (int depth = 1; deep_case && depth <= 40; ++depth) {
+      ASSERT_EQ(f_mkdir(deep_folder(depth).c_str()), 0);
+    }
+    EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.a);
+      switch (step.op) {
+        case kWrite:
+        case kAppend:
+          EXPECT_EQ(write_bytes(step.a, step.bytes, step.op == kWrite ? "w" : "a"), step.bytes);
+          break;
+        case kMkdir:
+          EXPECT_EQ(f_mkdir(step.a.c_str()), 0);
+          break;
+        case kRmdir:
+          EXPECT_EQ(f_rmdir(step.a.c_str()), 0);
+          break;
+        case kRemove:
+          EXPECT_EQ(f_remove(step.a.c_str()), 0);
+          break;
+        case kRename:
+          EXPECT_EQ(f_rename(step.a.c_str(), step.b.c_str()), 0);
+          break;
+      }
+      EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+    }
+  }
+}
+
+TEST_F(DriveTest, FilesDeepDownTakeTheirRoom) {
+  tovi_sim::set_card_size('B', 64 << 10);  // 128 clusters
+  for (int depth = 1; depth <= 40; ++depth) ASSERT_EQ(f_mkdir(deep_folder(depth).c_str()), 0);
+  EXPECT_EQ(free_clusters(2), 128 - 40);
+  EXPECT_EQ(write_bytes(deep_folder(40) + "\\DEEP.TXT", 60 << 10), 88u * 512);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(free_clusters(2), 0);
+  EXPECT_EQ(write_bytes("B:\\TOP.TXT", 4096), 0u);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+}
+
+TEST_F(DriveTest, ARemovedFileHoldsItsRoomUntilItsLastDescriptorCloses) {
+  tovi_sim::set_card_size('B', 64 << 10);
+  const int fd = f_open("B:\\GROW.TXT", 1 | 256, 0);  // O_WRONLY | O_CREAT
+  ASSERT_GE(fd, 0);
+  TOVI_FILE* also = f_fopen("B:\\GROW.TXT", "r");
+  ASSERT_NE(also, nullptr);
+  ASSERT_EQ(f_write(fd, "0123456789", 10), 10);
+  ASSERT_EQ(f_remove("B:\\GROW.TXT"), 0);
+  EXPECT_EQ(free_clusters(2), 127);
+  const std::string piece(4096, 'g');
+  std::size_t written = 10;
+  for (int i = 0; i < 90; ++i) {
+    const int put = f_write(fd, piece.data(), static_cast<unsigned>(piece.size()));
+    if (put <= 0) break;
+    written += static_cast<std::size_t>(put);
+  }
+  EXPECT_EQ(written, std::size_t{64} << 10);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(free_clusters(2), 0);
+  EXPECT_EQ(f_close(fd), 0);
+  EXPECT_EQ(free_clusters(2), 0);  // the stream still has it open
+  EXPECT_EQ(f_fclose(also), 0);
+  EXPECT_EQ(free_clusters(2), 128);
+}
+
+TEST_F(DriveTest, FoldersAndEmptyFilesFillTheCard) {
+  tovi_sim::set_card_size('B', 4096);  // 8 clusters
+  // Every folder takes a cluster.
+  int made = 0;
+  while (made < 3000 && f_mkdir(("B:\\D" + std::to_string(made)).c_str()) == 0) ++made;
+  EXPECT_EQ(made, 8);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(free_clusters(2), 0);
+  for (int i = 1; i < made; ++i) ASSERT_EQ(f_rmdir(("B:\\D" + std::to_string(i)).c_str()), 0);
+  // Empty files fill their folder's entries: 16 to a cluster, "." and ".." first.
+  int files = 0;
+  auto create = [](const std::string& name) {
+    const int fd = f_creat(name.c_str(), 0);
+    return fd >= 0 && f_close(fd) == 0;
+  };
+  while (files < 3000 && create("B:\\D0\\F" + std::to_string(files) + ".TXT")) ++files;
+  EXPECT_EQ(files, 8 * 16 - 2);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(free_clusters(2), 0);
+  // The root holds 512 entries and no clusters.
+  files = 0;
+  while (files < 3000 && create("B:\\R" + std::to_string(files) + ".TXT")) ++files;
+  EXPECT_EQ(files, 512 - 1);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(f_fopen("B:\\ONE.MOR", "w"), nullptr);
+  EXPECT_EQ(f_rename("B:\\D0\\F0.TXT", "B:\\F0.TXT"), -1);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+  EXPECT_EQ(held_clusters(b_), 8);
+}
+
 TEST_F(DriveTest, MountAnswersFollowTheCardAndTheInjectedCodes) {
   EXPECT_EQ(f_aux_file_mount('b'), 0);
   EXPECT_TRUE(tovi_sim::drive_mounted('B'));
@@ -455,6 +666,34 @@ TEST_F(DriveTest, RemoveAndRenameStayOnTheirDrive) {
   EXPECT_EQ(f_remove("B:\\SUB"), -1);  // a folder is no file
   EXPECT_EQ(env_.error(0), tovi_sim::kErrAccess);
   EXPECT_TRUE(fs::is_directory(b_ / "SUB"));
+}
+
+TEST_F(DriveTest, ANameHeldByAFolderOrLinkIsInUseForEveryNewEntry) {
+  put(outside_ / "SECRET.TXT", "secret");
+  put(b_ / "SRC.TXT", "s");
+  fs::create_directories(b_ / "DIR.TXT");
+  fs::create_symlink(outside_ / "SECRET.TXT", b_ / "SYM.TXT");
+  fs::create_symlink(outside_, b_ / "SYMDIR");
+  fs::create_hard_link(outside_ / "SECRET.TXT", b_ / "HARD.TXT");
+  for (const char* name : {"B:\\DIR.TXT", "B:\\SYM.TXT", "B:\\SYMDIR", "B:\\HARD.TXT", "B:\\dir.txt"}) {
+    SCOPED_TRACE(name);
+    env_.clear_error(0);
+    EXPECT_EQ(f_open(name, 1 | 256 | 1024, 0), -1);  // O_WRONLY | O_CREAT | O_EXCL
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+    env_.clear_error(0);
+    EXPECT_EQ(f_mkdir(name), -1);
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+    env_.clear_error(0);
+    EXPECT_EQ(f_rename("B:\\SRC.TXT", name), -1);
+    EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
+  }
+  EXPECT_EQ(slurp(outside_ / "SECRET.TXT"), "secret");
+  EXPECT_EQ(slurp(b_ / "SRC.TXT"), "s");
+  const int fd = f_open("B:\\NEW.TXT", 1 | 256 | 1024, 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(f_close(fd), 0);
+  EXPECT_EQ(f_open("B:\\NEW.TXT", 1 | 256 | 1024, 0), -1);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrExists);
 }
 
 TEST_F(DriveTest, SearchesListMatchingNamesInOrderPerTask) {
@@ -542,6 +781,43 @@ TEST_F(DriveTest, ASearchContinuesFromItsOwnRecordAndEndsWithZeros) {
   for (int i = 0; i < 10; ++i) ASSERT_EQ(f__dos_findfirst("A:\\A.TXT", 0, &check), 0);
   ASSERT_EQ(f__dos_findnext(&listing), 0);
   EXPECT_STREQ(listing.name, "B.TXT");
+}
+
+TEST_F(DriveTest, AListingOutlivesAnyNumberOfOtherSearches) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) put(a_ / name, "x");
+  for (int i = 0; i < 100; ++i) put(a_ / ("F" + std::to_string(100 + i) + ".DAT"), "f");
+  tovi_find listing{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &listing), 0);
+  EXPECT_STREQ(listing.name, "A.TXT");
+  // Existence checks, each in a record of its own.
+  std::vector<tovi_find> checks(100);
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "A:\\F" + std::to_string(100 + i) + ".DAT";
+    ASSERT_EQ(f__dos_findfirst(name.c_str(), 0, &checks[i]), 0);
+  }
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "B.TXT");
+  // Listings left unfinished, each in a record of its own.
+  std::vector<tovi_find> others(100);
+  for (auto& other : others) {
+    ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &other), 0);
+    EXPECT_STREQ(other.name, "F100.DAT");
+  }
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "C.TXT");
+  for (auto& other : others) {
+    ASSERT_EQ(f__dos_findnext(&other), 0);
+    EXPECT_STREQ(other.name, "F101.DAT");
+  }
+  EXPECT_EQ(f__dos_findnext(&listing), 2);
+  EXPECT_EQ(listing.name[0], '\0');
+  // A record taken for a new search ends the one it held.
+  tovi_find reused{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &reused), 0);
+  const tovi_find old = reused;
+  ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &reused), 0);
+  tovi_find stale = old;
+  EXPECT_EQ(f__dos_findnext(&stale), 2);
 }
 
 TEST_F(DriveTest, TwelveFilesFitBesideTheStandardStreams) {

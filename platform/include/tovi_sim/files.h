@@ -64,9 +64,12 @@ void set_write_protected(char drive, bool on);
 void set_card_space(char drive, std::int64_t bytes);
 std::int64_t card_space(char drive);
 // The bytes the card holds (default kCardSizeDefault; above 0, else
-// std::invalid_argument): f__dos_getdiskfree reports it, the files in the
-// drive's folder take from it, a write that would grow them past it writes
-// what fits and fails with kErrNoSpace, and a seek past it fails.
+// std::invalid_argument): f__dos_getdiskfree reports it in clusters of 512
+// bytes, the files and folders in the drive's folder take whole clusters of
+// it as on a FAT card (docs/simulator.md, "Memory cards"), a write that would
+// grow them past it writes what fits and fails with kErrNoSpace, a new file
+// or folder that finds no room fails with kErrNoSpace, and a seek past it
+// fails. The card's files are counted afresh.
 constexpr std::int64_t kCardSizeDefault = std::int64_t{32} << 20;
 void set_card_size(char drive, std::int64_t bytes);
 std::int64_t card_size(char drive);
