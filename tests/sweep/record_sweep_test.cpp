@@ -44,7 +44,7 @@ namespace {
 constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT32_MAX};
 // Also 65536 plus the valid value: a 16-bit cut gives the valid value back.
 constexpr std::int64_t kPast16Bits = 65536;
-constexpr int kShards = 8;
+constexpr int kShards = 32;
 
 // Ticks for power-on and the first draw of the start-up group, after each
 // touch and each release (a refresh pass is a tick), and at the end.
