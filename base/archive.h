@@ -83,6 +83,11 @@ extern ZCmpFunc pfnZCmpFunc;
 using ZBmpFunc = std::uint8_t* (*)(const char* name, std::int16_t* width, std::int16_t* height,
                                    char* error_text, char* cause_text);
 extern ZBmpFunc pfnZBmpFunc;
+// The width and height in the header of a compressed-bitmap member (opened
+// on channel 0, nothing inflated), so that an image that cannot fit is
+// refused before the hook inflates it: false when the member cannot be
+// opened or its header read.
+bool zip_bitmap_size(const char* name, std::int16_t* width, std::int16_t* height);
 
 // Opens member of container on channel: 0 opened; 1 container name null or
 // the container cannot be opened; 2 member name null or not found. An empty

@@ -223,6 +223,14 @@ std::uint8_t* zip_bitmap_fail(const char* name, const char* function, int code, 
   return nullptr;
 }
 
+// Opens the bitmap member on channel 0 and reads its header: 0, or the
+// failure code of the step that failed.
+int zip_bitmap_head(const char* name, std::uint8_t (&head)[kZipBitmapHeader]) {
+  if (archive_open_member("", name, 0) != kArchiveOk) return kZipOpenFailed;
+  if (archive_read(head, kZipBitmapHeader, 0) != kZipBitmapHeader) return kZipReadFailed;
+  return 0;
+}
+
 }  // namespace
 
 const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data,
@@ -276,14 +284,19 @@ const std::uint8_t* zip_inflate_entry(const char* name, const std::uint8_t* data
   return g_pDecompData[slot];
 }
 
+bool zip_bitmap_size(const char* name, std::int16_t* width, std::int16_t* height) {
+  std::uint8_t head[kZipBitmapHeader];
+  if (zip_bitmap_head(name, head) != 0) return false;
+  *width = le_i16(head + 4);
+  *height = le_i16(head + 6);
+  return true;
+}
+
 std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_t* height,
                               char* error_text, char* cause_text) {
-  if (archive_open_member("", name, 0) != kArchiveOk) {
-    return zip_bitmap_fail(name, nullptr, kZipOpenFailed, error_text, cause_text);
-  }
   std::uint8_t head[kZipBitmapHeader];
-  if (archive_read(head, kZipBitmapHeader, 0) != kZipBitmapHeader) {
-    return zip_bitmap_fail(name, nullptr, kZipReadFailed, error_text, cause_text);
+  if (const int code = zip_bitmap_head(name, head); code != 0) {
+    return zip_bitmap_fail(name, nullptr, code, error_text, cause_text);
   }
   const std::uint32_t s = le_u32(head);
   const std::int16_t w = le_i16(head + 4);

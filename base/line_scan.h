@@ -84,6 +84,8 @@ class LineScan {
 
   // Fields read.
   int fields() const { return fields_; }
+  // The text not read yet.
+  const char* rest() const { return p_; }
 
  private:
   void skip_space();

@@ -330,10 +330,12 @@ int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
 
 int crt_read_f(const char* line, const CrtFieldRows& rows, const MsgKindTable* kinds) {
   FieldValues v;
-  crt_scan(crt_record_values(line, 2), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           scan_word(v.name), &v.field_class, &v.data_type, &v.decimals, &v.option, &v.attr,
-           &v.lower, &v.upper, scan_word(v.enable), &v.enable_bit, &v.box.centring, &v.box.limit,
-           &v.box.max_chars, &v.box.x_offset, &v.box.y_offset, &v.box.width, &v.box.height);
+  if (crt_scan(crt_record_values(line, 2), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
+               &v.option, &v.attr, &v.lower, &v.upper, scan_word(v.enable), &v.enable_bit,
+               &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.x_offset, &v.box.y_offset,
+               &v.box.width, &v.box.height) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   FieldPlace place;
   if (field_common(f, v, kinds, 0, &place) != 0) return -1;
@@ -350,11 +352,12 @@ int crt_read_ff(const char* line, const CrtFieldRows& rows, QvFuncArgs* params,
   double unused_real[2];
   std::uint16_t unused = 0;
   std::int16_t cleared = 0;
-  crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           scan_word(v.name), &v.field_class, &v.data_type, &v.decimals, &v.option, &v.attr,
-           &unused_real[0], &unused_real[1], &unused, scan_word(v.enable), &v.enable_bit, &cleared,
-           &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.x_offset, &v.box.y_offset,
-           &v.box.width, &v.box.height);
+  if (crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
+               &v.option, &v.attr, &unused_real[0], &unused_real[1], &unused, scan_word(v.enable),
+               &v.enable_bit, &cleared, &v.box.centring, &v.box.limit, &v.box.max_chars,
+               &v.box.x_offset, &v.box.y_offset, &v.box.width, &v.box.height) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   FieldPlace place;
   if (field_common(f, v, kinds, 2, &place) != 0) return -1;
@@ -370,12 +373,13 @@ int crt_read_fn(const char* line, const CrtFieldRows& rows, QvFuncArgs* params, 
                 const MsgKindTable* kinds) {
   FieldValues v;
   std::int16_t unused = 0;
-  crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           &v.color2, &v.back_color2, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
-           &v.option, &v.attr, &v.lower, &v.upper, &v.key, scan_word(v.short_text), &v.field_number,
-           &unused, scan_word(v.enable), &v.enable_bit, &v.box.centring, &v.box.limit,
-           &v.box.max_chars, &v.box.vertical, &v.box.x_offset, &v.box.y_offset, &v.box.width,
-           &v.box.height);
+  if (crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, &v.color2, &v.back_color2, scan_word(v.name), &v.field_class,
+               &v.data_type, &v.decimals, &v.option, &v.attr, &v.lower, &v.upper, &v.key,
+               scan_word(v.short_text), &v.field_number, &unused, scan_word(v.enable),
+               &v.enable_bit, &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.vertical,
+               &v.box.x_offset, &v.box.y_offset, &v.box.width, &v.box.height) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   const std::uint16_t back_color = v.back_color;
   v.back_color = 0;  // the key link decides the field's back colour
@@ -399,11 +403,12 @@ int crt_read_fi(const char* line, const CrtFieldRows& rows, KeyInFieldRec* keyin
   std::uint16_t number = 0;
   std::uint16_t option = 0;
   std::int16_t kind2 = 0;
-  crt_scan(crt_record_values(copy, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           scan_word(v.name), &v.field_class, &v.data_type, &v.decimals, &v.option, &v.attr,
-           scan_word(word), &number, &option, scan_word(v.enable), &v.enable_bit, &v.box.centring,
-           &v.box.limit, &v.box.max_chars, &v.box.x_offset, &v.box.y_offset, &v.box.width,
-           &v.box.height, &kind2);
+  if (crt_scan(crt_record_values(copy, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
+               &v.option, &v.attr, scan_word(word), &number, &option, scan_word(v.enable),
+               &v.enable_bit, &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.x_offset,
+               &v.box.y_offset, &v.box.width, &v.box.height, &kind2) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   FieldPlace place;
   if (field_common(f, v, kinds, 0, &place) != 0 || !field_text_buffer(f, v.name)) return -1;
@@ -429,11 +434,12 @@ int crt_read_fj(const char* line, const CrtFieldRows& rows, KeyInFieldRec* keyin
   std::int16_t index = 0;
   std::uint16_t option = 0;
   std::int16_t kind2 = 0;
-  crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           scan_word(v.name), &v.field_class, &v.data_type, &v.decimals, &v.option, &v.attr,
-           scan_word(word), &number, &index, &option, scan_word(v.enable), &v.enable_bit,
-           &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.x_offset, &v.box.y_offset,
-           &v.box.width, &v.box.height, &kind2);
+  if (crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
+               &v.option, &v.attr, scan_word(word), &number, &index, &option, scan_word(v.enable),
+               &v.enable_bit, &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.x_offset,
+               &v.box.y_offset, &v.box.width, &v.box.height, &kind2) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   FieldPlace place;
   if (field_common(f, v, kinds, 0, &place) != 0 || !field_text_buffer(f, v.name)) return -1;
@@ -460,12 +466,13 @@ int crt_read_fk(const char* line, const CrtFieldRows& rows, FkParamRow* fk, QvFu
   FieldValues v;
   std::uint16_t extra = 0;
   std::int16_t unused = 0;
-  crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           &v.color2, &v.back_color2, scan_word(v.name), &v.field_class, &v.data_type, &v.decimals,
-           &v.option, &v.attr, &v.lower, &v.upper, &v.key, &extra, scan_word(v.short_text),
-           &v.field_number, scan_word(v.enable), &v.enable_bit, &v.box.centring, &v.box.limit,
-           &v.box.max_chars, &v.box.vertical, &v.box.x_offset, &v.box.y_offset, &v.box.width,
-           &v.box.height, &unused);
+  if (crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, &v.color2, &v.back_color2, scan_word(v.name), &v.field_class,
+               &v.data_type, &v.decimals, &v.option, &v.attr, &v.lower, &v.upper, &v.key, &extra,
+               scan_word(v.short_text), &v.field_number, scan_word(v.enable), &v.enable_bit,
+               &v.box.centring, &v.box.limit, &v.box.max_chars, &v.box.vertical, &v.box.x_offset,
+               &v.box.y_offset, &v.box.width, &v.box.height, &unused) == kCrtScanWide)
+    return -1;
   DataField* f = rows.field;
   const std::uint16_t back_color = v.back_color;
   v.back_color = 0;
@@ -492,10 +499,12 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   std::int16_t readers[10] = {};
   char var[kCrtRecordLine] = {};
   std::int16_t var_bit = 0;
-  crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color, &v.back_color,
-           &v.color2, &v.back_color2, &readers[0], &readers[1], &readers[3], &readers[2],
-           &readers[4], &readers[5], &readers[6], &readers[7], &readers[8], &readers[9], &v.key,
-           scan_word(var), &var_bit, &v.field_number, scan_word(v.enable), &v.enable_bit);
+  if (crt_scan(crt_record_values(line, 3), &v.kind, &v.x, &v.y, &v.size_flag, &v.color,
+               &v.back_color, &v.color2, &v.back_color2, &readers[0], &readers[1], &readers[3],
+               &readers[2], &readers[4], &readers[5], &readers[6], &readers[7], &readers[8],
+               &readers[9], &v.key, scan_word(var), &var_bit, &v.field_number, scan_word(v.enable),
+               &v.enable_bit) == kCrtScanWide)
+    return -1;
   // The text kind, colours and byte size name one of their values; the class,
   // type and format are the reader's own.
   v.data_type = kTextDataType;

@@ -1,6 +1,7 @@
 // crt_messages.cpp - the message records of a ".crt" member.
 #include "loaders/crt_messages_internal.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/date_texts.h"
@@ -116,13 +117,24 @@ bool fl_read_entry(const char* line, FlEntry* e) {
   std::uint16_t color = 0;
   std::uint16_t back_color = 0;
   std::uint16_t flag = 0;
-  crt_scan(crt_record_values(line, 2), &color, &back_color, scan_word(e->name), scan_word(e->name2),
-           &e->number, &e->number32, &flag);
-  if (!values_up_to({color, back_color}, kRecordColorLast)) return false;
+  if (crt_scan(crt_record_values(line, 2), &color, &back_color, scan_word(e->name),
+               scan_word(e->name2), &e->number, &e->number32, &flag) == kCrtScanWide ||
+      !values_up_to({color, back_color}, kRecordColorLast)) {
+    return false;
+  }
   e->color = u8(color);
   e->back_color = u8(back_color);
   e->flag = u8(flag);
   return true;
+}
+
+// The box of a message list: not negative, its far edges within 16 bits,
+// and no more cells wide than the text area its lines are built in.
+bool fl_box_fits(const FlParamRow& fl, int kind) {
+  const int cw = cell_width(kind);
+  return fl.width >= 0 && fl.height >= 0 && fl.x + fl.width <= INT16_MAX &&
+         fl.y + fl.height <= INT16_MAX &&
+         (cw <= 0 || fl.width / cw < static_cast<int>(sizeof(FlListRow::text)));
 }
 
 // Clears the run-time state of a list state; the first slot is current.
@@ -177,20 +189,20 @@ struct FtValues {
   std::int16_t enable_bit = -1;
 };
 
-void ft_scan(const char* line, FtValues* v, FtFileRow* file, FtSymbolRow* symbol) {
-  crt_scan(crt_record_values(line, 3), &v->kind, &v->x, &v->y, &v->size, &v->back_color,
-           scan_word(file->name), scan_word(file->name2), &v->source_kind, &v->line_count,
-           &v->value10, &v->value11, &v->value12, &v->values13_15[0], &v->values13_15[1],
-           &v->values13_15[2], &v->box_width, &v->box_height, &v->value18, &v->value19,
-           &v->value20, scan_word(v->action), &v->second_value, scan_word(v->highlight),
-           &v->value1, &v->value2, &v->value26, &v->value27, &v->value28, &v->value29,
-           scan_word(symbol->symbol_name));
-  if (!data_has_long_ft()) return;
+// False when a number does not fit its field.
+bool ft_scan(const char* line, FtValues* v, FtFileRow* file, FtSymbolRow* symbol) {
+  const int read = crt_scan(
+      crt_record_values(line, 3), &v->kind, &v->x, &v->y, &v->size, &v->back_color,
+      scan_word(file->name), scan_word(file->name2), &v->source_kind, &v->line_count, &v->value10,
+      &v->value11, &v->value12, &v->values13_15[0], &v->values13_15[1], &v->values13_15[2],
+      &v->box_width, &v->box_height, &v->value18, &v->value19, &v->value20, scan_word(v->action),
+      &v->second_value, scan_word(v->highlight), &v->value1, &v->value2, &v->value26, &v->value27,
+      &v->value28, &v->value29, scan_word(symbol->symbol_name));
+  if (read == kCrtScanWide) return false;
+  if (!data_has_long_ft()) return true;
   LineScan s(crt_record_values(line, 3));
   for (int i = 0; i < 30; ++i) s.word(nullptr, 0);
-  s.number_narrowed(&v->part_number);
-  s.word(v->enable, sizeof v->enable);
-  s.number_narrowed(&v->enable_bit);
+  return crt_scan(s.rest(), &v->part_number, scan_word(v->enable), &v->enable_bit) != kCrtScanWide;
 }
 
 // The values of an FL record that are not kept as they stand (those go
@@ -212,13 +224,14 @@ struct FlValues {
   std::int16_t enable_bit = -1;
 };
 
-void fl_scan(const char* line, FlValues* v, FlParamRow* fl, FlListRow* list) {
-  crt_scan(crt_record_values(line, 3), &v->kind, &fl->x, &fl->y, &fl->width, &fl->height,
-           &v->back_color, &v->source_kind, &v->pmc[0], &fl->value9, &v->entries, &fl->value11,
-           &v->pmc[1], &fl->value13, &v->value14, &v->pmc[2], &fl->value16, &v->value17,
-           &v->pmc[3], &fl->value19, &v->value20, &v->value21, &v->value22,
-           scan_word(list->time_format), &v->time_color, &v->time_back_color,
-           scan_word(v->enable), &v->enable_bit);
+// False when a number does not fit its field.
+bool fl_scan(const char* line, FlValues* v, FlParamRow* fl, FlListRow* list) {
+  return crt_scan(crt_record_values(line, 3), &v->kind, &fl->x, &fl->y, &fl->width, &fl->height,
+                  &v->back_color, &v->source_kind, &v->pmc[0], &fl->value9, &v->entries,
+                  &fl->value11, &v->pmc[1], &fl->value13, &v->value14, &v->pmc[2], &fl->value16,
+                  &v->value17, &v->pmc[3], &fl->value19, &v->value20, &v->value21, &v->value22,
+                  scan_word(list->time_format), &v->time_color, &v->time_back_color,
+                  scan_word(v->enable), &v->enable_bit) != kCrtScanWide;
 }
 
 // ---- message histories ----
@@ -267,18 +280,20 @@ struct HistValues {
   std::int16_t enable_bit = 0;
 };
 
-void hist_scan(const char* line, HistValues* v) {
-  crt_scan(crt_record_values(line, 3), &v->date_kind, &v->msg_kind, &v->x, &v->y, &v->width,
-           &v->height, &v->date_x_offset, &v->date_y_offset, &v->msg_x_offset, &v->msg_y_offset,
-           &v->date_line_height, &v->msg_line_height, &v->back_color, scan_word(v->name1),
-           scan_word(v->name2), &v->kind, &v->value17, &v->value18_22[0], &v->value18_22[1],
-           &v->value18_22[2], &v->value18_22[3], &v->value18_22[4], &v->value23, &v->value24,
-           &v->value25, &v->value26, &v->value27, &v->number, &v->value29, &v->log, &v->value31,
-           &v->layout, &v->value33, &v->value34, scan_word(v->date_format),
-           scan_word(v->time_format), scan_word(v->elapsed_format), &v->value38, &v->column_x[0],
-           &v->column_x[1], &v->column_x[2], &v->column_x[3], &v->column_width[0],
-           &v->column_width[1], &v->column_width[2], &v->column_width[3], &v->msg_rows, &v->value48,
-           scan_word(v->enable), &v->enable_bit);
+// False when a number does not fit its field.
+bool hist_scan(const char* line, HistValues* v) {
+  return crt_scan(crt_record_values(line, 3), &v->date_kind, &v->msg_kind, &v->x, &v->y, &v->width,
+                  &v->height, &v->date_x_offset, &v->date_y_offset, &v->msg_x_offset,
+                  &v->msg_y_offset, &v->date_line_height, &v->msg_line_height, &v->back_color,
+                  scan_word(v->name1), scan_word(v->name2), &v->kind, &v->value17,
+                  &v->value18_22[0], &v->value18_22[1], &v->value18_22[2], &v->value18_22[3],
+                  &v->value18_22[4], &v->value23, &v->value24, &v->value25, &v->value26,
+                  &v->value27, &v->number, &v->value29, &v->log, &v->value31, &v->layout,
+                  &v->value33, &v->value34, scan_word(v->date_format), scan_word(v->time_format),
+                  scan_word(v->elapsed_format), &v->value38, &v->column_x[0], &v->column_x[1],
+                  &v->column_x[2], &v->column_x[3], &v->column_width[0], &v->column_width[1],
+                  &v->column_width[2], &v->column_width[3], &v->msg_rows, &v->value48,
+                  scan_word(v->enable), &v->enable_bit) != kCrtScanWide;
 }
 
 // Field codes and separators written alternately ("1/2/3 4:5:6"): a code is
@@ -420,7 +435,7 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   FtFileRow* file = ft_rows->file;
   FtSymbolRow* symbol = ft_rows->symbol;
   FtValues v;
-  ft_scan(line, &v, file, symbol);
+  if (!ft_scan(line, &v, file, symbol)) return -1;
   if (!values_up_to({v.kind}, kRecordKindLast) || !values_up_to({v.source_kind}, kFtSourceCall) ||
       !values_up_to({v.back_color, v.value26, v.value27}, kRecordColorLast)) {
     return -1;
@@ -488,10 +503,11 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
 int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlListRow* list,
                 const MsgKindTable* kinds, CrtLineReader read_line) {
   FlValues v;
-  fl_scan(line, &v, fl, list);
+  if (!fl_scan(line, &v, fl, list)) return -1;
   if (v.entries > kListEntries || !values_up_to({v.kind}, kRecordKindLast) ||
       !values_up_to({v.source_kind}, kFlSourceLast) ||
-      !values_up_to({v.back_color, v.time_color, v.time_back_color}, kRecordColorLast)) {
+      !values_up_to({v.back_color, v.time_color, v.time_back_color}, kRecordColorLast) ||
+      !fl_box_fits(*fl, msg_char_kind(v.kind, kinds))) {
     return -1;
   }
   for (int i = 0; i < v.entries; ++i) {
@@ -541,10 +557,12 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
   std::uint32_t number = 0;
   std::int16_t v[6] = {};  // values 9 to 14
   char call[kCrtRecordLine] = {};
-  crt_scan(crt_record_values(line, 3), &fm->x, &fm->y, &width, &height, &color,
-           scan_word(lamp->list_name), &mode, &number, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-           scan_word(call), scan_word(lamp->image), &lamp->noact_slot, &lamp->noact_bit,
-           scan_word(lamp->image2));
+  if (crt_scan(crt_record_values(line, 3), &fm->x, &fm->y, &width, &height, &color,
+               scan_word(lamp->list_name), &mode, &number, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+               scan_word(call), scan_word(lamp->image), &lamp->noact_slot, &lamp->noact_bit,
+               scan_word(lamp->image2)) == kCrtScanWide) {
+    return -1;
+  }
   if (lamp->noact_slot >= 0 && (lamp->noact_bit < 0 || lamp->noact_bit > 7)) return -1;
   if (!values_up_to({mode}, kFmModeCall) || !values_up_to({color}, kRecordColorLast)) return -1;
   fm->width = i16(width);
@@ -580,7 +598,7 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
 int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
                 const MsgKindTable* kinds) {
   HistValues v;
-  hist_scan(line, &v);
+  if (!hist_scan(line, &v)) return -1;
   if (v.kind > kHistKindMax || v.layout < 0 || v.layout > kHistLayoutMax) return -1;
   const bool computed = v.date_kind < 0 && v.msg_kind < 0;
   const int date_kind = computed ? msg_char_kind(v.date_kind, kinds) : (v.date_kind & 0xFF);

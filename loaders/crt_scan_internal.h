@@ -4,13 +4,15 @@
 // "%lf") and words ("%s"). crt_scan reads them in order through LineScan:
 // a word is cut to its destination, and as with sscanf the first value that
 // is missing ends the reading and leaves it and every later destination as
-// they were.
+// they were. A number wider than its field (past 16 bits for "%hd" and
+// "%hu") is never cut to fit: the scan reports it.
 #ifndef QV_BASE_CRT_SCAN_INTERNAL_H
 #define QV_BASE_CRT_SCAN_INTERNAL_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "base/line_scan.h"
@@ -36,21 +38,43 @@ inline const char* crt_record_values(const char* line, std::size_t offset) {
 }
 
 namespace crt_scan_detail {
-inline void one(LineScan& s, ScanWord w) { s.word(w.out, w.size); }
-inline void one(LineScan& s, double* d) { s.real(d); }
+// True when v fits the width of T read as signed or as unsigned, as scanf
+// stores it ("%hu" of -1 is 65535, "%hd" of 65535 is -1); a wider value
+// would be cut onto another.
 template <typename T>
-void one(LineScan& s, T* v) {
+bool fits(std::int64_t v) {
+  if constexpr (sizeof(T) >= sizeof(std::int64_t)) {
+    return true;
+  } else {
+    using S = std::make_signed_t<T>;
+    using U = std::make_unsigned_t<T>;
+    return v >= std::numeric_limits<S>::min() &&
+           v <= static_cast<std::int64_t>(std::numeric_limits<U>::max());
+  }
+}
+inline void one(LineScan& s, bool*, ScanWord w) { s.word(w.out, w.size); }
+inline void one(LineScan& s, bool*, double* d) { s.real(d); }
+template <typename T>
+void one(LineScan& s, bool* wide, T* v) {
   static_assert(std::is_integral_v<T>);
-  s.number_narrowed(v);
+  std::int64_t x = 0;
+  if (!s.number(&x)) return;
+  if (!fits<T>(x)) *wide = true;
+  *v = static_cast<T>(x);
 }
 }  // namespace crt_scan_detail
 
-// Reads the values in order: the number of values read.
+// A number of a record wider than its field: the record is refused.
+constexpr int kCrtScanWide = -1;
+
+// Reads the values in order: the number of values read, or kCrtScanWide
+// when a number does not fit its field.
 template <typename... T>
 int crt_scan(const char* values, T... targets) {
   LineScan s(values);
-  (crt_scan_detail::one(s, targets), ...);
-  return s.fields();
+  bool wide = false;
+  (crt_scan_detail::one(s, &wide, targets), ...);
+  return wide ? kCrtScanWide : s.fields();
 }
 
 #endif

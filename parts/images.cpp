@@ -257,6 +257,11 @@ int draw_compressed_bitmap(const char* name, int x, int y) {
   char cause_text[kZipTextSize];
   std::int16_t width = 0;
   std::int16_t height = 0;
+  // Size first: an image that cannot fit is never inflated.
+  if (zip_bitmap_size(name, &width, &height) && width >= 0 && height >= 0 &&
+      !image_fits_screen(x, y, width, height)) {
+    return kImageTooLarge;
+  }
   std::uint8_t* image = pfnZBmpFunc(name, &width, &height, error_text, cause_text);
   if (image == nullptr) {
     err_print(error_text);

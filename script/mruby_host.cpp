@@ -447,19 +447,27 @@ int e_mrb_init(int slot, int /*task_index*/) {
   if (slot < 0 || slot >= kMrbStateSlots) return -1;
   MrbSlot& s = slots[slot];
   script_mrb_close(s.mrb);
-  s.heap = {0, mrbMemoryCap};
+  // mruby's gem set-up ends the process when an allocation fails inside
+  // mrb_open, so the state opens uncapped and the cap holds from then on. A
+  // state whose opening alone passes the cap, or whose own set-up meets it
+  // (mruby raises there), is closed as one that cannot open.
+  s.heap = {0, SIZE_MAX};
   s.fetches = 0;
   mrb_state* mrb = mrb_open_allocf(capped_alloc, &s.heap);
-  if (mrb == nullptr) {
-    f_printf("%s", "e_mrb_init debug 1-1 mrb_open error\n");
-    return -1;
+  if (mrb != nullptr) {
+    s.heap.cap = mrbMemoryCap;
+    s.mrb = mrb;
+    mrb->code_fetch_hook = fetch_hook;
+    const bool made = s.heap.live <= s.heap.cap && caught_run(mrb, [&] {
+                        no_memory_keep(s);
+                        sandbox(mrb);
+                        script_modules_register(mrb);
+                      });
+    if (made) return 0;
+    script_mrb_close(mrb);
   }
-  s.mrb = mrb;
-  mrb->code_fetch_hook = fetch_hook;
-  no_memory_keep(s);
-  sandbox(mrb);
-  script_modules_register(mrb);
-  return 0;
+  f_printf("%s", "e_mrb_init debug 1-1 mrb_open error\n");
+  return -1;
 }
 
 void script_mrb_close(mrb_state* mrb) {

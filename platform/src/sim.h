@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,8 @@
 #include <set>
 #include <string>
 #include <utility>
+
+#include <time.h>
 #include <vector>
 
 #include "console_attrs.h"
@@ -59,6 +62,8 @@ constexpr int kPollsPerTick = 64;
 // A lockstep task 1 that makes this many platform calls without the clock
 // moving spins without a wait: the run stops as stuck.
 constexpr std::uint64_t kStuckCalls = std::uint64_t{1} << 20;
+// How often the driver, waiting for its turn, reads task 1's CPU clock.
+constexpr std::chrono::milliseconds kSpinWatchPeriod{100};
 constexpr std::int64_t kTicksPerSecond = 125;
 constexpr std::size_t kCallRingSize = 32;
 constexpr int kMaxTask = 6;
@@ -138,6 +143,12 @@ class Sim {
   std::int64_t spin_cpu_mark_ns = 0;
   std::int64_t spin_wall_mark_ns = 0;
   void spin_mark_locked(std::int64_t wall_now);
+  // The CPU clock of task 1's thread, read by the driver while it waits for
+  // its turn: a spin inside one call, with no platform call at all, is named
+  // from outside the task (spin_watch_locked).
+  clockid_t task1_cpu_clock{};
+  bool task1_cpu_clock_set = false;
+  void spin_watch_locked();
   // False when no spin can be named yet: inside a callout, without a limit,
   // or before the limit's time on the coarse clock has passed since the mark.
   bool spin_limit_reachable_locked(std::int64_t wall_now) const;

@@ -11,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <pthread.h>
 #include <exception>
 #include <thread>
 
@@ -88,6 +89,13 @@ std::int64_t wall_coarse_slack_ns() {
   return slack;
 }
 
+// The failure of a spin: the host CPU time task 1 used without a wait.
+std::string spin_text(std::int64_t limit_ns, std::uint32_t at) {
+  return "spin: task 1 used " + std::to_string(limit_ns / 1000000000) +
+         " s of host CPU time without a wait, the simulated clock standing at tick " +
+         std::to_string(at);
+}
+
 bool task_done(TaskState state) { return state == TaskState::kIdle || state == TaskState::kEnded; }
 
 // Body of a task thread.
@@ -99,6 +107,7 @@ void run_task(Sim* s, int task, const std::function<void()>& entry) {
     std::unique_lock lk(s->mu);
     s->task1_cv.wait(lk, [s] { return s->turn == Sim::Turn::kTask1; });
     s->tasks[1] = TaskState::kRunning;
+    s->task1_cpu_clock_set = pthread_getcpuclockid(pthread_self(), &s->task1_cpu_clock) == 0;
     s->spin_mark_locked(wall_coarse_ns());
   }
   std::exception_ptr error;
@@ -192,7 +201,12 @@ bool Sim::sync_point(const char* name, CallKind kind) {
   const std::function<bool()>* cond = nullptr;
   bool budget_left = false;
   {
-    std::lock_guard lk(mu);
+    std::unique_lock lk(mu);
+    // A run stopped on a spin from outside leaves task 1 here for good.
+    if (lockstep && tasks[1] == TaskState::kStuck) {
+      lk.unlock();
+      park_forever();
+    }
     record_call_locked(name);
     if (callouts > 0) return false;
     if (kind == CallKind::kPolling) {
@@ -370,9 +384,25 @@ void Sim::spin_check() {
     limit = spin_cpu_limit_ns;
     at = clock;
   }
-  deadlock("spin: task 1 used " + std::to_string(limit / 1000000000) +
-           " s of host CPU time without a wait, the simulated clock standing at tick " +
-           std::to_string(at));
+  deadlock(spin_text(limit, at));
+}
+
+// From the driver's thread: task 1, running outside any callout, has used
+// the limit since its last wait without reaching a sync point (one long call
+// of its own or of a library). The run stops with the spin named; the task
+// parks for good at its next sync point, should it reach one.
+void Sim::spin_watch_locked() {
+  if (spin_cpu_limit_ns == 0 || !task1_cpu_clock_set || callouts > 0 ||
+      tasks[1] != TaskState::kRunning || turn != Turn::kTask1) {
+    return;
+  }
+  timespec ts{};
+  if (clock_gettime(task1_cpu_clock, &ts) != 0) return;
+  const std::int64_t used = static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+  if (used - spin_cpu_mark_ns < spin_cpu_limit_ns) return;
+  set_failure_locked(spin_text(spin_cpu_limit_ns, clock));
+  tasks[1] = TaskState::kStuck;
+  hand_back_locked(Handback::kStatus, RunStatus::kDeadlock);
 }
 
 void Sim::advance_one_tick() {
@@ -586,7 +616,11 @@ RunStatus run_until(const std::function<bool()>& cond, std::uint32_t max_ticks) 
         Sim::Run{true, &cond, start, max_ticks, Sim::Handback::kNone, RunStatus::kConditionHeld};
     s.turn = Sim::Turn::kTask1;
     s.task1_cv.notify_one();
-    s.driver_cv.wait(lk, [&s] { return s.turn == Sim::Turn::kDriver; });
+    // While task 1 runs, its CPU time is watched from here as well.
+    const auto driver_turn = [&s] { return s.turn == Sim::Turn::kDriver; };
+    while (!s.driver_cv.wait_for(lk, tovi::kSpinWatchPeriod, driver_turn)) {
+      s.spin_watch_locked();
+    }
     s.run.active = false;
     s.run.cond = nullptr;
     if (s.run.handback == Sim::Handback::kStatus) return s.run.status;

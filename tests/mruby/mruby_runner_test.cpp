@@ -294,6 +294,30 @@ TEST_F(MrubyRunner, StateThatCannotOpenWithinItsCapFails) {
   EXPECT_EQ(run_mruby_script(1005, 0), -1);
 }
 
+// Caps from the bytes a fully set-up state holds down to a quarter of them:
+// each state either opens whole or fails as one that cannot open (the line,
+// no state); none ends the process, wherever in its set-up the cap is met.
+TEST_F(MrubyRunner, StateThatRunsOutOfMemoryWhileItIsSetUpFails) {
+  const std::size_t whole = script_mrb_memory_used(script_mrb_state(0));
+  ASSERT_GT(whole, 0u);
+  int failed = 0;
+  for (std::size_t cap = whole; cap > whole / 4; cap -= whole / 64) {
+    SCOPED_TRACE(cap);
+    mrbMemoryCap = static_cast<std::uint32_t>(cap);
+    tovi_sim::console_clear();
+    const int r = script_state_open(0);
+    if (r == 0) {
+      EXPECT_NE(script_mrb_state(0), nullptr);
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(script_mrb_state(0), nullptr);
+    EXPECT_EQ(qvtest::console_printed(), "e_mrb_init debug 1-1 mrb_open error\n");
+  }
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(MrubyRunner, MissingImage) {
   // Task index 0: the box is filled while ScriptType is set, so nothing shows.
   tovi_sim::console_clear();

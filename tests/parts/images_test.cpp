@@ -325,6 +325,23 @@ TEST_F(ImagesTest, TheHooksBitmapIsPutAtItsOffset) {
   compressed_reset();
 }
 
+// The size in the member's header is checked before the hook inflates: an
+// image that cannot fit (600 x 400 at 100, 100) is refused with no block
+// allocated, however much its stream gives.
+TEST_F(ImagesTest, ACompressedBitmapThatCannotFitIsRefusedBeforeItIsInflated) {
+  Bytes member;
+  std::string why;
+  ASSERT_TRUE(qvcompress::compressed_bitmap(600, 400, Bytes(600 * 400, 7), &member, &why)) << why;
+  pfnZBmpFunc = zip_load_bitmap;
+  install_container(ContainerBuilder().member("BIG.BMP", member).bytes());
+  ASSERT_EQ(archive_open_member(ZelDatFile, "", 0), kArchiveOk);
+  const std::uint64_t allocations = tovi_sim::allocation_count();
+  EXPECT_EQ(draw_image("BIG.BMP", 100, 100, 0, 0), kImageTooLarge);
+  EXPECT_EQ(tovi_sim::allocation_count(), allocations);
+  archive_close(0);
+  compressed_reset();
+}
+
 TEST_F(ImagesTest, ACompressedBitmapThatCannotBeReadStopsTheRuntime) {
   // Header {4 pixel bytes, 2 x 2}, then no zlib stream.
   const std::string member = std::string("\x04\0\0\0\x02\0\x02\0", 8) + "not a stream";

@@ -2,6 +2,10 @@
 // Each test case runs in a process of its own (task threads park for good).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <ctime>
+#include <memory>
+
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -125,6 +129,41 @@ TEST_F(LockstepTest, ATaskSpinningWithoutLettingTheClockMoveStopsTheRun) {
   EXPECT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
   EXPECT_EQ(passed(), 5u);
   EXPECT_EQ(turns, 1048576u / 2);
+}
+
+// One long call of task 1 that makes no platform call (a library's search
+// over a large text) is watched from the driver's side: the run stops once
+// the task has used the limit of host CPU time since its last wait, while
+// the call still runs, and the task parks for good at its next platform
+// call, the time on the driver's side moving on.
+TEST_F(LockstepTest, ASpinInsideOneCallStopsTheRunFromOutsideTheTask) {
+  tovi_sim::set_spin_cpu_limit(1);
+  auto inside = std::make_shared<std::atomic<bool>>(false);
+  auto leave = std::make_shared<std::atomic<bool>>(false);
+  auto after = std::make_shared<std::atomic<int>>(0);
+  tovi_sim::start_task(1, [inside, leave, after] {
+    f_os_wait_tim(1);
+    inside->store(true);
+    // At most a minute of CPU time, so that a run nobody stops still ends.
+    const std::clock_t start = std::clock();
+    while (!leave->load() && std::clock() - start < 60 * CLOCKS_PER_SEC) {
+    }
+    inside->store(false);
+    for (;;) {
+      ++*after;
+      f_clock();
+    }
+  });
+  EXPECT_EQ(tovi_sim::run_for(50), RunStatus::kDeadlock);
+  EXPECT_TRUE(inside->load()) << "the run stopped only when the call had ended";
+  EXPECT_EQ(tovi_sim::failure().rfind("spin: task 1 used 1 s of host CPU time without a wait", 0),
+            0u)
+      << tovi_sim::failure();
+  EXPECT_EQ(tovi_sim::last_calls().back(), std::to_string(start_) + " f_os_wait_tim");
+  leave->store(true);
+  EXPECT_EQ(tovi_sim::run_for(5), RunStatus::kConditionHeld);
+  EXPECT_EQ(passed(), 6u);
+  EXPECT_LE(after->load(), 1) << "the task went on past its next platform call";
 }
 
 TEST_F(LockstepTest, AnEventReleasesTheSemaphoreTask1WaitsOn) {

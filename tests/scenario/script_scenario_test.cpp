@@ -185,4 +185,24 @@ TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
   EXPECT_EQ(console.find('p'), 0u);  // from a line's start
 }
 
+// One long call inside the interpreter (String#index over megabytes) makes
+// neither a fetch nor a platform call: task 1's CPU time is watched from
+// outside the task, and the run ends on the limit while the call still runs,
+// its last platform calls naming where it began.
+TEST_F(ScriptScenario, OneLongCallEndsOnTheHostCpuLimit) {
+  const std::filesystem::path machine = dir_ / "machine.yaml";
+  qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
+  const qvtest::ProcessResult r = run_ruby(
+      "ticks: 400000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - idle:\n",
+      "long_call", machine.string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace

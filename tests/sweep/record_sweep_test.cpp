@@ -1,0 +1,406 @@
+// record_sweep_test.cpp - the record field sweep over the demo's screen data:
+// each number of each record of the screen members (".def", ".crt",
+// ".mcd"), the part members and the settings members is set in turn to each
+// extreme value while every other value stays as the demo has it. The
+// runtime as it ships then powers on with the group of the changed member as
+// its start-up group, runs its refresh and draw passes and has every switch
+// of that screen touched. A value passes when no sanitizer report, crash or
+// hang comes and, for a screen or part member, the run ends with the screen
+// drawn or with the runtime's own report on the console (a refused record
+// names itself there). Each field of each record is swept once: the first
+// line of each record keyword of each member, every line of the settings
+// members.
+//
+// The runtime is global-state code that never returns: each value runs in a
+// child forked from this process, which loads the runtime libraries, the
+// machine and the screen data once and never starts a task itself. The
+// values are dealt out to shards that ctest runs side by side.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/fork_report.h"
+#include "host/machine.h"
+#include "host/runner.h"
+#include "support/printed_text.h"
+#include "tools/qvcontainer.h"
+#include "tovi_sim.h"
+#include "test_paths.h"
+
+namespace {
+
+constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT32_MAX};
+// Also 65536 plus the valid value: a 16-bit cut gives the valid value back.
+constexpr std::int64_t kPast16Bits = 65536;
+constexpr int kShards = 32;
+
+// Ticks for power-on and the first draw of the start-up group, after each
+// touch and each release (a refresh pass is a tick), and at the end.
+constexpr std::uint32_t kPowerOnTicks = 400;
+constexpr std::uint32_t kTouchTicks = 2;
+constexpr std::uint32_t kAfterTouchesTicks = 10;
+
+// The members swept: every screen and part member, and the settings members
+// read as text.
+const char* const kSettings[] = {"QVINTENV.DAT", "SCREEN2.INF", "SCREEN.INF", "AUTOCHG.TXT",
+                                 "QVPRM.INI",    "PMCINFO.TXT", "RNGCOLOR.TXT", "CHGCOLOR.TXT",
+                                 "M02AREA.DAT",  "MAINLIST",    "LAMPLIST",     "SPEEDS",
+                                 "FUNCLIST.DAT", "OBJECTID.LST", "RBSCRIPT.LST", "TMSCRIPT.LST"};
+
+bool ends_with(const std::string& s, const char* tail) {
+  const std::size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool is_screen_member(const std::string& name) {
+  return ends_with(name, ".DEF") || ends_with(name, ".CRT") || ends_with(name, ".MCD");
+}
+
+// One value of the sweep: the member, where its number stands and what it
+// becomes, and the group that starts.
+struct Variant {
+  std::size_t member = 0;
+  std::size_t at = 0;  // offset of the number in the member
+  std::size_t length = 0;
+  std::int64_t value = 0;
+  std::string group;
+};
+
+// What a child reports through its pipe.
+struct Outcome {
+  std::int32_t drawn = 0;     // the start-up screen's first text was drawn
+  std::int32_t reported = 0;  // the runtime printed on the console
+  std::int32_t hung = 0;      // the run stopped on a deadlock or a spin
+  char text[240] = {};        // the console's start, or the failure
+};
+
+// Set once in the parent, inherited by every child.
+qvsim::Machine machine;
+qvsim::Runtime runtime;
+qvcontainer::Container demo;
+std::map<std::string, qvcontainer::Container> started;  // group -> the demo starting it
+std::vector<Variant> variants;
+std::map<std::string, std::string> landmarks;  // group -> the first text its screen draws
+std::map<std::string, std::vector<std::pair<int, int>>> switches;  // group -> touch points
+std::map<std::string, std::string> quiet;  // group -> what an unchanged run prints
+std::string set_up_error;
+
+std::string member_text(std::size_t m) {
+  return std::string(demo.members[m].data.begin(), demo.members[m].data.end());
+}
+
+std::size_t member_index(const std::string& name) {
+  for (std::size_t m = 0; m < demo.members.size(); ++m) {
+    if (demo.members[m].name == name) return m;
+  }
+  return demo.members.size();
+}
+
+// The number runs of a member's text that a record's reader takes as
+// numbers: digits (with a leading minus) standing alone or between
+// punctuation, outside quoted texts and comment lines, not part of a name.
+std::vector<std::pair<std::size_t, std::size_t>> number_runs(const std::string& text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  bool quoted = false;
+  bool comment = false;
+  const auto word_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_';
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '\n') {
+      quoted = comment = false;
+      ++i;
+      continue;
+    }
+    if ((i == 0 || text[i - 1] == '\n') && c == ';') comment = true;
+    if (c == '"') quoted = !quoted;
+    if (quoted || comment) {
+      ++i;
+      continue;
+    }
+    const bool sign = c == '-' && i + 1 < text.size() &&
+                      std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0;
+    if ((sign || std::isdigit(static_cast<unsigned char>(c)) != 0) &&
+        (i == 0 || !word_char(text[i - 1]))) {
+      std::size_t end = i + 1;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+      if (end == text.size() || !word_char(text[end])) out.emplace_back(i, end - i);
+      i = end;
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
+// The group whose screen reads the member: its own screen, or the first
+// screen whose members name it; the start-up group for the settings.
+std::string group_of(const std::string& name) {
+  if (is_screen_member(name)) return name.substr(0, name.size() - 4);
+  std::string stem = name;
+  for (const char* screen : {"MAIN", "SETUP", "FOLDERS", "HIST", "SHEET", "M02"}) {
+    for (const char* ext : {".DEF", ".CRT", ".MCD"}) {
+      const std::size_t m = member_index(std::string(screen) + ext);
+      if (m == demo.members.size()) continue;
+      std::string text = member_text(m);
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (text.find(stem) != std::string::npos) return screen;
+    }
+  }
+  return "MAIN";
+}
+
+// The touch points of a screen's switches: the middle of each "K1" and
+// "K2" rectangle (the four numbers before the last of the line), the
+// switches that leave the screen (screen calls, returns) last.
+std::vector<std::pair<int, int>> touch_points(const std::string& def) {
+  std::vector<std::pair<int, int>> stay;
+  std::vector<std::pair<int, int>> leave;
+  std::istringstream lines(def);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("K1 ", 0) != 0 && line.rfind("K2 ", 0) != 0) continue;
+    std::istringstream in(line);
+    std::vector<std::string> t{std::istream_iterator<std::string>(in),
+                               std::istream_iterator<std::string>()};
+    if (t.size() < 6) continue;
+    const std::size_t n = t.size();
+    const int x = (std::atoi(t[n - 5].c_str()) + std::atoi(t[n - 3].c_str())) / 2;
+    const int y = (std::atoi(t[n - 4].c_str()) + std::atoi(t[n - 2].c_str())) / 2;
+    const bool leaves = t[0] == "K1" && (t[2] == "5" || t[2] == "13");
+    (leaves ? leave : stay).emplace_back(x, y);
+  }
+  stay.insert(stay.end(), leave.begin(), leave.end());
+  return stay;
+}
+
+// The first quoted text of a ".crt" member's "S" records.
+std::string first_text(const std::string& crt) {
+  std::istringstream lines(crt);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("S ", 0) != 0) continue;
+    const std::size_t a = line.find('"');
+    const std::size_t b = a == std::string::npos ? a : line.find('"', a + 1);
+    if (b != std::string::npos) return line.substr(a + 1, b - a - 1);
+  }
+  return "";
+}
+
+// The record a number belongs to, for the sweep to take each field of each
+// record once: a screen or part member's record by its member and keyword
+// (the first word of its line) and the number's place in the line; a
+// settings member's line by its member and line.
+std::string field_key(const std::string& name, const std::string& text, std::size_t at,
+                      std::size_t place) {
+  const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+  const std::string line = text.substr(start, text.find('\n', start) - start);
+  const std::string keyword = line.substr(0, line.find(' '));
+  const bool named = !keyword.empty() && std::isalpha(static_cast<unsigned char>(keyword[0])) != 0;
+  const bool record_member = is_screen_member(name) || ends_with(name, ".PRT");
+  const std::string owner =
+      record_member && named ? name + " " + keyword : name + ":" + std::to_string(start);
+  return owner + " #" + std::to_string(place);
+}
+
+void make_variants() {
+  std::set<std::string> taken;
+  for (std::size_t m = 0; m < demo.members.size(); ++m) {
+    const std::string& name = demo.members[m].name;
+    const bool part = ends_with(name, ".PRT");
+    const bool setting = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const char* s) {
+                           return name == s;
+                         }) != std::end(kSettings);
+    if (!is_screen_member(name) && !part && !setting) continue;
+    const std::string text = member_text(m);
+    const std::string group = group_of(name);
+    std::size_t line_start = std::string::npos;
+    std::size_t place = 0;
+    for (const auto& [at, length] : number_runs(text)) {
+      const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+      place = start == line_start ? place + 1 : 0;
+      line_start = start;
+      if (!taken.insert(field_key(name, text, at, place)).second) continue;
+      const std::int64_t valid = std::strtoll(text.substr(at, length).c_str(), nullptr, 10);
+      std::vector<std::int64_t> values(std::begin(kExtremes), std::end(kExtremes));
+      values.push_back(kPast16Bits + valid);
+      for (std::int64_t v : values) {
+        if (v != valid) variants.push_back(Variant{m, at, length, v, group});
+      }
+    }
+  }
+}
+
+// The demo with the group as its start-up group.
+qvcontainer::Container starting(const std::string& group) {
+  qvcontainer::Container c = demo;
+  const std::size_t env = member_index("QVINTENV.DAT");
+  if (env < c.members.size()) {
+    std::string settings = member_text(env);
+    const std::size_t start = settings.find("START=MAIN");
+    if (start != std::string::npos) settings.replace(start, 10, "START=" + group);
+    c.members[env].data.assign(settings.begin(), settings.end());
+  }
+  return c;
+}
+
+// The demo starting the variant's group, with the variant's number changed
+// (a change of the settings member itself starts the demo's own group).
+std::vector<std::uint8_t> variant_container(const Variant& v) {
+  qvcontainer::Container& c = started[v.group];
+  std::string text = member_text(v.member);
+  text.replace(v.at, v.length, std::to_string(v.value));
+  c.members[v.member].data.assign(text.begin(), text.end());
+  return qvcontainer::build(c);
+}
+
+std::string describe(const Variant& v) {
+  const std::string text = member_text(v.member);
+  const std::size_t line_start = text.rfind('\n', v.at) == std::string::npos ? 0 : text.rfind('\n', v.at) + 1;
+  std::size_t line_end = text.find('\n', v.at);
+  if (line_end == std::string::npos) line_end = text.size();
+  const int line_no = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(v.at), '\n')) + 1;
+  std::string line = text.substr(line_start, line_end - line_start);
+  line.replace(v.at - line_start, v.length, "<" + std::to_string(v.value) + ">");
+  return demo.members[v.member].name + ":" + std::to_string(line_no) + ": " + line;
+}
+
+// What the console printed since the start: its words (escapes left out).
+std::string echoed;
+
+// The printed text less the lines an unchanged run of the group prints.
+std::string beyond_quiet(const std::string& printed, const std::string& group) {
+  std::string rest = printed;
+  std::istringstream lines(quiet[group]);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = rest.find(line + "\n");
+    if (!line.empty() && at != std::string::npos) rest.erase(at, line.size() + 1);
+  }
+  return rest.find_first_not_of(" \n") == std::string::npos ? "" : rest;
+}
+
+Outcome run_child(const Variant& v, bool quiet_run) {
+  Outcome o;
+  const std::vector<std::uint8_t> bytes =
+      quiet_run ? qvcontainer::build(started[v.group]) : variant_container(v);
+  tovi_sim::from_add_file("QVF0QVDT.MEM", bytes.data(), bytes.size());
+  tovi_sim::set_console_echo([](const char* b, std::size_t n) { echoed.append(b, n); });
+  static qvsim::Runner runner(kPowerOnTicks * 4);
+  runner.start(runtime, machine.standins);
+  const std::string& landmark = landmarks[v.group];
+  const auto drawn = [&landmark] {
+    return !landmark.empty() && !tovi_sim::find_text(landmark).empty();
+  };
+  const auto shown = [&] {
+    return drawn() || (!quiet_run && !beyond_quiet(qvtest::printed_text(echoed), v.group).empty());
+  };
+  tovi_sim::RunStatus status = tovi_sim::run_until(shown, kPowerOnTicks);
+  if (status == tovi_sim::RunStatus::kConditionHeld) status = tovi_sim::run_for(kTouchTicks);
+  for (const auto& [x, y] : switches[v.group]) {
+    if (status != tovi_sim::RunStatus::kConditionHeld) break;
+    tovi_sim::touch(x, y);
+    status = tovi_sim::run_for(kTouchTicks);
+    tovi_sim::release();
+    if (status == tovi_sim::RunStatus::kConditionHeld) status = tovi_sim::run_for(kTouchTicks);
+  }
+  if (status == tovi_sim::RunStatus::kConditionHeld) status = tovi_sim::run_for(kAfterTouchesTicks);
+  o.drawn = drawn() ? 1 : 0;
+  const std::string printed = qvtest::printed_text(echoed);
+  const std::string report = quiet_run ? printed : beyond_quiet(printed, v.group);
+  o.reported = report.empty() ? 0 : 1;
+  o.hung = status == tovi_sim::RunStatus::kDeadlock ? 1 : 0;
+  std::snprintf(o.text, sizeof o.text, "%s", o.hung != 0 ? tovi_sim::failure().c_str() : report.c_str());
+  return o;
+}
+
+class RecordSweep : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    std::string why;
+    qvsim::InputError error;
+    std::ifstream in(DEMO_CONTAINER, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    if (!qvcontainer::parse(bytes, &demo, &why)) {
+      set_up_error = "demo container: " + why;
+    } else if (!qvsim::load_machine(DEMO_MACHINE, &machine, &error)) {
+      set_up_error = error.text();
+    } else if (!qvsim::load_runtime(LIB_DIR, &runtime, &why)) {
+      set_up_error = why;
+    } else {
+      qvsim::apply_machine(machine);
+      for (const char* screen : {"MAIN", "SETUP", "FOLDERS", "HIST", "SHEET", "M02"}) {
+        const std::size_t crt = member_index(std::string(screen) + ".CRT");
+        const std::size_t def = member_index(std::string(screen) + ".DEF");
+        if (crt < demo.members.size()) landmarks[screen] = first_text(member_text(crt));
+        if (def < demo.members.size()) switches[screen] = touch_points(member_text(def));
+      }
+      make_variants();
+      // What each group's unchanged run prints (the start-up script's lines).
+      for (const auto& [group, points] : switches) {
+        started[group] = starting(group);
+        Outcome o;
+        if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) ||
+            o.drawn == 0 || o.hung != 0) {
+          set_up_error = "the unchanged demo does not show " + group + ": " + o.text;
+          return;
+        }
+        quiet[group] = o.text;
+      }
+    }
+  }
+};
+
+TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
+  ASSERT_EQ(set_up_error, "");
+  ASSERT_GT(variants.size(), 1000u);
+  const int shard = GetParam();
+  std::map<std::string, int> endings;
+  std::size_t runs = 0;
+  for (std::size_t i = static_cast<std::size_t>(shard); i < variants.size(); i += kShards) {
+    const Variant& v = variants[i];
+    // QV_SWEEP_ONLY=text keeps the values whose line holds the text (to
+    // look again at one record by hand).
+    if (const char* only = std::getenv("QV_SWEEP_ONLY");
+        only != nullptr && describe(v).find(only) == std::string::npos) {
+      continue;
+    }
+    Outcome o;
+    const bool ran = qvsim::run_forked([&] { return run_child(v, false); }, &o);
+    if (!ran) {
+      ADD_FAILURE() << describe(v) << ": the run crashed (the sanitizer's report is above)";
+      continue;
+    }
+    EXPECT_EQ(o.hung, 0) << describe(v) << ": " << o.text;
+    // A screen or part record that is refused names itself; a setting may
+    // leave the screen undrawn for its own reasons (a CNC start request).
+    if (is_screen_member(demo.members[v.member].name) ||
+        ends_with(demo.members[v.member].name, ".PRT")) {
+      EXPECT_TRUE(o.drawn != 0 || o.reported != 0) << describe(v) << ": neither drawn nor reported";
+    }
+    ++endings[o.drawn != 0 ? (o.reported != 0 ? "drawn, reported" : "drawn")
+                           : (o.reported != 0 ? "reported" : "neither")];
+    if (++runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
+  }
+  std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
+  for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
+  std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, RecordSweep, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Shard" + std::to_string(info.param);
+                         });
+
+}  // namespace
