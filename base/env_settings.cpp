@@ -266,13 +266,12 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.next(line)) return;
   std::int32_t v = 0;
-  if (LineScan(line).number_narrowed(&v) && fits_byte(v)) {
-    CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
-  }
+  // The path count and the request flag keep the low 8 bits of their number.
+  if (LineScan(line).number_narrowed(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
 
   if (!in.next(line)) return;
   LineScan s(line);
-  if (s.number_narrowed(&v) && fits_byte(v)) {
+  if (s.number_narrowed(&v)) {
     CncScreenInfo.request = static_cast<std::uint8_t>(v);
     s.number_narrowed(&CncScreenInfo.value);
   }

@@ -446,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DisplayNoNumbers", kDispLine, "XGA", "disp", "0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The last two lines: path count, then request flag and value.
+// The last two lines: path count, then request flag and value. The count and
+// the flag keep their low 8 bits; a value past 32 bits is refused.
 TEST_F(EnvSettingsTest, CncScreenInfoLines) {
   struct Case {
     const char* paths;
@@ -455,7 +456,7 @@ TEST_F(EnvSettingsTest, CncScreenInfoLines) {
   };
   const Case cases[] = {
       {"3", "1 235", "3 1 235"}, {"258", "1", "2 1 0"},          {"x", "x 5", "1 0 0"},
-      {"2", "257 -7", "2 1 -7"}, {"2", "0 4294967297", "2 0 1"}, {"", "", "1 0 0"},
+      {"2", "257 -7", "2 1 -7"}, {"2", "0 4294967297", "2 0 0"}, {"", "", "1 0 0"},
   };
   const int last = static_cast<int>(kGood.size());
   for (const Case& c : cases) {
