@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -587,6 +588,19 @@ TEST_F(DriveTest, AFileDroppedWithoutACloseHoldsNoRoomOnceRemoved) {
   EXPECT_EQ(f_fclose(other), 0);
   EXPECT_EQ(f_remove("A:\\KEPT.TXT"), 0);
   EXPECT_EQ(free_clusters(1), 128);
+}
+
+// Offsets whose sum with the position passes the largest one are refused.
+TEST_F(DriveTest, SeeksFarPastTheCardAreRefused) {
+  TOVI_FILE* f = f_fopen("B:\\SEEK.TXT", "w+");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f_fwrite("0123456789", 1, 10, f), 10u);
+  for (const int whence : {SEEK_CUR, SEEK_END}) {
+    EXPECT_EQ(f_fseek(f, std::numeric_limits<long>::max(), whence), -1) << whence;
+    EXPECT_EQ(f_fseek(f, std::numeric_limits<long>::min(), whence), -1) << whence;
+  }
+  EXPECT_EQ(f_ftell(f), 10);
+  EXPECT_EQ(f_fclose(f), 0);
 }
 
 TEST_F(DriveTest, FoldersAndEmptyFilesFillTheCard) {
