@@ -2,7 +2,7 @@
 // check for a pending fatal script error.
 #include "base/alloc.h"
 
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/script_status.h"
 #include "tovi.h"
 

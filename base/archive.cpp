@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/console.h"
 #include "base/container_index.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/sram.h"
 #include "tovi.h"

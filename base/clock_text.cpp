@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "base/sram.h"

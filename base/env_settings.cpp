@@ -8,11 +8,12 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/compressed_internal.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/numbers.h"
 #include "base/memfile.h"
+#include "base/signals.h"
 #include "tovi.h"
 
 std::int16_t pmc_model_code = 0;

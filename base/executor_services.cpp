@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "base/console.h"
 #include "base/loop_records.h"
+#include "base/task_errno.h"
 #include "tovi.h"
 
 namespace {

@@ -18,18 +18,13 @@
 
 #include <cstdint>
 
-#include "base/keyin_records.h"
-#include "base/loop_records.h"
-#include "base/noact_lists.h"
-#include "base/signals.h"
-#include "base/task_errno.h"
-
 struct DataField;
 struct DebugPage;
 struct DebugCtlSignal;
 struct GroupCursor;
-struct TouchSwitch;
-struct TswWinElem;
+struct ProgPdfTurns;
+struct SignalLocation;
+struct TouchPoll;
 
 // The executor's side of every call below, one pointer each. A hook that
 // stops the runtime (fatal_error_screen, memory_fatal_screen,
@@ -94,34 +89,8 @@ extern ExecutorHooks executor_hooks;
 void executor_hooks_reset();
 
 // ---- console output and stop screens ----
-
-// Kinds of memory_fatal_screen.
-constexpr int kFatalMemory = 1;
-constexpr int kFatalScript = 3;
-
-// Prints text on the text console, leaving graphics first unless
-// console_mode is 1.
-void err_print(const char* text);
-// err_print of the Japanese text when the CNC language is Japanese, else of
-// the English text; 0.
-int err_print_lang(const char* japanese, const char* english);
-// The fatal-error screen; never returns.
-[[noreturn]] void fatal_error_screen();
-// The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
-// script error (detail is the interpreter's message). Never returns.
-[[noreturn]] void memory_fatal_screen(int kind, const char* detail);
-// Stops the runtime on the shape-data screen: kind 1 names the position of
-// the part without a drawing.
-[[noreturn]] void shape_data_error(int kind, int x, int y);
-
-// Video modes of set_video_mode.
-constexpr std::int16_t kVideoModeConsole = -1;
-constexpr std::int16_t kVideoModeGraphics = 257;
-constexpr std::int16_t kVideoModeLarge = 18;
-// Sets a video mode (-1 the text console, 257 graphics): the display size
-// first when vga_on_xga is 1, then the mode and the states of the popup
-// pages; graphics mode 257 is announced unless the user screen is polled.
-void set_video_mode(std::int16_t mode);
+// err_print, the stop screens and set_video_mode are declared in
+// base/console.h.
 
 // get_errno, get_script_errno and set_errno (base/task_errno.h) are hooks of this record too.
 

@@ -7,7 +7,7 @@
 
 #include "base/autochg.h"
 #include "base/call_layer.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"

@@ -7,7 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/crt_records.h"
-#include "base/executor_services.h"
+#include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "tovi.h"

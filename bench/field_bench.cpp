@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/loop_records.h"
+#include "base/signals.h"
 #include "bench/process_cpu.h"
 #include "bench/ratio_report.h"
 #include "base/data_field.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -9,12 +9,14 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/console.h"
 #include "base/data_field.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/numbers.h"
+#include "base/signals.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/pmc_signo.h"

@@ -6,10 +6,11 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
+#include "base/signals.h"
 #include "tovi.h"
 
 namespace {

@@ -22,6 +22,8 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "tovi.h"

@@ -9,6 +9,7 @@
 
 #include "base/alloc.h"
 #include "base/archive.h"
+#include "base/console.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"

@@ -7,11 +7,12 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
+#include "base/signals.h"
 #include "datafunc/pmc_image.h"
 #include "tovi.h"
 

@@ -16,6 +16,7 @@
 #include "base/part_records.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
+#include "base/signals.h"
 #include "base/sram.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"

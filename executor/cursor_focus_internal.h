@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 
 struct TouchSwitch;
 
@@ -15,11 +15,11 @@ const char* cursor_group_name();
 // Stores the current group name and member count.
 void cur_group_set(const char* group, int members);
 // focus_moved and focus_move_tick, the hold-off flags that the part drawing
-// reads, are declared in base/executor_services.h.
+// reads, are declared in base/loop_records.h.
 // Takes the focus frame off the part under the cursor of that group.
 void focus_frame_clear();
 
-// focus_flags and its bits are declared in base/executor_services.h.
+// focus_flags and its bits are declared in base/loop_records.h.
 
 // Routing bits of a key (mdi_key_dispatch, key_route): start an input on
 // the focused switch; act on the focused switch (or a focus key); a key
@@ -36,7 +36,7 @@ constexpr int kAutoMoveLink = 4;
 constexpr std::int16_t kAutoMoveStay = 5;
 
 // The focus request that "wrcursor" writes and the cursor order of the
-// focused switch are declared in base/executor_services.h.
+// focused switch are declared in base/loop_records.h.
 
 // Moves the focus with a cursor key: the key with 0x4000 (moved), 0x5000
 // (moved onto a blocked switch), or the key alone (no move).

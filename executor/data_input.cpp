@@ -9,7 +9,6 @@
 #include "base/colors.h"
 #include "base/data_field.h"
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/keyin_records.h"
 #include "base/mlt_lang.h"

@@ -1,10 +1,10 @@
 // err_format.cpp - formatted lines on the error output, through err_print.
+#include "base/console.h"
 #include "executor/err_format_internal.h"
 
 #include <cstddef>
 #include <cstdio>
 
-#include "base/executor_services.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/sram.h"
+#include "base/task_errno.h"
 #include "base/text_conv.h"
 #include "executor/crtconv_names_internal.h"
 #include "executor/drv_version.h"

@@ -1,7 +1,7 @@
 // fatal_internal.h - console error output, the video-mode switch, and the screens
 // that stop the runtime or warn at start-up (err_print, fatal_error_screen
 // and memory_fatal_screen, which the base services call too, are declared in
-// base/executor_services.h).
+// base/console.h).
 //
 // When the runtime cannot go on it leaves graphics, prints its reason on the
 // text console and stays there for ever; every touch or key hands the display
@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/console.h"
 
 // 1 once console output has left graphics; the end of the power-on sequence
 // sets it back to 0. While it is 1, console output does not leave graphics

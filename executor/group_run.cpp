@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "base/autochg.h"
+#include "base/console.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
 #include "base/signals.h"

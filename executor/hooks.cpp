@@ -1,6 +1,7 @@
 // hooks.cpp - installs the executor's functions in the hook record of base,
 // binds the QV function rows of the script services and the parts, and fills
 // the record of the part properties that the script modules call.
+#include "base/console.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/drv_version.h"
 #include "executor/hooks_internal.h"

@@ -8,7 +8,6 @@
 
 #include "base/colors.h"
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"

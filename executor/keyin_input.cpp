@@ -14,6 +14,7 @@
 #include "base/crt_records.h"
 #include "base/executor_services.h"
 #include "base/func_link.h"
+#include "base/keyin_records.h"
 #include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"

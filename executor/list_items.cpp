@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"

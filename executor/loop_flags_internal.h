@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/screen_groups.h"
 
 // ---- set by the input operations, read and cleared by the loop ----
@@ -66,7 +66,7 @@ struct SwitchWalk {
 extern SwitchWalk switch_walk;
 
 // The screen request of the QV function "swscreen" (swscreen_pending,
-// swscreen_value) is declared in base/executor_services.h; the loop clears
+// swscreen_value) is declared in base/loop_records.h; the loop clears
 // the pending byte at once and at the end of every run.
 
 // The flags shared with the group run (autochg_done, popup_return,

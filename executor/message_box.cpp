@@ -8,6 +8,7 @@
 
 #include "base/alloc.h"
 #include "base/colors.h"
+#include "base/console.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"

@@ -6,7 +6,6 @@
 
 #include "base/alloc.h"
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "base/autochg.h"
-#include "base/executor_services.h"
 #include "base/export.h"
+#include "base/loop_records.h"
 #include "executor/screen_tables_internal.h"
 
 // ---- display ----
@@ -81,7 +81,7 @@ extern char cnc_mt_type[3];
 // Operator-message number limit (2100 unless parameters 6301 and 6310 say
 // otherwise).
 extern std::int16_t opmsg_number_limit;
-// prog_no_8digit is declared in base/executor_services.h.
+// prog_no_8digit is declared in base/loop_records.h.
 extern std::uint8_t prog_no_width;
 // The start-up screen-group name.
 extern char startup_name[kScreenNameSize];

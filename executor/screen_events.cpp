@@ -2,6 +2,7 @@
 // handlers that the runtime fires on screen changes and focus changes.
 #include "executor/screen_events_internal.h"
 
+#include "base/keyin_records.h"
 #include "base/screen_groups.h"
 #include "base/script_status.h"
 #include "datafunc/pmc_image.h"

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "base/clock_text.h"
+#include "base/console.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/part_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -4,11 +4,13 @@
 
 #include "base/alloc.h"
 #include "base/autochg.h"
+#include "base/console.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
 #include "base/screen_change_signals.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "executor/screen_tables_internal.h"
 
 // Runs one screen group from its set-up to its exit: the screen exit code
@@ -87,6 +87,6 @@ void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
 void loop_member_select(LoopRun& run, int p);
 
-// text_read_window is declared in base/executor_services.h.
+// text_read_window is declared in base/loop_records.h.
 
 #endif

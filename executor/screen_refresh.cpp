@@ -5,6 +5,7 @@
 #include "base/clock_text.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/noact_lists.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 
-// text_read_window is declared in base/executor_services.h.
+// text_read_window is declared in base/loop_records.h.
 constexpr std::uint32_t kTextReadWindowTicks = 250;
 
 // Refreshes the value parts of the screen op_scrn in their order: data

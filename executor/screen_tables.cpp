@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
 #include "base/loop_records.h"

@@ -16,6 +16,7 @@
 
 #include "base/executor_services.h"
 #include "base/export.h"
+#include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
@@ -40,7 +41,7 @@ bool scrn_open_index_valid(int s);
 // (null before) ----
 
 // DynFlg, which the field refresh reads, is declared in
-// base/executor_services.h.
+// base/loop_records.h.
 // ScreenFlg and key_limit, which the ".crt" reader fills, are declared in
 // base/screen_lists.h.
 // Index of the screen's touch switch that holds the key-in focus.

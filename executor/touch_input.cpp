@@ -8,6 +8,7 @@
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/screen_index.h"
 #include "base/signals.h"

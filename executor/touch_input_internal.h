@@ -12,6 +12,8 @@
 #include <cstdint>
 
 #include "base/executor_services.h"
+#include "base/loop_records.h"
+#include "base/signals.h"
 #include "datafunc/var_names.h"
 
 struct TouchSwitch;
@@ -36,8 +38,8 @@ std::int32_t read_touch(TouchPoint* out, int hold);
 void touch_ring_reset();
 
 // The record with which long redraw loops notice a waiting touch (TouchPoll,
-// touch_poll) and touch_pending_check, which the part drawing calls too, are
-// declared in base/executor_services.h.
+// touch_poll) is declared in base/loop_records.h, and touch_pending_check,
+// which the part drawing calls too, in base/executor_services.h.
 // Ends a refresh loop that ran done of planned steps: the pending answer
 // when it ran to its end, else done.
 int touch_poll_finish(TouchPoll* poll, int done, int planned);

@@ -5,7 +5,6 @@
 
 #include "base/data_field.h"
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -4,15 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/console.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/noact_table.h"
 #include "base/screen_change_signals.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/signals.h"
 #include "base/sram.h"
 #include "base/tsw_records.h"
 #include "datafunc/pmc_image.h"

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "base/executor_services.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "base/executor_services.h"
+#include "base/console.h"
 
 namespace qvfuzz {
 

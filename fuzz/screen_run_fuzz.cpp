@@ -26,6 +26,7 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/tsw_records.h"
 #include "datafunc/call_text.h"

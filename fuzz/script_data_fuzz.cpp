@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/archive.h"
-#include "base/executor_services.h"
 #include "clock_budget.h"
 #include "fuzz_support.h"
 #include "script/bytecode.h"

@@ -6,10 +6,10 @@
 
 #include "base/date_texts.h"
 #include "base/drive_files.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/log_tables.h"
+#include "base/noact_lists.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"

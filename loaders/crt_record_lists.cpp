@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/crt_records.h"
-#include "base/executor_services.h"
+#include "base/keyin_records.h"
 #include "base/log_tables.h"
+#include "base/noact_lists.h"
 #include "base/screen_index.h"
 #include "datafunc/qvfunc_table.h"
 #include "loaders/crt_charts_internal.h"

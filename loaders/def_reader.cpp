@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
@@ -21,8 +22,10 @@
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/noact_lists.h"
 #include "base/noact_table.h"
 #include "base/screen_index.h"
+#include "base/signals.h"
 #include "base/startup_config.h"
 #include "datafunc/var_names.h"
 #include "loaders/tsw_defs.h"

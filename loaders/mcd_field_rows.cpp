@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/data_field.h"
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/part_records.h"
 #include "base/screen_index.h"

@@ -8,9 +8,10 @@
 #include "loaders/mcd_reader.h"
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/line_scan.h"
+#include "base/noact_lists.h"
 #include "base/numbers.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"

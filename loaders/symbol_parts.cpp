@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/drawing_records.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"

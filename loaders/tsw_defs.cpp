@@ -6,7 +6,6 @@
 
 #include "base/alloc.h"
 #include "base/data_field.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"

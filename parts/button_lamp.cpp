@@ -9,6 +9,7 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"

@@ -13,6 +13,7 @@
 #include "base/crt_records.h"
 #include "base/executor_services.h"
 #include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/text_conv.h"
 #include "parts/data_field.h"
 

@@ -14,7 +14,7 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/byte_order.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/graphics.h"
 #include "parts/images_internal.h"
 #include "tovi.h"

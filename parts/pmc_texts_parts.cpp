@@ -14,7 +14,7 @@
 #include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/drive_files.h"
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
 #include "base/screen_index.h"

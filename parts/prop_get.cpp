@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "base/alloc.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "base/tsw_records.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/executor_services.h"
+#include "base/console.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"

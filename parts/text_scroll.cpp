@@ -11,6 +11,7 @@
 #include "base/crt_records.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -8,7 +8,7 @@
 
 #include "base/data_field.h"
 #include "base/drive_files.h"
-#include "base/executor_services.h"
+#include "base/keyin_records.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
 #include "parts/history_export.h"

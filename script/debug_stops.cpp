@@ -8,6 +8,7 @@
 
 #include "base/env_settings.h"
 #include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/signals.h"
 #include "script/debug_pages.h"
 #include "script/mrb_debugger.h"

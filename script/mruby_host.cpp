@@ -23,8 +23,8 @@
 #include <string_view>
 
 #include "base/alloc.h"
+#include "base/console.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/script_status.h"
 #include "script/bytecode.h"
 #include "script/debug_settings.h"

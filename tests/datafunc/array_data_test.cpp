@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "base/executor_services.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/screen_groups.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"

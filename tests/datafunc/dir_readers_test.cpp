@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/data_field.h"
-#include "base/executor_services.h"
+#include "base/loop_records.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/data_field.h"
-#include "base/executor_services.h"
+#include "base/loop_records.h"
+#include "base/signals.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"

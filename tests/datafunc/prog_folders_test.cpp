@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/data_field.h"
-#include "base/executor_services.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/startup_config.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"

@@ -9,6 +9,7 @@
 #include "base/container_index.h"
 #include "base/loop_records.h"
 #include "base/memfile.h"
+#include "base/noact_lists.h"
 #include "base/noact_table.h"
 #include "base/screen_groups.h"
 #include "base/screen_lists.h"

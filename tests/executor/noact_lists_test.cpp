@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "base/executor_services.h"
 #include "base/noact_lists.h"
 #include "base/noact_table.h"
 #include "support/screen_fixture.h"

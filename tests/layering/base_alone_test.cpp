@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/console.h"
 #include "base/executor_services.h"
+#include "base/loop_records.h"
+#include "base/signals.h"
 #include "support/console_printed.h"
 #include "tovi_sim.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/crt_records.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/flow_message_internal.h"

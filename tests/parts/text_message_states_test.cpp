@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/crt_records.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"

@@ -10,8 +10,8 @@
 
 #include "base/crt_records.h"
 #include "base/data_field.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/text_output.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "base/loop_records.h"
 #include "loaders/crt_fields_internal.h"
 #include "loaders/crt_messages_internal.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/log_tables.h"
 #include "base/screen_index.h"

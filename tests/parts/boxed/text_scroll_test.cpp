@@ -13,8 +13,8 @@
 
 #include "base/crt_records.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/text_conv.h"

@@ -13,8 +13,9 @@
 
 #include "base/crt_records.h"
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

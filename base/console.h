@@ -1,0 +1,40 @@
+// console.h - the text console, the video mode and the stop screens of the
+// executor, as every floor calls them.
+//
+// Each call goes through the hook record of base/executor_services.h (the
+// functions are defined in base/executor_services.cpp): without the executor
+// the text is printed and a stop screen ends the process.
+#ifndef QV_BASE_CONSOLE_H
+#define QV_BASE_CONSOLE_H
+
+#include <cstdint>
+
+// Kinds of memory_fatal_screen.
+constexpr int kFatalMemory = 1;
+constexpr int kFatalScript = 3;
+
+// Prints text on the text console, leaving graphics first unless
+// console_mode is 1.
+void err_print(const char* text);
+// err_print of the Japanese text when the CNC language is Japanese, else of
+// the English text; 0.
+int err_print_lang(const char* japanese, const char* english);
+// The fatal-error screen; never returns.
+[[noreturn]] void fatal_error_screen();
+// The out-of-memory screen; kind 1 a memory shortage (detail empty), kind 3 a
+// script error (detail is the interpreter's message). Never returns.
+[[noreturn]] void memory_fatal_screen(int kind, const char* detail);
+// Stops the runtime on the shape-data screen: kind 1 names the position of
+// the part without a drawing.
+[[noreturn]] void shape_data_error(int kind, int x, int y);
+
+// Video modes of set_video_mode.
+constexpr std::int16_t kVideoModeConsole = -1;
+constexpr std::int16_t kVideoModeGraphics = 257;
+constexpr std::int16_t kVideoModeLarge = 18;
+// Sets a video mode (-1 the text console, 257 graphics): the display size
+// first when vga_on_xga is 1, then the mode and the states of the popup
+// pages; graphics mode 257 is announced unless the user screen is polled.
+void set_video_mode(std::int16_t mode);
+
+#endif
