@@ -412,8 +412,9 @@ struct FmLampRow {
 
 // Draws a part member (".PRT") once at (x, y) with the base colour as the
 // default colour and colours 1 to 3 substituted: the image lamps draw their
-// members through it. The ".crt" reader sets it to its symbol reader when it
-// reads an image-lamp record; null draws nothing.
+// members through it. The executor sets it to the symbol reader of the
+// loaders at task entry, with its hooks (executor_hooks_install); null draws
+// nothing.
 using PartMemberDraw = int (*)(const char* member, int x, int y, int base_color, int color1,
                                int color2, int color3);
 extern PartMemberDraw fm_member_draw;

@@ -66,6 +66,17 @@ void alloc_def_tables(int n) {
   gconvscrnno_init(static_cast<std::int32_t>(rows + 1));
 }
 
+void gconvscrnno_init(std::int32_t rows) {
+  if (gconvscrnno_tbl == nullptr || rows <= 0) return;
+  gconvscrnno_tbl[0].zero = 0;
+  gconvscrnno_tbl[0].letter = 0;
+  gconvscrnno_tbl[0].number = 0;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    gconvscrnno_tbl[i].cnc_scrn_no = -1;
+    gconvscrnno_tbl[i].scrn_index = -1;
+  }
+}
+
 void def_tables_reset() {
   for (int s = 0; disp_parts_edge_p != nullptr && s < Max_Op_Sc; ++s) {
     if (disp_parts_edge_p[s] != nullptr) f_free(disp_parts_edge_p[s]);

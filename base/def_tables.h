@@ -96,6 +96,9 @@ static_assert(offsetof(GconvScrnNoRow, scrn_index) == 6);
 
 // Max_Op_Sc + 1 rows, allocated with the per-screen tables; null before.
 extern "C" QV_EXPORT GconvScrnNoRow* gconvscrnno_tbl;
+// Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
+// row 0 zero, the CNC screen number and the screen index of every row -1.
+void gconvscrnno_init(std::int32_t rows);
 
 // ---- the tables (null until alloc_def_tables) ----
 

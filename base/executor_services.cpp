@@ -46,13 +46,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .progpdf_turns = []() -> ProgPdfTurns {
       return ProgPdfTurns{0, 0, -1, -1};
     },
-    .gconvscrnno_init = [](std::int32_t) {},
-    .scrn_name_at = [](int) -> const char* { return nullptr; },
-    .scrn_name_index = [](const char*) -> std::int16_t { return -1; },
-    .scrn_name_register = [](const char*) -> std::int16_t { return -1; },
-    .scrn_lists_select = [](std::int32_t) {},
-    .scrn_part_id_set = [](int, int, const char*, int, std::int32_t) {},
-    .autochg_scrn_index = [](std::int16_t) -> std::int16_t { return -1; },
     .init_tsw_states = []() {},
     .tsw_state_set_by_rect = [](std::int32_t, int, int, int, int, std::int16_t) -> std::int16_t {
       return 0;
@@ -129,19 +122,6 @@ std::int16_t cur_group_shown_screen(int position) {
   return executor_hooks.cur_group_shown_screen(position);
 }
 ProgPdfTurns progpdf_turns() { return executor_hooks.progpdf_turns(); }
-void gconvscrnno_init(std::int32_t rows) { executor_hooks.gconvscrnno_init(rows); }
-const char* scrn_name_at(int index) { return executor_hooks.scrn_name_at(index); }
-std::int16_t scrn_name_index(const char* name) { return executor_hooks.scrn_name_index(name); }
-std::int16_t scrn_name_register(const char* name) {
-  return executor_hooks.scrn_name_register(name);
-}
-void scrn_lists_select(std::int32_t screen) { executor_hooks.scrn_lists_select(screen); }
-void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
-  executor_hooks.scrn_part_id_set(role, number, id_text, subkind, screen);
-}
-std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
-  return executor_hooks.autochg_scrn_index(cnc_number);
-}
 void init_tsw_states() { executor_hooks.init_tsw_states(); }
 std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    std::int16_t state) {

@@ -3,16 +3,17 @@
 //
 // The executor runs everything else: no file below it includes one of its
 // headers and none calls one of its functions by name. What they need of it
-// (its console output and stop screens, its boxes and windows, the screen
-// change check of its main loop, its screen tables, its touch switches and
-// key-in line, the cursor focus tests) they call through the
+// (its console output and stop screens, declared in base/console.h, its
+// boxes and windows, the screen change check of its main loop, its touch
+// switches and key-in line, the cursor focus tests) they call through the
 // functions declared here, each of which calls the matching hook of
 // executor_hooks. The record starts with safe defaults (the console text is
 // printed, a stop screen ends the process, queries answer "none"); the
 // executor installs its own functions at task entry (executor_hooks_install
-// in executor/task_entry.h), and so do the tests through their fixtures. The
-// state of the screen loop that the lower floors read, the popup stack's
-// included, is in base/loop_records.h.
+// in executor/task_entry.h), and so do the tests through their fixtures. What
+// the lower floors only read is not a hook: the state of the screen loop, the
+// popup stack's included, is in base/loop_records.h and the loaded-screen
+// names in base/screen_index.h.
 #ifndef QV_BASE_EXECUTOR_SERVICES_H
 #define QV_BASE_EXECUTOR_SERVICES_H
 
@@ -58,14 +59,6 @@ struct ExecutorHooks {
   void (*indirect_enable_sig)(std::uint8_t*, SignalLocation*, std::uint16_t*);
   std::int16_t (*cur_group_shown_screen)(int);
   ProgPdfTurns (*progpdf_turns)();
-  // screen tables
-  void (*gconvscrnno_init)(std::int32_t);
-  const char* (*scrn_name_at)(int);
-  std::int16_t (*scrn_name_index)(const char*);
-  std::int16_t (*scrn_name_register)(const char*);
-  void (*scrn_lists_select)(std::int32_t);
-  void (*scrn_part_id_set)(int, int, const char*, int, std::int32_t);
-  std::int16_t (*autochg_scrn_index)(std::int16_t);
   // touch switches and list items
   void (*init_tsw_states)();
   std::int16_t (*tsw_state_set_by_rect)(std::int32_t, int, int, int, int, std::int16_t);
@@ -143,35 +136,6 @@ void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint
 std::int16_t cur_group_shown_screen(int position);
 // The member turns of the group run as the folder browsers see them.
 ProgPdfTurns progpdf_turns();
-
-// ---- screen tables ----
-// The popup stack's windows and closed flag are a record in
-// base/loop_records.h.
-
-// Makes the first rows of gconvscrnno_tbl empty: the first four bytes of
-// row 0 zero, the CNC screen number and the screen index of every row -1.
-void gconvscrnno_init(std::int32_t rows);
-// The loaded-screen name of a screen index, or null when the index is
-// negative, at least Max_Op_Sc or not registered.
-const char* scrn_name_at(int index);
-// Index of the first registered row of the loaded-screen name table whose
-// first 17 characters equal the name without regard to case; -1 when none
-// (an empty name is never found).
-std::int16_t scrn_name_index(const char* name);
-// Registers the name (at most 13 characters) in row open_sc_btm and sets its
-// Cache byte from the "SCREEN2.INF" row of exactly that name (1 when none):
-// the new index, or -1 when the table already holds Max_Op_Sc names.
-std::int16_t scrn_name_register(const char* name);
-// Makes the screen's ".crt" lists current for the part code (its charts and
-// meters and its field context).
-void scrn_lists_select(std::int32_t screen);
-// Called by the ".crt" loader for the clock part of a screen that has a
-// clock: stores the part id parsed from the text with its role and, unless
-// number is -1, the clock's 1-based property row.
-void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
-// The screen index of the first "AUTOCHG.TXT" row with that CNC screen
-// number; -1 when none or its screen is not registered.
-std::int16_t autochg_scrn_index(std::int16_t cnc_number);
 
 // ---- touch switches and list items ----
 // The button state machine follows the switches that share a part's

@@ -227,3 +227,11 @@ std::int16_t autochg_read() {
   }
   return memfile_close() == 0 ? 0 : 1;
 }
+
+const AutoChgRow* autochg_row_of_number(std::uint16_t number) {
+  if (autochg_tbl == nullptr) return nullptr;
+  for (int i = 0; i < autochg_cnt; ++i) {
+    if (static_cast<std::uint16_t>(autochg_tbl[i].cnc_scrn_no) == number) return &autochg_tbl[i];
+  }
+  return nullptr;
+}

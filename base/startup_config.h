@@ -100,6 +100,9 @@ extern std::int16_t autochg_cnt;
 // autochg_req.autochg_flags: 0, or 1 when the member is absent or closing it
 // failed.
 std::int16_t autochg_read();
+// The first row of the automatic-change table with that CNC screen number,
+// or null.
+const AutoChgRow* autochg_row_of_number(std::uint16_t number);
 
 // Power-on state: no screens, no "qvprm.ini", "SCREEN2.INF" or "AUTOCHG.TXT"
 // table (freed).

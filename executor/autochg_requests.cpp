@@ -48,15 +48,6 @@ bool group_mode(const AutoChgRequest* request) {
   return (request->autochg_flags & kAutoChgGroupModes) != 0;
 }
 
-// The first row of the automatic-change table with that CNC screen number.
-const AutoChgRow* autochg_row_of_number(std::uint16_t number) {
-  if (autochg_tbl == nullptr) return nullptr;
-  for (int i = 0; i < autochg_cnt; ++i) {
-    if (static_cast<std::uint16_t>(autochg_tbl[i].cnc_scrn_no) == number) return &autochg_tbl[i];
-  }
-  return nullptr;
-}
-
 bool same_group(const char* a, const char* b) {
   return text_equal_nocase(a, b, kScreenGroupNameSize);
 }
@@ -162,11 +153,6 @@ int request_duplicates(const AutoChgRequest* request, int n, std::int16_t* scree
 }  // namespace
 
 // ---- public functions ----
-
-std::int16_t exec_autochg_scrn_index(std::int16_t cnc_number) {
-  const AutoChgRow* row = autochg_row_of_number(static_cast<std::uint16_t>(cnc_number));
-  return row != nullptr ? scrn_name_index(row->name) : -1;
-}
 
 std::int32_t autochg_resolve(const char* current, AutoChgRequest* request, int show) {
   const bool modes = group_mode(request);

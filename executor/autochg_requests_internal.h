@@ -8,15 +8,15 @@
 #include <cstdint>
 
 #include "base/autochg.h"
+#include "base/screen_index.h"
 
 // Bit of an autochg_resolve result: a requested number is unknown.
 constexpr std::uint32_t kAutoChgUnknown = 0x80000000u;
 // Range of cnc_key_ends_popups that takes every hand-over code, 232 to 253.
 constexpr int kCncKeyRange = 14;
 
-// The screen index of the first "AUTOCHG.TXT" row with that CNC screen
-// number; -1 when none or its screen is not registered.
-std::int16_t autochg_scrn_index(std::int16_t cnc_number);
+// autochg_scrn_index, the screen index of a CNC screen number, is declared in
+// base/screen_index.h.
 
 // Turns the requested numbers into names: the positions to change as a bit
 // set (bit 0 the main screen), or only kAutoChgUnknown when a number names

@@ -271,7 +271,7 @@ void history_request_finish() {
   const bool log_known = log >= 0 && log < kMessageLogs;
   if (log_known && LogBlockMg[log].keep_filter == 0) LogBlockMg[log].time_filter = 0;
   if (request->result != 0) {
-    show_history_output_message(request->result);
+    exec_show_history_output_message(request->result);
   } else if (request->numbered == 1 && log_known) {
     hist_file_number_store(log, request->file_number);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/loop_records.h"
 
 struct TouchSwitch;
@@ -87,5 +88,11 @@ extern std::int16_t focus_row;
 // and off the part under the saved focus.
 void focus_frame_clear_kind12(const char* group);
 void saved_frame_clear(const char* group);
+
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+std::int16_t exec_cur_group_shown_screen(int position);
+const GroupCursor* exec_group_focus(int row, std::int16_t* found_row);
 
 #endif

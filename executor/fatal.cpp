@@ -53,7 +53,7 @@ std::int32_t own_list[1];
 
 void leave_graphics() {
   if (console_mode == 1) return;
-  set_video_mode(kVideoModeConsole);
+  exec_set_video_mode(kVideoModeConsole);
   ZELE_closegr();
   console_mode = 1;
 }
@@ -146,7 +146,7 @@ void exec_err_print(const char* text) {
 }
 
 int exec_err_print_lang(const char* japanese, const char* english) {
-  err_print(lang_is_japanese() == 1 ? japanese : english);
+  exec_err_print(lang_is_japanese() == 1 ? japanese : english);
   return 0;
 }
 
@@ -226,8 +226,8 @@ void startup_error_screen(int kind) {
 void exec_fatal_error_screen() {
   const ErrorScreenList list = prepare_error_screen();
   err_printf("\nError is detected in \"%s\" with QV driver:%s", screen_name(), GetDrvVersion());
-  err_print("\nTouch any place the screen to return to the CNC screen.\n");
-  err_print(kSoftKeyPrompt);
+  exec_err_print("\nTouch any place the screen to return to the CNC screen.\n");
+  exec_err_print(kSoftKeyPrompt);
   error_screen_tail(list);
 }
 
@@ -235,21 +235,21 @@ void reload_done_screen() {
   const ErrorScreenList list = prepare_error_screen();
   // "Push any MDI key to switch to the CNC screen. To come back, push the soft
   // key "QUVANE" or "KAVRO" of the SYSTEM screen." in Japanese.
-  err_print(
+  exec_err_print(
       "\x82\xA2\x82\xB8\x82\xEA\x82\xA9\x82\xCCMDI\x83L\x81[\x82\xF0\x89\x9F\x82\xB7\x82\xB1\x82"
       "\xC6\x82\xC5"
       "CNC\x89\xE6\x96\xCA\x82\xC9\x90\xD8\x82\xE8\x91\xD6\x82\xED\x82\xE8\x82\xDC\x82\xB7\x81"
       "B\n");
-  err_print(
+  exec_err_print(
       "\x82\xB1\x82\xCC\x89\xE6\x96\xCA\x82\xC9\x96\xDF\x82\xE9\x82\xC9\x82\xCDSYSTEM\x89\xE6\x96"
       "\xCA\x82\xCC\x81uQUVANE\x81v\x82\xA9\x81uKAVRO\x81v\x82\xAA\x95\x5C\x8E\xA6\x82\xB3\x82\xEA"
       "\x82\xBD\n");
-  err_print(
+  exec_err_print(
       "\x83\x5C\x83t\x83g\x83L\x81[\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
       "\x81"
       "B\n");
-  err_print("Push any MDI key to switch to CNC screen\n");
-  err_print(kSoftKeyPrompt);
+  exec_err_print("Push any MDI key to switch to CNC screen\n");
+  exec_err_print(kSoftKeyPrompt);
   error_screen_tail(list);
 }
 
@@ -273,29 +273,29 @@ void exec_memory_fatal_screen(int kind, const char* detail) {
   leave_graphics();
   f_crt_setswt(0);
 
-  err_print("** FATAL ERROR OCCURRED IN QUVANE. **\n");
+  exec_err_print("** FATAL ERROR OCCURRED IN QUVANE. **\n");
   if (kind == kFatalMemory) {
-    err_print("\n");
-    err_print("The D-RAM capacity is insufficient to acquire a new memory block.\n");
-    err_print(detail != nullptr ? detail : "");
+    exec_err_print("\n");
+    exec_err_print("The D-RAM capacity is insufficient to acquire a new memory block.\n");
+    exec_err_print(detail != nullptr ? detail : "");
   } else if (kind == kFatalScript) {
-    err_print("\n");
-    err_print(detail != nullptr ? detail : "");
+    exec_err_print("\n");
+    exec_err_print(detail != nullptr ? detail : "");
   }
   if (large_unit()) {
-    err_print("\n");
-    err_print("Touch any place on the screen to escape to the NC screen.\n");
-    err_print("If you want to return to this screen, push the Soft-KEY as \"QUVANE\" ");
-    err_print("of the SYSTEM screen.\n\n");
+    exec_err_print("\n");
+    exec_err_print("Touch any place on the screen to escape to the NC screen.\n");
+    exec_err_print("If you want to return to this screen, push the Soft-KEY as \"QUVANE\" ");
+    exec_err_print("of the SYSTEM screen.\n\n");
   } else {
-    err_print("\n");
-    err_print("Touch any place on this screen to switch to the NC screen.\n");
-    err_print("If you want to return to this screen again, push the soft key displayed as\n");
-    err_print("\"QUVANE\" in the SYSTEM screen.\n");
+    exec_err_print("\n");
+    exec_err_print("Touch any place on this screen to switch to the NC screen.\n");
+    exec_err_print("If you want to return to this screen again, push the soft key displayed as\n");
+    exec_err_print("\"QUVANE\" in the SYSTEM screen.\n");
   }
-  err_print("QV Driver:");
-  err_print(GetDrvVersion());
-  err_print("\n");
+  exec_err_print("QV Driver:");
+  exec_err_print(GetDrvVersion());
+  exec_err_print("\n");
 
   for (int path = 1; path <= paths; ++path) call_crt_setuserscrn(path, count + 1, codes);
   error_softkey_set(paths);

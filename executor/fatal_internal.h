@@ -52,4 +52,13 @@ void startup_error_screen(int kind);
 // The screen after the F-ROM write of new screen data; never returns.
 [[noreturn]] void reload_done_screen();
 
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+void exec_err_print(const char* text);
+int exec_err_print_lang(const char* japanese, const char* english);
+void exec_fatal_error_screen();
+void exec_memory_fatal_screen(int kind, const char* detail);
+void exec_set_video_mode(std::int16_t mode);
+
 #endif

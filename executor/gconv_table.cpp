@@ -6,23 +6,13 @@
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/screen_change_signals.h"
+#include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "executor/gconv_table_internal.h"
 
 // Response of a screen whose row gives no CNC screen number.
 constexpr std::int16_t kAutoChgUnnumbered = -2;
-
-void exec_gconvscrnno_init(std::int32_t rows) {
-  if (gconvscrnno_tbl == nullptr || rows <= 0) return;
-  gconvscrnno_tbl[0].zero = 0;
-  gconvscrnno_tbl[0].letter = 0;
-  gconvscrnno_tbl[0].number = 0;
-  for (std::int32_t i = 0; i < rows; ++i) {
-    gconvscrnno_tbl[i].cnc_scrn_no = -1;
-    gconvscrnno_tbl[i].scrn_index = -1;
-  }
-}
 
 void gconv_table_build() {
   if (gconvscrnno_tbl == nullptr) return;

@@ -109,6 +109,15 @@ void scrn_grp_redraw(const char* group);
 // Position of the numeric key pad (-1 until set).
 extern std::int16_t tenkey_x;
 extern std::int16_t tenkey_y;
-void tenkey_pos_set(int x, int y);
+// exec_tenkey_pos_set is at the end.
+
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+void exec_tenkey_pos_set(int x, int y);
+void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
+ProgPdfTurns exec_progpdf_turns();
+int exec_tsw_has_cursor(const char* screen, std::int16_t field_index);
+int exec_part_has_cursor(const char* screen, std::int16_t part_number);
 
 #endif

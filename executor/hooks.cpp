@@ -1,11 +1,25 @@
-// hooks.cpp - installs the executor's functions in the hook record of base,
-// binds the QV function rows of the script services and the parts, and fills
-// the record of the part properties that the script modules call.
+// hooks.cpp - installs the executor's functions in the hook record of base
+// and the symbol reader that the image lamps draw their members with, binds
+// the QV function rows of the script services and the parts, and fills the
+// record of the part properties that the script modules call.
 #include "base/console.h"
+#include "base/crt_records.h"
 #include "datafunc/qvfunc_table.h"
+#include "executor/change_steps_internal.h"
+#include "executor/cursor_focus_internal.h"
+#include "executor/debug_windows_internal.h"
 #include "executor/drv_version.h"
-#include "executor/hooks_internal.h"
+#include "executor/fatal_internal.h"
+#include "executor/group_lookup_internal.h"
+#include "executor/input_pad_internal.h"
+#include "executor/keyin_internal.h"
+#include "executor/list_items_internal.h"
+#include "executor/main_loop_internal.h"
+#include "executor/message_box_internal.h"
 #include "executor/task_entry.h"
+#include "executor/touch_input_internal.h"
+#include "executor/touch_switches_internal.h"
+#include "loaders/symbol_parts.h"
 #include "parts/parts_qvfuncs.h"
 #include "parts/prop_get.h"
 #include "parts/prop_queue.h"
@@ -37,13 +51,6 @@ void executor_hooks_install() {
   hooks.indirect_enable_sig = exec_indirect_enable_sig;
   hooks.cur_group_shown_screen = exec_cur_group_shown_screen;
   hooks.progpdf_turns = exec_progpdf_turns;
-  hooks.gconvscrnno_init = exec_gconvscrnno_init;
-  hooks.scrn_name_at = exec_scrn_name_at;
-  hooks.scrn_name_index = exec_scrn_name_index;
-  hooks.scrn_name_register = exec_scrn_name_register;
-  hooks.scrn_lists_select = exec_scrn_lists_select;
-  hooks.scrn_part_id_set = exec_scrn_part_id_set;
-  hooks.autochg_scrn_index = exec_autochg_scrn_index;
   hooks.init_tsw_states = exec_init_tsw_states;
   hooks.tsw_state_set_by_rect = exec_tsw_state_set_by_rect;
   hooks.tsw_rect_has_cursor = exec_tsw_rect_has_cursor;
@@ -59,6 +66,7 @@ void executor_hooks_install() {
   hooks.tsw_has_cursor = exec_tsw_has_cursor;
   hooks.part_has_cursor = exec_part_has_cursor;
   hooks.group_focus = exec_group_focus;
+  fm_member_draw = prt_file_draw;
 
   // A binding is refused only when a table names a row that does not exist
   // or that another function holds: the runtime is built wrong.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "executor/popup_draw_internal.h"
 
 struct TouchSwitch;
@@ -223,5 +224,10 @@ std::int16_t input_field_value_big(const PadDesc* d);
 // Describes data-input switch index of the operated screen for the pads: 0,
 // or -1 when the screen has no field linked to it.
 int tsw_pad_info(int index, PadDesc* d);
+
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+void exec_pad_labels_init();
 
 #endif

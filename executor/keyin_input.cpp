@@ -326,7 +326,7 @@ bool text_empty() { return crsp == nullptr || kidx == 0 || crsp[0] == '\0'; }
 void input_complete(bool done) {
   if (done) input_done = 1;
   if (keyin_buf != nullptr) keyin_buf->value_written = 1;
-  if ((keyin_link->attr2 & kKeyInShown) != 0) keyin_reset();
+  if ((keyin_link->attr2 & kKeyInShown) != 0) exec_keyin_reset();
 }
 
 // INPUT of a direct PMC number.
@@ -604,7 +604,7 @@ void keyin_negate() {
     default:
       return;
   }
-  keyin_reset();
+  exec_keyin_reset();
   for (int i = 0; text[i] != '\0' && kidx < crss; ++i) {
     char c = text[i];
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/executor_services.h"
 #include "base/keyin_records.h"
 
 struct TouchSwitch;
@@ -115,5 +116,12 @@ bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
 void keyin_link_clear();
 // Links the key-in line to the input switch.
 void keyin_link_set(const TouchSwitch* sw);
+
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+const char* exec_keyin_buffer_text();
+void exec_keyin_reset();
+int exec_keyin_active_for_field(const DataField* field);
 
 #endif

@@ -138,7 +138,7 @@ void keyin_store(char c) {
 
 // A character key: stored, shifted or turning the text's sign.
 void keyin_char(std::int16_t key, bool locked, bool buffer_locked) {
-  if (keyin_buf != nullptr && keyin_buf->value_written == 1) keyin_reset();
+  if (keyin_buf != nullptr && keyin_buf->value_written == 1) exec_keyin_reset();
   const int text_length = pmc_text_length();
   if (text_length >= 0 && text_length < kidx + 1) {
     keyin_shift = 0;
@@ -178,7 +178,7 @@ void keyin_char(std::int16_t key, bool locked, bool buffer_locked) {
 void keyin_edit(std::int16_t key) {
   if (crsp == nullptr) return;
   if (keyin_buf != nullptr && keyin_buf->message_shown == 1) {
-    keyin_reset();
+    exec_keyin_reset();
     attr_keyed(keyin_buf->field);
   }
   if (keyin_inhibited()) {
@@ -210,7 +210,7 @@ void keyin_edit(std::int16_t key) {
       break;
     case kKeyCan:
       keyin_deleted = kidx > 0 ? 1 : 0;
-      keyin_reset();
+      exec_keyin_reset();
       break;
     case kKeyShift:
       keyin_shift ^= kKeyInShifted;
@@ -222,7 +222,7 @@ void keyin_edit(std::int16_t key) {
 }
 
 void keyin_show_text(const char* text) {
-  keyin_reset();
+  exec_keyin_reset();
   if (keyin_buf != nullptr) attr_message(keyin_buf->field);
   if (crsp == nullptr || text == nullptr) return;
   const int n = static_cast<int>(std::strlen(text));

@@ -10,7 +10,6 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
-#include "executor/hooks_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/touch_switches_internal.h"
 
@@ -18,7 +17,7 @@ void keyin_link_clear() {
   if (keyin_link == nullptr) return;
   keyin_link->active = 0;
   if ((keyin_link->attr2 & kKeyInShown) != 0) {
-    keyin_reset();
+    exec_keyin_reset();
     keyin_link->attr1 = static_cast<std::uint8_t>(keyin_link->attr1 & ~kKeyInEcho);
   }
 }
@@ -55,7 +54,7 @@ void keyin_link_set(const TouchSwitch* sw) {
   l.input_kind = sw->text_option;
   if ((l.attr1 & kKeyInEcho) != 0 || (l.attr2 & kKeyInShown) != 0) {
     l.attr2 = static_cast<std::uint8_t>(l.attr2 | kKeyInShown);
-    keyin_reset();
+    exec_keyin_reset();
   } else {
     l.attr2 = static_cast<std::uint8_t>(l.attr2 & ~kKeyInShown);
   }

@@ -21,10 +21,8 @@ extern std::int32_t list_row_cursor;
 
 // ---- items (0 done, 1 refused; the switch by screen and switch index) ----
 
-int listbox_item_add(std::int32_t screen, int index, const char* text);
-int listbox_item_delete(std::int32_t screen, int index, int item);
-int combo_item_add(std::int32_t screen, int index, const char* text);
-int combo_item_delete(std::int32_t screen, int index, int item);
+// exec_listbox_item_add, exec_listbox_item_delete, exec_combo_item_add and
+// exec_combo_item_delete, which the parts call too, are at the end.
 
 // ---- counting, bits, scrolling ----
 
@@ -76,5 +74,14 @@ void listbox_refresh();
 void combo_refresh();
 // shape_data_error, which the part drawing calls too, is declared in
 // base/executor_services.h.
+
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+void exec_shape_data_error(int kind, int x, int y);
+int exec_listbox_item_add(std::int32_t screen, int index, const char* text);
+int exec_combo_item_add(std::int32_t screen, int index, const char* text);
+int exec_listbox_item_delete(std::int32_t screen, int index, int item);
+int exec_combo_item_delete(std::int32_t screen, int index, int item);
 
 #endif

@@ -235,7 +235,7 @@ int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t 
 void wait_user_scrn() {
   for (;;) {
     const int state = call_user_scrn_state();
-    if ((state & kUserScrnShown) == 0 && screen_change_check(kCheckCncReport, 0, 0) != 0) {
+    if ((state & kUserScrnShown) == 0 && exec_screen_change_check(kCheckCncReport, 0, 0) != 0) {
       ZELE_cncscrn_wait();
       return;
     }

@@ -65,4 +65,9 @@ int alarm_screen_check();
 // Stops the screens for an F-ROM write of new screen data; never returns.
 [[noreturn]] void from_write_handshake();
 
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
+
 #endif

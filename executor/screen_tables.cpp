@@ -25,8 +25,6 @@
 #include "parts/part_id.h"
 #include "tovi.h"
 
-char (*scrn_name)[kScreenNameSize] = nullptr;
-std::int16_t open_sc_btm = 0;
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
 std::int16_t* fld_tsw_idx = nullptr;
@@ -153,8 +151,6 @@ void dump_print() {
 
 }  // namespace
 
-bool scrn_open_index_valid(int s) { return s >= 0 && s < open_sc_btm && s < Max_Op_Sc; }
-
 // ---- names ----
 
 void screen_tables_reset() {
@@ -168,8 +164,6 @@ void screen_tables_reset() {
   op_scrn = 0;
   popup_stack_reset();
   free_and_clear(fld_tsw_idx, fld_focus, CanRlsMem);
-  scrn_name = nullptr;
-  open_sc_btm = 0;
 }
 
 void popup_stack_reset() {
@@ -192,54 +186,6 @@ void fld_tables_alloc(int n) {
   fld_tsw_idx = static_cast<std::int16_t*>(checked_calloc(count, sizeof *fld_tsw_idx));
   fld_focus = static_cast<std::uint8_t(*)[2]>(checked_calloc(count, sizeof *fld_focus));
   CanRlsMem = static_cast<std::uint8_t*>(checked_calloc(count, sizeof *CanRlsMem));
-}
-
-const char* exec_scrn_name_at(int index) {
-  if (scrn_name == nullptr || !scrn_open_index_valid(index)) return nullptr;
-  return scrn_name[index];
-}
-
-std::int16_t exec_scrn_name_index(const char* name) {
-  if (scrn_name == nullptr || name == nullptr || name[0] == '\0') return -1;
-  for (int i = 0; i < open_sc_btm && i < Max_Op_Sc; ++i) {
-    if (text_equal_nocase(scrn_name[i], name, kScreenNameSize)) return static_cast<std::int16_t>(i);
-  }
-  return -1;
-}
-
-std::int16_t exec_scrn_name_register(const char* name) {
-  if (scrn_name == nullptr || name == nullptr || open_sc_btm < 0 || open_sc_btm >= Max_Op_Sc) {
-    return -1;
-  }
-  const std::int16_t index = open_sc_btm;
-  char* row = scrn_name[index];
-  std::memset(row, 0, kScreenNameSize);
-  copy_text(row, kScreenNameKept + 1, name);
-  ++open_sc_btm;
-  if (Cache != nullptr) {
-    const Screen2Row* cached = screen2_find(row);
-    Cache[index] = cached != nullptr ? static_cast<std::uint8_t>(cached->cache) : 1;
-  }
-  return index;
-}
-
-void exec_scrn_lists_select(std::int32_t screen) {
-  screen_index_check("ScreenList", screen);
-  const ScreenListRow& row = ScreenList[screen];
-  load_field_recs = row.field_records;
-  cur_graph_recs = row.graphs;
-  cur_meter_recs = row.meters;
-  cur_line_chart_recs = row.line_charts;
-  field_cursor_select(row.field_ctx);
-}
-
-void exec_scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
-  screen_index_check("sw_time", screen);
-  if (sw_time[screen] == kClockNone) return;
-  ScreenTblRow* row = get_screen_tbl(screen);
-  parse_part_id(&row->clock_part, id_text, subkind);
-  part_id_set_role(&row->clock_part, role);
-  if (number != -1) row->clock_prop_row = static_cast<std::int16_t>(number);
 }
 
 // ---- popups ----

@@ -21,21 +21,8 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 
-constexpr int kScreenNameSize = 17;
-constexpr int kScreenNameKept = 13;
-
-// ---- loaded-screen names ----
-
-// Max_Op_Sc rows (null until power-on allocates them) and the rows in use.
-extern char (*scrn_name)[kScreenNameSize];
-extern std::int16_t open_sc_btm;
-// True for the index of a screen loaded so far (below open_sc_btm and
-// Max_Op_Sc).
-bool scrn_open_index_valid(int s);
-
-// scrn_name_at, scrn_name_index and scrn_name_register, which the screen
-// readers and the QV functions call too, are declared in
-// base/executor_services.h.
+// The loaded-screen name table (scrn_name, open_sc_btm and its lookups) is in
+// base/screen_index.h.
 
 // ---- per-screen tables, Max_Op_Sc rows each, allocated zeroed at power-on
 // (null before) ----
@@ -57,12 +44,10 @@ void fld_tables_alloc(int n);
 // Power-on state of the screen tables: what each of the Max_Op_Sc screens
 // loaded (".crt" lists and part records, switches, no-action lists) freed,
 // the popup stack emptied (popup_stack_reset), fld_tsw_idx, fld_focus and
-// CanRlsMem freed, no loaded-screen names (the name table is dropped, not
-// freed: it lives for the run) and screen 0 operated. The tables of the
-// records in base are put back by their own resets, after this one.
+// CanRlsMem freed and screen 0 operated. The tables of the records in base
+// (the loaded-screen names of base/screen_index.h among them) are put back
+// by their own resets, after this one.
 void screen_tables_reset();
-// scrn_lists_select and scrn_part_id_set, which the ".crt" reader calls, are
-// declared in base/executor_services.h.
 
 // ---- groups being run ----
 

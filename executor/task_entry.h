@@ -49,4 +49,12 @@ extern "C" QV_EXPORT void sliinit(int n);
 // Library series identifier for the platform.
 extern "C" QV_EXPORT int ZeleLibSeriesID(void);
 
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+int exec_get_errno();
+int exec_get_script_errno(int task_index);
+void exec_set_errno(std::uint16_t value);
+const char* exec_edition_text();
+
 #endif

@@ -191,7 +191,7 @@ std::uint8_t exec_touch_pending_check(TouchPoll* poll) {
 
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {
-    const std::uint8_t pending = touch_pending_check(poll);
+    const std::uint8_t pending = exec_touch_pending_check(poll);
     poll->pass_result = pending == 1 ? kTouchPassBroken : kTouchPassComplete;
     return pending;
   }

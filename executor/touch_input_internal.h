@@ -137,4 +137,9 @@ void signal_notation(std::uint8_t flags, std::int16_t* path, char* letter, std::
                      const SignalLocation& location);
 void location_notation(const SignalLocation& location, char* letter, std::uint16_t* address);
 
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+std::uint8_t exec_touch_pending_check(TouchPoll* poll);
+
 #endif

@@ -80,4 +80,14 @@ void field_part_sync(DataField* fields, int f, int keep);
 // codes and first states, is declared in base/executor_services.h: the ".def"
 // reader calls it.
 
+// ---- behind the hook record ----
+// Each answers the call of its name without the prefix (base/executor_services.h,
+// base/console.h, base/task_errno.h; the comments are there).
+void exec_init_tsw_states();
+std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+                                        std::int16_t state);
+int exec_tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
+int exec_checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
+int exec_tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
+
 #endif

@@ -14,7 +14,6 @@
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"
 #include "loaders/crt_scan_internal.h"
-#include "loaders/symbol_parts.h"
 #include "parts/text_cells.h"
 
 namespace {
@@ -573,7 +572,6 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
   std::memcpy(fm->values, values, sizeof values);
   fm->number = static_cast<std::int32_t>(number);
   fm->lamp = lamp;
-  fm_member_draw = prt_file_draw;
   fm->field = rows.field;
   lamp->state = -1;
   lamp->last = -1;

@@ -23,6 +23,7 @@
 #include "loaders/drawing_records.h"
 #include "loaders/mcd_reader.h"
 #include "loaders/msgbox_areas.h"
+#include "parts/clock_part.h"
 #include "parts/data_field.h"
 #include "parts/part_id.h"
 #include "parts/part_redraw.h"

@@ -14,6 +14,7 @@
 #include "base/executor_services.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
+#include "base/screen_index.h"
 #include "base/signals.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"

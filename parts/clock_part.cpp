@@ -69,3 +69,12 @@ int clock_part_refresh(int force, ScreenTblRow* row) {
   row->last_state = 0;
   return 0;
 }
+
+void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen) {
+  screen_index_check("sw_time", screen);
+  if (sw_time[screen] == kClockNone) return;
+  ScreenTblRow* row = get_screen_tbl(screen);
+  parse_part_id(&row->clock_part, id_text, subkind);
+  part_id_set_role(&row->clock_part, role);
+  if (number != -1) row->clock_prop_row = static_cast<std::int16_t>(number);
+}

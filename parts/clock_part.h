@@ -13,5 +13,9 @@
 // waits: a refresh with nothing changed draws nothing. Nothing is done while
 // a touch waits. 1 when a touch waits or the condition reads on, else 0.
 int clock_part_refresh(int force, ScreenTblRow* row);
+// Called by the ".crt" loader for the clock part of a screen that has a
+// clock: stores the part id parsed from the text with its role and, unless
+// number is -1, the clock's 1-based property row.
+void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
 
 #endif

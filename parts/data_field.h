@@ -80,6 +80,9 @@ void data_field_read(DataField* field, void* args);
 
 // The current field context.
 FieldCtx* get_cur_field_ctx();
+// Makes the screen's ".crt" lists current for the part code (its charts and
+// meters and its field context).
+void scrn_lists_select(std::int32_t screen);
 // Saves the cursor of the current context, makes ctx current and restores its
 // cursor: 0, or -1 on a shortage.
 int field_cursor_select(FieldCtx* ctx);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/alloc.h"
+#include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "parts/data_field.h"
 #include "tovi.h"
@@ -56,6 +57,16 @@ FieldCtx* get_cur_field_ctx() { return cur_ctx; }
 DataField* field_cursor_field() {
   const int rows = order_rows();
   return rows > 0 && cur_row < rows ? cur_ctx->cursor_order[cur_row].field : nullptr;
+}
+
+void scrn_lists_select(std::int32_t screen) {
+  screen_index_check("ScreenList", screen);
+  const ScreenListRow& row = ScreenList[screen];
+  load_field_recs = row.field_records;
+  cur_graph_recs = row.graphs;
+  cur_meter_recs = row.meters;
+  cur_line_chart_recs = row.line_charts;
+  field_cursor_select(row.field_ctx);
 }
 
 int field_cursor_select(FieldCtx* ctx) {

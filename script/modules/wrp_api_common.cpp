@@ -36,6 +36,17 @@ mrb_int wrp_api_int_args(mrb_state* mrb, const char* format, QvFuncArgs* block) 
 
 QvFunc wrp_api_qv(const char* name) { return find_qvfunc_noflag(name); }
 
+const QvFuncRow* wrp_api_row(const char* name) {
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (std::strcmp(row.name, name) == 0) return &row;
+  }
+  return nullptr;
+}
+
+QvResult wrp_api_call(QvFunc function, void* block, int second) {
+  return qvfunc_call(function, QvArgKind::kRecord, block, second);
+}
+
 void wrp_api_record_failure(mrb_state* mrb, QvFunc recorded_as) {
   const ComParm* parm = drmTimerSetting.pComParm;
   if (script_state_index(mrb) == 1 && parm != nullptr && parm->return_code != 0) {
@@ -46,22 +57,23 @@ void wrp_api_record_failure(mrb_state* mrb, QvFunc recorded_as) {
 QvResult wrp_api_twin_call(mrb_state* mrb, QvFunc function, void* block, int second,
                            QvFunc recorded_as) {
   script_api_error_save(mrb);
-  const QvResult r = function(block, second);
+  const QvResult r = wrp_api_call(function, block, second);
   wrp_api_record_failure(mrb, recorded_as);
   script_api_error_restore(mrb);
   return r;
 }
 
-mrb_value wrp_api_twin(mrb_state* mrb, QvFunc row, const char* format, unsigned call,
+mrb_value wrp_api_twin(mrb_state* mrb, const QvFuncRow* row, const char* format, unsigned call,
                        WrpResult result) {
   if ((call & kWrpMainOnly) != 0 && wrp_api_off_main(mrb)) {
     return wrp_api_off_main_value(mrb, result);
   }
   QvFuncArgs block{};
   if (format != nullptr) wrp_api_int_args(mrb, format, &block);
-  const QvFunc function = (call & kWrpSubstitute) != 0 ? script_api_func_for_state(mrb, row) : row;
+  const QvFunc own = row != nullptr ? row->function : nullptr;
+  const QvFunc function = (call & kWrpSubstitute) != 0 ? script_api_func_for_state(mrb, own) : own;
   const int second = (call & kWrpPassIndex) != 0 ? script_state_index(mrb) : 0;
-  return wrp_api_result(mrb, wrp_api_twin_call(mrb, function, &block, second, row), result);
+  return wrp_api_result(mrb, wrp_api_twin_call(mrb, function, &block, second, own), result);
 }
 
 mrb_value wrp_api_result(mrb_state* mrb, const QvResult& r, WrpResult result) {

@@ -45,6 +45,13 @@ mrb_int wrp_api_int_args(mrb_state* mrb, const char* format, QvFuncArgs* block);
 
 // The function of the QV function row of that name.
 QvFunc wrp_api_qv(const char* name);
+// The QV function row of that name, or null. The row stays where it is for
+// the whole run; its function is the one bound when it is read.
+const QvFuncRow* wrp_api_row(const char* name);
+// Calls a QV function with an argument record (qvfunc_call: a null function,
+// a row not yet bound, is not called and answers zero with qvfunc_err_flag
+// set).
+QvResult wrp_api_call(QvFunc function, void* block, int second);
 
 // On interpreter index 1, when ComParm holds a nonzero return code: the
 // record of a failed call under the function number of recorded_as.
@@ -56,10 +63,10 @@ void wrp_api_record_failure(mrb_state* mrb, QvFunc recorded_as);
 QvResult wrp_api_twin_call(mrb_state* mrb, QvFunc function, void* block, int second,
                            QvFunc recorded_as);
 
-// The method body of a QV function row (its function, found by name once):
-// the format parsed into the block, the row called as call says, the result
-// made as result says.
-mrb_value wrp_api_twin(mrb_state* mrb, QvFunc row, const char* format, unsigned call,
+// The method body of a QV function row (the row found by name once, its
+// function read at each call): the format parsed into the block, the row
+// called as call says, the result made as result says.
+mrb_value wrp_api_twin(mrb_state* mrb, const QvFuncRow* row, const char* format, unsigned call,
                        WrpResult result);
 
 // The result value of a call.
@@ -71,7 +78,7 @@ mrb_value wrp_api_text(mrb_state* mrb, const char* text, std::size_t max);
 // Its row is looked up by name on the first call only, not on every call.
 #define WRP_API_TWIN(method, format, call, result)                     \
   mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) {     \
-    static const QvFunc row = wrp_api_qv(#method);                     \
+    static const QvFuncRow* const row = wrp_api_row(#method);          \
     return wrp_api_twin(mrb, row, format, call, result);               \
   }
 

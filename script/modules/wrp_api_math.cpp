@@ -31,14 +31,14 @@ static_assert(sizeof(DoubleArgs) >= sizeof(QvFuncArgs));
 
 // The errno word of the built-ins, as the QV function errno reads it.
 std::int32_t builtin_errno() {
-  return static_cast<std::int32_t>(wrp_api_qv("errno")(nullptr, 0).value);
+  return static_cast<std::int32_t>(wrp_api_call(wrp_api_qv("errno"), nullptr, 0).value);
 }
 
 // Parses "f" or "ff" and calls the row on interpreter index 0.
 QvResult call_math(mrb_state* mrb, const char* row, const char* format) {
   DoubleArgs block{};
   mrb_get_args(mrb, format, &block.arg[0], &block.arg[1]);
-  return wrp_api_qv(row)(&block, 0);
+  return wrp_api_call(wrp_api_qv(row), &block, 0);
 }
 
 mrb_value real_method(mrb_state* mrb, const char* row, const char* format, unsigned checks) {
@@ -97,7 +97,7 @@ mrb_value wrp_api_seterrno(mrb_state* mrb, mrb_value /*self*/) {
   if (wrp_api_off_main(mrb)) return mrb_fixnum_value(-1);
   QvFuncArgs block{};
   wrp_api_int_args(mrb, "i", &block);
-  wrp_api_qv("seterrno")(&block, 0);
+  wrp_api_call(wrp_api_qv("seterrno"), &block, 0);
   return mrb_fixnum_value(0);
 }
 

@@ -306,6 +306,7 @@ class StartupSignalsTest : public VarNamesTest {
   }
   void TearDown() override {
     screen_tables_reset();
+    screen_index_reset();
     startup_config_reset();
     text_conv_reset();
     VarNamesTest::TearDown();

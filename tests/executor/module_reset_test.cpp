@@ -156,7 +156,7 @@ TEST_F(ModuleResetTest, ScreenModulesComeBackToPowerOn) {
          return popup_closed_get() == 0 && touch_poll.mode == kTouchPollArm && focus_flags == 0 &&
                 DynFlg == nullptr && (x | y | width | height) == 0;
        }},
-      {"screen names", [] { ASSERT_EQ(scrn_name_register("MAIN"), 0); }, screen_tables_reset,
+      {"screen names", [] { ASSERT_EQ(scrn_name_register("MAIN"), 0); }, screen_index_reset,
        [] { return scrn_name_index("MAIN") == -1 && scrn_name_at(0) == nullptr; }},
       {"screen headers", [] { ASSERT_EQ(def_header_init(), 0); }, def_reader_reset,
        [] { return def_scrn_header == nullptr; }},

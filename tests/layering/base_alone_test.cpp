@@ -10,6 +10,7 @@
 #include "base/console.h"
 #include "base/executor_services.h"
 #include "base/loop_records.h"
+#include "base/screen_index.h"
 #include "base/signals.h"
 #include "support/console_printed.h"
 #include "tovi_sim.h"

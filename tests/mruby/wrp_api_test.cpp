@@ -25,6 +25,7 @@
 #include "base/env_settings.h"
 #include "base/func_link.h"
 #include "base/script_status.h"
+#include "datafunc/call_text.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/screen_loop_internal.h"
@@ -332,6 +333,32 @@ TEST_F(WrpApi, UserfuncCallsOnlyTextRows) {
   EXPECT_EQ(parm_.flags, 0);
   funclist_tbl = saved_rows;
   funclist_count = saved_count;
+}
+
+// A twin calls its row through the checks of the QV function table: a row
+// that holds no function (not bound yet) is not called, the twin answers 0
+// and the table's error flag is set; bound afterwards, the twin reaches the
+// function the row holds now, not the one it held at the twin's first call.
+TEST_F(WrpApi, TwinCallsTheFunctionItsRowHoldsNow) {
+  QvFuncRow* row = std::find_if(std::begin(qvfunc_tbl), std::end(qvfunc_tbl),
+                                [](const QvFuncRow& r) { return std::strcmp(r.name, "clock") == 0; });
+  ASSERT_NE(row, std::end(qvfunc_tbl));
+  const QvFunc bound = row->function;
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(call("clock"), "8000");
+  row->function = nullptr;
+  qvfunc_err_flag = 0;
+  EXPECT_EQ(call("clock"), "0");
+  EXPECT_EQ(qvfunc_err_flag, 1);
+  row->function = [](void*, int) {
+    QvResult r;
+    r.value = 4242;
+    return r;
+  };
+  qvfunc_err_flag = 0;
+  EXPECT_EQ(call("clock"), "4242");
+  EXPECT_EQ(qvfunc_err_flag, 0);
+  row->function = bound;
 }
 
 // MsgBoxShow lays the box out in the record the screen loop draws.
