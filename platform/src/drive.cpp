@@ -34,6 +34,7 @@
 #include "sim.h"
 #include "stream.h"
 #include "text_draw.h"
+#include "tovi_sim/card_count.h"
 
 static_assert(sizeof(tovi_find) == 48, "find record layout");
 static_assert(offsetof(tovi_find, attrib) == 21 && offsetof(tovi_find, wr_time) == 22 &&
@@ -231,10 +232,11 @@ enum class LeafLink {
 // Walks parts below root, one folder at a time; make_dirs makes missing
 // folders on the way. Errors: kErrNoEntry for a missing folder or a file in
 // the way, kErrAccess for a link anywhere (but at the end as `leaf` says).
-// made(dirfd, name) is told of every folder made.
+// made(dirfd, name, done) is told of every folder made, before it is made
+// and once it is.
 bool resolve(const std::string& root, const std::vector<std::string>& parts, bool make_dirs,
              HostPath* out, std::uint16_t* error, LeafLink leaf = LeafLink::kRefused,
-             const std::function<void(int, const std::string&)>& made = {}) {
+             const std::function<void(int, const std::string&, bool)>& made = {}) {
   Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.ok()) {
     *error = kErrNoEntry;
@@ -244,12 +246,13 @@ bool resolve(const std::string& root, const std::vector<std::string>& parts, boo
     std::string name;
     struct stat st;
     if (!find_entry(dir.get(), parts[i], &name, &st)) {
+      if (make_dirs && made) made(dir.get(), parts[i], false);
       if (!make_dirs || ::mkdirat(dir.get(), parts[i].c_str(), 0777) != 0) {
         *error = kErrNoEntry;
         return false;
       }
       name = parts[i];
-      if (made) made(dir.get(), name);
+      if (made) made(dir.get(), name, true);
     } else if (S_ISLNK(st.st_mode)) {
       *error = kErrAccess;
       return false;
@@ -1126,7 +1129,8 @@ void set_card_size(char drive, std::int64_t bytes) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::DriveState& d = tovi::drive_locked(s, drive);
-  if (d.size != bytes) tovi::card_forget_locked(d);  // another card: its files are counted afresh
+  // Another size is another card: its files are counted afresh.
+  if (d.size != bytes) tovi::card_forget_locked(d);
   d.size = bytes;
 }
 
@@ -1196,21 +1200,29 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
   tovi::DriveState& d = tovi::drive_locked(s, drive);
   tovi::HostPath h;
   std::uint16_t code;
-  const auto made = [&d](int dirfd, const std::string& name) {
-    tovi::card_entry_added_locked(d, dirfd, name, true);
-    tovi::card_folder_made_locked(d, dirfd, name);
+  // An entry is counted before it is made: a walk that counting may need
+  // then finds the card without it.
+  bool making = false;
+  const auto made = [&d, &making](int dirfd, const std::string& name, bool done) {
+    making = true;
+    if (done) {
+      tovi::card_folder_made_locked(d, dirfd, name);
+    } else {
+      tovi::card_entry_added_locked(d, dirfd, name, true);
+    }
   };
   if (!tovi::resolve(folder, parts, true, &h, &code, tovi::LeafLink::kReplaced, made)) {
+    if (making) tovi::card_forget_locked(d);
     return fail(code == kErrAccess ? "a link is in the way" : "a folder cannot be made");
   }
   if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
+  if (!h.exists) tovi::card_entry_added_locked(d, h.dir.get(), h.leaf, false);
   const std::string why = replace_file_at(h.dir.get(), h.leaf, content);
-  if (!why.empty()) return fail(why);
-  if (h.exists) {
-    tovi::card_release_locked(d, h.st);
-  } else {
-    tovi::card_entry_added_locked(d, h.dir.get(), h.leaf, false);
+  if (!why.empty()) {
+    if (!h.exists) tovi::card_drop_entry_locked(d, h.dir.get(), h.leaf);
+    return fail(why);
   }
+  if (h.exists) tovi::card_release_locked(d, h.st);
   tovi::card_resized_locked(d, 0, static_cast<std::int64_t>(content.size()));
   return true;
 }

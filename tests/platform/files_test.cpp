@@ -24,6 +24,7 @@
 #include "fake_env.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "tovi_sim/card_count.h"
 
 namespace fs = std::filesystem;
 
@@ -678,6 +679,12 @@ TEST_F(DriveTest, MountsKeepTheCountWithoutWalkingTheCard) {
   tovi_sim::set_card_size('B', 2 << 20);
   EXPECT_EQ(free_clusters(2), 4096 - held_clusters(b_));
   EXPECT_EQ(tovi_sim::card_walks('B'), 3u);
+  // A folder made by hand is unknown to the count: the driver's file put into
+  // it has the card counted afresh, the file and its folder once.
+  fs::create_directories(b_ / "BYHAND");
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "BYHAND\\NEW.TXT", std::string(3000, 'n'), &error)) << error;
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "BYHAND\\TWO\\NEW.TXT", "n", &error)) << error;
+  EXPECT_EQ(free_clusters(2), 4096 - held_clusters(b_));
 }
 
 TEST_F(DriveTest, ARemovedFileHoldsItsRoomUntilItsLastDescriptorCloses) {

@@ -69,15 +69,10 @@ std::int64_t card_space(char drive);
 // it as on a FAT card (docs/simulator.md, "Memory cards"), a write that would
 // grow them past it writes what fits and fails with kErrNoSpace, a new file
 // or folder that finds no room fails with kErrNoSpace, and a seek past it
-// fails. A size other than the card's counts its files afresh.
+// fails. The card's files are counted afresh.
 constexpr std::int64_t kCardSizeDefault = std::int64_t{32} << 20;
 void set_card_size(char drive, std::int64_t bytes);
 std::int64_t card_size(char drive);
-// Times the drive's card was walked to count the room its files and folders
-// hold: once after power-on, after set_drive, set_card_inserted or a new card
-// size, when the count is next needed; mounts and the changes of the runtime
-// and the driver keep the count without a walk.
-std::uint64_t card_walks(char drive);
 // True between a mount that answered 0 and the next unmount.
 bool drive_mounted(char drive);
 
