@@ -339,8 +339,8 @@ TEST_F(QvFuncTableTest, RowFactsAreTheListsOfTheirCallers) {
     EXPECT_EQ(f.field_read != nullptr, own_decimals.count(r.name) == 1) << r.name;
     EXPECT_EQ(f.rebuilt_argc, rebuilt.count(r.name) != 0 ? rebuilt.at(r.name) : 0) << r.name;
     const Slots slots{f.value_slot, f.decimals_slot, f.take_slot};
-    EXPECT_EQ(slots, writers.count(r.name) != 0 ? writers.at(r.name) : Slots{-1, -1, -1})
-        << r.name;
+    const Slots listed = writers.count(r.name) != 0 ? writers.at(r.name) : Slots(-1, -1, -1);
+    EXPECT_EQ(slots, listed) << r.name;
     // A real keyed value goes to a writer of decimals, or to a script, as a pair.
     const bool script = std::string_view(r.name) == "script";
     EXPECT_EQ(qvfunc_row_has(&r, kQvPairWriter), f.decimals_slot >= 0 || script) << r.name;
