@@ -144,6 +144,9 @@ enum CrtColumn : int {
 // The record of a data field by name (one per data field).
 struct CrtFieldRec {
   char name[kCrtFieldNameSize];  // variable name, call text or reader name
+  // The QV function table row that the name begins with, looked up once
+  // when the record is read (null: none).
+  const QvFuncRow* row;
   DataField* field;              // the linked data field
   PartId id;
   std::uint32_t companion;  // set with the stamped identifier

@@ -296,16 +296,14 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
 
 // ---- shared helpers ----
 
-std::int32_t call_row(const char* name, std::initializer_list<std::int32_t> values) {
+std::int32_t call_row(QvFunc function, std::initializer_list<std::int32_t> values) {
   QvFuncArgs args{};
   int i = 0;
   for (const std::int32_t v : values) {
     if (i == kQvFuncArgCount) break;
     args.arg[i++] = v;
   }
-  std::uint8_t flag = 0;
-  const QvFunc f = find_qvfunc(name, &flag);
-  return static_cast<std::int32_t>(qvfunc_call(f, QvArgKind::kRecord, &args, 0).value);
+  return static_cast<std::int32_t>(qvfunc_call(function, QvArgKind::kRecord, &args, 0).value);
 }
 
 int pcode_read(std::int32_t number, std::int32_t* mantissa, std::int32_t* decimals) {

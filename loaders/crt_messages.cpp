@@ -83,6 +83,7 @@ void message_field_unshown(DataField* f) {
 // Ends the field record of a message part.
 void message_finish(const CrtFieldRows& rows, const char* name) {
   copy_text(rows.rec->name, sizeof rows.rec->name, name);
+  rows.rec->row = qvfunc_row_named(rows.rec->name);
   rows.rec->field = rows.field;
   rows.part->value_source = rows.field->value_cell;
 }

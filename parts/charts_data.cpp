@@ -208,7 +208,7 @@ bool chart_bits_differ(int source, const ChartBitRef& request, const ChartBitRef
 }
 
 std::uint8_t chart_script_flag(const char* text) {
-  return std::strncmp(text, "script", 6) == 0 ? 1 : 0;
+  return qvfunc_row_has(qvfunc_row_named(text), kQvRunsScript) ? 1 : 0;
 }
 
 bool chart_script_value(const char* text, std::int32_t* value) {
