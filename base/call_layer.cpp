@@ -412,8 +412,7 @@ int cnc_param_word(int number, std::int16_t* value) {
 int cnc_param_byte_write(int number, std::uint8_t value) {
   std::uint8_t rec[kCncByteRecord] = {};
   const auto n = u16(number);
-  rec[0] = static_cast<std::uint8_t>(n & 0xFF);
-  rec[1] = static_cast<std::uint8_t>(n >> 8);
+  le_put_u16(rec, n);
   rec[kCncRecordData] = value;
   return call_cnc_wrparam(sizeof rec, rec);
 }

@@ -200,14 +200,10 @@ bool time_valid(const ClockFields& c) {
 // f_cnc_settimer of {kind, 2 bytes, a, b, c}, repeated while the CNC is busy.
 int write_clock(int kind, int a, int b, int c) {
   unsigned char rec[10] = {};
-  const auto put = [&](int at, int v) {
-    rec[at] = static_cast<unsigned char>(v);
-    rec[at + 1] = static_cast<unsigned char>(v >> 8);
-  };
-  put(0, kind);
-  put(4, a);
-  put(6, b);
-  put(8, c);
+  le_put_u16(rec, static_cast<std::uint16_t>(kind));
+  le_put_u16(rec + 4, static_cast<std::uint16_t>(a));
+  le_put_u16(rec + 6, static_cast<std::uint16_t>(b));
+  le_put_u16(rec + 8, static_cast<std::uint16_t>(c));
   return cnc_busy_retry([&] { return static_cast<int>(f_cnc_settimer(rec)); });
 }
 

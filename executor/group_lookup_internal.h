@@ -109,6 +109,5 @@ void scrn_grp_redraw(const char* group);
 // Position of the numeric key pad (-1 until set).
 extern std::int16_t tenkey_x;
 extern std::int16_t tenkey_y;
-void tenkey_pos_set(int x, int y);
 
 #endif

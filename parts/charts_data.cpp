@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
@@ -44,23 +45,6 @@ int block_length(int bytes) { return kPmcBlockHeaderSize + bytes; }
 bool address_fits(std::int32_t address, int bytes) {
   std::int32_t last = 0;
   return address >= 0 && checked_add(address, bytes - 1, &last) && last <= kPmcAddressLast;
-}
-
-std::int32_t sign_extended(const std::uint8_t* data, int bytes) {
-  switch (bytes) {
-    case 1:
-      return static_cast<std::int8_t>(data[0]);
-    case 2: {
-      std::int16_t v = 0;
-      std::memcpy(&v, data, sizeof v);
-      return v;
-    }
-    default: {
-      std::int32_t v = 0;
-      std::memcpy(&v, data, sizeof v);
-      return v;
-    }
-  }
 }
 
 void pmc_read_failed(const ChartDataRef& ref, int code) {
@@ -120,7 +104,7 @@ bool pmc_read(const ChartDataRef& ref, std::int32_t* out) {
     pmc_read_failed(ref, rc);
     return false;
   }
-  *out = sign_extended(b.data, bytes);
+  *out = le_signed(b.data, bytes);
   return true;
 }
 
