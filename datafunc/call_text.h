@@ -46,7 +46,7 @@ int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int
 // to 0 on entry, nonzero on failure.
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error);
 // The value sources of key fields (args: the field's FkParamRow of
-// base/crt_records.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
+// base/field_param_rows.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
 // double in real.
 QvResult FKfunc(void* args, int second);
 QvResult FKfuncDouble(void* args, int second);

@@ -16,10 +16,9 @@
 
 #include "base/byte_order.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/heap_containers.h"
 #include "base/numbers.h"
 #include "base/screen_index.h"
@@ -439,14 +438,12 @@ QvResult qv_getpath(void* args, int) {
         int count = 0;
         const int rc = call_cnc_getpath(&current, &count);
         auto* p = static_cast<unsigned char*>(rec);
-        std::memcpy(p, &current, sizeof current);
-        std::memcpy(p + sizeof current, &count, sizeof count);
+        le_put_u32(p, static_cast<std::uint32_t>(current));
+        le_put_u32(p + sizeof current, static_cast<std::uint32_t>(count));
         return rc;
       },
       [&](const unsigned char* rec) -> std::int32_t {
-        int v = 0;
-        std::memcpy(&v, rec + (what == 0 ? 0 : sizeof(int)), sizeof v);
-        return v;
+        return le_i32(rec + (what == 0 ? 0 : sizeof(int)));
       }));
 }
 

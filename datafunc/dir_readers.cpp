@@ -14,7 +14,7 @@
 #include "base/alloc.h"
 #include "base/byte_order.h"
 #include "base/call_layer.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
 #include "base/helpers.h"

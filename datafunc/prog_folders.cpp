@@ -19,7 +19,7 @@
 
 #include "base/alloc.h"
 #include "base/byte_order.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
@@ -201,8 +201,7 @@ int read_page(const HeapString& folder, int first, int count, HeapVector<PdfEntr
   if (folder.size() > kFolderPathMax || count < 1) return kPdfRefused;
   unsigned char request[kRequestBytes] = {};
   std::memcpy(request, folder.data(), folder.size());
-  const std::int16_t at = static_cast<std::int16_t>(first);
-  std::memcpy(request + kFolderBytes, &at, sizeof at);
+  le_put_u16(request + kFolderBytes, static_cast<std::uint16_t>(first));
   HeapVector<unsigned char> entries(static_cast<std::size_t>(count) * kEntryBytes);
   std::int16_t n = static_cast<std::int16_t>(count);
   const int rc = f_cnc_rdpdf_alldir(&n, request, entries.data());

@@ -5,7 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/memfile.h"

@@ -62,10 +62,8 @@ void pmc_write_failed(int length, int code) {
 bool pcode_read(std::int32_t number, std::int32_t* out) {
   std::uint8_t rec[kPcodeRecLength] = {};
   int rc = call_cnc_rdpmacror(number, number, kPcodeRecLength, rec);
-  std::int32_t value = 0;
-  std::int32_t decimals = 0;
-  std::memcpy(&value, rec + kPcodeValue, sizeof value);
-  std::memcpy(&decimals, rec + kPcodeDecimals, sizeof decimals);
+  std::int32_t value = le_i32(rec + kPcodeValue);
+  const std::int32_t decimals = le_i32(rec + kPcodeDecimals);
   if (rc == 0 && macro_pair_is_vacant(value, decimals)) rc = kChartVacant;
   if (rc != 0) {
     char call[kTraceSize];

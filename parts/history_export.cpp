@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
+#include "base/history_rows.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
