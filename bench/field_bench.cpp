@@ -7,7 +7,7 @@
 
 #include "bench/process_cpu.h"
 #include "bench/ratio_report.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"

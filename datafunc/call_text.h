@@ -54,7 +54,7 @@ constexpr std::size_t kRebuiltCallSize = 256;
 void field_call_rebuild(const QvFuncRow& row, const QvFuncArgs* args, char* text,
                         std::size_t size);
 // The value sources of key fields (args: the field's FkParamRow of
-// base/crt_records.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
+// base/field_param_rows.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
 // double in real.
 QvResult FKfunc(void* args, int second);
 QvResult FKfuncDouble(void* args, int second);

@@ -24,18 +24,12 @@ constexpr std::int32_t kFieldValueMax = 2147483647;
 constexpr int kFieldTypeReal = 7;
 
 
-// The double whose 64 bits are all set: a script result without a value.
-bool all_ones(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits == ~std::uint64_t{0};
-}
-
 }  // namespace
 
 std::int32_t script_field_value(double r, std::int16_t* decimals, int* error) {
   bool empty = false;
-  if (all_ones(r)) {
+  // The vacant double: a script result without a value.
+  if (macro_is_vacant(r)) {
     r = 0;
     empty = true;
   }

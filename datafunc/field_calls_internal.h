@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/func_link.h"
 #include "datafunc/call_text.h"
 

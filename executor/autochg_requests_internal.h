@@ -14,10 +14,6 @@ constexpr std::uint32_t kAutoChgUnknown = 0x80000000u;
 // Range of cnc_key_ends_popups that takes every hand-over code, 232 to 253.
 constexpr int kCncKeyRange = 14;
 
-// The screen index of the first "AUTOCHG.TXT" row with that CNC screen
-// number; -1 when none or its screen is not registered.
-std::int16_t autochg_scrn_index(std::int16_t cnc_number);
-
 // Turns the requested numbers into names: the positions to change as a bit
 // set (bit 0 the main screen), or only kAutoChgUnknown when a number names
 // no screen (the ready bit is set; with show an error box says so). In the

@@ -7,7 +7,7 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"

@@ -11,9 +11,10 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/func_link.h"
+#include "base/keyin_records.h"
 #include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"

@@ -6,8 +6,9 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
+#include "base/keyin_records.h"
 #include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
 #include "base/signals.h"

@@ -2,9 +2,8 @@
 // whose field it edits.
 #include <cstdint>
 
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -19,13 +19,6 @@ constexpr int kListItemTextMax = 1029;
 // 1 while the cursor walks the rows of the list box that holds the focus.
 extern std::int32_t list_row_cursor;
 
-// ---- items (0 done, 1 refused; the switch by screen and switch index) ----
-
-int listbox_item_add(std::int32_t screen, int index, const char* text);
-int listbox_item_delete(std::int32_t screen, int index, int item);
-int combo_item_add(std::int32_t screen, int index, const char* text);
-int combo_item_delete(std::int32_t screen, int index, int item);
-
 // ---- counting, bits, scrolling ----
 
 // The language of the boxes: the multi-language index, its default when none

@@ -13,6 +13,7 @@
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"
+#include "loaders/crt_kinds.h"
 #include "loaders/crt_scan_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/text_cells.h"

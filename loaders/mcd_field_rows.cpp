@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"

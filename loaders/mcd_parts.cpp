@@ -5,7 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
@@ -15,6 +15,7 @@
 #include "base/screen_lists.h"
 #include "base/tsw_records.h"
 #include "datafunc/call_text.h"
+#include "datafunc/var_names.h"
 #include "loaders/mcd_reader.h"
 #include "loaders/mcd_reader_internal.h"
 #include "loaders/symbol_parts.h"

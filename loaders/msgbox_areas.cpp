@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"

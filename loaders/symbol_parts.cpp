@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"

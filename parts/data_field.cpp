@@ -10,8 +10,8 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -7,9 +7,8 @@
 
 #include "base/archive.h"
 #include "base/color_members.h"
-#include "base/crt_records.h"
-#include "base/data_field.h"
-#include "base/drawing_records.h"
+#include "base/data_field_record.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"

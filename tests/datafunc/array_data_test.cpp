@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/executor_services.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "executor/cursor_focus_internal.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/executor_services.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/executor_services.h"
 #include "base/startup_config.h"
 #include "datafunc/prog_folders.h"

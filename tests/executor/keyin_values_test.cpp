@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/field_param_rows.h"
+#include "base/keyin_records.h"
 #include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/datafunc_fixture.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
-#include "base/crt_records.h"
 #include "base/mdi_keys.h"
 #include "executor/power_on_words_internal.h"
 #include "parts/data_field.h"

@@ -10,7 +10,7 @@
 #include "base/loop_records.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
