@@ -412,8 +412,7 @@ int cnc_param_word(int number, std::int16_t* value) {
 int cnc_param_byte_write(int number, std::uint8_t value) {
   std::uint8_t rec[kCncByteRecord] = {};
   const auto n = u16(number);
-  rec[0] = static_cast<std::uint8_t>(n & 0xFF);
-  rec[1] = static_cast<std::uint8_t>(n >> 8);
+  le_put_u16(rec, n);
   rec[kCncRecordData] = value;
   return call_cnc_wrparam(sizeof rec, rec);
 }
@@ -455,14 +454,14 @@ int call_cnc_rdmacror2_range(std::int32_t first, int /*ignored*/, int length, vo
       std::int16_t decimals = 0;
       macro_double_to_pair(values[i], &value, &decimals);
       std::uint8_t* item = bytes + kMacroRangeHeader + i * kMacroRangeItem;
-      std::memcpy(item, &value, sizeof value);
-      std::memcpy(item + 4, &decimals, sizeof decimals);
+      le_put_u32(item, static_cast<std::uint32_t>(value));
+      le_put_u16(item + 4, static_cast<std::uint16_t>(decimals));
     }
     if (n > 0) {
       const std::int16_t first_no = s16(first);
       const std::int16_t last_no = s16(first + n - 1);
-      std::memcpy(bytes, &first_no, sizeof first_no);
-      std::memcpy(bytes + 4, &last_no, sizeof last_no);
+      le_put_u16(bytes, static_cast<std::uint16_t>(first_no));
+      le_put_u16(bytes + 4, static_cast<std::uint16_t>(last_no));
     }
   }
   f_free(values);
@@ -473,8 +472,7 @@ void alarm_msg2_to_msg3(const void* msg2, void* msg3) {
   const auto* src = static_cast<const std::uint8_t*>(msg2);
   auto* dst = static_cast<std::uint8_t*>(msg3);
   std::memcpy(dst, src, kAlarmMsgHeader);
-  std::int16_t len;
-  std::memcpy(&len, src + kAlarmMsgLengthOffset, sizeof len);
+  const std::int16_t len = le_i16(src + kAlarmMsgLengthOffset);
   // The older record holds 64 text bytes; a longer length is not believed.
   const int n = std::clamp<int>(len, 0, static_cast<int>(kAlarmMsg2Text));
   std::memcpy(dst + kAlarmMsgHeader, src + kAlarmMsgHeader, static_cast<std::size_t>(n));

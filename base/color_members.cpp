@@ -6,7 +6,7 @@
 
 #include "base/alloc.h"
 #include "base/colors.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "base/memfile.h"
 #include "tovi.h"

@@ -316,8 +316,8 @@ std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_
 
   const std::size_t block_size = std::size_t{s} + kZipImageExtra;
   auto* image = static_cast<std::uint8_t*>(checked_malloc(block_size));
-  std::memcpy(image, &w, sizeof w);
-  std::memcpy(image + 2, &h, sizeof h);
+  le_put_u16(image, static_cast<std::uint16_t>(w));
+  le_put_u16(image + 2, static_cast<std::uint16_t>(h));
   std::uint8_t* pixels = image + kImageHeader;
   const ZipResult r = zip_inflate(archive_cur_ptr(0), static_cast<std::uint32_t>(n), pixels, s);
   if (r.code != Z_OK) {

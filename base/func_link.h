@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 // What a row function gives back; the row's result kind says which member
 // holds it (value for the integer kinds, text for kind 7, real for kind 10).
@@ -36,6 +37,79 @@ static_assert(sizeof(QvFuncArgs) == 60);
 // the parameter record of the part whose value source the row is.
 enum class QvArgKind : std::uint8_t { kRecord, kText, kPart };
 
+// A PMC address among a row's arguments, which sequential addressing
+// rewrites in the row's error traces: how the pair is read, and the
+// positions of its type, address and bit (counted from 1; bit 0: none).
+enum class QvPmcArgKind : std::uint8_t {
+  kArea,       // a PMC area code (99: none)
+  kKindCode,   // an indirect kind code 100 + area (others left alone)
+  kAreaBit,    // a PMC area code with a bit argument
+  kAreaNoBit,  // a PMC area code without a bit argument
+};
+struct QvPmcArg {
+  std::uint8_t type_pos;
+  std::uint8_t address_pos;
+  std::uint8_t bit_pos;
+  QvPmcArgKind kind;
+};
+
+// Flags of QvRowFacts: what fields, the key-in line and the pads do with a
+// row beyond calling it.
+enum QvRowFlag : std::uint16_t {
+  // The key-in line and the pads rescale the value read by its decimal count.
+  kQvScaledReader = 0x0002,
+  // Runs a script: the field value is the script's result or input.
+  kQvRunsScript = 0x0004,
+  // With the BCD display format the value read is BCD-decoded.
+  kQvBcdReader = 0x0008,
+  // With the BCD display format the value is BCD-encoded before the write.
+  kQvBcdWriter = 0x0010,
+  // Writes the keyed value even when it equals the present one.
+  kQvForcedWriter = 0x0020,
+  // A real keyed value is written as a {value, decimals} pair.
+  kQvPairWriter = 0x0040,
+  // Returns a long text.
+  kQvTextReader = 0x0080,
+  // A text field reads it once a window of the screen loop.
+  kQvWindowedTextReader = 0x0100,
+  // Reads through an indirect block: a field waits for the indirect enable
+  // signal and the data input for the screen's ready signal.
+  kQvIndirectReader = 0x0200,
+  // Reads a PMC real (a double result).
+  kQvRealReader = 0x0400,
+  // Writes a PMC real: its argument 3 is a double in slots 3 and 4.
+  kQvRealWriter = 0x0800,
+  // The reader of a direct PMC input field that takes a number.
+  kQvPmcNumberField = 0x1000,
+  // The reader of a direct PMC input field that takes a text.
+  kQvPmcTextField = 0x2000,
+};
+
+// A field reader that gives its value with a decimal count of its own: the
+// mantissa and the count through the pointers, the call's result returned.
+using QvFieldRead = std::int32_t (*)(const QvFuncArgs* args, std::int32_t* mantissa,
+                                     std::int16_t* decimals);
+
+struct QvRowFacts {
+  std::uint16_t flags = 0;  // QvRowFlag
+  // The row's field reader when the row gives its value with a decimal
+  // count of its own (null: none).
+  QvFieldRead field_read = nullptr;
+  // A field writer of fixed slots: the slot that takes the keyed value, the
+  // slot of its decimal count and the slot set to 1 so that an indirect
+  // writer takes the value from its arguments (-1: none). A row without a
+  // value slot is no writer of fixed slots.
+  std::int8_t value_slot = -1;
+  std::int8_t decimals_slot = -1;
+  std::int8_t take_slot = -1;
+  // The arguments of the call text that a field of type 7 or a key field
+  // rebuilds from its argument block to read the row with its decimal
+  // count (0: not rebuilt).
+  std::uint8_t rebuilt_argc = 0;
+  // The PMC addresses among the arguments, in the order they are rewritten.
+  std::span<const QvPmcArg> pmc_args = {};
+};
+
 // One row of the QV function table.
 struct QvFuncRow {
   const char* name;  // compared case-sensitively, unique
@@ -45,7 +119,13 @@ struct QvFuncRow {
   std::uint8_t double_args;      // 1: the arguments are doubles
   std::uint8_t task_index_flag;  // 1: second is the caller's task index
   QvArgKind arg_kind;
+  QvRowFacts facts = {};
 };
+
+// True when the row is given and holds the flag.
+inline bool qvfunc_row_has(const QvFuncRow* row, QvRowFlag flag) {
+  return row != nullptr && (row->facts.flags & flag) != 0;
+}
 
 // Longest name a call text may give; longer names are cut to it.
 constexpr std::size_t kQvFuncNameMax = 31;

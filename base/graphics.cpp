@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/screen_lists.h"
 #include "tovi.h"
 

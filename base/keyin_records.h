@@ -15,6 +15,7 @@
 #include "base/export.h"
 
 struct DataField;
+struct QvFuncRow;
 
 // Key-in word of a key-in buffer field.
 constexpr std::size_t kKeyInWordMax = 31;
@@ -64,6 +65,11 @@ struct KeyInLink {
   const char* interlock_name;
   const char* reader;
   const char* writer;
+  // The QV function table rows of the field record, the reader and the
+  // writer, as the records read gave them (null: none).
+  const QvFuncRow* field_row;
+  const QvFuncRow* reader_row;
+  const QvFuncRow* writer_row;
   std::int16_t input_kind;
 };
 

@@ -435,6 +435,23 @@ int mlt_charset_code(int lang) {
   }
 }
 
+const char* mlt_charset_name() {
+  switch (ChCode) {
+    case 1:
+      return "Simplified Chinese";
+    case 2:
+      return "KAVRO";
+    case 3:
+      return "Russian";
+    case 4:
+      return "Turkish";
+    case 5:
+      return "Central Europe";
+    default:
+      return "Japanese";
+  }
+}
+
 void mlt_get_lang_code(int lang, char* out) {
   const MltLngRow* row = row_at(lang);
   copy_text(out, kMltLangCodeMax + 1, row != nullptr ? row->code : "");

@@ -138,6 +138,9 @@ int mlt_text_lookup(int n, std::uint16_t offset, MltTextLine* out);
 // A language or text member outside the table gives 0, or an empty text.
 
 int mlt_charset_code(int lang);
+// The name of the current character set (ChCode), as the exported texts and
+// traces print it: "Japanese" for code 0 and any code without a name.
+const char* mlt_charset_name();
 // Copies the language code (kMltLangCodeMax + 1 bytes).
 void mlt_get_lang_code(int lang, char* out);
 int mlt_get_select_source();

@@ -7,12 +7,16 @@
 #ifndef QV_BASE_PART_RECORDS_H
 #define QV_BASE_PART_RECORDS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/func_link.h"
 #include "base/signals.h"
 
 struct DisplayList;
+
+// Member and file names of the message and lamp records.
+constexpr std::size_t kPartFileNameMax = 12;
 
 struct PartId {
   std::uint8_t flags;       // bits 0-3 role, bits 4-6 sub-kind, bit 7 changed

@@ -1,12 +1,13 @@
-// screen_lists.cpp - the per-screen rows and lists of the ".crt" reader, the
-// record lists of each loaded screen and the key-in records, with the getters
-// of the operated screen's rows and the field lookup by name.
+// screen_lists.cpp - the per-screen rows and lists of the ".crt" reader and
+// the key-in records, with the getters of the operated screen's rows and the
+// field lookup by name.
 #include "base/screen_lists.h"
 
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
+#include "base/chart_rows.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
@@ -18,10 +19,6 @@ char* crsp = nullptr;
 std::int32_t crss = 0;
 std::int32_t kidx = 0;
 DataField* keyin_field = nullptr;
-TxtMsgScrollNode* txtmsg_scroll_nodes = nullptr;
-PartMemberDraw fm_member_draw = nullptr;
-CrtRecordLists** screen_record_lists = nullptr;
-int screen_record_slots = 0;
 ScreenListRow* ScreenList = nullptr;
 std::int32_t* ScreenFlg = nullptr;
 FieldPartRec** key_limit = nullptr;
@@ -70,12 +67,4 @@ DataField* field_link_by_name(const char* name) {
     if (std::strcmp(recs[i].name, name) == 0) return recs[i].field;
   }
   return nullptr;
-}
-
-FtTable* cur_ft_table() {
-  if (screen_record_lists == nullptr || op_scrn < 0 || op_scrn >= screen_record_slots) {
-    return nullptr;
-  }
-  CrtRecordLists* l = screen_record_lists[op_scrn];
-  return l != nullptr && l->ft_cap > 0 ? &l->ft : nullptr;
 }

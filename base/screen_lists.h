@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/export.h"
 #include "base/noact_table.h"
 

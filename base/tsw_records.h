@@ -12,6 +12,8 @@
 #include "base/export.h"
 #include "base/signals.h"
 
+struct QvFuncRow;
+
 // ---- sizes ----
 
 constexpr int kTswMaxSwitches = 200;           // switches of one screen
@@ -85,6 +87,9 @@ struct TswWordAction {
 // word action.
 struct TswAction {
   char text[kTswActionSize];
+  // The QV function table row of the text's function, looked up once when
+  // the switch is read (null: the text names no row).
+  const QvFuncRow* row;
   TswBitAction bit;
   TswWordAction word;
 };

@@ -9,7 +9,7 @@
 #include "base/signals.h"
 #include "bench/process_cpu.h"
 #include "bench/ratio_report.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
@@ -163,16 +164,6 @@ int macro_write_integer(DataRef* ref, std::int32_t v) {
   return rc;
 }
 
-void store_le(std::uint8_t* p, std::uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t load_le(const std::uint8_t* p, int n) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < n; ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  return v;
-}
-
 int read_word_signed(DataRef* ref, std::int16_t* out) {
   std::uint16_t w = 0;
   const int rc = ref_read_word(ref, &w);
@@ -316,7 +307,7 @@ int ref_read_int(DataRef* ref, T* out) {
   if (ref->kind == kRefPmc) {
     std::uint8_t b[sizeof(T)];
     const int rc = pmc_read_n(ref, static_cast<int>(sizeof(T)), b);
-    if (rc == 0) *out = static_cast<T>(load_le(b, static_cast<int>(sizeof(T))));
+    if (rc == 0) *out = static_cast<T>(le_bytes(b, static_cast<int>(sizeof(T))));
     return rc;
   }
   std::int64_t v = 0;
@@ -349,7 +340,7 @@ int ref_write_byte(DataRef* ref, std::uint8_t v) {
 int ref_write_word(DataRef* ref, std::uint16_t v) {
   if (ref->kind == kRefPmc) {
     std::uint8_t b[2];
-    store_le(b, v, 2);
+    le_put_u16(b, v);
     return pmc_write_n(ref, 2, b);
   }
   return macro_write_integer(ref, v);
@@ -358,7 +349,7 @@ int ref_write_word(DataRef* ref, std::uint16_t v) {
 int ref_write_long(DataRef* ref, std::int32_t v) {
   if (ref->kind == kRefPmc) {
     std::uint8_t b[4];
-    store_le(b, static_cast<std::uint32_t>(v), 4);
+    le_put_u32(b, static_cast<std::uint32_t>(v));
     return pmc_write_n(ref, 4, b);
   }
   return macro_write_integer(ref, v);
@@ -403,8 +394,7 @@ int ref_read_bits(const DataRef& ref, std::int32_t offset, std::int32_t count,
   std::uint8_t b[kMaxBitBytes] = {};
   rc = pmc_read(ref, first, bytes, b);
   if (rc != 0) return rc;
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+  std::uint64_t v = le_bytes(b, bytes);
   *out = static_cast<std::uint32_t>(v >> (offset % 8)) & mask_of(count);
   return kArrOk;
 }
@@ -421,10 +411,9 @@ int ref_write_bits(const DataRef& ref, std::int32_t offset, std::int32_t count,
     rc = pmc_read(ref, first, bytes, b);
     if (rc != 0) return rc;
   }
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(b[i]) << (8 * i);
+  std::uint64_t v = le_bytes(b, bytes);
   v = (v & ~mask) | ((static_cast<std::uint64_t>(value & mask_of(count)) << (offset % 8)) & mask);
-  for (int i = 0; i < bytes; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+  le_put_bytes(b, v, bytes);
   return pmc_write(ref, first, bytes, b);
 }
 
@@ -461,9 +450,9 @@ int ref_write_op(DataRef ref, std::int32_t op, std::int32_t operand) {
     if (add) {
       const int rc = pmc_read(ref, ref.address, width, b);
       if (rc != 0) return rc;
-      v += load_le(b, width);
+      v += static_cast<std::uint32_t>(le_bytes(b, width));
     }
-    store_le(b, v, width);
+    le_put_bytes(b, v, width);
     return pmc_write(ref, ref.address, width, b);
   }
   if (type != 7) return kArrDataType;

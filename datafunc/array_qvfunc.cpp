@@ -18,7 +18,7 @@
 #include "base/loop_records.h"
 #include "base/numbers.h"
 #include "base/screen_change_signals.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "datafunc/array_data.h"

@@ -20,7 +20,7 @@ namespace {
 constexpr char kArgumentWrong[] = "QVfunc argument is wrong";
 // Names whose argument text is passed unparsed.
 constexpr std::string_view kRawPrefixes[] = {"usr_", "str_", "histOpButton"};
-constexpr char kRealWriter[] = "wrpmcreal";
+// The argument of a PMC real writer that is a double (slots 3 and 4).
 constexpr int kRealSlot = 3;
 // A bracket-form text is scanned up to this position.
 constexpr std::size_t kBracketScanMax = 80;
@@ -252,7 +252,9 @@ int call_text_call_with_value(const char* text, int* error, std::int32_t value) 
 }
 
 int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots) {
-  if (name == nullptr || std::strcmp(name, kRealWriter) != 0 || slot != kRealSlot) return 0;
+  if (slot != kRealSlot) return 0;
+  const QvFuncRow* row = qvfunc_row_named(name);
+  if (!qvfunc_row_has(row, kQvRealWriter) || std::strcmp(row->name, name) != 0) return 0;
   char* end = nullptr;
   const double d = std::strtod(text, &end);
   if (end != text) store_double(d, &slots[kRealSlot]);

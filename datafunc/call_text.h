@@ -38,15 +38,23 @@ extern std::int32_t qvfunc_err_flag;
 // with the text; the result stands.
 int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int max,
                     std::uint8_t* task_index_flag);
-// 1 when name is "wrpmcreal" and slot is 3: text is read as a double into
-// slots[3] and slots[4]; else 0.
+// 1 when name is the row of a PMC real writer (kQvRealWriter) and slot is
+// 3, its double argument: text is read as a double into slots[3] and
+// slots[4]; else 0.
 int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots);
 // Reads a value through a read call text. *decimals holds the field's
 // decimal places on entry and the value's (-1 none) on return; *error is set
 // to 0 on entry, nonzero on failure.
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error);
+// Room for a call text that field_call_rebuild makes: a name and 15 numbers.
+constexpr std::size_t kRebuiltCallSize = 256;
+// The call text "name(a0,a1,...)" of a reader row that a field reads with its
+// decimal count: its rebuilt_argc arguments from args (0 where args is
+// null), cut to size bytes.
+void field_call_rebuild(const QvFuncRow& row, const QvFuncArgs* args, char* text,
+                        std::size_t size);
 // The value sources of key fields (args: the field's FkParamRow of
-// base/crt_records.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
+// base/field_param_rows.h). FKfunc gives a 32-bit value in value, FKfuncDouble a
 // double in real.
 QvResult FKfunc(void* args, int second);
 QvResult FKfuncDouble(void* args, int second);

@@ -16,10 +16,9 @@
 
 #include "base/byte_order.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/heap_containers.h"
 #include "base/numbers.h"
 #include "base/screen_index.h"
@@ -200,14 +199,10 @@ bool time_valid(const ClockFields& c) {
 // f_cnc_settimer of {kind, 2 bytes, a, b, c}, repeated while the CNC is busy.
 int write_clock(int kind, int a, int b, int c) {
   unsigned char rec[10] = {};
-  const auto put = [&](int at, int v) {
-    rec[at] = static_cast<unsigned char>(v);
-    rec[at + 1] = static_cast<unsigned char>(v >> 8);
-  };
-  put(0, kind);
-  put(4, a);
-  put(6, b);
-  put(8, c);
+  le_put_u16(rec, static_cast<std::uint16_t>(kind));
+  le_put_u16(rec + 4, static_cast<std::uint16_t>(a));
+  le_put_u16(rec + 6, static_cast<std::uint16_t>(b));
+  le_put_u16(rec + 8, static_cast<std::uint16_t>(c));
   return cnc_busy_retry([&] { return static_cast<int>(f_cnc_settimer(rec)); });
 }
 
@@ -443,14 +438,12 @@ QvResult qv_getpath(void* args, int) {
         int count = 0;
         const int rc = call_cnc_getpath(&current, &count);
         auto* p = static_cast<unsigned char*>(rec);
-        std::memcpy(p, &current, sizeof current);
-        std::memcpy(p + sizeof current, &count, sizeof count);
+        le_put_u32(p, static_cast<std::uint32_t>(current));
+        le_put_u32(p + sizeof current, static_cast<std::uint32_t>(count));
         return rc;
       },
       [&](const unsigned char* rec) -> std::int32_t {
-        int v = 0;
-        std::memcpy(&v, rec + (what == 0 ? 0 : sizeof(int)), sizeof v);
-        return v;
+        return le_i32(rec + (what == 0 ? 0 : sizeof(int)));
       }));
 }
 

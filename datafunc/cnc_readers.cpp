@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
@@ -61,18 +62,6 @@ template <typename... Args>
 const char* call_text(char (&out)[kCallSize], const char* format, Args... args) {
   std::snprintf(out, sizeof out, format, args...);
   return out;
-}
-
-std::int16_t rec_i16(const unsigned char* rec, int at) {
-  std::int16_t v;
-  std::memcpy(&v, rec + at, sizeof v);
-  return v;
-}
-
-std::int32_t rec_i32(const unsigned char* rec, int at) {
-  std::int32_t v;
-  std::memcpy(&v, rec + at, sizeof v);
-  return v;
 }
 
 const QvFuncArgs* args_of(const void* args) { return qvfunc_args_or_zero(args); }
@@ -189,9 +178,9 @@ class ModalText {
 // digits with the decimal point the flag and the decimal places ask for.
 void command_text(const unsigned char* rec, char* out) {
   const char letter = static_cast<char>(rec[0]);
-  const auto flag = static_cast<std::uint16_t>(rec_i16(rec, 2));
-  const std::int64_t value = rec_i32(rec, 4);
-  const std::int32_t places = rec_i32(rec, 8);
+  const auto flag = static_cast<std::uint16_t>(le_i16(rec + 2));
+  const std::int64_t value = le_i32(rec + 4);
+  const std::int32_t places = le_i32(rec + 8);
   char digits[24];
   std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(std::llabs(value)));
   const auto count = static_cast<std::int64_t>(std::strlen(digits));
@@ -251,7 +240,7 @@ std::int32_t position(PositionRead read, const char* name, std::int32_t axis, st
   const int rc = call.run([&] { return read(axis, kPositionRecord, rec); });
   char line[kCallSize];
   call.result(rc, call_text(line, "%s[%d]", name, static_cast<int>(axis)));
-  return rc == 0 ? rec_i32(rec, kDatumAt) : kQvFail32;
+  return rc == 0 ? le_i32(rec + kDatumAt) : kQvFail32;
 }
 
 // Operation modes in which the distance to go is shown: MDI, memory,
@@ -267,7 +256,7 @@ std::int32_t run_value(RunRead read, const char* call_line, std::int32_t path, i
   unsigned char rec[kRunRecord] = {};
   const int rc = call.run([&] { return read(rec); });
   call.result(rc, call_line);
-  return rc == 0 ? rec_i32(rec, kDatumAt) : kQvFail32;
+  return rc == 0 ? le_i32(rec + kDatumAt) : kQvFail32;
 }
 
 // ---- sysinfo ----------------------------------------------------------------------------
@@ -304,7 +293,7 @@ const char* cnc_rdncstats(std::int32_t item, std::int32_t path, int task) {
     copy_text(text, sizeof text, kUnknownState);
     return text;
   }
-  const std::int16_t word = rec_i16(rec, kStatusFirstWord + 2 * item);
+  const std::int16_t word = le_i16(rec + kStatusFirstWord + 2 * item);
   copy_text(text, sizeof text, state_text(item, word));
   if (item >= kFirstSwappedItem && word != 0) text_layout_flags = kLayoutSwapColours;
   return text;
@@ -369,7 +358,7 @@ const char* cnc_rdmodal(std::int32_t index, std::int32_t block, std::int32_t fla
   }
   std::memset(text, 0, sizeof text);
   const bool only_flagged = (flagged_only & 0xFF) == 1;
-  const auto flag = static_cast<std::uint16_t>(rec_i16(rec, 2));
+  const auto flag = static_cast<std::uint16_t>(le_i16(rec + 2));
   if (gcode) {
     if (!only_flagged || (flag & kGcodeFlagged) != 0) {
       ModalText(text).add(reinterpret_cast<const char*>(rec + 4), kModalRecord - 4);
@@ -391,7 +380,7 @@ std::int32_t cnc_loadtorq(std::int32_t kind, std::int32_t axis, std::int32_t sca
                         static_cast<int>(axis), static_cast<int>(scale),
                         static_cast<int>(decimals), static_cast<int>(path)),
               true);
-  return rc == 0 ? load_value(kind, rec_i16(rec, kDatumAt), scale, decimals) : kQvFail16;
+  return rc == 0 ? load_value(kind, le_i16(rec + kDatumAt), scale, decimals) : kQvFail16;
 }
 
 std::int32_t cnc_adcnv(std::int32_t type, std::int32_t number, std::int32_t path, int task) {
@@ -400,7 +389,7 @@ std::int32_t cnc_adcnv(std::int32_t type, std::int32_t number, std::int32_t path
   const int rc = call.run([&] { return call_cnc_adcnv(type, number, rec); });
   char line[kCallSize];
   call.result(rc, call_text(line, "adcnv[%d_%d]", static_cast<int>(type), static_cast<int>(number)));
-  return rc == 0 ? rec_i16(rec, kDatumAt) : kQvFail16;
+  return rc == 0 ? le_i16(rec + kDatumAt) : kQvFail16;
 }
 
 std::int32_t cnc_alarm(std::int32_t path, int task) {
@@ -417,7 +406,7 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
     unsigned char rec[kPositionAllAxes] = {};
     const int rc = call_cnc_distance(axis, kPositionAllAxes, rec);
     call.set_rc(rc);
-    return rc == 0 ? rec_i32(rec, kDatumAt) : 0;
+    return rc == 0 ? le_i32(rec + kDatumAt) : 0;
   }
   ReaderCall call(path, task);
   // The field shows no value unless the mode moves by program or increment;
@@ -429,7 +418,7 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
     return 0;
   }
   unsigned char status[kStatusRecord] = {};
-  if (f_cnc_statinfo(status) != 0 || !distance_shown(rec_i16(status, kStatusFirstWord))) {
+  if (f_cnc_statinfo(status) != 0 || !distance_shown(le_i16(status + kStatusFirstWord))) {
     return 0;
   }
   set_field_no_value(0);
@@ -437,7 +426,7 @@ std::int32_t cnc_distance(std::int32_t axis, std::int32_t path, int task) {
   const int rc = call_cnc_distance(axis, kPositionRecord, rec);
   char line[kCallSize];
   call.result(rc, call_text(line, "distance[%d]", static_cast<int>(axis)));
-  return rc == 0 ? rec_i32(rec, kDatumAt) : 0;
+  return rc == 0 ? le_i32(rec + kDatumAt) : 0;
 }
 
 std::int32_t cnc_relative(std::int32_t axis, std::int32_t path, int task) {
@@ -468,7 +457,7 @@ std::int32_t cnc_rdprgnum(std::int32_t selector, std::int32_t path, int task) {
   call_text(line, "rdprgnum[%d]", static_cast<int>(selector));
   call.result(rc, line);
   if (rc != 0) return kQvFail32;
-  if (selector == 0 || selector == 1) return rec_i32(rec, kDatumAt + 4 * selector);
+  if (selector == 0 || selector == 1) return le_i32(rec + kDatumAt + 4 * selector);
   if (task == 0) qvfunc_fail_box(line, 0);
   return kQvFail32;
 }

@@ -240,19 +240,19 @@ bool read_source(const Side& s, std::int32_t rtype, std::int32_t raddr, std::uin
                            : kPmcRangeCode;
     }
     if (rc == 0) std::memcpy(bytes, block.data, static_cast<std::size_t>(s.size));
-    name = "rdpmc";
+    name = qvfunc_name_of(qv_rdpmc);
     std::snprintf(args, sizeof args, "[%d_%d_%d]", s.kind_x, s.address, s.transfer_type);
   } else if (s.kind_y == kKindCustom) {
     MacroRecord rec{};
     if (rc == 0 && s.address != 0) rc = call_cnc_rdmacror2(s.address, 0, &rec);
     if (rc == 0) *v = s.address != 0 ? Value{rec.value, rec.decimals} : Value{};
-    name = "rdmacro";
+    name = qvfunc_name_of(qv_rdmacro);
     std::snprintf(args, sizeof args, "[%ld_%d_%ld]", static_cast<long>(s.address), rtype,
                   static_cast<long>(raddr));
   } else {
     if (rc == 0 && s.address != 0) rc = pcode_read(s.address, &v->mantissa, &v->decimals);
     if (rc == 0 && s.address == 0) *v = Value{};
-    name = "rdpmacro";
+    name = qvfunc_name_of(qv_rdpmacro);
     std::snprintf(args, sizeof args, "[%d_%ld]", 0, static_cast<long>(s.address));
   }
   if (rc == 0) return true;
@@ -279,7 +279,7 @@ bool write_destination(const Side& d, std::int32_t rtype, std::int32_t raddr,
     if (rc == 0) return true;
     char args[kQvArgTextSize];
     std::snprintf(args, sizeof args, "[%d_%d_%d_DATA]", d.kind_x, d.address, d.transfer_type);
-    report_platform(rc, rtype, raddr, "wrpmc", args);
+    report_platform(rc, rtype, raddr, qvfunc_name_of(qv_wrpmc), args);
     report(kErrWrite, rtype, raddr, true, side_text(d.kind_y));
     return false;
   }

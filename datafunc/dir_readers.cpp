@@ -12,8 +12,9 @@
 #include <iterator>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/call_layer.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/heap_containers.h"
 #include "base/helpers.h"
 #include "base/loop_records.h"
@@ -41,18 +42,6 @@ QvResult text_result(const char* t) {
   QvResult r;
   r.text = t;
   return r;
-}
-
-std::int32_t load_i32(const std::uint8_t* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-std::int16_t load_i16(const std::uint8_t* p) {
-  std::int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 // Converts a message text in place for the display language.
@@ -225,11 +214,11 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
     const HeapString name = kind == 2 || kind == 102 ? path_name(p) : "";
     for (int i = 0; i < count; ++i) {
       const std::uint8_t* r = recs + static_cast<std::size_t>(i) * kAlarmRecord;
-      const std::int32_t number = load_i32(r);
-      const std::int16_t atype = load_i16(r + 4);
-      const std::int16_t axis = load_i16(r + 6);
+      const std::int32_t number = le_i32(r);
+      const std::int16_t atype = le_i16(r + 4);
+      const std::int16_t axis = le_i16(r + 6);
       if (type == kAlarmTypeNoExternal && atype == kAlarmExternalType) continue;
-      int len = load_i16(r + 10);
+      int len = le_i16(r + 10);
       if (len < 0) len = 0;
       if (len > kAlarmMsgMax) len = kAlarmMsgMax;
       const HeapString msg(reinterpret_cast<const char*>(r + 12),
@@ -299,8 +288,8 @@ const char* rdopmsg(std::int32_t selector, std::int32_t type_code, std::int32_t 
     std::int16_t request[2] = {1, kOpMsgRecord};
     frame.code = call_cnc_rdopmsg3(0, request, rec);
     if (frame.code == 0) {
-      const std::int16_t number = load_i16(rec);
-      int len = number == -1 ? 0 : load_i16(rec + 4);
+      const std::int16_t number = le_i16(rec);
+      int len = number == -1 ? 0 : le_i16(rec + 4);
       if (len < 0) len = 0;
       if (len > kOpMsgTextMax) len = kOpMsgTextMax;
       char text[kOpMsgTextMax + 1] = {};
@@ -378,8 +367,8 @@ bool dir_path_ok(int path) { return path >= 1 && path <= kPrgDirNames; }
 // One directory entry of the listing kind (first: no separator before it).
 HeapString dir_entry(std::int32_t kind, const std::uint8_t* rec, int comment_at, bool first) {
   const bool wide = (prog_no_width & 1) != 0;
-  const long number = load_i32(rec);
-  const long length = load_i32(rec + 4);
+  const long number = le_i32(rec);
+  const long length = le_i32(rec + 4);
   char comment[kDir4Record] = {};
   std::memcpy(comment, rec + comment_at, static_cast<std::size_t>(kDir2Record - comment_at - 1));
   if (comment_at == kDir4Comment) {
@@ -432,7 +421,7 @@ int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, HeapS
     std::int32_t number = *first;
     for (int i = 0; i < num; ++i) {
       const std::uint8_t* r = recs.data() + static_cast<std::size_t>(i) * kDir2Record;
-      number = load_i32(r);
+      number = le_i32(r);
       if (number > last) return 0;
       const HeapString e = dir_entry(kind, r, kDir2Comment, text->empty());
       if (e.size() >= static_cast<std::size_t>(kExecTextMax) - text->size()) return 0;

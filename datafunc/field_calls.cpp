@@ -23,35 +23,13 @@ constexpr std::int32_t kFieldValueMax = 2147483647;
 // Data type whose "script" value is scaled like the others.
 constexpr int kFieldTypeReal = 7;
 
-// The readers whose call text is rebuilt from a key field's arguments, with
-// the format of that text and its argument count.
-struct RebuiltReader {
-  const char* name;
-  int argc;
-};
-constexpr RebuiltReader kRebuiltReaders[] = {
-    {"rdpmacro", 3},  {"rdmacro", 4},  {"idrdmac", 2},
-    {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15},
-};
-// Room for a rebuilt call text: a name and 15 numbers.
-constexpr std::size_t kRebuiltCallSize = 256;
-
-bool starts(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// The double whose 64 bits are all set: a script result without a value.
-bool all_ones(double d) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  return bits == ~std::uint64_t{0};
-}
 
 }  // namespace
 
 std::int32_t script_field_value(double r, std::int16_t* decimals, int* error) {
   bool empty = false;
-  if (all_ones(r)) {
+  // The vacant double: a script result without a value.
+  if (macro_is_vacant(r)) {
     r = 0;
     empty = true;
   }
@@ -77,44 +55,6 @@ void read_script(const char* text, std::int32_t* value, std::int16_t* decimals, 
   *error = 0;
   *value = script_field_value(script_result_value, decimals, error);
 }
-
-// One slot of a writer: slot := value, or the decimals.
-struct WriteSlot {
-  int slot;
-  enum What : std::uint8_t { kValue, kDecimals, kOne } what;
-};
-struct WriterRow {
-  const char* prefix;
-  WriteSlot slots[3];
-  int count;
-};
-using W = WriteSlot;
-// Tested in order; the first prefix that matches wins.
-constexpr WriterRow kWriters[] = {
-    {"wrpmacro", {{1, W::kValue}, {2, W::kDecimals}}, 2},
-    {"wrpmcbr", {{4, W::kValue}}, 1},
-    {"wrpmcb", {{3, W::kValue}}, 1},
-    {"wrpmc", {{3, W::kValue}}, 1},
-    {"wrtofs", {{2, W::kValue}}, 1},
-    {"wrparam", {{3, W::kValue}}, 1},
-    {"wrset", {{3, W::kValue}}, 1},
-    {"wrmacro", {{1, W::kValue}, {2, W::kDecimals}}, 2},
-    {"progdel", {{0, W::kValue}}, 1},
-    {"progsrch", {{0, W::kValue}}, 1},
-    {"idwrtofs", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idwrmac", {{2, W::kOne}, {3, W::kValue}, {4, W::kDecimals}}, 3},
-    {"idprogdel", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idprogsrch", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idwrset", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idwrpmac2", {{2, W::kOne}, {3, W::kValue}, {4, W::kDecimals}}, 3},
-    {"idwrpmc", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idwrpmcb", {{2, W::kOne}, {3, W::kValue}}, 2},
-    {"idxwrvalbr2", {{8, W::kValue}}, 1},
-    {"idxwrvalb", {{10, W::kValue}}, 1},
-    {"idxwrval", {{11, W::kValue}, {12, W::kDecimals}}, 2},
-    {"wrcursor", {{1, W::kValue}}, 1},
-    {"swscreen", {{3, W::kValue}}, 1},
-};
 
 // x cut toward zero into the range of the target (NaN 0).
 template <typename T>
@@ -147,7 +87,7 @@ void set_script_inputs(std::int32_t value, std::int16_t decimals) {
   }
 }
 
-// The keyed value as the double a "wrpmcreal" writer stores.
+// The keyed value as the double a PMC real writer stores.
 double real_of(std::int32_t value, std::int16_t decimals) {
   return decimals <= -1 ? static_cast<double>(value) : value / std::pow(10.0, decimals);
 }
@@ -157,26 +97,11 @@ double real_of(std::int32_t value, std::int16_t decimals) {
 void field_read_call(const char* text, std::int32_t* value, std::int16_t* decimals, int* error) {
   *error = 0;
   if (text == nullptr) text = "";
+  const QvFuncRow* row = qvfunc_row_named(text);
   // Readers that give the value with its own decimal count, directly,
   // through an indirect block or from an array element.
-  using FieldRead = std::int32_t (*)(const QvFuncArgs*, std::int32_t*, std::int16_t*);
-  FieldRead own = nullptr;
-  if (starts(text, "rdpmacro")) {
-    own = rdpmacro_field;
-  } else if (starts(text, "rdmacro")) {
-    own = rdmacro_field;
-  } else if (starts(text, "idrdmac")) {
-    own = idrdmac_field;
-  } else if (starts(text, "idrdpmac2")) {
-    own = idrdpmac2_field;
-  } else if (starts(text, "idxrdval") && !starts(text, "idxrdvalb")) {
-    own = [](const QvFuncArgs* args, std::int32_t* v, std::int16_t* d) -> std::int32_t {
-      idxrdval_field(args, v, d);
-      return *v;
-    };
-  }
-  const bool own_decimals = own != nullptr;
-  if (own_decimals) {
+  const QvFieldRead own = row != nullptr ? row->facts.field_read : nullptr;
+  if (own != nullptr) {
     QvFunc function = nullptr;
     QvFuncArgs args{};
     const int rc = call_text_parse_args(text, &function, &args);
@@ -186,7 +111,7 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
     }
     qvfunc_err_flag = 0;
     own(&args, value, decimals);
-  } else if (starts(text, "script")) {
+  } else if (qvfunc_row_has(row, kQvRunsScript)) {
     read_script(text, value, decimals, error);
     if (*error == kCallTextSyntax || *error == kCallTextNoFunction) return;
   } else {
@@ -198,29 +123,23 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
 
 int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
                      QvFunc* function, QvFuncArgs* args) {
-  if (text == nullptr) text = "";
-  const WriterRow* writer = nullptr;
-  for (const WriterRow& w : kWriters) {
-    if (starts(text, w.prefix)) {
-      writer = &w;
-      break;
-    }
-  }
-  if (writer == nullptr) return 0;
+  const QvFuncRow* row = qvfunc_row_named(text);
+  if (row == nullptr || row->facts.value_slot < 0) return 0;
   *args = QvFuncArgs{};
   std::uint8_t task_flag = 0;
   const int rc = call_text_parse(text, function, args, kQvFuncArgCount, &task_flag);
   if (rc < 0) return rc;
-  for (int i = 0; i < writer->count; ++i) {
-    const WriteSlot& s = writer->slots[i];
-    args->arg[s.slot] = s.what == W::kValue ? value : s.what == W::kDecimals ? decimals : 1;
-  }
+  const QvRowFacts& w = row->facts;
+  args->arg[w.value_slot] = value;
+  if (w.decimals_slot >= 0) args->arg[w.decimals_slot] = decimals;
+  if (w.take_slot >= 0) args->arg[w.take_slot] = 1;
   return 1;
 }
 
 void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error) {
   if (text == nullptr) text = "";
-  if (starts(text, "wrpmcreal")) {
+  const QvFuncRow* row = qvfunc_row_named(text);
+  if (qvfunc_row_has(row, kQvRealWriter)) {
     call_text_wrpmcreal(text, real_of(value, decimals), error);
     return;
   }
@@ -236,13 +155,24 @@ void field_write_call(const char* text, std::int32_t value, std::int16_t decimal
     qvfunc_call(function, QvArgKind::kRecord, &args, 0);
     return;
   }
-  if (starts(text, "script")) set_script_inputs(value, decimals);
+  if (qvfunc_row_has(row, kQvRunsScript)) set_script_inputs(value, decimals);
   call_text_call_with_value(text, error, value);
+}
+
+void field_call_rebuild(const QvFuncRow& row, const QvFuncArgs* args, char* text,
+                        std::size_t size) {
+  int n = std::snprintf(text, size, "%s(", row.name);
+  for (int i = 0; i < row.facts.rebuilt_argc && n >= 0 && static_cast<std::size_t>(n) < size;
+       ++i) {
+    const long a = args != nullptr ? args->arg[i] : 0;
+    n += std::snprintf(text + n, size - static_cast<std::size_t>(n),
+                       i + 1 < row.facts.rebuilt_argc ? "%ld," : "%ld)", a);
+  }
 }
 
 // ---- key fields ----
 
-std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+std::int32_t fk_read_scaled(const FkParamRow* r, const QvFuncRow& reader, std::int32_t value,
                             std::int16_t decimals, int error) {
   DataField* f = r->field;
   if (f == nullptr) return value;
@@ -252,7 +182,7 @@ std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t 
   }
   const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
   double v = value;
-  if (std::strcmp(name, "script") != 0 || f->data_type == kFieldTypeReal) {
+  if (!qvfunc_row_has(&reader, kQvRunsScript) || f->data_type == kFieldTypeReal) {
     if (decimals == -1 && value == 0) {
       decimals = 0;
       if (blank_unset) f->no_value = 1;
@@ -278,23 +208,13 @@ QvResult FKfunc(void* args, int /*second*/) {
   auto* r = static_cast<FkParamRow*>(args);
   if (r == nullptr || r->function == nullptr) return out;
   const QvFuncRow* row = qvfunc_row_of(r->function);
-  const RebuiltReader* rebuilt = nullptr;
-  for (const RebuiltReader& rr : kRebuiltReaders) {
-    if (row != nullptr && std::strcmp(row->name, rr.name) == 0) rebuilt = &rr;
-  }
-  if (rebuilt == nullptr) {
+  if (row == nullptr || row->facts.rebuilt_argc == 0) {
     out.value =
         static_cast<std::int32_t>(qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0).value);
     return out;
   }
-  // The call text of the reader, rebuilt from the field's arguments.
   char text[kRebuiltCallSize];
-  int n = std::snprintf(text, sizeof text, "%s(", rebuilt->name);
-  for (int i = 0; i < rebuilt->argc; ++i) {
-    const long a = r->args != nullptr ? r->args->arg[i] : 0;
-    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                       i + 1 < rebuilt->argc ? "%ld," : "%ld)", a);
-  }
+  field_call_rebuild(*row, r->args, text, sizeof text);
   DataField* f = r->field;
   if (f != nullptr && (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0) {
     f->no_value = 0;
@@ -303,13 +223,13 @@ QvResult FKfunc(void* args, int /*second*/) {
   std::int16_t decimals = f != nullptr ? f->decimals : 0;
   int error = 0;
   field_read_call(text, &value, &decimals, &error);
-  out.value = fk_read_scaled(r, rebuilt->name, value, decimals, error);
+  out.value = fk_read_scaled(r, *row, value, decimals, error);
   return out;
 }
 
 QvResult FKfuncDouble(void* args, int second) {
   auto* r = static_cast<FkParamRow*>(args);
-  if (r != nullptr && r->function != nullptr && r->function == find_qvfunc_noflag("rdpmcreal")) {
+  if (r != nullptr && qvfunc_row_has(qvfunc_row_of(r->function), kQvRealReader)) {
     return qvfunc_call(r->function, QvArgKind::kRecord, r->args, 0);
   }
   QvResult out = FKfunc(args, second);

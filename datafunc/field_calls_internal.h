@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/func_link.h"
 #include "datafunc/call_text.h"
 
 // field_read_call, the reader's counterpart, and field_write_call are
 // declared in datafunc/call_text.h.
 
-// The call of a writer of the fixed-slot kinds ("wrpmacro", "wrpmc", "idwrmac",
-// "idxwrval", ...): *function and *args parsed from text with the keyed value
-// (and its decimals, or 1 for the take-the-value flag of the indirect
-// writers) in the writer's slots. 1 for such a writer, 0 for any other text,
-// or the negative parse code.
+// The call of a writer of fixed slots (a row with a value slot): *function
+// and *args parsed from text with the keyed value (and its decimals, and 1
+// in the take-the-value slot of the indirect writers) in the row's slots. 1
+// for such a writer, 0 for any other text (or null), or the negative parse
+// code.
 int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
                      QvFunc* function, QvFuncArgs* args);
 
@@ -26,10 +26,11 @@ int field_write_args(const char* text, std::int32_t value, std::int16_t decimals
 // range *error := -1 and 2147483647 comes back.
 std::int32_t script_field_value(double r, std::int16_t* decimals, int* error);
 
-// The value that the rebuilt reader call name of an FK row gave (with its
+// The value that the rebuilt call of an FK row's reader gave (with its
 // decimal count and error flag) in the decimal places the field was designed
-// with; a failed read or an overflow marks the field.
-std::int32_t fk_read_scaled(const FkParamRow* r, const char* name, std::int32_t value,
+// with; a failed read or an overflow marks the field. A script's value is
+// taken as it stands unless the field is of the real type.
+std::int32_t fk_read_scaled(const FkParamRow* r, const QvFuncRow& reader, std::int32_t value,
                             std::int16_t decimals, int error);
 
 #endif

@@ -52,7 +52,7 @@ bool machine_second_array() {
 
 // A position reader: base row (axis, path), figure of the axis. The base row
 // fails by itself on a path that cannot be selected; no figure is read then.
-std::int32_t position3(const char* base, void* args, bool machine = false) {
+std::int32_t position3(QvFunc base, void* args, bool machine = false) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   set_field_no_value(0);
   const CncPathScope scope(a.arg[1]);
@@ -63,20 +63,23 @@ std::int32_t position3(const char* base, void* args, bool machine = false) {
 
 }  // namespace
 
-QvResult qv_absolute3(void* args, int) { return value_result(position3("absolute2", args)); }
-QvResult qv_relative3(void* args, int) { return value_result(position3("relative2", args)); }
-QvResult qv_distance3(void* args, int) { return value_result(position3("distance", args)); }
-QvResult qv_skip3(void* args, int) { return value_result(position3("skip", args)); }
-QvResult qv_srvdelay3(void* args, int) { return value_result(position3("srvdelay", args)); }
-QvResult qv_accdecdly3(void* args, int) { return value_result(position3("accdecdly", args)); }
+QvResult qv_absolute3(void* args, int) { return value_result(position3(qv_absolute2, args)); }
+QvResult qv_relative3(void* args, int) { return value_result(position3(qv_relative2, args)); }
+QvResult qv_distance3(void* args, int) { return value_result(position3(qv_cnc_distance, args)); }
+QvResult qv_skip3(void* args, int) { return value_result(position3(qv_skip, args)); }
+QvResult qv_srvdelay3(void* args, int) { return value_result(position3(qv_srvdelay, args)); }
+QvResult qv_accdecdly3(void* args, int) { return value_result(position3(qv_accdecdly, args)); }
 
-QvResult qv_machine3(void* args, int) { return value_result(position3("machine", args, true)); }
+QvResult qv_machine3(void* args, int) {
+  return value_result(position3(qv_cnc_machine, args, true));
+}
 
 QvResult qv_movrlap3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   set_field_no_value(0);
   const CncPathScope scope(a.arg[4]);
-  const std::int32_t value = call_row("movrlap", {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
+  const std::int32_t value =
+      call_row(qv_movrlap, {a.arg[0], a.arg[1], a.arg[2], a.arg[3], a.arg[4]});
   if (scope.code() == 0) axis_figure(a.arg[0], a.arg[1] == 1);
   return value_result(value);
 }
@@ -84,7 +87,7 @@ QvResult qv_movrlap3(void* args, int) {
 QvResult qv_rdtofs3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   const CncPathScope scope(a.arg[2]);
-  const std::int32_t value = call_row("rdtofs", {a.arg[0], a.arg[1], a.arg[2]});
+  const std::int32_t value = call_row(qv_rdtofs, {a.arg[0], a.arg[1], a.arg[2]});
   if (scope.code() == 0) field_figure(kFigureToolOffset, false);
   return value_result(value);
 }
@@ -92,7 +95,7 @@ QvResult qv_rdtofs3(void* args, int) {
 QvResult qv_rdzofs3(void* args, int) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   const CncPathScope scope(a.arg[2]);
-  const std::int32_t value = call_row("rdzofs", {a.arg[0], a.arg[1], a.arg[2]});
+  const std::int32_t value = call_row(qv_rdzofs, {a.arg[0], a.arg[1], a.arg[2]});
   if (scope.code() == 0) field_figure(negated(a.arg[1]), false);
   return value_result(value);
 }
@@ -101,7 +104,7 @@ QvResult qv_rdzofs3(void* args, int) {
 QvResult qv_actf3(void* args, int) {
   const std::int32_t path = args != nullptr ? static_cast<const QvFuncArgs*>(args)->arg[0] : 1;
   const CncPathScope scope(path);
-  const std::int32_t value = call_row("actf", {path});
+  const std::int32_t value = call_row(qv_cnc_actf, {path});
   if (scope.code() == 0) field_figure(kFigureFeed, false);
   return value_result(value);
 }

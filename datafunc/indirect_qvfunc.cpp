@@ -1,7 +1,7 @@
 // indirect_qvfunc.cpp - the indirect QV functions: their real arguments come
 // from a block of PMC bytes, custom macro variables or P-code variables that
 // the ladder or a macro program prepares; the call text only names where the
-// block lies (idwrpmc(109,100): the arguments of "wrpmc" from D100 on).
+// block lies (idwrpmc(109,100): the arguments of qv_wrpmc from D100 on).
 //
 // They run only while the enable signal of the screen shown is on. While the
 // direct body runs, its trace names the indirect call.
@@ -10,7 +10,7 @@
 
 #include "base/call_layer.h"
 #include "base/console.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -53,13 +53,13 @@ struct VarPair {
 // gets the pair a variable read gives).
 using DirectBody = std::int32_t (*)(const std::int32_t* e, const QvFuncArgs& a, VarPair* out);
 
-// A row: its name, whether it writes, the element sizes of a PMC block,
-// which elements hold the PMC address that sequential addressing converts
-// and the direct body.
+// A row: its function (whose table row gives the name and tells a writer by
+// its take-the-value slot), the element sizes of a PMC block, which elements
+// hold the PMC address that sequential addressing converts and the direct
+// body.
 enum class SeqConvert : std::uint8_t { kByte, kBit, kResult };
 struct IndirectRow {
-  const char* name;
-  bool writer;
+  QvFunc function;
   int count;
   int sizes[kBlockMax];
   SeqConvert convert;
@@ -85,7 +85,7 @@ std::int32_t pcode_read_notified(std::int32_t number, std::int32_t rtype, std::i
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%ld_%d_%d_%d]", static_cast<long>(number), rtype,
                 static_cast<int>(raddr), path);
-  *code = notified_finish(rc, rtype, raddr, "rdpmacro", args);
+  *code = notified_finish(rc, rtype, raddr, qvfunc_name_of(qv_rdpmacro), args);
   return *code == 0 ? value : kQvFail32;
 }
 
@@ -129,7 +129,7 @@ std::int32_t setting_read_notified(const std::int32_t* e) {
   }
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d_%d]", number, axis, length, e[3], e[4], e[5]);
-  return notified_finish(rc, e[3], e[4], "rdset", args) == 0 ? value : kQvFail32;
+  return notified_finish(rc, e[3], e[4], qvfunc_name_of(qv_rdset), args) == 0 ? value : kQvFail32;
 }
 
 std::int32_t tofs_read_notified(const std::int32_t* e) {
@@ -139,22 +139,23 @@ std::int32_t tofs_read_notified(const std::int32_t* e) {
   if (rc == 0) rc = call_cnc_rdtofs(e[0], e[1], sizeof rec, rec);
   char args[kQvArgTextSize];
   std::snprintf(args, sizeof args, "[%d_%d_%d_%d_%d]", e[0], e[1], e[2], e[3], e[4]);
-  return notified_finish(rc, e[2], e[3], "rdtofs", args) == 0 ? le_i32(rec + 4) : kQvFail32;
+  const int code = notified_finish(rc, e[2], e[3], qvfunc_name_of(qv_rdtofs), args);
+  return code == 0 ? le_i32(rec + 4) : kQvFail32;
 }
 
 // ---- direct bodies by row ----
 
 std::int32_t body_rdpmc(const std::int32_t* e, const QvFuncArgs&, VarPair*) {
-  return call_row("rdpmc", {e[0], e[1], e[2], 0});
+  return call_row(qv_rdpmc, {e[0], e[1], e[2], 0});
 }
 std::int32_t body_wrpmc(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("wrpmc", {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], 0});
+  return call_row(qv_wrpmc, {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], 0});
 }
 std::int32_t body_rdpmcb(const std::int32_t* e, const QvFuncArgs&, VarPair*) {
-  return call_row("rdpmcb", {e[0], e[1], e[2], 0});
+  return call_row(qv_rdpmcb, {e[0], e[1], e[2], 0});
 }
 std::int32_t body_wrpmcb(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("wrpmcb", {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], 0});
+  return call_row(qv_wrpmcb, {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], 0});
 }
 std::int32_t body_rdpmac2(const std::int32_t* e, const QvFuncArgs&, VarPair* out) {
   std::int32_t m = 0;
@@ -171,7 +172,7 @@ std::int32_t body_wrpmac2(const std::int32_t* e, const QvFuncArgs& a, VarPair*) 
   return pcode_write_notified(e[0], f ? a.arg[3] : e[1], f ? a.arg[4] : e[2], e[3], e[4], e[5]);
 }
 std::int32_t body_rdmac(const std::int32_t* e, const QvFuncArgs&, VarPair* out) {
-  if (out == nullptr) return call_row("rdmacro", {e[0], e[1], e[2], e[3]});
+  if (out == nullptr) return call_row(qv_rdmacro, {e[0], e[1], e[2], e[3]});
   QvFuncArgs q{};
   std::memcpy(q.arg, e, 4 * sizeof *e);
   return rdmacro_field(&q, &out->mantissa, &out->decimals);
@@ -184,44 +185,44 @@ std::int32_t body_rdset2(const std::int32_t* e, const QvFuncArgs&, VarPair*) {
   return setting_read_notified(e);
 }
 std::int32_t body_wrset(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("wrset", {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], e[4], e[5], e[6]});
+  return call_row(qv_wrset, {e[0], e[1], e[2], flagged(a) ? a.arg[3] : e[3], e[4], e[5], e[6]});
 }
 std::int32_t body_rdtofs2(const std::int32_t* e, const QvFuncArgs&, VarPair*) {
   return tofs_read_notified(e);
 }
 std::int32_t body_wrtofs(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("wrtofs", {e[0], e[1], flagged(a) ? a.arg[3] : e[2], e[3], e[4], e[5]});
+  return call_row(qv_wrtofs, {e[0], e[1], flagged(a) ? a.arg[3] : e[2], e[3], e[4], e[5]});
 }
 std::int32_t body_progsrch(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("progsrch", {flagged(a) ? a.arg[3] : e[0], e[1], e[2], e[3]});
+  return call_row(qv_progsrch, {flagged(a) ? a.arg[3] : e[0], e[1], e[2], e[3]});
 }
 std::int32_t body_progdel(const std::int32_t* e, const QvFuncArgs& a, VarPair*) {
-  return call_row("progdel", {flagged(a) ? a.arg[3] : e[0], e[1], e[2], e[3]});
+  return call_row(qv_progdel, {flagged(a) ? a.arg[3] : e[0], e[1], e[2], e[3]});
 }
 
-constexpr IndirectRow kRdpmc{"idrdpmc", false, 3, {1, 2, 1}, SeqConvert::kByte, 0, body_rdpmc};
-constexpr IndirectRow kWrpmc{"idwrpmc", true, 4, {1, 2, 1, 4}, SeqConvert::kByte, 0, body_wrpmc};
-constexpr IndirectRow kRdpmcb{"idrdpmcb", false, 3, {1, 2, 1}, SeqConvert::kBit, 0, body_rdpmcb};
-constexpr IndirectRow kWrpmcb{"idwrpmcb",       true, 4, {1, 2, 1, 1}, SeqConvert::kBit, 0,
+constexpr IndirectRow kRdpmc{qv_idrdpmc, 3, {1, 2, 1}, SeqConvert::kByte, 0, body_rdpmc};
+constexpr IndirectRow kWrpmc{qv_idwrpmc, 4, {1, 2, 1, 4}, SeqConvert::kByte, 0, body_wrpmc};
+constexpr IndirectRow kRdpmcb{qv_idrdpmcb, 3, {1, 2, 1}, SeqConvert::kBit, 0, body_rdpmcb};
+constexpr IndirectRow kWrpmcb{qv_idwrpmcb, 4, {1, 2, 1, 1}, SeqConvert::kBit, 0,
                               body_wrpmcb};
-constexpr IndirectRow kRdpmac2{"idrdpmac2",        false, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
+constexpr IndirectRow kRdpmac2{qv_idrdpmac2, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
                                body_rdpmac2};
 constexpr IndirectRow kWrpmac2{
-    "idwrpmac2", true, 6, {4, 4, 1, 1, 2, 1}, SeqConvert::kResult, 3, body_wrpmac2};
-constexpr IndirectRow kRdmac{"idrdmac", false, 4, {2, 1, 2, 1}, SeqConvert::kResult, 1, body_rdmac};
-constexpr IndirectRow kWrmac{"idwrmac",           true, 6, {2, 4, 1, 1, 2, 1}, SeqConvert::kResult,
+    qv_idwrpmac2, 6, {4, 4, 1, 1, 2, 1}, SeqConvert::kResult, 3, body_wrpmac2};
+constexpr IndirectRow kRdmac{qv_idrdmac, 4, {2, 1, 2, 1}, SeqConvert::kResult, 1, body_rdmac};
+constexpr IndirectRow kWrmac{qv_idwrmac, 6, {2, 4, 1, 1, 2, 1}, SeqConvert::kResult,
                              3,                   body_wrmac};
-constexpr IndirectRow kRdset2{"idrdset2",          false, 6, {2, 1, 1, 1, 2, 1}, SeqConvert::kResult,
+constexpr IndirectRow kRdset2{qv_idrdset2, 6, {2, 1, 1, 1, 2, 1}, SeqConvert::kResult,
                               3,                   body_rdset2};
-constexpr IndirectRow kWrset{"idwrset",           true, 7, {2, 1, 1, 4, 1, 2, 1}, SeqConvert::kResult,
+constexpr IndirectRow kWrset{qv_idwrset, 7, {2, 1, 1, 4, 1, 2, 1}, SeqConvert::kResult,
                              4,                   body_wrset};
-constexpr IndirectRow kRdtofs2{"idrdtofs2",        false, 5, {2, 1, 1, 2, 1}, SeqConvert::kResult,
+constexpr IndirectRow kRdtofs2{qv_idrdtofs2, 5, {2, 1, 1, 2, 1}, SeqConvert::kResult,
                                2,                  body_rdtofs2};
-constexpr IndirectRow kWrtofs{"idwrtofs",          true, 6, {2, 1, 4, 1, 2, 1}, SeqConvert::kResult,
+constexpr IndirectRow kWrtofs{qv_idwrtofs, 6, {2, 1, 4, 1, 2, 1}, SeqConvert::kResult,
                               3,                   body_wrtofs};
-constexpr IndirectRow kProgsrch{"idprogsrch",        true, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
+constexpr IndirectRow kProgsrch{qv_idprogsrch, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
                                 body_progsrch};
-constexpr IndirectRow kProgdel{"idprogdel",         true, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
+constexpr IndirectRow kProgdel{qv_idprogdel, 4, {4, 1, 2, 1}, SeqConvert::kResult, 1,
                                body_progdel};
 
 // ---- the block ----
@@ -338,12 +339,15 @@ std::int32_t indirect_call(const IndirectRow& row, const void* args, VarPair* ou
   const std::int32_t kind = a.arg[0];
   const std::int32_t address = a.arg[1];
   const bool sequential = pmc_model_code == 1;
+  const QvFuncRow* own = qvfunc_row_of(row.function);
+  const char* name = own != nullptr ? own->name : "";
+  const bool writer = own != nullptr && own->facts.take_slot >= 0;
   char trace[kTraceSize];
-  std::snprintf(trace, sizeof trace, "%s[%d_%ld]", row.name, kind, static_cast<long>(address));
+  std::snprintf(trace, sizeof trace, "%s[%d_%ld]", name, kind, static_cast<long>(address));
   int code = 0;
   if (sequential && convert_trace_text(trace, sizeof trace) != 0) code = kErrKind;
   if (code == 0 && indirect_enabled() == 0) {
-    if (!row.writer) return 0;
+    if (!writer) return 0;
     code = kErrDisabled;
   }
   std::int32_t e[kBlockMax] = {};

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
@@ -67,9 +68,6 @@ constexpr int kOverlapLength = 772;
 constexpr int kOverlapAxes = 96;
 constexpr int kOverlapBadAxis = 101;
 constexpr int kOverlapBadUnit = 102;
-
-void store_i32(std::uint8_t* p, std::int32_t v) { std::memcpy(p, &v, sizeof v); }
-void store_i16(std::uint8_t* p, std::int16_t v) { std::memcpy(p, &v, sizeof v); }
 
 QvResult value_result(std::int64_t v) {
   QvResult r;
@@ -133,8 +131,8 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
   const std::int32_t value = a.arg[3];
   const CncPathScope scope(a.arg[6]);
   std::uint8_t rec[kRecordReal] = {};
-  store_i16(rec, static_cast<std::int16_t>(number));
-  store_i16(rec + 2, static_cast<std::int16_t>(axis));
+  le_put_u16(rec, static_cast<std::int16_t>(number));
+  le_put_u16(rec + 2, static_cast<std::int16_t>(axis));
   // A number or axis the record's 16-bit fields cannot hold names no item:
   // refused before the information read and the write.
   int rc = fits<std::int16_t>(number, axis) ? scope.code() : kCncNumberCode;
@@ -144,7 +142,7 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       rec[kCncRecordData] = static_cast<std::uint8_t>(value);
       break;
     case kRecordWord:
-      store_i16(rec + kCncRecordData, static_cast<std::int16_t>(value));
+      le_put_u16(rec + kCncRecordData, static_cast<std::int16_t>(value));
       break;
     case kRecordLong: {
       std::uint8_t inf[kInfoRecordSize] = {};
@@ -152,21 +150,21 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       if (rc == 0 && le_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
         rc = kCncNumberCode;
       }
-      store_i32(rec + kCncRecordData, value);
+      le_put_u32(rec + kCncRecordData, value);
       if (rc == 0 && (static_cast<std::uint16_t>(le_i16(inf + kInfoAttribute)) & kInfoReal)) {
-        store_i32(rec + kCncRecordData + 4, kMacroVacantDecimals);
+        le_put_u32(rec + kCncRecordData + 4, kMacroVacantDecimals);
         write_length = kRecordReal;
       }
       break;
     }
     case kRecordReal: {
       // With the decimal count of the field being refreshed (-1 without one).
-      store_i32(rec + kCncRecordData, value);
-      store_i32(rec + kCncRecordData + 4, get_field_decimal());
+      le_put_u32(rec + kCncRecordData, value);
+      le_put_u32(rec + kCncRecordData + 4, get_field_decimal());
       break;
     }
     default:
-      store_i32(rec + kCncRecordData, value);
+      le_put_u32(rec + kCncRecordData, value);
       break;
   }
   // A length the record cannot hold is refused as the CNC refuses one.
@@ -296,16 +294,14 @@ std::int32_t movrlap_body(const QvFuncArgs& a) {
 
 // ---- shared helpers ----
 
-std::int32_t call_row(const char* name, std::initializer_list<std::int32_t> values) {
+std::int32_t call_row(QvFunc function, std::initializer_list<std::int32_t> values) {
   QvFuncArgs args{};
   int i = 0;
   for (const std::int32_t v : values) {
     if (i == kQvFuncArgCount) break;
     args.arg[i++] = v;
   }
-  std::uint8_t flag = 0;
-  const QvFunc f = find_qvfunc(name, &flag);
-  return static_cast<std::int32_t>(qvfunc_call(f, QvArgKind::kRecord, &args, 0).value);
+  return static_cast<std::int32_t>(qvfunc_call(function, QvArgKind::kRecord, &args, 0).value);
 }
 
 int pcode_read(std::int32_t number, std::int32_t* mantissa, std::int32_t* decimals) {

@@ -15,10 +15,9 @@
 
 // ---- shared helpers ----
 
-// Calls the table's row of that name with these arguments (the task index
-// 0 where the row takes one): its integer result. Rows of other bodies are
-// reached this way whatever they are built as.
-std::int32_t call_row(const char* name, std::initializer_list<std::int32_t> values);
+// Calls a row's function with these arguments (the task index 0 where the
+// row takes one): its integer result.
+std::int32_t call_row(QvFunc function, std::initializer_list<std::int32_t> values);
 
 // P-code range record of f_cnc_rdpmacror: {i32 first, i32 last, 4 bytes,
 // then {i32 mantissa, i32 decimals} per variable}; one variable is 20 bytes.

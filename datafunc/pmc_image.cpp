@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/console.h"
 #include "base/helpers.h"
@@ -245,9 +246,7 @@ int pmc_image_write_word(std::uint8_t* p, std::int16_t value) {
   std::int16_t area = 0;
   std::uint16_t address = 0;
   if (image_ptr_to_pmc_addr(p, &area, &address) != 0) return -1;
-  const auto v = static_cast<std::uint16_t>(value);
-  p[0] = static_cast<std::uint8_t>(v & 0xFF);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
+  le_put_u16(p, static_cast<std::uint16_t>(value));
   PmcBlock<2> block{};
   block.head = {area, static_cast<std::int16_t>(kPmcDataByte), address,
                 static_cast<std::uint16_t>(address + 1)};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/signals.h"
@@ -143,18 +144,6 @@ int written_unit(std::int32_t type, std::int32_t unit) {
 // Bytes of a data type 0 / 1 / 2; 0 for another.
 int data_size(std::int32_t data_type) {
   return data_type >= kPmcDataByte && data_type <= kPmcDataLong ? 1 << data_type : 0;
-}
-
-std::int32_t sign_extend(const std::uint8_t* bytes, int size) {
-  if (size == 1) return static_cast<std::int8_t>(bytes[0]);
-  if (size == 2) {
-    std::int16_t v = 0;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-  }
-  std::int32_t v = 0;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
 }
 
 // ---- traces ----
@@ -422,7 +411,7 @@ std::int32_t rdpmc(std::int32_t type, std::int32_t address, std::int32_t data_ty
       std::uint8_t bytes[4] = {};
       const int length = data_type == kPmcDataLong ? kPmcBlockLongLength : kPmcBlockWordLength;
       code = pmc_read_bytes(t, data_type, address, size, length, bytes);
-      if (code == 0) value = sign_extend(bytes, size);
+      if (code == 0) value = le_signed(bytes, size);
     }
   }
   if (code == 0) return value;
@@ -589,8 +578,7 @@ std::uint32_t pmc_read_bit_range(std::int32_t type, std::int32_t address, std::i
   *error = pmc_read_bytes(type, kPmcDataByte, first, static_cast<int>(last - first + 1),
                           kPmcBlockHeaderSize + static_cast<int>(last - first + 1), bytes);
   if (*error != 0) return 0;
-  std::uint64_t v = 0;
-  std::memcpy(&v, bytes, sizeof v);
+  const std::uint64_t v = le_bytes(bytes, sizeof bytes);
   return static_cast<std::uint32_t>(v >> (offset % kBitsPerByte)) & low_bits(count);
 }
 

@@ -62,7 +62,7 @@ void wrpmcreal(std::int32_t type, std::int32_t address, std::int32_t data_type, 
 int pmc_transfer_check(std::int32_t type, std::int32_t unit, std::int64_t first,
                        std::int64_t count, std::int32_t* out);
 
-// "wrpmc" of value with a field's arguments for the key-in line (a failure
+// qv_wrpmc of value with a field's arguments for the key-in line (a failure
 // shows no error box and sets no flag): 0 ok, else the code.
 int qv_wrpmc_keyin(const QvFuncArgs* args, std::int32_t value);
 

@@ -7,7 +7,7 @@
 #include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_table.h"
 
-// 1 while the MDI key-in writes a value through "wrpmc": a failing write then
+// 1 while the MDI key-in writes a value through qv_wrpmc: a failing write then
 // shows no box and leaves qvfunc_err_flag alone.
 extern std::int32_t keyin_write_flag;
 

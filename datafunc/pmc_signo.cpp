@@ -56,113 +56,6 @@ constexpr std::int32_t kKindLast = 199;
 constexpr std::int32_t kTypeNone = 99;
 constexpr int kBitsPerByte = 8;
 
-// How an argument pair of a QV function is converted.
-enum ConvKind : std::int16_t {
-  kConvArea = 0,       // a PMC area code (99: none)
-  kConvKindCode = 1,   // an indirect kind code 100 + area (others left alone)
-  kConvAreaBit = 2,    // a PMC area code with a bit argument
-  kConvAreaNoBit = 3,  // a PMC area code without a bit argument
-};
-
-// One argument pair of a QV function whose call text names PMC addresses.
-// Positions count the arguments from 1; bit 0 means none.
-struct QvFuncArgConv {
-  const char* name;
-  std::int16_t min_args;
-  std::int16_t type_pos;
-  std::int16_t address_pos;
-  std::int16_t bit_pos;
-  ConvKind kind;
-};
-
-// Rows of one function are consecutive.
-constexpr QvFuncArgConv kArgConv[] = {
-    {"wrtofs", 5, 4, 5, 0, kConvArea},
-    {"wrset", 6, 5, 6, 0, kConvArea},
-    {"rdmacro", 3, 2, 3, 0, kConvArea},
-    {"wrmacro", 5, 4, 5, 0, kConvArea},
-    {"rdmodal", 5, 4, 5, 0, kConvArea},
-    {"rdopmsg", 3, 2, 3, 0, kConvArea},
-    {"rdprgdir", 5, 4, 5, 0, kConvArea},
-    {"progdel", 3, 2, 3, 0, kConvArea},
-    {"progsrch", 3, 2, 3, 0, kConvArea},
-    {"rdexecprog", 3, 2, 3, 0, kConvArea},
-    {"idrdtofs2", 2, 1, 2, 0, kConvKindCode},
-    {"idwrtofs", 2, 1, 2, 0, kConvKindCode},
-    {"idrdmac", 2, 1, 2, 0, kConvKindCode},
-    {"idwrmac", 2, 1, 2, 0, kConvKindCode},
-    {"idprogdel", 2, 1, 2, 0, kConvKindCode},
-    {"idprogsrch", 2, 1, 2, 0, kConvKindCode},
-    {"idrdset2", 2, 1, 2, 0, kConvKindCode},
-    {"idwrset", 2, 1, 2, 0, kConvKindCode},
-    {"idrdpmac2", 2, 1, 2, 0, kConvKindCode},
-    {"idwrpmac2", 2, 1, 2, 0, kConvKindCode},
-    {"wrpmcb", 4, 1, 2, 3, kConvAreaBit},
-    {"rdpmc", 3, 1, 2, 0, kConvAreaNoBit},
-    {"wrpmc", 4, 1, 2, 0, kConvAreaNoBit},
-    {"rdpmcb", 3, 1, 2, 3, kConvAreaBit},
-    {"idrdpmcb", 2, 1, 2, 0, kConvKindCode},
-    {"idwrpmcb", 2, 1, 2, 0, kConvKindCode},
-    {"idrdpmc", 2, 1, 2, 0, kConvKindCode},
-    {"idwrpmc", 2, 1, 2, 0, kConvKindCode},
-    {"settimer", 5, 2, 3, 0, kConvAreaNoBit},
-    {"settimer", 5, 4, 5, 0, kConvArea},
-    {"rdalminfo", 5, 4, 5, 0, kConvArea},
-    {"copyval", 12, 1, 2, 0, kConvKindCode},
-    {"copyval", 12, 6, 7, 0, kConvKindCode},
-    {"copyval", 12, 11, 12, 0, kConvArea},
-    {"idxrdval", 9, 1, 2, 0, kConvKindCode},
-    {"idxrdval", 9, 3, 4, 0, kConvKindCode},
-    {"idxrdval", 9, 8, 9, 0, kConvArea},
-    {"idxwrval", 15, 1, 2, 0, kConvKindCode},
-    {"idxwrval", 15, 3, 4, 0, kConvKindCode},
-    {"idxwrval", 15, 8, 9, 0, kConvKindCode},
-    {"idxwrval", 15, 14, 15, 0, kConvArea},
-    {"idxrdvalb", 8, 1, 2, 0, kConvKindCode},
-    {"idxrdvalb", 8, 3, 4, 0, kConvKindCode},
-    {"idxrdvalb", 8, 7, 8, 0, kConvArea},
-    {"idxwrvalb", 13, 1, 2, 0, kConvKindCode},
-    {"idxwrvalb", 13, 3, 4, 0, kConvKindCode},
-    {"idxwrvalb", 13, 7, 8, 0, kConvKindCode},
-    {"idxwrvalb", 13, 12, 13, 0, kConvArea},
-    {"idxmvval", 12, 1, 2, 0, kConvKindCode},
-    {"idxmvval", 12, 3, 4, 0, kConvKindCode},
-    {"idxmvval", 12, 5, 6, 0, kConvKindCode},
-    {"idxmvval", 12, 7, 8, 0, kConvKindCode},
-    {"idxmvval", 12, 9, 10, 0, kConvKindCode},
-    {"idxmvval", 12, 11, 12, 0, kConvArea},
-    {"idxwridx", 10, 1, 2, 0, kConvKindCode},
-    {"idxwridx", 10, 3, 4, 0, kConvKindCode},
-    {"idxwridx", 10, 9, 10, 0, kConvArea},
-    {"rdopmsg2", 4, 3, 4, 0, kConvArea},
-    {"rdprgdir2", 4, 3, 4, 0, kConvArea},
-    {"movrlap", 4, 3, 4, 0, kConvArea},
-    // The bit-field rows: the field (type, address, bit offset), the operand
-    // (type, address) and the result word.
-    {"wrpmcbr", 10, 1, 2, 3, kConvAreaBit},
-    {"wrpmcbr", 10, 7, 8, 0, kConvAreaNoBit},
-    {"wrpmcbr", 10, 9, 10, 0, kConvArea},
-    {"rdpmcbr", 10, 1, 2, 3, kConvAreaBit},
-    {"rdpmcbr", 10, 7, 8, 0, kConvAreaNoBit},
-    {"rdpmcbr", 10, 9, 10, 0, kConvArea},
-    // The array rows of bit ranges: header, index and the result word.
-    {"idxwrvalbr2", 14, 1, 2, 0, kConvKindCode},
-    {"idxwrvalbr2", 14, 3, 4, 0, kConvKindCode},
-    {"idxwrvalbr2", 14, 13, 14, 0, kConvArea},
-    {"idxrdvalbr2", 14, 1, 2, 0, kConvKindCode},
-    {"idxrdvalbr2", 14, 3, 4, 0, kConvKindCode},
-    {"idxrdvalbr2", 14, 13, 14, 0, kConvArea},
-    {"wrcursor", 8, 3, 4, 0, kConvKindCode},
-    {"wrcursor", 8, 5, 6, 0, kConvKindCode},
-    {"wrcursor", 8, 7, 8, 0, kConvArea},
-    {"rdcursor", 8, 3, 4, 0, kConvKindCode},
-    {"rdcursor", 8, 5, 6, 0, kConvKindCode},
-    {"rdcursor", 8, 7, 8, 0, kConvArea},
-    {"swscreen", 6, 2, 3, 0, kConvKindCode},
-    {"swscreen", 6, 5, 6, 0, kConvArea},
-};
-static_assert(sizeof kArgConv / sizeof kArgConv[0] == 80);
-
 // A PMC area code and byte that a plain area argument may not name: the
 // alarm and keep-relay areas and the system relays.
 bool is_area_without_signo(std::int32_t area, std::int32_t byte) {
@@ -175,16 +68,16 @@ bool is_bit_only_seq_area(std::int32_t seq_area) {
 }
 
 // One argument pair converted in place: 0 or the conversion's code.
-int convert_pair(const QvFuncArgConv& c, std::int32_t* values) {
+int convert_pair(const QvPmcArg& c, std::int32_t* values) {
   std::int32_t& type = values[c.type_pos - 1];
   std::int32_t& address = values[c.address_pos - 1];
   std::int32_t* bit = c.bit_pos > 0 ? &values[c.bit_pos - 1] : nullptr;
-  if (c.kind == kConvKindCode) return kind_code_to_signo(&type, &address);
-  if (c.kind == kConvArea) {
+  if (c.kind == QvPmcArgKind::kKindCode) return kind_code_to_signo(&type, &address);
+  if (c.kind == QvPmcArgKind::kArea) {
     if (type == kTypeNone) return 0;
     if (is_area_without_signo(type, address)) return kSignoNone;
   }
-  const std::int32_t b = c.kind == kConvAreaBit && bit != nullptr ? *bit : 0;
+  const std::int32_t b = c.kind == QvPmcArgKind::kAreaBit && bit != nullptr ? *bit : 0;
   std::int32_t seq = 0;
   std::int32_t number = 0;
   const int rc = pmc_addr_to_signo(type, address, b, &seq, &number);
@@ -322,17 +215,16 @@ int convert_func_pmc_args(const char* text, char* out) {
     name_only(name, out);
     return kFuncArgsBad;
   }
-  bool matched = false;
-  for (const QvFuncArgConv& c : kArgConv) {
-    if (std::strcmp(c.name, name) != 0) {
-      if (matched) break;  // the run of this name's rows has ended
-      continue;
-    }
-    matched = true;
-    if (n < c.min_args) {
-      name_only(name, out);
-      return kFuncArgsBad;
-    }
+  // The row names the PMC addresses among its arguments; a trace must
+  // give all of the row's arguments to be converted.
+  const QvFuncRow* row = qvfunc_row_named(name);
+  const bool matched =
+      row != nullptr && std::strcmp(row->name, name) == 0 && !row->facts.pmc_args.empty();
+  if (matched && n < row->argc) {
+    name_only(name, out);
+    return kFuncArgsBad;
+  }
+  for (const QvPmcArg& c : matched ? row->facts.pmc_args : std::span<const QvPmcArg>{}) {
     const int rc = convert_pair(c, values);
     if (rc != 0) {
       name_only(name, out);

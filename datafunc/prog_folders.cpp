@@ -18,7 +18,8 @@
 #include <new>
 
 #include "base/alloc.h"
-#include "base/data_field.h"
+#include "base/byte_order.h"
+#include "base/data_field_record.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
@@ -144,18 +145,6 @@ QvResult text_result(const char* t) {
   return r;
 }
 
-std::int16_t load_i16(const unsigned char* p) {
-  std::int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-std::int32_t load_i32(const unsigned char* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
 HeapString field_text_at(const unsigned char* p, std::size_t size) {
   const char* c = reinterpret_cast<const char*>(p);
   return HeapString(c, strnlen(c, size));
@@ -214,8 +203,7 @@ int read_page(const HeapString& folder, int first, int count, HeapVector<PdfEntr
   if (folder.size() > kFolderPathMax || count < 1) return kPdfRefused;
   unsigned char request[kRequestBytes] = {};
   std::memcpy(request, folder.data(), folder.size());
-  const std::int16_t at = static_cast<std::int16_t>(first);
-  std::memcpy(request + kFolderBytes, &at, sizeof at);
+  le_put_u16(request + kFolderBytes, static_cast<std::uint16_t>(first));
   HeapVector<unsigned char> entries(static_cast<std::size_t>(count) * kEntryBytes);
   std::int16_t n = static_cast<std::int16_t>(count);
   const int rc = f_cnc_rdpdf_alldir(&n, request, entries.data());
@@ -223,10 +211,10 @@ int read_page(const HeapString& folder, int first, int count, HeapVector<PdfEntr
   for (int i = 0; i < n && i < count; ++i) {
     const unsigned char* e = entries.data() + static_cast<std::size_t>(i) * kEntryBytes;
     PdfEntry p;
-    p.program = load_i16(e) == 1;
-    for (int j = 0; j < 6; ++j) p.stamp[j] = load_i16(e + 2 + 2 * j);
-    p.size = load_i32(e + 20);
-    p.number = load_i32(e + 24);
+    p.program = le_i16(e) == 1;
+    for (int j = 0; j < 6; ++j) p.stamp[j] = le_i16(e + 2 + 2 * j);
+    p.size = le_i32(e + 20);
+    p.number = le_i32(e + 24);
     p.name = field_text_at(e + 28, 36);
     p.comment = field_text_at(e + 64, 52);
     p.second = field_text_at(e + 116, 12);
@@ -378,7 +366,7 @@ int drives_read(PdfDrives& d) {
   unsigned char list[kDriveListBytes] = {};
   const int rc = f_cnc_rdpdf_drive(list);
   if (rc != 0) return rc;
-  const int n = std::clamp<int>(load_i16(list), 0, kDriveSlots);
+  const int n = std::clamp<int>(le_i16(list), 0, kDriveSlots);
   d.names.clear();
   for (int i = 0; i < n; ++i) d.names.push_back(field_text_at(list + 4 + i * kDriveNameBytes, kDriveNameBytes));
   if (d.selected == 0 && n > 0) d.selected = 1;
@@ -501,7 +489,7 @@ int show_info(PdfRow& r, std::int32_t p1, const char** text) {
   unsigned char info[16] = {};
   rc = f_cnc_rdpdf_inf(drive.c_str(), static_cast<std::int16_t>(unit), info);
   if (rc != 0) return rc;
-  const std::int32_t v[4] = {load_i32(info), load_i32(info + 4), load_i32(info + 8), load_i32(info + 12)};
+  const std::int32_t v[4] = {le_i32(info), le_i32(info + 4), le_i32(info + 8), le_i32(info + 12)};
   char buf[48] = {};
   const char* u = with_unit ? kUnitText[unit] : "";
   if (tens == 6) std::snprintf(buf, sizeof buf, "%ld%s", static_cast<long>(v[0]), u);

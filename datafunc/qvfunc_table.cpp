@@ -17,6 +17,7 @@
 #include "base/mdi_keys.h"
 #include "base/script_status.h"
 #include "datafunc/call_text.h"
+#include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
 #include "tovi.h"
 
@@ -41,38 +42,216 @@ constexpr char kFuncListMissingEn[] =
 constexpr std::uint16_t kPosAbsRequest = 0xF0E8;
 constexpr std::int32_t kPosAbsKey = 232;
 
+// The array element read with its decimal count, as the other field readers
+// give it.
+std::int32_t idxrdval_field_read(const QvFuncArgs* args, std::int32_t* value,
+                                 std::int16_t* decimals) {
+  idxrdval_field(args, value, decimals);
+  return *value;
+}
+
+// The PMC addresses in the arguments of the rows that name them.
+constexpr QvPmcArg kPmcWrtofs[] = {{4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcWrset[] = {{5, 6, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdmacro[] = {{2, 3, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcWrmacro[] = {{4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdmodal[] = {{4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdopmsg[] = {{2, 3, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdprgdir[] = {{4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcProgdel[] = {{2, 3, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcProgsrch[] = {{2, 3, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdexecprog[] = {{2, 3, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdrdtofs2[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrtofs[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdrdmac[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrmac[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdprogdel[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdprogsrch[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdrdset2[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrset[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdrdpmac2[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrpmac2[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcWrpmcb[] = {{1, 2, 3, QvPmcArgKind::kAreaBit}};
+constexpr QvPmcArg kPmcRdpmc[] = {{1, 2, 0, QvPmcArgKind::kAreaNoBit}};
+constexpr QvPmcArg kPmcWrpmc[] = {{1, 2, 0, QvPmcArgKind::kAreaNoBit}};
+constexpr QvPmcArg kPmcRdpmcb[] = {{1, 2, 3, QvPmcArgKind::kAreaBit}};
+constexpr QvPmcArg kPmcIdrdpmcb[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrpmcb[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdrdpmc[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcIdwrpmc[] = {{1, 2, 0, QvPmcArgKind::kKindCode}};
+constexpr QvPmcArg kPmcSettimer[] = {{2, 3, 0, QvPmcArgKind::kAreaNoBit},
+                                     {4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdalminfo[] = {{4, 5, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcCopyval[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                    {6, 7, 0, QvPmcArgKind::kKindCode},
+                                    {11, 12, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxrdval[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                     {3, 4, 0, QvPmcArgKind::kKindCode},
+                                     {8, 9, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxwrval[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                     {3, 4, 0, QvPmcArgKind::kKindCode},
+                                     {8, 9, 0, QvPmcArgKind::kKindCode},
+                                     {14, 15, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxrdvalb[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                      {3, 4, 0, QvPmcArgKind::kKindCode},
+                                      {7, 8, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxwrvalb[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                      {3, 4, 0, QvPmcArgKind::kKindCode},
+                                      {7, 8, 0, QvPmcArgKind::kKindCode},
+                                      {12, 13, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxmvval[] = {
+    {1, 2, 0, QvPmcArgKind::kKindCode},  {3, 4, 0, QvPmcArgKind::kKindCode},
+    {5, 6, 0, QvPmcArgKind::kKindCode},  {7, 8, 0, QvPmcArgKind::kKindCode},
+    {9, 10, 0, QvPmcArgKind::kKindCode}, {11, 12, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxwridx[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                     {3, 4, 0, QvPmcArgKind::kKindCode},
+                                     {9, 10, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdopmsg2[] = {{3, 4, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdprgdir2[] = {{3, 4, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcMovrlap[] = {{3, 4, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcWrpmcbr[] = {{1, 2, 3, QvPmcArgKind::kAreaBit},
+                                    {7, 8, 0, QvPmcArgKind::kAreaNoBit},
+                                    {9, 10, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdpmcbr[] = {{1, 2, 3, QvPmcArgKind::kAreaBit},
+                                    {7, 8, 0, QvPmcArgKind::kAreaNoBit},
+                                    {9, 10, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxwrvalbr2[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                        {3, 4, 0, QvPmcArgKind::kKindCode},
+                                        {13, 14, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcIdxrdvalbr2[] = {{1, 2, 0, QvPmcArgKind::kKindCode},
+                                        {3, 4, 0, QvPmcArgKind::kKindCode},
+                                        {13, 14, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcWrcursor[] = {{3, 4, 0, QvPmcArgKind::kKindCode},
+                                     {5, 6, 0, QvPmcArgKind::kKindCode},
+                                     {7, 8, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcRdcursor[] = {{3, 4, 0, QvPmcArgKind::kKindCode},
+                                     {5, 6, 0, QvPmcArgKind::kKindCode},
+                                     {7, 8, 0, QvPmcArgKind::kArea}};
+constexpr QvPmcArg kPmcSwscreen[] = {{2, 3, 0, QvPmcArgKind::kKindCode},
+                                     {5, 6, 0, QvPmcArgKind::kArea}};
+
+// What fields, the key-in line, the pads and sequential addressing know of
+// the rows beyond the call.
+constexpr QvRowFacts kRdpmacroFacts{
+    .flags = kQvScaledReader | kQvBcdReader, .field_read = rdpmacro_field, .rebuilt_argc = 3};
+constexpr QvRowFacts kRdmacroFacts{.flags = kQvScaledReader | kQvBcdReader,
+                                   .field_read = rdmacro_field,
+                                   .rebuilt_argc = 4,
+                                   .pmc_args = kPmcRdmacro};
+constexpr QvRowFacts kIdrdmacFacts{.flags = kQvScaledReader | kQvBcdReader | kQvIndirectReader,
+                                   .field_read = idrdmac_field,
+                                   .rebuilt_argc = 2,
+                                   .pmc_args = kPmcIdrdmac};
+constexpr QvRowFacts kIdrdpmac2Facts{.flags = kQvScaledReader | kQvBcdReader | kQvIndirectReader,
+                                     .field_read = idrdpmac2_field,
+                                     .rebuilt_argc = 2,
+                                     .pmc_args = kPmcIdrdpmac2};
+constexpr QvRowFacts kIdxrdvalFacts{.flags = kQvScaledReader | kQvBcdReader,
+                                    .field_read = idxrdval_field_read,
+                                    .rebuilt_argc = 9,
+                                    .pmc_args = kPmcIdxrdval};
+constexpr QvRowFacts kWrpmcbFacts{.value_slot = 3, .pmc_args = kPmcWrpmcb};
+constexpr QvRowFacts kWrpmcFacts{.flags = kQvBcdWriter, .value_slot = 3, .pmc_args = kPmcWrpmc};
+constexpr QvRowFacts kRdpmcbFacts{.flags = kQvBcdReader, .pmc_args = kPmcRdpmcb};
+constexpr QvRowFacts kRdpmcFacts{.flags = kQvBcdReader | kQvPmcNumberField, .pmc_args = kPmcRdpmc};
+constexpr QvRowFacts kWrpmcbrFacts{
+    .flags = kQvForcedWriter, .value_slot = 4, .pmc_args = kPmcWrpmcbr};
+constexpr QvRowFacts kRdpmcbrFacts{.flags = kQvBcdReader, .pmc_args = kPmcRdpmcbr};
+constexpr QvRowFacts kWrpmacroFacts{
+    .flags = kQvBcdWriter | kQvPairWriter, .value_slot = 1, .decimals_slot = 2};
+constexpr QvRowFacts kWrmacroFacts{.flags = kQvBcdWriter | kQvPairWriter,
+                                   .value_slot = 1,
+                                   .decimals_slot = 2,
+                                   .pmc_args = kPmcWrmacro};
+constexpr QvRowFacts kScriptFacts{.flags = kQvRunsScript | kQvPairWriter, .rebuilt_argc = 15};
+constexpr QvRowFacts kScriptasyncFacts{.flags = kQvRunsScript};
+constexpr QvRowFacts kIdxwrvalFacts{
+    .flags = kQvPairWriter, .value_slot = 11, .decimals_slot = 12, .pmc_args = kPmcIdxwrval};
+constexpr QvRowFacts kIdxrdvalbFacts{.flags = kQvScaledReader | kQvBcdReader,
+                                     .pmc_args = kPmcIdxrdvalb};
+constexpr QvRowFacts kIdxwrvalbFacts{.value_slot = 10, .pmc_args = kPmcIdxwrvalb};
+constexpr QvRowFacts kIdxmvvalFacts{.pmc_args = kPmcIdxmvval};
+constexpr QvRowFacts kIdxwridxFacts{.pmc_args = kPmcIdxwridx};
+constexpr QvRowFacts kIdxwrvalbr2Facts{
+    .flags = kQvForcedWriter, .value_slot = 8, .pmc_args = kPmcIdxwrvalbr2};
+constexpr QvRowFacts kIdxrdvalbr2Facts{.flags = kQvScaledReader | kQvBcdReader,
+                                       .pmc_args = kPmcIdxrdvalbr2};
+constexpr QvRowFacts kQvRdpmcstringFacts{.flags = kQvPmcTextField};
+constexpr QvRowFacts kWrtofsFacts{.value_slot = 2, .pmc_args = kPmcWrtofs};
+constexpr QvRowFacts kWrparamFacts{.value_slot = 3};
+constexpr QvRowFacts kWrsetFacts{.value_slot = 3, .pmc_args = kPmcWrset};
+constexpr QvRowFacts kRdmodalFacts{.pmc_args = kPmcRdmodal};
+constexpr QvRowFacts kRdopmsgFacts{.pmc_args = kPmcRdopmsg};
+constexpr QvRowFacts kProgdelFacts{.value_slot = 0, .pmc_args = kPmcProgdel};
+constexpr QvRowFacts kRdprgdirFacts{.flags = kQvTextReader, .pmc_args = kPmcRdprgdir};
+constexpr QvRowFacts kProgsrchFacts{.value_slot = 0, .pmc_args = kPmcProgsrch};
+constexpr QvRowFacts kRdexecprogFacts{.flags = kQvTextReader, .pmc_args = kPmcRdexecprog};
+constexpr QvRowFacts kIdrdtofs2Facts{.flags = kQvIndirectReader, .pmc_args = kPmcIdrdtofs2};
+constexpr QvRowFacts kIdrdset2Facts{.flags = kQvIndirectReader, .pmc_args = kPmcIdrdset2};
+constexpr QvRowFacts kIdrdpmcFacts{.flags = kQvIndirectReader, .pmc_args = kPmcIdrdpmc};
+constexpr QvRowFacts kIdrdpmcbFacts{.flags = kQvIndirectReader, .pmc_args = kPmcIdrdpmcb};
+constexpr QvRowFacts kIdwrtofsFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdwrtofs};
+constexpr QvRowFacts kIdwrmacFacts{.flags = kQvBcdWriter | kQvPairWriter,
+                                   .value_slot = 3,
+                                   .decimals_slot = 4,
+                                   .take_slot = 2,
+                                   .pmc_args = kPmcIdwrmac};
+constexpr QvRowFacts kIdprogdelFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdprogdel};
+constexpr QvRowFacts kIdprogsrchFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdprogsrch};
+constexpr QvRowFacts kIdwrsetFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdwrset};
+constexpr QvRowFacts kIdwrpmac2Facts{.flags = kQvBcdWriter | kQvPairWriter,
+                                     .value_slot = 3,
+                                     .decimals_slot = 4,
+                                     .take_slot = 2,
+                                     .pmc_args = kPmcIdwrpmac2};
+constexpr QvRowFacts kIdwrpmcFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdwrpmc};
+constexpr QvRowFacts kIdwrpmcbFacts{.value_slot = 3, .take_slot = 2, .pmc_args = kPmcIdwrpmcb};
+constexpr QvRowFacts kSettimerFacts{.pmc_args = kPmcSettimer};
+constexpr QvRowFacts kRdalminfoFacts{.flags = kQvTextReader | kQvWindowedTextReader,
+                                     .pmc_args = kPmcRdalminfo};
+constexpr QvRowFacts kRdprgdir2Facts{.flags = kQvTextReader, .pmc_args = kPmcRdprgdir2};
+constexpr QvRowFacts kCopyvalFacts{.pmc_args = kPmcCopyval};
+constexpr QvRowFacts kMovrlapFacts{.pmc_args = kPmcMovrlap};
+constexpr QvRowFacts kRdopmsg2Facts{.flags = kQvTextReader | kQvWindowedTextReader,
+                                    .pmc_args = kPmcRdopmsg2};
+constexpr QvRowFacts kWrcursorFacts{.value_slot = 1, .pmc_args = kPmcWrcursor};
+constexpr QvRowFacts kRdcursorFacts{.pmc_args = kPmcRdcursor};
+constexpr QvRowFacts kSwscreenFacts{.value_slot = 3, .pmc_args = kPmcSwscreen};
+constexpr QvRowFacts kRdpmcrealFacts{.flags = kQvBcdReader | kQvRealReader};
+constexpr QvRowFacts kWrpmcrealFacts{.flags = kQvRealWriter};
+constexpr QvRowFacts kRdpmcsFacts{.flags = kQvBcdReader | kQvPmcTextField};
 }  // namespace
 
 // Rows with a null function are bound from above when the runtime starts
 // (qvfunc_bind): the script services and the parts' value sources and
 // commands.
 QvFuncRow qvfunc_tbl[kQvFuncRows] = {
-    {"rdpmacro", qv_rdpmacro, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"rdmacro", qv_rdmacro, 3, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdmac", qv_idrdmac, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdpmac2", qv_idrdpmac2, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idxrdval", qv_idxrdval, 9, 6, 0, 0, QvArgKind::kRecord},
-    {"wrpmcb", qv_wrpmcb, 4, 8, 0, 0, QvArgKind::kRecord},
-    {"wrpmc", qv_wrpmc, 4, 8, 0, 0, QvArgKind::kRecord},
-    {"rdpmcb", qv_rdpmcb, 3, 8, 0, 0, QvArgKind::kRecord},
-    {"rdpmc", qv_rdpmc, 3, 6, 0, 0, QvArgKind::kRecord},
-    {"wrpmcbr", qv_wrpmcbr, 10, 6, 0, 0, QvArgKind::kRecord},
-    {"rdpmcbr", qv_rdpmcbr, 10, 5, 0, 0, QvArgKind::kRecord},
-    {"wrpmacro", qv_wrpmacro, 3, 8, 0, 0, QvArgKind::kRecord},
-    {"wrmacro", qv_wrmacro, 5, 8, 0, 0, QvArgKind::kRecord},
+    {"rdpmacro", qv_rdpmacro, 2, 6, 0, 0, QvArgKind::kRecord, kRdpmacroFacts},
+    {"rdmacro", qv_rdmacro, 3, 6, 0, 0, QvArgKind::kRecord, kRdmacroFacts},
+    {"idrdmac", qv_idrdmac, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdmacFacts},
+    {"idrdpmac2", qv_idrdpmac2, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdpmac2Facts},
+    {"idxrdval", qv_idxrdval, 9, 6, 0, 0, QvArgKind::kRecord, kIdxrdvalFacts},
+    {"wrpmcb", qv_wrpmcb, 4, 8, 0, 0, QvArgKind::kRecord, kWrpmcbFacts},
+    {"wrpmc", qv_wrpmc, 4, 8, 0, 0, QvArgKind::kRecord, kWrpmcFacts},
+    {"rdpmcb", qv_rdpmcb, 3, 8, 0, 0, QvArgKind::kRecord, kRdpmcbFacts},
+    {"rdpmc", qv_rdpmc, 3, 6, 0, 0, QvArgKind::kRecord, kRdpmcFacts},
+    {"wrpmcbr", qv_wrpmcbr, 10, 6, 0, 0, QvArgKind::kRecord, kWrpmcbrFacts},
+    {"rdpmcbr", qv_rdpmcbr, 10, 5, 0, 0, QvArgKind::kRecord, kRdpmcbrFacts},
+    {"wrpmacro", qv_wrpmacro, 3, 8, 0, 0, QvArgKind::kRecord, kWrpmacroFacts},
+    {"wrmacro", qv_wrmacro, 5, 8, 0, 0, QvArgKind::kRecord, kWrmacroFacts},
     {"tsw_mdi", tsw_mdi, 1, 9, 0, 0, QvArgKind::kRecord},
-    {"script", nullptr, 1, 6, 0, 0, QvArgKind::kRecord},
-    {"scriptasync", nullptr, 1, 6, 0, 1, QvArgKind::kRecord},
+    {"script", nullptr, 1, 6, 0, 0, QvArgKind::kRecord, kScriptFacts},
+    {"scriptasync", nullptr, 1, 6, 0, 1, QvArgKind::kRecord, kScriptasyncFacts},
     {"getpath", qv_getpath, 1, 8, 0, 0, QvArgKind::kRecord},
     {"setpath", qv_setpath, 1, 8, 0, 0, QvArgKind::kRecord},
     {"swpath", nullptr, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idxwrval", qv_idxwrval, 15, 8, 0, 0, QvArgKind::kRecord},
-    {"idxrdvalb", qv_idxrdvalb, 8, 6, 0, 0, QvArgKind::kRecord},
-    {"idxwrvalb", qv_idxwrvalb, 13, 8, 0, 0, QvArgKind::kRecord},
-    {"idxmvval", qv_idxmvval, 12, 8, 0, 0, QvArgKind::kRecord},
-    {"idxwridx", qv_idxwridx, 10, 8, 0, 0, QvArgKind::kRecord},
-    {"idxwrvalbr2", qv_idxwrvalbr2, 14, 5, 0, 0, QvArgKind::kRecord},
-    {"idxrdvalbr2", qv_idxrdvalbr2, 14, 5, 0, 0, QvArgKind::kRecord},
+    {"idxwrval", qv_idxwrval, 15, 8, 0, 0, QvArgKind::kRecord, kIdxwrvalFacts},
+    {"idxrdvalb", qv_idxrdvalb, 8, 6, 0, 0, QvArgKind::kRecord, kIdxrdvalbFacts},
+    {"idxwrvalb", qv_idxwrvalb, 13, 8, 0, 0, QvArgKind::kRecord, kIdxwrvalbFacts},
+    {"idxmvval", qv_idxmvval, 12, 8, 0, 0, QvArgKind::kRecord, kIdxmvvalFacts},
+    {"idxwridx", qv_idxwridx, 10, 8, 0, 0, QvArgKind::kRecord, kIdxwridxFacts},
+    {"idxwrvalbr2", qv_idxwrvalbr2, 14, 5, 0, 0, QvArgKind::kRecord, kIdxwrvalbr2Facts},
+    {"idxrdvalbr2", qv_idxrdvalbr2, 14, 5, 0, 0, QvArgKind::kRecord, kIdxrdvalbr2Facts},
     {"rdseqnum", qv_cnc_rdseqnum, 0, 6, 0, 1, QvArgKind::kRecord},
     {"actf", qv_cnc_actf, 0, 6, 0, 1, QvArgKind::kRecord},
     {"acts", qv_cnc_acts, 0, 6, 0, 1, QvArgKind::kRecord},
@@ -111,50 +290,50 @@ QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"toolnum", qv_toolnum, 2, 6, 0, 0, QvArgKind::kRecord},
     {"dum_func", dum_func, 0, 9, 0, 0, QvArgKind::kRecord},
     {"qv_posabs", qv_posabs, 0, 9, 0, 0, QvArgKind::kRecord},
-    {"qv_rdpmcstring", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
+    {"qv_rdpmcstring", nullptr, 1, 7, 0, 0, QvArgKind::kPart, kQvRdpmcstringFacts},
     {"qv_txtmsg", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
     {"qv_AlarmLog", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
     {"qv_flmsg", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
     {"qv_imglamp", nullptr, 1, 7, 0, 0, QvArgKind::kPart},
     {"loadtorq", qv_cnc_loadtorq, 4, 6, 0, 1, QvArgKind::kRecord},
-    {"wrtofs", qv_wrtofs, 5, 6, 0, 0, QvArgKind::kRecord},
-    {"wrparam", qv_wrparam, 6, 6, 0, 0, QvArgKind::kRecord},
-    {"wrset", qv_wrset, 6, 6, 0, 0, QvArgKind::kRecord},
-    {"rdmodal", qv_cnc_rdmodal, 5, 7, 0, 1, QvArgKind::kRecord},
-    {"rdopmsg", qv_rdopmsg, 3, 7, 0, 1, QvArgKind::kRecord},
-    {"progdel", qv_progdel, 3, 8, 0, 0, QvArgKind::kRecord},
-    {"rdprgdir", qv_rdprgdir, 5, 7, 0, 1, QvArgKind::kRecord},
-    {"progsrch", qv_progsrch, 3, 6, 0, 0, QvArgKind::kRecord},
-    {"rdexecprog", qv_rdexecprog, 3, 7, 0, 1, QvArgKind::kRecord},
+    {"wrtofs", qv_wrtofs, 5, 6, 0, 0, QvArgKind::kRecord, kWrtofsFacts},
+    {"wrparam", qv_wrparam, 6, 6, 0, 0, QvArgKind::kRecord, kWrparamFacts},
+    {"wrset", qv_wrset, 6, 6, 0, 0, QvArgKind::kRecord, kWrsetFacts},
+    {"rdmodal", qv_cnc_rdmodal, 5, 7, 0, 1, QvArgKind::kRecord, kRdmodalFacts},
+    {"rdopmsg", qv_rdopmsg, 3, 7, 0, 1, QvArgKind::kRecord, kRdopmsgFacts},
+    {"progdel", qv_progdel, 3, 8, 0, 0, QvArgKind::kRecord, kProgdelFacts},
+    {"rdprgdir", qv_rdprgdir, 5, 7, 0, 1, QvArgKind::kRecord, kRdprgdirFacts},
+    {"progsrch", qv_progsrch, 3, 6, 0, 0, QvArgKind::kRecord, kProgsrchFacts},
+    {"rdexecprog", qv_rdexecprog, 3, 7, 0, 1, QvArgKind::kRecord, kRdexecprogFacts},
     {"rdncstats", qv_cnc_rdncstats, 1, 7, 0, 1, QvArgKind::kRecord},
     {"rdmemsize", qv_rdmemsize, 1, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdtofs2", qv_idrdtofs2, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdset2", qv_idrdset2, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdpmc", qv_idrdpmc, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idrdpmcb", qv_idrdpmcb, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idwrtofs", qv_idwrtofs, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idwrmac", qv_idwrmac, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idprogdel", qv_idprogdel, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idprogsrch", qv_idprogsrch, 2, 6, 0, 0, QvArgKind::kRecord},
-    {"idwrset", qv_idwrset, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idwrpmac2", qv_idwrpmac2, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idwrpmc", qv_idwrpmc, 2, 8, 0, 0, QvArgKind::kRecord},
-    {"idwrpmcb", qv_idwrpmcb, 2, 8, 0, 0, QvArgKind::kRecord},
+    {"idrdtofs2", qv_idrdtofs2, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdtofs2Facts},
+    {"idrdset2", qv_idrdset2, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdset2Facts},
+    {"idrdpmc", qv_idrdpmc, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdpmcFacts},
+    {"idrdpmcb", qv_idrdpmcb, 2, 6, 0, 0, QvArgKind::kRecord, kIdrdpmcbFacts},
+    {"idwrtofs", qv_idwrtofs, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrtofsFacts},
+    {"idwrmac", qv_idwrmac, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrmacFacts},
+    {"idprogdel", qv_idprogdel, 2, 8, 0, 0, QvArgKind::kRecord, kIdprogdelFacts},
+    {"idprogsrch", qv_idprogsrch, 2, 6, 0, 0, QvArgKind::kRecord, kIdprogsrchFacts},
+    {"idwrset", qv_idwrset, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrsetFacts},
+    {"idwrpmac2", qv_idwrpmac2, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrpmac2Facts},
+    {"idwrpmc", qv_idwrpmc, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrpmcFacts},
+    {"idwrpmcb", qv_idwrpmcb, 2, 8, 0, 0, QvArgKind::kRecord, kIdwrpmcbFacts},
     {"GetDrvVersion", qv_GetDrvVersion, 0, 7, 0, 0, QvArgKind::kRecord},
-    {"settimer", qv_settimer, 5, 6, 0, 0, QvArgKind::kRecord},
+    {"settimer", qv_settimer, 5, 6, 0, 0, QvArgKind::kRecord, kSettimerFacts},
     {"msghis", nullptr, 3, 7, 0, 1, QvArgKind::kRecord},
-    {"rdalminfo", qv_rdalminfo, 5, 7, 0, 1, QvArgKind::kRecord},
-    {"rdprgdir2", qv_rdprgdir2, 4, 7, 0, 1, QvArgKind::kRecord},
+    {"rdalminfo", qv_rdalminfo, 5, 7, 0, 1, QvArgKind::kRecord, kRdalminfoFacts},
+    {"rdprgdir2", qv_rdprgdir2, 4, 7, 0, 1, QvArgKind::kRecord, kRdprgdir2Facts},
     {"setrdprgtop", qv_setrdprgtop, 1, 8, 0, 1, QvArgKind::kRecord},
-    {"copyval", qv_copyval, 12, 6, 0, 0, QvArgKind::kRecord},
-    {"movrlap", qv_movrlap, 4, 6, 0, 0, QvArgKind::kRecord},
-    {"rdopmsg2", qv_rdopmsg2, 4, 7, 0, 0, QvArgKind::kRecord},
+    {"copyval", qv_copyval, 12, 6, 0, 0, QvArgKind::kRecord, kCopyvalFacts},
+    {"movrlap", qv_movrlap, 4, 6, 0, 0, QvArgKind::kRecord, kMovrlapFacts},
+    {"rdopmsg2", qv_rdopmsg2, 4, 7, 0, 0, QvArgKind::kRecord, kRdopmsg2Facts},
     {"wrkeyindata", qv_wrkeyindata, 7, 8, 0, 0, QvArgKind::kRecord},
     {"setproperty", nullptr, 12, 6, 0, 0, QvArgKind::kRecord},
     {"GetQVinfo", qv_GetQVinfo, 2, 7, 0, 0, QvArgKind::kRecord},
-    {"wrcursor", qv_wrcursor, 8, 6, 0, 0, QvArgKind::kRecord},
-    {"rdcursor", qv_rdcursor, 8, 6, 0, 0, QvArgKind::kRecord},
-    {"swscreen", qv_swscreen, 6, 6, 0, 0, QvArgKind::kRecord},
+    {"wrcursor", qv_wrcursor, 8, 6, 0, 0, QvArgKind::kRecord, kWrcursorFacts},
+    {"rdcursor", qv_rdcursor, 8, 6, 0, 0, QvArgKind::kRecord, kRdcursorFacts},
+    {"swscreen", qv_swscreen, 6, 6, 0, 0, QvArgKind::kRecord, kSwscreenFacts},
     {"acts2", qv_acts2, 1, 6, 0, 0, QvArgKind::kRecord},
     {"absolute3", qv_absolute3, 1, 6, 0, 0, QvArgKind::kRecord},
     {"relative3", qv_relative3, 1, 6, 0, 0, QvArgKind::kRecord},
@@ -218,13 +397,13 @@ QvFuncRow qvfunc_tbl[kQvFuncRows] = {
     {"chgtxtmsg", nullptr, 2, 6, 0, 0, QvArgKind::kRecord},
     {"progpdfmain", qv_progpdfmain, 3, 6, 0, 0, QvArgKind::kRecord},
     {"progpdf", qv_progpdf, 9, 6, 0, 0, QvArgKind::kRecord},
-    {"rdpmcreal", qv_rdpmcreal, 3, 10, 0, 0, QvArgKind::kRecord},
-    {"wrpmcreal", qv_wrpmcreal, 5, 9, 0, 0, QvArgKind::kRecord},
+    {"rdpmcreal", qv_rdpmcreal, 3, 10, 0, 0, QvArgKind::kRecord, kRdpmcrealFacts},
+    {"wrpmcreal", qv_wrpmcreal, 5, 9, 0, 0, QvArgKind::kRecord, kWrpmcrealFacts},
     {"wrprojsetting", nullptr, 7, 6, 0, 0, QvArgKind::kRecord},
     {"rdprojsetting", nullptr, 7, 7, 0, 0, QvArgKind::kRecord},
     {"wrstr", nullptr, 7, 9, 0, 1, QvArgKind::kRecord},
     {"rdstr", nullptr, 6, 7, 0, 1, QvArgKind::kRecord},
-    {"rdpmcs", nullptr, 3, 7, 0, 0, QvArgKind::kRecord},
+    {"rdpmcs", nullptr, 3, 7, 0, 0, QvArgKind::kRecord, kRdpmcsFacts},
 };
 
 char illegal_func_name[kQvFuncNameMax + 1] = "";
@@ -321,6 +500,20 @@ const QvFuncRow* qvfunc_row_of(QvFunc function) {
   return nullptr;
 }
 
+const char* qvfunc_name_of(QvFunc function) {
+  const QvFuncRow* row = qvfunc_row_of(function);
+  return row != nullptr ? row->name : "";
+}
+
+const QvFuncRow* qvfunc_row_named(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t n = std::strcspn(text, "([ ");
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (std::strncmp(row.name, text, n) == 0 && row.name[n] == '\0') return &row;
+  }
+  return nullptr;
+}
+
 int qvfunc_bind(std::span<const QvFuncBinding> bindings) {
   int refused = 0;
   for (const QvFuncBinding& binding : bindings) {
@@ -386,10 +579,7 @@ int funclist_code_of(QvFunc function) {
 }
 
 int is_text_reader_func(QvFunc function) {
-  return function == qv_rdopmsg2 || function == qv_rdalminfo || function == qv_rdprgdir ||
-                 function == qv_rdprgdir2 || function == qv_rdexecprog
-             ? 1
-             : 0;
+  return qvfunc_row_has(qvfunc_row_of(function), kQvTextReader) ? 1 : 0;
 }
 
 // ---- calling -----------------------------------------------------------------------

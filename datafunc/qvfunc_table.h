@@ -62,6 +62,14 @@ QvFunc find_qvfunc(const char* name, std::uint8_t* task_index_flag);
 QvFunc find_qvfunc_noflag(const char* name);
 // The row whose function this is, or null.
 const QvFuncRow* qvfunc_row_of(QvFunc function);
+// The name of that row ("" when none): the name a body's trace gives a
+// direct call it makes in another row's stead.
+const char* qvfunc_name_of(QvFunc function);
+// The row of a call text's function: the name before the first "(", "[" or
+// blank (or the whole text) compared whole with the row names, so that
+// "idwrpmcb(...)" is the row "idwrpmcb" and never "idwrpmc". Null when no row
+// has that name (nothing is noted); text may be null.
+const QvFuncRow* qvfunc_row_named(const char* text);
 // Stand-in for an unknown name: prints "Function name is illegal !!\n", the
 // name and "\n" on the console, then stops the runtime.
 [[noreturn]] QvResult illegal_qvfunc(void* args, int second);
@@ -86,8 +94,8 @@ void copy_funclist_kinds();
 // Code of the first FuncList row with this function; -1 for a null function
 // or when no row has it.
 int funclist_code_of(QvFunc function);
-// 1 for the functions of "rdopmsg2", "rdalminfo", "rdprgdir", "rdprgdir2" and
-// "rdexecprog", which return long texts; else 0.
+// 1 for the functions of the rows that return long texts (kQvTextReader);
+// else 0.
 int is_text_reader_func(QvFunc function);
 
 // ---- calling ------------------------------------------------------------------------

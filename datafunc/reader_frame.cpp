@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/call_layer.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
@@ -51,23 +52,14 @@ std::int32_t field_value(const unsigned char* record, std::int32_t selector) {
   const ToolField f = tool_field(selector);
   const unsigned char* p = record + f.offset;
   switch (f.width) {
-    case FieldWidth::kI32: {
-      std::int32_t v = 0;
-      std::memcpy(&v, p, sizeof v);
-      return v;
-    }
+    case FieldWidth::kI32:
+      return le_i32(p);
     case FieldWidth::kU8:
       return p[0];
-    case FieldWidth::kU16: {
-      std::uint16_t v = 0;
-      std::memcpy(&v, p, sizeof v);
-      return v;
-    }
-    case FieldWidth::kI16: {
-      std::int16_t v = 0;
-      std::memcpy(&v, p, sizeof v);
-      return v;
-    }
+    case FieldWidth::kU16:
+      return le_u16(p);
+    case FieldWidth::kI16:
+      return le_i16(p);
     default:
       return 0;
   }
@@ -155,11 +147,9 @@ void unfetchtool() {
 
 int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_t path) {
   unsigned char rec[8] = {};
-  rec[0] = static_cast<unsigned char>(item);
-  rec[1] = static_cast<unsigned char>(item >> 8);
+  le_put_u16(rec, static_cast<std::uint16_t>(item));
   // The value in the item's width, little-endian from the data word.
-  for (int i = 0; i < item_width(item); ++i)
-    rec[4 + i] = static_cast<unsigned char>(value >> (8 * i));
+  le_put_bytes(rec + 4, static_cast<std::uint32_t>(value), item_width(item));
   // The tool and the item go into 16-bit fields: one that does not fit is
   // refused, never written to another tool or item.
   std::int16_t tool16 = 0;

@@ -269,6 +269,12 @@ std::uint8_t resolve_byte_var(const char* name, SignalLocation* location) {
   return static_cast<std::uint8_t>(kind | (inverted ? kVarInverted : 0));
 }
 
+std::uint8_t resolve_noact_var(long slot, SignalLocation* location) {
+  char name[32];
+  std::snprintf(name, sizeof name, "GetILStatus[%ld]", slot);
+  return resolve_byte_var(name, location);
+}
+
 std::uint8_t resolve_word_var(const char* name, SignalLocation* location) {
   return resolve_wide(name, 1, "PC_W", kWordAreas, kWordBytes, location);
 }

@@ -34,6 +34,8 @@ enum VarRefKind : std::uint8_t {
 std::uint8_t resolve_byte_var(const char* name, SignalLocation* location);
 std::uint8_t resolve_word_var(const char* name, SignalLocation* location);
 std::uint8_t resolve_long_var(const char* name, SignalLocation* location);
+// resolve_byte_var of the state byte of no-action slot n, "GetILStatus[n]".
+std::uint8_t resolve_noact_var(long slot, SignalLocation* location);
 // The address of the double at byte offset n of a "FVAL[n]" name (read and
 // write it with memcpy: offsets need not be aligned), or null.
 std::uint8_t* find_fval_var(const char* name);

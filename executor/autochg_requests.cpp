@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/console.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/screen_change_signals.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "executor/change_steps_internal.h"
@@ -258,7 +259,5 @@ int softkey_cnc_blocked() {
   if (software_info != nullptr && (*software_info & kSoftwareKeysTaken) != 0) return 0;
   std::uint8_t status[kCncStatusSize] = {};
   if (f_cnc_statinfo(status) != 0) return 0;
-  std::int16_t word = 0;
-  std::memcpy(&word, status + kCncStatusBlockingAt, sizeof word);
-  return word != 0 ? 1 : 0;
+  return le_i16(status + kCncStatusBlockingAt) != 0 ? 1 : 0;
 }

@@ -12,7 +12,7 @@
 #include "base/helpers.h"
 #include "base/linklist.h"
 #include "base/part_records.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "base/startup_config.h"

@@ -9,7 +9,7 @@
 #include "base/helpers.h"
 #include "base/keyin_records.h"
 #include "base/mdi_keys.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_index.h"
 #include "base/def_tables.h"
 #include "base/screen_lists.h"

@@ -7,7 +7,7 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/colors.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
 #include "base/keyin_records.h"
@@ -39,8 +39,6 @@ constexpr std::uint8_t kTypeMacro = 7;
 constexpr std::int32_t kValueMax = 2147483647;
 constexpr std::uint8_t kEchoBit = 0x20;
 constexpr std::uint8_t kPadModeEcho = 2;
-
-bool script_text(const char* text) { return name_starts(text, "script"); }
 
 // A text copy the call may change: null when memory ran out.
 char* text_copy(const char* text) {
@@ -82,7 +80,7 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
   }
   if (integer) {
     std::int16_t dec = d.decimals;
-    if (script_text(text) && d.data_type != kTypeMacro) dec = 0;
+    if (script_call(d.reader_row) && d.data_type != kTypeMacro) dec = 0;
     field_read_call(text, &p->value, &dec, &rc);
     p->decimals = dec;
     if (rc != 0) {
@@ -92,7 +90,7 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
       if (d.data_type == kTypeByteUnsigned) p->value &= 0xFF;
       if (d.data_type == kTypeWordUnsigned) p->value &= 0xFFFF;
       p->real = p->value;
-      if (scaled_reader(text, d.data_type)) {
+      if (scaled_reader(d.reader_row, d.data_type)) {
         p->scaled = true;
         if (macro_pair_is_vacant(p->value, dec)) {
           p->empty = true;
@@ -132,7 +130,7 @@ enum class PadSize { kSmall, kBig };
 
 // Runs the data input with one of the pads.
 std::int16_t field_value_input(const PadDesc& d, PadSize size) {
-  if (screen_ready_check(d.reader) == 1) return -1;
+  if (screen_ready_check(d.reader_row) == 1) return -1;
   const bool big = size == PadSize::kBig;
   const bool always_write = Qvprmcntl[kQvprmAlwaysWrite] != 0;
   std::uint8_t flags = d.mode;
@@ -186,7 +184,7 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
   if (r == 0) {
     char* writer = text_copy(d.writer);
     if (writer == nullptr) return -1;
-    const bool forced = p.forced || forced_writer(writer);
+    const bool forced = p.forced || forced_writer(d.writer_row);
     const bool changed = real ? f.value_real != f.present_real : f.value != f.present;
     const double taken = d.decimals == -1 ? f.value : f.value / std::pow(10.0, d.decimals);
     const bool rescaled = p.scaled && !real && taken != p.real;
@@ -200,13 +198,13 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
           rc = 0;
           std::int32_t v = 0;
           std::int16_t dec = 0;
-          if (real_as_integer(writer, f.value_real, d.decimals, &v, &dec)) {
+          if (real_as_integer(d.writer_row, f.value_real, d.decimals, &v, &dec)) {
             field_write_call(writer, v, dec, &rc);
           } else {
             rc = -1;
           }
         }
-      } else if (script_text(writer) && d.data_type != kTypeMacro) {
+      } else if (script_call(d.writer_row) && d.data_type != kTypeMacro) {
         field_write_call(writer, f.value, 0, &rc);
       } else {
         // A count of -1 is the empty value: the entry is written unscaled.
@@ -250,6 +248,8 @@ int tsw_pad_info(int index, PadDesc* d) {
   d->decimals = field.decimals;
   d->reader = sw.block1.text;
   d->writer = sw.block2.text;
+  d->reader_row = sw.block1.row;
+  d->writer_row = sw.block2.row;
   d->lower = limits[f].lower;
   d->upper = limits[f].upper;
   d->pad_kind = field.extra;

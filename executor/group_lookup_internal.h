@@ -1,5 +1,5 @@
 // group_lookup_internal.h - operations on the screen groups of "Screen.inf"
-// (base/screen_groups.h): lookups by group name, member exchanges for
+// (base/screen_group_rows.h): lookups by group name, member exchanges for
 // sub-screens, the ready signal of the screen shown, the cursor focus tests,
 // the member turn counter and the redraw of a whole group.
 //
@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "base/executor_services.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/signals.h"
 
 // ---- lookups ----

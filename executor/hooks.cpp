@@ -3,7 +3,7 @@
 // the QV function rows of the script services and the parts, and fills the
 // record of the part properties that the script modules call.
 #include "base/console.h"
-#include "base/crt_records.h"
+#include "base/image_lamp_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "executor/change_steps_internal.h"
 #include "executor/cursor_focus_internal.h"

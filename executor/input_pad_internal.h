@@ -14,6 +14,7 @@
 #include "executor/popup_draw_internal.h"
 
 struct TouchSwitch;
+struct QvFuncRow;
 
 // Pad key numbers: 1..9 the digits, 10 the digit 0.
 enum PadKey : int {
@@ -82,6 +83,8 @@ struct PadDesc {
   std::int16_t decimals;  // -1 none
   const char* reader;
   const char* writer;
+  const QvFuncRow* reader_row;  // the rows of the reader and the writer (null none)
+  const QvFuncRow* writer_row;
   double lower;
   double upper;
   std::uint8_t pad_kind;  // 1 small pad, 0 and 2 big pad

@@ -11,8 +11,8 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/func_link.h"
 #include "base/keyin_records.h"
 #include "base/numbers.h"
@@ -39,42 +39,28 @@ constexpr double kStrtodOverflow = 1.79769e+308;
 // Most decimals a negated text prints (the line holds no more).
 constexpr int kDecimalsShown = 40;
 
-// The function name of a call text ends at "(", "[" or the text's end.
-bool name_ends(char c) { return c == '\0' || c == '(' || c == '[' || c == ' '; }
-
 bool is_real(int type) { return type == kTypeReal || type == kTypeRealWide; }
 
 }  // namespace
 
-// The call text's function name is exactly name.
-bool name_is(const char* text, const char* name) {
-  const std::size_t n = std::strlen(name);
-  return text != nullptr && std::strncmp(text, name, n) == 0 && name_ends(text[n]);
-}
-// The call text begins with prefix.
-bool name_starts(const char* text, const char* prefix) {
-  return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+bool scaled_reader(const QvFuncRow* reader, int type) {
+  return qvfunc_row_has(reader, kQvScaledReader) ||
+         (qvfunc_row_has(reader, kQvRunsScript) && type == kTypeScaledValue);
 }
 
-bool scaled_reader(const char* text, int type) {
-  return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
-         name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
-         name_starts(text, "idxrdval") || (name_starts(text, "script") && type == kTypeScaledValue);
-}
-// Writers that write even an unchanged value.
-bool forced_writer(const char* text) {
-  return name_is(text, "wrpmcbr") || name_is(text, "idxwrvalbr2");
+bool forced_writer(const QvFuncRow* writer) { return qvfunc_row_has(writer, kQvForcedWriter); }
+
+bool script_call(const QvFuncRow* row) { return qvfunc_row_has(row, kQvRunsScript); }
+
+bool fs_field_reader(const QvFuncRow* row) {
+  return qvfunc_row_has(row, kQvPmcTextField) && row->arg_kind == QvArgKind::kPart;
 }
 
-bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
+bool real_as_integer(const QvFuncRow* writer, double v, std::int16_t field_decimals,
                      std::int32_t* value, std::int16_t* decimals) {
-  static constexpr const char* kPairWriters[] = {"wrpmacro", "wrmacro", "idwrmac",
-                                                 "idwrpmac2", "idxwrval", "script"};
-  for (const char* name : kPairWriters) {
-    if (name_is(writer, name)) {
-      macro_double_to_pair(v, value, decimals);
-      return true;
-    }
+  if (qvfunc_row_has(writer, kQvPairWriter)) {
+    macro_double_to_pair(v, value, decimals);
+    return true;
   }
   const int d = field_decimals < 0 ? 0 : field_decimals;
   const double x = std::trunc(v * pow_of_ten(d));
@@ -86,18 +72,9 @@ bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
 
 namespace {
 
-bool bcd_reader(const char* text) {
-  return name_starts(text, "rdpmacro") || name_starts(text, "rdmacro") ||
-         name_starts(text, "idrdmac") || name_starts(text, "idrdpmac2") ||
-         name_starts(text, "rdpmc") || name_starts(text, "idxrdval");
-}
-bool bcd_writer(const char* text) {
-  return name_starts(text, "wrpmacro") || name_starts(text, "wrmacro") ||
-         name_starts(text, "idwrmac") || name_starts(text, "idwrpmac2") || name_is(text, "wrpmc");
-}
-// A "script" reader of a field whose type does not carry decimals.
-bool plain_script(const char* text, int type) {
-  return name_starts(text, "script") && type != kTypeScaledValue;
+// A script call of a field whose type does not carry decimals.
+bool plain_script(const QvFuncRow* row, int type) {
+  return script_call(row) && type != kTypeScaledValue;
 }
 
 bool always_write() { return Qvprmcntl[kQvprmAlwaysWrite] != 0; }
@@ -434,14 +411,15 @@ bool read_present(std::int16_t mode, Present* p) {
     }
   }
   if (!done) {
-    std::int16_t d = plain_script(text, type) ? 0 : keyin_link->decimals;
+    const QvFuncRow* row = keyin_link->reader_row;
+    std::int16_t d = plain_script(row, type) ? 0 : keyin_link->decimals;
     int rc = 0;
     field_read_call(text, &p->value, &d, &rc);
     failed = rc != 0;
     if (!failed) {
       if (type == 10) p->value &= 0xFF;
       if (type == 2) p->value &= 0xFFFF;
-      if (scaled_reader(text, type)) {
+      if (scaled_reader(row, type)) {
         p->scaled = true;
         if (macro_pair_is_vacant(p->value, d)) {
           p->empty = true;
@@ -459,7 +437,7 @@ bool read_present(std::int16_t mode, Present* p) {
       } else {
         p->real = p->value;
       }
-      if (!failed && bcd_reader(text) && keyin_link->format == kKeyInBcd) {
+      if (!failed && qvfunc_row_has(row, kQvBcdReader) && keyin_link->format == kKeyInBcd) {
         p->real = bcd_to_bin(static_cast<std::uint32_t>(clamp_to_i32(p->real)), type);
         if (keyin_sign_digits(crsp) == -1) {
           keyin_show_text("E-UNNUM");
@@ -615,7 +593,6 @@ void keyin_negate() {
 
 void keyin_input(std::int16_t mode) {
   if (keyin_link == nullptr || keyin_link->active == 0) return;
-  const char* record = keyin_link->field_record != nullptr ? keyin_link->field_record : "";
   if (keyin_link->input_kind == 1) {
     if (text_empty() && !(vacant_input() && keyin_link->data_type == kTypeScaledValue)) return;
     if (keyin_write_back(mode) != 0) return;
@@ -623,13 +600,14 @@ void keyin_input(std::int16_t mode) {
     return;
   }
   if (keyin_link->input_kind != 0) return;
-  if (name_is(record, "rdpmc")) {
+  const QvFuncRow* record = keyin_link->field_row;
+  if (qvfunc_row_has(record, kQvPmcNumberField)) {
     if (!input_pmc_number(mode)) return;
     input_complete(true);
     return;
   }
-  const bool fs_field = name_is(record, "qv_rdpmcstring");
-  if (fs_field || name_is(record, "rdpmcs")) {
+  const bool fs_field = fs_field_reader(record);
+  if (qvfunc_row_has(record, kQvPmcTextField)) {
     if (!input_pmc_text(fs_field)) return;
     input_complete(false);
     return;
@@ -638,8 +616,7 @@ void keyin_input(std::int16_t mode) {
 }
 
 std::int16_t keyin_write_back(std::int16_t mode) {
-  const char* reader = keyin_link->reader != nullptr ? keyin_link->reader : "";
-  if (screen_ready_check(reader) == 1) return -1;
+  if (screen_ready_check(keyin_link->reader_row) == 1) return -1;
   const int type = keyin_link->data_type;
   Present p;
   const bool read = !(mode == 0 && always_write());
@@ -666,7 +643,8 @@ std::int16_t keyin_write_back(std::int16_t mode) {
   const std::size_t n = std::strlen(writer_text);
   char* writer = static_cast<char*>(checked_malloc(n + 1));
   std::memcpy(writer, writer_text, n + 1);
-  if (forced_writer(writer)) p.forced = true;
+  const QvFuncRow* writer_row = keyin_link->writer_row;
+  if (forced_writer(writer_row)) p.forced = true;
   const bool empty = text_empty();
   if (empty) s = 0;
   int rc = 0;
@@ -675,7 +653,7 @@ std::int16_t keyin_write_back(std::int16_t mode) {
   const bool differs = real ? out_real != p.real || empty
                             : s != p.value || (s == 0 && empty) || (p.scaled && out_real != p.real);
   if (differs || p.forced || always_write()) {
-    if (keyin_link->format == kKeyInBcd && bcd_writer(writer)) {
+    if (keyin_link->format == kKeyInBcd && qvfunc_row_has(writer_row, kQvBcdWriter)) {
       s = static_cast<std::int32_t>(bin_to_bcd(static_cast<std::uint32_t>(s)));
     }
     bool written = false;
@@ -684,7 +662,7 @@ std::int16_t keyin_write_back(std::int16_t mode) {
       if (rc == kCallTextOtherFunction) {
         rc = 0;
         std::int16_t pair_decimals = 0;
-        if (!real_as_integer(writer, out_real, d, &s, &pair_decimals)) {
+        if (!real_as_integer(writer_row, out_real, d, &s, &pair_decimals)) {
           keyin_show_text("E-LIMIT");
           f_free(writer);
           return 1;
@@ -694,7 +672,7 @@ std::int16_t keyin_write_back(std::int16_t mode) {
       written = true;
     }
     if (!written) {
-      if (d == -1 || plain_script(writer, type)) {
+      if (d == -1 || plain_script(writer_row, type)) {
         field_write_call(writer, s, 0, &rc);
       } else if (!empty) {
         field_write_call(writer, s, d, &rc);

@@ -10,6 +10,7 @@
 #include "base/keyin_records.h"
 
 struct TouchSwitch;
+struct QvFuncRow;
 
 // Bits of KeyInLink::attr1 and attr2 (base/keyin_records.h).
 constexpr std::uint8_t kKeyInEcho = 0x20;
@@ -93,22 +94,24 @@ double keyin_read_pmc_value();
 // against its limits: 0 with *value, else the refusal (its code shown).
 int keyin_value_checked(const char* text, double base, double* value);
 
-// Call-text tests shared by the key-in line and the input pads.
-// The call text's function name is exactly name.
-bool name_is(const char* text, const char* name);
-// The call text begins with prefix.
-bool name_starts(const char* text, const char* prefix);
-// A reader whose value comes with its own decimal count (a "script" reader
+// Tests of a field's reader and writer rows (null: the call text names no
+// row), shared by the key-in line and the input pads.
+// A reader whose value comes with its own decimal count (a script reader
 // only for data type 7).
-bool scaled_reader(const char* text, int type);
+bool scaled_reader(const QvFuncRow* reader, int type);
 // A writer that writes even an unchanged value.
-bool forced_writer(const char* text);
-// A real value for a writer other than "wrpmcreal": the {value, decimals}
-// pair for the writers whose slots take the decimals (macro, indexed and
-// script writers), else the real cut toward zero to the field's decimals
-// (-1 counted as 0) with those decimals; false when that does not fit 32 bits
-// (nothing is written then).
-bool real_as_integer(const char* writer, double v, std::int16_t field_decimals,
+bool forced_writer(const QvFuncRow* writer);
+// A call that runs a script.
+bool script_call(const QvFuncRow* row);
+// The reader of a direct PMC text field whose parameters are its FS
+// record's row, not an argument record.
+bool fs_field_reader(const QvFuncRow* row);
+// A real value for a writer other than a PMC real writer: the {value,
+// decimals} pair for the pair writers (macro, indexed and script writers,
+// whose slots take the decimals), else the real cut toward zero to the
+// field's decimals (-1 counted as 0) with those decimals; false when that
+// does not fit 32 bits (nothing is written then).
+bool real_as_integer(const QvFuncRow* writer, double v, std::int16_t field_decimals,
                      std::int32_t* value, std::int16_t* decimals);
 
 // Unlinks the key-in line from its input switch (the line is emptied when

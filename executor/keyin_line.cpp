@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
@@ -31,7 +31,6 @@ namespace {
 constexpr char kShiftPairsA[] = "F[D]H&B O(N)GEPCXUYVZWQ?I,JAK@M#S=T*L+RR";
 constexpr char kShiftPairsB[] = "I[K]R&F O(N)GEPQXAZBCDY?U,WJH@M#S=T*L+VV";
 constexpr char kNoSignal[] = "NULL";
-constexpr char kPmcTextReader[] = "qv_rdpmcstring";
 // The byte-variable form of an interlock name: "PC_B", the area letter, "["
 // the byte address "]", optionally after a path digit.
 constexpr char kPmcBytePrefix[] = "PC_B";
@@ -123,9 +122,7 @@ int pmc_text_length() {
   if (keyin_link == nullptr || keyin_link->active == 0 || keyin_link->field_record == nullptr) {
     return -1;
   }
-  if (std::strncmp(keyin_link->field_record, kPmcTextReader, sizeof kPmcTextReader - 1) != 0) {
-    return -1;
-  }
+  if (!fs_field_reader(keyin_link->field_row)) return -1;
   const auto* fs = static_cast<const FsParamRow*>(keyin_link->parameters);
   return fs != nullptr ? fs->readers[2] : -1;
 }

@@ -2,9 +2,8 @@
 // whose field it edits.
 #include <cstdint>
 
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -39,6 +38,7 @@ void keyin_link_set(const TouchSwitch* sw) {
   KeyInLink& l = *keyin_link;
   l.active = 1;
   l.field_record = list.field_records[f].name;
+  l.field_row = list.field_records[f].row;
   l.parameters = list.field_params[f];
   l.data_type = field.data_type;
   l.decimals = field.decimals;
@@ -51,6 +51,8 @@ void keyin_link_set(const TouchSwitch* sw) {
   l.interlock_name = sw->interlock_name;
   l.reader = sw->block1.text;
   l.writer = sw->block2.text;
+  l.reader_row = sw->block1.row;
+  l.writer_row = sw->block2.row;
   l.input_kind = sw->text_option;
   if ((l.attr1 & kKeyInEcho) != 0 || (l.attr2 & kKeyInShown) != 0) {
     l.attr2 = static_cast<std::uint8_t>(l.attr2 | kKeyInShown);

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "base/loop_records.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 
 // ---- set by the input operations, read and cleared by the loop ----
 

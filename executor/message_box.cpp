@@ -12,6 +12,7 @@
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/func_link.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
@@ -174,9 +175,6 @@ void text_box_frame() {
   box_run(g.text_width, g.height + extra, kTextOrigin, kTextOrigin, g.line_step, style);
 }
 
-constexpr const char* kReadyFunctions[] = {"idrdtofs2", "idrdmac", "idrdset2",
-                                           "idrdpmac2", "idrdpmc", "idrdpmcb"};
-
 }  // namespace
 
 TextBoxLines text_box_lines = {};
@@ -226,13 +224,9 @@ void show_text_box_lang(const char* const* pairs, int index) {
   show_text_box(pairs[2 * index + language], language);
 }
 
-int screen_ready_check(const char* text) {
-  if (text == nullptr || scrn_ready.kind == 0) return 0;
-  bool needs_ready = false;
-  for (const char* name : kReadyFunctions) {
-    if (std::strncmp(text, name, std::strlen(name)) == 0) needs_ready = true;
-  }
-  if (!needs_ready) return 0;
+int screen_ready_check(const QvFuncRow* reader) {
+  // Only the readers through an indirect block wait for the ready screen.
+  if (!qvfunc_row_has(reader, kQvIndirectReader) || scrn_ready.kind == 0) return 0;
   if ((read_signal(scrn_ready.kind, &scrn_ready.location) & scrn_ready.mask) != 0) return 0;
   show_error_lines("Screen is in preparation.", "Please wait a little");
   return 1;

@@ -15,6 +15,8 @@
 #include "base/executor_services.h"
 #include "executor/popup_draw_internal.h"
 
+struct QvFuncRow;
+
 constexpr int kTextBoxLines = 14;
 constexpr int kTextBoxLineSize = 37;  // 36 bytes and the terminator
 
@@ -28,10 +30,11 @@ extern TextBoxLines text_box_lines;
 // The OK button shared by the boxes; each box places it before drawing.
 extern PopupButton ok_button;
 
-// 0 when the data of the read function text may be read (the screen is
-// ready, or the text needs no ready screen); 1 after showing "Screen is in
-// preparation." while the ready bit of the screen shown reads 0.
-int screen_ready_check(const char* text);
+// 0 when the data of a field's reader row may be read (the screen is ready,
+// or the reader needs no ready screen: only the readers through an indirect
+// block do); 1 after showing "Screen is in preparation." while the ready bit
+// of the screen shown reads 0.
+int screen_ready_check(const QvFuncRow* reader);
 // Shows text 2 x index + the CNC language (0 English, 1 Japanese) of the
 // pairs.
 void show_text_box_lang(const char* const* pairs, int index);

@@ -24,6 +24,10 @@ constexpr int kFormatExponent = 5;
 constexpr int kInterlockBits = 8;
 // Height of the big pad's name caption in either layout.
 constexpr int kCaptionHeight = 24;
+// The big pad's captions start this far from its left edge; the title's text
+// stands this far inside its frame.
+constexpr int kCaptionX = 10;
+constexpr int kTitleInset = 8;
 
 // Where a pad stands and how it draws its parts.
 struct PadView {
@@ -42,6 +46,15 @@ struct PadView {
   int text_y;
   int text_height;
   const PopupButton* keys;
+  // The big pad's captions, from the pad's corner: the name caption's line,
+  // the title frame (its text inset by kTitleInset) and the line of the
+  // present value. The present value stands in the value box's column at
+  // text_height; the new value's caption on the value box's line.
+  int name_y;
+  int title_x;
+  int title_y;
+  int title_width;
+  int old_y;
 };
 
 PadView small_view(int x, int y, bool real) {
@@ -97,6 +110,11 @@ PadView big_view(int x, int y) {
   v.text_y = v.box_y;
   v.text_height = v.large ? 33 : 24;
   v.keys = pad_big_keys();
+  v.name_y = v.large ? 20 : 10;
+  v.title_x = 58;
+  v.title_y = 10;
+  v.title_width = v.large ? 240 : 200;
+  v.old_y = v.large ? 53 : 44;
   return v;
 }
 
@@ -119,31 +137,31 @@ void value_box_draw(const PadView& v, bool error) {
 
 // The caption area of the big pad with the field's name and present value.
 void caption_draw(const PadView& v, PadField* f, std::int16_t decimals) {
-  const int h = v.large ? 33 : 24;
+  const int h = v.text_height;
   const int ink = std_c(kStdBlack);
   auto caption = [&](int dy, int height, const char* text) {
     if (v.large) {
-      popup_text_small(v.x + 10, v.y + dy, 0, height, text, ink, kNoBackColor);
+      popup_text_small(v.x + kCaptionX, v.y + dy, 0, height, text, ink, kNoBackColor);
     } else {
-      popup_text(v.x + 10, v.y + dy, 0, height, text, ink, kNoBackColor);
+      popup_text(v.x + kCaptionX, v.y + dy, 0, height, text, ink, kNoBackColor);
     }
   };
   // The name's caption keeps the small height in the large layout too.
-  caption(v.large ? 20 : 10, kCaptionHeight, pad_caption_name);
-  draw_frame_3d(v.x + 58, v.y + 10, v.large ? 240 : 200, h, std_c(kStdBlue), std_c(kStdBlack),
-                std_c(kStdWhite));
-  if ((f->flags & kPadPlainTitle) != 0) msg_conv_mode2 = 1;
-  if (v.large) {
-    popup_text_max14(v.x + 66, v.y + 10, 0, h, f->title, std_c(kStdWhite), kNoBackColor);
-  } else {
-    popup_text(v.x + 66, v.y + 10, 0, h, f->title, std_c(kStdWhite), kNoBackColor);
-  }
-  const int old_y = v.large ? 53 : 44;
-  caption(old_y, h, pad_caption_old);
-  draw_frame_3d(v.x + 74, v.y + old_y, v.box_width, v.box_height, std_c(kStdYellow),
+  caption(v.name_y, kCaptionHeight, pad_caption_name);
+  draw_frame_3d(v.x + v.title_x, v.y + v.title_y, v.title_width, h, std_c(kStdBlue),
                 std_c(kStdBlack), std_c(kStdWhite));
-  const int tx = v.x + (v.large ? 90 : 82);
-  const int ty = v.y + old_y;
+  if ((f->flags & kPadPlainTitle) != 0) msg_conv_mode2 = 1;
+  const int title_x = v.x + v.title_x + kTitleInset;
+  if (v.large) {
+    popup_text_max14(title_x, v.y + v.title_y, 0, h, f->title, std_c(kStdWhite), kNoBackColor);
+  } else {
+    popup_text(title_x, v.y + v.title_y, 0, h, f->title, std_c(kStdWhite), kNoBackColor);
+  }
+  caption(v.old_y, h, pad_caption_old);
+  draw_frame_3d(v.x + v.box_x, v.y + v.old_y, v.box_width, v.box_height, std_c(kStdYellow),
+                std_c(kStdBlack), std_c(kStdWhite));
+  const int tx = v.x + v.text_x;
+  const int ty = v.y + v.old_y;
   const int flags = f->flags;
   if (pad_real_type(f->data_type)) {
     pad_text_real(tx, ty, h, f->present_real, f->data_type, f->format, ink, kNoBackColor, flags);
@@ -156,7 +174,7 @@ void caption_draw(const PadView& v, PadField* f, std::int16_t decimals) {
     pad_text_signed22(tx, ty, h, f->present, f->decimals, ink, kNoBackColor, flags);
   }
   f->flags = static_cast<std::uint8_t>(f->flags & ~kPadVacant);
-  caption(v.large ? 87 : 78, h, pad_caption_new);
+  caption(v.box_y, h, pad_caption_new);
 }
 
 // The value typed, drawn into the value box: 0, or nonzero when it did not

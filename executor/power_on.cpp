@@ -25,7 +25,7 @@
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_lists.h"
 #include "base/script_status.h"
 #include "base/semaphores.h"

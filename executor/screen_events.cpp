@@ -3,7 +3,7 @@
 #include "executor/screen_events_internal.h"
 
 #include "base/keyin_records.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/script_status.h"
 #include "datafunc/pmc_image.h"
 #include "executor/group_lookup_internal.h"

@@ -38,15 +38,12 @@ std::uint32_t refresh_pass_count = 0;
 
 namespace {
 
-// Makes member position p of the group the operated screen with its lists and
-// ready signal: false when the group shows no valid screen there.
+// Makes member position p of the group the operated screen: false when the
+// group shows no valid screen there.
 bool member_select(const char* group, int p) {
   const std::int16_t s = scrn_grp_member(group, p);
   if (s < 0 || s >= Max_Op_Sc) return false;
-  op_scrn = s;
-  scrn_lists_select(s);
-  const char* name = scrn_name_at(s);
-  scrn_ready_select(name != nullptr ? name : "");
+  operated_scrn_select(s);
   return true;
 }
 
@@ -59,6 +56,13 @@ void focus_pass_end() {
 }
 
 }  // namespace
+
+void operated_scrn_select(std::int32_t screen) {
+  op_scrn = screen;
+  scrn_lists_select(screen);
+  const char* name = scrn_name_at(screen);
+  scrn_ready_select(name != nullptr ? name : "");
+}
 
 void refresh_value_parts() {
   refresh_data_fields();
@@ -96,6 +100,13 @@ void grp_refresh_all(const char* group) {
     if (member_select(group, p)) scrn_refresh();
   }
   touch_poll_finish(&touch_poll, count, count);
+}
+
+void grp_refresh_all_keep(const char* group) {
+  touch_poll.mode = kTouchPollIdle;
+  const std::int32_t screen = op_scrn;
+  grp_refresh_all(group);
+  operated_scrn_select(screen);
 }
 
 void grp_refresh_pass(const char* group) {

@@ -11,6 +11,9 @@
 // text_read_window is declared in base/loop_records.h.
 constexpr std::uint32_t kTextReadWindowTicks = 250;
 
+// Makes screen the operated screen (op_scrn) with its lists and its ready
+// signal.
+void operated_scrn_select(std::int32_t screen);
 // Refreshes the value parts of the screen op_scrn in their order: data
 // fields, graphs, meters, line charts, list and combo boxes, bar and pie
 // charts.
@@ -19,6 +22,10 @@ void refresh_value_parts();
 void scrn_refresh();
 // scrn_refresh of every member of the group, then touch_poll_finish.
 void grp_refresh_all(const char* group);
+// grp_refresh_all with the touch poll idle, the operated screen made the
+// operated screen again afterwards: what an action that opens a popup over
+// the group draws first.
+void grp_refresh_all_keep(const char* group);
 // One paced pass over the members: stops at a waiting touch and ends with
 // a zero-tick wait that lets the other tasks run.
 void grp_refresh_pass(const char* group);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/console.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
@@ -76,28 +77,19 @@ void copy_name_field(char* out, std::size_t size, const char* name) {
 
 // ---- state dump ----
 
-void put16(std::uint8_t* at, int v) {
-  at[0] = static_cast<std::uint8_t>(v & 0xFF);
-  at[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-}
-
-void put32(std::uint8_t* at, std::int32_t v) {
-  put16(at, static_cast<std::int16_t>(v & 0xFFFF));
-  put16(at + 2, static_cast<std::int16_t>((static_cast<std::uint32_t>(v) >> 16) & 0xFFFF));
-}
-
 void dump_write() {
   std::memset(QVRsvLong, kDumpFill, kQvRsvLongSize);
   std::uint8_t* d = QVRsvLong;
-  put16(d + kDumpMarkAt, 1);
-  put16(d + kDumpMaxOpScAt, Max_Op_Sc);
-  put16(d + kDumpOpenScBtmAt, open_sc_btm);
-  put16(d + kDumpPopUpCntrAt, PopUpCntr);
-  put32(d + kDumpOpScrnAt, op_scrn);
+  le_put_u16(d + kDumpMarkAt, 1);
+  le_put_u16(d + kDumpMaxOpScAt, Max_Op_Sc);
+  le_put_u16(d + kDumpOpenScBtmAt, open_sc_btm);
+  le_put_u16(d + kDumpPopUpCntrAt, PopUpCntr);
+  le_put_u32(d + kDumpOpScrnAt, op_scrn);
   for (int level = 0; level < kPopupLevels; ++level) {
-    put16(d + kDumpCountsAt + 2 * level, popup_member_cnt[level]);
+    le_put_u16(d + kDumpCountsAt + 2 * level, popup_member_cnt[level]);
     for (int k = 0; k < kPopupLevelMembers; ++k) {
-      put16(d + kDumpMembersAt + 2 * (level * kPopupLevelMembers + k), popup_member_scrn[level][k]);
+      le_put_u16(d + kDumpMembersAt + 2 * (level * kPopupLevelMembers + k),
+                 popup_member_scrn[level][k]);
     }
   }
   auto name_at = [d](int offset, const char* name) {

@@ -11,11 +11,6 @@ TaskEnv _env[task_env::kBlocks];
 
 namespace {
 
-// Words of the block are little-endian whatever the host order.
-void put_u32(std::uint8_t* at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 // The errno word of an _env block, as the platform stores it.
 int block_errno(int block) {
   return le_u16(_env[block].bytes + task_env::kErrno);
@@ -27,8 +22,8 @@ void sliinit(int n) {
   using namespace task_env;
   if (n < 0 || n >= kBlocks) return;
   std::uint8_t* b = _env[n].bytes;
-  put_u32(b + kWord560, 1);
-  for (std::size_t off : kWords654) put_u32(b + off, 0);
+  le_put_u32(b + kWord560, 1);
+  for (std::size_t off : kWords654) le_put_u32(b + off, 0);
   b[kByte666] = 7;
   b[kCurrentDrive] = 'A';
   b[kCurrentDrive + 1] = ':';
@@ -37,7 +32,7 @@ void sliinit(int n) {
     dir[0] = '\\';
     dir[1] = '\0';
   }
-  for (std::size_t off : kStreamSlots) put_u32(b + off, 0);
+  for (std::size_t off : kStreamSlots) le_put_u32(b + off, 0);
   // The platform gives the streams a task opens to its free slots in order:
   // standard input, output and error. Failures leave the slot to the platform.
   f_fopen("CON", "r");
@@ -70,8 +65,4 @@ int exec_get_script_errno(int task_index) {
   return block_errno(kBlockOfIndex[task_index]);
 }
 
-void exec_set_errno(std::uint16_t value) {
-  std::uint8_t* e = _env[0].bytes + task_env::kErrno;
-  e[0] = static_cast<std::uint8_t>(value);
-  e[1] = static_cast<std::uint8_t>(value >> 8);
-}
+void exec_set_errno(std::uint16_t value) { le_put_u16(_env[0].bytes + task_env::kErrno, value); }

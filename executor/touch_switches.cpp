@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
 #include "base/graphics.h"
 #include "base/screen_index.h"

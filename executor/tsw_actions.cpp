@@ -59,12 +59,6 @@ bool time_is_up(const TouchSwitch& sw) {
   return sw.auto_off_time != 0 && sw.on_time != 0 && now_seconds() - sw.on_time >= sw.auto_off_time;
 }
 
-void run_bit_action(const TswBitAction& a) { write_var_bit(a.kind, a.bit, a.op, &a.location); }
-
-void reset_bit_action(const TswBitAction& a) {
-  write_var_bit(a.kind, a.bit, kVarBitReset, &a.location);
-}
-
 // A timed function switch goes off: its off text runs and its pressed state
 // toggles off.
 void timed_switch_off(TouchSwitch* switches, int i) {
@@ -76,7 +70,7 @@ void timed_switch_off(TouchSwitch* switches, int i) {
 
 // An exclusive output goes off with its off action.
 void exclusive_off(TouchSwitch& sw) {
-  run_bit_action(sw.block2.bit);
+  tsw_bit_write(sw.block2.bit, sw.block2.bit.op);
   sw.on_time = 0;
   sw.state = 0;
 }
@@ -130,6 +124,10 @@ PropChgBatch prop_queue_take() {
 }
 
 }  // namespace
+
+void tsw_bit_write(const TswBitAction& action, int op) {
+  write_var_bit(action.kind, action.bit, op, &action.location);
+}
 
 int tsw_interlocked(int index, const TouchSwitch* switches) {
   const TouchSwitch& sw = switches[index];
@@ -197,9 +195,9 @@ void tsw_outputs_reset(std::int32_t screen) {
     }
     if (sw.type == kTswOutput9 || sw.type == kTswOutput10) {
       if (sw.kind == kTswAlternateTwo) {
-        run_bit_action(sw.block2.bit);
+        tsw_bit_write(sw.block2.bit, sw.block2.bit.op);
       } else {
-        reset_bit_action(sw.block1.bit);
+        tsw_bit_write(sw.block1.bit, kVarBitReset);
       }
       sw.on_time = 0;
       sw.state = 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct TouchSwitch;
+struct TswBitAction;
 
 // 1 when the switch is blocked by its no-action bit or its interlock bit.
 int tsw_interlocked(int index, const TouchSwitch* switches);
@@ -26,6 +27,9 @@ int tsw_blocked_fn(int index, const TouchSwitch* switches);
 int tsw_blocked(int index, const TouchSwitch* switches);
 // Runs a function text ("NULL": nothing); the result is not used.
 void tsw_call_text(const char* text);
+// Writes the bit of a switch's action with op (kVarBitSet, kVarBitReset or
+// kVarBitInvert), whatever the action's own operation.
+void tsw_bit_write(const TswBitAction& action, int op);
 // Switches off the outputs of the screen's switches that must not outlive
 // the screen.
 void tsw_outputs_reset(std::int32_t screen);

@@ -68,8 +68,6 @@ bool is_input_type(std::uint8_t type) {
          type == kTswDataInputNoLabel || type == kTswComboBox;
 }
 
-void write_bit(const TswBitAction& a, int op) { write_var_bit(a.kind, a.bit, op, &a.location); }
-
 // The action block an alternate switch runs: the off block of a two-block
 // switch whose press has just turned it off, else the on block.
 const TswAction& alternate_block(const TouchSwitch& sw) {
@@ -143,7 +141,7 @@ bool exclusive_press(TouchSwitch* switches, int count, int index) {
         other.group != pressed.group) {
       continue;
     }
-    write_bit(other.block1.bit, kVarBitReset);
+    tsw_bit_write(other.block1.bit, kVarBitReset);
     other.on_time = 0;
     other.state = 0;
     return tsw_interlocked(i, switches) == 0;
@@ -395,7 +393,7 @@ bool listbox_press(LoopRun& run, TouchSwitch* switches, int index) {
 // noted so that the bit goes off at the release or at the run's end.
 void bit_action(LoopRun& run, const TouchSwitch& sw, int index) {
   const TswBitAction& a = alternate_block(sw).bit;
-  write_bit(a, a.op);
+  tsw_bit_write(a, a.op);
   if (sw.kind == kTswMomentary && a.op != kTswBitInvert) {
     run.momentary = {1, op_scrn, index};
   }
@@ -519,13 +517,7 @@ void combo_action(LoopRun& run, TouchSwitch* switches, int index) {
   ListPopupDesc desc;
   if (combo_popup_desc(index, &desc) != 0) return;
   action_info_for_switch(&sw);
-  touch_poll.mode = kTouchPollIdle;
-  const std::int32_t screen = op_scrn;
-  grp_refresh_all(run.group);
-  op_scrn = screen;
-  scrn_lists_select(screen);
-  const char* name = scrn_name_at(op_scrn);
-  scrn_ready_select(name != nullptr ? name : "");
+  grp_refresh_all_keep(run.group);
   std::int32_t by_enter = 0;
   const int chosen = show_list_popup(&desc, &by_enter);
   if (chosen <= 0) return;
@@ -539,13 +531,7 @@ void data_input_action(LoopRun& run, TouchSwitch* switches, int index) {
   PadDesc desc;
   if (tsw_pad_info(index, &desc) != 0) return;
   action_info_for_switch(&switches[index]);
-  touch_poll.mode = kTouchPollIdle;
-  const std::int32_t screen = op_scrn;
-  grp_refresh_all(run.group);
-  op_scrn = screen;
-  scrn_lists_select(screen);
-  const char* name = scrn_name_at(op_scrn);
-  scrn_ready_select(name != nullptr ? name : "");
+  grp_refresh_all_keep(run.group);
   pad_view_origin_set(tenkey_x, tenkey_y);
   if ((run.tags & (kTagFocusOnly | kTagReentry)) == 0) {
     if (desc.pad_kind == 1) {
@@ -622,7 +608,7 @@ bool switch_action(LoopRun& run, int index) {
       break;
     case kTswOutput9:
     case kTswOutput10:
-      write_bit(alternate_block(sw).bit, alternate_block(sw).bit.op);
+      tsw_bit_write(alternate_block(sw).bit, alternate_block(sw).bit.op);
       if (sw.kind == kTswMomentary && alternate_block(sw).bit.op != kTswBitInvert) {
         run.momentary = {1, op_scrn, index};
       }
@@ -783,7 +769,7 @@ void release_dispatch(LoopRun& run) {
     list_box = sw.type == kTswListBox;
     if ((sw.type == kTswSignal || sw.type == kTswOutput10) && sw.kind != kTswAlternateTwo &&
         sw.block1.bit.op != kTswBitInvert) {
-      write_bit(sw.block1.bit, kVarBitReset);
+      tsw_bit_write(sw.block1.bit, kVarBitReset);
       if (sw.type == kTswSignal && run.momentary.flag != 0 && run.momentary.screen == op_scrn &&
           run.momentary.index == index) {
         run.momentary = {};

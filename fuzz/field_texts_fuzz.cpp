@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "datafunc/reader_frame.h"
 #include "fuzz_support.h"
 #include "parts/data_field.h"

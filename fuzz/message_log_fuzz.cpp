@@ -9,10 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/history_rows.h"
 #include "base/log_tables.h"
+#include "base/message_list_rows.h"
 #include "base/sram.h"
 #include "fuzz_support.h"
-#include "base/crt_records.h"
 #include "parts/history_export.h"
 #include "parts/message_log.h"
 #include "tovi.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/text_conv.h"
 #include "executor/screen_tables_internal.h"
 #include "fuzz_support.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "base/archive.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"

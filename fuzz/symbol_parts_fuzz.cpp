@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "fuzz_support.h"
 #include "loaders/symbol_parts.h"
 

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
+#include "base/image_lamp_rows.h"
+#include "base/message_list_rows.h"
+#include "base/text_message_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
 #include "loaders/symbol_parts.h"

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/crt_records.h"
+#include "base/history_rows.h"
 #include "base/log_tables.h"
+#include "base/message_list_rows.h"
 #include "base/sram.h"
 #include "fuzz_support.h"
 #include "parts/history_export.h"

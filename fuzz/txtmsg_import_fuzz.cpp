@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
+#include "base/text_message_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "fuzz_support.h"
 #include "parts/parts_qvfuncs.h"

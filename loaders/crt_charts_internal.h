@@ -11,7 +11,7 @@
 #ifndef QV_BASE_CRT_CHARTS_INTERNAL_H
 #define QV_BASE_CRT_CHARTS_INTERNAL_H
 
-#include "base/crt_records.h"
+#include "base/chart_rows.h"
 
 int crt_read_g(const char* line, GraphRec* graph);
 int crt_read_mr(const char* line, MeterRec* meter);

@@ -117,6 +117,7 @@ void field_set_reader(DataField* f, QvFunc reader) {
 // Ends a field record: the name, the field, the part record's source.
 void field_finish(const CrtFieldRows& rows, const char* name) {
   copy_text(rows.rec->name, sizeof rows.rec->name, name);
+  rows.rec->row = qvfunc_row_named(rows.rec->name);
   rows.rec->field = rows.field;
   rows.part->value_source = rows.field->value_cell;
 }

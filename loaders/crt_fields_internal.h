@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
+#include "base/keyin_records.h"
 
 // The rows of one data field.
 struct CrtFieldRows {

@@ -13,6 +13,7 @@
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"
+#include "loaders/crt_kinds.h"
 #include "loaders/crt_scan_internal.h"
 #include "parts/text_cells.h"
 
@@ -82,6 +83,7 @@ void message_field_unshown(DataField* f) {
 // Ends the field record of a message part.
 void message_finish(const CrtFieldRows& rows, const char* name) {
   copy_text(rows.rec->name, sizeof rows.rec->name, name);
+  rows.rec->row = qvfunc_row_named(rows.rec->name);
   rows.rec->field = rows.field;
   rows.part->value_source = rows.field->value_cell;
 }

@@ -10,7 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
+#include "base/history_rows.h"
+#include "base/image_lamp_rows.h"
+#include "base/message_list_rows.h"
+#include "base/text_message_rows.h"
 #include "loaders/crt_fields_internal.h"
 
 // Reads the next line of the open member into buffer: 0, or -1 at its end.

@@ -9,9 +9,9 @@
 
 #include "base/alloc.h"
 #include "base/console.h"
-#include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
 #include "base/loop_records.h"
@@ -19,6 +19,7 @@
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
+#include "loaders/crt_kinds.h"
 #include "loaders/cursor_order_internal.h"
 #include "loaders/drawing_records.h"
 #include "loaders/mcd_reader.h"

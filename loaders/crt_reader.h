@@ -14,11 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/crt_records.h"
-#include "base/data_field.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
+#include "base/field_param_rows.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
+#include "base/screen_record_lists.h"
+#include "loaders/crt_kinds.h"
 
 // Most slots one record stamps.
 constexpr int kCrtStampSlots = 8;

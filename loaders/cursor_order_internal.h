@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/screen_lists.h"
 
 // Fields that take part: class kFieldInput, data type kFieldTypeText
-// (base/data_field.h).
+// (base/data_field_record.h).
 constexpr std::uint8_t kFieldClassInput = kFieldInput;
 
 // CursorOrderRow, which the field cursor walks, is defined in

@@ -10,7 +10,6 @@
 // and its rows in the row map.
 #include "loaders/def_reader.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -36,8 +35,6 @@ DefScrnHeader* def_scrn_header = nullptr;
 namespace {
 
 constexpr char kHitKeyPrompt[] = "Please hit any place or key.\n";
-constexpr char kNoActVarFormat[] = "GetILStatus[%ld]";
-constexpr int kNoActVarSize = 32;
 constexpr int kHeaderLines = 2;
 constexpr int kClockKindMax = kClockDateTime;
 constexpr int kNoActBitMax = 7;
@@ -91,13 +88,6 @@ void report_bad_line(DefRead* r, const char* line) {
   err_print(kHitKeyPrompt);
   illegal_data_warning(r->member, r->line_no);
   r->error = true;
-}
-
-// Resolves the state byte of a no-action slot.
-std::uint8_t resolve_noact_var(long slot, SignalLocation* location) {
-  char name[kNoActVarSize];
-  std::snprintf(name, sizeof name, kNoActVarFormat, slot);
-  return resolve_byte_var(name, location);
 }
 
 bool noact_slot_in_table(long slot) { return slot >= 0 && slot < noact_tbl.slot_count; }

@@ -1,6 +1,6 @@
 // drawing_records.cpp - drawing record lines into argument rows and
 // display-list entries.
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 
 #include <cstring>
 

@@ -2,14 +2,14 @@
 // line of a screen or symbol member into its argument row and the
 // display-list entries that call the graphic commands with it.
 //
-// The rows and entries are the records of base/drawing_records.h; the
+// The rows and entries are the records of base/drawing_rows.h; the
 // graphic commands the entries name are those of parts/display_list.h.
 #ifndef QV_LOADERS_DRAWING_RECORDS_H
 #define QV_LOADERS_DRAWING_RECORDS_H
 
 #include <cstdint>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 
 // Entries built since the current list was started (set to 0 by the reader
 // before a list is built, raised by every counted entry).

@@ -7,7 +7,7 @@
 
 #include "base/alloc.h"
 #include "base/console.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
 #include "base/helpers.h"
 #include "base/part_records.h"

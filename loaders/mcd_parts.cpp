@@ -5,7 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/noact_lists.h"
@@ -16,6 +16,7 @@
 #include "base/signals.h"
 #include "base/tsw_records.h"
 #include "datafunc/call_text.h"
+#include "datafunc/var_names.h"
 #include "loaders/mcd_reader.h"
 #include "loaders/mcd_reader_internal.h"
 #include "loaders/symbol_parts.h"

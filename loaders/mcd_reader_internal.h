@@ -109,8 +109,6 @@ bool read_entries(DefCursor* c, bool pc_stop, FieldEntry* slots, ReadValue read_
 // The test and mask words of the condition row of a slot.
 std::int16_t slot_test(int slot);
 std::uint16_t slot_mask(int slot);
-// The byte variable of a no-action slot.
-std::uint8_t resolve_noact_var(int slot, SignalLocation* location);
 // A variable word: "NULL" leaves the signal empty; any other name must
 // resolve.
 enum class VarWidth { kByte, kWord, kLong };

@@ -1,6 +1,5 @@
 // mcd_row_scan.cpp - the token readers of a ".mcd" row: words, numbers,
 // bits and condition entries, and the variables its names resolve to.
-#include <cstdio>
 #include <cstring>
 
 #include "base/memfile.h"
@@ -12,8 +11,6 @@
 namespace mcd_detail {
 
 namespace {
-
-constexpr char kNoActVarFormat[] = "GetILStatus[%d]";
 
 // Mask word of an entry: the bit's mask, with kCondOnSet for state 1.
 std::uint16_t entry_mask(int bit, int state) {
@@ -88,13 +85,6 @@ bool get_bit_state(DefCursor* c, std::int16_t* bit, std::int16_t* state) {
   if (!get_bit(bit, c)) return false;
   if (*bit < 0) return true;
   return get_short(state, c) && (*state == 0 || *state == 1);
-}
-
-// The byte variable of a no-action slot.
-std::uint8_t resolve_noact_var(int slot, SignalLocation* location) {
-  char name[32];
-  std::snprintf(name, sizeof name, kNoActVarFormat, slot);
-  return resolve_byte_var(name, location);
 }
 
 // A variable word: "NULL" leaves the signal empty; any other name must

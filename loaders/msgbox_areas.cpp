@@ -6,7 +6,7 @@
 
 #include "base/alloc.h"
 #include "base/console.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"

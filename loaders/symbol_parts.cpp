@@ -13,7 +13,7 @@
 
 #include "base/alloc.h"
 #include "base/console.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"

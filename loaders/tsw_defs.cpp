@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
@@ -13,6 +13,7 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
 #include "loaders/crt_reader.h"
 #include "parts/text_cells.h"
@@ -77,7 +78,11 @@ class RecordReader {
     a->kind = resolve_word_var(name, &a->location);
     return true;
   }
-  bool text(TswAction* block) { return word(block->text, sizeof block->text, kWord80); }
+  bool text(TswAction* block) {
+    if (!word(block->text, sizeof block->text, kWord80)) return false;
+    block->row = qvfunc_row_named(block->text);
+    return true;
+  }
   bool neighbours(TouchSwitch* sw) {
     for (std::int16_t& n : sw->neighbours) {
       if (!number(&n)) return false;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/chart_rows.h"
 #include "base/loop_records.h"
 #include "base/numbers.h"
+#include "base/screen_lists.h"
 #include "parts/charts_internal.h"
 #include "parts/meters.h"
 #include "parts/meters_internal.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
@@ -46,23 +47,6 @@ bool address_fits(std::int32_t address, int bytes) {
   return address >= 0 && checked_add(address, bytes - 1, &last) && last <= kPmcAddressLast;
 }
 
-std::int32_t sign_extended(const std::uint8_t* data, int bytes) {
-  switch (bytes) {
-    case 1:
-      return static_cast<std::int8_t>(data[0]);
-    case 2: {
-      std::int16_t v = 0;
-      std::memcpy(&v, data, sizeof v);
-      return v;
-    }
-    default: {
-      std::int32_t v = 0;
-      std::memcpy(&v, data, sizeof v);
-      return v;
-    }
-  }
-}
-
 void pmc_read_failed(const ChartDataRef& ref, int code) {
   char call[kTraceSize];
   std::snprintf(call, sizeof call, "pmc_rdpmcrng[%d_%d_%d]", ref.type, ref.address, ref.data_type);
@@ -78,10 +62,8 @@ void pmc_write_failed(int length, int code) {
 bool pcode_read(std::int32_t number, std::int32_t* out) {
   std::uint8_t rec[kPcodeRecLength] = {};
   int rc = call_cnc_rdpmacror(number, number, kPcodeRecLength, rec);
-  std::int32_t value = 0;
-  std::int32_t decimals = 0;
-  std::memcpy(&value, rec + kPcodeValue, sizeof value);
-  std::memcpy(&decimals, rec + kPcodeDecimals, sizeof decimals);
+  std::int32_t value = le_i32(rec + kPcodeValue);
+  const std::int32_t decimals = le_i32(rec + kPcodeDecimals);
   if (rc == 0 && macro_pair_is_vacant(value, decimals)) rc = kChartVacant;
   if (rc != 0) {
     char call[kTraceSize];
@@ -120,7 +102,7 @@ bool pmc_read(const ChartDataRef& ref, std::int32_t* out) {
     pmc_read_failed(ref, rc);
     return false;
   }
-  *out = sign_extended(b.data, bytes);
+  *out = le_signed(b.data, bytes);
   return true;
 }
 
@@ -208,7 +190,7 @@ bool chart_bits_differ(int source, const ChartBitRef& request, const ChartBitRef
 }
 
 std::uint8_t chart_script_flag(const char* text) {
-  return std::strncmp(text, "script", 6) == 0 ? 1 : 0;
+  return qvfunc_row_has(qvfunc_row_named(text), kQvRunsScript) ? 1 : 0;
 }
 
 bool chart_script_value(const char* text, std::int32_t* value) {

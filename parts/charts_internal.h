@@ -46,7 +46,7 @@ bool chart_toggle_bit(int source, const ChartBitRef& ref);
 // and gives false).
 bool chart_bits_differ(int source, const ChartBitRef& request, const ChartBitRef& ack);
 
-// 1 when the call text begins with "script".
+// 1 when the call text runs a script (its row has kQvRunsScript).
 std::uint8_t chart_script_flag(const char* text);
 // A value of a script chart: the value becomes the field input value and the
 // call text runs; its result replaces *value. False after the error box.

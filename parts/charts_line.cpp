@@ -7,9 +7,10 @@
 // acknowledge bit, and can be scrolled back over the sweep.
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/chart_rows.h"
 #include "base/error_box.h"
 #include "base/loop_records.h"
+#include "base/screen_lists.h"
 #include "base/signals.h"
 #include "parts/charts.h"
 #include "parts/charts_internal.h"

@@ -10,8 +10,8 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/crt_records.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
@@ -65,36 +65,11 @@ constexpr std::uint8_t kTypeDouble14 = 13;
 constexpr std::int32_t kScaledMax = 2147483647;
 constexpr char kFormFeed = '\x0C';
 
-// The readers whose type-7 value comes with its own decimals: the call text
-// is rebuilt from the field's argument block and read by field_read_call.
-struct ScaledReader {
-  const char* name;
-  int argc;
-};
-constexpr ScaledReader kScaledReaders[] = {
-    {"rdpmacro", 3},  {"rdmacro", 4},  {"idrdmac", 2},
-    {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15},
-};
-
-// The indirect readers that a key field gates on the indirect enable signal.
-constexpr const char* kIndirectReaders[] = {"idrdtofs2", "idrdmac",  "idrdset2",
-                                            "idrdpmac2", "idrdpmc", "idrdpmcb"};
-
-// A key field whose reader is one of the indirect readers.
+// A key field whose reader reads through an indirect block.
 bool indirect_key_source(const DataField* f, const void* args) {
   if ((f->reader != FKfunc && f->reader != FKfuncDouble) || args == nullptr) return false;
-  const QvFuncRow* row = qvfunc_row_of(static_cast<const FkParamRow*>(args)->function);
-  if (row == nullptr) return false;
-  for (const char* name : kIndirectReaders) {
-    if (std::strcmp(row->name, name) == 0) return true;
-  }
-  return false;
-}
-
-// The readers of alarm and operator-message texts: read once a window of
-// the screen loop.
-bool slow_text_reader(const char* name) {
-  return std::strcmp(name, "rdalminfo") == 0 || std::strcmp(name, "rdopmsg2") == 0;
+  return qvfunc_row_has(qvfunc_row_of(static_cast<const FkParamRow*>(args)->function),
+                        kQvIndirectReader);
 }
 
 // A scrolled string field (source: its parameter row) whose scroll request
@@ -738,7 +713,7 @@ void data_field_read(DataField* f, void* args) {
     }
     keyin_hold.active = 0;
   }
-  if (text_read_window != 0 && row != nullptr && slow_text_reader(row->name) &&
+  if (text_read_window != 0 && qvfunc_row_has(row, kQvWindowedTextReader) &&
       !scroll_requested(f, args)) {
     // Alarm and operator-message texts are read once a window, unless the
     // field waits to be scrolled.
@@ -758,20 +733,11 @@ void data_field_read(DataField* f, void* args) {
     return;
   }
   if (type == kTypeScaled && row != nullptr) {
-    const ScaledReader* scaled = nullptr;
-    for (const ScaledReader& s : kScaledReaders) {
-      if (std::strcmp(row->name, s.name) == 0) scaled = &s;
-    }
-    if (scaled == nullptr) return;
-    const auto* a = static_cast<const QvFuncArgs*>(args);
-    char text[256];
-    int n = std::snprintf(text, sizeof text, "%s(", scaled->name);
-    for (int i = 0; i < scaled->argc; ++i) {
-      long arg = a != nullptr ? a->arg[i] : 0;
-      // The script form hands the field's decimals as the value's.
-      n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n),
-                         i + 1 < scaled->argc ? "%ld," : "%ld)", arg);
-    }
+    // The readers whose value comes with its own decimals: the call text is
+    // rebuilt from the field's argument block and read by field_read_call.
+    if (row->facts.rebuilt_argc == 0) return;
+    char text[kRebuiltCallSize];
+    field_call_rebuild(*row, static_cast<const QvFuncArgs*>(args), text, sizeof text);
     const bool vacant_blank = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
     if (vacant_blank) f->no_value = 0;
     std::int32_t value = 0;

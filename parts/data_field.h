@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 
 struct FieldCtx;
 
@@ -13,7 +13,7 @@ struct FieldCtx;
 constexpr int kFieldTextSize = 512;
 extern char field_text[kFieldTextSize];
 
-// cur_data_field, the field being refreshed, is a record of base/data_field.h.
+// cur_data_field, the field being refreshed, is a record of base/data_field_record.h.
 // On while the refresh draws a field that is read from its own location.
 extern std::uint8_t direct_read_mode;
 

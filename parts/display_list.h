@@ -10,12 +10,12 @@
 #include <array>
 #include <cstdint>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "parts/part_id.h"
 
 // The entries, lists and argument rows are the drawing records of
-// base/drawing_records.h.
+// base/drawing_rows.h.
 
 // ---- the graphic commands that the record loaders put into the entries ----
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 
-// The colour rows (ChgColorRow) are drawing records (base/drawing_records.h).
+// The colour rows (ChgColorRow) are drawing records (base/drawing_rows.h).
 
 constexpr int kRangeThresholds = 7;
 

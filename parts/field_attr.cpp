@@ -3,7 +3,7 @@
 // characters, kind 3 is the field's own display mark.
 #include <cstdint>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/executor_services.h"
 #include "base/screen_lists.h"
 #include "datafunc/qvfunc_rows.h"

@@ -11,13 +11,14 @@
 // table (source 1); 17 the flowing flag; 20 the message count (slots, at
 // most 32); 21 the step in dots; 22 the colour of blanks. A "TC" line's first number is the data type of its
 // message numbers (0 byte, 1 word), its flag the multi-language flag.
+#include "base/field_param_rows.h"
+#include "base/message_list_rows.h"
 #include "parts/flow_message_internal.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "base/crt_records.h"
 #include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/graphics.h"

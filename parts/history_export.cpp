@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
+#include "base/history_rows.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
@@ -237,17 +237,6 @@ const char* tmg_texts_find(const TmgTexts& t, std::uint16_t number) {
   return nullptr;
 }
 
-const char* charset_name() {
-  switch (ChCode) {
-    case 1: return "Simplified Chinese";
-    case 2: return "KAVRO";
-    case 3: return "Russian";
-    case 4: return "Turkish";
-    case 5: return "Central Europe";
-    default: return "Japanese";
-  }
-}
-
 void time_text(char* out, const std::uint8_t codes[6], const char seps[5], std::int32_t time) {
   char separators[6] = {};
   std::memcpy(separators, seps, 5);
@@ -366,7 +355,7 @@ char* history_export_text(int link, const HistPartRec* part, int log) {
   now_text[kTimeTextMax] = '\0';
   std::snprintf(line, sizeof line, "Date and time\t%s\n", now_text);
   append(&out, line);
-  std::snprintf(line, sizeof line, "Character code\t%s\n", charset_name());
+  std::snprintf(line, sizeof line, "Character code\t%s\n", mlt_charset_name());
   append(&out, line);
   append(&out, "Occurring date and time\tRestore date and time\tDuration time\tMessage\n");
   TmgTexts texts;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/history_rows.h"
 #include "parts/parts_qvfuncs.h"
 
 // qv_AlarmLog (parts/parts_qvfuncs.h): the value source of "FH" fields, one

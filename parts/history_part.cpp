@@ -18,9 +18,10 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/date_texts.h"
 #include "base/drive_files.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
 #include "base/mlt_lang.h"

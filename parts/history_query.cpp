@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "base/alloc.h"
+#include "base/byte_order.h"
 #include "base/date_texts.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -397,15 +398,8 @@ std::int32_t history_property(const QvFuncArgs* args) {
     case 21: {
       if (b < 1 || b > kMessageLogs) return -1;
       std::uint8_t* at = QV_HisFileNum + 2 * (b - 1);
-      if (a == 0) {
-        std::uint16_t n = 0;
-        std::memcpy(&n, at, sizeof n);
-        return n;
-      }
-      if (a == 1) {
-        const auto n = static_cast<std::uint16_t>(c);
-        std::memcpy(at, &n, sizeof n);
-      }
+      if (a == 0) return le_u16(at);
+      if (a == 1) le_put_u16(at, static_cast<std::uint16_t>(c));
       return 0;
     }
     default:

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "base/date_texts.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
@@ -29,22 +30,6 @@ constexpr int kNewestOffset = 14;
 constexpr int kHeaderTimeOffset = 16;
 constexpr std::uint16_t kNoFilteredEntry = 0xFFFF;
 constexpr std::uint8_t kNoLogNumbering = 0x80;
-
-std::int16_t load_i16(const std::uint8_t* p) {
-  std::int16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-std::uint16_t load_u16(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-std::int32_t load_i32(const std::uint8_t* p) {
-  std::int32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 const std::uint8_t* block_of(int log) { return LogBlock + kBlockBytes * log; }
 
@@ -86,8 +71,8 @@ Ends ends_of(int log) {
     oldest = row.filtered_oldest;
     newest = row.filtered_newest == kNoFilteredEntry ? -1 : row.filtered_newest;
   } else {
-    oldest = load_i16(block_of(log) + kOldestOffset);
-    newest = load_i16(block_of(log) + kNewestOffset);
+    oldest = le_i16(block_of(log) + kOldestOffset);
+    newest = le_i16(block_of(log) + kNewestOffset);
   }
   if (newest == -1 || !in_ring(log, oldest) || !in_ring(log, newest)) return {-1, -1};
   return {oldest, newest};
@@ -125,7 +110,7 @@ std::int16_t log_next(int log, int j) {
 }
 
 bool log_entry_active(int log, int j) {
-  return log_used(log) && in_ring(log, j) && load_i32(entry_of(log, j) + 4) == 0;
+  return log_used(log) && in_ring(log, j) && le_i32(entry_of(log, j) + 4) == 0;
 }
 
 // Steps with step until an active entry; at most one lap of the ring.
@@ -171,19 +156,19 @@ bool log_index_valid(int log, int j) {
 // ---- entries -------------------------------------------------------------------------------
 
 std::int32_t log_entry_start(int log, int j) {
-  return log_used(log) && in_ring(log, j) ? load_i32(entry_of(log, j)) : 0;
+  return log_used(log) && in_ring(log, j) ? le_i32(entry_of(log, j)) : 0;
 }
 
 std::int32_t log_entry_end(int log, int j) {
-  return log_used(log) && in_ring(log, j) ? load_i32(entry_of(log, j) + 4) : 0;
+  return log_used(log) && in_ring(log, j) ? le_i32(entry_of(log, j) + 4) : 0;
 }
 
 std::uint16_t log_entry_message(int log, int j) {
-  return log_used(log) && in_ring(log, j) ? load_u16(entry_of(log, j) + 8) : 0;
+  return log_used(log) && in_ring(log, j) ? le_u16(entry_of(log, j) + 8) : 0;
 }
 
 std::int32_t log_header_time(int log) {
-  return log_used(log) ? load_i32(block_of(log) + kHeaderTimeOffset) : 0;
+  return log_used(log) ? le_i32(block_of(log) + kHeaderTimeOffset) : 0;
 }
 
 std::uint8_t log_numbering_kind(int log) {
@@ -201,13 +186,13 @@ std::int32_t log_entry_duration(int log, int j) {
 
 std::int16_t log_raw_oldest(int log) {
   if (!log_used(log)) return -1;
-  const int j = load_i16(block_of(log) + kOldestOffset);
+  const int j = le_i16(block_of(log) + kOldestOffset);
   return static_cast<std::int16_t>(in_ring(log, j) ? j : -1);
 }
 
 std::int16_t log_raw_newest(int log) {
   if (!log_used(log)) return -1;
-  const int j = load_i16(block_of(log) + kNewestOffset);
+  const int j = le_i16(block_of(log) + kNewestOffset);
   return static_cast<std::int16_t>(in_ring(log, j) ? j : -1);
 }
 

@@ -10,14 +10,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/chart_rows.h"
 #include "base/color_members.h"
-#include "base/crt_records.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
+#include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "datafunc/call_text.h"

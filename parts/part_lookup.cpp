@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/tsw_records.h"

@@ -11,9 +11,10 @@
 #include <limits>
 
 #include "base/archive.h"
-#include "base/crt_records.h"
 #include "base/def_tables.h"
 #include "base/drive_files.h"
+#include "base/field_param_rows.h"
+#include "base/image_lamp_rows.h"
 #include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/noact_table.h"

@@ -3,6 +3,8 @@
 // graphs, meters, charts and clock, and the part runs of its static drawing.
 // Each part takes the new texts and colours into its own records and flags
 // its property row; the parts are drawn again on the next refresh pass.
+#include "base/chart_rows.h"
+#include "base/field_param_rows.h"
 #include "parts/prop_apply.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/parts_qvfuncs.h"
@@ -12,10 +14,8 @@
 #include <initializer_list>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/executor_services.h"
 #include "base/keyin_records.h"
 #include "base/part_records.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/env_settings.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"

@@ -5,6 +5,9 @@
 // state (normal, highlighted, or the state a second value chooses, which may
 // blink with blink signal 0). The part is drawn again only when what it
 // shows changes (number, state, first draw of the screen, scrolling).
+#include "base/field_param_rows.h"
+#include "base/screen_record_lists.h"
+#include "base/text_message_rows.h"
 #include "parts/text_message_internal.h"
 
 #include <cstdio>
@@ -12,7 +15,6 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/drive_files.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
@@ -24,7 +26,6 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
-#include "base/data_field.h"
 #include "base/def_tables.h"
 #include "parts/display_list.h"
 #include "parts/prop_rows_internal.h"

@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
+#include "base/text_message_rows.h"
 #include "parts/parts_qvfuncs.h"
 
 // Text buffer of the scroll node of a text-message field.
 constexpr int kTxtMsgScrollText = 2029;
 
-// The scroll nodes (TxtMsgScrollNode, base/crt_records.h) of the scrolled
-// parts and fields are kept in txtmsg_scroll_nodes (base/crt_records.h); the
+// The scroll nodes (TxtMsgScrollNode, base/text_message_rows.h) of the scrolled
+// parts and fields are kept in txtmsg_scroll_nodes (base/text_message_rows.h); the
 // ".crt" release frees those of its screen.
 
 struct DataField;

@@ -8,14 +8,15 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/field_param_rows.h"
 #include "base/loop_records.h"
 #include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "base/text_message_rows.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/parts_qvfuncs.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/drive_files.h"
 #include "base/keyin_records.h"
 #include "base/mlt_lang.h"

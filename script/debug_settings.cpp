@@ -293,17 +293,6 @@ void start_output_set(const DebugTable* table, int offset, int bit, bool on) {
   }
 }
 
-const char* char_code_name() {
-  switch (ChCode) {
-    case 1: return "Simplified Chinese";
-    case 2: return "KAVRO";
-    case 3: return "Russian";
-    case 4: return "Turkish";
-    case 5: return "Central Europe";
-    default: return "Japanese";
-  }
-}
-
 void base36(char* out, std::uint16_t value) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   out[0] = kDigits[value / (36 * 36) % 36];
@@ -491,7 +480,7 @@ int debug_trace_write(const DebugPage* page, int number, int task_index) {
   HeapString text;
   if (number >= kFirstMrubyScript) {
     text += "Character code\t";
-    text += char_code_name();
+    text += mlt_charset_name();
     text += "\n";
   }
   for (int i = 0; i < saved->count; ++i) {

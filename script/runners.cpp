@@ -29,7 +29,7 @@ int qv_scriptasync(const ScriptAsyncRequest* request, int task_index) {
 }
 
 // Row "scriptasync": the script number and the 13 words after it.
-QvResult qv_scriptasync(void* args, int second) {
+QvResult qv_scriptasync_row(void* args, int second) {
   QvResult r;
   if (args == nullptr) return r;
   const auto* a = static_cast<const QvFuncArgs*>(args);

@@ -61,15 +61,4 @@ void wrp_cnc_tl_mng_api_gem_init(mrb_state* mrb);
 void wrp_cnc_tl_life_api_gem_init(mrb_state* mrb);
 void wrp_cnc_ds_api_gem_init(mrb_state* mrb);
 
-// WrpApi.set_handler, set_handlerasync, remove_handler (script number, kind,
-// value, value2, value3): the registration's code; 5 for a timer (any
-// handler for set_handlerasync) whose script TMScript.lst does not list.
-mrb_value wrp_api_set_handler(mrb_state* mrb, mrb_value self);
-mrb_value wrp_api_set_handlerasync(mrb_state* mrb, mrb_value self);
-mrb_value wrp_api_remove_handler(mrb_state* mrb, mrb_value self);
-// WrpApi.wrpmcb (6 integers) and wrpmc (4, and an optional fifth): the QV
-// function's result.
-mrb_value wrp_api_wrpmcb(mrb_state* mrb, mrb_value self);
-mrb_value wrp_api_wrpmc(mrb_state* mrb, mrb_value self);
-
 #endif

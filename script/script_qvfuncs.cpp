@@ -8,7 +8,7 @@ namespace {
 
 constexpr QvFuncBinding kBindings[] = {
     {"script", qv_script},
-    {"scriptasync", qv_scriptasync},
+    {"scriptasync", qv_scriptasync_row},
     {"getmacval", qv_getmacval},
     {"setmacval", qv_setmacval},
     {"errno", qv_errno},

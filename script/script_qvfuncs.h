@@ -20,7 +20,8 @@ QvResult qv_rdstr(void* args, int second);
 
 // Script runs.
 QvResult qv_script(void* args, int second);
-QvResult qv_scriptasync(void* args, int second);
+// Row "scriptasync": qv_scriptasync of the request in the row's arguments.
+QvResult qv_scriptasync_row(void* args, int second);
 
 // Event handlers and timers.
 QvResult qv_set_handler(void* args, int second);

@@ -69,10 +69,10 @@ mrb_value cnc_wrrelpos(mrb_state* mrb, mrb_value) {
   const std::int32_t axis = wrp::to_i32(mrb, mrb_ary_ref(mrb, arg, 0));
   const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, arg, 1));
   unsigned char block[kRelposBlock] = {};
-  wrp::put_i16(block + 2, axis);
+  le_put_u16(block + 2, axis);
   const mrb_int given = std::min<mrb_int>(RARRAY_LEN(values), kAxes);
   for (mrb_int i = 0; i < given; ++i) {
-    wrp::put_i32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
+    le_put_u32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
   }
   const std::int16_t ret =
       fits<std::int16_t>(axis)

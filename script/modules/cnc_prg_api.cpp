@@ -373,14 +373,14 @@ mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mr
   std::array<unsigned char, 220> request{};
   copy_text(reinterpret_cast<char*>(request.data()), kFolderPath, cstr(mrb, path));
   if (how.request == kAlldir.request) {
-    wrp::put_i16(request.data() + 214, static_cast<std::int32_t>(d));
-    wrp::put_i16(request.data() + 216, static_cast<std::int32_t>(e));
+    le_put_u16(request.data() + 214, static_cast<std::int32_t>(d));
+    le_put_u16(request.data() + 216, static_cast<std::int32_t>(e));
   }
   std::array<unsigned char, 960> entries{};
   const mrb_value list = mrb_ary_new(mrb);
   std::int32_t gathered = 0;
   while (gathered < count) {
-    wrp::put_i16(request.data() + kFolderPath, static_cast<std::int32_t>(first + gathered));
+    le_put_u16(request.data() + kFolderPath, static_cast<std::int32_t>(first + gathered));
     const std::int16_t asked = static_cast<std::int16_t>(std::min<std::int32_t>(count - gathered, how.batch));
     std::int16_t delivered = asked;
     entries.fill(0);

@@ -68,14 +68,6 @@ inline Block api_block(mrb_state* mrb, std::int64_t n) {
   return Block(static_cast<unsigned char*>(script_api_alloc(mrb, asked)), MrbFree{mrb});
 }
 
-inline void put_i16(unsigned char* p, std::int32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void put_i32(unsigned char* p, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * i));
-}
-
 // A value as a 32-bit integer through mruby's checked conversion
 // (TypeError for nil, a String and the like).
 inline std::int32_t to_i32(mrb_state* mrb, mrb_value v) {

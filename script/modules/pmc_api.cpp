@@ -166,10 +166,10 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
   } else if (range_length_ok(len)) {
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, array, 0));
     std::array<unsigned char, kRangeRecord> record{};
-    wrp::put_i16(record.data(), static_cast<std::int32_t>(adr_type));
-    wrp::put_i16(record.data() + 2, static_cast<std::int32_t>(data_type));
-    wrp::put_i16(record.data() + 4, static_cast<std::int32_t>(first));
-    wrp::put_i16(record.data() + 6, static_cast<std::int32_t>(last));
+    le_put_u16(record.data(), static_cast<std::int32_t>(adr_type));
+    le_put_u16(record.data() + 2, static_cast<std::int32_t>(data_type));
+    le_put_u16(record.data() + 4, static_cast<std::int32_t>(first));
+    le_put_u16(record.data() + 6, static_cast<std::int32_t>(last));
     const std::int16_t type = static_cast<std::int16_t>(data_type);
     if (type >= 0 && type <= 2) {
       const std::int32_t width = 1 << type;
@@ -179,9 +179,9 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
         if (type == 0) {
           data[i] = static_cast<unsigned char>(v);
         } else if (type == 1) {
-          wrp::put_i16(data + 2 * i, v);
+          le_put_u16(data + 2 * i, v);
         } else {
-          wrp::put_i32(data + 4 * i, v);
+          le_put_u32(data + 4 * i, v);
         }
       }
     }

@@ -85,6 +85,8 @@ mrb_value wrp_api_text(mrb_state* mrb, const char* text, std::size_t max);
 // ---- the methods, in the order of the module's table ----
 mrb_value wrp_api_rdpmcb(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_rdpmc(mrb_state* mrb, mrb_value self);
+// wrpmcb (6 integers) and wrpmc (4, and an optional fifth): the QV
+// function's result.
 mrb_value wrp_api_wrpmcb(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_wrpmc(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_getmacval(mrb_state* mrb, mrb_value self);
@@ -225,6 +227,9 @@ mrb_value wrp_api_sinh(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_sqrt(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_tan(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_tanh(mrb_state* mrb, mrb_value self);
+// set_handler, set_handlerasync, remove_handler (script number, kind, value,
+// value2, value3): the registration's code; 5 for a timer (any handler for
+// set_handlerasync) whose script TMScript.lst does not list.
 mrb_value wrp_api_set_handler(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_set_handlerasync(mrb_state* mrb, mrb_value self);
 mrb_value wrp_api_remove_handler(mrb_state* mrb, mrb_value self);

@@ -4,11 +4,11 @@
 #include <mruby/array.h>
 #include <mruby/string.h>
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
+#include "base/call_layer.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/modules/wrp_api_internal.h"
 #include "script/runners.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-// The NaN a script writes for any NaN: every bit set.
-constexpr std::uint64_t kAllOnesNan = ~0ull;
 // Characters of a text read by rdstr that reach the script.
 constexpr std::size_t kRdstrMax = 256;
 // Argument words handed back by getarg.
@@ -73,7 +71,8 @@ mrb_value wrp_api_setmacval(mrb_state* mrb, mrb_value /*self*/) {
   mrb_int number = 0;
   mrb_float value = 0.0;
   mrb_get_args(mrb, "if", &number, &value);
-  if (std::isnan(value)) value = std::bit_cast<double>(kAllOnesNan);
+  // Any NaN a script writes is the vacant value.
+  if (std::isnan(value)) value = macro_vacant();
   script_var_error = 0;
   const int rc =
       script_var_write(static_cast<std::uint32_t>(number), value, script_state_index(mrb));

@@ -12,7 +12,7 @@
 
 #include "archive_fixture.h"
 #include "base/colors.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "parts/display_list.h"
 #include "tovi.h"

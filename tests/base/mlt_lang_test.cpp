@@ -440,11 +440,14 @@ struct CharsetCase {
   char letter;
   int code;
   int mode;
+  const char* name;  // as the history export and the debug trace print it
 };
 
 TEST_F(MltLangTest, CharacterSetsAndTheirTextModes) {
-  const CharsetCase cases[] = {{'C', 1, 0xF004}, {'F', 2, 0xF000}, {'R', 3, 0xF008},
-                               {'T', 4, 0xF010}, {'E', 5, 0xF000}, {'t', 0, 0xF000}};
+  const CharsetCase cases[] = {
+      {'C', 1, 0xF004, "Simplified Chinese"}, {'F', 2, 0xF000, "KAVRO"},
+      {'R', 3, 0xF008, "Russian"},            {'T', 4, 0xF010, "Turkish"},
+      {'E', 5, 0xF000, "Central Europe"},     {'t', 0, 0xF000, "Japanese"}};
   std::string mg = std::to_string(std::size(cases)) + " 1 5 100\n";
   for (const CharsetCase& c : cases)
     mg += "\"L\" 0 0 0 0 0 XX " + std::string(1, c.letter) + "\nIDX 1 0\n";
@@ -457,6 +460,7 @@ TEST_F(MltLangTest, CharacterSetsAndTheirTextModes) {
     cnvncmsg.crt_char_mode = 0;
     ASSERT_EQ(mlt_index_load(i), 0);
     EXPECT_EQ(ChCode, cases[i].code);
+    EXPECT_STREQ(mlt_charset_name(), cases[i].name);
     EXPECT_EQ(cnvncmsg.crt_char_mode, cases[i].mode);
     char last[32];
     std::snprintf(last, sizeof last, "setmode 0x%x", cases[i].mode);

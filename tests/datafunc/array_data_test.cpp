@@ -16,7 +16,7 @@
 
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
 #include "executor/cursor_focus_internal.h"

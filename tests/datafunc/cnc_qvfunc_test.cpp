@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/semaphores.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/tool_cache.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/helpers.h"
 #include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"

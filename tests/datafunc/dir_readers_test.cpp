@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/loop_records.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/loop_records.h"
 #include "base/signals.h"
 #include "datafunc/call_text.h"

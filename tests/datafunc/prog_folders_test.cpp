@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/startup_config.h"

@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "base/clock_text.h"
@@ -198,6 +201,192 @@ TEST_F(QvFuncTableTest, CallingTheStandInStopsTheRuntimeWithTheName) {
     EXPECT_EQ(tovi_sim::console_text().rfind("Function name is illegal !!\nusr_abc\n", 0), 0u)
         << tovi_sim::console_text();
   });
+}
+
+// ---- row facts ----------------------------------------------------------------------
+
+// A name of a list that callers compare over its own length: every row whose
+// name begins with it is on the list; an exact entry names its row only.
+struct Listed {
+  const char* name;
+  bool exact = false;
+};
+
+std::set<std::string> rows_listed(std::initializer_list<Listed> list) {
+  std::set<std::string> out;
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    const std::string_view name(r.name);
+    for (const Listed& l : list) {
+      if (l.exact ? name == l.name : name.starts_with(l.name)) out.insert(r.name);
+    }
+  }
+  return out;
+}
+
+std::set<std::string> rows_flagged(QvRowFlag flag) {
+  std::set<std::string> out;
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    if (qvfunc_row_has(&r, flag)) out.insert(r.name);
+  }
+  return out;
+}
+
+using Slots = std::tuple<int, int, int>;  // value, decimals, take-the-value
+using Pmc = std::tuple<int, int, int, QvPmcArgKind>;
+
+// Every fact of the rows is what the lists of the key-in line, the field
+// reads and writes, the data fields, the ready check, the text readers and
+// sequential addressing name, and no row holds a fact no list gives it.
+TEST_F(QvFuncTableTest, RowFactsAreTheListsOfTheirCallers) {
+  constexpr bool kExact = true;
+  const std::map<QvRowFlag, std::set<std::string>> lists = {
+      {kQvScaledReader, rows_listed({{"rdpmacro"}, {"rdmacro"}, {"idrdmac"}, {"idrdpmac2"},
+                                     {"idxrdval"}})},
+      {kQvRunsScript, rows_listed({{"script"}})},
+      {kQvBcdReader, rows_listed({{"rdpmacro"}, {"rdmacro"}, {"idrdmac"}, {"idrdpmac2"},
+                                  {"rdpmc"}, {"idxrdval"}})},
+      {kQvBcdWriter, rows_listed({{"wrpmacro"}, {"wrmacro"}, {"idwrmac"}, {"idwrpmac2"},
+                                  {"wrpmc", kExact}})},
+      {kQvForcedWriter, rows_listed({{"wrpmcbr", kExact}, {"idxwrvalbr2", kExact}})},
+      {kQvPairWriter, rows_listed({{"wrpmacro", kExact}, {"wrmacro", kExact}, {"idwrmac", kExact},
+                                   {"idwrpmac2", kExact}, {"idxwrval", kExact},
+                                   {"script", kExact}})},
+      {kQvTextReader, rows_listed({{"rdopmsg2", kExact}, {"rdalminfo", kExact},
+                                   {"rdprgdir", kExact}, {"rdprgdir2", kExact},
+                                   {"rdexecprog", kExact}})},
+      {kQvWindowedTextReader, rows_listed({{"rdalminfo", kExact}, {"rdopmsg2", kExact}})},
+      {kQvIndirectReader, rows_listed({{"idrdtofs2"}, {"idrdmac"}, {"idrdset2"}, {"idrdpmac2"},
+                                       {"idrdpmc"}, {"idrdpmcb"}})},
+      {kQvRealReader, rows_listed({{"rdpmcreal", kExact}})},
+      {kQvRealWriter, rows_listed({{"wrpmcreal", kExact}})},
+      {kQvPmcNumberField, rows_listed({{"rdpmc", kExact}})},
+      {kQvPmcTextField, rows_listed({{"qv_rdpmcstring", kExact}, {"rdpmcs", kExact}})},
+  };
+  std::uint16_t all = 0;
+  for (const auto& [flag, names] : lists) {
+    EXPECT_EQ(rows_flagged(flag), names) << "flag " << flag;
+    all = static_cast<std::uint16_t>(all | flag);
+  }
+  // The readers that give their own decimal count, and the call texts that
+  // fields rebuild to read them.
+  const std::set<std::string> own_decimals = {"rdpmacro", "rdmacro", "idrdmac", "idrdpmac2",
+                                              "idxrdval"};
+  const std::map<std::string, int> rebuilt = {{"rdpmacro", 3}, {"rdmacro", 4},   {"idrdmac", 2},
+                                              {"idrdpmac2", 2}, {"idxrdval", 9}, {"script", 15}};
+  // The writers of fixed slots, each by its own name.
+  const std::map<std::string, Slots> writers = {
+      {"wrpmacro", {1, 2, -1}},  {"wrpmcbr", {4, -1, -1}},    {"wrpmcb", {3, -1, -1}},
+      {"wrpmc", {3, -1, -1}},    {"wrtofs", {2, -1, -1}},     {"wrparam", {3, -1, -1}},
+      {"wrset", {3, -1, -1}},    {"wrmacro", {1, 2, -1}},     {"progdel", {0, -1, -1}},
+      {"progsrch", {0, -1, -1}}, {"idwrtofs", {3, -1, 2}},    {"idwrmac", {3, 4, 2}},
+      {"idprogdel", {3, -1, 2}}, {"idprogsrch", {3, -1, 2}},  {"idwrset", {3, -1, 2}},
+      {"idwrpmac2", {3, 4, 2}},  {"idwrpmc", {3, -1, 2}},     {"idwrpmcb", {3, -1, 2}},
+      {"idxwrvalbr2", {8, -1, -1}}, {"idxwrvalb", {10, -1, -1}}, {"idxwrval", {11, 12, -1}},
+      {"wrcursor", {1, -1, -1}}, {"swscreen", {3, -1, -1}},
+  };
+  // The PMC addresses that sequential addressing converts in the traces
+  // (type, address, bit, kind); a trace needs all the row's arguments.
+  constexpr auto kArea = QvPmcArgKind::kArea;
+  constexpr auto kKind = QvPmcArgKind::kKindCode;
+  constexpr auto kBit = QvPmcArgKind::kAreaBit;
+  constexpr auto kNoBit = QvPmcArgKind::kAreaNoBit;
+  std::map<std::string, std::vector<Pmc>> pmc = {
+      {"wrtofs", {{4, 5, 0, kArea}}},
+      {"wrset", {{5, 6, 0, kArea}}},
+      {"rdmacro", {{2, 3, 0, kArea}}},
+      {"wrmacro", {{4, 5, 0, kArea}}},
+      {"rdmodal", {{4, 5, 0, kArea}}},
+      {"rdopmsg", {{2, 3, 0, kArea}}},
+      {"rdprgdir", {{4, 5, 0, kArea}}},
+      {"progdel", {{2, 3, 0, kArea}}},
+      {"progsrch", {{2, 3, 0, kArea}}},
+      {"rdexecprog", {{2, 3, 0, kArea}}},
+      {"wrpmcb", {{1, 2, 3, kBit}}},
+      {"rdpmc", {{1, 2, 0, kNoBit}}},
+      {"wrpmc", {{1, 2, 0, kNoBit}}},
+      {"rdpmcb", {{1, 2, 3, kBit}}},
+      {"settimer", {{2, 3, 0, kNoBit}, {4, 5, 0, kArea}}},
+      {"rdalminfo", {{4, 5, 0, kArea}}},
+      {"copyval", {{1, 2, 0, kKind}, {6, 7, 0, kKind}, {11, 12, 0, kArea}}},
+      {"idxrdval", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {8, 9, 0, kArea}}},
+      {"idxwrval", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {8, 9, 0, kKind}, {14, 15, 0, kArea}}},
+      {"idxrdvalb", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {7, 8, 0, kArea}}},
+      {"idxwrvalb", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {7, 8, 0, kKind}, {12, 13, 0, kArea}}},
+      {"idxmvval",
+       {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {5, 6, 0, kKind}, {7, 8, 0, kKind}, {9, 10, 0, kKind},
+        {11, 12, 0, kArea}}},
+      {"idxwridx", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {9, 10, 0, kArea}}},
+      {"rdopmsg2", {{3, 4, 0, kArea}}},
+      {"rdprgdir2", {{3, 4, 0, kArea}}},
+      {"movrlap", {{3, 4, 0, kArea}}},
+      {"wrpmcbr", {{1, 2, 3, kBit}, {7, 8, 0, kNoBit}, {9, 10, 0, kArea}}},
+      {"rdpmcbr", {{1, 2, 3, kBit}, {7, 8, 0, kNoBit}, {9, 10, 0, kArea}}},
+      {"idxwrvalbr2", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {13, 14, 0, kArea}}},
+      {"idxrdvalbr2", {{1, 2, 0, kKind}, {3, 4, 0, kKind}, {13, 14, 0, kArea}}},
+      {"wrcursor", {{3, 4, 0, kKind}, {5, 6, 0, kKind}, {7, 8, 0, kArea}}},
+      {"rdcursor", {{3, 4, 0, kKind}, {5, 6, 0, kKind}, {7, 8, 0, kArea}}},
+      {"swscreen", {{2, 3, 0, kKind}, {5, 6, 0, kArea}}},
+  };
+  for (const char* name : {"idrdtofs2", "idwrtofs", "idrdmac", "idwrmac", "idprogdel",
+                           "idprogsrch", "idrdset2", "idwrset", "idrdpmac2", "idwrpmac2",
+                           "idrdpmcb", "idwrpmcb", "idrdpmc", "idwrpmc"}) {
+    pmc[name] = {{1, 2, 0, kKind}};
+  }
+  std::size_t pairs = 0;
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    const QvRowFacts& f = r.facts;
+    EXPECT_EQ(f.flags & ~all, 0) << r.name;
+    EXPECT_EQ(f.field_read != nullptr, own_decimals.count(r.name) == 1) << r.name;
+    EXPECT_EQ(f.rebuilt_argc, rebuilt.count(r.name) != 0 ? rebuilt.at(r.name) : 0) << r.name;
+    const Slots slots{f.value_slot, f.decimals_slot, f.take_slot};
+    const Slots listed = writers.count(r.name) != 0 ? writers.at(r.name) : Slots(-1, -1, -1);
+    EXPECT_EQ(slots, listed) << r.name;
+    // A real keyed value goes to a writer of decimals, or to a script, as a pair.
+    const bool script = std::string_view(r.name) == "script";
+    EXPECT_EQ(qvfunc_row_has(&r, kQvPairWriter), f.decimals_slot >= 0 || script) << r.name;
+    std::vector<Pmc> got;
+    for (const QvPmcArg& a : f.pmc_args) {
+      got.emplace_back(a.type_pos, a.address_pos, a.bit_pos, a.kind);
+      EXPECT_LE(a.address_pos, r.argc) << r.name;
+    }
+    EXPECT_EQ(got, pmc.count(r.name) != 0 ? pmc.at(r.name) : std::vector<Pmc>{}) << r.name;
+    pairs += got.size();
+  }
+  EXPECT_EQ(pairs, 80u);
+}
+
+// A field's reader or writer is the row its call text names, never a row
+// whose name begins that name: "idwrpmcb" is not "idwrpmc", "wrpmcbr" not
+// "wrpmc" (which would drop its forced write), "scriptasync" not "script".
+TEST_F(QvFuncTableTest, ACallTextNamesItsOwnRowNotOneItsNameBeginsWith) {
+  struct Case {
+    const char* text;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"idwrpmcb(109,100)", "idwrpmcb"},
+      {"idwrpmc(109,100)", "idwrpmc"},
+      {"wrpmcbr(9,100,0,5,1,0,9,102,99,0)", "wrpmcbr"},
+      {"wrpmcb(9,100,3,1)", "wrpmcb"},
+      {"wrpmcreal(9,100,5,1.5,0)", "wrpmcreal"},
+      {"rdpmcs(9,200,8)", "rdpmcs"},
+      {"idxwrvalbr2[1_2]", "idxwrvalbr2"},
+      {"idxrdvalb", "idxrdvalb"},
+      {"scriptasync(1)", "scriptasync"},
+      {"idrdpmcb (109,100)", "idrdpmcb"},
+  };
+  for (const Case& c : cases) {
+    const QvFuncRow* r = qvfunc_row_named(c.text);
+    ASSERT_NE(r, nullptr) << c.text;
+    EXPECT_STREQ(r->name, c.row) << c.text;
+  }
+  EXPECT_TRUE(qvfunc_row_has(qvfunc_row_named("wrpmcbr(1)"), kQvForcedWriter));
+  EXPECT_FALSE(qvfunc_row_has(qvfunc_row_named("scriptasync(1)"), kQvPairWriter));
+  // A name that only begins like a row, or no text, names no row.
+  for (const char* text : {"wrpmcx(1)", "idwrpm(1)", "rdpmcbrr", "", "(1)"}) {
+    EXPECT_EQ(qvfunc_row_named(text), nullptr) << text;
+  }
+  EXPECT_EQ(qvfunc_row_named(nullptr), nullptr);
 }
 
 TEST_F(QvFuncTableTest, TextReadersAreKnownByTheirFunction) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/noact_table.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"

@@ -13,7 +13,7 @@
 #include "base/env_settings.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "executor/cursor_focus_internal.h"

@@ -16,6 +16,7 @@
 
 #include "base/mdi_keys.h"
 #include "base/sram.h"
+#include "datafunc/qvfunc_table.h"
 #include "executor/loop_flags_internal.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
@@ -498,6 +499,8 @@ PadDesc data_desc(int type, int decimals, const char* reader, const char* writer
   d.decimals = static_cast<std::int16_t>(decimals);
   d.reader = reader;
   d.writer = writer;
+  d.reader_row = qvfunc_row_named(reader);
+  d.writer_row = qvfunc_row_named(writer);
   d.lower = -1e9;
   d.upper = 1e9;
   d.pad_kind = 1;

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/field_param_rows.h"
+#include "base/keyin_records.h"
 #include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/datafunc_fixture.h"
+#include "datafunc/qvfunc_table.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
-#include "base/crt_records.h"
 #include "base/mdi_keys.h"
 #include "executor/power_on_words_internal.h"
 #include "parts/data_field.h"
@@ -75,6 +77,7 @@ class KeyinValuesTest : public DataFuncTest {
     args_.arg[2] = width;
     link_.active = 1;
     link_.field_record = record;
+    link_.field_row = qvfunc_row_named(link_.field_record);
     link_.parameters = &args_;
     link_.data_type = static_cast<std::uint8_t>(type);
     link_.format = static_cast<std::uint8_t>(format);
@@ -88,8 +91,11 @@ class KeyinValuesTest : public DataFuncTest {
   void macro_field(int type, int decimals, double lo, double hi) {
     link_.active = 1;
     link_.field_record = "rdmacro(510,99,0)";
+    link_.field_row = qvfunc_row_named(link_.field_record);
     link_.reader = "rdmacro(510,99,0)";
+    link_.reader_row = qvfunc_row_named(link_.reader);
     link_.writer = "wrmacro(510,0,0,99,0)";
+    link_.writer_row = qvfunc_row_named(link_.writer);
     link_.data_type = static_cast<std::uint8_t>(type);
     link_.format = 0;
     link_.decimals = static_cast<std::int16_t>(decimals);
@@ -103,7 +109,9 @@ class KeyinValuesTest : public DataFuncTest {
   void real_field(int type, int decimals, const char* reader, const char* writer) {
     macro_field(type, decimals, type == 12 ? -1e7 : -1e10, type == 12 ? 1e7 : 1e10);
     link_.reader = reader;
+    link_.reader_row = qvfunc_row_named(link_.reader);
     link_.writer = writer;
+    link_.writer_row = qvfunc_row_named(link_.writer);
   }
   // Keys typed into the line one by one.
   void type_keys(const std::string& keys) {
@@ -555,6 +563,7 @@ TEST_P(PmcTextInputTest, WritesTheTextWhenItDiffers) {
     fs.readers[5] = 20;
     fs.readers[6] = 3;  // message of A20.3
     link_.field_record = "qv_rdpmcstring";
+    link_.field_row = qvfunc_row_named(link_.field_record);
     link_.parameters = &fs;
     ASSERT_TRUE(tovi_sim::pmc_set_message(tovi_sim::PmcAddress{1, kAreaA, 20, 3}, c.present));
     ASSERT_TRUE(tovi_sim::pmc_set_bit(1, kAreaA, 20, 3, true));
@@ -563,6 +572,7 @@ TEST_P(PmcTextInputTest, WritesTheTextWhenItDiffers) {
     args_.arg[1] = 200;
     args_.arg[2] = 8;
     link_.field_record = "rdpmcs(9,200,8)";
+    link_.field_row = qvfunc_row_named(link_.field_record);
     link_.parameters = &args_;
     for (int i = 0; i < 8; ++i) tovi_sim::pmc_set_byte(1, kAreaD, 200 + i, 0);
     for (int i = 0; c.present[i] != '\0'; ++i) {
@@ -597,6 +607,7 @@ TEST_F(KeyinValuesTest, APmcTextLongerThanItsAreaIsRefused) {
   args_.arg[1] = 200;
   args_.arg[2] = 8;
   link_.field_record = "rdpmcs(9,200,8)";
+  link_.field_row = qvfunc_row_named(link_.field_record);
   link_.parameters = &args_;
   key_in("ABCDEFGHI");
   keyin_input(0);
@@ -623,6 +634,7 @@ TEST_F(KeyinValuesTest, APmcTextOnAPathNoTypeCodeHoldsIsRefused) {
     args_.arg[2] = 8;
     args_.arg[3] = c.path;
     link_.field_record = "rdpmcs(9,200,8)";
+    link_.field_row = qvfunc_row_named(link_.field_record);
     link_.parameters = &args_;
     tovi_sim::pmc_clear_write_log();
     key_in("AB");

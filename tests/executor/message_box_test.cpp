@@ -11,6 +11,7 @@
 
 #include "base/error_box.h"
 #include "base/signals.h"
+#include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
 #include "executor/group_lookup_internal.h"
 #include "support/in_child.h"
@@ -185,16 +186,16 @@ TEST_F(MessageBoxTest, TaskErrorBox) {
 TEST_F(MessageBoxTest, ScreenReadyCheck) {
   static std::uint8_t ready_byte = 0;
   scrn_ready = ReadySignal{};
-  EXPECT_EQ(screen_ready_check("idrdmac(1,2)"), 0);  // no ready signal
+  EXPECT_EQ(screen_ready_check(qvfunc_row_named("idrdmac(1,2)")), 0);  // no ready signal
   scrn_ready.kind = kVarMemory;
   scrn_ready.location = SignalLocation::memory(&ready_byte, 1);
   scrn_ready.mask = 0x04;
   ready_byte = 0x04;
-  EXPECT_EQ(screen_ready_check("idrdmac(1,2)"), 0);
+  EXPECT_EQ(screen_ready_check(qvfunc_row_named("idrdmac(1,2)")), 0);
   ready_byte = 0;
-  EXPECT_EQ(screen_ready_check("rdpmacro(1,2,3)"), 0);
+  EXPECT_EQ(screen_ready_check(qvfunc_row_named("rdpmacro(1,2,3)")), 0);
   in_child([&] {
-    PopupRun run("ready check", [] { return screen_ready_check("idrdpmcb(1)"); });
+    PopupRun run("ready check", [] { return screen_ready_check(qvfunc_row_named("idrdpmcb(1)")); });
     ASSERT_TRUE(box_waiting(run));
     EXPECT_TRUE(text_at("Screen is in preparation.", kBoxX + 20, kBoxY + 20));
     EXPECT_TRUE(text_at("Please wait a little", kBoxX + 20, kBoxY + 36));

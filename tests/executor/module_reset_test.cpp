@@ -11,7 +11,7 @@
 #include "base/memfile.h"
 #include "base/noact_lists.h"
 #include "base/noact_table.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/sram.h"
 #include "executor/fatal_internal.h"
 #include "executor/group_run_internal.h"

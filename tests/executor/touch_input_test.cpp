@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/env_settings.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"

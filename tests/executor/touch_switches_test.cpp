@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/graphics.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "executor/list_popup_internal.h"
 #include "loaders/def_reader.h"
 #include "support/screen_fixture.h"

@@ -10,9 +10,12 @@
 #include <string>
 #include <utility>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/helpers.h"
+#include "base/screen_record_lists.h"
+#include "base/text_message_rows.h"
 #include "datafunc/pmc_image.h"
+#include "loaders/crt_kinds.h"
 #include "loaders/crt_reader.h"
 #include "parts/charts.h"
 #include "parts/message_log.h"

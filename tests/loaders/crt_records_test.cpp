@@ -286,10 +286,10 @@ TEST_F(CrtRecordsTest, KeyFieldValuesKeepTheFieldsDecimalPlaces) {
             0);
   for (int read = 0; read < 3; ++read) {
     SCOPED_TRACE(read);
-    EXPECT_EQ(fk_read_scaled(&r().fk, "rdmacro", 12345, 3, 0), 123);  // 12.3
+    EXPECT_EQ(fk_read_scaled(&r().fk, *qvfunc_row_named("rdmacro"), 12345, 3, 0), 123);  // 12.3
     EXPECT_EQ(r().field.decimals, 1);
   }
-  EXPECT_EQ(fk_read_scaled(&r().fk, "rdmacro", 5, 0, 0), 50);  // 5.0
+  EXPECT_EQ(fk_read_scaled(&r().fk, *qvfunc_row_named("rdmacro"), 5, 0, 0), 50);  // 5.0
   EXPECT_EQ(r().field.attr2, 0);
 }
 

@@ -2,7 +2,7 @@
 // entries (dumped as text), the border flags, the user line types and
 // patterns, the default and part colours, the values out of their tables,
 // the full-area flag of "r" and the texts of "S".
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The screen groups of "Screen.inf": group blocks, member registration in the
 // loaded-screen name table, extension lines by screen-data version, and the
 // malformed members that must stop the power-on.
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 
 #include <gtest/gtest.h>
 

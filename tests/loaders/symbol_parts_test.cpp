@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "loaders/mcd_reader.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
 #include "base/drive_files.h"
 #include "base/script_status.h"
+#include "base/text_message_rows.h"
 #include "executor/task_entry.h"
 #include "parts/text_message_internal.h"
 #include "script/modules/file_api.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "base/data_field.h"
+#include "base/data_field_record.h"
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
 #include "base/screen_lists.h"

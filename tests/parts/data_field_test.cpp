@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/color_members.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"

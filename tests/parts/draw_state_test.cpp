@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/part_records.h"
 #include "base/signals.h"
 #include "parts/display_list.h"

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
+#include "base/message_list_rows.h"
 #include "base/screen_index.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/flow_message_internal.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/crt_records.h"
 #include "base/date_texts.h"
+#include "base/history_rows.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"

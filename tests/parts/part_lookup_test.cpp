@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "base/def_tables.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/screen_lists.h"
 #include "base/tsw_records.h"
 #include "parts/part_id.h"

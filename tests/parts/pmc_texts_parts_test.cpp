@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
+#include "base/image_lamp_rows.h"
 #include "base/loop_records.h"
 #include "base/noact_table.h"
 #include "base/screen_index.h"

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "base/alloc.h"
-#include "base/crt_records.h"
-#include "base/data_field.h"
+#include "base/chart_rows.h"
 #include "base/def_tables.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
+#include "base/image_lamp_rows.h"
 #include "base/keyin_records.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "datafunc/qvfunc_rows.h"
+#include "loaders/crt_kinds.h"
 #include "loaders/crt_reader.h"
 #include "support/container_builder.h"
 #include "support/screen_fixture.h"

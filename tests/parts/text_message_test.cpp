@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
-#include "base/data_field.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
+#include "base/text_message_rows.h"
 #include "base/text_output.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/display_list.h"

@@ -17,7 +17,7 @@
 
 #include "base/color_members.h"
 #include "base/colors.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "base/text_output.h"
 #include "executor/main_task_internal.h"

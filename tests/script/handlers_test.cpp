@@ -329,7 +329,7 @@ TEST_F(HandlerTest, AsyncRequestsAreQueuedInOrder) {
   args.arg[0] = 1003;
   args.arg[13] = 5;
   args.arg[14] = 6;
-  EXPECT_EQ(qv_scriptasync(static_cast<void*>(&args), 0).value, 0);
+  EXPECT_EQ(qv_scriptasync_row(&args, 0).value, 0);
   EXPECT_EQ(task2_param_inf.last->request.number, 1003);
   EXPECT_EQ(task2_param_inf.last->request.words[12], 5);
 }

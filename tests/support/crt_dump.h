@@ -15,7 +15,13 @@
 #include <sstream>
 #include <string>
 
-#include "base/crt_records.h"
+#include "base/chart_rows.h"
+#include "base/field_param_rows.h"
+#include "base/history_rows.h"
+#include "base/image_lamp_rows.h"
+#include "base/keyin_records.h"
+#include "base/message_list_rows.h"
+#include "base/text_message_rows.h"
 #include "datafunc/qvfunc_table.h"
 
 namespace crt_dump {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "base/color_members.h"
-#include "base/drawing_records.h"
+#include "base/drawing_rows.h"
 #include "base/graphics.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"

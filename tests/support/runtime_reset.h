@@ -11,7 +11,7 @@
 #include "base/container_index.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "base/screen_groups.h"
+#include "base/screen_group_rows.h"
 #include "executor/cursor_focus_internal.h"
 
 class ShownGroup {

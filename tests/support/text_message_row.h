@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/crt_records.h"
+#include "base/text_message_rows.h"
 
 inline void text_message_row(FtParamRow* ft, FtFileRow* file, const char* name,
                              std::int32_t number, std::int16_t width, std::int16_t height) {

@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
-#include "base/data_field.h"
 #include "base/date_texts.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
+#include "base/history_rows.h"
 #include "base/loop_records.h"
+#include "base/message_list_rows.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
 #include "parts/history_export.h"

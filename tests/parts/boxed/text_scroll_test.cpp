@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "base/crt_records.h"
 #include "base/error_box.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/text_conv.h"
+#include "base/text_message_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/data_field.h"
 #include "parts/display_list.h"

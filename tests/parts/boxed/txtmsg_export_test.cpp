@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "base/crt_records.h"
 #include "base/env_settings.h"
+#include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
+#include "base/text_message_rows.h"
 #include "datafunc/qvfunc_rows.h"
 #include "parts/parts_qvfuncs.h"
 #include "parts/text_message_internal.h"

@@ -1,4 +1,4 @@
-// drawing_records.h - drawing records of the screen and symbol members: the
+// drawing_rows.h - drawing records of the screen and symbol members: the
 // argument row of each record and the display-list entries that call the
 // graphic commands with it.
 //
@@ -6,8 +6,8 @@
 // entries and hand the next free ones to a parser (loaders/drawing_records.h);
 // the graphic commands that the entries name, and the running of a list,
 // belong to the display lists of the parts (parts/display_list.h).
-#ifndef QV_BASE_DRAWING_RECORDS_H
-#define QV_BASE_DRAWING_RECORDS_H
+#ifndef QV_BASE_DRAWING_ROWS_H
+#define QV_BASE_DRAWING_ROWS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-// data_field.h - the record of one data display or input field.
+// data_field_record.h - the record of one data display or input field.
 //
 // The ".crt" loader builds one array of these per screen, ended by a record
 // whose value cell is null. The record holds what the field operations of the
 // graphics layer read and set, and what the field refresh reads.
-#ifndef QV_BASE_DATA_FIELD_H
-#define QV_BASE_DATA_FIELD_H
+#ifndef QV_BASE_DATA_FIELD_RECORD_H
+#define QV_BASE_DATA_FIELD_RECORD_H
 
 #include <cstdint>
 

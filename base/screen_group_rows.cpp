@@ -1,5 +1,5 @@
-// screen_groups.cpp - the screen-group rows of "Screen.inf".
-#include "base/screen_groups.h"
+// screen_group_rows.cpp - the screen-group rows of "Screen.inf".
+#include "base/screen_group_rows.h"
 
 ScreenGroup* screen_grp_tbl = nullptr;
 std::int16_t screen_grp_cnt = 0;

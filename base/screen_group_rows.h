@@ -1,12 +1,12 @@
-// screen_groups.h - the screen groups of "Screen.inf".
+// screen_group_rows.h - the screen groups of "Screen.inf".
 //
 // A screen group is what the runtime shows at one time: a main screen with
 // up to 11 member screens, each position optionally exchangeable, and up to
 // ten sub-screen lists naming the screens that may take a member's place.
 // The reader of "Screen.inf" (loaders/screen_groups.h) builds the rows once at
 // power-on and registers every member screen in the loaded-screen name table.
-#ifndef QV_BASE_SCREEN_GROUPS_H
-#define QV_BASE_SCREEN_GROUPS_H
+#ifndef QV_BASE_SCREEN_GROUP_ROWS_H
+#define QV_BASE_SCREEN_GROUP_ROWS_H
 
 #include <cstdint>
 

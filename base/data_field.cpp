@@ -1,4 +1,0 @@
-// data_field.cpp - the data field being refreshed.
-#include "base/data_field.h"
-
-DataField* cur_data_field = nullptr;

@@ -1,0 +1,4 @@
+// data_field_record.cpp - the data field being refreshed.
+#include "base/data_field_record.h"
+
+DataField* cur_data_field = nullptr;
