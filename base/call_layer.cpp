@@ -9,11 +9,14 @@
 
 #include "base/alloc.h"
 #include "base/byte_order.h"
+#include "base/numbers.h"
 #include "tovi.h"
 
 namespace {
 
-// Narrowing to the platform's 16-bit arguments keeps the low 16 bits.
+// Narrowing to the platform's 16-bit arguments, for values already found to
+// fit with fits (a wrapper refuses a number or length that does not fit with
+// kCncNumberCode or kCncLengthCode, never passes it on cut to 16 bits).
 constexpr std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
 constexpr std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
 
@@ -102,103 +105,187 @@ std::uint8_t info_software = 32;
 
 // ---- plain wrappers -------------------------------------------------------------------
 
-int call_cnc_rdspload(int number, void* rec) { return f_cnc_rdspload(s16(number), rec); }
+int call_cnc_rdspload(int number, void* rec) {
+  if (!fits<std::int16_t>(number)) return kCncNumberCode;
+  return f_cnc_rdspload(s16(number), rec);
+}
 
 int call_pmc_select_pmc_unit(int unit) { return f_pmc_select_pmc_unit(unit); }
 
 int call_pmc_get_current_pmc_unit(std::int32_t* unit) { return f_pmc_get_current_pmc_unit(unit); }
 
 int call_cnc_getfigure(int kind, void* count, void* first, void* second) {
+  if (!fits<std::int16_t>(kind)) return kCncNumberCode;
   return f_cnc_getfigure(s16(kind), count, first, second);
 }
 
-int call_cnc_acts2(int spindle, void* rec) { return f_cnc_acts2(s16(spindle), rec); }
+int call_cnc_acts2(int spindle, void* rec) {
+  if (!fits<std::int16_t>(spindle)) return kCncNumberCode;
+  return f_cnc_acts2(s16(spindle), rec);
+}
 
-int call_cnc_toolnum(int a, int b, void* rec) { return f_cnc_toolnum(s16(a), s16(b), rec); }
-int call_cnc_t2info(int a, int b, void* rec) { return f_cnc_t2info(s16(a), s16(b), rec); }
-int call_cnc_t1info(int a, int b, void* rec) { return f_cnc_t1info(s16(a), s16(b), rec); }
-int call_cnc_rd2radius(int a, int b, void* rec) { return f_cnc_rd2radius(s16(a), s16(b), rec); }
-int call_cnc_rd1radius(int a, int b, void* rec) { return f_cnc_rd1radius(s16(a), s16(b), rec); }
-int call_cnc_rd2length(int a, int b, void* rec) { return f_cnc_rd2length(s16(a), s16(b), rec); }
-int call_cnc_rd1length(int a, int b, void* rec) { return f_cnc_rd1length(s16(a), s16(b), rec); }
+int call_cnc_toolnum(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_toolnum(s16(a), s16(b), rec);
+}
+int call_cnc_t2info(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_t2info(s16(a), s16(b), rec);
+}
+int call_cnc_t1info(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_t1info(s16(a), s16(b), rec);
+}
+int call_cnc_rd2radius(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_rd2radius(s16(a), s16(b), rec);
+}
+int call_cnc_rd1radius(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_rd1radius(s16(a), s16(b), rec);
+}
+int call_cnc_rd2length(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_rd2length(s16(a), s16(b), rec);
+}
+int call_cnc_rd1length(int a, int b, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  return f_cnc_rd1length(s16(a), s16(b), rec);
+}
 
-int call_cnc_rdcount(int a, void* rec) { return f_cnc_rdcount(s16(a), rec); }
-int call_cnc_rdlife(int a, void* rec) { return f_cnc_rdlife(s16(a), rec); }
-int call_cnc_rdntool(int a, void* rec) { return f_cnc_rdntool(s16(a), rec); }
-int call_cnc_rdgrpid(int a, void* rec) { return f_cnc_rdgrpid(s16(a), rec); }
+int call_cnc_rdcount(int a, void* rec) {
+  if (!fits<std::int16_t>(a)) return kCncNumberCode;
+  return f_cnc_rdcount(s16(a), rec);
+}
+int call_cnc_rdlife(int a, void* rec) {
+  if (!fits<std::int16_t>(a)) return kCncNumberCode;
+  return f_cnc_rdlife(s16(a), rec);
+}
+int call_cnc_rdntool(int a, void* rec) {
+  if (!fits<std::int16_t>(a)) return kCncNumberCode;
+  return f_cnc_rdntool(s16(a), rec);
+}
+int call_cnc_rdgrpid(int a, void* rec) {
+  if (!fits<std::int16_t>(a)) return kCncNumberCode;
+  return f_cnc_rdgrpid(s16(a), rec);
+}
 int call_cnc_rdngrp(void* rec) { return f_cnc_rdngrp(rec); }
 
 int call_cnc_wrpmacro(std::int32_t number, std::int32_t value, int decimals) {
+  if (!fits<std::int16_t>(decimals)) return kCncNumberCode;
   return f_cnc_wrpmacro(number, value, s16(decimals));
 }
 
 int call_cnc_rdpmacror(std::int32_t first, std::int32_t last, int length, void* rec) {
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdpmacror(first, last, s16(length), rec);
 }
 
 int call_cnc_rdopmsg3(int type, void* count, void* rec) {
+  if (!fits<std::int16_t>(type)) return kCncNumberCode;
   return f_cnc_rdopmsg3(s16(type), count, rec);
 }
 
-int call_cnc_wrset(int length, const void* rec) { return f_cnc_wrset(s16(length), rec); }
+int call_cnc_wrset(int length, const void* rec) {
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
+  return f_cnc_wrset(s16(length), rec);
+}
 
 int call_cnc_wrtofs(int number, int type, int length, std::int32_t value) {
+  if (!fits<std::int16_t>(number, type)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_wrtofs(s16(number), s16(type), s16(length), value);
 }
 
 int call_cnc_loadtorq(int a, int b, int length, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_loadtorq(s16(a), s16(b), s16(length), rec);
 }
 int call_cnc_diagnoss(int number, int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_diagnoss(s16(number), s16(axis), s16(length), rec);
 }
 int call_cnc_rdpitchr(int first, int last, int length, void* rec) {
+  if (!fits<std::int16_t>(first, last)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdpitchr(s16(first), s16(last), s16(length), rec);
 }
 int call_cnc_rdset(int number, int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdset(s16(number), s16(axis), s16(length), rec);
 }
 int call_cnc_rdzofs(int a, int b, int length, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdzofs(s16(a), s16(b), s16(length), rec);
 }
 int call_cnc_rdtofs(int a, int b, int length, void* rec) {
+  if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdtofs(s16(a), s16(b), s16(length), rec);
 }
 
 int call_cnc_adcnv(int type, int number, void* rec) {
+  if (!fits<std::int16_t>(type, number)) return kCncNumberCode;
   return f_cnc_adcnv(s16(type), s16(number), rec);
 }
 int call_cnc_accdecdly(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_accdecdly(s16(axis), s16(length), rec);
 }
 int call_cnc_srvdelay(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_srvdelay(s16(axis), s16(length), rec);
 }
 int call_cnc_skip(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_skip(s16(axis), s16(length), rec);
 }
 int call_cnc_distance(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_distance(s16(axis), s16(length), rec);
 }
 int call_cnc_relative(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_relative(s16(axis), s16(length), rec);
 }
 int call_cnc_machine(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_machine(s16(axis), s16(length), rec);
 }
 int call_cnc_absolute(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_absolute(s16(axis), s16(length), rec);
 }
 int call_cnc_relative2(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_relative(s16(axis), s16(length), rec);
 }
 int call_cnc_absolute2(int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_absolute(s16(axis), s16(length), rec);
 }
 
-int call_cnc_wrparam(int length, const void* rec) { return f_cnc_wrparam(s16(length), rec); }
+int call_cnc_wrparam(int length, const void* rec) {
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
+  return f_cnc_wrparam(s16(length), rec);
+}
 
 int call_cnc_rdparam(int number, int axis, int length, void* rec) {
+  if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
+  if (!fits<std::int16_t>(length)) return kCncLengthCode;
   return f_cnc_rdparam(s16(number), s16(axis), s16(length), rec);
 }
 
@@ -228,6 +315,12 @@ int call_cnc_rdexecprog(int* length, int* block_number, char* text) {
 }
 
 int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block) {
+  // A type code or addresses the platform's 16-bit arguments cannot hold are
+  // refused as the PMC refuses an area or address it lacks, before a unit is
+  // selected.
+  if (!fits<std::int16_t>(type, data_type)) return kPmcTypeCode;
+  if (!fits<std::uint16_t>(first, last)) return kPmcAddressCode;
+  if (!fits<std::uint16_t>(length)) return kCncLengthCode;
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
   if (scope.code() != 0) return scope.code();
@@ -243,6 +336,7 @@ int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, 
 }
 
 int call_pmc_wrpmcrng(int length, void* block) {
+  if (!fits<std::uint16_t>(length)) return kCncLengthCode;
   const int type = block_type(block);
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
@@ -254,6 +348,15 @@ int call_pmc_wrpmcrng(int length, void* block) {
     set_block_type(block, unit * kPmcUnitFactor + block_type(block));
   }
   return rc;
+}
+
+int pmc_block_head(PmcBlockHeader* head, std::int64_t type, int data_type, std::int64_t first,
+                   std::int64_t last) {
+  if (!fits<std::int16_t>(type, data_type)) return kPmcTypeCode;
+  if (!fits<std::uint16_t>(first, last)) return kPmcAddressCode;
+  *head = {s16(static_cast<int>(type)), s16(data_type), u16(static_cast<int>(first)),
+           u16(static_cast<int>(last))};
+  return 0;
 }
 
 int call_pmc_rdpmcinfo(int type, PmcInfoList* list) {
@@ -330,6 +433,7 @@ int call_cnc_rdmacror2(std::int32_t number, int /*ignored*/, MacroRecord* rec) {
 }
 
 int call_cnc_wrmacror2(std::int32_t number, int /*ignored*/, std::int32_t value, int decimals) {
+  if (!fits<std::int16_t>(decimals)) return kCncNumberCode;
   std::int32_t count = 1;
   const double d = macro_pair_to_double(value, s16(decimals));
   return f_cnc_wrmacror2(number, &count, &d);

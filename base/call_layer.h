@@ -2,7 +2,9 @@
 //
 // Each wrapper takes the runtime's ordinary integers, passes them to the
 // platform in the platform's widths (16 bits where the platform takes a
-// short) and hands the platform's result back sign-extended as a 16-bit code
+// short; a number or length that does not fit is refused with
+// kCncNumberCode or kCncLengthCode without a call, never cut onto another
+// item) and hands the platform's result back sign-extended as a 16-bit code
 // (0 success, else the platform's error). A few do more: the PMC range
 // transfers select the PMC unit named in the thousands of the address type,
 // three optional platform functions are bound by name at run time, the CNC
@@ -164,6 +166,12 @@ int call_cnc_absolute2(int axis, int length, void* rec);
 int call_cnc_wrparam(int length, const void* rec);
 int call_cnc_rdparam(int number, int axis, int length, void* rec);
 
+// The codes of the CNC for a number (item, axis, group, decimal count) and
+// for a length it does not take: the plain wrappers give them for a value
+// that does not fit the platform's 16-bit argument, without calling it.
+constexpr int kCncLengthCode = 2;
+constexpr int kCncNumberCode = 3;
+
 // ---- wrappers with more behaviour -----------------------------------------------------
 
 // The code of the CNC for a path it lacks.
@@ -184,6 +192,16 @@ int call_cnc_rdexecprog(int* length, int* block_number, char* text);
 // the block's type as it was.
 int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, void* block);
 int call_pmc_wrpmcrng(int length, void* block);
+// The PMC's codes for an address outside its areas and for an area (type
+// code) it does not have.
+constexpr int kPmcAddressCode = 3;
+constexpr int kPmcTypeCode = 4;
+// Fills the head of a write block for the bytes first..last of the type
+// code: 0, or kPmcTypeCode for a type code and kPmcAddressCode for an
+// address the head's 16-bit fields cannot hold (the head is left alone), so
+// that no write lands on another unit, area or address cut to 16 bits.
+int pmc_block_head(PmcBlockHeader* head, std::int64_t type, int data_type, std::int64_t first,
+                   std::int64_t last);
 // The platform's list of the area of an address type (0..13, with the PMC
 // unit as thousands, selected as for the transfers): the platform's code, or
 // the unit selection's; the row count is kept to 0..kPmcInfoRowsMax.
@@ -225,7 +243,8 @@ int cnc_param_byte_write(int number, std::uint8_t value);
 
 // One custom macro variable as a pair into rec (on result 0).
 int call_cnc_rdmacror2(std::int32_t number, int ignored, MacroRecord* rec);
-// Writes one custom macro variable given as a pair.
+// Writes one custom macro variable given as a pair (a decimal count past 16
+// bits: kCncNumberCode, nothing written).
 int call_cnc_wrmacror2(std::int32_t number, int ignored, std::int32_t value, int decimals);
 // (length - 8) / 8 variables from first into the range record.
 int call_cnc_rdmacror2_range(std::int32_t first, int ignored, int length, void* rec);

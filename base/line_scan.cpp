@@ -39,6 +39,15 @@ bool LineScan::word(char* out, std::size_t size) {
   return true;
 }
 
+bool LineScan::literal(char c) {
+  if (failed_ || *p_ != c) {
+    failed_ = true;
+    return false;
+  }
+  ++p_;
+  return true;
+}
+
 bool LineScan::number(std::int64_t* out) {
   if (failed_) return false;
   skip_space();

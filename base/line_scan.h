@@ -58,6 +58,10 @@ class LineScan {
     return true;
   }
 
+  // A literal character of the format (the "_" of "%d_%s"): true when it is
+  // the very next character (no white space is skipped), else the scan ends.
+  bool literal(char c);
+
   // "%lf": a floating value as strtod reads it. False when none is there.
   bool real(double* out);
 

@@ -1,6 +1,7 @@
 // numbers.h - number helpers shared by the value inputs and the QV
 // functions: powers of ten, BCD conversion, the platform's pow and fmod,
-// clamped conversions of doubles and checked integer arithmetic.
+// clamped conversions of doubles, checked integer arithmetic and the
+// test whether a number fits a narrower field.
 #ifndef QV_BASE_NUMBERS_H
 #define QV_BASE_NUMBERS_H
 
@@ -55,9 +56,17 @@ template <std::integral T, std::integral A, std::integral B>
   *out = r;
   return true;
 }
+// Whether every one of the values fits the integer type T unchanged: the
+// test a number from outside passes before it goes into a narrower field (a
+// platform argument, a record field), so that a number too wide for the
+// field is refused instead of being cut onto another item.
+template <std::integral T, std::integral... A>
+[[nodiscard]] constexpr bool fits(A... a) {
+  return (std::in_range<T>(a) && ...);
+}
 template <std::integral T, std::integral A>
 [[nodiscard]] constexpr bool checked_narrow(A a, T* out) {
-  if (!std::in_range<T>(a)) return false;
+  if (!fits<T>(a)) return false;
   *out = static_cast<T>(a);
   return true;
 }

@@ -59,7 +59,10 @@ int scrn_change_inhibited() {
   const std::uint8_t b = blk.data[0];
   const std::int32_t t = scrn_inhibit_sig.threshold;
   if (t >= 0) return b > static_cast<std::uint8_t>(t) ? 1 : 0;
-  return b < static_cast<std::uint8_t>(-t) ? 1 : 0;
+  // The low 8 bits of -t, negated in unsigned arithmetic: any threshold
+  // (the lowest 32-bit one too) has one.
+  const auto limit = static_cast<std::uint8_t>(0u - static_cast<std::uint32_t>(t));
+  return b < limit ? 1 : 0;
 }
 
 int action_info_touch_signal() { return signal_bit(action_info_sig[kActionInfoTouch]); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "base/env_settings.h"
 #include "base/error_box.h"
@@ -46,11 +47,43 @@ QvResult value_result(std::int64_t v) {
   return r;
 }
 
+// The arguments each row takes as signed 16-bit values (reference codes,
+// offsets, types, modes, bit numbers and counts; addresses, values and
+// operands are 32-bit). A row whose 16-bit argument does not fit is refused
+// with kArrKind before anything is read or written, so that no number is
+// cut onto another area, field or mode.
+constexpr int kFieldReadSlots[] = {0, 2, 4, 5, 7};
+constexpr int kFieldTextSlots[] = {0, 2, 4, 5, 6, 7};
+constexpr int kBitReadSlots[] = {0, 2, 4, 5, 6};
+constexpr int kWriteSlots[] = {0, 2, 4, 5, 7, 9, 12, 13};
+constexpr int kBitWriteSlots[] = {0, 2, 4, 5, 6, 8, 10, 11};
+constexpr int kMoveSlots[] = {0, 2, 4, 6, 8, 10};
+constexpr int kIndexWriteSlots[] = {0, 2, 4, 5, 6, 7, 8};
+constexpr int kBitRangeSlots[] = {0, 2, 4, 5, 6, 7, 9, 10, 11, 12};
+constexpr int kReadCursorSlots[] = {0, 2, 4, 6};
+constexpr int kWriteCursorSlots[] = {0, 2, 4, 6, 8};
+constexpr int kSwscreenSlots[] = {0, 1, 4};
+constexpr int kKeyInSlots[] = {0, 2, 4, 5};
+
+int slots_fit(const QvFuncArgs& a, std::span<const int> slots) {
+  for (const int s : slots) {
+    if (!fits<std::int16_t>(a.arg[s])) return kArrKind;
+  }
+  return kArrOk;
+}
+
+// The body's code, or kArrKind without calling it when a slot does not fit.
+int checked_row(const QvFuncArgs& a, std::span<const int> slots, int (*body)(const QvFuncArgs&)) {
+  const int rc = slots_fit(a, slots);
+  return rc != 0 ? rc : body(a);
+}
+
+// An argument the row's slots_fit has already found to fit 16 bits.
 std::int32_t i16(std::int32_t v) { return static_cast<std::int16_t>(v); }
 
 // Hands code to the result word; the box when it did not get there.
 int finish(const char* name, int code, std::int32_t area, std::int32_t address, bool box) {
-  const int kept = array_result_to_pmc(i16(area), address, code & 0xFF);
+  const int kept = array_result_to_pmc(area, address, code & 0xFF);
   if (box && kept != 0 && code != 0) array_error_box(name, code);
   return code;
 }
@@ -258,7 +291,8 @@ int bit_range_body(const QvFuncArgs& a, bool write, std::uint32_t* out) {
 QvResult bit_range_row(void* args, bool write) {
   const QvFuncArgs& a = args_of(args);
   std::uint32_t value = 0;
-  const int code = bit_range_body(a, write, &value);
+  int code = slots_fit(a, kBitRangeSlots);
+  if (code == 0) code = bit_range_body(a, write, &value);
   const char* name = write ? "idxwrvalbr2" : "idxrdvalbr2";
   finish(name, code, a.arg[12], a.arg[13], true);
   if (code != 0) return value_result(write ? 0 : 1);
@@ -781,7 +815,8 @@ QvResult qv_idxrdval(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
   std::int32_t value = 0;
   std::int16_t decimals = 0;
-  const int code = read_field(a, i16(a.arg[5]), &value, &decimals);
+  int code = slots_fit(a, kFieldReadSlots);
+  if (code == 0) code = read_field(a, i16(a.arg[5]), &value, &decimals);
   finish("idxrdval", code, a.arg[7], a.arg[8], false);
   return value_result(code == 0 ? value : 0);
 }
@@ -791,7 +826,8 @@ void idxrdval_field(const QvFuncArgs* args, std::int32_t* value, std::int16_t* d
   std::int32_t v = 0;
   // A PMC value has no places of its own: it is in the field's.
   std::int16_t d = *decimals < 0 ? 0 : *decimals;
-  const int code = read_field(a, i16(a.arg[5]), &v, &d);
+  int code = slots_fit(a, kFieldReadSlots);
+  if (code == 0) code = read_field(a, i16(a.arg[5]), &v, &d);
   finish("idxrdval", code, a.arg[7], a.arg[8], false);
   *value = code == 0 ? v : 0;
   *decimals = code == 0 ? d : 0;
@@ -802,7 +838,8 @@ const char* idxrdval_text(const QvFuncArgs* args) {
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   text[0] = '\0';
   DataRef f;
-  int code = resolve_field(a, &f);
+  int code = slots_fit(a, kFieldTextSlots);
+  if (code == 0) code = resolve_field(a, &f);
   if (code == 0 && f.kind != kRefPmc) code = kArrKind;
   if (code == 0 && i16(a.arg[5]) != kArrTypeText) code = kArrDataType;
   const std::int32_t length = i16(a.arg[6]);
@@ -821,7 +858,8 @@ const char* idxrdval_text(const QvFuncArgs* args) {
 QvResult qv_idxrdvalb(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
   DataRef f;
-  int code = resolve_field(a, &f);
+  int code = slots_fit(a, kBitReadSlots);
+  if (code == 0) code = resolve_field(a, &f);
   if (code == 0) code = bit_data_check(f);
   const std::int32_t bit = i16(a.arg[5]);
   if (code == 0 && bit < 0) code = kArrBitType;
@@ -834,32 +872,33 @@ QvResult qv_idxrdvalb(void* args, int /*second*/) {
 
 QvResult qv_idxwrval(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwrval", idxwrval_body(a), a.arg[13], a.arg[14], true) & 0xFF);
+  return value_result(finish("idxwrval", checked_row(a, kWriteSlots, idxwrval_body), a.arg[13], a.arg[14], true) & 0xFF);
 }
 
 QvResult qv_idxwrvalb(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwrvalb", idxwrvalb_body(a), a.arg[11], a.arg[12], true) & 0xFF);
+  return value_result(finish("idxwrvalb", checked_row(a, kBitWriteSlots, idxwrvalb_body), a.arg[11], a.arg[12], true) & 0xFF);
 }
 
 QvResult qv_idxmvval(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxmvval", idxmvval_body(a), a.arg[10], a.arg[11], true) & 0xFF);
+  return value_result(finish("idxmvval", checked_row(a, kMoveSlots, idxmvval_body), a.arg[10], a.arg[11], true) & 0xFF);
 }
 
 QvResult qv_idxwridx(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("idxwridx", idxwridx_body(a), a.arg[8], a.arg[9], true) & 0xFF);
+  return value_result(finish("idxwridx", checked_row(a, kIndexWriteSlots, idxwridx_body), a.arg[8], a.arg[9], true) & 0xFF);
 }
 
 QvResult qv_swscreen(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  const std::int32_t kind = i16(a.arg[0]);
-  const std::int32_t area = i16(a.arg[4]);
+  const std::int32_t kind = a.arg[0];
+  const std::int32_t area = a.arg[4];
   const std::int32_t address = a.arg[5];
   std::int32_t request = 0;
   std::int32_t param = 0;
-  int code = swscreen_body(a, &request, &param);
+  int code = slots_fit(a, kSwscreenSlots);
+  if (code == 0) code = swscreen_body(a, &request, &param);
   if ((area != kQvNoResultPmc || address != 0) && array_result_to_pmc(area, address, code & 0xFF) != 0) {
     code = kSwNotDelivered;
   }
@@ -867,7 +906,7 @@ QvResult qv_swscreen(void* args, int /*second*/) {
     char l1[64];
     char l2[64];
     char l3[64];
-    std::snprintf(l1, sizeof l1, "swscreen[%d_%d_%ld", static_cast<int>(kind), static_cast<int>(i16(a.arg[1])),
+    std::snprintf(l1, sizeof l1, "swscreen[%d_%d_%ld", static_cast<int>(kind), static_cast<int>(a.arg[1]),
                   static_cast<long>(a.arg[2]));
     std::snprintf(l2, sizeof l2, "  _%ld_%d_%ld]", static_cast<long>(a.arg[3]), static_cast<int>(area),
                   static_cast<long>(address));
@@ -890,20 +929,21 @@ QvResult qv_idxrdvalbr2(void* args, int /*second*/) { return bit_range_row(args,
 QvResult qv_rdcursor(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
   std::int32_t value = 0;
-  const int code = rdcursor_body(a, &value);
+  int code = slots_fit(a, kReadCursorSlots);
+  if (code == 0) code = rdcursor_body(a, &value);
   finish("rdcursor", code, a.arg[6], a.arg[7], false);
   return value_result(code == 0 ? value : 0);
 }
 
 QvResult qv_wrcursor(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  return value_result(finish("wrcursor", wrcursor_body(a), a.arg[6], a.arg[7], false) & 0xFF);
+  return value_result(finish("wrcursor", checked_row(a, kWriteCursorSlots, wrcursor_body), a.arg[6], a.arg[7], false) & 0xFF);
 }
 
 QvResult qv_wrkeyindata(void* args, int /*second*/) {
   const QvFuncArgs& a = args_of(args);
-  const int code = wrkeyindata_body(a);
-  if (array_result_to_pmc(i16(a.arg[5]), a.arg[6], code & 0xFF) != 0 && code != 0) {
+  const int code = checked_row(a, kKeyInSlots, wrkeyindata_body);
+  if (array_result_to_pmc(a.arg[5], a.arg[6], code & 0xFF) != 0 && code != 0) {
     array_error_box_text("wrkeyindata", code, nullptr);
   }
   return value_result(code & 0xFF);

@@ -21,6 +21,7 @@
 #include "base/error_box.h"
 #include "base/executor_services.h"
 #include "base/heap_containers.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "datafunc/call_text.h"
@@ -470,8 +471,10 @@ QvResult qv_rdmemsize(void* args, int) {
 
 QvResult qv_settimer(void* args, int) { return result(settimer(args_of(args).arg)); }
 
+// A decimal count past 16 bits is no count: the field keeps its own.
 QvResult qv_setdecimal(void* args, int) {
-  set_field_decimal(static_cast<std::int16_t>(args_of(args).arg[0]));
+  const std::int32_t decimals = args_of(args).arg[0];
+  if (fits<std::int16_t>(decimals)) set_field_decimal(static_cast<std::int16_t>(decimals));
   return QvResult{};
 }
 

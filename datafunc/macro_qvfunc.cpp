@@ -14,6 +14,7 @@
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
@@ -39,7 +40,6 @@ constexpr int kInfoRecordSize = 10;
 constexpr int kInfoNumber = 6;
 constexpr int kInfoAttribute = 8;
 constexpr std::uint16_t kInfoReal = 0x1000;
-constexpr int kInfoOtherNumber = 3;
 constexpr int kLengthCode = 2;
 
 // Operator messages.
@@ -134,7 +134,9 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
   std::uint8_t rec[kRecordReal] = {};
   store_i16(rec, static_cast<std::int16_t>(number));
   store_i16(rec + 2, static_cast<std::int16_t>(axis));
-  int rc = scope.code();
+  // A number or axis the record's 16-bit fields cannot hold names no item:
+  // refused before the information read and the write.
+  int rc = fits<std::int16_t>(number, axis) ? scope.code() : kCncNumberCode;
   int write_length = length;
   switch (length) {
     case kRecordByte:
@@ -147,7 +149,7 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       std::uint8_t inf[kInfoRecordSize] = {};
       if (rc == 0) rc = info(static_cast<std::int16_t>(number), 1, inf);
       if (rc == 0 && le_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
-        rc = kInfoOtherNumber;
+        rc = kCncNumberCode;
       }
       store_i32(rec + kCncRecordData, value);
       if (rc == 0 && (static_cast<std::uint16_t>(le_i16(inf + kInfoAttribute)) & kInfoReal)) {

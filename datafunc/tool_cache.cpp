@@ -159,8 +159,10 @@ int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_
   // The value in the item's width, little-endian from the data word.
   for (int i = 0; i < item_width(item); ++i)
     rec[4 + i] = static_cast<unsigned char>(value >> (8 * i));
+  // The tool and the item go into 16-bit fields: one that does not fit is
+  // refused, never written to another tool or item.
   std::int16_t tool16 = 0;
-  const bool known = checked_narrow(tool, &tool16);
+  const bool known = checked_narrow(tool, &tool16) && fits<std::int16_t>(item);
   const CncPathScope scope(path);
   int rc = known ? scope.code() : kToolNumberCode;
   if (rc == 0) {

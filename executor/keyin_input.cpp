@@ -373,7 +373,15 @@ bool input_pmc_text(bool fs_field) {
   } else {
     const QvFuncArgs* a = link_args();
     if (a == nullptr) return false;
-    desc = {a->arg[2], a->arg[3] * 1000 + a->arg[0], a->arg[1], kPmcStringField, -1};
+    // The path's thousands and the area make the type code; a path too
+    // large for it is refused like a write the PMC refuses.
+    std::int32_t thousands = 0;
+    std::int32_t type = 0;
+    if (!checked_mul(a->arg[3], 1000, &thousands) || !checked_add(thousands, a->arg[0], &type)) {
+      keyin_show_text("E-WRITE");
+      return false;
+    }
+    desc = {a->arg[2], type, a->arg[1], kPmcStringField, -1};
   }
   char* present = pmc_string_read(&desc);
   char* keyed = pmc_string_blank(&desc);

@@ -10,7 +10,6 @@
 #include "parts/history_export.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -18,8 +17,10 @@
 #include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/executor_services.h"
+#include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/sram.h"
 #include "base/text_conv.h"
 #include "parts/history_internal.h"
@@ -450,13 +451,14 @@ int history_export(int link, const char* name) {
 
 QvResult qv_str_msghis(void* args, int /*second*/) {
   const char* raw = args != nullptr ? static_cast<const char*>(args) : "";
-  short link = 0;
   char name[kNameMax + 2] = "";
   QvResult r;
   r.text = "";
-  char fmt[24];
-  std::snprintf(fmt, sizeof fmt, "%%hd_%%%ds", kNameMax + 1);
-  if (std::sscanf(raw, fmt, &link, name) < 2) name[0] = '\0';
-  r.value = history_export(link, name);
+  // The link number is read whole: one past 16 bits names no link and is
+  // refused as such, never taken as the link its low bits would name.
+  std::int64_t link = 0;
+  LineScan scan(raw);
+  if (!(scan.number(&link) && scan.literal('_') && scan.word(name, sizeof name))) name[0] = '\0';
+  r.value = history_export(fits<std::int16_t>(link) ? static_cast<int>(link) : 0, name);
   return r;
 }

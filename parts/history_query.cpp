@@ -12,8 +12,10 @@
 #include "base/date_texts.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/line_scan.h"
 #include "base/linklist.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/reader_frame.h"
 #include "parts/history_export.h"
@@ -532,19 +534,23 @@ int hist_op_button(int link, int type, int flag, const char* text) {
 
 QvResult qv_histOpButton(void* args, int /*second*/) {
   const char* raw = args != nullptr ? static_cast<const char*>(args) : "";
-  short link = 0;
-  short type = 0;
-  short flag = 0;
+  std::int64_t link = 0;
+  std::int64_t type = 0;
+  std::int64_t flag = 0;
   static char text[kQueryMax + 1];
   text[0] = '\0';
-  char fmt[32];
-  std::snprintf(fmt, sizeof fmt, "%%hd_%%hd_%%hd_%%%ds", kQueryMax);
   QvResult r;
   r.text = "";
-  if (std::sscanf(raw, fmt, &link, &type, &flag, text) < 3) {
+  LineScan scan(raw);
+  if (!(scan.number(&link) && scan.literal('_') && scan.number(&type) && scan.literal('_') &&
+        scan.number(&flag))) {
     r.value = kQueryBad;
     return r;
   }
-  r.value = hist_op_button(link, type, flag, text);
+  if (scan.literal('_')) scan.word(text, sizeof text);
+  // The numbers are read whole: a link, type or flag past 16 bits names no
+  // history part (refused with message 3), never the one its low bits give.
+  if (!fits<std::int16_t>(link, type, flag)) link = 0;
+  r.value = hist_op_button(static_cast<int>(link), static_cast<int>(type), static_cast<int>(flag), text);
   return r;
 }

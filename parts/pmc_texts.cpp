@@ -8,6 +8,7 @@
 #include "base/call_layer.h"
 #include "base/error_box.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
@@ -33,22 +34,19 @@ constexpr std::int32_t kMessageArea = 4;
 using Block = PmcBlock<kPmcBitListBytes>;
 
 // Reads count bytes from the address on: 0 or the PMC's code.
-int read_bytes(int type, std::int32_t address, int count, std::uint8_t* out) {
-  if (address < 0 || static_cast<std::int64_t>(address) + count - 1 > kPmcAddressLast) return 3;
+int read_bytes(int type, std::int64_t address, int count, std::uint8_t* out) {
+  if (address < 0 || address + count - 1 > kPmcAddressLast) return kPmcAddressCode;
   Block b{};
-  const int rc = call_pmc_rdpmcrng(type, kPmcDataByte, address, address + count - 1,
+  const int rc = call_pmc_rdpmcrng(type, kPmcDataByte, static_cast<int>(address),
+                                   static_cast<int>(address + count - 1),
                                    kPmcBlockHeaderSize + count, &b);
   if (rc == 0) std::memcpy(out, b.data, static_cast<std::size_t>(count));
   return rc;
 }
 
-int write_byte(int type, std::int32_t address, std::uint8_t value) {
-  if (address < 0 || address > kPmcAddressLast) return 3;
+int write_byte(int type, std::int64_t address, std::uint8_t value) {
   PmcBlock<1> b{};
-  b.head.type = static_cast<std::int16_t>(type);
-  b.head.data_type = kPmcDataByte;
-  b.head.first = static_cast<std::uint16_t>(address);
-  b.head.last = static_cast<std::uint16_t>(address);
+  if (const int rc = pmc_block_head(&b.head, type, kPmcDataByte, address, address); rc != 0) return rc;
   b.data[0] = value;
   return call_pmc_wrpmcrng(kPmcBlockByteLength, &b);
 }
@@ -71,7 +69,7 @@ int pmc_write_string(const PmcStringDesc* desc, const char* bytes, int n) {
   if (n > desc->length) return 1;
   for (int i = 0; i < desc->length; ++i) {
     const std::uint8_t b = i < n ? static_cast<std::uint8_t>(bytes[i]) : 0;
-    if (write_byte(desc->type, desc->address + i, b) != 0) return 2;
+    if (write_byte(desc->type, std::int64_t{desc->address} + i, b) != 0) return 2;
   }
   return 0;
 }
@@ -91,7 +89,10 @@ char* pmc_string_read(const PmcStringDesc* desc) {
   if (desc->type == kMessageArea && desc->kind == kPmcStringPart) {
     char message[kTextBufferSize] = {};
     std::uint16_t n = kTextMax;
-    if (f_pmc_rdpcmsg(static_cast<std::uint16_t>(desc->address),
+    // An address or message number past the platform's 16-bit arguments
+    // names no message: the text stays blank.
+    if (!fits<std::uint16_t>(desc->address) || !fits<std::int16_t>(desc->message) ||
+        f_pmc_rdpcmsg(static_cast<std::uint16_t>(desc->address),
                       static_cast<std::int16_t>(desc->message), message, &n) != 0) {
       n = 0;
     }
@@ -101,7 +102,7 @@ char* pmc_string_read(const PmcStringDesc* desc) {
   }
   for (int i = 0; i < desc->length; ++i) {
     std::uint8_t b = 0;
-    if (read_bytes(desc->type, desc->address + i, 1, &b) != 0 || b == 0) break;
+    if (read_bytes(desc->type, std::int64_t{desc->address} + i, 1, &b) != 0 || b == 0) break;
     text[i] = static_cast<char>(b);
   }
   return text;

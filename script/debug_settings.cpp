@@ -14,6 +14,7 @@
 #include "base/drive_files.h"
 #include "base/heap_containers.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "script/debug_pages.h"
@@ -190,6 +191,14 @@ int row_read(DebugLineGets gets, void* source, int* line, char* buf, int task_in
 }
 
 // Reads the block of one task (lines a, b and the rows): 0 or 101.
+// Whether a signal word (type code, byte address) and the bytes up to
+// address + last after it fit the 16-bit fields of a PMC block (a word of
+// type -1 is none and names no byte).
+bool pmc_word_fits(long long type, long long address, int last) {
+  if (type == kPmcSignalNone) return true;
+  return fits<std::int16_t>(type) && fits<std::uint16_t>(address, address + last);
+}
+
 int task_block_read(DebugLineGets gets, void* source, int* line, char* buf, int task_index) {
   long long a[3];
   if (debug_settings_line(gets, buf, kLineBuffer, line, source) == nullptr ||
@@ -197,6 +206,8 @@ int task_block_read(DebugLineGets gets, void* source, int* line, char* buf, int 
     return kDebugSettingsFormat;
   }
   if (a[0] == -1) return 0;
+  // The start word and the bytes after it that the debugger drives.
+  if (!pmc_word_fits(a[0], a[1], kDebugStepSignalOffset)) return kDebugSettingsFormat;
   DebugTable* table = &psdebugT;
   bool* taken = &task3_signal_taken;
   if (task_index == 0) {
@@ -258,6 +269,9 @@ int settings_read(DebugLineGets gets, void* source, int* line, int* reading) {
       !number_fields(buf, "ll", w)) {
     return kDebugSettingsFormat;
   }
+  // The command word and the byte after it must be PMC bytes a block can
+  // name: a word past 16 bits is a format error, never cut onto another.
+  if (!pmc_word_fits(w[0], w[1], 1)) return kDebugSettingsFormat;
   if (debug_command_word.type == kPmcSignalNone) {
     debug_command_word = {static_cast<std::int32_t>(w[0]), static_cast<std::int32_t>(w[1]), 0};
   }

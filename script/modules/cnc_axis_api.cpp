@@ -37,6 +37,10 @@ mrb_value longs_at(mrb_state* mrb, const unsigned char* at, int n) {
 mrb_value cnc_rddynamic(mrb_state* mrb, mrb_value) {
   mrb_int axis = 0;
   mrb_get_args(mrb, "i", &axis);
+  if (!fits<std::int16_t>(axis)) {
+    wrp::record(mrb, cnc_rddynamic, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), mrb_ary_new(mrb)});
+  }
   const std::int16_t axis16 = static_cast<std::int16_t>(axis);
   const int n = axis16 == -1 ? kAxes : 1;
   const int size = kDynamicHead + 4 * kPositionSets * n;
@@ -70,8 +74,10 @@ mrb_value cnc_wrrelpos(mrb_state* mrb, mrb_value) {
   for (mrb_int i = 0; i < given; ++i) {
     wrp::put_i32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
   }
-  const std::int16_t ret = f_cnc_wrrelpos(
-      static_cast<std::int16_t>(static_cast<std::int16_t>(axis) == -1 ? kRelposBlock : kRelposOne), block);
+  const std::int16_t ret =
+      fits<std::int16_t>(axis)
+          ? f_cnc_wrrelpos(static_cast<std::int16_t>(axis == -1 ? kRelposBlock : kRelposOne), block)
+          : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrrelpos, ret);
   return fix(ret);
 }
@@ -83,6 +89,10 @@ mrb_value cnc_exaxisname2(mrb_state* mrb, mrb_value) {
   mrb_int b = 0;
   mrb_int count = 0;
   mrb_get_args(mrb, "iii", &a, &b, &count);
+  if (!fits<std::int16_t>(a, b, count)) {
+    wrp::record(mrb, cnc_exaxisname2, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0), mrb_ary_new(mrb)});
+  }
   const std::int16_t asked = static_cast<std::int16_t>(count);
   const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{asked} * kNameSlot);
   const std::int16_t offered = buffer ? asked : 0;
@@ -108,7 +118,16 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   mrb_int axis_count = 0;
   mrb_get_args(mrb, "iAii", &cls, &types, &type_count, &axis_count);
   std::int16_t list[kTypeSlots] = {};
-  for (int i = 0; i < kTypeSlots; ++i) list[i] = static_cast<std::int16_t>(wrp::int_at(mrb, types, i));
+  bool numbers = fits<std::int16_t>(cls, axis_count);
+  for (int i = 0; i < kTypeSlots; ++i) {
+    const std::int32_t type = wrp::int_at(mrb, types, i);
+    numbers = numbers && fits<std::int16_t>(type);
+    list[i] = static_cast<std::int16_t>(type);
+  }
+  if (!numbers) {
+    wrp::record(mrb, cnc_rdaxisdata, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0), mrb_ary_new(mrb)});
+  }
   std::int16_t tcount = static_cast<std::int16_t>(std::clamp<mrb_int>(type_count, INT16_MIN, kTypeSlots));
   std::int16_t axes = static_cast<std::int16_t>(axis_count);
   const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{axes} * tcount * kAxisEntry);
@@ -150,7 +169,9 @@ mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
   const wrp::Block block = wrp::api_block(mrb, size);
   const unsigned char* b = block.get();
   const std::int16_t ret =
-      f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis), static_cast<std::int16_t>(size), block.get());
+      fits<std::int16_t>(axis)
+          ? f_cnc_rd5axovrlap(static_cast<std::int16_t>(axis), static_cast<std::int16_t>(size), block.get())
+          : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rd5axovrlap, ret);
   return array_of(mrb, {fix(ret), array_of(mrb, {fix(le_i16(b)), fix(le_i16(b + 2)),
                                                  longs_at(mrb, b + 4, n)})});
@@ -159,7 +180,8 @@ mrb_value cnc_rd5axovrlap(mrb_state* mrb, mrb_value) {
 mrb_value cnc_clr5axpls(mrb_state* mrb, mrb_value) {
   mrb_int axis = 0;
   mrb_get_args(mrb, "i", &axis);
-  const std::int16_t ret = f_cnc_clr5axpls(static_cast<std::int16_t>(axis));
+  const std::int16_t ret =
+      fits<std::int16_t>(axis) ? f_cnc_clr5axpls(static_cast<std::int16_t>(axis)) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_clr5axpls, ret);
   return fix(ret);
 }

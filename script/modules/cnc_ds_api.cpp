@@ -94,7 +94,8 @@ mrb_value cnc_rddsdevinfo(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_get_args(mrb, "i", &n);
   std::int32_t info[4] = {};
-  const std::int16_t ret = f_cnc_rddsdevinfo(static_cast<std::int16_t>(n), info);
+  const std::int16_t ret =
+      fits<std::int16_t>(n) ? f_cnc_rddsdevinfo(static_cast<std::int16_t>(n), info) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rddsdevinfo, ret);
   return array_of(mrb, {fix(ret), fix(info[0]), fix(info[1]), fix(info[2]), fix(info[3])});
 }

@@ -90,6 +90,10 @@ mrb_value cnc_rdparar(mrb_state* mrb, mrb_value) {
   mrb_int last = 0;
   mrb_int length = 0;
   mrb_get_args(mrb, "iiii", &first, &axis, &last, &length);
+  if (!fits<std::int16_t>(first, axis, last, length)) {
+    wrp::record(mrb, cnc_rdparar, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0), mrb_ary_new(mrb)});
+  }
   const std::int16_t len16 = static_cast<std::int16_t>(length);
   const wrp::Block buffer = wrp::api_block(mrb, len16);
   const std::int16_t ret =
@@ -139,7 +143,8 @@ void put_element(mrb_state* mrb, unsigned char* at, int type, mrb_value v) {
 }
 
 // The entries as packed records in the buffer; false when a record does not
-// fit into the length given.
+// fit into the length given or its number or type word does not fit its
+// 16-bit field.
 bool pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int length) {
   const mrb_int n = std::min<mrb_int>(RARRAY_LEN(entries), INT16_MAX);
   int at = 0;
@@ -148,6 +153,8 @@ bool pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int 
     const std::int32_t number = wrp::to_i32(mrb, mrb_ary_ref(mrb, entry, 0));
     const std::int32_t type_word = wrp::to_i32(mrb, mrb_ary_ref(mrb, entry, 1));
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, entry, 2));
+    // A number or type word past its 16-bit field names no parameter.
+    if (!fits<std::int16_t>(number) || !fits<std::uint16_t>(type_word)) return false;
     const RecordShape sh = shape_of(static_cast<std::uint16_t>(type_word));
     if (sh.length() > length - at) return false;
     unsigned char* rec = buffer + at;
@@ -176,10 +183,11 @@ mrb_value cnc_wrparas(mrb_state* mrb, mrb_value) {
   mrb_int length = 0;
   mrb_value entries = mrb_nil_value();
   mrb_get_args(mrb, "iA", &length, &entries);
-  const std::int16_t len16 = static_cast<std::int16_t>(length);
+  // A length past 16 bits is refused like one the entries do not fit.
+  const std::int16_t len16 = fits<std::int16_t>(length) ? static_cast<std::int16_t>(length) : 0;
   const wrp::Block buffer = wrp::api_block(mrb, len16);
   std::int16_t ret = kRefused;
-  if (pack_entries(mrb, entries, buffer.get(), buffer ? len16 : 0)) {
+  if (len16 != 0 && pack_entries(mrb, entries, buffer.get(), buffer ? len16 : 0)) {
     ret = f_cnc_wrparas(len16, buffer.get());
   }
   wrp::record(mrb, cnc_wrparas, ret);
@@ -234,9 +242,11 @@ mrb_value cnc_rdwkcdshft(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &axis);
   const wrp::Block block = wrp::api_block(mrb, kShiftBlock);
   const int n = shift_values(static_cast<std::int32_t>(axis));
-  const std::int16_t ret = f_cnc_rdwkcdshft(static_cast<std::int16_t>(axis),
-                                            static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock),
-                                            block.get());
+  const std::int16_t ret =
+      fits<std::int16_t>(axis)
+          ? f_cnc_rdwkcdshft(static_cast<std::int16_t>(axis),
+                             static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock), block.get())
+          : wrp::kNoSuchNumber;
   const mrb_value shifts = mrb_ary_new_capa(mrb, n);
   for (int i = 0; i < n; ++i) mrb_ary_push(mrb, shifts, fix(le_i32(block.get() + 4 + 4 * i)));
   const mrb_value data = array_of(mrb, {fix(le_i16(block.get() + 2)), shifts});
@@ -253,7 +263,9 @@ mrb_value cnc_wrwkcdshft(mrb_state* mrb, mrb_value) {
   wrp::put_i16(block.get() + 2, static_cast<std::int32_t>(axis));
   for (int i = 0; i < n; ++i) wrp::put_i32(block.get() + 4 + 4 * i, wrp::int_at(mrb, shifts, i));
   const std::int16_t ret =
-      f_cnc_wrwkcdshft(static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock), block.get());
+      fits<std::int16_t>(axis)
+          ? f_cnc_wrwkcdshft(static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock), block.get())
+          : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrwkcdshft, ret);
   return fix(ret);
 }

@@ -52,7 +52,7 @@ mrb_value cnc_clearophis(mrb_state* mrb, mrb_value) {
   mrb_int kind = 0;
   mrb_get_args(mrb, "i", &kind);
   const std::int16_t ret =
-      wrp::fit_i16({kind}) ? f_cnc_clearophis(static_cast<std::int16_t>(kind)) : wrp::kNoSuchNumber;
+      fits<std::int16_t>(kind) ? f_cnc_clearophis(static_cast<std::int16_t>(kind)) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_clearophis, ret);
   return fix(ret);
 }

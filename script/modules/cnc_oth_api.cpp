@@ -71,9 +71,11 @@ mrb_value cnc_rdsyssoft3(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "ii", &first, &count);
   const wrp::Block buffer = wrp::api_block(mrb, kSoftRecords * kSoftRecord - 1);
   // The platform is never asked for more records than the buffer holds.
-  std::int16_t word = static_cast<std::int16_t>(std::min<mrb_int>(static_cast<std::int16_t>(count), kSoftRecords));
+  const bool numbers = fits<std::int16_t>(first, count);
+  std::int16_t word = numbers ? static_cast<std::int16_t>(std::min<mrb_int>(count, kSoftRecords)) : 0;
   std::int16_t next = 0;
-  const std::int16_t ret = f_cnc_rdsyssoft3(static_cast<std::int16_t>(first), &word, &next, buffer.get());
+  const std::int16_t ret = numbers ? f_cnc_rdsyssoft3(static_cast<std::int16_t>(first), &word, &next, buffer.get())
+                                   : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdsyssoft3, ret);
   const int n = wrp::listed_records(ret, word, kSoftRecords, kSoftRecords);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
@@ -91,8 +93,10 @@ mrb_value cnc_rddiaginfo(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "ii", &number, &count);
   const wrp::Block buffer = wrp::api_block(mrb, kDiagInfo - 1);
   const unsigned char* b = buffer.get();
-  const std::int16_t ret = f_cnc_rddiaginfo(static_cast<std::int16_t>(number),
-                                            static_cast<std::int16_t>(count), buffer.get());
+  const std::int16_t ret = fits<std::int16_t>(number, count)
+                               ? f_cnc_rddiaginfo(static_cast<std::int16_t>(number), static_cast<std::int16_t>(count),
+                                                  buffer.get())
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rddiaginfo, ret);
   const mrb_value pairs = mrb_ary_new_capa(mrb, 10);
   for (int i = 0; i < 10; ++i) {
@@ -117,8 +121,10 @@ mrb_value cnc_rdsyshard(mrb_state* mrb, mrb_value) {
   mrb_int count = 0;
   mrb_get_args(mrb, "ii", &first, &count);
   const wrp::Block buffer = wrp::api_block(mrb, kHardRecords * kHardRecord - 1);
-  std::int16_t word = static_cast<std::int16_t>(std::min<mrb_int>(static_cast<std::int16_t>(count), kHardRecords));
-  const std::int16_t ret = f_cnc_rdsyshard(static_cast<std::int16_t>(first), &word, buffer.get());
+  const bool numbers = fits<std::int16_t>(first, count);
+  std::int16_t word = numbers ? static_cast<std::int16_t>(std::min<mrb_int>(count, kHardRecords)) : 0;
+  const std::int16_t ret =
+      numbers ? f_cnc_rdsyshard(static_cast<std::int16_t>(first), &word, buffer.get()) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdsyshard, ret);
   const int n = wrp::listed_records(ret, word, kHardRecords, kHardRecords);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
@@ -152,6 +158,10 @@ mrb_value cnc_rdalmmsg(mrb_state* mrb, mrb_value) {
   mrb_int type = 0;
   mrb_int count = 0;
   mrb_get_args(mrb, "ii", &type, &count);
+  if (!fits<std::int16_t>(type, count)) {
+    wrp::record(mrb, cnc_rdalmmsg, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0), mrb_ary_new(mrb)});
+  }
   const std::int16_t asked = static_cast<std::int16_t>(count);
   const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{asked} * static_cast<std::int64_t>(kAlarmRecord) - 1);
   std::int16_t word = buffer ? asked : 0;
@@ -177,7 +187,9 @@ mrb_value cnc_getfigure(mrb_state* mrb, mrb_value) {
   std::int16_t word = 0;
   std::int16_t first[kFigures] = {};
   std::int16_t second[kFigures] = {};
-  const std::int16_t ret = f_cnc_getfigure(static_cast<std::int16_t>(kind), &word, first, second);
+  const std::int16_t ret = fits<std::int16_t>(kind)
+                               ? f_cnc_getfigure(static_cast<std::int16_t>(kind), &word, first, second)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_getfigure, ret);
   return array_of(mrb, {fix(ret), fix(word), fixnums(mrb, first, kFigures), fixnums(mrb, second, kFigures)});
 }
@@ -194,7 +206,9 @@ mrb_value cnc_rdprt_lvl(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &item);
   std::int16_t read_level = 0;
   std::int16_t write_level = 0;
-  const std::int16_t ret = f_cnc_rdprt_lvl(static_cast<std::int16_t>(item), &read_level, &write_level);
+  const std::int16_t ret = fits<std::int16_t>(item)
+                               ? f_cnc_rdprt_lvl(static_cast<std::int16_t>(item), &read_level, &write_level)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdprt_lvl, ret);
   return array_of(mrb, {fix(ret), fix(read_level), fix(write_level)});
 }
@@ -204,7 +218,7 @@ mrb_value cnc_wrprt_lvl(mrb_state* mrb, mrb_value) {
   mrb_int read_level = 0;
   mrb_int write_level = 0;
   mrb_get_args(mrb, "iii", &item, &read_level, &write_level);
-  const std::int16_t ret = wrp::fit_i16({item, read_level, write_level})
+  const std::int16_t ret = fits<std::int16_t>(item, read_level, write_level)
                                ? f_cnc_wrprt_lvl(static_cast<std::int16_t>(item), static_cast<std::int16_t>(read_level),
                                                  static_cast<std::int16_t>(write_level))
                                : wrp::kNoSuchNumber;
@@ -216,7 +230,8 @@ mrb_value cnc_rdprt_data(mrb_state* mrb, mrb_value) {
   mrb_int item = 0;
   mrb_get_args(mrb, "i", &item);
   std::int16_t data = 0;
-  const std::int16_t ret = f_cnc_rdprt_data(static_cast<std::int16_t>(item), &data);
+  const std::int16_t ret =
+      fits<std::int16_t>(item) ? f_cnc_rdprt_data(static_cast<std::int16_t>(item), &data) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdprt_data, ret);
   return array_of(mrb, {fix(ret), fix(data)});
 }

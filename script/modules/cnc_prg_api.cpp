@@ -150,7 +150,8 @@ mrb_value cnc_pdf_wractpt(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "Sii", &s, &a, &b);
   const PathText path(mrb, s);
   std::int32_t value = static_cast<std::int32_t>(b);
-  const std::int16_t ret = f_cnc_pdf_wractpt(path.get(), static_cast<std::int16_t>(a), &value);
+  const std::int16_t ret = fits<std::int16_t>(a) ? f_cnc_pdf_wractpt(path.get(), static_cast<std::int16_t>(a), &value)
+                                                 : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_pdf_wractpt, ret);
   return array_of(mrb, {fix(ret), fix(value)});
 }
@@ -168,7 +169,8 @@ mrb_value cnc_rdpdf_curdir(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &n);
   const wrp::Block buffer = wrp::api_block(mrb, kCurDirBuffer);
   char* text = reinterpret_cast<char*>(buffer.get());
-  const std::int16_t ret = f_cnc_rdpdf_curdir(static_cast<std::int16_t>(n), text);
+  const std::int16_t ret =
+      fits<std::int16_t>(n) ? f_cnc_rdpdf_curdir(static_cast<std::int16_t>(n), text) : wrp::kNoSuchNumber;
   if (ret != 0) text[0] = '\0';
   wrp::record(mrb, cnc_rdpdf_curdir, ret);
   return array_of(mrb, {fix(ret), wrp::text_value(mrb, text, kCurDirBuffer)});
@@ -180,7 +182,8 @@ mrb_value forward_number_text(mrb_state* mrb, mrb_func_t self_fn) {
   mrb_int n = 0;
   mrb_value s = mrb_nil_value();
   mrb_get_args(mrb, "iS", &n, &s);
-  const std::int16_t ret = Call(static_cast<std::int16_t>(n), cstr(mrb, s));
+  const char* text = cstr(mrb, s);
+  const std::int16_t ret = fits<std::int16_t>(n) ? Call(static_cast<std::int16_t>(n), text) : wrp::kNoSuchNumber;
   wrp::record(mrb, self_fn, ret);
   return fix(ret);
 }
@@ -273,7 +276,9 @@ mrb_value cnc_wrmdiprog(mrb_state* mrb, mrb_value) {
   mrb_value text = mrb_nil_value();
   mrb_get_args(mrb, "iS", &n, &text);
   const char* t = cstr(mrb, text);
-  const std::int16_t ret = f_cnc_wrmdiprog(static_cast<std::int16_t>(held_to(text, n)), t);
+  const std::int32_t count = held_to(text, n);
+  const std::int16_t ret =
+      fits<std::int16_t>(count) ? f_cnc_wrmdiprog(static_cast<std::int16_t>(count), t) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrmdiprog, ret);
   return fix(ret);
 }
@@ -311,7 +316,9 @@ mrb_value cnc_rdpdf_inf(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_get_args(mrb, "Si", &s, &n);
   unsigned char rec[16] = {};
-  const std::int16_t ret = f_cnc_rdpdf_inf(cstr(mrb, s), static_cast<std::int16_t>(n), rec);
+  const char* text = cstr(mrb, s);
+  const std::int16_t ret =
+      fits<std::int16_t>(n) ? f_cnc_rdpdf_inf(text, static_cast<std::int16_t>(n), rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_rdpdf_inf, ret);
   const std::int32_t info[4] = {le_i32(rec), le_i32(rec + 4), le_i32(rec + 8),
                                 le_i32(rec + 12)};
@@ -349,16 +356,18 @@ constexpr Listing kAlldir{220, 128, 7, f_cnc_rdpdf_alldir, alldir_entry};
 // Pages through a folder in batches and gathers the entries; a batch count
 // delivered beyond the one requested is held to it.
 mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mrb_int count,
-                      mrb_value path, mrb_int first, std::int16_t d, std::int16_t e) {
-  if (count < 1 || count > kMaxListed) {
+                      mrb_value path, mrb_int first, mrb_int d, mrb_int e) {
+  // The entry numbers first.. and the two selectors go into 16-bit fields:
+  // ones past them are refused as a count out of range is.
+  if (count < 1 || count > kMaxListed || !fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
     wrp::record(mrb, self_fn, kRefused);
     return array_of(mrb, {fix(kRefused), fix(0), wrp::empty_string(mrb)});
   }
   std::array<unsigned char, 220> request{};
   copy_text(reinterpret_cast<char*>(request.data()), kFolderPath, cstr(mrb, path));
   if (how.request == kAlldir.request) {
-    wrp::put_i16(request.data() + 214, d);
-    wrp::put_i16(request.data() + 216, e);
+    wrp::put_i16(request.data() + 214, static_cast<std::int32_t>(d));
+    wrp::put_i16(request.data() + 216, static_cast<std::int32_t>(e));
   }
   std::array<unsigned char, 960> entries{};
   const mrb_value list = mrb_ary_new(mrb);
@@ -398,8 +407,7 @@ mrb_value cnc_rdpdf_alldir(mrb_state* mrb, mrb_value) {
   mrb_int d = 0;
   mrb_int e = 0;
   mrb_get_args(mrb, "iSiii", &count, &path, &first, &d, &e);
-  return list_folder(mrb, cnc_rdpdf_alldir, kAlldir, count, path, first, static_cast<std::int16_t>(d),
-                     static_cast<std::int16_t>(e));
+  return list_folder(mrb, cnc_rdpdf_alldir, kAlldir, count, path, first, d, e);
 }
 
 mrb_value cnc_wrpdf_attr(mrb_state* mrb, mrb_value) {

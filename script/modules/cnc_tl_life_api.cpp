@@ -21,13 +21,15 @@ constexpr std::int16_t kEmptyRange = 3;
 
 // The range buffer of the groups first..last: the group count as a 16-bit
 // value and the buffer size, 0 when the count is below 1 or the size does
-// not fit its 16-bit field.
+// not fit its 16-bit field. Groups that do not fit their 16-bit fields
+// make no range (numbers false): the method refuses them with code 3.
 struct Range {
+  bool numbers = false;
   std::int16_t count = 0;
   std::int16_t size = 0;
   Range(mrb_int first, mrb_int last, int entry) {
-    // The platform takes first and last as 16-bit numbers: the count is
-    // that of the two 16-bit values it is given.
+    numbers = fits<std::int16_t>(first, last);
+    if (!numbers) return;
     count = static_cast<std::int16_t>(static_cast<std::int16_t>(last) -
                                       static_cast<std::int16_t>(first) + 1);
     const std::int32_t bytes = kRangeHead + static_cast<std::int32_t>(count) * entry;
@@ -73,6 +75,10 @@ mrb_value read_range(mrb_state* mrb, mrb_func_t self_fn, int entry, Read read) {
   mrb_int last = 0;
   mrb_get_args(mrb, "ii", &first, &last);
   const Range range(first, last, entry);
+  if (!range.numbers) {
+    wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), array_of(mrb, {fix(0), fix(0), mrb_ary_new(mrb)})});
+  }
   unsigned char head[kRangeHead] = {};
   const wrp::Block block = wrp::api_block(mrb, range.size);
   unsigned char* buffer = block ? block.get() : head;
@@ -106,6 +112,10 @@ mrb_value write_range(mrb_state* mrb, mrb_func_t self_fn, int entry, bool group_
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &first, &last, &list);
   const Range range(first, last, entry);
+  if (!range.numbers) {
+    wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
+    return fix(wrp::kNoSuchNumber);
+  }
   if (group_info && range.count <= 0) {
     wrp::record(mrb, self_fn, kEmptyRange);
     return fix(kEmptyRange);
@@ -155,7 +165,9 @@ mrb_value read_tool_data(mrb_state* mrb, mrb_func_t self_fn, mrb_value (*build)(
   mrb_int b = 0;
   mrb_get_args(mrb, "ii", &a, &b);
   unsigned char rec[N] = {};
-  const std::int16_t ret = Call(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec);
+  const std::int16_t ret = fits<std::int16_t>(a, b)
+                               ? Call(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), rec)
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, self_fn, ret);
   return array_of(mrb, {fix(ret), build(mrb, rec)});
 }
@@ -186,7 +198,7 @@ mrb_value cnc_wr1tlifedat2(mrb_state* mrb, mrb_value) {
   unsigned char rec[24] = {};
   wrp::put_i16(rec, a[0]);
   for (int i = 1; i < 6; ++i) wrp::put_i32(rec + 4 * i, a[i]);
-  const std::int16_t ret = f_cnc_wr1tlifedat2(rec);
+  const std::int16_t ret = fits<std::int16_t>(a[0]) ? f_cnc_wr1tlifedat2(rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wr1tlifedat2, ret);
   return fix(ret);
 }
@@ -197,7 +209,7 @@ mrb_value cnc_wr2tlifedata(mrb_state* mrb, mrb_value) {
   wrp::put_i16(rec, a[0]);
   wrp::put_i16(rec + 2, a[1]);
   for (int i = 2; i < 6; ++i) wrp::put_i32(rec + 4 * (i - 1), a[i]);
-  const std::int16_t ret = f_cnc_wr2tlifedata(rec);
+  const std::int16_t ret = fits<std::int16_t>(a[0], a[1]) ? f_cnc_wr2tlifedata(rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wr2tlifedata, ret);
   return fix(ret);
 }
@@ -205,7 +217,7 @@ mrb_value cnc_wr2tlifedata(mrb_state* mrb, mrb_value) {
 mrb_value cnc_deltlifegrp(mrb_state* mrb, mrb_value) {
   mrb_int group = 0;
   mrb_get_args(mrb, "i", &group);
-  const std::int16_t ret = wrp::fit_i16({group})
+  const std::int16_t ret = fits<std::int16_t>(group)
                                ? f_cnc_deltlifegrp(static_cast<std::int16_t>(group))
                                : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_deltlifegrp, ret);

@@ -104,9 +104,16 @@ wrp::Block pack_records(mrb_state* mrb, mrb_value list, std::int16_t n, int size
 std::int16_t held(std::int16_t count, std::int16_t n) { return std::min(count, std::max<std::int16_t>(n, 0)); }
 
 // A record write: n records packed from the list, the count set to n, the
-// call; [ret, count back].
+// call; [ret, count back]. A count or a number argument (numbers_fit false)
+// past 16 bits is refused with code 3 and count 0, before anything is packed
+// or written.
 template <typename Pack, typename Call>
-mrb_value write_run(mrb_state* mrb, mrb_func_t self_fn, mrb_int n, mrb_value list, int size, Pack pack, Call call) {
+mrb_value write_run(mrb_state* mrb, mrb_func_t self_fn, mrb_int n, bool numbers_fit, mrb_value list, int size,
+                    Pack pack, Call call) {
+  if (!numbers_fit || !fits<std::int16_t>(n)) {
+    wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0)});
+  }
   const std::int16_t n16 = static_cast<std::int16_t>(n);
   const wrp::Block block = pack_records(mrb, list, n16, size, pack);
   std::int16_t count = n16;
@@ -120,7 +127,7 @@ mrb_value cnc_regtool_f2(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  return write_run(mrb, cnc_regtool_f2, n, list, kToolRecord, pack_tool, [a](std::int16_t* count, const void* r) {
+  return write_run(mrb, cnc_regtool_f2, n, fits<std::int16_t>(a), list, kToolRecord, pack_tool, [a](std::int16_t* count, const void* r) {
     return f_cnc_regtool_f2(static_cast<std::int16_t>(a), count, r);
   });
 }
@@ -129,9 +136,12 @@ mrb_value cnc_wrtool_f2(mrb_state* mrb, mrb_value) {
   mrb_int a = 0;
   mrb_value entry = mrb_nil_value();
   mrb_get_args(mrb, "iA", &a, &entry);
-  const wrp::Block block = wrp::api_block(mrb, kToolRecord);
-  pack_tool(mrb, entry, block.get());
-  const std::int16_t ret = f_cnc_wrtool_f2(static_cast<std::int16_t>(a), block.get());
+  std::int16_t ret = wrp::kNoSuchNumber;
+  if (fits<std::int16_t>(a)) {
+    const wrp::Block block = wrp::api_block(mrb, kToolRecord);
+    pack_tool(mrb, entry, block.get());
+    ret = f_cnc_wrtool_f2(static_cast<std::int16_t>(a), block.get());
+  }
   wrp::record(mrb, cnc_wrtool_f2, ret);
   return fix(ret);
 }
@@ -143,7 +153,7 @@ mrb_value magazine_write(mrb_state* mrb, mrb_func_t self_fn, int size, int field
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iA", &n, &list);
   const auto pack = [fields](mrb_state* m, mrb_value e, unsigned char* r) { pack_u16s(m, e, r, fields); };
-  return write_run(mrb, self_fn, n, list, size, pack, Call);
+  return write_run(mrb, self_fn, n, true, list, size, pack, Call);
 }
 
 mrb_value cnc_regmagazine(mrb_state* mrb, mrb_value) {
@@ -152,6 +162,13 @@ mrb_value cnc_regmagazine(mrb_state* mrb, mrb_value) {
 
 mrb_value cnc_delmagazine(mrb_state* mrb, mrb_value) {
   return magazine_write<f_cnc_delmagazine>(mrb, cnc_delmagazine, kPotRecord, 2);
+}
+
+// A record read whose count or number does not fit 16 bits: code 3, no
+// record, no call.
+mrb_value refused_read(mrb_state* mrb, mrb_func_t self_fn) {
+  wrp::record(mrb, self_fn, wrp::kNoSuchNumber);
+  return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(0), mrb_ary_new(mrb)});
 }
 
 // Builds the list of the records the platform handled, in buffer order.
@@ -166,6 +183,7 @@ mrb_value cnc_rdmagazine(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iA", &n, &list);
+  if (!fits<std::int16_t>(n)) return refused_read(mrb, cnc_rdmagazine);
   const std::int16_t n16 = static_cast<std::int16_t>(n);
   const wrp::Block block = pack_records(mrb, list, n16, kMagazineRecord, [](mrb_state* m, mrb_value e, unsigned char* r) {
     pack_u16s(m, e, r, 2);
@@ -185,7 +203,7 @@ mrb_value cnc_wrtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiA", &a, &n, &list);
-  return write_run(mrb, cnc_wrtoolgeom_tlm, n, list, kGeometryRecord, pack_geometry,
+  return write_run(mrb, cnc_wrtoolgeom_tlm, n, fits<std::int16_t>(a), list, kGeometryRecord, pack_geometry,
                    [a](std::int16_t* count, const void* r) {
                      return f_cnc_wrtoolgeom_tlm(static_cast<std::int16_t>(a), count, r);
                    });
@@ -195,6 +213,7 @@ mrb_value cnc_rdtoolgeom_tlm(mrb_state* mrb, mrb_value) {
   mrb_int a = 0;
   mrb_int n = 0;
   mrb_get_args(mrb, "ii", &a, &n);
+  if (!fits<std::int16_t>(a, n)) return refused_read(mrb, cnc_rdtoolgeom_tlm);
   const std::int16_t n16 = static_cast<std::int16_t>(n);
   const wrp::Block block = wrp::api_block(mrb, static_cast<std::int64_t>(n16) * kGeometryRecord);
   std::int16_t count = block ? n16 : 0;
@@ -221,6 +240,7 @@ mrb_value cnc_rdtlgeomsize_ext(mrb_state* mrb, mrb_value) {
   mrb_int b = 0;
   mrb_int n = 0;
   mrb_get_args(mrb, "iii", &a, &b, &n);
+  if (!fits<std::int16_t>(a, b, n)) return refused_read(mrb, cnc_rdtlgeomsize_ext);
   const std::int16_t n16 = static_cast<std::int16_t>(n);
   const wrp::Block block = wrp::api_block(mrb, static_cast<std::int64_t>(n16) * kSizeRecord);
   std::int16_t count = block ? n16 : 0;
@@ -238,7 +258,7 @@ mrb_value cnc_wrtlgeomsize_ext(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iiiiA", &a, &b, &c, &n, &list);
-  return write_run(mrb, cnc_wrtlgeomsize_ext, n, list, kSizeRecord, pack_size,
+  return write_run(mrb, cnc_wrtlgeomsize_ext, n, fits<std::int16_t>(a, b, c), list, kSizeRecord, pack_size,
                    [a, b, c](std::int16_t* count, const void* r) {
                      return f_cnc_wrtlgeomsize_ext(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                                    static_cast<std::int16_t>(c), count, r);
@@ -251,7 +271,9 @@ mrb_value cnc_wrmagazine(mrb_state* mrb, mrb_value) {
   mrb_int c = 0;
   mrb_get_args(mrb, "iii", &a, &b, &c);
   const std::int16_t ret =
-      f_cnc_wrmagazine(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), static_cast<std::int16_t>(c));
+      fits<std::int16_t>(a, b, c)
+          ? f_cnc_wrmagazine(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b), static_cast<std::int16_t>(c))
+          : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrmagazine, ret);
   return fix(ret);
 }
@@ -262,6 +284,10 @@ mrb_value cnc_btlfpotsrh(mrb_state* mrb, mrb_value) {
   mrb_int c = 0;
   mrb_int d = 0;
   mrb_get_args(mrb, "iiii", &a, &b, &c, &d);
+  if (!fits<std::int16_t>(a, b, c, d)) {
+    wrp::record(mrb, cnc_btlfpotsrh, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), fix(d)});
+  }
   std::int16_t pot = static_cast<std::int16_t>(d);
   const std::int16_t ret = f_cnc_btlfpotsrh(static_cast<std::int16_t>(a), static_cast<std::int16_t>(b),
                                             static_cast<std::int16_t>(c), &pot);

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "base/byte_order.h"
+#include "base/numbers.h"
 #include "script/script_api.h"
 #include "script/script_modules.h"
 
@@ -87,14 +88,12 @@ inline std::int32_t int_at(mrb_state* mrb, mrb_value list, mrb_int i) {
   return to_i32(mrb, mrb_ary_ref(mrb, list, i));
 }
 
-// The code of a number the CNC does not have.
+// The code of a number the CNC does not have: a method refuses with it an
+// item, group, pot, area, address or count argument that does not fit the
+// platform field it goes into (fits, base/numbers.h), before the call, so
+// that no number from outside reaches the CNC or the PMC cut to another
+// item's.
 constexpr std::int16_t kNoSuchNumber = 3;
-// Whether every one of the numbers a platform write takes as 16-bit values
-// fits them: one that does not is refused (kNoSuchNumber) before the call,
-// so that no number from outside reaches the CNC cut to another item's.
-inline bool fit_i16(std::initializer_list<mrb_int> numbers) {
-  return std::all_of(numbers.begin(), numbers.end(), [](mrb_int n) { return n >= INT16_MIN && n <= INT16_MAX; });
-}
 
 // ---- list reads ----
 

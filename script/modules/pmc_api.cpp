@@ -109,6 +109,13 @@ bool range_length_ok(std::int32_t length) {
   return length >= kRangeHead && length <= kRangeRecord;
 }
 
+// Whether the area, data type and addresses fit the signed 16-bit fields of
+// the range record: a range that does not is refused with code 3 and no
+// call, so that it never reaches another area or address cut to 16 bits.
+bool range_numbers_fit(mrb_int adr_type, mrb_int data_type, mrb_int first, mrb_int last) {
+  return fits<std::int16_t>(adr_type, data_type, first, last);
+}
+
 mrb_value pmc_rdpmcrng(mrb_state* mrb, mrb_value) {
   mrb_int adr_type = 0;
   mrb_int data_type = 0;
@@ -117,15 +124,18 @@ mrb_value pmc_rdpmcrng(mrb_state* mrb, mrb_value) {
   mrb_int length = 0;
   mrb_get_args(mrb, "iiiii", &adr_type, &data_type, &first, &last, &length);
   std::array<unsigned char, kRangeRecord> record{};
-  const std::int32_t len16 = static_cast<std::uint16_t>(length);
+  const std::int32_t len = static_cast<std::int32_t>(length);
+  const bool numbers = range_numbers_fit(adr_type, data_type, first, last);
   std::int16_t ret = kLengthRefused;
-  if (range_length_ok(len16)) {
+  if (range_length_ok(len) && !numbers) {
+    ret = wrp::kNoSuchNumber;
+  } else if (range_length_ok(len)) {
     ret = f_pmc_rdpmcrng(static_cast<std::int16_t>(adr_type), static_cast<std::int16_t>(data_type),
                          static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last),
-                         static_cast<std::uint16_t>(len16), record.data());
+                         static_cast<std::uint16_t>(len), record.data());
   }
-  const mrb_value data = range_length_ok(len16) ? range_data(mrb, record.data(), len16)
-                                                : mrb_ary_new(mrb);
+  const mrb_value data =
+      numbers && range_length_ok(len) ? range_data(mrb, record.data(), len) : mrb_ary_new(mrb);
   wrp::record(mrb, pmc_rdpmcrng, ret);
   const mrb_value inner =
       array_of(mrb, {fix(le_i16(record.data())), fix(le_i16(record.data() + 2)),
@@ -149,9 +159,11 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
   mrb_int last = 0;
   mrb_value array = mrb_nil_value();
   mrb_get_args(mrb, "iiiiiA", &length, &adr_type, &data_type, &first, &last, &array);
-  const std::int32_t len16 = static_cast<std::uint16_t>(length);
+  const std::int32_t len = static_cast<std::int32_t>(length);
   std::int16_t ret = kLengthRefused;
-  if (range_length_ok(len16)) {
+  if (range_length_ok(len) && !range_numbers_fit(adr_type, data_type, first, last)) {
+    ret = wrp::kNoSuchNumber;
+  } else if (range_length_ok(len)) {
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, array, 0));
     std::array<unsigned char, kRangeRecord> record{};
     wrp::put_i16(record.data(), static_cast<std::int32_t>(adr_type));
@@ -162,7 +174,7 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
     if (type >= 0 && type <= 2) {
       const std::int32_t width = 1 << type;
       unsigned char* data = record.data() + kRangeHead;
-      for (std::int32_t i = 0; i < (len16 - kRangeHead) / width; ++i) {
+      for (std::int32_t i = 0; i < (len - kRangeHead) / width; ++i) {
         const std::int32_t v = element(mrb, values, i);
         if (type == 0) {
           data[i] = static_cast<unsigned char>(v);
@@ -173,7 +185,7 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
         }
       }
     }
-    ret = f_pmc_wrpmcrng(static_cast<std::uint16_t>(len16), record.data());
+    ret = f_pmc_wrpmcrng(static_cast<std::uint16_t>(len), record.data());
   }
   wrp::record(mrb, pmc_wrpmcrng, ret);
   return fix(ret);
@@ -217,7 +229,9 @@ mrb_value pmc_rdpmcinfo(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "i", &adr_type);
   const wrp::Block block = wrp::api_block(mrb, kInfoBlock);
   const unsigned char* b = block.get();
-  const std::int16_t ret = f_pmc_rdpmcinfo(static_cast<std::int16_t>(adr_type), block.get());
+  const std::int16_t ret = fits<std::int16_t>(adr_type)
+                               ? f_pmc_rdpmcinfo(static_cast<std::int16_t>(adr_type), block.get())
+                               : wrp::kNoSuchNumber;
   const std::int16_t count = le_i16(b);
   const int rows = std::clamp<int>(count, 0, kInfoRows);
   const mrb_value list = mrb_ary_new_capa(mrb, rows);

@@ -93,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, InhibitTest,
                                            InhibitRow{0, 0, 0}, InhibitRow{-1, 0, 1},
                                            // only the low 8 bits of the threshold count
                                            InhibitRow{300, 45, 1}, InhibitRow{300, 44, 0},
-                                           InhibitRow{200, 201, 1}));
+                                           InhibitRow{200, 201, 1},
+                                           // the lowest threshold: -t has low byte 0
+                                           InhibitRow{INT32_MIN, 0, 0},
+                                           InhibitRow{INT32_MIN + 1, 0, 1},
+                                           InhibitRow{-257, 0, 1}, InhibitRow{-257, 1, 0}));
 
 TEST_F(ScreenChangeTest, InhibitIsOffUnconfiguredOrUnreadable) {
   set(kAreaR, 13, 200);

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"skip(33)", kFail32, {"skip[33]", "  Return Value= 4"}},
         FailCase{"relative2(4)", kFail32, {"relative2[4]", "  Return Value= 4"}},
         FailCase{"srvdelay(-2)", kFail32, {"srvdelay[-2]", "  Return Value= 4"}},
-        FailCase{"accdecdly(70000)", kFail32, {"accdecdly[70000]", "  Return Value= 4"}},
+        // An axis past 16 bits never reaches the CNC (as axis 4464): code 3.
+        FailCase{"accdecdly(70000)", kFail32, {"accdecdly[70000]", "  Return Value= 3"}},
         FailCase{"rdpitchr(1024)", kFail16, {"rdpitchr[1024]", "  Return Value= 3"}},
         FailCase{"rdpitchr(-1)", kFail16, {"rdpitchr[-1]", "  Return Value= 3"}},
         FailCase{"diagnoss(999,0,8)", kFail32, {"diagnoss[999_0_8]", "  Return Value= 3"}},
@@ -309,7 +310,10 @@ TEST_F(CncQvFuncTest, DecimalCountOfTheField) {
   EXPECT_EQ(field.decimals, -1);
   EXPECT_EQ(field.attr, kFieldDecimalsSet);
   EXPECT_EQ(get_field_decimal(), -1);
-  call("setdecimal(65540)");  // taken as 16 bits: 4
+  // A count past 16 bits is no count: never the 4 of its low 16 bits.
+  call("setdecimal(65540)");
+  EXPECT_EQ(field.decimals, -1);
+  call("setdecimal(4)");
   EXPECT_EQ(field.decimals, 4);
 }
 
@@ -565,6 +569,8 @@ TEST_F(ToolCacheTest, NumbersPastSixteenBitsReachNoTool) {
       {"deltool(65546,1)", "deltool[65546_1]"},
       {"deltool(10,65537)", "deltool[10_65537]"},
       {"fetchtool(65539,2)", "fetchtool[65539_2]"},
+      {"wrtool(1,65537,9)", "wrtool[1_65537_9]"},  // item 1 + 65536
+      {"wrtool(1,-65524,9)", "wrtool[1_-65524_9]"},  // item 12 - 65536
   };
   for (const auto& c : cases) {
     const Outcome o = call(c.text);
@@ -573,6 +579,8 @@ TEST_F(ToolCacheTest, NumbersPastSixteenBitsReachNoTool) {
   }
   EXPECT_EQ(tovi_sim::cnc_tool_item(1, 3, 1), 1003);
   EXPECT_EQ(tovi_sim::cnc_tool_item(1, 10, 1), 1010);
+  EXPECT_EQ(tovi_sim::cnc_tool_item(1, 1, 1), 1001);
+  EXPECT_EQ(tovi_sim::cnc_tool_item(1, 1, 12), -1);
   EXPECT_EQ(pToolMngTable, nullptr);
 }
 

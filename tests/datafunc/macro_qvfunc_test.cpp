@@ -152,6 +152,44 @@ TEST_F(MacroFuncTest, SettingsParametersAndProgramsAreWritten) {
   EXPECT_EQ(qvfunc_err_flag, 0);
 }
 
+// An item, axis, offset or decimal count past the CNC's 16-bit fields is
+// refused with code 3 before anything is read or written: nothing reaches
+// the item whose number its low 16 bits give.
+TEST_F(MacroFuncTest, NumbersPastSixteenBitsAreRefusedBeforeAnyWrite) {
+  ASSERT_TRUE(tovi_sim::cnc_set_tool_offset_count(1, 10));
+  const struct {
+    const char* text;
+    std::int32_t fail;
+    Lines box;  // for the rows without a result word
+  } cases[] = {
+      {"wrparam(71837,0,8,42,5,500)", kQvFail32, {}},    // 6301 + 65536
+      {"wrparam(71837,0,5,42,5,500)", kQvFail32, {}},
+      {"wrparam(6301,65536,8,42,5,500)", kQvFail32, {}},  // axis 0 + 65536
+      {"wrset(68738,0,5,7,5,500)", kQvFail32, {}},        // 3202 + 65536
+      {"wrset(-62334,0,5,7,5,500)", kQvFail32, {}},       // 3202 - 65536
+      {"wrtofs(65539,0,77,5,500)", kQvFail32, {}},        // 3 + 65536
+      {"wrtofs(3,65536,77,5,500)", kQvFail32, {}},
+      {"wrmacro(100,5,65538,5,500)", kQvFail16, {}},      // 2 decimals + 65536
+      {"wrpmacro(10000,5,65538)", kQvFail16, {"wrpmacro[10000_", "   5_65538]", "  Return Value= 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    tovi_sim::cnc_clear_write_log();
+    tovi_sim::pmc_set_word(1, kAreaR, kResultAddr, 0x7777);
+    const Call r = call(c.text);
+    EXPECT_EQ(r.value, c.fail);
+    EXPECT_EQ(r.error, kCallTextFailed);
+    if (c.box.empty()) {
+      EXPECT_EQ(result_word(), 3);
+    } else {
+      EXPECT_EQ(r.box, c.box);
+    }
+    EXPECT_TRUE(tovi_sim::cnc_write_log().empty());
+  }
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kParameter, 1, 6301, 0), 0);
+  EXPECT_EQ(tovi_sim::cnc_value(CncData::kSetting, 1, 3202, 0), 0);
+}
+
 TEST_F(MacroFuncTest, OperatorMessagesBecomeOneText) {
   ASSERT_TRUE(tovi_sim::cnc_set_messages(
       1, {{2001, 0, "DOOR OPEN"}, {2100, 1, "LUBE LOW"}, {7, 4, "EXT"}}));

@@ -456,6 +456,40 @@ TEST_F(SwscreenTest, RequestsByKind) {
   autochg_cnt = 0;
 }
 
+// A kind or reference code past 16 bits is refused with 100 before the
+// reference is read or written: never cut to kind 1 or to area G (code 100).
+TEST_F(SwscreenTest, ArgumentsPastSixteenBitsAreRefused) {
+  const std::int32_t cases[][4] = {
+      {1, 65636, 400, 12805},   // G400 by its low 16 bits
+      {65537, 109, 400, 12805},  // kind 1 by its low 16 bits
+      {1, -65427, 400, 12805},  // 109 - 65536
+  };
+  for (const auto& v : cases) {
+    SCOPED_TRACE(v[1]);
+    swscreen_pending = 0;
+    tovi_sim::pmc_set_long(1, kAreaG, 400, 0);
+    tovi_sim::pmc_set_long(1, kAreaD, 400, 0);
+    QvFuncArgs a{};
+    const std::int32_t args[] = {v[0], v[1], v[2], v[3], 9, kResult};
+    std::memcpy(a.arg, args, sizeof args);
+    EXPECT_EQ(qv_swscreen(&a, 0).value, 100);
+    EXPECT_EQ(swscreen_pending, 0);
+    EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaG, 400), 0u);
+    EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaD, 400), 0u);
+    EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, kResult), 100);
+  }
+  // A result area past 16 bits is not area 9: the code is not delivered.
+  QvFuncArgs a{};
+  const std::int32_t w[] = {7, 0, 0, 0, 65545, kResult};
+  std::memcpy(a.arg, w, sizeof w);
+  tovi_sim::pmc_set_word(1, kAreaD, kResult, 0);
+  tovi_sim::console_clear();
+  EXPECT_EQ(qv_swscreen(&a, 0).value, 1);
+  EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, kResult), 0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"swscreen[7_0_0", "  _0_65545_" + std::to_string(kResult) + "]",
+                                               "  Return Value= 142"}));
+}
+
 TEST_F(SwscreenTest, UndeliveredCodeShowsTheBox) {
   QvFuncArgs a{};
   const std::int32_t v[] = {5, 0, 0, 0, 99, 5};

@@ -604,6 +604,34 @@ TEST_F(KeyinValuesTest, APmcTextLongerThanItsAreaIsRefused) {
   EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
 }
 
+// The path's thousands and the area make the type code of an "rdpmcs"
+// field: a path no type code holds is refused like a write the PMC refuses,
+// never multiplied past 32 bits nor cut to 16 bits onto unit 0's D200.
+TEST_F(KeyinValuesTest, APmcTextOnAPathNoTypeCodeHoldsIsRefused) {
+  const struct {
+    std::int32_t area;
+    std::int32_t path;
+  } cases[] = {{545, 65}, {kAreaD, 3000000}, {kAreaD, -2147484}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    link_.active = 1;
+    link_.input_kind = 0;
+    link_.interlock_name = "NULL";
+    args_ = QvFuncArgs{};
+    args_.arg[0] = c.area;
+    args_.arg[1] = 200;
+    args_.arg[2] = 8;
+    args_.arg[3] = c.path;
+    link_.field_record = "rdpmcs(9,200,8)";
+    link_.parameters = &args_;
+    tovi_sim::pmc_clear_write_log();
+    key_in("AB");
+    keyin_input(0);
+    EXPECT_STREQ(crsp, "E-WRITE");
+    EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
+  }
+}
+
 TEST(KeyinNumbersTest, BcdAndPowersOfTen) {
   EXPECT_EQ(bin_to_bcd(1234), 0x1234u);
   EXPECT_EQ(bin_to_bcd(0), 0u);

@@ -281,6 +281,13 @@ TEST_F(WrpModules, PmcMethods) {
       {"pmc", "wrrng_short", "2", {}, nullptr, 368, 2},
       {"pmc", "wrrng_type", "TypeError", {}},
       {"pmc", "wrrng_fault", "-1", {"f_pmc_wrpmcrng"}, inject_busy, 368, -1},
+      // An area or address past the record's 16-bit fields is refused with
+      // code 3 and no call, never cut onto D100..D103 or area 9.
+      {"pmc", "rdrng_wide", "[3, [0, 0, 0, 0, []]]", {}, nullptr, 367, 3},
+      {"pmc", "wrrng_wide", "[3, [0, [9, 2, 100, 103, [-129838]]]]", rd, nullptr, 368, 3},
+      {"pmc", "wrrng_area_wide", "[3, [0, [9, 0, 300, 300, [0]]]]", rd, nullptr, 368, 3},
+      {"pmc", "wrrng_len_wide", "2", {}, nullptr, 368, 2},
+      {"pmc", "info_wide", "[3, [0, []]]", {}, nullptr, 375, 3},
       {"pmc", "rdprmstart", "0", {}},
       {"pmc", "rdpmcparam", "[0, 0, \"\"]", {}},
       {"pmc", "rdprmend", "0", {}},
@@ -466,6 +473,9 @@ TEST_F(WrpModules, CncDataMethods) {
       {"dt", "wrshift_all", "[0, [5, 6, 0, 0]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data},
       {"dt", "wrshift_axis", "[0, [0, [2, [-44]]]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data},
       {"dt", "wrshift_bad", "4", {"f_cnc_wrwkcdshft"}, data, 246, 4},
+      {"dt", "wrshift_wide", "[3, [0, [2, [200]]]]", {"f_cnc_rdwkcdshft"}, data, 246, 3},
+      // A parameter number or a length past 16 bits is refused, not cut to 1410 or 8.
+      {"dt", "wrparas_wide", "[2, 2, [0, 1, [[1410, 512, [500]]]]]", {"f_cnc_rdparar"}, data, 244, 2},
       {"dt", "wrshift_all", "[-1, [100, 200, 300, 0]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data_fault("f_cnc_wrwkcdshft", -1)},
       {"dt", "wrshift_type", "TypeError", {}, data},
   };
@@ -483,12 +493,14 @@ TEST_F(WrpModules, CncAxisMethods) {
   const ModuleCase cases[] = {
       {"axis", "dynamic_one", "[0, [2, 1, 12, 11, 20, 300, 1200, [[12], [22], [32], [42]]]]", {"f_cnc_rddynamic"}, data},
       {"axis", "dynamic_all", "[0, [-1, 1, 12, 11, 20, 300, 1200], [32, 32, 32, 32], [[11, 12, 13], [21, 22, 23], [31, 32, 33], [41, 42, 43]]]", {"f_cnc_rddynamic"}, data},
-      {"axis", "dynamic_65535", "[0, [-1, 1, 12, 11, 20, 300, 1200], [32, 32, 32, 32], [[11, 12, 13], [21, 22, 23], [31, 32, 33], [41, 42, 43]]]", {"f_cnc_rddynamic"}, data},
+      // An axis past 16 bits is refused, never taken for axis -1 (all).
+      {"axis", "dynamic_65535", "[3, []]", {}, data, 200, 3},
       {"axis", "dynamic_bad", "[4, []]", {"f_cnc_rddynamic"}, data, 200, 4},
       {"axis", "dynamic_one", "[-1, []]", {"f_cnc_rddynamic"}, data_fault("f_cnc_rddynamic", -1), 200, -1},
       {"axis", "relpos_one", "[0, [777]]", {"f_cnc_wrrelpos", "f_cnc_rddynamic"}, data},
       {"axis", "relpos_all", "[0, [1, 2, 3]]", {"f_cnc_wrrelpos", "f_cnc_rddynamic"}, data},
       {"axis", "relpos_bad", "4", {"f_cnc_wrrelpos"}, data, 201, 4},
+      {"axis", "relpos_wide", "[3, [32]]", {"f_cnc_rddynamic"}, data, 201, 3},
       {"axis", "relpos_flat", "TypeError", {}, data},
       {"axis", "relpos_axis", "TypeError", {}, data},
       {"axis", "names", "[0, 3, [\"X\", \"Y\", \"Z\"]]", {"f_cnc_exaxisname2"}, data},
@@ -579,6 +591,8 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "actpt", "[0, [0, \"//CNC_MEM/USER/PATH1/O0012\", 1], [0, 3], [0, \"//CNC_MEM/USER/PATH1/O0012\", 3], [0, 2]]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt"}, folders},
       {"prg", "actpt_fail", "[-1, \"\", -1]", {"f_cnc_pdf_rdactpt"}, and_then(folders, fault("f_cnc_pdf_rdactpt", -1)), 239, -1},
       {"prg", "wractpt_past", "[3, 9]", {"f_cnc_pdf_wractpt"}, folders, 240, 3},
+      {"prg", "wractpt_wide", "[3, 3]", {}, folders, 240, 3},
+      {"prg", "curdir_wide", "[3, [3, \"\"]]", {}, folders, 214, 3},
       {"prg", "seqsrch", "[0, 0, 3, 5]", {"f_cnc_pdf_slctmain", "f_cnc_seqsrch", "f_cnc_pdf_rdactpt", "f_cnc_seqsrch"}, folders, 211, 5},
       {"prg", "curdir", "[[0, \"//CNC_MEM/USER/PATH1/\"], 0, [0, \"//CNC_MEM/USER/\"]]", {"f_cnc_rdpdf_curdir", "f_cnc_wrpdf_curdir", "f_cnc_rdpdf_curdir"}, folders},
       {"prg", "curdir_fail", "[-1, \"\"]", {"f_cnc_rdpdf_curdir"}, and_then(folders, fault("f_cnc_rdpdf_curdir", -1)), 214, -1},
@@ -1006,7 +1020,15 @@ TEST_F(WrpModules, ToolManagementMethods) {
       {"tlmng", "magazine", "[[0, 2], [0, 3, [[1, 1, 5], [2, 1, 9], [2, 3, 10]]], [0, 1], [0, 2, [[2, 1, 0], [2, 3, 10]]]]", {"f_cnc_regmagazine", "f_cnc_rdmagazine", "f_cnc_delmagazine", "f_cnc_rdmagazine"}, data},
       {"tlmng", "rdmagazine_pots", "[0, 2, [[1, 5, 0], [1, 6, 0]]]", rdmag, data},
       {"tlmng", "rdmagazine_bad", "[3, 1, [[1, 1, 5]]]", rdmag, data, 271, 3},
-      {"tlmng", "rdmagazine_wrap", "[0, 1, [[1, 1, 5]]]", rdmag, data},
+      // Counts, magazines, pots, tools and kinds past 16 bits are refused
+      // with code 3 and no call, never cut onto number 1 or 3.
+      {"tlmng", "rdmagazine_wide", "[3, 0, []]", {}, data, 271, 3},
+      {"tlmng", "wrmagazine_wide", "[3, [0, 1, [[1, 3, 0]]]]", rdmag, data, 272, 3},
+      {"tlmng", "regtool_wide", "[[3, 0], [3, 0]]", {}, data, 267, 3},
+      {"tlmng", "wrtool_wide", "3", {}, data, 268, 3},
+      {"tlmng", "geom_wide", "[[3, 0], [3, 0, []]]", {}, data, 274, 3},
+      {"tlmng", "size_wide", "[[3, 0], [3, 0, []]]", {}, data, 275, 3},
+      {"tlmng", "potsrh_wide", "[3, 70000]", {}, data, 290, 3},
       {"tlmng", "rdmagazine_pots", "[-1, 2, [[1, 5, 0], [1, 6, 0]]]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
       {"tlmng", "regmagazine_short", "[3, 1]", {"f_cnc_regmagazine"}, data, 269, 3},
       {"tlmng", "delmagazine_flat", "TypeError", {}, data},
@@ -1074,8 +1096,9 @@ TEST_F(WrpModules, ToolLifeMethods) {
       {"tllife", "usetlno_bad", "[3, [0, 0, [0, 0, 0]]]", use_failed, data, 258, 3},
       {"tllife", "usetlno_back", "[3, [0, 0, []]]", use, data, 258, 3},
       {"tllife", "usetlno_huge", "[3, [0, 0, []]]", use, data, 258, 3},
-      // The platform takes 16-bit group numbers: 1 to 0 is an empty range.
-      {"tllife", "usetlno_far", "[3, [0, 0, []]]", use, data, 258, 3},
+      // A group past the platform's 16-bit numbers is refused without a call.
+      {"tllife", "usetlno_far", "[3, [0, 0, []]]", {}, data, 258, 3},
+      {"tllife", "toolrng_wide", "[3, [0, 0, []]]", {}, data, 252, 3},
       {"tllife", "usetlno", "[-1, [0, 0, [0, 0, 0]]]", use_failed, data_fault("f_cnc_rdusetlno", -1), 258, -1},
       // A failed range read builds no more zeroed entries than the most
       // groups the CNC reports (128), none when that read fails too.
@@ -1088,7 +1111,8 @@ TEST_F(WrpModules, ToolLifeMethods) {
       {"tllife", "rd1", "[0, [1, 12, 3, 4, 5]]", {"f_cnc_rd1tlifedat2"}, data},
       {"tllife", "rd1_bad", "[3, [0, 0, 0, 0, 0]]", {"f_cnc_rd1tlifedat2"}, data, 259, 3},
       {"tllife", "rd2", "[0, [1, 1, 12, 6, 7, 8]]", {"f_cnc_rd2tlifedata"}, data},
-      {"tllife", "rd2_wrap", "[0, [1, 2, 13, 0, 0, 0]]", {"f_cnc_rd2tlifedata"}, data},
+      {"tllife", "rd2_wide", "[3, [0, 0, 0, 0, 0, 0]]", {}, data, 260, 3},
+      {"tllife", "rd1_wide", "[3, [0, 0, 0, 0, 0]]", {}, data, 259, 3},
       {"tllife", "rd2", "[-1, [0, 0, 0, 0, 0, 0]]", {"f_cnc_rd2tlifedata"}, data_fault("f_cnc_rd2tlifedata", -1), 260, -1},
       {"tllife", "wr1", "[0, [0, [1, 99, 10, 11, 12]]]", {"f_cnc_wr1tlifedat2", "f_cnc_rd1tlifedat2"}, data},
       {"tllife", "wr2", "[0, [0, [2, 1, 77, 1, 2, 3]]]", {"f_cnc_wr2tlifedata", "f_cnc_rd2tlifedata"}, data},
@@ -1101,7 +1125,12 @@ TEST_F(WrpModules, ToolLifeMethods) {
       {"tllife", "grpinfo2", "[0, [0, [1, 2, [[2, 11, 7], [1, 22, 0]]]]]", {"f_cnc_wrgrpinfo2", "f_cnc_rdtoolrng"}, data},
       {"tllife", "grpinfo3", "[0, 5]", {"f_cnc_wrgrpinfo3"}, data, 265, 5},
       {"tllife", "del", "[0, [0, [1, 1, [[0, 0, 0]]]], 3]", {"f_cnc_deltlifegrp", "f_cnc_rdtoolrng", "f_cnc_deltlifegrp"}, data, 266, 3},
-      // A group past 16 bits is refused, not cut to group 1.
+      // A group or tool past 16 bits is refused, not cut to group 1: the
+      // group reads back as it was.
+      {"tllife", "wr1_wide", "[3, [0, [1, 13, 0, 0, 0]]]", {"f_cnc_rd1tlifedat2"}, data, 261, 3},
+      {"tllife", "wr2_wide", "[3, [0, [2, 1, 21, 0, 0, 0]]]", {"f_cnc_rd2tlifedata"}, data, 262, 3},
+      {"tllife", "grpinfo2_wide", "[3, [0, [1, 2, [[2, 100, 7], [1, 200, 0]]]]]", rng, data, 264, 3},
+      {"tllife", "wrcountr_wide", "[3, [0, [1, 3, [[2, 100, 7], [1, 200, 0], [0, 0, 0]]]]]", rng, data, 253, 3},
       {"tllife", "del_wide", "[3, [0, [1, 1, [[2, 100, 7]]]]]", {"f_cnc_rdtoolrng"}, data, 266, 3},
       {"tllife", "arity", "ArgumentError", {}, data},
   };

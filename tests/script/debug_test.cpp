@@ -128,6 +128,14 @@ TEST_F(DebugTest, ADamagedFileIsRefusedWithItsCodeAndLeavesDebuggingOff) {
       {std::string(kHead) + "5 310 0\n0 1\n1005 1 2 0 0\n-1 0 0\n", kDebugSettingsFormat, 6},
       // task 3 has no argument conditions
       {std::string(kHead) + "-1 0 0\n5 330 0\n0 1\n7 1 2 0 256\n-1 0 0\n", kDebugSettingsFormat, 6},
+      // signal words whose bytes no PMC block can name: the start word and
+      // the two bytes after it, the command word and the byte after it
+      {std::string(kHead) + "5 2147483647 1\n0 0\n", kDebugSettingsFormat, 3},
+      {std::string(kHead) + "5 65534 0\n0 0\n", kDebugSettingsFormat, 3},
+      {std::string(kHead) + "5 -1 0\n0 0\n", kDebugSettingsFormat, 3},
+      {std::string(kHead) + "65541 310 0\n0 0\n", kDebugSettingsFormat, 3},
+      {"2 0 0 0 0 0 0 0\n5 65535\n", kDebugSettingsFormat, 2},
+      {"2 0 0 0 0 0 0 0\n65541 300\n", kDebugSettingsFormat, 2},
   };
   for (const auto& c : cases) {
     debug_settings_reset();

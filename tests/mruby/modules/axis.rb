@@ -7,6 +7,7 @@ C = {
   "dynamic_one" => -> { A.cnc_rddynamic(2) },
   "dynamic_all" => -> { sets(A.cnc_rddynamic(-1)) },
   "dynamic_65535" => -> { sets(A.cnc_rddynamic(65535)) },
+  "relpos_wide" => -> { [A.cnc_wrrelpos([65538, [777]]), A.cnc_rddynamic(2)[1][7][2]] },
   "dynamic_bad" => -> { A.cnc_rddynamic(4) },
   "relpos_one" => -> { [A.cnc_wrrelpos([2, [777]]), A.cnc_rddynamic(2)[1][7][2]] },
   "relpos_all" => -> { [A.cnc_wrrelpos([-1, (1..40).to_a]), sets(A.cnc_rddynamic(-1))[3][2]] },

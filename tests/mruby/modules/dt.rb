@@ -38,6 +38,8 @@ C = {
   "wrshift_all" => -> { [D.cnc_wrwkcdshft(-1, [5, 6]), D.cnc_rdwkcdshft(-1)[1][1][0, 4]] },
   "wrshift_axis" => -> { [D.cnc_wrwkcdshft(2, [-44, 99]), D.cnc_rdwkcdshft(2)] },
   "wrshift_bad" => -> { D.cnc_wrwkcdshft(9, [1]) },
+  "wrshift_wide" => -> { [D.cnc_wrwkcdshft(65538, [-44, 99]), D.cnc_rdwkcdshft(2)] },
+  "wrparas_wide" => -> { [D.cnc_wrparas(8, [[67946, 512, [77, 88]]]), D.cnc_wrparas(65544, [[1410, 512, [77, 88]]]), D.cnc_rdparar(1410, 0, 1410, 8)] },
   "wrshift_type" => -> { begin; D.cnc_wrwkcdshft(-1, [1, "x"]); rescue TypeError => e; e.class; end },
 }
 p C[QvTest.pick].call

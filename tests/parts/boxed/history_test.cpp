@@ -419,6 +419,26 @@ TEST_F(HistoryTest, TheExportWritesTheLogNewestFirstAndKeepsTheNextNumber) {
   EXPECT_FALSE(tovi_sim::drive_mounted('B'));
 }
 
+// The call text's link number is read whole: one past 16 bits names no
+// link and is refused with message 3, never taken for the link its low
+// 16 bits give.
+TEST_F(HistoryTest, ALinkNumberPastSixteenBitsIsRefused) {
+  seven_entries();
+  char wide[] = "65537_WIDE.TXT";
+  char low[] = "-65535_WIDE.TXT";
+  char huge[] = "99999999999999999999_WIDE.TXT";
+  for (char* text : {wide, low, huge}) {
+    SCOPED_TRACE(text);
+    tovi_sim::console_clear();
+    EXPECT_EQ(qv_str_msghis(text, 0).value, 3);
+    EXPECT_NE(qvtest::console_printed().find("The link number is not correct."), std::string::npos);
+    EXPECT_TRUE(card_names().empty());
+  }
+  char one[] = "1_WIDE.TXT";
+  EXPECT_EQ(qv_str_msghis(one, 0).value, 0);
+  EXPECT_EQ(card_names(), (std::vector<std::string>{"WIDE.TXT"}));
+}
+
 // A part whose log is not set up numbers its files from 0 and keeps no
 // number: the number of log 0 is neither used nor changed.
 TEST_F(HistoryTest, APartWithoutALogNumbersItsFilesFromZero) {
