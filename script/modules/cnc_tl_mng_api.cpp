@@ -75,6 +75,20 @@ void pack_u16s(mrb_state* mrb, mrb_value entry, unsigned char* rec, int fields) 
   for (int i = 0; i < fields; ++i) wrp::put_i16(rec + 2 * i, wrp::int_at(mrb, entry, i));
 }
 
+// True when the magazine, pot and tool numbers of the first n entries of
+// the list fit their 16-bit fields: a number past them names no magazine,
+// pot or tool and must not reach the CNC cut onto another one.
+bool u16s_fit(mrb_state* mrb, mrb_value list, mrb_int n, int fields) {
+  const mrb_int entries = std::min<mrb_int>(n, RARRAY_LEN(list));
+  for (mrb_int k = 0; k < entries; ++k) {
+    const mrb_value entry = entry_at(mrb, list, k);
+    for (int i = 0; i < fields; ++i) {
+      if (!fits<std::int16_t>(wrp::int_at(mrb, entry, i))) return false;
+    }
+  }
+  return true;
+}
+
 void pack_geometry(mrb_state* mrb, mrb_value entry, unsigned char* rec) {
   if (mrb_nil_p(entry)) return;
   for (int i = 0; i < kGeometryRecord; ++i) rec[i] = static_cast<unsigned char>(wrp::int_at(mrb, entry, i));
@@ -154,7 +168,7 @@ mrb_value magazine_write(mrb_state* mrb, mrb_func_t self_fn, int size, int field
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iA", &n, &list);
   const auto pack = [fields](mrb_state* m, mrb_value e, unsigned char* r) { pack_u16s(m, e, r, fields); };
-  return write_run(mrb, self_fn, n, true, list, size, pack, Call);
+  return write_run(mrb, self_fn, n, u16s_fit(mrb, list, n, fields), list, size, pack, Call);
 }
 
 mrb_value cnc_regmagazine(mrb_state* mrb, mrb_value) {
@@ -184,7 +198,7 @@ mrb_value cnc_rdmagazine(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "iA", &n, &list);
-  if (!fits<std::int16_t>(n)) return refused_read(mrb, cnc_rdmagazine);
+  if (!fits<std::int16_t>(n) || !u16s_fit(mrb, list, n, 2)) return refused_read(mrb, cnc_rdmagazine);
   const std::int16_t n16 = static_cast<std::int16_t>(n);
   const wrp::Block block = pack_records(mrb, list, n16, kMagazineRecord, [](mrb_state* m, mrb_value e, unsigned char* r) {
     pack_u16s(m, e, r, 2);

@@ -1025,6 +1025,9 @@ TEST_F(WrpModules, ToolManagementMethods) {
       // Counts, magazines, pots, tools and kinds past 16 bits are refused
       // with code 3 and no call, never cut onto number 1 or 3.
       {"tlmng", "rdmagazine_wide", "[3, 0, []]", {}, data, 271, 3},
+      {"tlmng", "rdmagazine_pot_wide", "[3, 0, []]", {}, data, 271, 3},
+      {"tlmng", "regmagazine_wide", "[3, 0]", {}, data, 269, 3},
+      {"tlmng", "delmagazine_wide", "[3, 0]", {}, data, 270, 3},
       {"tlmng", "wrmagazine_wide", "[3, [0, 1, [[1, 3, 0]]]]", rdmag, data, 272, 3},
       {"tlmng", "regtool_wide", "[[3, 0], [3, 0]]", {}, data, 267, 3},
       {"tlmng", "wrtool_wide", "3", {}, data, 268, 3},
