@@ -8,7 +8,7 @@
 #               bench/ratio_limits.txt
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
 #               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
-#               FUZZ_SECONDS (default 10) each, all at once; FUZZ_TARGETS=name... picks some
+#               FUZZ_SECONDS (default 10) each, one a core (FUZZ_JOBS); FUZZ_TARGETS=name... picks some
 #   make clean  remove build/ and out/
 # Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
 # when it is new or its options changed; CMake itself notices edited CMakeLists.

@@ -398,7 +398,7 @@ struct FlParamRow {
 
 // The lamp row of an image lamp (FMPrmLst).
 struct FmLampRow {
-  std::int16_t state;  // shown number, -1 after loading
+  std::int32_t state;  // shown number (all 32 bits), -1 after loading
   std::int32_t last;   // last value read, -1 after loading
   QvFunc function;     // mode 2: the call that gives the lamp state
   char list_name[kPartFileNameMax + 1];

@@ -11,6 +11,7 @@
 #include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
+#include "base/numbers.h"
 #include "base/memfile.h"
 #include "tovi.h"
 
@@ -140,18 +141,23 @@ void scan_mdi_signal(const char* line, const EnvLines& in) {
   signal_area_check(&MDITouchSignal, 1, in);
 }
 
+// Whether v fits a byte field, read as signed or unsigned (-1 is 255).
+bool fits_byte(std::int64_t v) { return fits<std::uint8_t>(v) || fits<std::int8_t>(v); }
+
 // The ten "%hd" of the option line, each stored in its option's width; the
-// values after the first one that does not match keep theirs.
+// values from the first one that does not match or does not fit its width
+// keep theirs.
 void scan_options(const char* line) {
   LineScan s(line);
   std::int16_t v[kIntEnvOpts] = {};
-  int n = 0;
-  while (n < kIntEnvOpts && s.number_narrowed(&v[n])) ++n;
   IntEnvOpt& o = intenv_opt;
   std::uint8_t* const bytes[kIntEnvOpts] = {&o.opt1, &o.opt2, &o.opt3, &o.opt4, &o.opt5,
                                             nullptr, nullptr, nullptr, &o.opt9, &o.opt10};
   std::int16_t* const words[kIntEnvOpts] = {nullptr, nullptr, nullptr, nullptr, nullptr,
                                             &o.opt6, &o.opt7, &o.opt8, nullptr, nullptr};
+  int n = 0;
+  while (n < kIntEnvOpts && s.number_narrowed(&v[n]) && (bytes[n] == nullptr || fits_byte(v[n])))
+    ++n;
   for (int i = 0; i < n; ++i) {
     if (bytes[i] != nullptr) *bytes[i] = static_cast<std::uint8_t>(v[i]);
     if (words[i] != nullptr) *words[i] = v[i];
@@ -260,6 +266,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.next(line)) return;
   std::int32_t v = 0;
+  // The path count and the request flag keep the low 8 bits of their number.
   if (LineScan(line).number_narrowed(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
 
   if (!in.next(line)) return;

@@ -23,6 +23,12 @@ void LineScan::skip_space() {
   while (is_space(*p_)) ++p_;
 }
 
+bool LineScan::refuse() {
+  failed_ = true;
+  --fields_;
+  return false;
+}
+
 bool LineScan::word(char* out, std::size_t size) {
   if (failed_) return false;
   skip_space();

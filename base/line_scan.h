@@ -7,7 +7,8 @@
 // word longer than its field is cut to the field and the rest of the word is
 // skipped, so that the next field is read from its own place. As with sscanf,
 // the first field that cannot be read ends the scan: it and every later field
-// report false and leave their destination alone.
+// report false and leave their destination alone. A number too wide for its
+// field is such a field: it is refused, never cut to the field's low bits.
 #ifndef QV_BASE_LINE_SCAN_H
 #define QV_BASE_LINE_SCAN_H
 
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+
+#include "base/numbers.h"
 
 class LineScan {
  public:
@@ -28,13 +31,15 @@ class LineScan {
   // 64 bits saturates). False when no digit follows.
   bool number(std::int64_t* out);
 
-  // number() narrowed to T as scanf's h and l modifiers store it: the low
-  // bits of the value ("%hd" of 70000 is 4464).
+  // number() into a field of type T: false, as a field that cannot be read,
+  // when the value does not fit T (a record field never takes a number cut to
+  // its low bits, which would name another item).
   template <typename T>
   bool number_narrowed(T* out) {
     static_assert(std::is_integral_v<T>);
     std::int64_t v = 0;
     if (!number(&v)) return false;
+    if (!fits<T>(v)) return refuse();
     *out = static_cast<T>(v);
     return true;
   }
@@ -72,12 +77,18 @@ class LineScan {
   // there.
   bool hex(std::uint64_t* out, int width = 0);
 
-  // hex() narrowed to T as scanf stores "%x" and "%hx": the low bits.
+  // hex() into a field of type T: the value fits when it fits the unsigned
+  // range of T's width ("FFFF" into a signed 16-bit field is -1) or, written
+  // with a minus, its signed range; else false, as a field that cannot be
+  // read.
   template <typename T>
   bool hex_narrowed(T* out, int width = 0) {
     static_assert(std::is_integral_v<T>);
     std::uint64_t v = 0;
     if (!hex(&v, width)) return false;
+    const auto negated = static_cast<std::int64_t>(v);
+    if (!fits<std::make_unsigned_t<T>>(v) && !(negated < 0 && fits<std::make_signed_t<T>>(negated)))
+      return refuse();
     *out = static_cast<T>(v);
     return true;
   }
@@ -89,6 +100,8 @@ class LineScan {
 
  private:
   void skip_space();
+  // Ends the scan at a field read but refused; always false.
+  bool refuse();
 
   const char* p_;
   int fields_ = 0;

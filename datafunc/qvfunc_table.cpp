@@ -40,9 +40,6 @@ constexpr char kFuncListMissingEn[] =
 constexpr std::uint16_t kPosAbsRequest = 0xF0E8;
 constexpr std::int32_t kPosAbsKey = 232;
 
-// Room for a bracket-form call: a name and 15 numbers.
-constexpr std::size_t kCallLineSize = 256;
-
 }  // namespace
 
 // Rows with a null function are bound from above when the runtime starts

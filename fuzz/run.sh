@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets of a built fuzz tree, all at once, each for SECONDS on
+# Runs the fuzz targets of a built fuzz tree, as many at once as there are
+# cores (FUZZ_JOBS to set another number), each for SECONDS on
 # its own corpus (BUILD_DIR/fuzz/corpus/NAME, seeded with the target's seeds
 # at every run and kept between runs). Exits 1 when a target found a fault:
 # its input and log stay in BUILD_DIR/fuzz/findings/NAME.
@@ -18,8 +19,12 @@ else
   mapfile -t names <"$work/targets.txt"
 fi
 
+# One target a core: more at once would stretch each input's time, and the
+# hang limit below would then report the machine's load as a fault.
+slots=${FUZZ_JOBS:-$(nproc)}
 pids=()
 for name in "${names[@]}"; do
+  while (( $(jobs -rp | wc -l) >= slots )); do wait -n || true; done
   bin=$build/bin/fuzz_$name
   [[ -x $bin ]] || { echo "fuzz: no target $name ($bin)" >&2; exit 2; }
   corpus=$work/corpus/$name

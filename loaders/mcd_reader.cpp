@@ -11,6 +11,7 @@
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/line_scan.h"
+#include "base/numbers.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
 #include "base/part_records.h"
@@ -33,17 +34,18 @@ constexpr char kFieldAttrError[] = "field_attr_mk() error\n";
 constexpr char kDispPartsError[] = "disp_parts_mk() error\n";
 
 
-// Line 1: the ten counts; false when it is missing or a count is negative.
+// Line 1: the ten counts; false when it is missing or a count is negative
+// or past its 16-bit field (the counts after a value that is no number stay
+// 0).
 bool read_counts(McdCounts* n) {
   char line[kMcdLineSize];
   if (memfile_gets(line, kMcdLineSize) == nullptr) return false;
   std::int16_t v[kMcdCounts] = {};
   LineScan scan(line);
   for (std::int16_t& x : v) {
-    if (!scan.number_narrowed(&x)) break;
-  }
-  for (std::int16_t x : v) {
-    if (x < 0) return false;
+    std::int64_t read = 0;
+    if (!scan.number(&read)) break;
+    if (read < 0 || !checked_narrow(read, &x)) return false;
   }
   *n = McdCounts{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
   return true;

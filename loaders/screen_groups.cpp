@@ -97,11 +97,13 @@ bool read_member(ScreenGroupMember* m) {
 bool read_group(ScreenGroup* g) {
   read_group_line(g);
   Line line;
-  std::int16_t count = 0;
+  // The count is taken whole: one past the members a group holds (also one
+  // past 16 bits) is bad, a negative one is 0.
+  std::int64_t wide = 0;
   next_line_or_empty(line);
-  LineScan(line).number_narrowed(&count);
-  if (count < 0) count = 0;
-  if (count > kScreenGroupMaxMembers) return false;
+  LineScan(line).number(&wide);
+  if (wide > kScreenGroupMaxMembers) return false;
+  const auto count = static_cast<std::int16_t>(wide < 0 ? 0 : wide);
   if (count > 0) {
     g->members = static_cast<ScreenGroupMember*>(checked_calloc(count, sizeof(ScreenGroupMember)));
   }

@@ -24,6 +24,7 @@
 #include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
 #include "base/text_conv.h"
@@ -581,10 +582,12 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
     long second = 0;
     unsigned long u1 = 0;
     unsigned long u2 = 0;
-    short text_color = 0;
-    short back = 0;
-    if (std::sscanf(row, "%ld %ld %lu %lu %hd %hd", &first, &second, &u1, &u2, &text_color,
-                    &back) != 6) {
+    long text_color = 0;
+    long back = 0;
+    // A colour past its 16-bit field makes the line bad, as a missing one.
+    if (std::sscanf(row, "%ld %ld %lu %lu %ld %ld", &first, &second, &u1, &u2, &text_color,
+                    &back) != 6 ||
+        !fits<std::int16_t>(text_color, back)) {
       continue;
     }
     *color = text_color;

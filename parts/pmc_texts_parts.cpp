@@ -4,9 +4,11 @@
 // of its base drawing and an image drawn over it; and the PMC string part
 // ("FS"), which shows a text read out of PMC bytes, drawn again only when
 // the text changes.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "base/archive.h"
 #include "base/crt_records.h"
@@ -55,7 +57,8 @@ constexpr int kValueType = 4;
 constexpr int kValueAddress = 5;
 constexpr int kValueDataType = 6;
 // The shown number after the no-action drawing: the next pass off draws.
-constexpr std::int16_t kNoActionShown = static_cast<std::int16_t>(0xFFFE);
+// No number a lamp shows is this one.
+constexpr std::int32_t kNoActionShown = std::numeric_limits<std::int32_t>::min();
 constexpr int kRoleNoAction = 4;
 // Columns of a lamp list line.
 constexpr int kListLine = 48;
@@ -232,7 +235,7 @@ QvResult qv_imglamp(void* part, int task_index) {
   }
   std::int32_t number = 0;
   if (!lamp_number(fm, task_index, &number)) return result;
-  if (static_cast<std::int16_t>(number) == lamp.state && !first_draw && !forced) return result;
+  if (number == lamp.state && !first_draw && !forced) return result;
   LampRow list;
   if (lamp_list_row(fm, number, &list)) {
     lamp_member_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2, colour3);
@@ -243,7 +246,7 @@ QvResult qv_imglamp(void* part, int task_index) {
   } else {
     lamp_member_draw(lamp.image, fm.x, fm.y, base, colour1, colour2, colour3);
   }
-  lamp.state = static_cast<std::int16_t>(number);
+  lamp.state = number;
   if (f != nullptr) {
     f->redraw = 0;
     f->force_draw = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,29 @@ std::int64_t name_characters(std::string_view name) {
     if (i + 1 < name.size() && is_sjis_lead(c) && is_sjis_trail(static_cast<std::uint8_t>(name[i + 1]))) ++i;
   }
   return n;
+}
+
+// One descriptor of the file `key` is closed: the last one gives back the
+// clusters of a file whose name was removed.
+void close_key_locked(DriveState& d, const HostKey& key) {
+  CardCount& c = d.count;
+  const auto it = c.open.find(key);
+  if (it == c.open.end() || --it->second.count > 0) return;
+  struct stat st;
+  if (c.known && ::fstat(it->second.fd.get(), &st) == 0 && st.st_nlink == 0) {
+    c.clusters -= clusters_of(st.st_size);
+  }
+  c.open.erase(it);
+}
+
+// Closes in the count the descriptors dropped without a close.
+void settle_dropped_locked(DriveState& d) {
+  std::vector<HostKey> dropped;
+  {
+    std::lock_guard lk(d.count.dropped_mu);
+    dropped.swap(d.count.dropped);
+  }
+  for (const HostKey& key : dropped) close_key_locked(d, key);
 }
 
 // Walks the card from its root, keeping one host descriptor open: a folder's
@@ -134,6 +158,7 @@ void count_card_locked(DriveState& d) {
     cur = std::move(up);
   }
   // Files removed while open still hold their clusters.
+  settle_dropped_locked(d);
   for (const auto& [key, file] : c.open) {
     struct stat st;
     if (::fstat(file.fd.get(), &st) == 0 && st.st_nlink == 0) c.clusters += clusters_of(st.st_size);
@@ -164,7 +189,7 @@ std::int64_t* folder_slots_locked(DriveState& d, int dirfd, bool before, bool* r
 }  // namespace
 
 std::int64_t clusters_of(std::int64_t bytes) {
-  return bytes <= 0 ? 0 : (bytes + kClusterBytes - 1) / kClusterBytes;
+  return bytes <= 0 ? 0 : bytes / kClusterBytes + (bytes % kClusterBytes != 0 ? 1 : 0);
 }
 
 std::int64_t entry_slots(std::string_view name) {
@@ -173,8 +198,10 @@ std::int64_t entry_slots(std::string_view name) {
 }
 
 std::int64_t card_free_clusters_locked(DriveState& d) {
+  settle_dropped_locked(d);
   if (!d.count.known) count_card_locked(d);
-  return std::max<std::int64_t>(0, d.size / kClusterBytes - d.count.clusters);
+  const std::int64_t size = d.size / kClusterBytes;
+  return std::clamp<std::int64_t>(size - d.count.clusters, 0, size);
 }
 
 void card_forget_locked(DriveState& d) { d.count.known = false; }
@@ -210,6 +237,7 @@ void card_drop_entry_locked(DriveState& d, int dirfd, std::string_view name) {
 }
 
 void card_release_locked(DriveState& d, const struct stat& st) {
+  settle_dropped_locked(d);
   CardCount& c = d.count;
   if (!c.known) return;
   if (S_ISDIR(st.st_mode)) {
@@ -233,6 +261,7 @@ void card_resized_locked(DriveState& d, std::int64_t before, std::int64_t after)
 }
 
 void card_opened_locked(DriveState& d, int fd) {
+  settle_dropped_locked(d);
   HostKey key;
   if (!key_of_fd(fd, &key)) return;
   OpenCardFile& file = d.count.open[key];
@@ -241,15 +270,14 @@ void card_opened_locked(DriveState& d, int fd) {
 
 void card_closing_locked(DriveState& d, int fd) {
   HostKey key;
+  if (key_of_fd(fd, &key)) close_key_locked(d, key);
+}
+
+void card_dropped(DriveState& d, int fd) {
+  HostKey key;
   if (!key_of_fd(fd, &key)) return;
-  CardCount& c = d.count;
-  const auto it = c.open.find(key);
-  if (it == c.open.end() || --it->second.count > 0) return;
-  struct stat st;
-  if (c.known && ::fstat(it->second.fd.get(), &st) == 0 && st.st_nlink == 0) {
-    c.clusters -= clusters_of(st.st_size);
-  }
-  c.open.erase(it);
+  std::lock_guard lk(d.count.dropped_mu);
+  d.count.dropped.push_back(key);
 }
 
 }  // namespace tovi

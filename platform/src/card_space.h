@@ -58,6 +58,9 @@ void card_resized_locked(DriveState& d, std::int64_t before, std::int64_t after)
 // A descriptor of a card file was opened / is about to be closed.
 void card_opened_locked(DriveState& d, int fd);
 void card_closing_locked(DriveState& d, int fd);
+// A descriptor of a card file is dropped without a close, with or without
+// the controller's lock held: the count closes it when next used.
+void card_dropped(DriveState& d, int fd);
 
 }  // namespace tovi
 

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string_view>
@@ -309,8 +310,12 @@ class DriveFile final : public StreamDevice {
       : sim_(sim), drive_(drive), fd_(fd), append_(append) {
     card_opened_locked(sim_.files.drives[drive_], fd_);
   }
+  // A file dropped without a close gives its place in the count back as a
+  // close does (the controller's lock may be held here, so it is queued).
   ~DriveFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    card_dropped(sim_.files.drives[drive_], fd_);
+    ::close(fd_);
   }
 
   std::size_t read(void* buf, std::size_t n, std::uint16_t* error) override {
@@ -362,8 +367,9 @@ class DriveFile final : public StreamDevice {
       std::lock_guard lk(sim_.mu);
       card_size = sim_.files.drives[drive_].size;
     }
-    const std::int64_t target = base + offset;
-    if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) || target < 0 ||
+    std::int64_t target = 0;
+    if ((whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) ||
+        __builtin_add_overflow(base, static_cast<std::int64_t>(offset), &target) || target < 0 ||
         target > card_size || ::lseek(fd_, static_cast<off_t>(target), SEEK_SET) < 0) {
       *error = tovi_sim::kErrInvalid;
       return -1;
@@ -408,7 +414,9 @@ class DriveFile final : public StreamDevice {
     std::size_t allowed = n;
     // The file may grow up to the end of the clusters still free.
     const std::int64_t limit = (clusters_of(end) + card_free_clusters_locked(d)) * kClusterBytes;
-    if (at + static_cast<std::int64_t>(n) > limit) {
+    std::int64_t last = 0;
+    if (n > static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()) ||
+        __builtin_add_overflow(at, static_cast<std::int64_t>(n), &last) || last > limit) {
       allowed = static_cast<std::size_t>(std::max<std::int64_t>(0, limit - at));
     }
     if (d.space >= 0) allowed = std::min(allowed, static_cast<std::size_t>(d.space));
@@ -722,6 +730,8 @@ int next_match_locked(Sim& s, tovi_find* find) {
   const auto it = s.files.searches.find(number);
   if (it != s.files.searches.end() && it->second.records.empty() &&
       !relist_locked(s, number, find, &next)) {
+    // The folder is gone or holds no match now: the search ends.
+    s.files.searches.erase(it);
     number = 0;
   }
   return hand_out_locked(s, number, next, find);
@@ -748,6 +758,14 @@ DriveState& drive_locked(Sim& s, char letter) {
 }
 
 }  // namespace
+
+bool drive_name_free_locked(Sim& s, const char* name) {
+  DrivePath p;
+  HostPath h;
+  std::uint16_t error = 0;
+  if (!resolve_name_locked(s, name, false, &p, &h, &error, LeafLink::kTaken)) return error == kErrNoEntry;
+  return !h.exists;
+}
 
 std::unique_ptr<StreamDevice> open_drive_file(Sim& s, const char* name, const OpenMode& mode,
                                               std::uint16_t* error) {
@@ -962,6 +980,8 @@ extern "C" int f__dos_findfirst(const char* path, unsigned attributes, tovi_find
   search.parts = std::move(p.parts);
   search.attributes = attributes;
   if (error != 0) {
+    // The record no longer holds the search it held.
+    std::erase_if(s.files.searches, [find](const auto& entry) { return entry.second.record == find; });
     std::memset(find, 0, sizeof(tovi_find));
     s.set_errno_locked(error);
     return error;

@@ -301,10 +301,7 @@ extern "C" char* f_tmpnam(char* buf) {
   while (s.services.tmp_counter < tovi::kMaxTmpNames) {
     char name[TOVI_L_TMPNAM];
     std::snprintf(name, sizeof name, "TMP%05u.$$$", static_cast<unsigned>(++s.services.tmp_counter));
-    std::uint16_t error = 0;
-    tovi::OpenMode probe;
-    probe.read = true;
-    if (tovi::open_drive_file(s, name, probe, &error) == nullptr && error == tovi_sim::kErrNoEntry) {
+    if (tovi::drive_name_free_locked(s, name)) {
       std::memcpy(buf, name, std::strlen(name) + 1);
       return buf;
     }

@@ -132,7 +132,9 @@ void run_task(Sim* s, int task, const std::function<void()>& entry) {
 }  // namespace
 
 Sim::Sim() = default;
-Sim::~Sim() = default;
+// Streams go before the drives: a card file dropped with its stream gives its
+// place in the drive's count back.
+Sim::~Sim() { streams.clear(); }
 
 Sim& sim() {
   if (t_sim != nullptr) return *t_sim;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,11 @@ struct CardCount {
   HostKey root{};              // the card's root folder
   std::map<HostKey, std::int64_t> folder_slots;  // directory entries of each folder
   std::map<HostKey, OpenCardFile> open;          // files with open descriptors
+  // Files whose descriptor was dropped without a close; a descriptor may be
+  // dropped with or without the controller's lock held, so these have a lock
+  // of their own and are given back when the count is next used.
+  std::mutex dropped_mu;
+  std::vector<HostKey> dropped;
 };
 
 struct DriveState {

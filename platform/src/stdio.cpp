@@ -320,6 +320,17 @@ extern "C" TOVI_FILE* f_fopen(const char* name, const char* mode) {
       return nullptr;
     }
   }
+  // A free stream: the slot of a stream this call forgets, or an empty one.
+  const int block_index = tovi::calling_task() - 1;
+  std::size_t index = 0;
+  while (index < s.streams.size() && s.streams[index] &&
+         !(block != nullptr && s.streams[index]->block == block_index && s.streams[index]->slot == slot)) {
+    ++index;
+  }
+  if (index == tovi::kMaxStreams) {
+    s.set_errno_locked(tovi_sim::kErrTooManyFiles);
+    return nullptr;
+  }
   std::uint16_t error = tovi_sim::kErrNoEntry;
   std::unique_ptr<tovi::StreamDevice> device = tovi::is_console_name(name)
                                                    ? std::make_unique<tovi::ConsoleDevice>(s)
@@ -328,7 +339,6 @@ extern "C" TOVI_FILE* f_fopen(const char* name, const char* mode) {
     s.set_errno_locked(error);
     return nullptr;
   }
-  const int block_index = tovi::calling_task() - 1;
   if (block != nullptr) {
     // A stream whose slot word the task cleared (a new set-up) is forgotten:
     // it gives up the slot now.
@@ -336,12 +346,8 @@ extern "C" TOVI_FILE* f_fopen(const char* name, const char* mode) {
       if (f && f->block == block_index && f->slot == slot) forgotten.push_back(std::move(f));
     }
   }
-  std::size_t index = 0;
+  index = 0;
   while (index < s.streams.size() && s.streams[index]) ++index;
-  if (index == tovi::kMaxStreams) {
-    s.set_errno_locked(tovi_sim::kErrTooManyFiles);
-    return nullptr;
-  }
   if (index == s.streams.size()) s.streams.emplace_back();
   auto f = std::make_shared<TOVI_FILE>();
   f->device = std::move(device);

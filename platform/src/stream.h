@@ -55,6 +55,9 @@ class StreamDevice {
 // the controller's lock held. Null with *error set when it cannot be opened.
 std::unique_ptr<StreamDevice> open_drive_file(Sim& sim, const char* name, const OpenMode& mode,
                                               std::uint16_t* error);
+// True when no entry of a drive has the name (nothing is opened), called
+// with the controller's lock held.
+bool drive_name_free_locked(Sim& sim, const char* name);
 
 // Folders of a drive for the calling task, called with the controller's
 // lock held: make one, remove an empty one, or check that one exists. 0 with

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/numbers.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/modules/wrp_api_internal.h"
 #include "script/msgbox.h"
@@ -136,9 +137,14 @@ mrb_value wrp_api_LangCaption(mrb_state* mrb, mrb_value /*self*/) {
   return wrp_api_text(mrb, text.get(), kCaptionMax);
 }
 
+// A colour or position past the platform's 16-bit argument is refused with
+// code 3 before the platform is called: it is never cut onto another one.
+constexpr mrb_int kGraphicsArgRefused = 3;
+
 mrb_value wrp_api_setcolor(mrb_state* mrb, mrb_value /*self*/) {
   mrb_int color = 0;
   mrb_get_args(mrb, "i", &color);
+  if (!fits<std::int16_t>(color)) return mrb_fixnum_value(kGraphicsArgRefused);
   return mrb_fixnum_value(f__setcolor(static_cast<std::int16_t>(color)));
 }
 
@@ -146,6 +152,7 @@ mrb_value wrp_api_moveto(mrb_state* mrb, mrb_value /*self*/) {
   mrb_int x = 0;
   mrb_int y = 0;
   mrb_get_args(mrb, "ii", &x, &y);
+  if (!fits<std::int16_t>(x, y)) return mrb_fixnum_value(kGraphicsArgRefused);
   f__moveto(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
   return mrb_fixnum_value(0);
 }
@@ -154,6 +161,7 @@ mrb_value wrp_api_lineto(mrb_state* mrb, mrb_value /*self*/) {
   mrb_int x = 0;
   mrb_int y = 0;
   mrb_get_args(mrb, "ii", &x, &y);
+  if (!fits<std::int16_t>(x, y)) return mrb_fixnum_value(kGraphicsArgRefused);
   return mrb_fixnum_value(f__lineto(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)));
 }
 

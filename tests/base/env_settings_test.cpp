@@ -412,8 +412,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The options: each value in its own width; a value that does not
         // match ends the line.
         LineCase{"OptionsPartial", 22, "1 2 x 4", "opt", "1 2 0 0 255 -1 -1 0 0 0"},
-        LineCase{"OptionsWidths", 22, "300 -1 0 0 0 70000 -2 5 3 255", "opt",
-                 "44 255 0 0 0 4464 -2 5 3 255"},
+        LineCase{"OptionsWidths", 22, "200 -1 0 0 0 32767 -2 5 3 255", "opt",
+                 "200 255 0 0 0 32767 -2 5 3 255"},
+        // A value past its option's width ends the line as one that does not
+        // match: it is never cut to its low bits.
+        LineCase{"OptionsWideByte", 22, "1 300 0 0 0 7 -2 5 3 255", "opt",
+                 "1 0 0 0 255 -1 -1 0 0 0"},
+        LineCase{"OptionsWideWord", 22, "1 2 3 4 5 70000 -2 5 3 255", "opt",
+                 "1 2 3 4 5 -1 -1 0 0 0"},
         LineCase{"OptionsEmpty", 22, "", "opt", "0 0 0 0 255 -1 -1 0 0 0"},
         // Compression switch: a nonzero atoi installs both hooks.
         LineCase{"CompressionOff", 30, "0", "hooks", "off"},
@@ -440,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DisplayNoNumbers", kDispLine, "XGA", "disp", "0"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The last two lines: path count, then request flag and value.
+// The last two lines: path count, then request flag and value. The count and
+// the flag keep their low 8 bits; a value past 32 bits is refused.
 TEST_F(EnvSettingsTest, CncScreenInfoLines) {
   struct Case {
     const char* paths;
@@ -449,7 +456,7 @@ TEST_F(EnvSettingsTest, CncScreenInfoLines) {
   };
   const Case cases[] = {
       {"3", "1 235", "3 1 235"}, {"258", "1", "2 1 0"},          {"x", "x 5", "1 0 0"},
-      {"2", "257 -7", "2 1 -7"}, {"2", "0 4294967297", "2 0 1"}, {"", "", "1 0 0"},
+      {"2", "257 -7", "2 1 -7"}, {"2", "0 4294967297", "2 0 0"}, {"", "", "1 0 0"},
   };
   const int last = static_cast<int>(kGood.size());
   for (const Case& c : cases) {
@@ -617,7 +624,8 @@ TEST_F(EnvSettingsTest, CommonMemberFillsTheLicenceBlock) {
       {"CrLf", "27 3 100 200 7 0\r\n", {27, 3, 100, 200, 7, 0}},
       {"TwoValues", "27 3\n", {27, 3, -3, -4, -5, -6}},
       {"BadThird", "27 3 x 200 7 0\n", {27, 3, -3, -4, -5, -6}},
-      {"Wide", "70000 -1 0 0 0 0\n", {4464, -1, 0, 0, 0, 0}},
+      {"Wide", "70000 -1 0 0 0 0\n", {-1, -2, -3, -4, -5, -6}},
+      {"WideColour", "27 3 100 200 7 -32769\n", {27, 3, 100, 200, 7, -6}},
       {"Empty", "", {-1, -2, -3, -4, -5, -6}},
       {"Missing", std::nullopt, {-1, -2, -3, -4, -5, -6}},
   };

@@ -83,23 +83,27 @@ struct NumberCase {
   const char* text;
   bool ok;
   std::int64_t value;
-  std::int16_t as16;  // the low 16 bits, as "%hd" stores them
+  bool fits16;  // whether "%hd" takes the value; else the field is refused
 };
 
-TEST(LineScanTest, NumbersSaturateAt64BitsAndNarrowToTheirLowBits) {
+TEST(LineScanTest, NumbersSaturateAt64BitsAndAreRefusedPastTheirField) {
   const NumberCase cases[] = {
-      {"0", true, 0, 0},
-      {"-0", true, 0, 0},
-      {"70000", true, 70000, 4464},
-      {"-32769", true, -32769, 32767},
-      {"9223372036854775807", true, INT64_MAX, -1},
-      {"99999999999999999999", true, INT64_MAX, -1},
-      {"-9223372036854775808", true, INT64_MIN, 0},
-      {"-99999999999999999999", true, INT64_MIN, 0},
-      {"-", false, 0, 0},
-      {"+x", false, 0, 0},
-      {"", false, 0, 0},
-      {"   \n", false, 0, 0},
+      {"0", true, 0, true},
+      {"-0", true, 0, true},
+      {"32767", true, 32767, true},
+      {"-32768", true, -32768, true},
+      {"32768", true, 32768, false},
+      {"70000", true, 70000, false},
+      {"65537", true, 65537, false},
+      {"-32769", true, -32769, false},
+      {"9223372036854775807", true, INT64_MAX, false},
+      {"99999999999999999999", true, INT64_MAX, false},
+      {"-9223372036854775808", true, INT64_MIN, false},
+      {"-99999999999999999999", true, INT64_MIN, false},
+      {"-", false, 0, false},
+      {"+x", false, 0, false},
+      {"", false, 0, false},
+      {"   \n", false, 0, false},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -107,10 +111,67 @@ TEST(LineScanTest, NumbersSaturateAt64BitsAndNarrowToTheirLowBits) {
     EXPECT_EQ(LineScan(c.text).number(&v), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(v, c.value);
-    std::int16_t s = 0;
-    EXPECT_TRUE(LineScan(c.text).number_narrowed(&s));
-    EXPECT_EQ(s, c.as16);
+    std::int16_t s = 99;
+    LineScan scan(c.text);
+    EXPECT_EQ(scan.number_narrowed(&s), c.fits16);
+    EXPECT_EQ(s, c.fits16 ? static_cast<std::int16_t>(c.value) : 99);
+    EXPECT_EQ(scan.fields(), c.fits16 ? 1 : 0);
   }
+}
+
+// A number too wide for its field ends the scan as a field that cannot be
+// read: the fields after it are not read either, so the line is bad.
+TEST(LineScanTest, ARefusedNumberEndsTheScan) {
+  LineScan scan("5 70000 7 word");
+  std::int16_t a = 0;
+  std::int16_t b = 99;
+  std::int32_t c = 99;
+  char w[8] = "keep";
+  ASSERT_TRUE(scan.number_narrowed(&a));
+  EXPECT_FALSE(scan.number_narrowed(&b));
+  EXPECT_FALSE(scan.number_narrowed(&c));
+  EXPECT_FALSE(scan.word(w, sizeof w));
+  EXPECT_EQ(b, 99);
+  EXPECT_EQ(c, 99);
+  EXPECT_STREQ(w, "keep");
+  EXPECT_EQ(scan.fields(), 1);
+
+  std::uint16_t u = 99;
+  EXPECT_FALSE(LineScan("-1").number_narrowed(&u));  // "%hu" of a negative
+  EXPECT_EQ(u, 99);
+  std::uint8_t byte = 0;
+  EXPECT_TRUE(LineScan("255").number_narrowed(&byte));
+  EXPECT_EQ(byte, 255);
+  EXPECT_FALSE(LineScan("256").number_narrowed(&byte));
+}
+
+// A hexadecimal code fits a field when it fits the unsigned range of the
+// field's width (FFFF into a signed 16-bit field is -1) or, with a minus,
+// its signed range.
+TEST(LineScanTest, HexCodesAreRefusedPastTheWidthOfTheirField) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int16_t as16;
+  };
+  const Case cases[] = {
+      {"7FFF", true, 0x7FFF},  {"FFFF", true, -1},      {"8000", true, -32768},
+      {"-1", true, -1},        {"-8000", true, -32768}, {"10000", false, 0},
+      {"1FFFF", false, 0},     {"-8001", false, 0},     {"-10000", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::int16_t s = 0;
+    LineScan scan(c.text);
+    EXPECT_EQ(scan.hex_narrowed(&s), c.ok);
+    EXPECT_EQ(s, c.as16);
+    std::uint16_t u = 0;
+    EXPECT_EQ(LineScan(c.text).hex_narrowed(&u), c.ok);
+    EXPECT_EQ(u, static_cast<std::uint16_t>(c.as16));
+  }
+  std::uint32_t code = 0;
+  EXPECT_TRUE(LineScan("FFFFFFFF").hex_narrowed(&code));
+  EXPECT_FALSE(LineScan("100000000").hex_narrowed(&code));
 }
 
 TEST(LineScanTest, SaturatedReadsClampToTheTargetRange) {

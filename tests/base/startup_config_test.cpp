@@ -229,11 +229,25 @@ TEST_F(StartupConfigTest, Screen2CountBounds) {
 
 // ---- AUTOCHG.TXT ----
 
+// A CNC screen number past its 16-bit field is refused, never kept as its low
+// bits (65637 is not 101): the row is read as one whose numbers do not match.
+TEST_F(StartupConfigTest, AutochgRefusesAScreenNumberPastSixteenBits) {
+  install("AUTOCHG.TXT", "1\nPOP1 65637 1 -10 20 199 99\n");
+  ASSERT_EQ(autochg_read(), 0);
+  ASSERT_EQ(autochg_cnt, 1);
+  const AutoChgRow& pop = autochg_tbl[0];
+  EXPECT_STREQ(pop.name, "POP1");
+  EXPECT_EQ(pop.cnc_scrn_no, 0);
+  EXPECT_EQ(pop.kind, 0);
+  EXPECT_EQ(pop.x, 0);
+  EXPECT_EQ(pop.height_m1, 0);
+}
+
 TEST_F(StartupConfigTest, AutochgReadsRows) {
   install("AUTOCHG.TXT",
           "2\n"
           "MAIN 100 0 0 0 639 479\n"
-          "POP1 65637 1 -10 20 199 99\n");  // CNC number kept in 16 bits: 101
+          "POP1 101 1 -10 20 199 99\n");
   ASSERT_EQ(autochg_read(), 0);
   ASSERT_EQ(autochg_cnt, 2);
   const AutoChgRow& pop = autochg_tbl[1];

@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Q 0 10\nx 0 10\nG 2000 2100\nD 50\n\nD 1 1\n",
                    {{kAreaD, 0, 1, 1, 0}}},
         FilterCase{"ReversedRangeIsDropped", "D 50 40\nD 40 50\n", {{kAreaD, 0, 40, 11, 0}}},
+        // An address past the 16-bit field is a bad line, never its low bits
+        // (65636 is not R100).
+        FilterCase{"AddressPastSixteenBitsIsRefused",
+                   "R 65636 65640\nR 100 65640\nD 40 50\n",
+                   {{kAreaD, 0, 40, 11, 0}}},
         FilterCase{"OrderOfTheLinesIsKept",
                    "D 0 9\nG 5 5\r\nD 100 100\n",
                    {{kAreaD, 0, 0, 10, 0}, {kAreaG, 0, 5, 1, 10}, {kAreaD, 0, 100, 1, 11}}},

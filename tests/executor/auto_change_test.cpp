@@ -59,7 +59,7 @@ constexpr char kAutoChg[] =
     "POP 200 1 100 50 199 99\n"
     "L00 300 0 0 0 0 0\n"
     "LAB 301 0 0 0 0 0\n"
-    "M7 65534 0 0 0 0 0\n"
+    "M7 -2 0 0 0 0 0\n"
     "NOWHERE 400 0 0 0 0 0\n";
 
 // The ready bit of the automatic change: R30.2.

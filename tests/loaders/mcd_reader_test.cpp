@@ -289,6 +289,8 @@ TEST_F(McdReaderTest, BadMembersFailWithTheirStepText) {
   const BadCase cases[] = {
       {"no first line", "", -5, ""},
       {"negative count", head(-1, 0, 0), -5, ""},
+      // 65537 is not 1: a count past its 16-bit field is bad, as a negative one.
+      {"count past 16 bits", head(65537, 2, 1) + part, -5, ""},
       {"tag not in the table", head(1, 2, 1) + "M3 NULL 8 8\n", -5, "disp_parts_mk() error\n"},
       {"fewer rows than counted", head(2, 4, 2) + part, -5, "disp_parts_mk() error\n"},
       {"more conditions than counted", head(1, 0, 1) + part, -5, "disp_parts_mk() error\n"},

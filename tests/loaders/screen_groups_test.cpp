@@ -244,6 +244,22 @@ TEST_F(ScreenGroupsTest, MemberCountBounds) {
   }
 }
 
+// A count past its 16-bit field is more than a group holds: 65547 does not
+// read as 11, the member is bad and registers none of the lines after it.
+TEST_F(ScreenGroupsTest, AMemberCountPastSixteenBitsIsRefused) {
+  for (const char* count : {"65547", "4294967307", "-65525"}) {
+    SCOPED_TRACE(count);
+    reset_container_layer();
+    std::string text = std::string("1\nMAIN NULL 0 NULL\n") + count + "\n";
+    for (int k = 0; k < 11; ++k) text += "S" + std::to_string(k) + ".crt 0 0\n";
+    open_sc_btm = 0;
+    install(text);
+    const bool negative = count[0] == '-';
+    EXPECT_EQ(screen_inf_read(), negative ? 0 : 1);
+    EXPECT_EQ(open_sc_btm, 0);
+  }
+}
+
 // A member line of an extension alone (".crt") names the empty screen: it is
 // registered like any other, never taken for a free row of the name table.
 TEST_F(ScreenGroupsTest, MemberWithAnEmptyScreenNameIsRegistered) {

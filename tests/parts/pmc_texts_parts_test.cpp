@@ -235,6 +235,36 @@ TEST_F(PmcPartsTest, ANoActionLampShowsItsOwnDrawingOnceAndComesBackWhenItGoesOf
   EXPECT_EQ(px(150, 140), 22);
 }
 
+// The number a call gives the lamp is compared whole: a number past 16 bits
+// whose low bits are the shown one is a change, and the shown one after it
+// is one again.
+std::int32_t lamp_call_number = 0;
+QvResult lamp_call(void* /*args*/, int /*second*/) {
+  QvResult r;
+  r.value = lamp_call_number;
+  return r;
+}
+
+TEST_F(PmcPartsTest, ALampComparesItsWholeNumber) {
+  lamp_row_.fm.mode = 2;
+  lamp_.function = lamp_call;
+  const struct {
+    std::int32_t number;
+    bool drawn;
+    int base;
+  } passes[] = {
+      {1, true, 22}, {1, false, 22}, {65537, true, 5}, {65537, false, 5}, {1, true, 22},
+      {-65535, true, 5}, {1, true, 22},
+  };
+  int n = 0;
+  for (const auto& p : passes) {
+    SCOPED_TRACE(n++);
+    lamp_call_number = p.number;
+    EXPECT_EQ(lamp_pass() != 0, p.drawn);
+    EXPECT_EQ(px(150, 140), p.base);
+  }
+}
+
 TEST_F(PmcPartsTest, APmcStringShowsItsBytesAndDrawsAgainOnlyOnAChange) {
   text_bytes("HELLO");
   EXPECT_EQ(text_pass(), std::vector<std::string>{"HELLO"});

@@ -135,6 +135,20 @@ class PropChangeTest : public ScreenTablesTest {
     return p;
   }
 
+  // Three line entries in colours 50, 51 and 52 (slots 0, 1 and 2) after
+  // every drawing's own entries: the border lines of list and combo boxes.
+  void add_line_colours() {
+    for (PartDrawing& drawing : drawings_) {
+      for (std::uint8_t slot : {0, 1, 2}) {
+        drawing.entries.push_back(DisplayListEntry{qv_lcolr, &drawing.fill,
+                                                   static_cast<std::int16_t>(50 + slot), slot, 0,
+                                                   drawing.list.part});
+      }
+      drawing.list.entries = drawing.entries.data();
+      drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
+    }
+  }
+
   // A switch of the type over the rectangle (bounds included).
   static TouchSwitch switch_at(std::uint8_t type, int x1, int y1, int x2, int y2) {
     TouchSwitch sw{};
@@ -505,15 +519,7 @@ TEST_F(PropChangeTest, ListAndComboWindowsTakeTheirColours) {
 TEST_F(PropChangeTest, ListAndComboDrawingsTakeOnlyTheirBorderColours) {
   DispPartRec& list = add_part(35, 1, 100, 100, "LIST");
   DispPartRec& combo = add_part(34, 1, 300, 100, "COMBO");
-  for (PartDrawing& drawing : drawings_) {
-    for (std::uint8_t slot : {0, 1, 2}) {
-      drawing.entries.push_back(
-          DisplayListEntry{qv_lcolr, &drawing.fill, static_cast<std::int16_t>(50 + slot), slot, 0,
-                           drawing.list.part});
-    }
-    drawing.list.entries = drawing.entries.data();
-    drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
-  }
+  add_line_colours();
   Boxes boxes;
   TouchSwitch* switches = boxes.switches;
   ComboBoxData& data = boxes.combo;
@@ -558,15 +564,7 @@ TEST_F(PropChangeTest, ListAndComboDrawingsTakeOnlyTheirBorderColours) {
 TEST_F(PropChangeTest, ABoxWithoutItsSwitchKeepsItsColours) {
   DispPartRec& list = add_part(35, 1, 100, 100, "LIST");
   DispPartRec& combo = add_part(34, 1, 300, 100, "COMBO");
-  for (PartDrawing& drawing : drawings_) {
-    for (std::uint8_t slot : {0, 1, 2}) {
-      drawing.entries.push_back(
-          DisplayListEntry{qv_lcolr, &drawing.fill, static_cast<std::int16_t>(50 + slot), slot, 0,
-                           drawing.list.part});
-    }
-    drawing.list.entries = drawing.entries.data();
-    drawing.list.count = static_cast<std::int16_t>(drawing.entries.size());
-  }
+  add_line_colours();
   // The switches lie elsewhere on the screen.
   TouchSwitch switches[2] = {switch_at(kTswListBox, 100, 300, 139, 319),
                              switch_at(kTswComboBox, 300, 300, 339, 319)};

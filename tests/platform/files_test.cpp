@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -565,6 +566,43 @@ TEST_F(DriveTest, ARemovedFileHoldsItsRoomUntilItsLastDescriptorCloses) {
   EXPECT_EQ(free_clusters(2), 128);
 }
 
+// A file dropped without a close (a probe of a name in use, a stream whose
+// slot its task cleared) gives its room back once removed.
+TEST_F(DriveTest, AFileDroppedWithoutACloseHoldsNoRoomOnceRemoved) {
+  tovi_sim::set_card_size('A', 64 << 10);  // 128 clusters
+  ASSERT_EQ(write_bytes("A:\\TMP00001.$$$", 8 << 10), std::size_t{8} << 10);
+  ASSERT_EQ(write_bytes("A:\\KEPT.TXT", 4 << 10), std::size_t{4} << 10);
+  EXPECT_EQ(free_clusters(1), 128 - 24);
+  char name[TOVI_L_TMPNAM];
+  ASSERT_NE(f_tmpnam(name), nullptr);
+  EXPECT_STREQ(name, "TMP00002.$$$");
+  EXPECT_EQ(f_remove("A:\\TMP00001.$$$"), 0);
+  EXPECT_EQ(free_clusters(1), 128 - 8);
+  // The slot word cleared as a new set-up does: the stream is forgotten by the
+  // next open of that slot.
+  TOVI_FILE* f = f_fopen("A:\\KEPT.TXT", "r");
+  ASSERT_NE(f, nullptr);
+  std::memset(env_.block(0) + tovi_sim::kEnvStreamSlotOffset[0] + 3 * tovi_sim::kEnvStreamSlotSize, 0, 4);
+  TOVI_FILE* other = f_fopen("A:\\OTHER.TXT", "w");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(f_fclose(other), 0);
+  EXPECT_EQ(f_remove("A:\\KEPT.TXT"), 0);
+  EXPECT_EQ(free_clusters(1), 128);
+}
+
+// Offsets whose sum with the position passes the largest one are refused.
+TEST_F(DriveTest, SeeksFarPastTheCardAreRefused) {
+  TOVI_FILE* f = f_fopen("B:\\SEEK.TXT", "w+");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f_fwrite("0123456789", 1, 10, f), 10u);
+  for (const int whence : {SEEK_CUR, SEEK_END}) {
+    EXPECT_EQ(f_fseek(f, std::numeric_limits<long>::max(), whence), -1) << whence;
+    EXPECT_EQ(f_fseek(f, std::numeric_limits<long>::min(), whence), -1) << whence;
+  }
+  EXPECT_EQ(f_ftell(f), 10);
+  EXPECT_EQ(f_fclose(f), 0);
+}
+
 TEST_F(DriveTest, FoldersAndEmptyFilesFillTheCard) {
   tovi_sim::set_card_size('B', 4096);  // 8 clusters
   // Every folder takes a cluster.
@@ -818,6 +856,35 @@ TEST_F(DriveTest, AListingOutlivesAnyNumberOfOtherSearches) {
   ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &reused), 0);
   tovi_find stale = old;
   EXPECT_EQ(f__dos_findnext(&stale), 2);
+}
+
+// Searches that failed or whose folder went hold no place among the kept
+// searches, so a listing started before them goes on.
+TEST_F(DriveTest, FailedSearchesHoldNoPlace) {
+  for (const char* name : {"A.TXT", "B.TXT", "F1.DAT", "F2.DAT"}) put(a_ / name, "x");
+  fs::create_directories(a_ / "SUB");
+  for (const char* name : {"X.TXT", "Y.TXT"}) put(a_ / "SUB" / name, "x");
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "folder gone" : "failed findfirst");
+    tovi_find listing{};
+    ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &listing), 0);
+    std::vector<tovi_find> records(1000);
+    for (auto& record : records) {
+      ASSERT_EQ(f__dos_findfirst(gone ? "A:\\SUB\\*.TXT" : "A:\\F*.DAT", 0, &record), 0);
+      if (!gone) {
+        EXPECT_EQ(f__dos_findfirst("A:\\NONE.XYZ", 0, &record), 2);
+      }
+    }
+    if (gone) {
+      fs::remove_all(a_ / "SUB");
+      for (auto& record : records) f__dos_findnext(&record);
+      for (auto& record : records) EXPECT_EQ(f__dos_findnext(&record), 2);
+    }
+    std::vector<tovi_find> more(100);
+    for (auto& record : more) ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &record), 0);
+    ASSERT_EQ(f__dos_findnext(&listing), 0);
+    EXPECT_STREQ(listing.name, "B.TXT");
+  }
 }
 
 TEST_F(DriveTest, TwelveFilesFitBesideTheStandardStreams) {

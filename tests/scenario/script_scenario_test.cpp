@@ -45,6 +45,26 @@ class ScriptScenario : public qvtest::DemoScenario {
     const std::vector<std::uint8_t> member = qvscript::build_member(entries);
     return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}}, machine);
   }
+
+  // Taps MAIN's switch of `switched` (as script 1005) on a machine allowing
+  // one second of host CPU time without a wait, and expects the run to end
+  // on that limit.
+  qvtest::ProcessResult run_until_cpu_limit(const char* switched) {
+    const std::filesystem::path machine = dir_ / "machine.yaml";
+    qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
+    const qvtest::ProcessResult r = run_ruby(
+        "ticks: 400000\n"
+        "steps:\n"
+        "  - wait: 300\n"
+        "  - tap: {x: 80, y: 250}\n"
+        "  - idle:\n",
+        switched, machine.string());
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
+              std::string::npos)
+        << r.err;
+    return r;
+  }
 };
 
 TEST_F(ScriptScenario, ASwitchRunsAScriptThatWritesAMacroVariable) {
@@ -149,19 +169,7 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
 // the run ends when task 1 has used the machine file's host CPU time without
 // a wait, naming the spin by its last platform calls.
 TEST_F(ScriptScenario, AHeavyRubyLoopEndsOnTheHostCpuLimit) {
-  const std::filesystem::path machine = dir_ / "machine.yaml";
-  qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
-  const qvtest::ProcessResult r = run_ruby(
-      "ticks: 400000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - tap: {x: 80, y: 250}\n"
-      "  - idle:\n",
-      "heavy", machine.string());
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
-            std::string::npos)
-      << r.err;
+  const qvtest::ProcessResult r = run_until_cpu_limit("heavy");
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
 }
 
@@ -189,20 +197,6 @@ TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
 // neither a fetch nor a platform call: task 1's CPU time is watched from
 // outside the task, and the run ends on the limit while the call still runs,
 // its last platform calls naming where it began.
-TEST_F(ScriptScenario, OneLongCallEndsOnTheHostCpuLimit) {
-  const std::filesystem::path machine = dir_ / "machine.yaml";
-  qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
-  const qvtest::ProcessResult r = run_ruby(
-      "ticks: 400000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - tap: {x: 80, y: 250}\n"
-      "  - idle:\n",
-      "long_call", machine.string());
-  EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
-            std::string::npos)
-      << r.err;
-}
+TEST_F(ScriptScenario, OneLongCallEndsOnTheHostCpuLimit) { run_until_cpu_limit("long_call"); }
 
 }  // namespace

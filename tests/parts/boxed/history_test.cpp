@@ -525,6 +525,24 @@ TEST_F(HistoryTest, AnOverLongTmgLineIsSkippedWhateverItsRestStartsWith) {
   EXPECT_STREQ(out, "Door open");
 }
 
+// A TMG line whose colour does not fit its 16-bit field is bad: it is
+// skipped, never read with the colour cut to its low bits.
+TEST_F(HistoryTest, ATmgLineWithAColourPastSixteenBitsIsSkipped) {
+  for (const char* colours : {"65543 0", "7 -32769", "-65529 3"}) {
+    SCOPED_TRACE(colours);
+    const std::string member = std::string("2 1 0 0 ") + colours +
+                               "             Wrong line\n2 1 0 0 9 3                 Door open\n";
+    install_container(ContainerBuilder().member("TMG001.TXT", member).bytes());
+    char out[64] = {};
+    int color = 0;
+    int back = 0;
+    EXPECT_EQ(tmg_text(out, &color, &back, 60, 2, "TMG001.txt", 10, 1), 1);
+    EXPECT_STREQ(out, "Door open");
+    EXPECT_EQ(color, 9);
+    EXPECT_EQ(back, 3);
+  }
+}
+
 TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
   log_of({});
   put16(14, -1);
