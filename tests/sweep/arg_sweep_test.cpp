@@ -195,6 +195,9 @@ struct Position {
   bool values_only = true;
   bool path = false;
   bool cut_by_part = false;  // a data value the call writes cut to its field
+  // The valid texts of the other arguments: with a text position emptied, a
+  // change may name what they name alone (a folder without the name in it).
+  std::vector<std::string> texts;
 };
 
 bool same_place_pmc(const tovi_sim::PmcWrite& a, const tovi_sim::PmcWrite& b) {
@@ -224,6 +227,32 @@ void note_dependence(const Writes& valid, const Writes& now, Position* pos) {
   if (!places) pos->values_only = false;
 }
 
+// The bits that the valid writes before write i put into the byte that
+// write i names.
+std::uint32_t bits_put_before(const std::vector<tovi_sim::PmcWrite>& valid, std::size_t i) {
+  const tovi_sim::PmcWrite& at = valid[i];
+  std::uint32_t bits = 0;
+  for (std::size_t k = 0; k < i; ++k) {
+    const tovi_sim::PmcWrite& v = valid[k];
+    const std::uint32_t width = 1u << v.data_type;
+    if (v.unit != at.unit || v.area != at.area || at.address < v.address || at.address - v.address >= width) continue;
+    bits |= (v.value >> (8 * (at.address - v.address))) & 0xFFu;
+  }
+  return bits;
+}
+
+// A byte write that reads its byte first (the bit operation of a follow-up
+// write) writes back what it found: when the extreme moved or dropped an
+// earlier write of the valid call into that byte, the bits that write put
+// there are what may differ.
+bool read_back_byte(const tovi_sim::PmcWrite& w, const std::vector<tovi_sim::PmcWrite>& valid) {
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    if (w.data_type != 0 || !same_place_pmc(w, valid[i])) continue;
+    if (((w.value ^ valid[i].value) & ~bits_put_before(valid, i)) == 0) return true;
+  }
+  return false;
+}
+
 void expect_writes_named(const Writes& valid, const Writes& now, std::int64_t x, const Position& pos) {
   const bool current_named = pos.path && x == 0;
   const bool cut_value = cut_to(x, pos.v) && !pos.cut_by_part;
@@ -241,7 +270,8 @@ void expect_writes_named(const Writes& valid, const Writes& now, std::int64_t x,
     // names.
     const bool result_word = w.data_type == 1 && w.value < 1000 &&
                              (w.area == x || std::int64_t{w.address} == x);
-    const bool named = same || result_word || std::any_of(valid.pmc.begin(), valid.pmc.end(), [&](const auto& v) {
+    const bool named = same || result_word || read_back_byte(w, valid.pmc) ||
+                       std::any_of(valid.pmc.begin(), valid.pmc.end(), [&](const auto& v) {
                          return pmc_named_by(w, v, x) || (pos.values_only && same_place_pmc(w, v));
                        });
     EXPECT_TRUE(named) << "PMC write the call did not name: " << tovi_sim::describe_pmc_write(w) << " with extreme "
@@ -264,7 +294,9 @@ void expect_writes_named(const Writes& valid, const Writes& now, std::int64_t x,
     // -1 names every program (progdel's delete all) or every axis.
     const bool every = x == -1 && ((w.first == 0 && w.last == INT32_MAX) || (w.first == 1 && w.last > 1));
     const bool named = same || every || std::any_of(valid.cnc.begin(), valid.cnc.end(), [&](const auto& v) {
-                         return cnc_named_by(w, v, x, current_named) ||
+                         const bool by_texts = v.function == w.function && !w.name.empty() &&
+                                               std::find(pos.texts.begin(), pos.texts.end(), w.name) != pos.texts.end();
+                         return by_texts || cnc_named_by(w, v, x, current_named) ||
                                 (pos.values_only && same_place_cnc(w, v)) ||
                                 (pos.cut_by_part && (cnc_named_by(w, v, static_cast<std::int16_t>(x), current_named) ||
                                                      cnc_named_by(w, v, static_cast<std::uint16_t>(x), current_named)));
@@ -381,7 +413,7 @@ std::map<std::string, std::pair<std::uintmax_t, std::size_t>> drive_entries(cons
       const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
       what = {bytes.size(), std::hash<std::string>{}(bytes)};
     }
-    out[fs::relative(e.path(), root).string()] = what;
+    out[e.path().string().substr(root.string().size())] = what;
   }
   return out;
 }
@@ -553,13 +585,19 @@ struct ValidCall {
 // the table above take the row's arguments unless listed here).
 const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpApi.setmacval", {R"([1, 1])", Expect::kCode}},
+    // The double is the method's fourth argument and the unit its fifth: the
+    // row's record words would name unit 0x3FF80000.
+    {"WrpApi.wrpmcreal", {R"([9, 100, 5, 1.5, 0])", Expect::kCode}},
+    // A string variable as the source: the row's key-in source is read on
+    // interpreter 0 only.
+    {"WrpApi.wrstr", {R"([105, 300, 0, 3, 0, 9, 460, 1])", Expect::kCode}},
     {"WrpApi.getmacvalstr", {R"([100])", Expect::kValue}},
     {"WrpApi.setmacvalstr", {R"([500, "1.5"])", Expect::kNotHere}},
     {"WrpApi.getarg", {R"([])", Expect::kCode}},
     {"WrpApi.setcolor", {R"([1])", Expect::kValue}},
     {"WrpApi.moveto", {R"([1, 1])", Expect::kCode}},
     {"WrpApi.lineto", {R"([1, 1])", Expect::kCode}},
-    {"WrpApi.userfunc", {R"([1, "1"])", Expect::kNotHere}},
+    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kNotHere}},
     {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 0, 0])", Expect::kNotHere}},
     {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere}},
     {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere}},
@@ -594,12 +632,12 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpApi.StatusDisplay", {R"([])", Expect::kValue}},
     {"WrpCncDsApi.cnc_rddsfile", {R"(["/F.TXT", ["x"]])", Expect::kNotHere}},
     {"WrpCncDsApi.cnc_rddsdir", {R"(["/"])", Expect::kCode}},
-    {"WrpCncDsApi.cnc_dschdir", {R"(["/D/", "x"])", Expect::kCode}},
-    {"WrpCncDsApi.cnc_dsmkdir", {R"(["/E/", "x"])", Expect::kCode}},
-    {"WrpCncDsApi.cnc_dsrmdir", {R"(["/D/", "x"])", Expect::kCode}},
-    {"WrpCncDsApi.cnc_dsremove", {R"(["/F.TXT", "x"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dschdir", {R"(["/", "D"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsmkdir", {R"(["/", "E"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsrmdir", {R"(["/", "D"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsremove", {R"(["/", "F.TXT"])", Expect::kCode}},
     {"WrpCncDsApi.cnc_rddsdevinfo", {R"([0])", Expect::kCode}},
-    {"WrpCncDsApi.cnc_dsrename", {R"(["/F.TXT", "/G.TXT", "x"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsrename", {R"(["/", "F.TXT", "G.TXT"])", Expect::kCode}},
     {"WrpCncDsApi.cnc_dscopyfile", {R"(["/F.TXT", "/H.TXT"])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_pdf_slctmain", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
     {"WrpCncPrgApi.cnc_pdf_rdmain", {R"([])", Expect::kCode}},
@@ -615,7 +653,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncPrgApi.cnc_pdf_del", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
     {"WrpCncPrgApi.cnc_pdf_rename", {R"(["//CNC_MEM/USER/PATH1/O0001", "O0300"])", Expect::kNotHere}},
     {"WrpCncPrgApi.cnc_vrfstart", {R"([])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_verify", {R"(["A:\\SWEEP.TXT", 1])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_verify", {R"(["O0001\nM30\n", 10])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_vrfend", {R"([])", Expect::kNotHere}},
     {"WrpCncPrgApi.cnc_dwnstart4", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kNotHere}},
     {"WrpCncPrgApi.cnc_download4", {R"([6, "O0500\n"])", Expect::kNotHere}},
@@ -712,7 +750,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpNwApi.eth_putopen", {R"([1, "A"])", Expect::kNotHere}},
     {"WrpNwApi.eth_put", {R"([1, "A"])", Expect::kNotHere}},
     {"WrpNwApi.eth_putclose", {R"([1])", Expect::kCode}},
-    {"WrpNwApi.eth_getopen", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpNwApi.eth_getopen", {R"([1, "A"])", Expect::kCode}},
     {"WrpNwApi.eth_get", {R"([1])", Expect::kCode}},
     {"WrpNwApi.eth_getclose", {R"([])", Expect::kCode}},
     {"WrpPmcApi.pmc_get_current_pmc_unit", {R"([])", Expect::kCode}},
@@ -732,14 +770,14 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpPmcApi.pmc_getdtailerr", {R"([])", Expect::kCode}},
     {"WrpPmcApi.pmc_rdpmcinfo", {R"([1])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_rddynamic", {R"([1])", Expect::kCode}},
-    {"WrpCncAxisApi.cnc_wrrelpos", {R"([[[1, 1, 1000]]])", Expect::kNotHere}},
+    {"WrpCncAxisApi.cnc_wrrelpos", {R"([[1, [1000]]])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_exaxisname2", {R"([1, 1, 1])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_rdaxisdata", {R"([1, [0, 1], 2, 3])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_rd5axmandt", {R"([])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_rd5axovrlap", {R"([1])", Expect::kCode}},
     {"WrpCncAxisApi.cnc_clr5axpls", {R"([1])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdparar", {R"([1000, 0, 1000, 100])", Expect::kCode}},
-    {"WrpCncDtApi.cnc_wrparas", {R"([12, [[1000, 3, 0, [5]]]])", Expect::kNotHere}},
+    {"WrpCncDtApi.cnc_wrparas", {R"([8, [[1000, 768, [5]]]])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdpitchinfo", {R"([])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdmacroinfo", {R"([])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdparanum", {R"([])", Expect::kCode}},
@@ -795,7 +833,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncTlLifeApi.cnc_wr2tlifedata", {R"([3, 2, 21, 22, 23, 24])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_wrgrpinfo", {R"([3, 4, [[100, 5, 1, 0], [101, 6, 1, 0]]])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_wrgrpinfo2", {R"([3, 4, [100, 101]])", Expect::kCode}},
-    {"WrpCncTlLifeApi.cnc_wrgrpinfo3", {R"([3, 4, [100, 101]])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo3", {R"([3, 4, [0, 1]])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_deltlifegrp", {R"([3])", Expect::kCode}},
     {"WrpAnsiCApi.mktime", {R"([[0, 0, 12, 1, 0, 126, 0, 0, 0]])", Expect::kValue}},
     {"WrpAnsiCApi.time", {R"([])", Expect::kCode}},
@@ -842,15 +880,23 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"WrpApi.setmacval", {"path 1 f_cnc_wrmacror2 1 = 4607182418800017408"}},
     {"WrpApi.settimer", {"R200 word 5"}},
     {"WrpApi.wrparam", {"path 2 f_cnc_wrparam 1000 = 0 5"}},
+    {"WrpApi.wrpmcreal", {"D100 long 0", "D104 long 1073217536"}},
     {"WrpApi.wrpmc", {"R111 byte 1"}},
     {"WrpApi.wrpmcb", {"D100 byte 1"}},
     {"WrpApi.wrpmcbr", {"G0 word 0"}},
     {"WrpApi.wrset", {"path 2 f_cnc_wrset 10 = 0 5"}},
-    {"WrpApi.wrstr", {"R300 byte 0", "R301 byte 0", "R302 byte 0", "D460 word 0"}},
+    {"WrpApi.wrstr", {"R300 byte 0", "D460 word 0"}},
     {"WrpApi.wrtofs", {"path 2 f_cnc_wrtofs 1 = 2 0", "G0 word 0"}},
     {"WrpApi.wrtool", {"path 2 f_cnc_wrtool2 3 = 12 4464"}},
     {"WrpCncAxisApi.cnc_clr5axpls", {"path 1 f_cnc_clr5axpls 1"}},
+    {"WrpCncAxisApi.cnc_wrrelpos", {"path 1 f_cnc_wrrelpos 1 = 232 3 0 0"}},
+    {"WrpCncDsApi.cnc_dschdir", {"path 1 f_cnc_dschdir /D/"}},
     {"WrpCncDsApi.cnc_dscopyfile", {"path 1 f_cnc_dscopyfile /H.TXT"}},
+    {"WrpCncDsApi.cnc_dsmkdir", {"path 1 f_cnc_dsmkdir /E/"}},
+    {"WrpCncDsApi.cnc_dsremove", {"path 1 f_cnc_dsremove /F.TXT"}},
+    {"WrpCncDsApi.cnc_dsrename", {"path 1 f_cnc_dsrename /F.TXT", "path 1 f_cnc_dsrename /G.TXT"}},
+    {"WrpCncDsApi.cnc_dsrmdir", {"path 1 f_cnc_dsrmdir /D/"}},
+    {"WrpCncDtApi.cnc_wrparas", {"path 1 f_cnc_wrparas 1000 = 0 5"}},
     {"WrpCncDtApi.cnc_wrwkcdshft", {"path 1 f_cnc_wrwkcdshft 1 = 100 0 0 0"}},
     {"WrpCncHisApi.cnc_clearophis", {"path 1 f_cnc_clearophis 0"}},
     {"WrpCncHisApi.cnc_startophis", {"path 1 f_cnc_startophis 0"}},
@@ -866,12 +912,13 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"WrpCncTlLifeApi.cnc_wrcountr", {"path 1 f_cnc_wrcountr 3..4 = 0 0 0 0 0 0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 8 0 0 0"}},
     {"WrpCncTlLifeApi.cnc_wrgrpinfo", {"path 1 f_cnc_wrgrpinfo 3..4 = 0 0 0 0 100 0 0 0 5 0 0 0 1 0 0 0 0 0 0 0 101 0 0 0 6 0 0 0 1 0 0 0"}},
     {"WrpCncTlLifeApi.cnc_wrgrpinfo2", {"path 1 f_cnc_wrgrpinfo2 3..4 = 100 0 0 0 101 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo3", {"path 1 f_cnc_wrgrpinfo3 3..4 = 0 0 0 0 1 0 0 0"}},
     {"WrpCncTlMngApi.cnc_delmagazine", {"path 1 f_cnc_delmagazine 1003 = 0"}},
     {"WrpCncTlMngApi.cnc_regmagazine", {"path 1 f_cnc_regmagazine 1003 = 8"}},
-    {"WrpCncTlMngApi.cnc_regtool_f2", {"path 1 f_cnc_regtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_regtool_f2", {"path 1 f_cnc_regtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
     {"WrpCncTlMngApi.cnc_wrmagazine", {"path 1 f_cnc_wrmagazine 1001 = 1"}},
     {"WrpCncTlMngApi.cnc_wrtlgeomsize_ext", {"path 1 f_cnc_wrtlgeomsize_ext 3 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 78 65 77 69 0 0 0 0 0"}},
-    {"WrpCncTlMngApi.cnc_wrtool_f2", {"path 1 f_cnc_wrtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_wrtool_f2", {"path 1 f_cnc_wrtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
     {"WrpCncTlMngApi.cnc_wrtoolgeom_tlm", {"path 1 f_cnc_wrtoolgeom_tlm 5 = 1 2 3 4 5"}},
     {"WrpPmcApi.pmc_wrpmcrng", {"D100 byte 1", "D101 byte 2", "D102 byte 3", "D103 byte 4"}},
     {"rdmacro", {"G0 word 0"}},
@@ -961,9 +1008,29 @@ void define_cnc_items() {
   }
 }
 
+// The function links of the screen data and of the scripts: code 1 names
+// the text row str_msghis, so that userfunc has a row to call.
+FuncLinkRow sweep_links[2] = {};
+void link_text_row() {
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    if (std::strcmp(r.name, "str_msghis") != 0) continue;
+    sweep_links[0] = FuncLinkRow{1, r.function, static_cast<std::int16_t>(r.argc), r.result_kind, r.double_args,
+                                 r.task_index_flag};
+  }
+  funclist_tbl = sweep_links;
+  funclist_count = 1;
+  drmTimerSetting.pFuncLinkTable = sweep_links;
+}
+void unlink_text_row() {
+  funclist_tbl = nullptr;
+  funclist_count = 0;
+  drmTimerSetting.pFuncLinkTable = nullptr;
+}
+
 class ArgSweep : public ::testing::Test {
  protected:
   void SetUp() override {
+    link_text_row();
     tovi_sim::reset();
     std::memset(_env, 0, sizeof _env);
     tovi_sim::set_env(_env, sizeof _env);
@@ -989,6 +1056,7 @@ class ArgSweep : public ::testing::Test {
     errbox_lines = {};
     std::memset(_env, 0, sizeof _env);
     tovi_sim::reset();
+    unlink_text_row();
   }
 
   qvtest::ScratchDir root_;
@@ -1062,11 +1130,13 @@ Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second) {
 }
 
 // A call of a row with the heap level and the drives checked.
+// The drives' entries as the calls before left them.
+using DriveEntries = std::map<std::string, std::pair<std::uintmax_t, std::size_t>>;
+
 void call_row(const QvFuncRow& r, QvFuncArgs args, int second, const Writes& valid, std::int64_t x,
-              const Position& pos, const fs::path& drives) {
+              const Position& pos, const fs::path& drives, DriveEntries* files) {
   clear_write_logs();
   drop_kept_state();
-  const auto files = drive_entries(drives);
   const std::size_t level = tovi_sim::heap_used();
   qvfunc_err_flag = 0;
   qvfunc_call(r.function, QvArgKind::kRecord, &args, second);
@@ -1075,7 +1145,9 @@ void call_row(const QvFuncRow& r, QvFuncArgs args, int second, const Writes& val
   drop_kept_state();
   EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
   expect_writes_named(valid, now, x, pos);
-  EXPECT_EQ(drive_entries(drives), files) << "drive files";
+  DriveEntries after = drive_entries(drives);
+  EXPECT_EQ(after, *files) << "drive files";
+  *files = std::move(after);
 }
 
 // Whether the CNC changes of a call all moved from the current path onto
@@ -1095,6 +1167,7 @@ void expect_table_writes(const std::string& name, const Writes& w) {
 }
 
 TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
+  DriveEntries files = drive_entries(root_.path());
   for (const QvFuncRow& r : qvfunc_tbl) {
     SCOPED_TRACE(r.name);
     if (r.arg_kind != QvArgKind::kRecord || r.double_args != 0) continue;
@@ -1136,7 +1209,7 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
           SCOPED_TRACE(testing::Message() << "argument " << p << " = " << x);
           QvFuncArgs a = valid;
           a.arg[p] = static_cast<std::int32_t>(x);
-          call_row(r, a, second, named.writes, x, pos, root_.path());
+          call_row(r, a, second, named.writes, x, pos, root_.path(), &files);
         }
       }
     }
@@ -1153,6 +1226,7 @@ void put_double(QvFuncArgs* a, int n, double v) {
 const std::map<std::string, std::vector<double>> kValidReals = {{"setmacval", {500.0, 2.5}}};
 
 TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
+  DriveEntries files = drive_entries(root_.path());
   for (const QvFuncRow& r : qvfunc_tbl) {
     SCOPED_TRACE(r.name);
     if (r.arg_kind != QvArgKind::kRecord || r.double_args == 0) continue;
@@ -1180,7 +1254,7 @@ TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
         // An integral extreme names the number it is; the others none.
         const std::int64_t named_by = std::isfinite(x) && std::abs(x) < 1e18 ? static_cast<std::int64_t>(x)
                                                                               : std::numeric_limits<std::int64_t>::min();
-        call_row(r, a, 0, named.writes, named_by, pos, root_.path());
+        call_row(r, a, 0, named.writes, named_by, pos, root_.path(), &files);
       }
     }
   }
@@ -1274,6 +1348,12 @@ std::optional<std::string> valid_source(const Method& m, Expect* expect) {
 class ScriptValues {
  public:
   explicit ScriptValues(mrb_state* mrb) : mrb_(mrb) {
+    // The GC arena grows once to the most objects one call makes and stays
+    // so: grown here, it does not count as interpreter heap a call kept.
+    const int arena = mrb_gc_arena_save(mrb);
+    for (int i = 0; i < 70000; ++i) mrb_str_new(mrb, "", 0);
+    mrb_gc_arena_restore(mrb, arena);
+    mrb_full_gc(mrb);
     for (double x : kRealExtremes) add(mrb_float_value(mrb, x));
     add(mrb_str_new(mrb, std::string(4096, 'A').data(), 4096));
     add(mrb_str_new(mrb, "", 0));
@@ -1289,6 +1369,8 @@ class ScriptValues {
     for (mrb_value v : kept_) mrb_gc_unregister(mrb_, v);
   }
   const std::vector<mrb_value>& values() const { return values_; }
+  // How each value shows in a failure (its first 40 characters).
+  const std::vector<std::string>& shown() const { return shown_; }
   // Keeps a value of the valid calls alive until the end.
   void keep(mrb_value v) {
     mrb_gc_register(mrb_, v);
@@ -1299,9 +1381,14 @@ class ScriptValues {
   void add(mrb_value v) {
     mrb_gc_register(mrb_, v);
     values_.push_back(v);
+    const int arena = mrb_gc_arena_save(mrb_);
+    const mrb_value t = mrb_inspect(mrb_, v);
+    shown_.push_back(mrb_string_p(t) ? std::string(RSTRING_PTR(t), std::min<mrb_int>(RSTRING_LEN(t), 40)) : "?");
+    mrb_gc_arena_restore(mrb_, arena);
   }
   mrb_state* mrb_;
   std::vector<mrb_value> values_;
+  std::vector<std::string> shown_;
   std::vector<mrb_value> kept_;
 };
 
@@ -1319,9 +1406,20 @@ std::string inspect(mrb_state* mrb, mrb_value v) {
   return mrb_string_p(t) ? std::string(RSTRING_PTR(t), RSTRING_LEN(t)) : "?";
 }
 
-MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args, Expect expect) {
+// Methods whose valid call goes on with what another call starts: the start
+// is made before each call and the end after it.
+struct Bracket {
+  std::int16_t (*start)();
+  std::int16_t (*end)();
+};
+const std::map<std::string, Bracket> kBracketed = {{"WrpCncPrgApi.cnc_verify", {f_cnc_vrfstart, f_cnc_vrfend}}};
+
+MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args, Expect expect,
+                          bool show = false) {
   clear_write_logs();
   drop_kept_state();
+  const auto bracket = kBracketed.find(m.name());
+  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.start());
   const int arena = mrb_gc_arena_save(mrb);
   const mrb_value module = mrb_obj_value(mrb_module_get(mrb, m.module.c_str()));
   const mrb_value result = mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, m.row->name),
@@ -1335,7 +1433,11 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
     if (mrb_string_p(text)) o.raised += std::string(RSTRING_PTR(text), RSTRING_LEN(text));
     mrb->exc = nullptr;
   } else {
-    o.result = inspect(mrb, result);
+    // Only a failing call shows its result; the extremes' results (Arrays of
+    // 65,537 entries among them) are never turned into text.
+    if (mrb_string_p(result) && RSTRING_LEN(result) == 2 && std::memcmp(RSTRING_PTR(result), "**", 2) == 0) {
+      o.result = "\"**\"";
+    }
     // The code of a method: its Integer result, or the first element of its
     // Array result.
     mrb_value code = result;
@@ -1345,12 +1447,13 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
         o.ok = mrb_fixnum_p(code) && mrb_fixnum(code) == 0;
         break;
       case Expect::kValue:
-        o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result != "\"**\"";
+        o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result.empty();
         break;
       case Expect::kNotHere:
         o.ok = true;
         break;
     }
+    if (!o.ok && show) o.result = inspect(mrb, result).substr(0, 400);
   }
   // A call that cannot succeed here still passes its argument checks.
   if (expect == Expect::kNotHere) {
@@ -1358,6 +1461,7 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
   }
   keep_current_path();
   o.writes = writes_now();
+  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.end());
   mrb_gc_arena_restore(mrb, arena);
   drop_kept_state();
   return o;
@@ -1513,7 +1617,7 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
     if (moved_to_named_path(first.writes.cnc, call_method(mrb, m, args, expect).writes.cnc)) path_positions.insert(p);
   }
   for (std::size_t p : path_positions) valid[p] = mrb_fixnum_value(kNamedPath);
-  const MethodOutcome named = call_method(mrb, m, valid, expect);
+  const MethodOutcome named = call_method(mrb, m, valid, expect, true);
   if (check_table) {
     EXPECT_TRUE(named.raised.empty() && named.ok) << "the valid call " << *source << " fails: " << named.raised
                                                    << named.result;
@@ -1521,19 +1625,28 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
   }
   mrb_full_gc(mrb);
 
+  // The drives as the valid calls leave them; each call must leave them so.
+  auto files = drive_entries(drives);
   const auto one_call = [&](const std::vector<mrb_value>& args, std::int64_t x, const Position& pos) {
     drop_kept_state();
-    const auto files = drive_entries(drives);
     const std::size_t level = tovi_sim::heap_used();
     const std::size_t mrb_level = script_mrb_memory_used(mrb);
     const MethodOutcome o = call_method(mrb, m, args, expect);
     EXPECT_EQ(o.raised.find("emory"), std::string::npos) << o.raised;
     mrb_full_gc(mrb);
     EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
-    // Garbage of earlier calls may go too: the level must not grow.
-    EXPECT_LE(script_mrb_memory_used(mrb), mrb_level) << "interpreter heap";
+    // Garbage of earlier calls may go too: the level must not grow. The
+    // interpreter keeps what it grew once for the most objects a call made
+    // (its arena, its heap pages): the same call again must not grow it more.
+    if (const std::size_t after = script_mrb_memory_used(mrb); after > mrb_level) {
+      call_method(mrb, m, args, expect);
+      mrb_full_gc(mrb);
+      EXPECT_LE(script_mrb_memory_used(mrb), after) << "interpreter heap, the call made twice";
+    }
     expect_writes_named(named.writes, o.writes, x, pos);
-    EXPECT_EQ(drive_entries(drives), files) << "drive files";
+    auto now = drive_entries(drives);
+    EXPECT_EQ(now, files) << "drive files";
+    files = std::move(now);
   };
 
   // Every integer, those inside Arrays too, at the integer extremes.
@@ -1569,15 +1682,15 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
   for (std::size_t p = 0; p < valid.size() && full; ++p) {
     if (p == 0 && kWaitsFor.count(m.name()) != 0) continue;
     for (std::size_t e = 0; e < values.values().size(); ++e) {
-      const int a = mrb_gc_arena_save(mrb);
-      const std::string shown = inspect(mrb, values.values()[e]).substr(0, 40);
-      mrb_gc_arena_restore(mrb, a);
-      SCOPED_TRACE(testing::Message() << "argument " << p << " = " << shown);
+      SCOPED_TRACE(testing::Message() << "argument " << p << " = " << values.shown()[e]);
       std::vector<mrb_value> args = valid;
       args[p] = values.values()[e];
       const auto it = positions.find(p);
       Position pos = it != positions.end() ? it->second : Position{};
       pos.path = path_positions.count(p) != 0;
+      for (std::size_t t = 0; t < valid.size(); ++t) {
+        if (t != p && mrb_string_p(valid[t])) pos.texts.emplace_back(RSTRING_PTR(valid[t]), RSTRING_LEN(valid[t]));
+      }
       std::int64_t x = std::numeric_limits<std::int64_t>::min();
       if (mrb_float_p(args[p])) {
         const double f = mrb_float(args[p]);
