@@ -141,6 +141,20 @@ TEST_F(ScriptDataTest, ANegativeListCountIsAnEmptyList) {
   EXPECT_EQ(script_list_find(kRbScriptList, 1), 9999);
 }
 
+// A count too wide for int is not taken as its low 32 bits (4294967298 is
+// 2^32 + 2, -4294967295 is 1 below 2^32 less).
+TEST_F(ScriptDataTest, AListCountTooWideForIntIsNeverItsLowBits) {
+  install_container(ContainerBuilder()
+                        .member("RBSCRIPT.LST", "4294967298\n0001,0002\n")
+                        .member("TMSCRIPT.LST", "-4294967295\n0001\n")
+                        .bytes());
+  EXPECT_EQ(script_lists_load(kRbScriptList), -2);
+  EXPECT_EQ(script_lists_load(kTmScriptList), 9999);
+  EXPECT_EQ(SNumberList.tm_count, 0);
+  EXPECT_EQ(script_list_find(kTmScriptList, 1), 9999);
+  install_container(ContainerBuilder().member("X.DAT", "").bytes());
+}
+
 // The member on a channel: reads and seeks move one read position, and the
 // data of an entry is given in place of the member's bytes.
 TEST_F(ScriptDataTest, TheMemberIsReadSeekedAndItsDataGivenInPlace) {
