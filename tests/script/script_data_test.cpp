@@ -285,6 +285,29 @@ TEST_F(ScriptTextsTest, ObjectIdEntriesMatchByWholeName) {
   EXPECT_EQ(objectid_list_read(5, nullptr, 2, none, sizeof none, 0), -9);
 }
 
+// Numbers too wide for their fields are refused, never taken as their low
+// bits: an object number past 16 bits (asked for or in a section line) names
+// no section, and a count past int makes the member bad.
+TEST_F(ScriptTextsTest, ObjectIdNumbersTooWideAreNeverTheirLowBits) {
+  install_container(ContainerBuilder()
+                        .member("OBJECTID.LST", "Wide 65541 1\nAB wide\nFar 5 4294967297\nAB far\nS 5 1\nAB five\n")
+                        .member("OBID0009.LST", "Nine 9 1\nAB nine\n")
+                        .bytes());
+  char value[8] = {};
+  EXPECT_EQ(objectid_list_read(65545, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_EQ(objectid_list_read(-65527, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_STREQ(value, "");
+  install_container(
+      ContainerBuilder().member("OBJECTID.LST", "Wide 65541 1\nAB wide\nS 5 1\nAB five\nT 65535 1\nAB top\n").bytes());
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), 0);
+  EXPECT_STREQ(value, "five");
+  char top[8] = {};
+  EXPECT_EQ(objectid_list_read(-1, "AB", 2, top, sizeof top, 0), 0);
+  EXPECT_STREQ(top, "top");
+}
+
 TEST_F(ScriptTextsTest, ObjectIdListsRefuseLongLinesAndMissingMembers) {
   install_container(ContainerBuilder().member("OTHER.DAT", "").bytes());
   char value[8] = {};
