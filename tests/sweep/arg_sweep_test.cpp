@@ -1092,6 +1092,23 @@ const std::set<std::string> kRecordsCutByPart = {
     "WrpCncTlMngApi.cnc_regtool_f2", "WrpCncTlMngApi.cnc_wrtool_f2", "WrpCncTlMngApi.cnc_wrtoolgeom_tlm",
     "WrpCncTlMngApi.cnc_wrtlgeomsize_ext", "WrpPmcApi.pmc_wrpmcrng"};
 
+// Argument pairs whose sum is an address (a first address and the offset
+// from it): with both at extremes whose sum is past the 32-bit range the call
+// must refuse before anything is read or written, and a sum wrapped onto the
+// valid address would read and write as the valid call does.
+const std::map<std::string, std::vector<std::pair<int, int>>> kAddressSums = {
+    {"rdstr", {{1, 2}}},
+    {"WrpApi.rdstr", {{1, 2}}},
+};
+
+// Extreme pairs of a sum whose valid value is s: both at a limit, one at
+// the limit and the other small, and the pairs that wrap onto s.
+std::vector<std::pair<std::int32_t, std::int32_t>> sum_extremes(std::int64_t s) {
+  const auto wrap = static_cast<std::int32_t>(std::int64_t{INT32_MIN} + s);
+  return {{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 2}, {2, INT32_MAX}, {INT32_MIN, wrap},
+          {wrap, INT32_MIN}};
+}
+
 QvFuncArgs valid_args(const QvFuncRow& r) {
   QvFuncArgs a{};
   const auto it = kValidArgs.find(r.name);
@@ -1210,6 +1227,20 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
           QvFuncArgs a = valid;
           a.arg[p] = static_cast<std::int32_t>(x);
           call_row(r, a, second, named.writes, x, pos, root_.path(), &files);
+        }
+      }
+      // Pairs whose sum is past the 32-bit range name no address (the code
+      // of a refusal shows in the result word of task index 0).
+      const auto sums = kAddressSums.find(r.name);
+      for (const auto& [p, q] : sums != kAddressSums.end() && second == 0 ? sums->second : std::vector<std::pair<int, int>>{}) {
+        for (const auto& [xp, xq] : sum_extremes(std::int64_t{valid.arg[p]} + valid.arg[q])) {
+          SCOPED_TRACE(testing::Message() << "arguments " << p << ", " << q << " = " << xp << ", " << xq);
+          QvFuncArgs a = valid;
+          a.arg[p] = xp;
+          a.arg[q] = xq;
+          const Outcome o = call_row_once(r, a, second);
+          EXPECT_TRUE(!o.ok || entries_of(o.writes) != entries_of(named.writes))
+              << "an address past the 32-bit range read and wrote as the valid call:" << joined(entries_of(o.writes));
         }
       }
     }
@@ -1399,7 +1430,44 @@ struct MethodOutcome {
   bool ok = false;
   Writes writes;
   std::string result;
+  // After a read that failed (a code other than 0 first in its Array
+  // result): the most entries of a list in the result.
+  std::size_t failed_list = 0;
 };
+
+// The longest Array inside v, two levels deep.
+std::size_t longest_list(mrb_state* mrb, mrb_value v, int depth) {
+  std::size_t most = 0;
+  for (mrb_int i = 0; mrb_array_p(v) && i < RARRAY_LEN(v); ++i) {
+    const mrb_value e = mrb_ary_ref(mrb, v, i);
+    if (!mrb_array_p(e)) continue;
+    most = std::max(most, static_cast<std::size_t>(RARRAY_LEN(e)));
+    if (depth > 1) most = std::max(most, longest_list(mrb, e, depth - 1));
+  }
+  return most;
+}
+
+// The list readers: the argument that asks for a count (a last number, for
+// a range), and the most records the controller can give back for it. A
+// failed read keeps the shape of its answer with zeroed records, but never
+// more than that.
+struct ListReader {
+  std::size_t count_arg;
+  std::size_t most;
+};
+const std::map<std::string, ListReader> kListReaders = {
+    {"WrpCncAxisApi.cnc_exaxisname2", {2, tovi_sim::kCncMaxAxes}},
+    // Four data kinds for each axis.
+    {"WrpCncAxisApi.cnc_rdaxisdata", {3, 4 * tovi_sim::kCncMaxAxes}},
+    {"WrpCncOthApi.cnc_rdalmmsg", {1, 50}},
+    {"WrpCncTlMngApi.cnc_rdmagazine", {0, tovi_sim::kCncMaxMagazines * tovi_sim::kCncMaxPots}},
+    {"WrpCncTlMngApi.cnc_rdtoolgeom_tlm", {1, tovi_sim::kCncMaxTools}},
+    {"WrpCncTlMngApi.cnc_rdtlgeomsize_ext", {2, tovi_sim::kCncMaxGeometrySizes}},
+    {"WrpCncTlLifeApi.cnc_rdusetlno", {1, static_cast<std::size_t>(tovi_sim::CncLifeUse{}.max_groups)}},
+    {"WrpCncTlLifeApi.cnc_rdtoolrng", {1, static_cast<std::size_t>(tovi_sim::CncLifeUse{}.max_groups)}},
+};
+// The count a list reader is asked for beside the other extremes.
+constexpr mrb_int kLargeCount = 32767;
 
 std::string inspect(mrb_state* mrb, mrb_value v) {
   const mrb_value t = mrb_inspect(mrb, v);
@@ -1454,6 +1522,7 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
         break;
     }
     if (!o.ok && show) o.result = inspect(mrb, result).substr(0, 400);
+    if (mrb_array_p(result) && mrb_fixnum_p(code) && mrb_fixnum(code) != 0) o.failed_list = longest_list(mrb, result, 2);
   }
   // A call that cannot succeed here still passes its argument checks.
   if (expect == Expect::kNotHere) {
@@ -1675,6 +1744,43 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
       const int a = mrb_gc_arena_save(mrb);
       one_call(with_leaf(mrb, valid, leaf, mrb_fixnum_value(static_cast<mrb_int>(x))), x, pos);
       mrb_gc_arena_restore(mrb, a);
+    }
+  }
+  // Pairs whose sum is past the 32-bit range name no address (the code of a
+  // refusal shows in the result word of interpreter 0).
+  const auto sums = kAddressSums.find(m.name());
+  for (const auto& [p, q] : sums != kAddressSums.end() && script_state_index(mrb) == 0 ? sums->second : std::vector<std::pair<int, int>>{}) {
+    if (static_cast<std::size_t>(q) >= valid.size() || !mrb_fixnum_p(valid[p]) || !mrb_fixnum_p(valid[q])) continue;
+    for (const auto& [xp, xq] : sum_extremes(std::int64_t{mrb_fixnum(valid[p])} + mrb_fixnum(valid[q]))) {
+      SCOPED_TRACE(testing::Message() << "arguments " << p << ", " << q << " = " << xp << ", " << xq);
+      std::vector<mrb_value> args = valid;
+      args[p] = mrb_fixnum_value(xp);
+      args[q] = mrb_fixnum_value(xq);
+      const MethodOutcome o = call_method(mrb, m, args, expect);
+      EXPECT_TRUE(!o.ok || entries_of(o.writes) != entries_of(named.writes))
+          << "an address past the 32-bit range read and wrote as the valid call:" << joined(entries_of(o.writes));
+    }
+  }
+  // A list reader asked for a large count while another argument is at an
+  // extreme: a read that fails gives back no more records than the
+  // controller holds.
+  const auto reader = kListReaders.find(m.name());
+  if (reader != kListReaders.end() && full) {
+    const std::size_t c = reader->second.count_arg;
+    EXPECT_TRUE(c < valid.size() && mrb_fixnum_p(valid[c])) << "no count argument " << c;
+    for (std::size_t p = 0; p < valid.size() && c < valid.size(); ++p) {
+      if (p == c || !mrb_fixnum_p(valid[p])) continue;
+      for (std::int64_t x : int_extremes(mrb_fixnum(valid[p]))) {
+        SCOPED_TRACE(testing::Message() << "argument " << c << " = " << kLargeCount << ", argument " << p << " = " << x);
+        const int a = mrb_gc_arena_save(mrb);
+        std::vector<mrb_value> args = valid;
+        args[c] = mrb_fixnum_value(kLargeCount);
+        args[p] = mrb_fixnum_value(static_cast<mrb_int>(x));
+        const MethodOutcome o = call_method(mrb, m, args, expect);
+        EXPECT_LE(o.failed_list, reader->second.most) << "zeroed records of a failed read past the controller's most";
+        mrb_gc_arena_restore(mrb, a);
+        mrb_full_gc(mrb);
+      }
     }
   }
   // Every argument at the values of other kinds: they name nothing, but an
