@@ -367,6 +367,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
   ASSERT_GT(variants.size(), 1000u);
   const int shard = GetParam();
   std::map<std::string, int> endings;
+  std::vector<std::string> undrawn_settings;
   std::size_t runs = 0;
   for (std::size_t i = static_cast<std::size_t>(shard); i < variants.size(); i += kShards) {
     const Variant& v = variants[i];
@@ -384,10 +385,14 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
     }
     EXPECT_EQ(o.hung, 0) << describe(v) << ": " << o.text;
     // A screen or part record that is refused names itself; a setting may
-    // leave the screen undrawn for its own reasons (a CNC start request).
+    // leave the screen undrawn for its own reasons (a CNC start request of
+    // "QVintenv.dat" hands the display to the CNC's screen): such values are
+    // listed with the shard's counts.
     if (is_screen_member(demo.members[v.member].name) ||
         ends_with(demo.members[v.member].name, ".PRT")) {
       EXPECT_TRUE(o.drawn != 0 || o.reported != 0) << describe(v) << ": neither drawn nor reported";
+    } else if (o.drawn == 0 && o.reported == 0) {
+      undrawn_settings.push_back(describe(v));
     }
     ++endings[o.drawn != 0 ? (o.reported != 0 ? "drawn, reported" : "drawn")
                            : (o.reported != 0 ? "reported" : "neither")];
@@ -396,6 +401,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
   std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
   std::printf("\n");
+  for (const std::string& line : undrawn_settings) std::printf("  neither drawn nor reported: %s\n", line.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, RecordSweep, ::testing::Range(0, kShards),
