@@ -352,14 +352,62 @@ int drive_file_taken(char drive, const char* name) {
   return drive_path(path, drive, name != nullptr ? name : "") && drive_name_taken(path) ? 1 : 0;
 }
 
+namespace {
+
+// A folder walked for leftover temporaries: its search, and the length of its
+// path ("X:\\" or "X:\\DIR\\") in the walk's path.
+struct TempLevel {
+  tovi_find find;
+  std::size_t length;
+};
+// Folders nested at most: every level adds at least two bytes ("D\\") to a
+// path no longer than the platform's longest name.
+constexpr std::size_t kTempWalkDepth = kDrivePathSize / 2;
+
+// Starts a search of every file and folder in the folder path[0, length).
+int temp_walk_start(const char (&path)[kDrivePathSize], std::size_t length, tovi_find* find) {
+  char pattern[kDrivePathSize];
+  const int n = std::snprintf(pattern, sizeof pattern, "%.*s*.*", static_cast<int>(length), path);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof pattern) return -1;
+  return f__dos_findfirst(pattern, TOVI_A_SUBDIR, find);
+}
+
+}  // namespace
+
 void drive_temps_remove() {
+  // A write puts its temporary in the folder of the file it writes, which a
+  // name may place anywhere on the card: every folder a search lists is
+  // walked, one search a level.
+  auto* levels = static_cast<TempLevel*>(checked_malloc(sizeof(TempLevel) * kTempWalkDepth));
   for (const char drive : {'A', 'B'}) {
-    char pattern[kDrivePathSize];
-    drive_path(pattern, drive, "QVT?????.TMP");
-    tovi_find find = {};
-    for (int found = f__dos_findfirst(pattern, 0, &find); found == 0; found = f__dos_findnext(&find)) {
-      char path[kDrivePathSize];
-      if (drive_temp_name(find.name) && drive_path(path, drive, find.name)) f_remove(path);
+    char path[kDrivePathSize];
+    drive_path(path, drive, "");
+    std::size_t depth = 0;
+    levels[0] = TempLevel{{}, std::strlen(path)};
+    int found = temp_walk_start(path, levels[0].length, &levels[0].find);
+    for (;;) {
+      if (found != 0) {
+        if (depth == 0) break;
+        --depth;
+        found = f__dos_findnext(&levels[depth].find);
+        continue;
+      }
+      TempLevel& level = levels[depth];
+      const char* name = level.find.name;
+      const bool folder = (level.find.attrib & TOVI_A_SUBDIR) != 0;
+      const int n = std::snprintf(path + level.length, sizeof path - level.length, "%.*s%s",
+                                  static_cast<int>(strnlen(name, sizeof level.find.name)), name,
+                                  folder ? "\\" : "");
+      const bool fits = n > 0 && level.length + static_cast<std::size_t>(n) < sizeof path;
+      if (folder && fits && depth + 1 < kTempWalkDepth) {
+        ++depth;
+        levels[depth] = TempLevel{{}, level.length + static_cast<std::size_t>(n)};
+        found = temp_walk_start(path, levels[depth].length, &levels[depth].find);
+        continue;
+      }
+      if (!folder && fits && drive_temp_name(name)) f_remove(path);
+      found = f__dos_findnext(&level.find);
     }
   }
+  f_free(levels);
 }

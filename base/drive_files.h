@@ -82,9 +82,11 @@ int drive_file_found(char drive, const char* name);
 // a folder, else 0. A new file is written there only when it is not (and a
 // link planted there makes the write report the file as existing).
 int drive_file_taken(char drive, const char* name);
-// Removes the temporary files that writes of the runtime left in the roots
-// of A: and B: when a run ended in the middle of one ("QVT", five upper-case
-// hexadecimal digits, ".TMP"); run at power-on, before anything is written.
+// Removes the temporary files that writes of the runtime left on A: and B:
+// when a run ended in the middle of one ("QVT", five upper-case hexadecimal
+// digits, ".TMP"), in the root and in every folder below it that a search
+// lists (a write puts its temporary beside the file it writes); run at
+// power-on, before anything is written.
 void drive_temps_remove();
 
 // On a drive the caller mounted: the card's state, 0 writable, 7 no card

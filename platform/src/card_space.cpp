@@ -97,6 +97,7 @@ void settle_dropped_locked(DriveState& d) {
 void count_card_locked(DriveState& d) {
   CardCount& c = d.count;
   c.known = true;
+  ++c.walks;
   c.clusters = 0;
   c.folder_slots.clear();
   Fd cur(::open(d.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -186,6 +187,25 @@ std::int64_t* folder_slots_locked(DriveState& d, int dirfd, bool before, bool* r
   return &it->second;
 }
 
+// Takes the room of a new entry `name` (and of a new folder's first cluster)
+// in the folder dirfd; with `checked`, a card or root without that room
+// refuses it (kErrNoSpace, nothing taken).
+std::uint16_t add_entry_locked(DriveState& d, int dirfd, std::string_view name, bool folder,
+                               bool checked) {
+  bool root = false;
+  std::int64_t* slots = folder_slots_locked(d, dirfd, true, &root);
+  if (slots == nullptr) return 0;
+  const std::int64_t after = *slots + entry_slots(name);
+  const std::int64_t need =
+      folder_clusters(after, root) - folder_clusters(*slots, root) + (folder ? 1 : 0);
+  if (checked && ((root && after > kRootEntries) || need > card_free_clusters_locked(d))) {
+    return tovi_sim::kErrNoSpace;
+  }
+  *slots = after;
+  d.count.clusters += need;
+  return 0;
+}
+
 }  // namespace
 
 std::int64_t clusters_of(std::int64_t bytes) {
@@ -207,17 +227,11 @@ std::int64_t card_free_clusters_locked(DriveState& d) {
 void card_forget_locked(DriveState& d) { d.count.known = false; }
 
 std::uint16_t card_add_entry_locked(DriveState& d, int dirfd, std::string_view name, bool folder) {
-  bool root = false;
-  std::int64_t* slots = folder_slots_locked(d, dirfd, true, &root);
-  if (slots == nullptr) return 0;
-  const std::int64_t after = *slots + entry_slots(name);
-  if (root && after > kRootEntries) return tovi_sim::kErrNoSpace;
-  const std::int64_t need =
-      folder_clusters(after, root) - folder_clusters(*slots, root) + (folder ? 1 : 0);
-  if (need > card_free_clusters_locked(d)) return tovi_sim::kErrNoSpace;
-  *slots = after;
-  d.count.clusters += need;
-  return 0;
+  return add_entry_locked(d, dirfd, name, folder, true);
+}
+
+void card_entry_added_locked(DriveState& d, int dirfd, std::string_view name, bool folder) {
+  if (d.count.known) add_entry_locked(d, dirfd, name, folder, false);
 }
 
 void card_folder_made_locked(DriveState& d, int dirfd, const std::string& name) {

@@ -11,9 +11,10 @@
 // files of a FAT card: they hold nothing.
 //
 // The card is walked (at any depth, one host descriptor at a time) when the
-// count is first needed after the card is set, inserted or mounted, or after
-// the driver put a file on it; from then on every change the platform makes
-// keeps the count. Every function is called with the controller's lock held.
+// count is first needed after power-on or after the card is set, inserted or
+// given another size; from then on every change the platform or the driver
+// makes keeps the count, and mounting does not walk it again. Every function
+// is called with the controller's lock held.
 #ifndef QV_PLATFORM_CARD_SPACE_H
 #define QV_PLATFORM_CARD_SPACE_H
 
@@ -46,6 +47,9 @@ void card_forget_locked(DriveState& d);
 // first cluster when `folder`: 0 with the room taken, or kErrNoSpace when the
 // card or its root has none (nothing taken).
 std::uint16_t card_add_entry_locked(DriveState& d, int dirfd, std::string_view name, bool folder);
+// The same without a check, for an entry that the driver made whatever the
+// room (nothing while the card is not counted).
+void card_entry_added_locked(DriveState& d, int dirfd, std::string_view name, bool folder);
 // A folder was made at name in dirfd (after card_add_entry_locked).
 void card_folder_made_locked(DriveState& d, int dirfd, const std::string& name);
 // The entry name left the folder dirfd (removed, or renamed away).

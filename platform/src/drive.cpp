@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -33,6 +34,7 @@
 #include "sim.h"
 #include "stream.h"
 #include "text_draw.h"
+#include "tovi_sim/card_count.h"
 
 static_assert(sizeof(tovi_find) == 48, "find record layout");
 static_assert(offsetof(tovi_find, attrib) == 21 && offsetof(tovi_find, wr_time) == 22 &&
@@ -230,8 +232,11 @@ enum class LeafLink {
 // Walks parts below root, one folder at a time; make_dirs makes missing
 // folders on the way. Errors: kErrNoEntry for a missing folder or a file in
 // the way, kErrAccess for a link anywhere (but at the end as `leaf` says).
+// made(dirfd, name, done) is told of every folder made, before it is made
+// and once it is.
 bool resolve(const std::string& root, const std::vector<std::string>& parts, bool make_dirs,
-             HostPath* out, std::uint16_t* error, LeafLink leaf = LeafLink::kRefused) {
+             HostPath* out, std::uint16_t* error, LeafLink leaf = LeafLink::kRefused,
+             const std::function<void(int, const std::string&, bool)>& made = {}) {
   Fd dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.ok()) {
     *error = kErrNoEntry;
@@ -241,11 +246,13 @@ bool resolve(const std::string& root, const std::vector<std::string>& parts, boo
     std::string name;
     struct stat st;
     if (!find_entry(dir.get(), parts[i], &name, &st)) {
+      if (make_dirs && made) made(dir.get(), parts[i], false);
       if (!make_dirs || ::mkdirat(dir.get(), parts[i].c_str(), 0777) != 0) {
         *error = kErrNoEntry;
         return false;
       }
       name = parts[i];
+      if (made) made(dir.get(), name, true);
     } else if (S_ISLNK(st.st_mode)) {
       *error = kErrAccess;
       return false;
@@ -623,13 +630,16 @@ constexpr std::size_t kFindCheckAt = 8;
 constexpr std::size_t kFindNameAt = 34;
 constexpr std::uint32_t kFindCheck = 0x51564653;  // "QVFS"
 // Searches kept at once. A search started in a find record ends the one
-// that record held. A search that handed out its last entry, and beyond
-// kMaxListed searches the least recently used ones, keep only what they look
-// for, and list their folder again when continued (from the name their
-// caller's record holds). Beyond kMaxSearches the least recently used
-// finished search ends, else the least recently used one.
+// that record held, so a search lives as long as its caller's record is used
+// for it. A search that handed out its last entry, and beyond kMaxListed
+// searches the least recently used ones, keep only what they look for, and
+// list their folder again when continued (from the name their caller's record
+// holds). Only beyond kMaxSearches, far more records than the runtime keeps,
+// does a search end: a finished one first, then one never continued (an
+// existence check), the least recently used of them, and a listing in
+// progress last.
 constexpr std::size_t kMaxListed = 64;
-constexpr std::size_t kMaxSearches = 1024;
+constexpr std::size_t kMaxSearches = 16384;
 
 std::uint32_t find_check(std::uint32_t search, std::uint32_t next, const unsigned char* bytes) {
   std::uint32_t name = 2166136261u;  // FNV-1a over the name field
@@ -663,15 +673,20 @@ int hand_out_locked(Sim& s, std::uint32_t number, std::uint32_t next, tovi_find*
   return 0;
 }
 
-// The least recently used search but `keep` (only those with their entries
-// listed when `listed`, only finished ones when `finished`), or the end.
+// Which searches may be taken: any, those with their entries listed, those
+// never continued or finished, or finished ones.
+enum class Taken { kAny, kListed, kUncontinued, kFinished };
+
+// The least recently used search but `keep` of those `taken` names, or the end.
 std::map<std::uint32_t, FindSearch>::iterator least_used_locked(Sim& s, std::uint32_t keep,
-                                                                bool listed, bool finished) {
+                                                                Taken taken) {
   auto& searches = s.files.searches;
   auto oldest = searches.end();
   for (auto it = searches.begin(); it != searches.end(); ++it) {
-    if (it->first == keep || (listed && it->second.records.empty()) ||
-        (finished && !it->second.finished)) {
+    const FindSearch& search = it->second;
+    if (it->first == keep || (taken == Taken::kListed && search.records.empty()) ||
+        (taken == Taken::kFinished && !search.finished) ||
+        (taken == Taken::kUncontinued && search.continued && !search.finished)) {
       continue;
     }
     if (oldest == searches.end() || it->second.used < oldest->second.used) oldest = it;
@@ -685,13 +700,15 @@ void trim_searches_locked(Sim& s, std::uint32_t keep) {
   std::size_t listed = 0;
   for (const auto& [number, search] : searches) listed += search.records.empty() ? 0 : 1;
   for (; listed > kMaxListed; --listed) {
-    const auto it = least_used_locked(s, keep, true, false);
+    const auto it = least_used_locked(s, keep, Taken::kListed);
     if (it == searches.end()) break;
     it->second.records = {};
   }
   while (searches.size() > kMaxSearches) {
-    auto it = least_used_locked(s, keep, false, true);
-    if (it == searches.end()) it = least_used_locked(s, keep, false, false);
+    auto it = searches.end();
+    for (const Taken taken : {Taken::kFinished, Taken::kUncontinued, Taken::kAny}) {
+      if (it == searches.end()) it = least_used_locked(s, keep, taken);
+    }
     if (it == searches.end()) break;
     searches.erase(it);
   }
@@ -734,6 +751,8 @@ int next_match_locked(Sim& s, tovi_find* find) {
     s.files.searches.erase(it);
     number = 0;
   }
+  const auto kept = s.files.searches.find(number);
+  if (kept != s.files.searches.end()) kept->second.continued = true;
   return hand_out_locked(s, number, next, find);
 }
 
@@ -923,8 +942,7 @@ extern "C" int16_t f_aux_file_mount(char drive) {
   }
   s.files.info_drive = i;
   if (answer == 0) {
-    // Mounting reads the card afresh: files put on it by hand since are counted.
-    if (!d.mounted) tovi::card_forget_locked(d);
+    // The count is kept as files change: mounting does not walk the card again.
     d.mounted = true;
   } else {
     s.set_errno_locked(static_cast<std::uint16_t>(answer));
@@ -1111,8 +1129,9 @@ void set_card_size(char drive, std::int64_t bytes) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   tovi::DriveState& d = tovi::drive_locked(s, drive);
+  // Another size is another card: its files are counted afresh.
+  if (d.size != bytes) tovi::card_forget_locked(d);
   d.size = bytes;
-  tovi::card_forget_locked(d);  // another card: its files are counted afresh
 }
 
 std::int64_t card_size(char drive) {
@@ -1125,6 +1144,12 @@ std::int64_t card_space(char drive) {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   return tovi::drive_locked(s, drive).space;
+}
+
+std::uint64_t card_walks(char drive) {
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  return tovi::drive_locked(s, drive).count.walks;
 }
 
 bool drive_mounted(char drive) {
@@ -1169,18 +1194,37 @@ bool write_drive_file(char drive, const std::string& name, const std::string& co
   if (!driver_path(drive, name, &folder, &parts)) {
     return fail(folder.empty() && !parts.empty() ? "the drive has no folder" : "bad file name");
   }
+  // The card's count follows the folders made and the file put in place.
+  Sim& s = tovi::sim();
+  std::lock_guard lk(s.mu);
+  tovi::DriveState& d = tovi::drive_locked(s, drive);
   tovi::HostPath h;
   std::uint16_t code;
-  if (!tovi::resolve(folder, parts, true, &h, &code, tovi::LeafLink::kReplaced)) {
+  // An entry is counted before it is made: a walk that counting may need
+  // then finds the card without it.
+  bool making = false;
+  const auto made = [&d, &making](int dirfd, const std::string& name, bool done) {
+    making = true;
+    if (done) {
+      tovi::card_folder_made_locked(d, dirfd, name);
+    } else {
+      tovi::card_entry_added_locked(d, dirfd, name, true);
+    }
+  };
+  if (!tovi::resolve(folder, parts, true, &h, &code, tovi::LeafLink::kReplaced, made)) {
+    if (making) tovi::card_forget_locked(d);
     return fail(code == kErrAccess ? "a link is in the way" : "a folder cannot be made");
   }
   if (h.exists && !S_ISREG(h.st.st_mode)) return fail("not a file");
+  if (!h.exists) tovi::card_entry_added_locked(d, h.dir.get(), h.leaf, false);
   const std::string why = replace_file_at(h.dir.get(), h.leaf, content);
-  {
-    std::lock_guard lk(tovi::sim().mu);
-    tovi::card_forget_locked(tovi::drive_locked(tovi::sim(), drive));
+  if (!why.empty()) {
+    if (!h.exists) tovi::card_drop_entry_locked(d, h.dir.get(), h.leaf);
+    return fail(why);
   }
-  return why.empty() || fail(why);
+  if (h.exists) tovi::card_release_locked(d, h.st);
+  tovi::card_resized_locked(d, 0, static_cast<std::int64_t>(content.size()));
+  return true;
 }
 
 }  // namespace tovi_sim

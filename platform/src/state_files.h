@@ -37,6 +37,7 @@ struct CardCount {
   bool known = false;          // false: counted afresh when next needed
   std::int64_t clusters = 0;   // clusters held by files and folders
   HostKey root{};              // the card's root folder
+  std::uint64_t walks = 0;     // times the card was walked to count it
   std::map<HostKey, std::int64_t> folder_slots;  // directory entries of each folder
   std::map<HostKey, OpenCardFile> open;          // files with open descriptors
   // Files whose descriptor was dropped without a close; a descriptor may be
@@ -68,6 +69,7 @@ struct FindSearch {
   const void* record = nullptr;    // the caller's find record it started in
   std::uint64_t used = 0;          // when it last handed out an entry
   bool finished = false;           // its last entry was handed out
+  bool continued = false;          // f__dos_findnext has continued it
   std::vector<std::array<unsigned char, 48>> records;  // empty: listed again when continued
 };
 

@@ -290,22 +290,35 @@ TEST_F(DriveFilesTest, AFolderOrLinkAtANewFilesNameIsAnExistingFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"DIR.TXT", "HARD.TXT", "SYM.TXT"}));
 }
 
+// A write puts its temporary beside the file it writes, at any depth.
 TEST_F(DriveFilesTest, LeftoverTemporariesOfWritesAreRemovedOnlyTheirOwn) {
+  fs::path deep;  // more than 32 folders down
+  std::string deep_folders;
+  for (int i = 0; i < 40; ++i) {
+    deep /= "D";
+    deep_folders += deep.generic_string() + "/\n";
+  }
   for (const fs::path& dir : {a(), b()}) {
     put(dir / "QVT0A1F2.TMP", "partial");
     put(dir / "QVT00000.TMP", "");
     put(dir / "QVTHELLO.TMP", "kept: no serial");
     put(dir / "qvt0000a.tmp", "kept: not made by a write");
     put(dir / "QVT00001.TXT", "kept: no temporary");
-    put(dir / "SUB" / "QVT00002.TMP", "kept: not in the root");
+    put(dir / "SUB" / "QVT00002.TMP", "partial");
+    put(dir / "SUB" / "KEPT.TXT", "kept");
+    put(dir / deep / "QVT000FF.TMP", "partial");
+    put(dir / deep / "QVT0000G.TMP", "kept: no serial");
   }
   fs::create_directories(b() / "QVT00003.TMP");
+  put(b() / "QVT00003.TMP" / "QVT00004.TMP", "partial");
   drive_temps_remove();
-  const std::string kept =
-      "QVT00001.TXT=kept: no temporary\nQVTHELLO.TMP=kept: no serial\nSUB/\n"
-      "SUB/QVT00002.TMP=kept: not in the root\nqvt0000a.tmp=kept: not made by a write\n";
-  EXPECT_EQ(tree(a()), kept);
-  EXPECT_EQ(tree(b()), "QVT00001.TXT=kept: no temporary\nQVT00003.TMP/\n" + kept.substr(32));
+  const std::string deep_kept = deep_folders + deep.generic_string() + "/QVT0000G.TMP=kept: no serial\n";
+  EXPECT_EQ(tree(a()), deep_kept +
+                           "QVT00001.TXT=kept: no temporary\nQVTHELLO.TMP=kept: no serial\nSUB/\n"
+                           "SUB/KEPT.TXT=kept\nqvt0000a.tmp=kept: not made by a write\n");
+  EXPECT_EQ(tree(b()), deep_kept +
+                           "QVT00001.TXT=kept: no temporary\nQVT00003.TMP/\nQVTHELLO.TMP=kept: no serial\n"
+                           "SUB/\nSUB/KEPT.TXT=kept\nqvt0000a.tmp=kept: not made by a write\n");
 }
 
 // ---- removals -----------------------------------------------------------------------------

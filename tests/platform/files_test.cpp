@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +17,14 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_env.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+#include "tovi_sim/card_count.h"
 
 namespace fs = std::filesystem;
 
@@ -58,11 +61,16 @@ class DriveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(tmp_.path().empty());
-    tovi_sim::reset();
-    env_.install();
     fs::create_directories(a_);
     fs::create_directories(b_);
     fs::create_directories(outside_);
+    power_on();
+  }
+
+  // A fresh controller with the drives' folders as they are.
+  void power_on() {
+    tovi_sim::reset();
+    env_.install();
     tovi_sim::set_drive('A', a_.string());
     tovi_sim::set_drive('B', b_.string());
     // Task 1's block as its set-up leaves it: current drive A:, every
@@ -451,7 +459,9 @@ std::string deep_folder(int depth) {
 }
 
 TEST_F(DriveTest, FreeSpaceIsTheCardLessTheClustersOfItsFilesAndFolders) {
-  enum Op { kWrite, kAppend, kMkdir, kRmdir, kRemove, kRename };
+  // kOpen keeps a descriptor of a file open until kClose; a file removed
+  // meanwhile holds its clusters (the bytes it had) until then.
+  enum Op { kWrite, kAppend, kMkdir, kRmdir, kRemove, kRename, kOpen, kClose };
   struct Step {
     Op op;
     std::string a;
@@ -489,6 +499,14 @@ TEST_F(DriveTest, FreeSpaceIsTheCardLessTheClustersOfItsFilesAndFolders) {
        {{kWrite, deep + "\\F.TXT", "", 3000}, {kRename, deep + "\\F.TXT", "B:\\UP.TXT"},
         {kRename, "B:\\UP.TXT", deep + "\\G.TXT"}, {kRemove, deep + "\\G.TXT"},
         {kRmdir, deep}}},
+      {"files removed while open, renamed across folders and deep down",
+       {{kMkdir, "B:\\IN"}, {kWrite, "B:\\IN\\OPEN.TXT", "", 3000}, {kOpen, "B:\\IN\\OPEN.TXT"},
+        {kRename, "B:\\IN\\OPEN.TXT", "B:\\MOVED.TXT"}, {kAppend, "B:\\MOVED.TXT", "", 600},
+        {kRemove, "B:\\MOVED.TXT"}, {kWrite, "B:\\IN\\OPEN.TXT", "", 100}, {kClose, "B:\\IN\\OPEN.TXT"},
+        {kWrite, deep + "\\HELD.TXT", "", 1500}, {kOpen, deep + "\\HELD.TXT"},
+        {kRename, deep + "\\HELD.TXT", "B:\\IN\\HELD.TXT"}, {kRemove, "B:\\IN\\HELD.TXT"},
+        {kRmdir, deep}, {kClose, deep + "\\HELD.TXT"}, {kRemove, "B:\\IN\\OPEN.TXT"},
+        {kRmdir, "B:\\IN"}}},
       {"a truncated file gives its clusters back",
        {{kWrite, "B:\\T.TXT", "", 5000}, {kWrite, "B:\\T.TXT", "", 10},
         {kAppend, "B:\\T.TXT", "", 2000}}},
@@ -500,7 +518,27 @@ TEST_F(DriveTest, FreeSpaceIsTheCardLessTheClustersOfItsFilesAndFolders) {
     tovi_sim::set_drive('B', b_.string());
     tovi_sim::set_card_size('B', 1 << 20);
     // Folders on the way of a deep name are made one by one.
-    const bool deep_case = c.steps[0].a.rfind(deep, 0) == 0;
+    const bool deep_case = std::any_of(c.steps.begin(), c.steps.end(),
+                                       [&](const Step& s) { return s.a.rfind(deep, 0) == 0; });
+    // Descriptors kept open, by the name they were opened at, and the
+    // clusters of the files removed while open.
+    std::map<std::string, int> open;
+    std::map<std::string, ino_t> inodes;
+    std::map<std::string, std::int64_t> held;
+    // The host path of a name "B:\\...".
+    const auto host_path = [&](const std::string& name) {
+      fs::path p = b_;
+      std::string part;
+      for (const char ch : name.substr(3) + "\\") {
+        if (ch != '\\') {
+          part += ch;
+        } else if (!part.empty()) {
+          p /= part;
+          part.clear();
+        }
+      }
+      return p.string();
+    };
     for (int depth = 1; deep_case && depth <= 40; ++depth) {
       ASSERT_EQ(f_mkdir(deep_folder(depth).c_str()), 0);
     }
@@ -518,14 +556,36 @@ TEST_F(DriveTest, FreeSpaceIsTheCardLessTheClustersOfItsFilesAndFolders) {
         case kRmdir:
           EXPECT_EQ(f_rmdir(step.a.c_str()), 0);
           break;
-        case kRemove:
+        case kRemove: {
+          struct stat st {};
+          ASSERT_EQ(::stat(host_path(step.a).c_str(), &st), 0);
           EXPECT_EQ(f_remove(step.a.c_str()), 0);
+          for (const auto& [name, ino] : inodes) {
+            if (open.count(name) != 0 && ino == st.st_ino) held[name] = (st.st_size + 511) / 512;
+          }
           break;
+        }
         case kRename:
           EXPECT_EQ(f_rename(step.a.c_str(), step.b.c_str()), 0);
           break;
+        case kOpen: {
+          const int fd = f_open(step.a.c_str(), 2, 0);  // O_RDWR
+          ASSERT_GE(fd, 0);
+          open[step.a] = fd;
+          struct stat st {};
+          ASSERT_EQ(::stat(host_path(step.a).c_str(), &st), 0);
+          inodes[step.a] = st.st_ino;
+          break;
+        }
+        case kClose:
+          EXPECT_EQ(f_close(open.at(step.a)), 0);
+          open.erase(step.a);
+          held.erase(step.a);
+          break;
       }
-      EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+      std::int64_t removed_open = 0;
+      for (const auto& [name, clusters] : held) removed_open += clusters;
+      EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_) - removed_open);
     }
   }
 }
@@ -539,6 +599,92 @@ TEST_F(DriveTest, FilesDeepDownTakeTheirRoom) {
   EXPECT_EQ(free_clusters(2), 0);
   EXPECT_EQ(write_bytes("B:\\TOP.TXT", 4096), 0u);
   EXPECT_EQ(env_.error(0), tovi_sim::kErrNoSpace);
+}
+
+// A tree put on the card before power-on, deeper than 32 folders, with files
+// and folders at many depths, is counted whole when the count is first needed.
+TEST_F(DriveTest, ATreeOnTheCardAtPowerOnIsCountedAtEveryDepth) {
+  fs::path dir = b_;
+  for (int depth = 1; depth <= 45; ++depth) {
+    // Names short enough for the deepest file to be named from the root.
+    dir /= depth % 10 == 0 ? "long name " + std::to_string(depth) : "D" + std::to_string(depth);
+    fs::create_directories(dir);
+    if (depth % 2 == 1) put(dir / ("F" + std::to_string(depth) + ".TXT"), std::string(depth * 97, 'f'));
+    if (depth % 5 == 0) fs::create_directories(dir / "EMPTY");
+    if (depth % 7 == 0) {
+      for (int i = 0; i < 20; ++i) put(dir / "WIDE" / ("W" + std::to_string(i) + ".DAT"), "w");
+    }
+  }
+  put(dir / "LAST.TXT", std::string(5000, 'l'));
+  put(b_ / "top file with a long name.txt", std::string(513, 't'));
+  // The independent count: every file's bytes rounded up to clusters, every
+  // folder its entries, at least one.
+  std::int64_t files = 0;
+  std::int64_t folders = 0;
+  for (const auto& e : fs::recursive_directory_iterator(b_)) {
+    if (e.is_directory()) {
+      ++folders;
+    } else {
+      files += static_cast<std::int64_t>((e.file_size() + 511) / 512);
+    }
+  }
+  const std::int64_t held = held_clusters(b_);
+  ASSERT_GT(folders, 45);
+  EXPECT_GE(held, files + folders);
+  power_on();
+  tovi_sim::set_card_size('B', 1 << 20);
+  EXPECT_EQ(free_clusters(2), 2048 - held);
+  EXPECT_EQ(tovi_sim::card_walks('B'), 1u);
+  // Every change deep down keeps the count.
+  const std::string deep = "B:" + dir.string().substr(b_.string().size());
+  std::string name = deep + "\\NEW.TXT";
+  std::replace(name.begin(), name.end(), '/', '\\');
+  EXPECT_EQ(write_bytes(name, 2000), 2000u);
+  EXPECT_EQ(f_remove((name.substr(0, name.size() - 7) + "LAST.TXT").c_str()), 0);
+  EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+  EXPECT_EQ(tovi_sim::card_walks('B'), 1u);
+}
+
+// The card is walked when it is set, inserted or given another size; mounts,
+// the runtime's changes and the driver's files keep the count without a walk.
+// Files put into the host folder behind the platform's back are counted at the
+// next insertion.
+TEST_F(DriveTest, MountsKeepTheCountWithoutWalkingTheCard) {
+  for (int i = 0; i < 50; ++i) put(b_ / "OLD" / ("F" + std::to_string(i) + ".TXT"), std::string(i * 40, 'o'));
+  power_on();
+  tovi_sim::set_card_size('B', 1 << 20);
+  EXPECT_EQ(tovi_sim::card_walks('B'), 0u);
+  EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+  EXPECT_EQ(tovi_sim::card_walks('B'), 1u);
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(f_aux_file_mount('B'), 0);
+    EXPECT_EQ(write_bytes("B:\\E" + std::to_string(i) + ".TXT", 700), 700u);
+    ASSERT_EQ(f_aux_file_unmount('B'), 0);
+  }
+  std::string error;
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "NEW\\SUB\\PUT.TXT", std::string(1300, 'p'), &error)) << error;
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "OLD\\F49.TXT", "short", &error)) << error;
+  EXPECT_EQ(free_clusters(2), 2048 - held_clusters(b_));
+  tovi_sim::set_card_size('B', 1 << 20);
+  EXPECT_EQ(tovi_sim::card_walks('B'), 1u);
+  // A file put there by hand is seen at the next insertion, not at a mount.
+  const std::int64_t before = free_clusters(2);
+  put(b_ / "HAND.TXT", std::string(4096, 'h'));
+  ASSERT_EQ(f_aux_file_mount('B'), 0);
+  EXPECT_EQ(free_clusters(2), before);
+  ASSERT_EQ(f_aux_file_unmount('B'), 0);
+  tovi_sim::set_card_inserted('B', true);
+  EXPECT_EQ(free_clusters(2), before - 8);
+  EXPECT_EQ(tovi_sim::card_walks('B'), 2u);
+  tovi_sim::set_card_size('B', 2 << 20);
+  EXPECT_EQ(free_clusters(2), 4096 - held_clusters(b_));
+  EXPECT_EQ(tovi_sim::card_walks('B'), 3u);
+  // A folder made by hand is unknown to the count: the driver's file put into
+  // it has the card counted afresh, the file and its folder once.
+  fs::create_directories(b_ / "BYHAND");
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "BYHAND\\NEW.TXT", std::string(3000, 'n'), &error)) << error;
+  ASSERT_TRUE(tovi_sim::write_drive_file('B', "BYHAND\\TWO\\NEW.TXT", "n", &error)) << error;
+  EXPECT_EQ(free_clusters(2), 4096 - held_clusters(b_));
 }
 
 TEST_F(DriveTest, ARemovedFileHoldsItsRoomUntilItsLastDescriptorCloses) {
@@ -856,6 +1002,38 @@ TEST_F(DriveTest, AListingOutlivesAnyNumberOfOtherSearches) {
   ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &reused), 0);
   tovi_find stale = old;
   EXPECT_EQ(f__dos_findnext(&stale), 2);
+}
+
+// A listing in progress goes on after thousands of other searches left
+// unfinished in records of their own, existence checks and listings alike,
+// and so do they.
+TEST_F(DriveTest, AListingInProgressSurvivesThousandsOfOtherSearches) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) put(a_ / name, "x");
+  for (int i = 0; i < 3; ++i) put(a_ / ("F" + std::to_string(100 + i) + ".DAT"), "f");
+  tovi_find listing{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &listing), 0);
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "B.TXT");
+  tovi_find started{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &started), 0);
+  std::vector<tovi_find> checks(2000);
+  for (auto& check : checks) ASSERT_EQ(f__dos_findfirst("A:\\F???.DAT", 0, &check), 0);
+  std::vector<tovi_find> others(2000);
+  for (auto& other : others) {
+    ASSERT_EQ(f__dos_findfirst("A:\\F*.DAT", 0, &other), 0);
+    ASSERT_EQ(f__dos_findnext(&other), 0);
+  }
+  ASSERT_EQ(f__dos_findnext(&listing), 0);
+  EXPECT_STREQ(listing.name, "C.TXT");
+  EXPECT_EQ(f__dos_findnext(&listing), 2);
+  ASSERT_EQ(f__dos_findnext(&started), 0);
+  EXPECT_STREQ(started.name, "B.TXT");
+  int going_on = 0;
+  for (auto& other : others) going_on += f__dos_findnext(&other) == 0 && std::strcmp(other.name, "F102.DAT") == 0;
+  EXPECT_EQ(going_on, 2000);
+  int checked = 0;
+  for (auto& check : checks) checked += f__dos_findnext(&check) == 0 && std::strcmp(check.name, "F101.DAT") == 0;
+  EXPECT_EQ(checked, 2000);
 }
 
 // Searches that failed or whose folder went hold no place among the kept

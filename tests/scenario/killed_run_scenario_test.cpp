@@ -138,10 +138,20 @@ TEST_F(KilledRun, KeepsEveryLogEntryAndConsoleLineWrittenBeforeTheKill) {
   for (const int kill_at : {1, 6, 31, 77, 118}) {
     SCOPED_TRACE(kill_at);
     const std::string name = "killed" + std::to_string(kill_at);
-    const qvtest::ProcessResult r = run_with(name, [kill_at](const std::string& bytes) {
-      return log_entries(bytes).size() >= static_cast<std::size_t>(kill_at);
-    });
-    ASSERT_TRUE(r.killed) << "the run ended before entry " << kill_at << " was in its file; "
+    // On a loaded machine the run can end between two looks at its file;
+    // such a run was never killed, so it is run again afresh.
+    qvtest::ProcessResult r;
+    for (int attempt = 0; attempt < 5 && !r.killed; ++attempt) {
+      fs::remove(dir_ / (name + ".bin"));
+      fs::remove_all(dir_ / (name + "_out"));
+      r = run_with(name, [kill_at](const std::string& bytes) {
+        return log_entries(bytes).size() >= static_cast<std::size_t>(kill_at);
+      });
+      if (!r.killed) {
+        ASSERT_EQ(r.status, 0) << r.err;
+      }
+    }
+    ASSERT_TRUE(r.killed) << "five runs ended before entry " << kill_at << " was in their file; "
                           << r.err;
     const std::string bytes = qvtest::slurp(dir_ / (name + ".bin"));
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(QV_SRAM_SIZE));
