@@ -16,6 +16,7 @@
 // machine and the screen data once and never starts a task itself. The
 // values are dealt out to shards that ctest runs side by side.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
@@ -290,7 +291,21 @@ std::string beyond_quiet(const std::string& printed, const std::string& group) {
   return rest.find_first_not_of(" \n") == std::string::npos ? "" : rest;
 }
 
+// Keeps the child and the task threads it starts on the one CPU it runs on:
+// the simulated tasks take turns, so a second core gains nothing, and a
+// process on one core changes its page tables without interrupting others
+// (each copy-on-write fault of a process on several cores does).
+void stay_on_this_cpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 Outcome run_child(const Variant& v, bool quiet_run) {
+  stay_on_this_cpu();
   Outcome o;
   const std::vector<std::uint8_t> bytes =
       quiet_run ? qvcontainer::build(started[v.group]) : variant_container(v);
