@@ -568,6 +568,15 @@ TEST_F(CrtRecordsTest, BarAndPieChartsTakeTheirItems) {
   EXPECT_EQ(crt_dump::pie_chart(p),
             "PC src=\"rdpmc(9,0,0)\" v=0,2,100,120,5,50,4,6 v11=1000,1,2,2000,3 items=2 "
             "item=0,100,2,5 item=0,104,2,6");
+  // The same for a pie chart line refused in its place.
+  PieChartRec refused_pie{};
+  ASSERT_EQ(crt_read_pc("PC 0 0 2 100 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &refused_pie), 0);
+  ASSERT_EQ(crt_read_pd("PD 0 100 2 5\n", &refused_pie), 0);
+  EXPECT_EQ(crt_read_pc("PC 0 0 2 70000 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &refused_pie),
+            -1);
+  EXPECT_EQ(refused_pie.item_count, 0);
+  EXPECT_EQ(refused_pie.items_read, 0);
+  EXPECT_EQ(crt_read_pd("PD 0 104 2 6\n", &refused_pie), -1);
   crt_charts_free(nullptr, 0, &b, 1, &p, 1);
 }
 
