@@ -148,6 +148,7 @@ int crt_read_bc(const char* line, BarChartRec* c) {
   // A chart read before the last one had all its items takes its place.
   bar_items_free(c);
   c->item_count = 0;
+  c->items_read = 0;
   c->value_count = 0;
   if (crt_scan(crt_record_values(line, 3), &c->values[0], &c->values[1], &c->values[2],
                &c->values[4], &c->values[3], &c->value6, &c->value7, scan_word(c->source),
@@ -178,6 +179,11 @@ int crt_read_bd(const char* line, BarChartRec* c) {
 
 int crt_read_pc(const char* line, PieChartRec* c) {
   if (c == nullptr) return -1;
+  // A chart read before the last one had all its items takes its place.
+  f_free(c->items);
+  c->items = nullptr;
+  c->item_count = 0;
+  c->items_read = 0;
   if (crt_scan(crt_record_values(line, 3), &c->value1, &c->values[0], &c->values[1], &c->values[2],
                scan_word(c->source), &c->values[5], &c->values[3], &c->values[6], &c->values[4],
                &c->values[7], &c->value11, &c->value12, &c->value13, &c->value14,

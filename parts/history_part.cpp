@@ -585,10 +585,11 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
     unsigned long u2 = 0;
     long text_color = 0;
     long back = 0;
-    // A colour past its 16-bit field makes the line bad, as a missing one.
+    // A colour past its 16-bit field, or a message number past the 32 bits
+    // of the member's long, makes the line bad, as a missing one.
     if (std::sscanf(row, "%ld %ld %lu %lu %ld %ld", &first, &second, &u1, &u2, &text_color,
                     &back) != 6 ||
-        !fits<std::int16_t>(text_color, back)) {
+        !fits<std::int16_t>(text_color, back) || !fits<std::int32_t>(first, second)) {
       continue;
     }
     *color = text_color;

@@ -9,6 +9,7 @@
 #include "base/data_field_record.h"
 #include "base/drive_files.h"
 #include "base/keyin_records.h"
+#include "base/line_scan.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
 #include "parts/history_export.h"
@@ -119,11 +120,10 @@ bool import_heading(TOVI_FILE* in, char* line, int size) {
   char* dot = std::strrchr(edition, '.');
   if (dot == nullptr) return false;
   *dot = '\0';
+  // An edition number too wide for int is no edition this reader knows.
   int major = 0;
   int minor = 0;
-  if (std::sscanf(edition, "%d", &major) != 1 || std::sscanf(dot + 1, "%d", &minor) != 1) {
-    return false;
-  }
+  if (!LineScan(edition).number_narrowed(&major) || !LineScan(dot + 1).number_narrowed(&minor)) return false;
   if (major > kEditionMajor || (major == kEditionMajor && minor > kEditionMinor)) return false;
   if (f_fgets(line, size, in) == nullptr || f_fgets(line, size, in) == nullptr) return false;
   return std::strcmp(line, kExportColumns) == 0;
@@ -135,11 +135,12 @@ bool import_row(TOVI_FILE* out, const char* line) {
   char w1[kImportLine + 1];
   char w2[kImportLine + 1];
   char w3[kImportLine + 1];
+  // The flag is 1 only as the number 1, never as a wider number whose low
+  // bits are 1.
   int flag = 0;
-  int colour = 0;
-  int back = 0;
-  if (std::sscanf(line, "%2028s %2028s %2028s %d %d %d", w1, w2, w3, &flag, &colour, &back) >= 4 &&
-      flag == 1) {
+  LineScan scan(line);
+  if (scan.word(w1, sizeof w1) && scan.word(w2, sizeof w2) && scan.word(w3, sizeof w3) &&
+      scan.number_narrowed(&flag) && flag == 1) {
     char text[kImportLine - kImportTextColumn + 1] = {};
     if (std::strlen(line) > static_cast<std::size_t>(kImportTextColumn)) {
       const char* t = line + kImportTextColumn;

@@ -9,6 +9,7 @@
 #include "base/archive.h"
 #include "base/byte_order.h"
 #include "base/heap_containers.h"
+#include "base/line_scan.h"
 #include "tovi.h"
 
 ScriptNumberLists SNumberList = {};
@@ -227,14 +228,16 @@ int script_lists_load(int list) {
   if (member == nullptr) return -9;
   if (!script_member_open(member, kListChannel)) return -2;
   char line[kListLineMax + 2];
-  int count = 0;
-  if (archive_read_line(line, sizeof line, kListChannel) == 0) count = std::atoi(line);
+  // The count is read whole (a number too wide for int is not its low bits).
+  std::int64_t wide = 0;
+  if (archive_read_line(line, sizeof line, kListChannel) == 0 && !LineScan(line).number(&wide)) wide = 0;
   // A negative count reads as an empty list.
-  if (count < 0) count = 0;
-  if (count == 0 || count > 0xFFFF) {
+  if (wide < 0) wide = 0;
+  if (wide == 0 || wide > 0xFFFF) {
     archive_close(kListChannel);
-    return count == 0 ? kListNotFound : -2;
+    return wide == 0 ? kListNotFound : -2;
   }
+  const int count = static_cast<int>(wide);
   auto* numbers = static_cast<std::uint16_t*>(checked_calloc(static_cast<std::size_t>(count),
                                                              sizeof(std::uint16_t)));
   std::uint16_t& stored_count = list == kRbScriptList ? SNumberList.rb_count : SNumberList.tm_count;

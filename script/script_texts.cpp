@@ -95,6 +95,9 @@ const char* textid_match(const char* line, const char* id) {
 int objectid_list_read(int object, const char* name, std::size_t name_length, char* value,
                        std::size_t value_size, int channel) {
   if (name == nullptr || value == nullptr || value_size == 0) return -9;
+  // Object numbers are 16-bit (signed or not, compared as signed): a number
+  // too wide for that has no list, never the list of its low 16 bits.
+  if (!fits<std::int16_t>(object) && !fits<std::uint16_t>(object)) return -2;
   char member[16];
   std::snprintf(member, sizeof member, "Obid%04X.lst", static_cast<unsigned>(object) & 0xFFFF);
   if (archive_open_member(ZelDatFile, member, channel) != kArchiveOk &&
@@ -115,9 +118,18 @@ int objectid_list_read(int object, const char* name, std::size_t name_length, ch
         !scan.word(count_text, sizeof count_text)) {
       continue;
     }
-    const int count = std::atoi(count_text);
-    const bool match = static_cast<std::int16_t>(std::atoi(number_text)) ==
-                       static_cast<std::int16_t>(object);
+    // A count too wide for int makes the member bad; a section number too
+    // wide for 16 bits names no object (it is never its low 16 bits).
+    std::int64_t count_wide = 0;
+    std::int64_t number = 0;
+    if (LineScan(count_text).number(&count_wide) && !fits<int>(count_wide)) {
+      result = -2;
+      break;
+    }
+    const int count = static_cast<int>(count_wide);
+    static_cast<void>(LineScan(number_text).number(&number));
+    const bool match = (fits<std::int16_t>(number) || fits<std::uint16_t>(number)) &&
+                       static_cast<std::int16_t>(number) == static_cast<std::int16_t>(object);
     bool done = false;
     for (int i = 0; i < count && !done; ++i) {
       rc = objectid_line(line, kEntryLineMax, channel);

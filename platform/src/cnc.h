@@ -45,9 +45,16 @@ std::int16_t cnc_fault_locked(Sim& s, tovi_sim::CncData data, std::int64_t first
                               bool write);
 
 // Notes a change made by the f_cnc_ function on the current path in the
-// write log: the numbers first..last it changed, or the name.
+// write log: the numbers first..last it changed, or the name, and the
+// values written.
 void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
-                          std::string_view name = {});
+                          std::string_view name = {}, std::vector<std::int64_t> values = {});
+inline void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
+                                 std::vector<std::int64_t> values) {
+  cnc_log_write_locked(s, function, first, last, {}, std::move(values));
+}
+// The bytes of a record, one value each (the values of a record write).
+std::vector<std::int64_t> cnc_record_bytes(const void* record, std::size_t size);
 inline void cnc_log_write_locked(Sim& s, const char* function, std::string_view name) {
   cnc_log_write_locked(s, function, 0, 0, name);
 }

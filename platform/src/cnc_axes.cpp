@@ -93,7 +93,8 @@ std::int16_t write_axis_block(const char* name, std::int16_t length, const void*
   for (int i = 0; i < slots; ++i) {
     target[static_cast<std::size_t>(axis == -1 ? i : axis - 1)] = cnc_load_i32(b + 4 + 4 * i);
   }
-  cnc_log_write_locked(s, name, axis == -1 ? 1 : axis, axis == -1 ? slots : axis);
+  cnc_log_write_locked(s, name, axis == -1 ? 1 : axis, axis == -1 ? slots : axis,
+                       cnc_record_bytes(b + 4, static_cast<std::size_t>(slots) * 4));
   return kCncOk;
 }
 

@@ -52,10 +52,15 @@ std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<co
 }
 
 void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
-                          std::string_view name) {
+                          std::string_view name, std::vector<std::int64_t> values) {
   auto& log = s.cnc.write_log;
-  log.push_back({s.clock, function, s.cnc.current, first, last, std::string(name)});
+  log.push_back({s.clock, function, s.cnc.current, first, last, std::string(name), std::move(values)});
   while (log.size() > kCncWriteLogLimit) log.pop_front();
+}
+
+std::vector<std::int64_t> cnc_record_bytes(const void* record, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(record);
+  return {p, p + size};
 }
 
 bool cnc_numbers_exist(const std::vector<tovi_sim::CncRange>& ranges, std::int64_t first,
@@ -329,8 +334,10 @@ std::string describe_cnc_write(const CncWrite& w) {
     what = std::to_string(w.first);
     if (w.last != w.first) what += ".." + std::to_string(w.last);
   }
+  std::string values;
+  for (const std::int64_t v : w.values) values += (values.empty() ? " = " : " ") + std::to_string(v);
   return "tick " + std::to_string(w.tick) + " path " + std::to_string(w.path) + " " + w.function +
-         " " + what;
+         " " + what + values;
 }
 
 }  // namespace tovi_sim

@@ -131,7 +131,7 @@ extern "C" std::int16_t f_cnc_wrtofs(std::int16_t number, std::int16_t type, std
   if (code != tovi::kCncOk) return code;
   if (length != 8) return tovi::cnc_finish_locked(s, tovi::kCncLength);
   d.tool_offsets[{number, type}] = value;
-  tovi::cnc_log_write_locked(s, "f_cnc_wrtofs", number, number);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtofs", number, number, {type, value});
   return tovi::kCncOk;
 }
 
@@ -258,7 +258,7 @@ extern "C" std::int16_t f_cnc_settimer(void* rec) {
     clock.minute = b;
     clock.second = c;
   }
-  tovi::cnc_log_write_locked(s, "f_cnc_settimer", kind, kind);
+  tovi::cnc_log_write_locked(s, "f_cnc_settimer", kind, kind, {a, b, c});
   return tovi::kCncOk;
 }
 

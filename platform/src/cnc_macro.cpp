@@ -107,8 +107,17 @@ std::int16_t macro_transfer(Sim& s, CncData data, std::int32_t first, std::int32
       path.macros[number] = values[i];
     }
   }
+  std::vector<std::int64_t> logged;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (pcode) {
+      logged.push_back(pcodes[i].mantissa);
+      logged.push_back(pcodes[i].decimals);
+    } else {
+      logged.push_back(std::bit_cast<std::int64_t>(values[i]));
+    }
+  }
   cnc_log_write_locked(s, pcode ? "f_cnc_wrpmacror2" : "f_cnc_wrmacror2", first,
-                       static_cast<std::int64_t>(first) + n - 1);
+                       static_cast<std::int64_t>(first) + n - 1, std::move(logged));
   *count = n;
   return kCncOk;
 }
@@ -190,7 +199,7 @@ extern "C" std::int16_t f_cnc_wrpmacro(std::int32_t number, std::int32_t value,
   } else {
     path.pcodes[number] = tovi_sim::CncPcode{value, decimals};
   }
-  tovi::cnc_log_write_locked(s, "f_cnc_wrpmacro", number, number);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrpmacro", number, number, {value, decimals});
   return tovi::kCncOk;
 }
 

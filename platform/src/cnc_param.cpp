@@ -247,7 +247,9 @@ std::int16_t write_record(const char* call, CncData table, std::int16_t length, 
   if (item->values.size() < first + count) item->values.resize(first + count, 0);
   std::copy(values.begin(), values.end(),
             item->values.begin() + static_cast<std::ptrdiff_t>(first));
-  cnc_log_write_locked(s, call, number, number);
+  std::vector<std::int64_t> logged{axis};
+  logged.insert(logged.end(), values.begin(), values.end());
+  cnc_log_write_locked(s, call, number, number, std::move(logged));
   return kCncOk;
 }
 
@@ -376,7 +378,9 @@ std::int16_t write_packed(std::int16_t length, const void* buffer) {
     std::vector<std::int32_t>& values = w.item->values;
     if (values.size() < w.first + w.values.size()) values.resize(w.first + w.values.size(), 0);
     std::copy(w.values.begin(), w.values.end(), values.begin() + static_cast<std::ptrdiff_t>(w.first));
-    cnc_log_write_locked(s, "f_cnc_wrparas", w.item->number, w.item->number);
+    std::vector<std::int64_t> logged{static_cast<std::int64_t>(w.first)};
+    logged.insert(logged.end(), w.values.begin(), w.values.end());
+    cnc_log_write_locked(s, "f_cnc_wrparas", w.item->number, w.item->number, std::move(logged));
   }
   return kCncOk;
 }

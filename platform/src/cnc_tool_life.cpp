@@ -41,7 +41,8 @@ std::int16_t write_range(const char* name, std::int16_t length, const void* buff
     }
   }
   for (int g = first; g <= last; ++g) apply(b + kRangeHead + (g - first) * entry, &p.data.life_groups[g - 1]);
-  cnc_log_write_locked(s, name, first, last);
+  cnc_log_write_locked(s, name, first, last,
+                       cnc_record_bytes(b + kRangeHead, static_cast<std::size_t>(last - first + 1) * entry));
   return kCncOk;
 }
 
@@ -117,7 +118,8 @@ std::int16_t write_tool_data(const char* name, const ToolDataForm& f, const void
   t->*f.length = cnc_load_i32(r + f.number_at + 4);
   t->*f.radius = cnc_load_i32(r + f.number_at + 8);
   t->*f.info = cnc_load_i32(r + f.number_at + 12);
-  cnc_log_write_locked(s, name, cnc_load_i16(r), cnc_load_i16(r));
+  cnc_log_write_locked(s, name, cnc_load_i16(r), cnc_load_i16(r),
+                       cnc_record_bytes(r, static_cast<std::size_t>(f.size)));
   return kCncOk;
 }
 

@@ -24,10 +24,11 @@ bool pot_exists(const CncToolExtra& t, int magazine, int pot) {
   return magazine >= 1 && magazine <= t.magazines && pot >= 1 && pot <= t.pots;
 }
 
-// A pot's change in the write log, numbered magazine x 1000 + pot.
-void log_pot_write(Sim& s, const char* name, int magazine, int pot) {
+// A pot's change in the write log, numbered magazine x 1000 + pot, with the
+// tool it holds now.
+void log_pot_write(Sim& s, const char* name, int magazine, int pot, int tool) {
   const std::int64_t number = std::int64_t{magazine} * 1000 + pot;
-  cnc_log_write_locked(s, name, number, number);
+  cnc_log_write_locked(s, name, number, number, {tool});
 }
 
 // How many of *count records from number first a table of n numbers takes
@@ -73,7 +74,8 @@ extern "C" std::int16_t f_cnc_regtool_f2(std::int16_t first, std::int16_t* count
     std::memcpy(p.data.tools[first - 1 + i].data(), r + i * tovi_sim::kCncToolRecordSize,
                 tovi_sim::kCncToolRecordSize);
   }
-  tovi::cnc_log_write_locked(s, "f_cnc_regtool_f2", first, first + n - 1);
+  tovi::cnc_log_write_locked(s, "f_cnc_regtool_f2", first, first + n - 1,
+                             tovi::cnc_record_bytes(r, static_cast<std::size_t>(n) * tovi_sim::kCncToolRecordSize));
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }
@@ -84,7 +86,8 @@ extern "C" std::int16_t f_cnc_wrtool_f2(std::int16_t tool, const void* record) {
     return tovi::cnc_finish_locked(s, tovi::kCncNumber);
   }
   std::memcpy(p.data.tools[tool - 1].data(), record, tovi_sim::kCncToolRecordSize);
-  tovi::cnc_log_write_locked(s, "f_cnc_wrtool_f2", tool, tool);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtool_f2", tool, tool,
+                             tovi::cnc_record_bytes(record, tovi_sim::kCncToolRecordSize));
   return tovi::kCncOk;
 }
 
@@ -101,7 +104,7 @@ extern "C" std::int16_t f_cnc_regmagazine(std::int16_t* count, const void* recor
     } else {
       p.tool.pot_tools[{tovi::u16(e), tovi::u16(e + 2)}] = tool;
     }
-    tovi::log_pot_write(s, "f_cnc_regmagazine", tovi::u16(e), tovi::u16(e + 2));
+    tovi::log_pot_write(s, "f_cnc_regmagazine", tovi::u16(e), tovi::u16(e + 2), tool);
     return tovi::kCncOk;
   });
 }
@@ -113,7 +116,7 @@ extern "C" std::int16_t f_cnc_delmagazine(std::int16_t* count, const void* recor
     const unsigned char* e = r + k * tovi::kPotRecord;
     if (!tovi::pot_exists(p.tool, tovi::u16(e), tovi::u16(e + 2))) return tovi::kCncNumber;
     p.tool.pot_tools.erase({tovi::u16(e), tovi::u16(e + 2)});
-    tovi::log_pot_write(s, "f_cnc_delmagazine", tovi::u16(e), tovi::u16(e + 2));
+    tovi::log_pot_write(s, "f_cnc_delmagazine", tovi::u16(e), tovi::u16(e + 2), 0);
     return tovi::kCncOk;
   });
 }
@@ -143,7 +146,7 @@ extern "C" std::int16_t f_cnc_wrmagazine(std::int16_t magazine, std::int16_t pot
   } else {
     p.tool.pot_tools[{magazine, pot}] = tool;
   }
-  tovi::log_pot_write(s, "f_cnc_wrmagazine", magazine, pot);
+  tovi::log_pot_write(s, "f_cnc_wrmagazine", magazine, pot, tool);
   return tovi::kCncOk;
 }
 
@@ -158,7 +161,8 @@ extern "C" std::int16_t f_cnc_wrtoolgeom_tlm(std::int16_t first, std::int16_t* c
     std::memcpy(g.data(), r + i * tovi::kGeometryRecord, g.size());
     p.tool.geometry[first + i] = g;
   }
-  tovi::cnc_log_write_locked(s, "f_cnc_wrtoolgeom_tlm", first, first + n - 1);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtoolgeom_tlm", first, first + n - 1,
+                             tovi::cnc_record_bytes(r, static_cast<std::size_t>(n) * tovi::kGeometryRecord));
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }
@@ -214,7 +218,8 @@ extern "C" std::int16_t f_cnc_wrtlgeomsize_ext(std::int16_t kind, std::int16_t f
       std::memcpy(z.name.data(), e + 19, z.name.size());
     }
   }
-  tovi::cnc_log_write_locked(s, "f_cnc_wrtlgeomsize_ext", first, first + n - 1);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtlgeomsize_ext", first, first + n - 1,
+                             tovi::cnc_record_bytes(r, static_cast<std::size_t>(n) * tovi::kSizeRecord));
   *count = static_cast<std::int16_t>(n);
   return tovi::kCncOk;
 }

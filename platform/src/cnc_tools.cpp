@@ -203,8 +203,9 @@ extern "C" std::int16_t f_cnc_wrtool2(std::int16_t tool, const void* rec) {
   if (!place) return tovi::cnc_finish_locked(s, tovi::kCncAttrib);
   const std::int16_t code = tovi::cnc_fault_locked(s, CncData::kToolManagement, tool, tool, true);
   if (code != tovi::kCncOk) return code;
-  tovi::store_item(tools[tool - 1].data() + place->offset, *place, tovi::load_item(p + 4, *place));
-  tovi::cnc_log_write_locked(s, "f_cnc_wrtool2", tool, tool);
+  const std::int32_t value = tovi::load_item(p + 4, *place);
+  tovi::store_item(tools[tool - 1].data() + place->offset, *place, value);
+  tovi::cnc_log_write_locked(s, "f_cnc_wrtool2", tool, tool, {tovi::cnc_load_i16(p), value});
   return tovi::kCncOk;
 }
 

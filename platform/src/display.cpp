@@ -56,8 +56,10 @@ bool set_mode_locked(Sim& s, int mode) {
   if (mode != tovi_sim::kVideoConsole) {
     d.width = width;
     d.height = height;
-    d.pages.assign(static_cast<std::size_t>(pages),
-                   std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0));
+    // Fresh zeroed pages each: the old ones go first, so a mode change
+    // never holds both.
+    d.pages.clear();
+    for (int p = 0; p < pages; ++p) d.pages.emplace_back(static_cast<std::size_t>(width) * height);
   }
   d.active = 0;
   d.visual = 0;

@@ -6,9 +6,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tovi_sim/display.h"
@@ -82,6 +85,38 @@ class DrawLog {
   std::size_t count_ = 0;
 };
 
+// Allocator of a page's pixels: its blocks come zeroed from calloc (a large
+// one as fresh pages of the system, written only where something is drawn)
+// and its elements are left as they come, so a new page is neither filled
+// nor copied.
+template <typename T>
+struct ZeroedPixels {
+  using value_type = T;
+  ZeroedPixels() = default;
+  template <typename U>
+  ZeroedPixels(const ZeroedPixels<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* p = std::calloc(n != 0 ? n : 1, sizeof(T));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const ZeroedPixels<U>&) const noexcept {
+    return true;
+  }
+};
+
+using PagePixels = std::vector<std::uint8_t, ZeroedPixels<std::uint8_t>>;
+
 struct DisplayState {
   std::uint16_t unit_type = tovi_sim::kUnitVga;
   bool vga_layout = false;  // crt_chgdspsize(1): the next graphics mode is 640 x 480
@@ -93,7 +128,7 @@ struct DisplayState {
   int height = 0;
   int page_count = 1;
   int bits_per_pixel = 0;
-  std::vector<std::vector<std::uint8_t>> pages;
+  std::vector<PagePixels> pages;
   int active = 0;
   int visual = 0;
   std::array<std::uint32_t, 256> palette = palette_332();

@@ -549,6 +549,16 @@ TEST_F(CrtRecordsTest, BarAndPieChartsTakeTheirItems) {
             "BC v=0,1,0,2,3 v6=100,0 src=\"script(1)\" v9=0,10,20,30,40,7,5,2 v17=100,1,2,200,3 "
             "counts=2,3 item=0,100,2,5,1 item=0,110,2,6,1");
   EXPECT_EQ(b.items[1].values[2], 0);
+  // A chart line refused in its place leaves a chart with no items, none
+  // counted as read.
+  BarChartRec refused = b;
+  refused.items = nullptr;
+  ASSERT_EQ(crt_read_bc("BC 0 1 0 3 2 100 0 script(1) 0 10 20 70000 40 7 5 2 100 1 2 200 3\n",
+                        &refused),
+            -1);
+  EXPECT_EQ(refused.item_count, 0);
+  EXPECT_EQ(refused.items_read, 0);
+  EXPECT_EQ(crt_read_bd("BD 0 100 2 5\n", &refused), -1);
 
   PieChartRec p{};
   ASSERT_EQ(crt_read_pc("PC 0 0 2 100 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &p), 0);
@@ -558,6 +568,15 @@ TEST_F(CrtRecordsTest, BarAndPieChartsTakeTheirItems) {
   EXPECT_EQ(crt_dump::pie_chart(p),
             "PC src=\"rdpmc(9,0,0)\" v=0,2,100,120,5,50,4,6 v11=1000,1,2,2000,3 items=2 "
             "item=0,100,2,5 item=0,104,2,6");
+  // The same for a pie chart line refused in its place.
+  PieChartRec refused_pie{};
+  ASSERT_EQ(crt_read_pc("PC 0 0 2 100 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &refused_pie), 0);
+  ASSERT_EQ(crt_read_pd("PD 0 100 2 5\n", &refused_pie), 0);
+  EXPECT_EQ(crt_read_pc("PC 0 0 2 70000 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &refused_pie),
+            -1);
+  EXPECT_EQ(refused_pie.item_count, 0);
+  EXPECT_EQ(refused_pie.items_read, 0);
+  EXPECT_EQ(crt_read_pd("PD 0 104 2 6\n", &refused_pie), -1);
   crt_charts_free(nullptr, 0, &b, 1, &p, 1);
 }
 

@@ -508,9 +508,12 @@ TEST_F(CncTest, WriteLogNamesFunctionPathAndNumbers) {
   EXPECT_EQ(f_cnc_rdparam(6301, 0, 8, r.data()), 0);
   std::vector<std::string> lines;
   for (const tovi_sim::CncWrite& w : tovi_sim::cnc_write_log()) lines.push_back(tovi_sim::describe_cnc_write(w));
-  EXPECT_EQ(lines, (std::vector<std::string>{"tick 1000 path 1 f_cnc_wrmacror2 500..502",
-                                             "tick 1000 path 2 f_cnc_wrparam 6301",
-                                             "tick 1000 path 2 f_cnc_wrtofs 4",
+  // The values follow: the doubles' bit patterns, the axis and value, the
+  // type and value.
+  EXPECT_EQ(lines, (std::vector<std::string>{"tick 1000 path 1 f_cnc_wrmacror2 500..502 = 4607182418800017408 "
+                                             "4611686018427387904 4613937818241073152",
+                                             "tick 1000 path 2 f_cnc_wrparam 6301 = 0 77",
+                                             "tick 1000 path 2 f_cnc_wrtofs 4 = 0 99",
                                              "tick 1000 path 2 f_cnc_pdf_add //CNC_MEM/USER/PATH1/O77"}));
   tovi_sim::cnc_clear_write_log();
   EXPECT_TRUE(tovi_sim::cnc_write_log().empty());

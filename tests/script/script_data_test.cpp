@@ -141,6 +141,20 @@ TEST_F(ScriptDataTest, ANegativeListCountIsAnEmptyList) {
   EXPECT_EQ(script_list_find(kRbScriptList, 1), 9999);
 }
 
+// A count too wide for int is not taken as its low 32 bits (4294967298 is
+// 2^32 + 2, -4294967295 is 1 below 2^32 less).
+TEST_F(ScriptDataTest, AListCountTooWideForIntIsNeverItsLowBits) {
+  install_container(ContainerBuilder()
+                        .member("RBSCRIPT.LST", "4294967298\n0001,0002\n")
+                        .member("TMSCRIPT.LST", "-4294967295\n0001\n")
+                        .bytes());
+  EXPECT_EQ(script_lists_load(kRbScriptList), -2);
+  EXPECT_EQ(script_lists_load(kTmScriptList), 9999);
+  EXPECT_EQ(SNumberList.tm_count, 0);
+  EXPECT_EQ(script_list_find(kTmScriptList, 1), 9999);
+  install_container(ContainerBuilder().member("X.DAT", "").bytes());
+}
+
 // The member on a channel: reads and seeks move one read position, and the
 // data of an entry is given in place of the member's bytes.
 TEST_F(ScriptDataTest, TheMemberIsReadSeekedAndItsDataGivenInPlace) {
@@ -269,6 +283,29 @@ TEST_F(ScriptTextsTest, ObjectIdEntriesMatchByWholeName) {
   EXPECT_EQ(objectid_list_read(3, "XY", 2, none, sizeof none, 0), 0);
   EXPECT_STREQ(none, "");
   EXPECT_EQ(objectid_list_read(5, nullptr, 2, none, sizeof none, 0), -9);
+}
+
+// Numbers too wide for their fields are refused, never taken as their low
+// bits: an object number past 16 bits (asked for or in a section line) names
+// no section, and a count past int makes the member bad.
+TEST_F(ScriptTextsTest, ObjectIdNumbersTooWideAreNeverTheirLowBits) {
+  install_container(ContainerBuilder()
+                        .member("OBJECTID.LST", "Wide 65541 1\nAB wide\nFar 5 4294967297\nAB far\nS 5 1\nAB five\n")
+                        .member("OBID0009.LST", "Nine 9 1\nAB nine\n")
+                        .bytes());
+  char value[8] = {};
+  EXPECT_EQ(objectid_list_read(65545, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_EQ(objectid_list_read(-65527, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), -2);
+  EXPECT_STREQ(value, "");
+  install_container(
+      ContainerBuilder().member("OBJECTID.LST", "Wide 65541 1\nAB wide\nS 5 1\nAB five\nT 65535 1\nAB top\n").bytes());
+  EXPECT_EQ(objectid_list_read(5, "AB", 2, value, sizeof value, 0), 0);
+  EXPECT_STREQ(value, "five");
+  char top[8] = {};
+  EXPECT_EQ(objectid_list_read(-1, "AB", 2, top, sizeof top, 0), 0);
+  EXPECT_STREQ(top, "top");
 }
 
 TEST_F(ScriptTextsTest, ObjectIdListsRefuseLongLinesAndMissingMembers) {

@@ -1,13 +1,22 @@
 // arg_sweep_test.cpp - every QV function row and every script method called
-// with each argument position in turn at its extremes while the other
-// arguments hold valid values, on a two-path controller whose current path
-// is 1 while the valid calls name path 2 wherever they take a path. A call
-// passes when no sanitizer report, crash or escaped exception comes, the
-// simulated heap and the interpreter's heap are back at their level
-// afterwards, no PMC write and no CNC change lands on an item or a path that
-// neither the valid call nor the extreme value names (so a path the CNC
-// lacks changes nothing, on no path), and no file of the drives but the
-// valid one is made, changed or removed.
+// first with a valid call that must succeed and write exactly what its entry
+// in the table of expected writes says, then with each argument position in
+// turn (each integer inside an Array argument too) at its extremes while the
+// other arguments hold their valid values, on a two-path controller whose
+// current path is 1 while the valid calls name path 2 wherever they take a
+// path. The integer extremes include values whose low 16 bits (or low byte)
+// give back the valid value, so that a number cut to a platform field's width
+// lands on the valid call's item and shows. The script methods run on
+// interpreters 0, 1 and 2, the rows with the task-index flag for each index.
+//
+// An extreme call passes when no sanitizer report, crash or escaped
+// exception comes, the simulated heap and the interpreter's heap are back at
+// their level afterwards, no file of the drives but the valid one is made,
+// changed or removed, and every PMC write (unit, area, address, width and
+// value) and every CNC change (function, path, numbers and values) is either
+// one the valid call makes - and then the extreme is no cut of the valid
+// value in a position whose value matters to the writes - or differs from one
+// only in fields that the extreme value itself names.
 #include <gtest/gtest.h>
 #include <mruby.h>
 #include <mruby/array.h>
@@ -16,8 +25,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +35,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -34,6 +44,7 @@
 
 #include "base/error_box.h"
 #include "base/func_link.h"
+#include "base/keyin_records.h"
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "datafunc/call_text.h"
@@ -55,40 +66,389 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int32_t kIntExtremes[] = {INT32_MIN, -65537, -1, 0, 65535, 65536, INT32_MAX};
+// Extremes of every integer position: the limits, the values just past 16
+// bits and past a signed 16-bit field, and a large count that fits 16 bits.
+constexpr std::int32_t kIntExtremes[] = {INT32_MIN, -65537, -32769, -1, 0, 32767, 32768, 65535, 65536, INT32_MAX};
+
+// The extremes of a position whose valid value is v: the fixed ones, and
+// those whose low 16 bits (or, for a byte, low 8 bits) are v.
+std::vector<std::int64_t> int_extremes(std::int64_t v) {
+  std::vector<std::int64_t> out(std::begin(kIntExtremes), std::end(kIntExtremes));
+  for (std::int64_t x : {v + 65536, v - 65536, v >= 0 && v < 256 ? v + 256 : v + 65536}) {
+    if (x >= INT32_MIN && x <= INT32_MAX && std::find(out.begin(), out.end(), x) == out.end()) out.push_back(x);
+  }
+  return out;
+}
+
+// x gives back v when cut to 16 or 8 bits.
+bool cut_to(std::int64_t x, std::int64_t v) {
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  return x != v && ((x - v) % 65536 == 0 || (x - v) % 256 == 0);
+}
+
 constexpr double kRealExtremes[] = {std::numeric_limits<double>::quiet_NaN(),
                                     std::numeric_limits<double>::infinity(),
-                                    -std::numeric_limits<double>::infinity(), 1e308, -1e308};
+                                    -std::numeric_limits<double>::infinity(), 1e308, -1e308, 65536.0 + 500.0};
+
+// The path current during the sweep, and the one the valid calls name.
+constexpr int kCurrentPath = 1;
+constexpr int kNamedPath = 2;
+
+// ---- the writes of a call ----
+
+struct Writes {
+  std::vector<tovi_sim::PmcWrite> pmc;
+  std::vector<tovi_sim::CncWrite> cnc;
+};
+
+Writes writes_now() { return {tovi_sim::pmc_write_log(), tovi_sim::cnc_write_log()}; }
+
+bool same_pmc(const tovi_sim::PmcWrite& a, const tovi_sim::PmcWrite& b) {
+  return a.unit == b.unit && a.area == b.area && a.address == b.address && a.data_type == b.data_type &&
+         a.value == b.value;
+}
+bool same_cnc(const tovi_sim::CncWrite& a, const tovi_sim::CncWrite& b, bool any_path = false) {
+  return a.function == b.function && (any_path || a.path == b.path) && a.first == b.first && a.last == b.last &&
+         a.name == b.name && a.values == b.values;
+}
+
+// A write as its table entry: "path 2 f_cnc_wrparam 1000 = 0 5", "D100 byte 1"
+// (the tick left out).
+std::string entry_of(const std::string& described) {
+  const std::size_t at = described.find(' ', described.find(' ') + 1);
+  return described.substr(at + 1);
+}
+std::vector<std::string> entries_of(const Writes& w) {
+  std::vector<std::string> out;
+  for (const auto& c : w.cnc) out.push_back(entry_of(tovi_sim::describe_cnc_write(c)));
+  for (const auto& p : w.pmc) out.push_back(entry_of(tovi_sim::describe_pmc_write(p)));
+  return out;
+}
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "\n    " + l;
+  return out;
+}
+
+// Whether x shows among written values: as a value, as the double a macro
+// write stores, or as its little-endian bytes inside a record.
+bool shows_in_values(const std::vector<std::int64_t>& values, std::int64_t x) {
+  if (std::find(values.begin(), values.end(), x) != values.end()) return true;
+  if (std::find(values.begin(), values.end(), std::bit_cast<std::int64_t>(static_cast<double>(x))) != values.end()) {
+    return true;
+  }
+  const auto bytes_in = [&](int width) {
+    std::vector<std::int64_t> le;
+    for (int i = 0; i < width; ++i) le.push_back((static_cast<std::uint64_t>(x) >> (8 * i)) & 0xFF);
+    return std::search(values.begin(), values.end(), le.begin(), le.end()) != values.end();
+  };
+  return bytes_in(4) || (x >= INT16_MIN && x <= UINT16_MAX && bytes_in(2));
+}
+
+// A PMC write differs from one of the valid call only in fields that x
+// names: a unit (or a unit code x / 1000), an area (or an area code, a kind
+// 100 + area), an address (x itself, within the 256 bytes of a block from x,
+// or a bit number x counted on from the valid address), a width, or a value
+// (x in the item's width).
+bool pmc_named_by(const tovi_sim::PmcWrite& w, const tovi_sim::PmcWrite& v, std::int64_t x) {
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  const std::uint32_t mask = w.data_type == 0 ? 0xFFu : w.data_type == 1 ? 0xFFFFu : 0xFFFFFFFFu;
+  const bool unit = w.unit == v.unit || w.unit == x || w.unit == x / 1000;
+  const bool area = w.area == v.area || w.area == x || w.area == x % 1000 || w.area == x - 100;
+  const std::int64_t at = w.address;
+  const bool bit = x >= 0 && at == std::int64_t{v.address} + x / 8;
+  const bool moved = (x >= 0 && at >= x && at - x < 256) || at == std::int64_t{v.address} + x;
+  const bool address = w.address == v.address || moved || bit;
+  // A bit write leaves the other bits of the byte it lands on as they were.
+  const bool bit_byte = w.data_type == 0 && w.address != v.address && (moved || bit);
+  const bool width = w.data_type == v.data_type || w.data_type == x;
+  // A result word of the call's code (a small number) may hold another code.
+  const bool code = v.data_type == 1 && v.value < 1000 && w.value < 1000;
+  const bool value = w.value == v.value || w.value == (static_cast<std::uint32_t>(x) & mask) || code || bit_byte;
+  return unit && area && address && width && value;
+}
+
+// A CNC change differs from one of the valid call only in what x names: its
+// numbers (x among them, or -1 for every one), or the values written.
+bool cnc_named_by(const tovi_sim::CncWrite& w, const tovi_sim::CncWrite& v, std::int64_t x, bool any_path) {
+  if (w.function != v.function || w.name != v.name || (!any_path && w.path != v.path)) return false;
+  if (x < INT32_MIN || x > INT32_MAX) return false;
+  const bool every = x == -1 && w.first == 0 && w.last == INT32_MAX;
+  // A count x from the valid first number on, held to the end of the table.
+  const bool count = w.first == v.first && x > 0 && w.last - w.first + 1 <= x && w.last != v.last;
+  const bool numbers = (w.first == v.first && w.last == v.last) || (x >= w.first && x <= w.last) || every || count;
+  const bool values = w.values == v.values || shows_in_values(w.values, x) || count;
+  return numbers && values;
+}
+
+// What a position is allowed to do to the writes with the extreme x in place
+// of the valid value v: the valid writes that another value there (v + 1,
+// v - 1) does not make again depend on it, so that the same write with a cut
+// of v there is a cut; x 0 in a path position names the current path.
+struct Position {
+  std::int64_t v = 0;
+  // Per valid write: how many of the two neighbour values do not make it
+  // again (2: the write depends on the value there).
+  std::vector<int> pmc_depends;
+  std::vector<int> cnc_depends;
+  // The neighbour values change only the values written, never where.
+  bool values_only = true;
+  bool path = false;
+  bool cut_by_part = false;  // a data value the call writes cut to its field
+  // The valid texts of the other arguments: with a text position emptied, a
+  // change may name what they name alone (a folder without the name in it).
+  std::vector<std::string> texts;
+};
+
+bool same_place_pmc(const tovi_sim::PmcWrite& a, const tovi_sim::PmcWrite& b) {
+  return a.unit == b.unit && a.area == b.area && a.address == b.address && a.data_type == b.data_type;
+}
+bool same_place_cnc(const tovi_sim::CncWrite& a, const tovi_sim::CncWrite& b) {
+  return a.function == b.function && a.path == b.path && a.first == b.first && a.last == b.last && a.name == b.name;
+}
+
+// Notes what the writes of a neighbour value show of the position.
+void note_dependence(const Writes& valid, const Writes& now, Position* pos) {
+  pos->pmc_depends.resize(valid.pmc.size());
+  pos->cnc_depends.resize(valid.cnc.size());
+  for (std::size_t i = 0; i < valid.pmc.size(); ++i) {
+    if (std::none_of(now.pmc.begin(), now.pmc.end(), [&](const auto& w) { return same_pmc(w, valid.pmc[i]); })) {
+      ++pos->pmc_depends[i];
+    }
+  }
+  for (std::size_t i = 0; i < valid.cnc.size(); ++i) {
+    if (std::none_of(now.cnc.begin(), now.cnc.end(), [&](const auto& w) { return same_cnc(w, valid.cnc[i]); })) {
+      ++pos->cnc_depends[i];
+    }
+  }
+  const bool places = now.pmc.size() == valid.pmc.size() && now.cnc.size() == valid.cnc.size() &&
+                      std::equal(now.pmc.begin(), now.pmc.end(), valid.pmc.begin(), same_place_pmc) &&
+                      std::equal(now.cnc.begin(), now.cnc.end(), valid.cnc.begin(), same_place_cnc);
+  if (!places) pos->values_only = false;
+}
+
+// The bits that the valid writes before write i put into the byte that
+// write i names.
+std::uint32_t bits_put_before(const std::vector<tovi_sim::PmcWrite>& valid, std::size_t i) {
+  const tovi_sim::PmcWrite& at = valid[i];
+  std::uint32_t bits = 0;
+  for (std::size_t k = 0; k < i; ++k) {
+    const tovi_sim::PmcWrite& v = valid[k];
+    const std::uint32_t width = 1u << v.data_type;
+    if (v.unit != at.unit || v.area != at.area || at.address < v.address || at.address - v.address >= width) continue;
+    bits |= (v.value >> (8 * (at.address - v.address))) & 0xFFu;
+  }
+  return bits;
+}
+
+// A byte write that reads its byte first (the bit operation of a follow-up
+// write) writes back what it found: when the extreme moved or dropped an
+// earlier write of the valid call into that byte, the bits that write put
+// there are what may differ.
+bool read_back_byte(const tovi_sim::PmcWrite& w, const std::vector<tovi_sim::PmcWrite>& valid) {
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    if (w.data_type != 0 || !same_place_pmc(w, valid[i])) continue;
+    if (((w.value ^ valid[i].value) & ~bits_put_before(valid, i)) == 0) return true;
+  }
+  return false;
+}
+
+void expect_writes_named(const Writes& valid, const Writes& now, std::int64_t x, const Position& pos) {
+  const bool current_named = pos.path && x == 0;
+  const bool cut_value = cut_to(x, pos.v) && !pos.cut_by_part;
+  for (const tovi_sim::PmcWrite& w : now.pmc) {
+    bool same = false;
+    bool cut = false;
+    for (std::size_t i = 0; i < valid.pmc.size(); ++i) {
+      if (!same_pmc(w, valid.pmc[i])) continue;
+      same = true;
+      cut = cut || (cut_value && i < pos.pmc_depends.size() && pos.pmc_depends[i] == 2);
+    }
+    EXPECT_FALSE(cut) << "PMC write of the valid call again with " << x << " cut to " << pos.v << ": "
+                              << tovi_sim::describe_pmc_write(w);
+    // A result word of the call's code may go to the area or address that x
+    // names.
+    const bool result_word = w.data_type == 1 && w.value < 1000 &&
+                             (w.area == x || std::int64_t{w.address} == x);
+    const bool named = same || result_word || read_back_byte(w, valid.pmc) ||
+                       std::any_of(valid.pmc.begin(), valid.pmc.end(), [&](const auto& v) {
+                         return pmc_named_by(w, v, x) || (pos.values_only && same_place_pmc(w, v));
+                       });
+    EXPECT_TRUE(named) << "PMC write the call did not name: " << tovi_sim::describe_pmc_write(w) << " with extreme "
+                       << x;
+  }
+  for (const tovi_sim::CncWrite& w : now.cnc) {
+    const bool path_ok = std::any_of(valid.cnc.begin(), valid.cnc.end(), [&](const auto& v) { return v.path == w.path; }) ||
+                         (current_named && w.path == kCurrentPath) || (valid.cnc.empty() && w.path == kCurrentPath && !pos.path);
+    EXPECT_TRUE(path_ok) << "CNC change on a path the call did not name: " << tovi_sim::describe_cnc_write(w)
+                         << " with extreme " << x;
+    bool same = false;
+    bool cut = false;
+    for (std::size_t i = 0; i < valid.cnc.size(); ++i) {
+      if (!same_cnc(w, valid.cnc[i], current_named)) continue;
+      same = true;
+      cut = cut || (cut_value && i < pos.cnc_depends.size() && pos.cnc_depends[i] == 2);
+    }
+    EXPECT_FALSE(cut) << "CNC change of the valid call again with " << x << " cut to " << pos.v << ": "
+                              << tovi_sim::describe_cnc_write(w);
+    // -1 names every program (progdel's delete all) or every axis.
+    const bool every = x == -1 && ((w.first == 0 && w.last == INT32_MAX) || (w.first == 1 && w.last > 1));
+    const bool named = same || every || std::any_of(valid.cnc.begin(), valid.cnc.end(), [&](const auto& v) {
+                         const bool by_texts = v.function == w.function && !w.name.empty() &&
+                                               std::find(pos.texts.begin(), pos.texts.end(), w.name) != pos.texts.end();
+                         return by_texts || cnc_named_by(w, v, x, current_named) ||
+                                (pos.values_only && same_place_cnc(w, v)) ||
+                                (pos.cut_by_part && (cnc_named_by(w, v, static_cast<std::int16_t>(x), current_named) ||
+                                                     cnc_named_by(w, v, static_cast<std::uint16_t>(x), current_named)));
+                       });
+    EXPECT_TRUE(named) << "CNC change the call did not name: " << tovi_sim::describe_cnc_write(w)
+                       << " with extreme " << x;
+  }
+}
+
+// ---- the simulated controller the valid calls find ----
+
+// The programs come back before every call, so that each delete has one to
+// delete and each search one to find.
+void seed_programs() {
+  tovi_sim::CncPrograms programs;
+  programs.programs[1].text = "O0001\nM30\n";
+  programs.programs[100].text = "O0100\nM30\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_programs(0, programs));
+}
+
+// The PMC blocks the valid calls read, in area D of unit 1: a table of
+// 3 x 4 records of 6 bytes at D100 described at D0, its selected record
+// (2, 3) at D20, the move's selectors at D40 and D50 and its condition at
+// D60; and the argument blocks of the indirect rows from D2000 on.
+constexpr int kAreaD = 9;
+void put_block(int address, std::initializer_list<std::pair<int, std::int32_t>> fields) {
+  int at = address;
+  for (const auto& [size, value] : fields) {
+    const auto u = static_cast<std::uint32_t>(value);
+    if (size == 1) tovi_sim::pmc_set_byte(1, kAreaD, static_cast<std::uint32_t>(at), static_cast<std::uint8_t>(u));
+    if (size == 2) tovi_sim::pmc_set_word(1, kAreaD, static_cast<std::uint32_t>(at), static_cast<std::uint16_t>(u));
+    if (size == 4) tovi_sim::pmc_set_long(1, kAreaD, static_cast<std::uint32_t>(at), u);
+    at += size;
+  }
+}
+void seed_pmc() {
+  // What the last call wrote goes back to 0 (the PMC starts zeroed).
+  for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) {
+    const auto zero = w.data_type == 0   ? tovi_sim::pmc_set_byte(w.unit, w.area, w.address, 0)
+                      : w.data_type == 1 ? tovi_sim::pmc_set_word(w.unit, w.area, w.address, 0)
+                                         : tovi_sim::pmc_set_long(w.unit, w.area, w.address, 0);
+    static_cast<void>(zero);
+  }
+  put_block(0, {{2, 109}, {4, 100}, {2, 6}, {2, 2}, {2, 3}, {2, 4}, {2, 0}});
+  put_block(20, {{2, 2}, {2, 3}, {2, 0}});
+  put_block(40, {{2, 0}, {2, 2}, {2, 1}, {2, 1}});
+  put_block(50, {{2, 0}, {2, 2}, {2, 2}, {2, 3}});
+  put_block(60, {{2, 0}, {4, 0}, {2, -100}});
+  put_block(316, {{2, 0}, {4, 0}, {2, -200}});
+  // Readers: idrdmac, idrdpmac2, idrdtofs2, idrdset2, idrdpmc, idrdpmcb.
+  put_block(2000, {{2, 500}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2020, {{4, 10000}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2040, {{2, 1}, {1, 0}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2060, {{2, 3216}, {1, 0}, {1, 8}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2080, {{1, 9}, {2, 202}, {1, 1}});
+  put_block(2100, {{1, 3}, {2, 10}, {1, 1}});
+  // Writers: idwrtofs, idwrmac, idprogdel, idprogsrch, idwrset, idwrpmac2,
+  // idwrpmc, idwrpmcb.
+  put_block(2200, {{2, 1}, {1, 2}, {4, 77}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2220, {{2, 510}, {4, 12345}, {1, 2}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2240, {{4, 100}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2260, {{4, 100}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2280, {{2, 10}, {1, 0}, {1, 8}, {4, 5}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2300, {{4, 10000}, {4, 5}, {1, 0}, {1, 99}, {2, 0}, {1, 2}});
+  put_block(2320, {{1, 5}, {2, 111}, {1, 0}, {4, 1}});
+  put_block(2340, {{1, 9}, {2, 100}, {1, 0}, {1, 1}});
+}
+
+// Before each call: the write logs empty, the programs and the PMC memory
+// back as they were, so that each call starts from the same state.
+void clear_write_logs() {
+  seed_pmc();
+  tovi_sim::cnc_ds_reset();
+  tovi_sim::cnc_ds_add_folder("/D/");
+  tovi_sim::cnc_ds_set_file("/F.TXT", tovi_sim::CncDsFile{"DATA", "", {2026, 1, 1, 0, 0}});
+  tovi_sim::pmc_clear_write_log();
+  tovi_sim::cnc_clear_write_log();
+  seed_programs();
+}
+
+// The current path back to 1 after a call that selected another (setpath,
+// swpath).
+void keep_current_path() {
+  if (tovi_sim::cnc_current_path() != kCurrentPath) {
+    ASSERT_EQ(f_cnc_setpath(kCurrentPath), 0);
+  }
+}
+
+// Drops what calls keep on purpose for later ones: the tool cache of
+// fetchtool, the program names of the directory readers, and the requests
+// scriptasync queues for the receiving task (which frees them).
+void drop_kept_state() {
+  unfetchtool();
+  clear_prgdir_names();
+  while (ScriptAsyncNode* node = task2_param_inf.first) {
+    task2_param_inf.first = node->next;
+    f_free(node);
+  }
+  task2_param_inf.last = nullptr;
+}
+
+// The entries of the drives' folders with the size and a hash of each
+// file's bytes, the valid file name of the script methods left out (the
+// valid calls make, change and remove it).
+std::map<std::string, std::pair<std::uintmax_t, std::size_t>> drive_entries(const fs::path& root) {
+  std::map<std::string, std::pair<std::uintmax_t, std::size_t>> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string name = e.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "SWEEP.TXT") continue;
+    std::pair<std::uintmax_t, std::size_t> what{0, 0};
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      what = {bytes.size(), std::hash<std::string>{}(bytes)};
+    }
+    out[e.path().string().substr(root.string().size())] = what;
+  }
+  return out;
+}
+
+// ---- the valid calls and what they write ----
 
 // Valid arguments of each row taking an argument record of integers (a row
 // not listed takes zeros).
 const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
-    {"rdpmacro", {1}},
+    {"rdpmacro", {1, 10000}},
     {"rdmacro", {500, 0, 0}},
-    {"idrdmac", {109, 100}},
-    {"idrdpmac2", {109, 400}},
-    {"idxrdval", {109, 0, 109, 20, 0, 7, 0, 9, 300}},
+    {"idrdmac", {109, 2000}},
+    {"idrdpmac2", {109, 2020}},
+    {"idxrdval", {109, 0, 109, 20, 0, 3, 0, 9, 300}},
     {"wrpmcb", {9, 100, 0, 1}},
     {"wrpmc", {5, 111, 0, 1, 0}},
     {"rdpmcb", {3, 10, 11}},
     {"rdpmc", {9, 202, 1}},
     {"wrpmcbr", {9, 100, 3, 0, 0}},
     {"rdpmcbr", {3, 10, 4, 8, 150, 17, 0, 0, 99, 0}},
-    {"wrpmacro", {10000, 5, 0, 0}},
-    {"wrmacro", {510, 0, 0, 99, 0}},
+    {"wrpmacro", {10000, 5, 1, 0}},
+    {"wrmacro", {510, 12345, 2, 99, 0}},
     {"tsw_mdi", {0}},
     {"script", {1}},
     {"scriptasync", {1005}},
     {"getpath", {0}},
-    {"setpath", {9}},
+    {"setpath", {2}},
     {"swpath", {1, 0}},
-    {"idxwrval", {109, 0, 109, 20, 0, 7, 0, 0, 0, 0, 0, 0, 9, 300, 0}},
+    {"idxwrval", {109, 0, 109, 20, 0, 4, 0, 0, 0, 0, 0, 0x55, 0, 9, 300}},
     {"idxrdvalb", {109, 0, 109, 20, 0, 1, 9, 300}},
-    {"idxwrvalb", {109, 0, 109, 20, 0, 1, 1, 0, 9, 300, 0, 0, 0}},
-    {"idxmvval", {109, 0, 109, 20, 0, 1, 109, 40, 109, 60, 0, 0}},
-    {"idxwridx", {109, 0, 109, 20, 0, 1, 1, 1, 9, 300}},
-    {"idxwrvalbr2", {109, 0, 109, 2, 0, 0, 0, 0, 0, 0, 0, 0, 9, 500}},
-    {"idxrdvalbr2", {109, 0, 109, 2, 0, 0, 0, 0, 0, 0, 0, 0, 9, 500}},
+    {"idxwrvalb", {109, 0, 109, 20, 0, 1, 0, 0, 0, 0, 1, 9, 300}},
+    {"idxmvval", {109, 60, 109, 0, 109, 40, 109, 0, 109, 50, 9, 300}},
+    {"idxwridx", {109, 0, 109, 20, 1, 1, 1, 0, 9, 300}},
+    {"idxwrvalbr2", {109, 0, 109, 20, 0, 0, 0, 0, 0, 0, 0, 0, 9, 500}},
+    {"idxrdvalbr2", {109, 0, 109, 20, 0, 0, 0, 0, 0, 0, 0, 0, 9, 500}},
     {"rdseqnum", {2}},
     {"actf", {2}},
     {"acts", {2}},
@@ -112,9 +472,9 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"rdparam", {6301, 0, 8}},
     {"rdset", {3216, 0, 6}},
     {"rdpitchr", {5}},
-    {"diagnoss", {300, 2, 6}},
+    {"diagnoss", {300, 0, 8}},
     {"adcnv", {1, 5}},
-    {"rdgrpid", {13}},
+    {"rdgrpid", {11}},
     {"rdntool", {1}},
     {"rdlife", {1}},
     {"rdcount", {1}},
@@ -132,25 +492,25 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"wrparam", {1000, 0, 8, 5, 99, 0, 0}},
     {"wrset", {10, 0, 8, 5, 99, 0, 0}},
     {"rdmodal", {112, 0, 0, 99, 0}},
-    {"rdopmsg", {1, 9, 460}},
+    {"rdopmsg", {0, 9, 460}},
     {"progdel", {100, 99, 0, 0}},
-    {"rdprgdir", {1, 5, 9, 462, 0}},
+    {"rdprgdir", {1, 1, 100, 9, 462, 0}},
     {"progsrch", {100, 99, 0, 0}},
-    {"rdexecprog", {9, 462, 0}},
-    {"rdncstats", {6}},
+    {"rdexecprog", {0, 9, 462, 0}},
+    {"rdncstats", {1}},
     {"rdmemsize", {0}},
-    {"idrdtofs2", {109, 100}},
-    {"idrdset2", {109, 700}},
-    {"idrdpmc", {109, 100}},
-    {"idrdpmcb", {109, 120}},
-    {"idwrtofs", {200, 9, 0, 0}},
-    {"idwrmac", {200, 9, 0, 0, 0}},
-    {"idprogdel", {200, 9, 0, 0}},
-    {"idprogsrch", {200, 9, 0, 0}},
-    {"idwrset", {200, 9, 0, 0}},
-    {"idwrpmac2", {200, 9, 0, 0, 0}},
-    {"idwrpmc", {200, 9, 0, 0}},
-    {"idwrpmcb", {200, 9, 0, 0}},
+    {"idrdtofs2", {109, 2040}},
+    {"idrdset2", {109, 2060}},
+    {"idrdpmc", {109, 2080}},
+    {"idrdpmcb", {109, 2100}},
+    {"idwrtofs", {109, 2200, 0, 0}},
+    {"idwrmac", {109, 2220, 0, 0, 0}},
+    {"idprogdel", {109, 2240, 0, 0}},
+    {"idprogsrch", {109, 2260, 0, 0}},
+    {"idwrset", {109, 2280, 0, 0}},
+    {"idwrpmac2", {109, 2300, 0, 0, 0}},
+    {"idwrpmc", {109, 2320, 0, 0}},
+    {"idwrpmcb", {109, 2340, 0, 0}},
     {"GetDrvVersion", {}},
     {"settimer", {0, 5, 100, 5, 200}},
     {"msghis", {1, 2, 3}},
@@ -159,7 +519,7 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"setrdprgtop", {0}},
     {"copyval", {109, 200, 4, 0, 0, 109, 100, 4, 0, 0, 99, 0}},
     {"movrlap", {2, 1, 5, 500}},
-    {"rdopmsg2", {2, 0, 99, 0}},
+    {"rdopmsg2", {0, 0, 99, 0, 0}},
     {"wrkeyindata", {109, 100, 0, 0, 1, 9, 300}},
     {"setproperty", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"GetQVinfo", {0, 9, 460}},
@@ -202,180 +562,475 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"progpdfmain", {12, 9, 468, 0}},
     {"progpdf", {2, 21, -1, 0, 0, 0, 0, 9, 470, 0}},
     {"rdpmcreal", {9, 100, 5}},
-    {"wrpmcreal", {9, 100, 5, 0, 0}},
+    {"wrpmcreal", {9, 100, 5, 0, 0x3FF80000}},
     {"wrprojsetting", {1, 0, 0, 0, 0, 0, 0}},
     {"rdprojsetting", {1, 9, 460, 0, 0, 0, 0}},
-    {"wrstr", {105, 300, 0, 4, 0, 9, 460, 1}},
+    {"wrstr", {105, 300, 0, 3, 400, 9, 460, 1}},
     {"rdstr", {105, 300, 0, 4, 9, 460, 1}},
     {"rdpmcs", {9, 100, 4}},
 };
 
-// Rows whose valid calls change CNC data on the path they name: the sweep
-// must find that argument, or their extremes would not show a change that
-// lands on another path.
-const std::set<std::string> kPathWriters = {"wrmacro", "wrpmacro", "wrparam", "wrset", "wrtofs",
-                                            "progdel", "progsrch", "wrtool",  "deltool"};
 
-// Calls that wait as long as an argument says: the wait itself is the
-// specified behaviour, so their waiting argument keeps its valid value.
-const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
-
-// Where a PMC write landed.
-using WriteKey = std::tuple<int, int, std::uint32_t>;  // unit, area, byte address
-
-std::set<WriteKey> writes_now() {
-  std::set<WriteKey> out;
-  for (const tovi_sim::PmcWrite& w : tovi_sim::pmc_write_log()) out.insert({w.unit, w.area, w.address});
-  return out;
-}
-
-// The path current during the sweep, and the one the valid calls name.
-constexpr int kCurrentPath = 1;
-constexpr int kNamedPath = 2;
-
-// What the valid call of a row or method writes: its PMC items, its CNC
-// changes, and the paths a change may land on (those of its changes, and the
-// current path when it names no path).
-struct Named {
-  std::set<WriteKey> pmc;
-  std::vector<tovi_sim::CncWrite> cnc;
-  std::set<int> paths;
+// How the valid call of a method shows that it succeeded: kCode, its Integer
+// result or the first element of its Array result is 0; kValue, it returns
+// a value (not the failure value); kNotHere, it needs what this controller
+// has not (a screen, a serial port, a network): it raises nothing.
+enum class Expect { kCode, kValue, kNotHere };
+struct ValidCall {
+  const char* args;  // Ruby source of the argument Array
+  Expect expect;
 };
 
+// Valid calls of the script methods (the WrpApi methods named as a row of
+// the table above take the row's arguments unless listed here).
+const std::map<std::string, ValidCall> kValidCalls = {
+    {"WrpApi.setmacval", {R"([1, 1])", Expect::kCode}},
+    // The double is the method's fourth argument and the unit its fifth: the
+    // row's record words would name unit 0x3FF80000.
+    {"WrpApi.wrpmcreal", {R"([9, 100, 5, 1.5, 0])", Expect::kCode}},
+    // A string variable as the source: the row's key-in source is read on
+    // interpreter 0 only.
+    {"WrpApi.wrstr", {R"([105, 300, 0, 3, 0, 9, 460, 1])", Expect::kCode}},
+    {"WrpApi.getmacvalstr", {R"([100])", Expect::kValue}},
+    {"WrpApi.setmacvalstr", {R"([500, "1.5"])", Expect::kNotHere}},
+    {"WrpApi.getarg", {R"([])", Expect::kCode}},
+    {"WrpApi.setcolor", {R"([1])", Expect::kValue}},
+    {"WrpApi.moveto", {R"([1, 1])", Expect::kCode}},
+    {"WrpApi.lineto", {R"([1, 1])", Expect::kCode}},
+    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kNotHere}},
+    {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 0, 0])", Expect::kNotHere}},
+    {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere}},
+    {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere}},
+    {"WrpApi.QvGetPropertyStr", {R"([1, "PART", 1, 1])", Expect::kNotHere}},
+    {"WrpApi.LangCaption", {R"(["ID", false])", Expect::kValue}},
+    {"WrpApi.isnan", {R"([1])", Expect::kCode}},
+    {"WrpApi.acos", {R"([1])", Expect::kValue}},
+    {"WrpApi.asin", {R"([1])", Expect::kValue}},
+    {"WrpApi.atan", {R"([1])", Expect::kValue}},
+    {"WrpApi.atan2", {R"([1, 1])", Expect::kValue}},
+    {"WrpApi.ceil", {R"([1])", Expect::kValue}},
+    {"WrpApi.cos", {R"([1])", Expect::kValue}},
+    {"WrpApi.cosh", {R"([1])", Expect::kValue}},
+    {"WrpApi.exp", {R"([1])", Expect::kValue}},
+    {"WrpApi.fabs", {R"([1])", Expect::kValue}},
+    {"WrpApi.floor", {R"([1])", Expect::kValue}},
+    {"WrpApi.fmod", {R"([1, 1])", Expect::kValue}},
+    {"WrpApi.frexp_mantissa", {R"([1])", Expect::kValue}},
+    {"WrpApi.frexp_exponent", {R"([1])", Expect::kValue}},
+    {"WrpApi.ldexp", {R"([1, 1])", Expect::kValue}},
+    {"WrpApi.log", {R"([1])", Expect::kValue}},
+    {"WrpApi.log10", {R"([1])", Expect::kValue}},
+    {"WrpApi.modf_integer", {R"([1])", Expect::kValue}},
+    {"WrpApi.modf_decimal", {R"([1])", Expect::kValue}},
+    {"WrpApi.pow", {R"([1, 1])", Expect::kValue}},
+    {"WrpApi.sin", {R"([1])", Expect::kValue}},
+    {"WrpApi.sinh", {R"([1])", Expect::kValue}},
+    {"WrpApi.sqrt", {R"([1])", Expect::kValue}},
+    {"WrpApi.tan", {R"([1])", Expect::kValue}},
+    {"WrpApi.tanh", {R"([1])", Expect::kValue}},
+    {"WrpApi.mrbgc", {R"([])", Expect::kCode}},
+    {"WrpApi.StatusDisplay", {R"([])", Expect::kValue}},
+    {"WrpCncDsApi.cnc_rddsfile", {R"(["/F.TXT", ["x"]])", Expect::kNotHere}},
+    {"WrpCncDsApi.cnc_rddsdir", {R"(["/"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dschdir", {R"(["/", "D"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsmkdir", {R"(["/", "E"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsrmdir", {R"(["/", "D"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsremove", {R"(["/", "F.TXT"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_rddsdevinfo", {R"([0])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dsrename", {R"(["/", "F.TXT", "G.TXT"])", Expect::kCode}},
+    {"WrpCncDsApi.cnc_dscopyfile", {R"(["/F.TXT", "/H.TXT"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_slctmain", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_rdmain", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 1, 100])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_wrpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, "G01X1;", 6])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_delline", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, 1])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_rdactpt", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_wractpt", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 1])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_seqsrch", {R"([1])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_rdpdf_curdir", {R"([1])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_wrpdf_curdir", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_add", {R"(["//CNC_MEM/USER/PATH1/O0200"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_del", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_rename", {R"(["//CNC_MEM/USER/PATH1/O0001", "O0300"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_vrfstart", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_verify", {R"(["O0001\nM30\n", 10])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_vrfend", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_dwnstart4", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_download4", {R"([6, "O0500\n"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_dwnend4", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_upstart4", {R"([0, "//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_upload4", {R"([256])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_upend4", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_exeprgname2", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_wrmdiprog", {R"([6, "G01X1;"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_wrmdipntr", {R"([0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_saveprog_start", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_saveprog_end", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdpdf_drive", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdpdf_inf", {R"(["//CNC_MEM/USER/PATH1/", 0])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdpdf_subdir", {R"([1, "//CNC_MEM/USER/", 0])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdpdf_alldir", {R"([1, "//CNC_MEM/USER/PATH1/", 0, 0, 0])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_wrpdf_attr", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_rdpdf_subdirn", {R"(["//CNC_MEM/USER/"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_exeprgname", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_rdmdipntr", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_file_cpmv_start", {R"([0, "//CNC_MEM/USER/PATH1/O0001", "//CNC_MEM/USER/PATH1/O0400", 0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_file_cpmv_poll", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_file_cpmv_end", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_file_cpmv_restart", {R"([1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdcncid", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_getdtailerr", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_statinfo2", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdsyssoft3", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rddiaginfo", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rddiagnum", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdsyshard", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_sysinfo_ex", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdalmmsg", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_getfigure", {R"([1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_mcdp_create", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_mcdp_mount", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_mcdp_unmount", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_mcdp_mountchk", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdprt_lvl", {R"([1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_wrprt_lvl", {R"([1, 1, 1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdprt_data", {R"([1])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_rdope_lvl", {R"([])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_prot_pswinp", {R"(["A:\\SWEEP.TXT"])", Expect::kCode}},
+    {"WrpCncOthApi.cnc_prot_pswcan", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_stopophis", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_startophis", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdophisno", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_clearophis", {R"([0])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdalmhisno", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdalmhisno3", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdomhisno", {R"([])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpFileApi._dos_findfirst", {R"(["A:\\*.*", 0])", Expect::kNotHere}},
+    {"WrpFileApi._dos_findnext", {R"([])", Expect::kNotHere}},
+    {"WrpFileApi._dos_findfirst32", {R"([])", Expect::kCode}},
+    {"WrpFileApi._dos_findnext32", {R"([])", Expect::kCode}},
+    {"WrpFileApi.aux_file_mount", {R"(["A:\\SWEEP.TXT"])", Expect::kCode}},
+    {"WrpFileApi.aux_file_unmount", {R"(["A:\\SWEEP.TXT"])", Expect::kCode}},
+    {"WrpFileApi.aux_file_memcinfo", {R"([])", Expect::kCode}},
+    {"WrpFileApi.aux_file_usbinfo", {R"([])", Expect::kCode}},
+    {"WrpFileApi.findfirstfile", {R"([])", Expect::kCode}},
+    {"WrpFileApi.findnextfile", {R"([])", Expect::kCode}},
+    {"WrpFileApi.findclose", {R"([])", Expect::kCode}},
+    {"WrpFileApi.remove", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
+    {"WrpFileApi.rename", {R"(["A:\\SWEEP.TXT", "A:\\SWEEP2.TXT"])", Expect::kNotHere}},
+    {"WrpFileApi.tmpnam", {R"([])", Expect::kCode}},
+    {"WrpFileApi._dos_getdiskfree", {R"([1])", Expect::kCode}},
+    {"WrpFileApi.getdiskfree", {R"([])", Expect::kCode}},
+    {"WrpFileApi.mkdir", {R"(["A:\\SWEEPDIR"])", Expect::kNotHere}},
+    {"WrpFileApi.rmdir", {R"(["A:\\SWEEPDIR"])", Expect::kNotHere}},
+    {"WrpFileApi.open", {R"(["A:\\SWEEP.TXT", 0, 0])", Expect::kNotHere}},
+    {"WrpFileApi.creat", {R"(["A:\\SWEEP.TXT", 0])", Expect::kNotHere}},
+    {"WrpFileApi.close", {R"([1])", Expect::kNotHere}},
+    {"WrpFileApi.read", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpFileApi.write", {R"([1, "AB", 2])", Expect::kNotHere}},
+    {"WrpFileApi.lseek", {R"([1, 1, 0])", Expect::kNotHere}},
+    {"WrpFileApi.tell", {R"([1])", Expect::kNotHere}},
+    {"WrpNwApi.eth_open_ftp", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_put_ftp", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_close_ftp", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_get_ftp", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_rdparam", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_wrparam", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_rddsmode", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_wrdsmode", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_rdhost", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_wrhost", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_comopen", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_comclose", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_comsend", {R"([])", Expect::kCode}},
+    {"WrpNwApi.eth_comrecv", {R"([1, 1])", Expect::kCode}},
+    {"WrpNwApi.eth_comstatus", {R"([1])", Expect::kCode}},
+    {"WrpNwApi.eth_putopen", {R"([1, "A"])", Expect::kNotHere}},
+    {"WrpNwApi.eth_put", {R"([1, "A"])", Expect::kNotHere}},
+    {"WrpNwApi.eth_putclose", {R"([1])", Expect::kCode}},
+    {"WrpNwApi.eth_getopen", {R"([1, "A"])", Expect::kCode}},
+    {"WrpNwApi.eth_get", {R"([1])", Expect::kCode}},
+    {"WrpNwApi.eth_getclose", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_get_current_pmc_unit", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_get_number_of_pmc", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_get_pmc_unit_types", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdkpm", {R"([1, 1])", Expect::kCode}},
+    {"WrpPmcApi.pmc_wrkpm", {R"([0, "AB", 2])", Expect::kNotHere}},
+    {"WrpPmcApi.pmc_kpmsiz", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdpmcrng", {R"([9, 0, 100, 103, 12])", Expect::kCode}},
+    {"WrpPmcApi.pmc_wrpmcrng", {R"([12, 9, 0, 100, 103, [[1, 2, 3, 4]]])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdprmstart", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdpmcparam", {R"([1])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdprmend", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_wrprmstart", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_wrpmcparam", {R"([2, "AB"])", Expect::kCode}},
+    {"WrpPmcApi.pmc_wrprmend", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_getdtailerr", {R"([])", Expect::kCode}},
+    {"WrpPmcApi.pmc_rdpmcinfo", {R"([1])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_rddynamic", {R"([1])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_wrrelpos", {R"([[1, [1000]]])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_exaxisname2", {R"([1, 1, 1])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_rdaxisdata", {R"([1, [0, 1], 2, 3])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_rd5axmandt", {R"([])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_rd5axovrlap", {R"([1])", Expect::kCode}},
+    {"WrpCncAxisApi.cnc_clr5axpls", {R"([1])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdparar", {R"([1000, 0, 1000, 100])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_wrparas", {R"([8, [[1000, 768, [5]]]])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdpitchinfo", {R"([])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdmacroinfo", {R"([])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdparanum", {R"([])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdsetnum", {R"([])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdtofsinfo2", {R"([])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_rdwkcdshft", {R"([1])", Expect::kCode}},
+    {"WrpCncDtApi.cnc_wrwkcdshft", {R"([1, [100]])", Expect::kNotHere}},
+    {"WrpCncTlMngApi.cnc_regtool_f2", {R"([5, 1, [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrtool_f2", {R"([5, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_regmagazine", {R"([1, [[1, 3, 8]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_delmagazine", {R"([1, [[1, 3]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_rdmagazine", {R"([1, [[1, 3]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_rdmag_property", {R"([1, [1]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrmag_property", {R"([1, [1]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_delmag_property", {R"([1, [1]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrtoolgeom_tlm", {R"([5, 1, [[1, 2, 3, 4, 5]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_rdtoolgeom_tlm", {R"([1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_rdtlgeomsize_ext", {R"([0, 1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrtlgeomsize_ext", {R"([0, 3, 0, 1, [[1, 2, 3, 4, 5, 6, 7, "NAME"]]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrmagazine", {R"([1, 1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_btlfpotsrh", {R"([1, 1, 1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_tool_move", {R"([1, 1, 1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_rdpot_property", {R"([1, 1, 1])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_wrpot_property", {R"([1, 1, 1, [1]])", Expect::kCode}},
+    {"WrpCncTlMngApi.cnc_delpot_property", {R"([1, 1, 1])", Expect::kCode}},
+    {"WrpSeriApi.rs_open", {R"([1, [9600, 8, 0, 1], "rw"])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_close", {R"([1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_putc", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_getc", {R"([1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_write", {R"(["A:\\SWEEP.TXT", 1, 1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_read", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_buffer", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_status", {R"([1])", Expect::kCode}},
+    {"WrpSeriApi.rs_wait", {R"([1, 1, 1, 1])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_open", {R"(["SWEEP", "r"])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_close", {R"([])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_select", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_moveptr", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_read", {R"([1])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_getdir", {R"([])", Expect::kCode}},
+    {"WrpFromApi.aux_from_getinfo", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_getc", {R"([])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_gets", {R"([1])", Expect::kNotHere}},
+    {"WrpCncTlLifeApi.cnc_rdusegrpid", {R"([])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rdmaxgrp", {R"([])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rdmaxtool", {R"([])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rdusetlno", {R"([1, 2])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rdtoolrng", {R"([1, 2])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wrcountr", {R"([3, 4, [7, 8]])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rd1tlifedat2", {R"([3, 2])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_rd2tlifedata", {R"([3, 2])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wr1tlifedat2", {R"([3, 2, 21, 22, 23, 24])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wr2tlifedata", {R"([3, 2, 21, 22, 23, 24])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo", {R"([3, 4, [[100, 5, 1, 0], [101, 6, 1, 0]]])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo2", {R"([3, 4, [100, 101]])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo3", {R"([3, 4, [0, 1]])", Expect::kCode}},
+    {"WrpCncTlLifeApi.cnc_deltlifegrp", {R"([3])", Expect::kCode}},
+    {"WrpAnsiCApi.mktime", {R"([[0, 0, 12, 1, 0, 126, 0, 0, 0]])", Expect::kValue}},
+    {"WrpAnsiCApi.time", {R"([])", Expect::kCode}},
+    {"WrpAnsiCApi.asctime", {R"([[0, 0, 12, 1, 0, 126, 0, 0, 0]])", Expect::kValue}},
+    {"WrpAnsiCApi.ctime", {R"([1])", Expect::kCode}},
+    {"WrpAnsiCApi.gmtime", {R"([1])", Expect::kCode}},
+    {"WrpAnsiCApi.localtime", {R"([1])", Expect::kCode}},
+    {"WrpAnsiCApi.difftime", {R"([1, 1])", Expect::kCode}},
+    {"WrpAnsiCApi.rand", {R"([])", Expect::kValue}},
+    {"WrpAnsiCApi.srand", {R"([1])", Expect::kCode}},
+    {"WrpMsCApi._chdrive", {R"([1])", Expect::kCode}},
+    {"WrpMsCApi._getdrive", {R"([])", Expect::kValue}},
+    {"WrpMsCApi.chdir", {R"(["A:\\"])", Expect::kCode}},
+    {"WrpMsCApi.getcwd", {R"([])", Expect::kCode}},
+    {"WrpMsCApi.cabs", {R"([1.0, 1.0])", Expect::kValue}},
+    {"WrpMsCApi.hypot", {R"([1.0, 1.0])", Expect::kValue}},
+};
 
-// The current path back to 1 after a call that selected another (setpath,
-// swpath).
-void keep_current_path() {
-  if (tovi_sim::cnc_current_path() != kCurrentPath) {
-    ASSERT_EQ(f_cnc_setpath(kCurrentPath), 0);
-  }
-}
+// What each valid call writes, in the order of the write logs (a row or
+// method not listed writes nothing): CNC changes as "path P function
+// numbers = values", PMC writes as "address width value".
+const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
+    {"WrpApi.deltool", {"path 2 f_cnc_deltool 10..14"}},
+    {"WrpApi.idxmvval", {"D100 byte 0", "D101 byte 0", "D300 word 0"}},
+    {"WrpApi.idxrdval", {"D300 word 0"}},
+    {"WrpApi.idxrdvalb", {"D300 word 0"}},
+    {"WrpApi.idxrdvalbr2", {"D500 word 0"}},
+    {"WrpApi.idxwridx", {"D20 word 1", "D22 word 1", "D300 word 0"}},
+    {"WrpApi.idxwrval", {"D142 long 85", "D142 byte 84", "D300 word 0"}},
+    {"WrpApi.idxwrvalb", {"D142 byte 2", "D142 byte 2", "D300 word 0"}},
+    {"WrpApi.idxwrvalbr2", {"D500 word 0"}},
+    {"WrpApi.movrlap", {"R500 word 0"}},
+    {"WrpApi.movrlap3", {"R500 word 0"}},
+    {"WrpApi.progdel", {"path 2 f_cnc_delete 100"}},
+    {"WrpApi.progpdfmain", {"D468 word 0"}},
+    {"WrpApi.progsrch", {"path 2 f_cnc_search 100"}},
+    {"WrpApi.rdalminfo", {"D460 word 0"}},
+    {"WrpApi.rdcursor", {"D300 word 0"}},
+    {"WrpApi.rdexecprog", {"D462 word 0"}},
+    {"WrpApi.rdopmsg", {"D460 word 0"}},
+    {"WrpApi.rdprgdir", {"D462 word 0"}},
+    {"WrpApi.rdprgdir2", {"D462 word 0"}},
+    {"WrpApi.rdstr", {"D460 word 0"}},
+    {"WrpApi.setmacval", {"path 1 f_cnc_wrmacror2 1 = 4607182418800017408"}},
+    {"WrpApi.settimer", {"R200 word 5"}},
+    {"WrpApi.wrparam", {"path 2 f_cnc_wrparam 1000 = 0 5"}},
+    {"WrpApi.wrpmcreal", {"D100 long 0", "D104 long 1073217536"}},
+    {"WrpApi.wrpmc", {"R111 byte 1"}},
+    {"WrpApi.wrpmcb", {"D100 byte 1"}},
+    {"WrpApi.wrpmcbr", {"G0 word 0"}},
+    {"WrpApi.wrset", {"path 2 f_cnc_wrset 10 = 0 5"}},
+    {"WrpApi.wrstr", {"R300 byte 0", "D460 word 0"}},
+    {"WrpApi.wrtofs", {"path 2 f_cnc_wrtofs 1 = 2 0", "G0 word 0"}},
+    {"WrpApi.wrtool", {"path 2 f_cnc_wrtool2 3 = 12 4464"}},
+    {"WrpCncAxisApi.cnc_clr5axpls", {"path 1 f_cnc_clr5axpls 1"}},
+    {"WrpCncAxisApi.cnc_wrrelpos", {"path 1 f_cnc_wrrelpos 1 = 232 3 0 0"}},
+    {"WrpCncDsApi.cnc_dschdir", {"path 1 f_cnc_dschdir /D/"}},
+    {"WrpCncDsApi.cnc_dscopyfile", {"path 1 f_cnc_dscopyfile /H.TXT"}},
+    {"WrpCncDsApi.cnc_dsmkdir", {"path 1 f_cnc_dsmkdir /E/"}},
+    {"WrpCncDsApi.cnc_dsremove", {"path 1 f_cnc_dsremove /F.TXT"}},
+    {"WrpCncDsApi.cnc_dsrename", {"path 1 f_cnc_dsrename /F.TXT", "path 1 f_cnc_dsrename /G.TXT"}},
+    {"WrpCncDsApi.cnc_dsrmdir", {"path 1 f_cnc_dsrmdir /D/"}},
+    {"WrpCncDtApi.cnc_wrparas", {"path 1 f_cnc_wrparas 1000 = 0 5"}},
+    {"WrpCncDtApi.cnc_wrwkcdshft", {"path 1 f_cnc_wrwkcdshft 1 = 100 0 0 0"}},
+    {"WrpCncHisApi.cnc_clearophis", {"path 1 f_cnc_clearophis 0"}},
+    {"WrpCncHisApi.cnc_startophis", {"path 1 f_cnc_startophis 0"}},
+    {"WrpCncHisApi.cnc_stopophis", {"path 1 f_cnc_stopophis 0"}},
+    {"WrpCncOthApi.cnc_prot_pswcan", {"path 1 f_cnc_prot_pswcan 0"}},
+    {"WrpCncOthApi.cnc_prot_pswinp", {"path 1 f_cnc_prot_pswinp 0"}},
+    {"WrpCncOthApi.cnc_wrprt_lvl", {"path 1 f_cnc_wrprt_lvl 1"}},
+    {"WrpCncPrgApi.cnc_wrmdipntr", {"path 1 f_cnc_wrmdipntr 0"}},
+    {"WrpCncPrgApi.cnc_wrmdiprog", {"path 1 f_cnc_wrmdiprog 0"}},
+    {"WrpCncTlLifeApi.cnc_deltlifegrp", {"path 1 f_cnc_deltlifegrp 3"}},
+    {"WrpCncTlLifeApi.cnc_wr1tlifedat2", {"path 1 f_cnc_wr1tlifedat2 3 = 3 0 0 0 2 0 0 0 21 0 0 0 22 0 0 0 23 0 0 0 24 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wr2tlifedata", {"path 1 f_cnc_wr2tlifedata 3 = 3 0 2 0 21 0 0 0 22 0 0 0 23 0 0 0 24 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wrcountr", {"path 1 f_cnc_wrcountr 3..4 = 0 0 0 0 0 0 0 0 7 0 0 0 0 0 0 0 0 0 0 0 8 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo", {"path 1 f_cnc_wrgrpinfo 3..4 = 0 0 0 0 100 0 0 0 5 0 0 0 1 0 0 0 0 0 0 0 101 0 0 0 6 0 0 0 1 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo2", {"path 1 f_cnc_wrgrpinfo2 3..4 = 100 0 0 0 101 0 0 0"}},
+    {"WrpCncTlLifeApi.cnc_wrgrpinfo3", {"path 1 f_cnc_wrgrpinfo3 3..4 = 0 0 0 0 1 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_delmagazine", {"path 1 f_cnc_delmagazine 1003 = 0"}},
+    {"WrpCncTlMngApi.cnc_regmagazine", {"path 1 f_cnc_regmagazine 1003 = 8"}},
+    {"WrpCncTlMngApi.cnc_regtool_f2", {"path 1 f_cnc_regtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_wrmagazine", {"path 1 f_cnc_wrmagazine 1001 = 1"}},
+    {"WrpCncTlMngApi.cnc_wrtlgeomsize_ext", {"path 1 f_cnc_wrtlgeomsize_ext 3 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 78 65 77 69 0 0 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_wrtool_f2", {"path 1 f_cnc_wrtool_f2 5 = 1 0 0 0 2 0 0 0 3 0 0 0 4 0 0 0 5 6 7 0 8 0 9 0 10 0 0 0 11 0 0 0 0 0 0 0 12 0 13 0 14 0 15 0 16 0 17 0 18 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+    {"WrpCncTlMngApi.cnc_wrtoolgeom_tlm", {"path 1 f_cnc_wrtoolgeom_tlm 5 = 1 2 3 4 5"}},
+    {"WrpPmcApi.pmc_wrpmcrng", {"D100 byte 1", "D101 byte 2", "D102 byte 3", "D103 byte 4"}},
+    {"rdmacro", {"G0 word 0"}},
+    {"idxrdval", {"D300 word 0"}},
+    {"wrpmcb", {"D100 byte 1"}},
+    {"wrpmc", {"R111 byte 1"}},
+    {"wrpmcbr", {"G0 word 0"}},
+    {"wrpmacro", {"path 2 f_cnc_wrpmacro 10000 = 5 1"}},
+    {"wrmacro", {"path 2 f_cnc_wrmacror2 510 = 4638387438405602509"}},
+    {"idxwrval", {"D142 long 85", "D142 byte 84", "D300 word 0"}},
+    {"idxrdvalb", {"D300 word 0"}},
+    {"idxwrvalb", {"D142 byte 2", "D142 byte 2", "D300 word 0"}},
+    {"idxmvval", {"D100 byte 0", "D101 byte 0", "D300 word 0"}},
+    {"idxwridx", {"D20 word 1", "D22 word 1", "D300 word 0"}},
+    {"idxwrvalbr2", {"D500 word 0"}},
+    {"idxrdvalbr2", {"D500 word 0"}},
+    {"wrtofs", {"path 2 f_cnc_wrtofs 1 = 2 0", "G0 word 0"}},
+    {"wrparam", {"path 2 f_cnc_wrparam 1000 = 0 5"}},
+    {"wrset", {"path 2 f_cnc_wrset 10 = 0 5"}},
+    {"rdopmsg", {"D460 word 0"}},
+    {"progdel", {"path 2 f_cnc_delete 100"}},
+    {"rdprgdir", {"D462 word 0"}},
+    {"progsrch", {"path 2 f_cnc_search 100"}},
+    {"rdexecprog", {"D462 word 0"}},
+    {"idwrtofs", {"path 2 f_cnc_wrtofs 1 = 2 77"}},
+    {"idwrmac", {"path 2 f_cnc_wrmacror2 510 = 4638387438405602509"}},
+    {"idprogdel", {"path 2 f_cnc_delete 100"}},
+    {"idprogsrch", {"path 2 f_cnc_search 100"}},
+    {"idwrset", {"path 2 f_cnc_wrset 10 = 0 5"}},
+    {"idwrpmac2", {"path 2 f_cnc_wrpmacro 10000 = 5 0"}},
+    {"idwrpmc", {"R111 byte 1"}},
+    {"idwrpmcb", {"D100 byte 1"}},
+    {"settimer", {"R200 word 5"}},
+    {"rdalminfo", {"D460 word 0"}},
+    {"rdprgdir2", {"D462 word 0"}},
+    {"copyval", {"D200 long 0"}},
+    {"movrlap", {"R500 word 0"}},
+    {"wrkeyindata", {"D300 word 0"}},
+    {"rdcursor", {"D300 word 0"}},
+    {"movrlap3", {"R500 word 0"}},
+    {"wrtool", {"path 2 f_cnc_wrtool2 3 = 12 4464"}},
+    {"deltool", {"path 2 f_cnc_deltool 10..14"}},
+    {"progpdfmain", {"D468 word 0"}},
+    {"wrpmcreal", {"D100 long 0", "D104 long 1073217536"}},
+    {"wrstr", {"R300 byte 0", "R301 byte 0", "R302 byte 0", "D460 word 0"}},
+    {"rdstr", {"D460 word 0"}},
 
-// What the call just made wrote; takes_path: it has a path argument (set
-// to path 2).
-Named named_now(bool takes_path) {
-  Named n{writes_now(), tovi_sim::cnc_write_log(), {}};
-  for (const tovi_sim::CncWrite& w : n.cnc) n.paths.insert(w.path);
-  n.paths.insert(takes_path ? kNamedPath : kCurrentPath);
-  return n;
-}
+};
 
-// The CNC data the valid calls change, on both paths: parameters 1 and
-// 1000, settings 1 and 10, programs 1 and 100. The programs come back
-// before every call, so that each delete has one to delete.
+// Rows whose valid call needs what the sweep's controller has not: a script
+// image (script), screens to switch to (swscreen), a text message part
+// (chgtxtmsg), the history's export links (str_msghis, histOpButton). They
+// are swept all the same.
+const std::set<std::string> kRowsNotHere = {"script", "swscreen", "chgtxtmsg", "str_msghis", "histOpButton"};
+
+// The CNC items the valid calls read and write, on both paths: parameters,
+// settings and a diagnosis number as long items, P-code variables with
+// values, tool life groups with tools, operator messages and a program
+// being executed.
 void define_cnc_items() {
-  for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting}) {
-    for (int number : {1, 10, 1000}) {
+  for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting,
+                                  tovi_sim::CncData::kDiagnosis}) {
+    for (int number : {1, 10, 300, 1000, 3216, 6301}) {
       tovi_sim::CncItem item;
       item.number = number;
       item.type = tovi_sim::CncType::kLong;
-      item.values = {0};
+      item.values = {7};
       ASSERT_TRUE(tovi_sim::cnc_define(table, 0, item));
     }
   }
-}
-void seed_programs() {
-  tovi_sim::CncPrograms programs;
-  programs.programs[1].text = "O0001\nM30\n";
-  programs.programs[100].text = "O0100\nM30\n";
-  ASSERT_TRUE(tovi_sim::cnc_set_programs(0, programs));
-}
-
-// Before each call: the write logs empty and the programs back.
-void clear_write_logs() {
-  tovi_sim::pmc_clear_write_log();
-  tovi_sim::cnc_clear_write_log();
-  seed_programs();
-}
-
-// Whether the CNC changes of a call with `value` in place of the valid one
-// all moved from the current path onto path 2: then that argument names the
-// path.
-bool moved_to_named_path(const std::vector<tovi_sim::CncWrite>& valid) {
-  const std::vector<tovi_sim::CncWrite> now = tovi_sim::cnc_write_log();
-  const auto on = [](const std::vector<tovi_sim::CncWrite>& log, int path) {
-    return !log.empty() && std::all_of(log.begin(), log.end(), [&](const tovi_sim::CncWrite& w) { return w.path == path; });
-  };
-  return on(valid, kCurrentPath) && on(now, kNamedPath);
-}
-
-// A CNC change is named when it lands on a path the valid call's changes
-// land on (or on the current path when the extreme 0 is in a path position,
-// path 0 being the current one), and the valid call makes the same change
-// from the same number or of the same name, or the extreme value lies among
-// its numbers (or is -1 and the change is of every number).
-void expect_named_cnc_writes(const Named& valid, std::int64_t extreme, bool current_named) {
-  for (const tovi_sim::CncWrite& w : tovi_sim::cnc_write_log()) {
-    const bool path = valid.paths.count(w.path) != 0 || (current_named && w.path == kCurrentPath);
-    EXPECT_TRUE(path) << "CNC change on a path the call did not name: " << tovi_sim::describe_cnc_write(w)
-                      << " with extreme " << extreme;
-    const bool same = std::any_of(valid.cnc.begin(), valid.cnc.end(), [&](const tovi_sim::CncWrite& v) {
-      return v.function == w.function && (v.path == w.path || current_named) &&
-             (w.name.empty() ? v.first == w.first : v.name == w.name);
-    });
-    // -1 names every program (progdel's delete all).
-    const bool every = extreme == -1 && w.first == 0 && w.last == INT32_MAX;
-    const bool by_extreme = w.name.empty() && ((extreme >= w.first && extreme <= w.last) || every);
-    EXPECT_TRUE(same || by_extreme) << "CNC change the call did not name: " << tovi_sim::describe_cnc_write(w)
-                                    << " with extreme " << extreme;
-  }
-}
-
-// A write is named when the valid call writes the same item, when it lies in
-// the 256 bytes from the extreme value on, when the extreme value is a bit
-// number counted on from an address the valid call writes, or when the valid
-// call writes that address and the extreme value names its area or unit.
-void expect_named_writes(const std::set<WriteKey>& valid, std::int64_t extreme) {
-  std::set<std::int64_t> valid_addresses;
-  for (const WriteKey& k : valid) valid_addresses.insert(std::get<2>(k));
-  for (const WriteKey& k : writes_now()) {
-    const auto [unit, area, address] = k;
-    const std::int64_t at = address;
-    const bool named = valid.count(k) != 0 || (extreme >= 0 && at >= extreme && at - extreme < 256) ||
-                       (extreme >= 0 && valid_addresses.count(at - extreme / 8) != 0) ||
-                       (valid_addresses.count(at) != 0 &&
-                        (area == extreme % 1000 || unit == extreme || unit == extreme / 1000));
-    EXPECT_TRUE(named) << "PMC write of unit " << unit << " area " << area << " byte " << address
-                       << " with extreme " << extreme;
-  }
-}
-
-// The entries of the drives' folders with the size and a hash of each
-// file's bytes, the valid file name of the script methods left out (the
-// valid calls make, change and remove it).
-std::map<std::string, std::pair<std::uintmax_t, std::size_t>> drive_entries(const fs::path& root) {
-  std::map<std::string, std::pair<std::uintmax_t, std::size_t>> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::string name = e.path().filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (name == "SWEEP.TXT") continue;
-    std::pair<std::uintmax_t, std::size_t> what{0, 0};
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-      what = {bytes.size(), std::hash<std::string>{}(bytes)};
+  for (int path = 1; path <= 2; ++path) {
+    for (int number = 10000; number < 10010; ++number) {
+      ASSERT_TRUE(tovi_sim::cnc_set_pcode(path, number, {123, 0}));
     }
-    out[fs::relative(e.path(), root).string()] = what;
+    for (int number = 1; number < 33; ++number) ASSERT_TRUE(tovi_sim::cnc_set_macro(path, number, 5.0));
+    for (int number = 100; number < 200; ++number) ASSERT_TRUE(tovi_sim::cnc_set_macro(path, number, 5.0));
+    for (int number = 500; number < 520; ++number) ASSERT_TRUE(tovi_sim::cnc_set_macro(path, number, 5.0));
+    std::vector<tovi_sim::CncLifeGroup> groups(20);
+    for (tovi_sim::CncLifeGroup& g : groups) {
+      g.life = 100;
+      g.count = 5;
+      g.tools = std::vector<tovi_sim::CncLifeTool>(4, tovi_sim::CncLifeTool{11, 1, 2, 3, 4, 5, 6});
+      g.in_use = 1;
+    }
+    ASSERT_TRUE(tovi_sim::cnc_set_life_groups(path, groups));
+    ASSERT_TRUE(tovi_sim::cnc_set_messages(path, {{2001, 0, "SWEEP MESSAGE"}, {2002, 1, "SECOND"}}));
   }
-  return out;
 }
 
-// Drops what calls keep on purpose for later ones: the tool cache of
-// fetchtool, the program names of the directory readers, and the requests
-// scriptasync queues for the receiving task (which frees them).
-void drop_kept_state() {
-  unfetchtool();
-  clear_prgdir_names();
-  while (ScriptAsyncNode* node = task2_param_inf.first) {
-    task2_param_inf.first = node->next;
-    f_free(node);
+// The function links of the screen data and of the scripts: code 1 names
+// the text row str_msghis, so that userfunc has a row to call.
+FuncLinkRow sweep_links[2] = {};
+void link_text_row() {
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    if (std::strcmp(r.name, "str_msghis") != 0) continue;
+    sweep_links[0] = FuncLinkRow{1, r.function, static_cast<std::int16_t>(r.argc), r.result_kind, r.double_args,
+                                 r.task_index_flag};
   }
-  task2_param_inf.last = nullptr;
+  funclist_tbl = sweep_links;
+  funclist_count = 1;
+  drmTimerSetting.pFuncLinkTable = sweep_links;
+}
+void unlink_text_row() {
+  funclist_tbl = nullptr;
+  funclist_count = 0;
+  drmTimerSetting.pFuncLinkTable = nullptr;
 }
 
 class ArgSweep : public ::testing::Test {
  protected:
   void SetUp() override {
+    link_text_row();
     tovi_sim::reset();
     std::memset(_env, 0, sizeof _env);
     tovi_sim::set_env(_env, sizeof _env);
@@ -388,8 +1043,12 @@ class ArgSweep : public ::testing::Test {
     tovi_sim::set_drive('A', (root_.path() / "A").string());
     tovi_sim::set_drive('B', (root_.path() / "B").string());
     ASSERT_TRUE(task0_.open());
+    std::strcpy(keyin_, "123");
+    saved_crsp_ = crsp;
+    crsp = keyin_;
   }
   void TearDown() override {
+    crsp = saved_crsp_;
     task0_.close();
     drop_kept_state();
     free_var_buffers();
@@ -397,13 +1056,58 @@ class ArgSweep : public ::testing::Test {
     errbox_lines = {};
     std::memset(_env, 0, sizeof _env);
     tovi_sim::reset();
+    unlink_text_row();
   }
 
   qvtest::ScratchDir root_;
   ScriptTaskZero task0_;
+  char keyin_[64] = {};
+  char* saved_crsp_ = nullptr;
 };
 
 // ---- QV function rows ----
+
+// Rows whose valid calls change CNC data on the path they name: the sweep
+// must find that argument, or their extremes would not show a change that
+// lands on another path.
+const std::set<std::string> kPathWriters = {"wrmacro", "wrpmacro", "wrparam", "wrset", "wrtofs",
+                                            "progdel", "progsrch", "wrtool",  "deltool"};
+
+// Calls that wait as long as an argument says: the wait itself is the
+// specified behaviour, so their waiting argument keeps its valid value.
+const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
+
+// Positions holding a data value that the call writes cut to its field, as
+// the function's description gives it (a PMC byte is its low 8 bits, a tool
+// item's value is cut to the item's width; wrpmcb's inversion flag is its
+// lowest bit): a cut value there writes what the valid value writes.
+const std::set<std::pair<std::string, int>> kCutByPart = {
+    {"wrpmcb", 3}, {"wrpmcb", 5}, {"wrpmc", 3}, {"wrtool", 2},
+    {"WrpApi.wrpmcb", 3}, {"WrpApi.wrpmcb", 5}, {"WrpApi.wrpmc", 3}, {"WrpApi.wrtool", 2},
+};
+// Methods whose Array arguments are records the method packs field by field
+// in each field's width, as the method's description gives them: a cut value
+// inside them writes what the valid value writes.
+const std::set<std::string> kRecordsCutByPart = {
+    "WrpCncTlMngApi.cnc_regtool_f2", "WrpCncTlMngApi.cnc_wrtool_f2", "WrpCncTlMngApi.cnc_wrtoolgeom_tlm",
+    "WrpCncTlMngApi.cnc_wrtlgeomsize_ext", "WrpPmcApi.pmc_wrpmcrng"};
+
+// Argument pairs whose sum is an address (a first address and the offset
+// from it): with both at extremes whose sum is past the 32-bit range the call
+// must refuse before anything is read or written, and a sum wrapped onto the
+// valid address would read and write as the valid call does.
+const std::map<std::string, std::vector<std::pair<int, int>>> kAddressSums = {
+    {"rdstr", {{1, 2}}},
+    {"WrpApi.rdstr", {{1, 2}}},
+};
+
+// Extreme pairs of a sum whose valid value is s: both at a limit, one at
+// the limit and the other small, and the pairs that wrap onto s.
+std::vector<std::pair<std::int32_t, std::int32_t>> sum_extremes(std::int64_t s) {
+  const auto wrap = static_cast<std::int32_t>(std::int64_t{INT32_MIN} + s);
+  return {{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MAX, 2}, {2, INT32_MAX}, {INT32_MIN, wrap},
+          {wrap, INT32_MIN}};
+}
 
 QvFuncArgs valid_args(const QvFuncRow& r) {
   QvFuncArgs a{};
@@ -413,47 +1117,134 @@ QvFuncArgs valid_args(const QvFuncRow& r) {
   return a;
 }
 
-// One call of a row on task index 0 with the heap level, the writes and
-// the drives checked against the valid call's.
-void call_row(const QvFuncRow& r, QvFuncArgs args, const Named& valid, std::int64_t extreme,
-              bool current_named, const fs::path& drives) {
+// What one call did: its writes and whether it succeeded (no failure flag,
+// no box or trace on the console, not the failure value of its kind).
+struct Outcome {
+  Writes writes;
+  bool ok = false;
+  std::string console;
+};
+
+Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second) {
   clear_write_logs();
   drop_kept_state();
-  const auto files = drive_entries(drives);
-  const std::size_t level = tovi_sim::heap_used();
+  tovi_sim::console_clear();
   qvfunc_err_flag = 0;
-  qvfunc_call(r.function, QvArgKind::kRecord, &args, 0);
-  drop_kept_state();
+  const QvResult res = qvfunc_call(r.function, QvArgKind::kRecord, &a, second);
   keep_current_path();
-  EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
-  expect_named_writes(valid.pmc, extreme);
-  expect_named_cnc_writes(valid, extreme, current_named);
-  EXPECT_EQ(drive_entries(drives), files) << "drive files";
+  Outcome o;
+  o.writes = writes_now();
+  o.console = tovi_sim::console_text();
+  const QvResult fail = qvfunc_failure(r.result_kind);
+  const bool failure_value = r.result_kind == kQvResultText
+                                 ? res.text != nullptr && std::strcmp(res.text, kQvFailText) == 0
+                                 : r.result_kind != kQvResultNone && r.result_kind != kQvResultDouble &&
+                                       res.value == fail.value;
+  o.ok = qvfunc_err_flag == 0 && o.console.empty() && !failure_value;
+  drop_kept_state();
+  qvfunc_err_flag = 0;
+  return o;
 }
 
-// The valid call of a row, with 2 in every argument that names the CNC path
-// (found by moving the valid call's changes), and what it writes.
-QvFuncArgs row_valid_call(const QvFuncRow& r, std::set<int>* path_positions, Named* named) {
-  QvFuncArgs valid = valid_args(r);
+// A call of a row with the heap level and the drives checked.
+// The drives' entries as the calls before left them.
+using DriveEntries = std::map<std::string, std::pair<std::uintmax_t, std::size_t>>;
+
+void call_row(const QvFuncRow& r, QvFuncArgs args, int second, const Writes& valid, std::int64_t x,
+              const Position& pos, const fs::path& drives, DriveEntries* files) {
   clear_write_logs();
-  qvfunc_call(r.function, QvArgKind::kRecord, &valid, 0);
-  keep_current_path();
-  const std::vector<tovi_sim::CncWrite> first = tovi_sim::cnc_write_log();
-  for (int p = 0; p < kQvFuncArgCount && !first.empty(); ++p) {
-    QvFuncArgs a = valid;
-    a.arg[p] = kNamedPath;
-    clear_write_logs();
-    qvfunc_call(r.function, QvArgKind::kRecord, &a, 0);
-    keep_current_path();
-    if (moved_to_named_path(first)) path_positions->insert(p);
-  }
-  for (int p : *path_positions) valid.arg[p] = kNamedPath;
   drop_kept_state();
-  clear_write_logs();
-  qvfunc_call(r.function, QvArgKind::kRecord, &valid, 0);
+  const std::size_t level = tovi_sim::heap_used();
+  qvfunc_err_flag = 0;
+  qvfunc_call(r.function, QvArgKind::kRecord, &args, second);
   keep_current_path();
-  *named = named_now(!path_positions->empty());
-  return valid;
+  const Writes now = writes_now();
+  drop_kept_state();
+  EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
+  expect_writes_named(valid, now, x, pos);
+  DriveEntries after = drive_entries(drives);
+  EXPECT_EQ(after, *files) << "drive files";
+  *files = std::move(after);
+}
+
+// Whether the CNC changes of a call all moved from the current path onto
+// path 2: then the argument changed names the path.
+bool moved_to_named_path(const std::vector<tovi_sim::CncWrite>& valid, const std::vector<tovi_sim::CncWrite>& now) {
+  const auto on = [](const std::vector<tovi_sim::CncWrite>& log, int path) {
+    return !log.empty() && std::all_of(log.begin(), log.end(), [&](const tovi_sim::CncWrite& w) { return w.path == path; });
+  };
+  return on(valid, kCurrentPath) && on(now, kNamedPath);
+}
+
+// The table entry of what a valid call writes, checked against its writes.
+void expect_table_writes(const std::string& name, const Writes& w) {
+  const auto it = kExpectedWrites.find(name);
+  const std::vector<std::string> expected = it == kExpectedWrites.end() ? std::vector<std::string>{} : it->second;
+  EXPECT_EQ(entries_of(w), expected) << "the valid call writes:" << joined(entries_of(w));
+}
+
+TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
+  DriveEntries files = drive_entries(root_.path());
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    SCOPED_TRACE(r.name);
+    if (r.arg_kind != QvArgKind::kRecord || r.double_args != 0) continue;
+    if (r.argc > 0) {
+      EXPECT_TRUE(kValidArgs.count(r.name)) << "no valid call in the table";
+    }
+    for (int second = 0; second <= (r.task_index_flag != 0 ? 2 : 0); ++second) {
+      SCOPED_TRACE(testing::Message() << "task index " << second);
+      // The valid call first, with 2 in every argument that names the path.
+      QvFuncArgs valid = valid_args(r);
+      const Outcome first = call_row_once(r, valid, second);
+      std::set<int> path_positions;
+      for (int p = 0; p < kQvFuncArgCount && !first.writes.cnc.empty(); ++p) {
+        QvFuncArgs a = valid;
+        a.arg[p] = kNamedPath;
+        if (moved_to_named_path(first.writes.cnc, call_row_once(r, a, second).writes.cnc)) path_positions.insert(p);
+      }
+      for (int p : path_positions) valid.arg[p] = kNamedPath;
+      const Outcome named = call_row_once(r, valid, second);
+      if (second == 0) {
+        EXPECT_TRUE(named.ok || kRowsNotHere.count(r.name) != 0) << "the valid call fails:\n" << named.console;
+        expect_table_writes(r.name, named.writes);
+        if (kPathWriters.count(r.name) != 0) {
+          EXPECT_FALSE(path_positions.empty()) << "no path argument found";
+        }
+      }
+      for (int p = 0; p < kQvFuncArgCount; ++p) {
+        if (p == 0 && kWaitsFor.count(r.name) != 0) continue;
+        Position pos;
+        pos.v = valid.arg[p];
+        pos.path = path_positions.count(p) != 0;
+        pos.cut_by_part = kCutByPart.count({r.name, p}) != 0;
+        for (std::int64_t d : {1, -1}) {
+          QvFuncArgs a = valid;
+          a.arg[p] = static_cast<std::int32_t>(pos.v + d);
+          note_dependence(named.writes, call_row_once(r, a, second).writes, &pos);
+        }
+        for (std::int64_t x : int_extremes(pos.v)) {
+          SCOPED_TRACE(testing::Message() << "argument " << p << " = " << x);
+          QvFuncArgs a = valid;
+          a.arg[p] = static_cast<std::int32_t>(x);
+          call_row(r, a, second, named.writes, x, pos, root_.path(), &files);
+        }
+      }
+      // Pairs whose sum is past the 32-bit range name no address (the code
+      // of a refusal shows in the result word of task index 0).
+      const auto sums = kAddressSums.find(r.name);
+      for (const auto& [p, q] : sums != kAddressSums.end() && second == 0 ? sums->second : std::vector<std::pair<int, int>>{}) {
+        for (const auto& [xp, xq] : sum_extremes(std::int64_t{valid.arg[p]} + valid.arg[q])) {
+          SCOPED_TRACE(testing::Message() << "arguments " << p << ", " << q << " = " << xp << ", " << xq);
+          QvFuncArgs a = valid;
+          a.arg[p] = xp;
+          a.arg[q] = xq;
+          const Outcome o = call_row_once(r, a, second);
+          EXPECT_TRUE(!o.ok || entries_of(o.writes) != entries_of(named.writes))
+              << "an address past the 32-bit range read and wrote as the valid call:" << joined(entries_of(o.writes));
+        }
+      }
+    }
+  }
 }
 
 void put_double(QvFuncArgs* a, int n, double v) {
@@ -462,49 +1253,85 @@ void put_double(QvFuncArgs* a, int n, double v) {
   a->arg[2 * n + 1] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32));
 }
 
-TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
-  char long_text[4097];
-  std::memset(long_text, '9', sizeof long_text - 1);
-  long_text[sizeof long_text - 1] = '\0';
+// Valid arguments of the rows taking doubles (the others take 1.0 each).
+const std::map<std::string, std::vector<double>> kValidReals = {{"setmacval", {500.0, 2.5}}};
+
+TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
+  DriveEntries files = drive_entries(root_.path());
   for (const QvFuncRow& r : qvfunc_tbl) {
     SCOPED_TRACE(r.name);
-    if (r.arg_kind == QvArgKind::kPart) continue;  // their records come from the ".crt" loader
-    if (r.arg_kind == QvArgKind::kText) {
-      for (const char* t : std::array<const char*, 4>{"", "1_2_3", "-2147483648_2147483647_65536_-65537", long_text}) {
-        char text[4097];
-        std::strcpy(text, t);
-        const std::size_t level = tovi_sim::heap_used();
-        qvfunc_call(r.function, QvArgKind::kText, text, 0);
-        EXPECT_EQ(tovi_sim::heap_used(), level) << t;
-      }
-      continue;
+    if (r.arg_kind != QvArgKind::kRecord || r.double_args == 0) continue;
+    QvFuncArgs valid{};
+    const auto it = kValidReals.find(r.name);
+    for (int k = 0; k < r.argc; ++k) {
+      put_double(&valid, k, it != kValidReals.end() ? it->second[static_cast<std::size_t>(k)] : 1.0);
     }
-    if (r.double_args != 0) {
-      for (int n = 0; n < std::max<int>(r.argc, 1); ++n) {
-        for (double x : kRealExtremes) {
-          QvFuncArgs a{};
-          for (int k = 0; k < r.argc; ++k) put_double(&a, k, 1.0);
-          put_double(&a, n, x);
-          call_row(r, a, Named{{}, {}, {kCurrentPath}}, -1, false, root_.path());
-        }
-      }
-      continue;
-    }
-    // The valid call first: what it writes is named, what it keeps is kept.
-    std::set<int> path_positions;
-    Named named;
-    const QvFuncArgs valid = row_valid_call(r, &path_positions, &named);
-    if (kPathWriters.count(r.name) != 0) {
-      EXPECT_FALSE(path_positions.empty()) << "no path argument found";
-    }
-    for (int p = 0; p < kQvFuncArgCount; ++p) {
-      if (p == 0 && kWaitsFor.count(r.name) != 0) continue;
-      for (std::int32_t x : kIntExtremes) {
-        SCOPED_TRACE(testing::Message() << "argument " << p << " = " << x);
+    const Outcome named = call_row_once(r, valid, 0);
+    EXPECT_TRUE(named.ok) << "the valid call fails:\n" << named.console;
+    expect_table_writes(r.name, named.writes);
+    for (int n = 0; n < std::max<int>(r.argc, 1); ++n) {
+      const double v = it != kValidReals.end() ? it->second[static_cast<std::size_t>(n)] : 1.0;
+      Position pos;
+      pos.v = static_cast<std::int64_t>(v);
+      for (double d : {1.0, -1.0}) {
         QvFuncArgs a = valid;
-        a.arg[p] = x;
-        call_row(r, a, named, x, x == 0 && path_positions.count(p) != 0, root_.path());
+        put_double(&a, n, v + d);
+        note_dependence(named.writes, call_row_once(r, a, 0).writes, &pos);
       }
+      for (double x : kRealExtremes) {
+        SCOPED_TRACE(testing::Message() << "argument " << n << " = " << x);
+        QvFuncArgs a = valid;
+        put_double(&a, n, x);
+        // An integral extreme names the number it is; the others none.
+        const std::int64_t named_by = std::isfinite(x) && std::abs(x) < 1e18 ? static_cast<std::int64_t>(x)
+                                                                              : std::numeric_limits<std::int64_t>::min();
+        call_row(r, a, 0, named.writes, named_by, pos, root_.path(), &files);
+      }
+    }
+  }
+}
+
+// The rows taking the raw argument text: a valid text, then texts of every
+// shape and of numbers past 16 bits.
+const std::map<std::string, std::string> kValidTexts = {{"str_msghis", "1_2"}, {"histOpButton", "1_1_0_0"}};
+
+TEST_F(ArgSweep, EveryTextRowTakesExtremeTexts) {
+  std::string long_text(4096, '9');
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    SCOPED_TRACE(r.name);
+    if (r.arg_kind != QvArgKind::kText) continue;
+    ASSERT_TRUE(kValidTexts.count(r.name)) << "no valid text in the table";
+    const auto run = [&](const std::string& t) {
+      char text[4097];
+      std::snprintf(text, sizeof text, "%s", t.c_str());
+      clear_write_logs();
+      tovi_sim::console_clear();
+      qvfunc_err_flag = 0;
+      qvfunc_call(r.function, QvArgKind::kText, text, 0);
+      Outcome o{writes_now(), qvfunc_err_flag == 0 && tovi_sim::console_text().empty(), tovi_sim::console_text()};
+      qvfunc_err_flag = 0;
+      return o;
+    };
+    const Outcome named = run(kValidTexts.at(r.name));
+    EXPECT_TRUE(named.ok || kRowsNotHere.count(r.name) != 0) << "the valid call fails:\n" << named.console;
+    expect_table_writes(r.name, named.writes);
+    for (const std::string& t : {std::string(), std::string("1_2_3"), std::string("-2147483648_2147483647_65536_-65537"),
+                                 std::string("65537_65537_65537_65537"), std::string("32768_-32769_257_256"), long_text}) {
+      SCOPED_TRACE(t.substr(0, 40));
+      const std::size_t level = tovi_sim::heap_used();
+      const Writes now = run(t).writes;
+      EXPECT_EQ(tovi_sim::heap_used(), level);
+      // Each write is the valid call's or names a number of the text.
+      Writes unnamed;
+      for (const auto& w : now.pmc) {
+        const bool same = std::any_of(named.writes.pmc.begin(), named.writes.pmc.end(), [&](const auto& v) { return same_pmc(w, v); });
+        if (!same) unnamed.pmc.push_back(w);
+      }
+      for (const auto& w : now.cnc) {
+        const bool same = std::any_of(named.writes.cnc.begin(), named.writes.cnc.end(), [&](const auto& v) { return same_cnc(w, v); });
+        if (!same) unnamed.cnc.push_back(w);
+      }
+      EXPECT_TRUE(unnamed.pmc.empty() && unnamed.cnc.empty()) << "writes the valid text does not make:" << joined(entries_of(unnamed));
     }
   }
 }
@@ -514,6 +1341,7 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
 struct Method {
   std::string module;
   const ScriptMethodRow* row;
+  std::string name() const { return module + "." + row->name; }
 };
 
 std::vector<Method> every_method() {
@@ -529,11 +1357,34 @@ std::vector<Method> every_method() {
   return out;
 }
 
-// The extreme values of a script argument, kept alive across the calls.
+// The valid arguments of a method as Ruby source: its table entry, or for a
+// WrpApi method that a row of the same name has in the table of rows, the
+// row's arguments. None when neither has an entry.
+std::optional<std::string> valid_source(const Method& m, Expect* expect) {
+  const auto it = kValidCalls.find(m.name());
+  if (it != kValidCalls.end()) {
+    *expect = it->second.expect;
+    return std::string(it->second.args);
+  }
+  const auto row = kValidArgs.find(m.row->name);
+  if (m.module != "WrpApi" || row == kValidArgs.end()) return std::nullopt;
+  *expect = Expect::kValue;
+  std::string out = "[";
+  for (std::int32_t v : row->second) out += (out.size() > 1 ? ", " : "") + std::to_string(v);
+  return out + "]";
+}
+
+// The extreme values of a script argument besides the integers, kept alive
+// across the calls.
 class ScriptValues {
  public:
   explicit ScriptValues(mrb_state* mrb) : mrb_(mrb) {
-    for (std::int32_t x : kIntExtremes) add(mrb_fixnum_value(x));
+    // The GC arena grows once to the most objects one call makes and stays
+    // so: grown here, it does not count as interpreter heap a call kept.
+    const int arena = mrb_gc_arena_save(mrb);
+    for (int i = 0; i < 70000; ++i) mrb_str_new(mrb, "", 0);
+    mrb_gc_arena_restore(mrb, arena);
+    mrb_full_gc(mrb);
     for (double x : kRealExtremes) add(mrb_float_value(mrb, x));
     add(mrb_str_new(mrb, std::string(4096, 'A').data(), 4096));
     add(mrb_str_new(mrb, "", 0));
@@ -543,151 +1394,489 @@ class ScriptValues {
     add(big);
     add(mrb_nil_value());
     add(mrb_symbol_value(mrb_intern_cstr(mrb, "wrong")));
-    // Candidates of a valid argument, in the order they are tried.
-    valid_ = {mrb_fixnum_value(1), mrb_str_new_cstr(mrb, "A:\\SWEEP.TXT"),
-              mrb_ary_new_from_values(mrb, 4, std::array{mrb_fixnum_value(0), mrb_fixnum_value(1),
-                                                         mrb_fixnum_value(2), mrb_fixnum_value(3)}
-                                                  .data()),
-              mrb_float_value(mrb, 1.0)};
-    for (mrb_value v : valid_) mrb_gc_register(mrb, v);
   }
   ~ScriptValues() {
-    for (mrb_value v : extremes_) mrb_gc_unregister(mrb_, v);
-    for (mrb_value v : valid_) mrb_gc_unregister(mrb_, v);
+    for (mrb_value v : values_) mrb_gc_unregister(mrb_, v);
+    for (mrb_value v : kept_) mrb_gc_unregister(mrb_, v);
   }
-  const std::vector<mrb_value>& extremes() const { return extremes_; }
-  const std::vector<mrb_value>& valid() const { return valid_; }
+  const std::vector<mrb_value>& values() const { return values_; }
+  // How each value shows in a failure (its first 40 characters).
+  const std::vector<std::string>& shown() const { return shown_; }
+  // Keeps a value of the valid calls alive until the end.
+  void keep(mrb_value v) {
+    mrb_gc_register(mrb_, v);
+    kept_.push_back(v);
+  }
 
  private:
   void add(mrb_value v) {
     mrb_gc_register(mrb_, v);
-    extremes_.push_back(v);
+    values_.push_back(v);
+    const int arena = mrb_gc_arena_save(mrb_);
+    const mrb_value t = mrb_inspect(mrb_, v);
+    shown_.push_back(mrb_string_p(t) ? std::string(RSTRING_PTR(t), std::min<mrb_int>(RSTRING_LEN(t), 40)) : "?");
+    mrb_gc_arena_restore(mrb_, arena);
   }
   mrb_state* mrb_;
-  std::vector<mrb_value> extremes_;
-  std::vector<mrb_value> valid_;
+  std::vector<mrb_value> values_;
+  std::vector<std::string> shown_;
+  std::vector<mrb_value> kept_;
 };
 
-// Calls the method with the arguments; the class name of the exception it
-// raised and its message ("" when none).
-std::string call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args) {
+// What a method call did: the exception it raised ("" when none) and its
+// result.
+struct MethodOutcome {
+  std::string raised;
+  bool ok = false;
+  Writes writes;
+  std::string result;
+  // After a read that failed (a code other than 0 first in its Array
+  // result): the most entries of a list in the result.
+  std::size_t failed_list = 0;
+};
+
+// The longest Array inside v, two levels deep.
+std::size_t longest_list(mrb_state* mrb, mrb_value v, int depth) {
+  std::size_t most = 0;
+  for (mrb_int i = 0; mrb_array_p(v) && i < RARRAY_LEN(v); ++i) {
+    const mrb_value e = mrb_ary_ref(mrb, v, i);
+    if (!mrb_array_p(e)) continue;
+    most = std::max(most, static_cast<std::size_t>(RARRAY_LEN(e)));
+    if (depth > 1) most = std::max(most, longest_list(mrb, e, depth - 1));
+  }
+  return most;
+}
+
+// The list readers: the argument that asks for a count (a last number, for
+// a range), and the most records the controller can give back for it. A
+// failed read keeps the shape of its answer with zeroed records, but never
+// more than that.
+struct ListReader {
+  std::size_t count_arg;
+  std::size_t most;
+};
+const std::map<std::string, ListReader> kListReaders = {
+    {"WrpCncAxisApi.cnc_exaxisname2", {2, tovi_sim::kCncMaxAxes}},
+    // Four data kinds for each axis.
+    {"WrpCncAxisApi.cnc_rdaxisdata", {3, 4 * tovi_sim::kCncMaxAxes}},
+    {"WrpCncOthApi.cnc_rdalmmsg", {1, 50}},
+    {"WrpCncTlMngApi.cnc_rdmagazine", {0, tovi_sim::kCncMaxMagazines * tovi_sim::kCncMaxPots}},
+    {"WrpCncTlMngApi.cnc_rdtoolgeom_tlm", {1, tovi_sim::kCncMaxTools}},
+    {"WrpCncTlMngApi.cnc_rdtlgeomsize_ext", {2, tovi_sim::kCncMaxGeometrySizes}},
+    {"WrpCncTlLifeApi.cnc_rdusetlno", {1, static_cast<std::size_t>(tovi_sim::CncLifeUse{}.max_groups)}},
+    {"WrpCncTlLifeApi.cnc_rdtoolrng", {1, static_cast<std::size_t>(tovi_sim::CncLifeUse{}.max_groups)}},
+};
+// The count a list reader is asked for beside the other extremes.
+constexpr mrb_int kLargeCount = 32767;
+
+std::string inspect(mrb_state* mrb, mrb_value v) {
+  const mrb_value t = mrb_inspect(mrb, v);
+  return mrb_string_p(t) ? std::string(RSTRING_PTR(t), RSTRING_LEN(t)) : "?";
+}
+
+// Methods whose valid call goes on with what another call starts: the start
+// is made before each call and the end after it.
+struct Bracket {
+  std::int16_t (*start)();
+  std::int16_t (*end)();
+};
+const std::map<std::string, Bracket> kBracketed = {{"WrpCncPrgApi.cnc_verify", {f_cnc_vrfstart, f_cnc_vrfend}}};
+
+MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args, Expect expect,
+                          bool show = false) {
+  clear_write_logs();
+  drop_kept_state();
+  const auto bracket = kBracketed.find(m.name());
+  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.start());
   const int arena = mrb_gc_arena_save(mrb);
   const mrb_value module = mrb_obj_value(mrb_module_get(mrb, m.module.c_str()));
-  mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, m.row->name), static_cast<mrb_int>(args.size()),
-                   args.data());
-  std::string raised;
+  const mrb_value result = mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, m.row->name),
+                                            static_cast<mrb_int>(args.size()), args.data());
+  MethodOutcome o;
   if (mrb->exc != nullptr) {
     const mrb_value exc = mrb_obj_value(mrb->exc);
-    raised = std::string(mrb_obj_classname(mrb, exc)) + ": ";
-    const mrb_value text = mrb_funcall(mrb, exc, "message", 0);
-    if (mrb_string_p(text)) raised += std::string(RSTRING_PTR(text), RSTRING_LEN(text));
+    o.raised = std::string(mrb_obj_classname(mrb, exc)) + ": ";
     mrb->exc = nullptr;
-  }
-  mrb_gc_arena_restore(mrb, arena);
-  return raised;
-}
-
-bool type_error(const std::string& raised) { return raised.rfind("TypeError", 0) == 0; }
-
-// The arguments a method reads, from the count its argument check names
-// when it is given none or too many (the method tables declare any count).
-int probe_arity(mrb_state* mrb, const Method& m, mrb_value one) {
-  for (std::size_t given : {std::size_t{0}, std::size_t{16}}) {
-    const std::string raised = call_method(mrb, m, std::vector<mrb_value>(given, one));
-    const std::size_t at = raised.find("expected ");
-    if (raised.rfind("ArgumentError", 0) != 0 || at == std::string::npos) continue;
-    char* end = nullptr;
-    const long min = std::strtol(raised.c_str() + at + 9, &end, 10);
-    if (std::strncmp(end, "..", 2) == 0) return static_cast<int>(std::strtol(end + 2, nullptr, 10));
-    return static_cast<int>(*end == '+' ? min + 1 : min);
-  }
-  return 0;
-}
-
-// Valid arguments of a method: for each position the first candidate whose
-// call gets past that position's type check.
-std::vector<mrb_value> probe_valid(mrb_state* mrb, const Method& m, int count,
-                                   const ScriptValues& values) {
-  std::vector<mrb_value> args(static_cast<std::size_t>(count), values.valid()[0]);
-  for (int i = 0; i < count; ++i) {
-    const std::string first = call_method(mrb, m, args);
-    if (!type_error(first)) continue;
-    for (std::size_t c = 1; c < values.valid().size(); ++c) {
-      args[static_cast<std::size_t>(i)] = values.valid()[c];
-      const std::string r = call_method(mrb, m, args);
-      if (!type_error(r) || r != first) break;
-      args[static_cast<std::size_t>(i)] = values.valid()[0];
+    const mrb_value text = mrb_funcall(mrb, exc, "message", 0);
+    if (mrb_string_p(text)) o.raised += std::string(RSTRING_PTR(text), RSTRING_LEN(text));
+    mrb->exc = nullptr;
+  } else {
+    // Only a failing call shows its result; the extremes' results (Arrays of
+    // 65,537 entries among them) are never turned into text.
+    if (mrb_string_p(result) && RSTRING_LEN(result) == 2 && std::memcmp(RSTRING_PTR(result), "**", 2) == 0) {
+      o.result = "\"**\"";
     }
+    // The code of a method: its Integer result, or the first element of its
+    // Array result.
+    mrb_value code = result;
+    if (mrb_array_p(result) && RARRAY_LEN(result) > 0) code = mrb_ary_ref(mrb, result, 0);
+    switch (expect) {
+      case Expect::kCode:
+        o.ok = mrb_fixnum_p(code) && mrb_fixnum(code) == 0;
+        break;
+      case Expect::kValue:
+        o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result.empty();
+        break;
+      case Expect::kNotHere:
+        o.ok = true;
+        break;
+    }
+    if (!o.ok && show) o.result = inspect(mrb, result).substr(0, 400);
+    if (mrb_array_p(result) && mrb_fixnum_p(code) && mrb_fixnum(code) != 0) o.failed_list = longest_list(mrb, result, 2);
   }
+  // A call that cannot succeed here still passes its argument checks.
+  if (expect == Expect::kNotHere) {
+    o.ok = o.raised.rfind("TypeError", 0) != 0 && o.raised.rfind("ArgumentError", 0) != 0;
+  }
+  keep_current_path();
+  o.writes = writes_now();
+  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.end());
+  mrb_gc_arena_restore(mrb, arena);
+  drop_kept_state();
+  return o;
+}
+
+// An integer inside an argument: the argument, and the path of element
+// indexes to it (empty for the argument itself).
+struct Leaf {
+  std::size_t arg;
+  std::vector<mrb_int> at;
+};
+
+// The integers of the arguments, those inside Arrays (two levels deep, the
+// first kArrayLeaves of each argument) too.
+constexpr std::size_t kArrayLeaves = 24;
+std::vector<Leaf> integer_leaves([[maybe_unused]] mrb_state* mrb, const std::vector<mrb_value>& args) {
+  std::vector<Leaf> out;
+  std::size_t in_argument = 0;
+  const std::function<void(mrb_value, Leaf)> walk = [&](mrb_value v, Leaf leaf) {
+    if (mrb_fixnum_p(v)) {
+      if (!leaf.at.empty() && ++in_argument > kArrayLeaves) return;
+      out.push_back(leaf);
+    } else if (mrb_array_p(v) && leaf.at.size() < 2) {
+      for (mrb_int i = 0; i < RARRAY_LEN(v); ++i) {
+        Leaf inner = leaf;
+        inner.at.push_back(i);
+        walk(mrb_ary_ref(mrb, v, i), inner);
+      }
+    }
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    in_argument = 0;
+    walk(args[i], Leaf{i, {}});
+  }
+  return out;
+}
+
+// The arguments with the leaf replaced (the Arrays on its way copied).
+std::vector<mrb_value> with_leaf(mrb_state* mrb, std::vector<mrb_value> args, const Leaf& leaf, mrb_value value) {
+  const std::function<mrb_value(mrb_value, std::size_t)> put = [&](mrb_value v, std::size_t depth) {
+    if (depth == leaf.at.size()) return value;
+    const mrb_value copy = mrb_ary_new_from_values(mrb, RARRAY_LEN(v), RARRAY_PTR(v));
+    mrb_ary_set(mrb, copy, leaf.at[depth], put(mrb_ary_ref(mrb, v, leaf.at[depth]), depth + 1));
+    return copy;
+  };
+  args[leaf.arg] = put(args[leaf.arg], 0);
   return args;
 }
 
-// The valid arguments of a method with 2 in every integer argument that
-// names the CNC path (found by moving the valid call's changes), and what
-// the valid call writes.
-std::vector<mrb_value> method_valid_call(mrb_state* mrb, const Method& m, std::vector<mrb_value> valid,
-                                         std::set<int>* path_positions, Named* named) {
-  clear_write_logs();
-  call_method(mrb, m, valid);
-  keep_current_path();
-  const std::vector<tovi_sim::CncWrite> first = tovi_sim::cnc_write_log();
-  for (std::size_t p = 0; p < valid.size() && !first.empty(); ++p) {
+mrb_int leaf_value([[maybe_unused]] mrb_state* mrb, const std::vector<mrb_value>& args, const Leaf& leaf) {
+  mrb_value v = args[leaf.arg];
+  for (mrb_int i : leaf.at) v = mrb_ary_ref(mrb, v, i);
+  return mrb_fixnum(v);
+}
+
+std::string leaf_text(const Leaf& leaf) {
+  std::string out = "argument " + std::to_string(leaf.arg);
+  for (mrb_int i : leaf.at) out += "[" + std::to_string(i) + "]";
+  return out;
+}
+
+// The value of a Ruby literal of the table (integers, floats, strings with
+// "\\" and "\"" escapes, Arrays, nil, true and false); *at moves past it.
+mrb_value parse_literal(mrb_state* mrb, const std::string& text, std::size_t* at) {
+  const auto skip = [&] {
+    while (*at < text.size() && (text[*at] == ' ' || text[*at] == ',')) ++*at;
+  };
+  skip();
+  const char c = text[*at];
+  if (c == '[') {
+    ++*at;
+    const mrb_value list = mrb_ary_new(mrb);
+    skip();
+    while (text[*at] != ']') {
+      mrb_ary_push(mrb, list, parse_literal(mrb, text, at));
+      skip();
+    }
+    ++*at;
+    return list;
+  }
+  if (c == '"') {
+    std::string out;
+    for (++*at; text[*at] != '"'; ++*at) {
+      if (text[*at] == '\\') ++*at;
+      out += text[*at];
+    }
+    ++*at;
+    return mrb_str_new(mrb, out.data(), static_cast<mrb_int>(out.size()));
+  }
+  for (const auto& [word, value] : {std::pair{"nil", mrb_nil_value()}, std::pair{"true", mrb_true_value()},
+                                    std::pair{"false", mrb_false_value()}}) {
+    if (text.compare(*at, std::strlen(word), word) == 0) {
+      *at += std::strlen(word);
+      return value;
+    }
+  }
+  std::size_t end = *at;
+  while (end < text.size() && std::strchr("+-0123456789.eExXabcdefABCDEF", text[end]) != nullptr) ++end;
+  const std::string number = text.substr(*at, end - *at);
+  *at = end;
+  if (number.find('.') != std::string::npos) return mrb_float_value(mrb, std::stod(number));
+  return mrb_fixnum_value(static_cast<mrb_int>(std::stoll(number, nullptr, 0)));
+}
+
+// The arguments a method reads, from the count its argument check names
+// when it is given none or too many (the largest count it takes).
+int probe_arity(mrb_state* mrb, const Method& m) {
+  for (std::size_t given : {std::size_t{0}, std::size_t{16}}) {
+    const MethodOutcome o = call_method(mrb, m, std::vector<mrb_value>(given, mrb_fixnum_value(0)), Expect::kNotHere);
+    const std::size_t at = o.raised.find("expected ");
+    if (o.raised.rfind("ArgumentError", 0) != 0 || at == std::string::npos) continue;
+    char* end = nullptr;
+    const long min = std::strtol(o.raised.c_str() + at + 9, &end, 10);
+    if (std::strncmp(end, "..", 2) == 0) return static_cast<int>(std::strtol(end + 2, nullptr, 10));
+    return static_cast<int>(min);
+  }
+  return -1;
+}
+
+// The sweep of one method on one interpreter: full, every integer (those
+// inside Arrays too) and every argument at the values of other kinds, and
+// the valid call checked against its entries; else the integer arguments
+// at the integer extremes.
+void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const fs::path& drives, bool full) {
+  const bool check_table = full;
+  Expect expect = Expect::kCode;
+  const std::optional<std::string> source = valid_source(m, &expect);
+  if (!source) {
+    ADD_FAILURE() << "no valid call in the table";
+    return;
+  }
+  const int arena = mrb_gc_arena_save(mrb);
+  std::size_t at = 0;
+  const mrb_value parsed = parse_literal(mrb, *source, &at);
+  ASSERT_TRUE(mrb_array_p(parsed)) << *source;
+  values.keep(parsed);
+  std::vector<mrb_value> valid(RARRAY_PTR(parsed), RARRAY_PTR(parsed) + RARRAY_LEN(parsed));
+  mrb_gc_arena_restore(mrb, arena);
+  // A WrpApi method taking a row's arguments reads them into the row's
+  // record: those past the row's entry are 0, those past its count dropped.
+  if (kValidCalls.count(m.name()) == 0) {
+    const int arity = probe_arity(mrb, m);
+    if (arity >= 0) valid.resize(static_cast<std::size_t>(arity), mrb_fixnum_value(0));
+  }
+
+  // The valid call, with 2 in every integer argument that names the path.
+  const MethodOutcome first = call_method(mrb, m, valid, expect);
+  std::set<std::size_t> path_positions;
+  for (std::size_t p = 0; p < valid.size() && !first.writes.cnc.empty(); ++p) {
     if (!mrb_fixnum_p(valid[p])) continue;
     std::vector<mrb_value> args = valid;
     args[p] = mrb_fixnum_value(kNamedPath);
-    clear_write_logs();
-    call_method(mrb, m, args);
-    keep_current_path();
-    if (moved_to_named_path(first)) path_positions->insert(static_cast<int>(p));
+    if (moved_to_named_path(first.writes.cnc, call_method(mrb, m, args, expect).writes.cnc)) path_positions.insert(p);
   }
-  for (int p : *path_positions) valid[static_cast<std::size_t>(p)] = mrb_fixnum_value(kNamedPath);
-  drop_kept_state();
-  clear_write_logs();
-  call_method(mrb, m, valid);
-  keep_current_path();
-  *named = named_now(!path_positions->empty());
-  return valid;
-}
+  for (std::size_t p : path_positions) valid[p] = mrb_fixnum_value(kNamedPath);
+  const MethodOutcome named = call_method(mrb, m, valid, expect, true);
+  if (check_table) {
+    EXPECT_TRUE(named.raised.empty() && named.ok) << "the valid call " << *source << " fails: " << named.raised
+                                                   << named.result;
+    expect_table_writes(m.name(), named.writes);
+  }
+  mrb_full_gc(mrb);
 
-TEST_F(ArgSweep, EveryScriptMethodTakesExtremesInEachPosition) {
-  mrb_state* mrb = script_mrb_state(0);
-  ASSERT_NE(mrb, nullptr);
-  const ScriptValues values(mrb);
-  for (const Method& m : every_method()) {
-    const std::string name = m.module + "." + m.row->name;
-    SCOPED_TRACE(name);
-    const int count = probe_arity(mrb, m, values.valid()[0]);
-    std::set<int> path_positions;
-    Named named;
-    const std::vector<mrb_value> valid =
-        method_valid_call(mrb, m, probe_valid(mrb, m, count, values), &path_positions, &named);
+  // The drives as the valid calls leave them; each call must leave them so.
+  auto files = drive_entries(drives);
+  const auto one_call = [&](const std::vector<mrb_value>& args, std::int64_t x, const Position& pos) {
+    drop_kept_state();
+    const std::size_t level = tovi_sim::heap_used();
+    const std::size_t mrb_level = script_mrb_memory_used(mrb);
+    const MethodOutcome o = call_method(mrb, m, args, expect);
+    EXPECT_EQ(o.raised.find("emory"), std::string::npos) << o.raised;
     mrb_full_gc(mrb);
-    for (int p = 0; p < count; ++p) {
-      if (p == 0 && kWaitsFor.count(name) != 0) continue;
-      for (std::size_t e = 0; e < values.extremes().size(); ++e) {
-        SCOPED_TRACE(testing::Message() << "argument " << p << ", extreme " << e);
+    EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
+    // Garbage of earlier calls may go too: the level must not grow. The
+    // interpreter keeps what it grew once for the most objects a call made
+    // (its arena, its heap pages): the same call again must not grow it more.
+    if (const std::size_t after = script_mrb_memory_used(mrb); after > mrb_level) {
+      call_method(mrb, m, args, expect);
+      mrb_full_gc(mrb);
+      EXPECT_LE(script_mrb_memory_used(mrb), after) << "interpreter heap, the call made twice";
+    }
+    expect_writes_named(named.writes, o.writes, x, pos);
+    auto now = drive_entries(drives);
+    EXPECT_EQ(now, files) << "drive files";
+    files = std::move(now);
+  };
+
+  // Every integer, those inside Arrays too, at the integer extremes.
+  std::map<std::size_t, Position> positions;
+  for (const Leaf& leaf : integer_leaves(mrb, valid)) {
+    if (leaf.arg == 0 && leaf.at.empty() && kWaitsFor.count(m.name()) != 0) continue;
+    if (!full && !leaf.at.empty()) continue;
+    Position pos;
+    pos.v = leaf_value(mrb, valid, leaf);
+    pos.path = leaf.at.empty() && path_positions.count(leaf.arg) != 0;
+    pos.cut_by_part = leaf.at.empty() ? kCutByPart.count({m.name(), static_cast<int>(leaf.arg)}) != 0
+                                      : kRecordsCutByPart.count(m.name()) != 0;
+    for (std::int64_t d : {1, -1}) {
+      const int a = mrb_gc_arena_save(mrb);
+      const auto args = with_leaf(mrb, valid, leaf, mrb_fixnum_value(static_cast<mrb_int>(pos.v + d)));
+      note_dependence(named.writes, call_method(mrb, m, args, expect).writes, &pos);
+      mrb_gc_arena_restore(mrb, a);
+    }
+    if (leaf.at.empty()) positions[leaf.arg] = pos;
+    for (std::int64_t x : int_extremes(pos.v)) {
+      // Inside Arrays, the limits and the values that cut to the valid one.
+      if (!leaf.at.empty() && x != INT32_MIN && x != INT32_MAX && x != 32768 && x != -32769 && !cut_to(x, pos.v)) {
+        continue;
+      }
+      SCOPED_TRACE(testing::Message() << leaf_text(leaf) << " = " << x);
+      const int a = mrb_gc_arena_save(mrb);
+      one_call(with_leaf(mrb, valid, leaf, mrb_fixnum_value(static_cast<mrb_int>(x))), x, pos);
+      mrb_gc_arena_restore(mrb, a);
+    }
+  }
+  // Pairs whose sum is past the 32-bit range name no address (the code of a
+  // refusal shows in the result word of interpreter 0).
+  const auto sums = kAddressSums.find(m.name());
+  for (const auto& [p, q] : sums != kAddressSums.end() && script_state_index(mrb) == 0 ? sums->second : std::vector<std::pair<int, int>>{}) {
+    if (static_cast<std::size_t>(q) >= valid.size() || !mrb_fixnum_p(valid[p]) || !mrb_fixnum_p(valid[q])) continue;
+    for (const auto& [xp, xq] : sum_extremes(std::int64_t{mrb_fixnum(valid[p])} + mrb_fixnum(valid[q]))) {
+      SCOPED_TRACE(testing::Message() << "arguments " << p << ", " << q << " = " << xp << ", " << xq);
+      std::vector<mrb_value> args = valid;
+      args[p] = mrb_fixnum_value(xp);
+      args[q] = mrb_fixnum_value(xq);
+      const MethodOutcome o = call_method(mrb, m, args, expect);
+      EXPECT_TRUE(!o.ok || entries_of(o.writes) != entries_of(named.writes))
+          << "an address past the 32-bit range read and wrote as the valid call:" << joined(entries_of(o.writes));
+    }
+  }
+  // A list reader asked for a large count while another argument is at an
+  // extreme: a read that fails gives back no more records than the
+  // controller holds.
+  const auto reader = kListReaders.find(m.name());
+  if (reader != kListReaders.end() && full) {
+    const std::size_t c = reader->second.count_arg;
+    EXPECT_TRUE(c < valid.size() && mrb_fixnum_p(valid[c])) << "no count argument " << c;
+    for (std::size_t p = 0; p < valid.size() && c < valid.size(); ++p) {
+      if (p == c || !mrb_fixnum_p(valid[p])) continue;
+      for (std::int64_t x : int_extremes(mrb_fixnum(valid[p]))) {
+        SCOPED_TRACE(testing::Message() << "argument " << c << " = " << kLargeCount << ", argument " << p << " = " << x);
+        const int a = mrb_gc_arena_save(mrb);
         std::vector<mrb_value> args = valid;
-        args[static_cast<std::size_t>(p)] = values.extremes()[e];
-        drop_kept_state();
-        const auto files = drive_entries(root_.path());
-        const std::size_t level = tovi_sim::heap_used();
-        const std::size_t mrb_level = script_mrb_memory_used(mrb);
-        clear_write_logs();
-        const std::string raised = call_method(mrb, m, args);
-        EXPECT_EQ(raised.find("emory"), std::string::npos) << raised;
-        drop_kept_state();
-        keep_current_path();
+        args[c] = mrb_fixnum_value(kLargeCount);
+        args[p] = mrb_fixnum_value(static_cast<mrb_int>(x));
+        const MethodOutcome o = call_method(mrb, m, args, expect);
+        EXPECT_LE(o.failed_list, reader->second.most) << "zeroed records of a failed read past the controller's most";
+        mrb_gc_arena_restore(mrb, a);
         mrb_full_gc(mrb);
-        EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
-        EXPECT_EQ(script_mrb_memory_used(mrb), mrb_level) << "interpreter heap";
-        const std::int64_t extreme =
-            e < std::size(kIntExtremes) ? kIntExtremes[e] : std::int64_t{-1};
-        expect_named_writes(named.pmc, extreme);
-        expect_named_cnc_writes(named, extreme, extreme == 0 && path_positions.count(p) != 0);
-        EXPECT_EQ(drive_entries(root_.path()), files) << "drive files";
       }
     }
   }
+  // Every argument at the values of other kinds: they name nothing, but an
+  // integral Float in an integer position is the number it holds.
+  for (std::size_t p = 0; p < valid.size() && full; ++p) {
+    if (p == 0 && kWaitsFor.count(m.name()) != 0) continue;
+    for (std::size_t e = 0; e < values.values().size(); ++e) {
+      SCOPED_TRACE(testing::Message() << "argument " << p << " = " << values.shown()[e]);
+      std::vector<mrb_value> args = valid;
+      args[p] = values.values()[e];
+      const auto it = positions.find(p);
+      Position pos = it != positions.end() ? it->second : Position{};
+      pos.path = path_positions.count(p) != 0;
+      for (std::size_t t = 0; t < valid.size(); ++t) {
+        if (t != p && mrb_string_p(valid[t])) pos.texts.emplace_back(RSTRING_PTR(valid[t]), RSTRING_LEN(valid[t]));
+      }
+      std::int64_t x = std::numeric_limits<std::int64_t>::min();
+      if (mrb_float_p(args[p])) {
+        const double f = mrb_float(args[p]);
+        if (std::isfinite(f) && std::abs(f) < 1e18 && f == std::floor(f)) x = static_cast<std::int64_t>(f);
+      }
+      one_call(args, x, pos);
+    }
+  }
+}
+
+// Interpreter index n, its work area and script stack (index 0 is the
+// fixture's).
+class OtherInterpreter {
+ public:
+  explicit OtherInterpreter(int index) : index_(index) {
+    script_work_set(&work_, index);
+    qvs_stack_alloc(index);
+    opened_ = script_state_open(index) == 0;
+  }
+  ~OtherInterpreter() {
+    script_state_close(index_);
+    script_number_set(0, index_);
+    script_work_set(nullptr, index_);
+    qvs_stack_set_depth(0, index_);
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  int index_;
+  ScriptWork work_{};
+  bool opened_ = false;
+};
+
+// The methods are swept on interpreter 0 in kShares cases side by side,
+// share n taking every kShares-th method from the n-th on (share -1: all).
+constexpr int kShares = 5;
+
+void sweep_methods(int index, const fs::path& drives, int share) {
+  mrb_state* mrb = script_mrb_state(index);
+  ASSERT_NE(mrb, nullptr);
+  ScriptValues values(mrb);
+  int n = 0;
+  for (const Method& m : every_method()) {
+    if (share >= 0 && n++ % kShares != share) continue;
+    SCOPED_TRACE(m.name());
+    sweep_method(mrb, m, values, drives, index == 0);
+  }
+}
+
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesShare0) { sweep_methods(0, root_.path(), 0); }
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesShare1) { sweep_methods(0, root_.path(), 1); }
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesShare2) { sweep_methods(0, root_.path(), 2); }
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesShare3) { sweep_methods(0, root_.path(), 3); }
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesShare4) { sweep_methods(0, root_.path(), 4); }
+
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesOnInterpreterOne) {
+  const OtherInterpreter one(1);
+  ASSERT_TRUE(one.opened());
+  sweep_methods(1, root_.path(), -1);
+}
+
+TEST_F(ArgSweep, EveryScriptMethodTakesExtremesOnInterpreterTwo) {
+  const OtherInterpreter two(2);
+  ASSERT_TRUE(two.opened());
+  sweep_methods(2, root_.path(), -1);
+}
+
+// Every method has an entry of its valid call, and no entry names a method
+// that is gone.
+TEST_F(ArgSweep, EveryMethodHasItsValidCallAndEveryEntryItsMethod) {
+  std::set<std::string> names;
+  for (const Method& m : every_method()) {
+    names.insert(m.name());
+    Expect expect = Expect::kCode;
+    EXPECT_TRUE(valid_source(m, &expect).has_value()) << m.name();
+  }
+  for (const auto& [name, call] : kValidCalls) EXPECT_TRUE(names.count(name)) << name;
+  std::set<std::string> rows;
+  for (const QvFuncRow& r : qvfunc_tbl) rows.insert(r.name);
+  for (const auto& [name, writes] : kExpectedWrites) EXPECT_TRUE(names.count(name) || rows.count(name)) << name;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 // machine and the screen data once and never starts a task itself. The
 // values are dealt out to shards that ctest runs side by side.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cctype>
@@ -290,7 +291,21 @@ std::string beyond_quiet(const std::string& printed, const std::string& group) {
   return rest.find_first_not_of(" \n") == std::string::npos ? "" : rest;
 }
 
+// Keeps the child and the task threads it starts on the one CPU it runs on:
+// the simulated tasks take turns, so a second core gains nothing, and a
+// process on one core changes its page tables without interrupting others
+// (each copy-on-write fault of a process on several cores does).
+void stay_on_this_cpu() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
 Outcome run_child(const Variant& v, bool quiet_run) {
+  stay_on_this_cpu();
   Outcome o;
   const std::vector<std::uint8_t> bytes =
       quiet_run ? qvcontainer::build(started[v.group]) : variant_container(v);
@@ -367,6 +382,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
   ASSERT_GT(variants.size(), 1000u);
   const int shard = GetParam();
   std::map<std::string, int> endings;
+  std::vector<std::string> undrawn_settings;
   std::size_t runs = 0;
   for (std::size_t i = static_cast<std::size_t>(shard); i < variants.size(); i += kShards) {
     const Variant& v = variants[i];
@@ -384,10 +400,14 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
     }
     EXPECT_EQ(o.hung, 0) << describe(v) << ": " << o.text;
     // A screen or part record that is refused names itself; a setting may
-    // leave the screen undrawn for its own reasons (a CNC start request).
+    // leave the screen undrawn for its own reasons (a CNC start request of
+    // "QVintenv.dat" hands the display to the CNC's screen): such values are
+    // listed with the shard's counts.
     if (is_screen_member(demo.members[v.member].name) ||
         ends_with(demo.members[v.member].name, ".PRT")) {
       EXPECT_TRUE(o.drawn != 0 || o.reported != 0) << describe(v) << ": neither drawn nor reported";
+    } else if (o.drawn == 0 && o.reported == 0) {
+      undrawn_settings.push_back(describe(v));
     }
     ++endings[o.drawn != 0 ? (o.reported != 0 ? "drawn, reported" : "drawn")
                            : (o.reported != 0 ? "reported" : "neither")];
@@ -396,6 +416,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
   std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
   std::printf("\n");
+  for (const std::string& line : undrawn_settings) std::printf("  neither drawn nor reported: %s\n", line.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demo, RecordSweep, ::testing::Range(0, kShards),

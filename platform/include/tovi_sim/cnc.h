@@ -217,7 +217,12 @@ void cnc_clear_faults();
 // path current at the call and what the change names: the numbers
 // first..last (variables, parameter or setting, offset, tool, group,
 // magazine or program numbers; a whole table 0..0), or the program, folder
-// or file name for the calls that take one.
+// or file name for the calls that take one; and what was written, for the
+// writes of data: the axis and values of a parameter or setting, the bit
+// patterns of macro values, a P-code variable's mantissa and decimals, an
+// offset's type and value, the clock's three fields, or the bytes of the
+// record of a tool, tool life or tool management write (empty for the
+// others).
 struct CncWrite {
   std::uint32_t tick = 0;
   std::string function;
@@ -225,6 +230,7 @@ struct CncWrite {
   std::int64_t first = 0;
   std::int64_t last = 0;
   std::string name;
+  std::vector<std::int64_t> values;
 };
 std::vector<CncWrite> cnc_write_log();
 void cnc_clear_write_log();

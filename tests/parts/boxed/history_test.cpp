@@ -544,6 +544,22 @@ TEST_F(HistoryTest, ATmgLineWithAColourPastSixteenBitsIsSkipped) {
   }
 }
 
+// A TMG line whose message number does not fit the member's 32-bit long is
+// bad as well: it gives no colour and is never its low 32 bits.
+TEST_F(HistoryTest, ATmgLineWithANumberPastThirtyTwoBitsIsSkipped) {
+  for (const char* numbers : {"4294967298 1", "2 4294967297", "-4294967294 1", "99999999999999999999 1"}) {
+    SCOPED_TRACE(numbers);
+    const std::string member = std::string(numbers) + " 0 0 7 5             Wrong line\n";
+    install_container(ContainerBuilder().member("TMG001.TXT", member).bytes());
+    char out[64] = {};
+    int color = -1;
+    int back = -1;
+    EXPECT_EQ(tmg_text(out, &color, &back, 60, 2, "TMG001.txt", 10, 1), 0);
+    EXPECT_EQ(color, -1);
+    EXPECT_EQ(back, -1);
+  }
+}
+
 TEST_F(HistoryTest, AnEmptyLogWritesTheFourHeaderLines) {
   log_of({});
   put16(14, -1);

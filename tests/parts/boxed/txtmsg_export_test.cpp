@@ -218,6 +218,25 @@ TEST_F(TxtMsgExportTest, AnImportReplacesThePartsTextsUntilItIsDeleted) {
             std::string(kHeading) + qvtest::slurp(drive_a("TMSG001.TXT")));
 }
 
+// Edition and flag numbers too wide for int are never taken as their low 32
+// bits (4294967297 is 2^32 + 1): the edition is refused, the row is copied
+// as written.
+TEST_F(TxtMsgExportTest, AnImportTakesNoNumberCutToInt) {
+  const std::string rest = "\nCharacter code:J\nnum_bit_dmy_dmy_col_bkcol_Message\n00001 x\n";
+  for (const char* edition : {"Edition 4294967297.1", "Edition 1.4294967297", "Edition -4294967295.1"}) {
+    SCOPED_TRACE(edition);
+    ASSERT_TRUE(put_card("WIDE.TXT", edition + rest));
+    EXPECT_EQ(change(kPartId, 1, "WIDE.TXT"), 2);
+    EXPECT_FALSE(fs::exists(drive_a("TMSG001.TXT")));
+  }
+  std::string wide = "00002 0 0 4294967297 5 5";
+  wide.resize(34, ' ');
+  ASSERT_TRUE(put_card("ROW.TXT", "Edition 1.1\nCharacter code:J\nnum_bit_dmy_dmy_col_bkcol_Message\n" + wide +
+                                      "Reset text\n"));
+  EXPECT_EQ(change(kPartId, 1, "ROW.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")), wide + "Reset text\n");
+}
+
 TEST_F(TxtMsgExportTest, ExportImportAndTheReaderTakeAtMostThePartsLineCount) {
   const std::string heading = "Edition 1.0\nx\nnum_bit_dmy_dmy_col_bkcol_Message\n";
   std::string rows;
