@@ -16,11 +16,11 @@
 #include "base/screen_group_rows.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
-#include "executor/change_steps_internal.h"
+#include "executor/crtconv_names_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
-#include "executor/group_run_internal.h"
 #include "executor/power_on_words_internal.h"
+#include "executor/screen_leave_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "tovi.h"
 
@@ -229,11 +229,6 @@ int autochg_members_apply(AutoChgRequest* request, int keep_off) {
     scrn_grp_member_exchange(request->names[0], members[p].shown, index, keep_off);
   }
   return 0;
-}
-
-void autochg_response_clear(AutoChgRequest* request) {
-  for (std::int16_t& word : request->response) word = 0;
-  autochg_write_screen_no(0, 0, request);
 }
 
 int main_screen_check(const char* screen, int show) {

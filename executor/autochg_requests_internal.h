@@ -34,8 +34,6 @@ int autochg_validate(AutoChgRequest* request, int drop_shown, int show);
 // Exchanges the members of the group at position 0 for the screens the
 // request names: 0, or -1 when the name table is full.
 int autochg_members_apply(AutoChgRequest* request, int keep_off);
-// Zeroes the response words and answers 0 for position 0.
-void autochg_response_clear(AutoChgRequest* request);
 
 // The kind of the screen's "AUTOCHG.TXT" row when 0 or 1, -2 for other
 // kinds, -1 without a row; with show a negative answer is shown in a box.

@@ -1,8 +1,8 @@
 // change_steps.cpp - the screen-change and popup steps of the screen loop:
-// the popup decision for a requested group, leaving all popups, the notes
-// taken before a popup opens or closes, the application of an automatic
-// change, the release of the input focus before a screen is left, and the
-// collection of finished history output requests.
+// the popup decision for a requested group, the notes taken before a popup
+// opens or closes, the application of an automatic change, the release of
+// the input focus before a screen is left, and the collection of finished
+// history output requests.
 #include "executor/change_steps_internal.h"
 
 #include <cstring>
@@ -20,7 +20,6 @@
 #include "base/tsw_records.h"
 #include "executor/autochg_requests_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/group_run_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/message_box_internal.h"
@@ -135,13 +134,6 @@ bool same_group(const char* a, const char* b) {
   return text_equal_nocase(a, b, kScreenGroupNameSize);
 }
 
-// Ends the key-in link when one exists; the group run learns of it.
-void keyin_unlink() {
-  if (keyin_link == nullptr) return;
-  keyin_link_clear();
-  keyin_unlinked = 1;
-}
-
 // Releases the focused switch of screen s: its pressed state and its key
 // part, and the focused-switch byte.
 void focused_switch_release(std::int32_t s) {
@@ -206,22 +198,6 @@ int popup_open_decide(const char* current, const char* requested, std::uint8_t* 
     return kPopupOpens;
   }
   return same ? kPopupAlreadyUp : kPopupNoThird;
-}
-
-void popups_exit(int back) {
-  popup_target = 0;
-  if (PopUpCntr > 0) {
-    copy_text(base_grp_name, sizeof base_grp_name, popup_levels[0].name);
-    popups_close_all();
-  }
-  focus_word_stack_reset();
-  keyin_unlink();
-  if (back == 1) {
-    func_top = base_grp_name;
-  } else {
-    return_pending = 1;
-    autochg_response_clear(&autochg_req);
-  }
 }
 
 void popup_open_note() {

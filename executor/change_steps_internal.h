@@ -16,9 +16,6 @@ constexpr int kPopupNoThird = 3;    // two popups are open: no third one
 // How the requested group is entered from the current one, by its kind in
 // "AUTOCHG.TXT"; a main screen requested over popups closes them all.
 int popup_open_decide(const char* current, const char* requested, std::uint8_t* popup);
-// Leaves all popups and the key-in link; back 1 returns to the base group
-// (func_top), back 0 leaves the choice to the next group run.
-void popups_exit(int back);
 // Before a popup opens or the group changes: the focus word stack follows,
 // and a group change ends the key-in link.
 void popup_open_note();

@@ -66,6 +66,10 @@ int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_s
   return 0;
 }
 
+DesignName::DesignName(const char* name) {
+  found = crtconv_lookup(0, name, text, sizeof text) == 1;
+}
+
 void MakeScreenNameTbl() {
   if (archive_open_member(ZelDatFile, kCrtConvMember, 0) != kArchiveOk) return;
   const int count = std::min(crtconv_line_count() / 2, INT16_MAX);

@@ -24,4 +24,16 @@ void MakeScreenNameTbl();
 // characters), else 0 with out empty. Names compare exactly.
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size);
 
+// Names of the design tool (the window names of "CRTCONV.TXT") are at most
+// this long.
+constexpr std::size_t kDesignNameSize = 64;
+
+// The window name of a group or screen as the messages show it: its partner
+// in the screen-name conversion lists, "" when it has none.
+struct DesignName {
+  char text[kDesignNameSize] = {};
+  bool found = false;
+  explicit DesignName(const char* name);
+};
+
 #endif

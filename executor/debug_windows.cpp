@@ -13,7 +13,7 @@
 #include "base/signals.h"
 #include "base/text_output.h"
 #include "executor/popup_draw_internal.h"
-#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
 #include "script/debug_settings.h"
 #include "tovi.h"
 

@@ -85,3 +85,8 @@ void autochg_response_set(const char* name, int position, AutoChgRequest* reques
   if (eleven || position == 0)
     autochg_write_screen_no(value, static_cast<std::int16_t>(position), request);
 }
+
+void autochg_response_clear(AutoChgRequest* request) {
+  for (std::int16_t& word : request->response) word = 0;
+  autochg_write_screen_no(0, 0, request);
+}

@@ -27,5 +27,7 @@ std::int16_t autochg_cnc_number(const char* name);
 // for a number of 0), without a name -1; written to the PMC for position 0
 // and in the eleven-number mode.
 void autochg_response_set(const char* name, int position, AutoChgRequest* request);
+// Zeroes the response words and answers 0 for position 0.
+void autochg_response_clear(AutoChgRequest* request);
 
 #endif

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "base/clock_text.h"
 #include "base/def_tables.h"
 #include "base/executor_services.h"
 #include "base/helpers.h"
@@ -12,16 +11,8 @@
 #include "base/signals.h"
 #include "datafunc/prog_folders.h"
 #include "executor/cursor_focus_internal.h"
-#include "executor/screen_refresh_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_switches_internal.h"
-#include "loaders/mcd_reader.h"
-#include "parts/button_lamp.h"
-#include "parts/charts.h"
-#include "parts/clock_part.h"
-#include "parts/data_field.h"
-#include "parts/display_list.h"
-#include "parts/meters.h"
 
 ReadySignal scrn_ready = {};
 GroupMemberTurns grp_member_turns = {0, 0, -2, -1, -1};
@@ -92,23 +83,6 @@ const ScreenGroup* cursor_group() {
   const ScreenGroup* g = group_of(cursor_group_name());
   if (g != nullptr) return g;
   return valid_row(0) ? &screen_grp_tbl[0] : nullptr;
-}
-
-// Redraws one member screen (op_scrn) with its parts.
-void member_redraw() {
-  const std::int32_t s = op_scrn;
-  DynFlg[s] = 0;
-  scrn_lists_select(s);
-  draw_display_lists();
-  // The lists covered the clock: it is drawn again here or on the next refresh.
-  if (sw_time[s] != kClockNone) get_screen_tbl(s)->redraw_request = 1;
-  DispPartsList* parts = get_disp_parts_list(s);
-  if (parts->count == 0) return;
-  disp_parts_drawn_clear(parts);
-  update_touch_parts(parts, get_disp_parts_edge(s));
-  refresh_value_parts();
-  if (sw_time[s] != kClockNone) clock_part_refresh(0, get_screen_tbl(s));
-  DynFlg[s] = 1;
 }
 
 }  // namespace
@@ -331,21 +305,6 @@ int exec_part_has_cursor(const char* screen, std::int16_t part_number) {
     }
   }
   return 0;
-}
-
-// ---- drawing ----
-
-void scrn_grp_redraw(const char* group) {
-  const ScreenGroup* g = group_of(group);
-  if (g == nullptr) return;
-  const std::int32_t kept = op_scrn;
-  for (int pos = 0; pos < g->member_count; ++pos) {
-    const std::int16_t s = g->members[pos].shown;
-    if (s < 0 || s >= Max_Op_Sc) continue;
-    op_scrn = s;
-    member_redraw();
-  }
-  op_scrn = kept;
 }
 
 void exec_tenkey_pos_set(int x, int y) {

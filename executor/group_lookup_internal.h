@@ -101,11 +101,6 @@ std::int16_t focus_switch_key();
 // tsw_has_cursor and part_has_cursor, which the part drawing calls, are
 // declared in base/executor_services.h.
 
-// ---- drawing ----
-
-// Draws every member of the group again with its parts.
-void scrn_grp_redraw(const char* group);
-
 // Position of the numeric key pad (-1 until set).
 extern std::int16_t tenkey_x;
 extern std::int16_t tenkey_y;

@@ -23,7 +23,7 @@
 #include "executor/err_format_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
-#include "executor/main_loop_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_events_internal.h"
 #include "executor/screen_load_internal.h"
@@ -43,7 +43,6 @@ char grp_request_name[kBaseGroupNameSize] = {};
 std::uint8_t autochg_done = 0;
 std::uint8_t popup_return = 0;
 std::uint8_t grp_change_flag = 0;
-std::int32_t return_pending = 0;
 std::int32_t autochg_applied = 0;
 
 // ---- local helpers ----
@@ -193,10 +192,6 @@ void scrn_param_current_set(bool by_function, std::int16_t cnc_number) {
 }  // namespace
 
 // ---- public functions ----
-
-DesignName::DesignName(const char* name) {
-  found = crtconv_lookup(0, name, text, sizeof text) == 1;
-}
 
 std::int16_t cnc_key_code(std::int32_t number) {
   const int low = number & 0xFF;

@@ -11,7 +11,7 @@
 #include "base/graphics.h"
 #include "base/mdi_keys.h"
 #include "base/signals.h"
-#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
 #include "tovi.h"
 
 namespace {

@@ -8,4 +8,5 @@ std::int32_t input_popup_ended = 0;
 std::int32_t keyin_popup_pending = 0;
 std::int32_t focus_move_pending = 0;
 InputSwitchNote input_switch_note = {};
+std::int32_t return_pending = 0;
 SwitchWalk switch_walk = {-1, 0, 0, 0, 0, 0, 0};

@@ -50,6 +50,13 @@ struct InputSwitchNote {
 };
 extern InputSwitchNote input_switch_note;
 
+// ---- set by leaving the popups, read and cleared by the group run ----
+
+// All popups were left without a destination: the next group run chooses
+// the group to return to. Set by popups_exit; read and cleared by the next
+// scrn_change, and cleared when an automatic change is served.
+extern std::int32_t return_pending;
+
 // ---- the switch walk ----
 
 // State of the switch walk (qvprm.ini key 5), shared by the screen loop, the
@@ -70,8 +77,8 @@ extern SwitchWalk switch_walk;
 // the pending byte at once and at the end of every run.
 
 // The flags shared with the group run (autochg_done, popup_return,
-// grp_change_flag, return_pending, autochg_applied) are declared with it in
-// group_run.h, those shared with the main loop (user_scrn_lost, cnc_scrn_req,
-// lang_switched) in main_loop_internal.h.
+// grp_change_flag, autochg_applied) are declared with it in
+// group_run_internal.h, those of the screen-change check (user_scrn_lost,
+// cnc_scrn_req, lang_switched) in change_check_internal.h.
 
 #endif

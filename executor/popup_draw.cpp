@@ -13,7 +13,7 @@
 #include "base/text_output.h"
 #include "executor/fatal_internal.h"
 #include "executor/screen_tables_internal.h"
-#include "executor/touch_input_internal.h"
+#include "executor/touch_ring_internal.h"
 #include "tovi.h"
 
 namespace {

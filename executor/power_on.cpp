@@ -1,4 +1,5 @@
-// power_on.cpp - the power-on sequence of task 1 and the words it decides.
+// power_on.cpp - the power-on sequence of task 1 (the words it decides are kept
+// by power_on_words.cpp).
 //
 // The sequence runs once, as a fixed series of phases: console trace,
 // runtime words, screen data check and display, settings, PMC image,
@@ -35,12 +36,12 @@
 #include "datafunc/pmc_image.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
+#include "executor/change_check_internal.h"
 #include "executor/crtconv_names_internal.h"
 #include "executor/drv_version.h"
 #include "executor/err_format_internal.h"
 #include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
-#include "executor/main_loop_internal.h"
 #include "executor/power_on_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
@@ -77,7 +78,6 @@ constexpr std::int32_t kBlinkSetting = 62;
 
 // ---- CNC parameters ----
 
-constexpr int kParamPathCheck = 0;  // read on each path to count the paths
 constexpr int kParamScreenFlags = 8650;
 constexpr std::uint8_t kScreenFlagBits = 0x26;  // must all be set on every path
 constexpr int kParamPageNumber = 9920;
@@ -126,32 +126,6 @@ constexpr std::int16_t kKeyRepeatInterval = 32;
 constexpr std::size_t kDriverPrefix = 4;  // the series prefix ("RK64") of the driver version
 
 }  // namespace
-
-// ---- words ----
-
-std::int16_t vga_on_xga = 0;
-std::uint8_t user_scrn_polled = 0;
-std::uint8_t pcinfo_watch = 0;
-std::uint8_t* touch_panel_info = nullptr;
-std::uint8_t* software_info = nullptr;
-
-volatile Back1Status Back1Stat = {kBack1NotReady, 0, -2};
-volatile std::uint8_t drmReqInitSram = 0;
-volatile std::int32_t drmTask3Stat = 0;
-char QVEdition[kQvEditionSize] = {};
-char QVDriver_Ver[kQvDriverVerSize] = "00.0";
-
-std::int32_t init_scrn = 0;
-std::int32_t CncModel = 0;
-std::int32_t CNCSeries = 0;
-std::int32_t CNCModelNumber = 0;
-std::int32_t mainTaskInitEnd = 0;
-std::uint8_t MyPageNumber[4] = {};
-
-char cnc_mt_type[3] = {};
-char startup_name[kScreenNameSize] = {};
-char* user_scrn_names = nullptr;
-char* user_scrn_labels = nullptr;
 
 namespace {
 
@@ -651,12 +625,6 @@ void startup_trace(const char* text) {
   if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) != 0) err_print(text);
 }
 
-void GetBack1Error(Back1Status* out) {
-  out->status = Back1Stat.status;
-  out->error1 = Back1Stat.error1;
-  out->error2 = Back1Stat.error2;
-}
-
 int InitCtrlFunction() {
   const std::uint32_t start = f_clock();
   for (;;) {
@@ -751,21 +719,6 @@ void opmsg_limit_set() {
     opmsg_number_limit =
         static_cast<std::int16_t>(limit > kOpmsgLimitCountMax ? kOpmsgLimitCountMax : limit);
   }
-}
-
-std::int32_t count_cnc_paths() {
-  int current = 0;
-  int max_path = 0;
-  if (call_cnc_getpath(&current, &max_path) != 0) return 0;
-  std::int32_t count = 0;
-  for (int path = 1; path <= max_path; ++path) {
-    call_cnc_setpath(path);
-    std::uint8_t unused = 0;
-    if (cnc_param_byte(kParamPathCheck, &unused) != 0) break;
-    count = path;
-  }
-  call_cnc_setpath(current);
-  return count;
 }
 
 void power_on_sequence() {

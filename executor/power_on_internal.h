@@ -12,8 +12,6 @@
 // Prints text on the console while the start-up trace is on (bit 1 of the
 // trace flags); otherwise nothing.
 void startup_trace(const char* text);
-// Copies the three words of Back1Stat into *out.
-void GetBack1Error(Back1Status* out);
 // Waits without pause for the background task: 0 ready, -1 it reports an
 // error, -2 it did not become ready within 7500 ticks.
 int InitCtrlFunction();

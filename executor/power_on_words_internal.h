@@ -47,6 +47,8 @@ constexpr std::int32_t kBack1NewerData = 201;  // screen data of a newer edition
 constexpr std::int32_t kBack1NewerData2 = 202;
 // Written by the background task; initially {0, 0, -2}.
 extern "C" QV_EXPORT volatile Back1Status Back1Stat;
+// Copies the three words of Back1Stat into *out.
+void GetBack1Error(Back1Status* out);
 // Set to 1 by another task once the battery-backed memory is usable; the
 // runtime resets it to 0 once its script data is loaded.
 extern "C" QV_EXPORT volatile std::uint8_t drmReqInitSram;

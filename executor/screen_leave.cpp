@@ -1,10 +1,12 @@
-// screen_leave.cpp - the release of a screen that is left and the closing of
-// every popup level.
+// screen_leave.cpp - the release of a screen that is left, the closing of
+// every popup level and the exit from all popups.
 #include "executor/screen_leave_internal.h"
 
 #include <cstdint>
 
+#include "base/autochg.h"
 #include "base/def_tables.h"
+#include "base/helpers.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
@@ -12,7 +14,10 @@
 #include "base/text_conv.h"
 #include "base/tsw_records.h"
 #include "executor/cursor_focus_internal.h"
+#include "executor/gconv_table_internal.h"
 #include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
+#include "executor/screen_events_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
@@ -131,4 +136,26 @@ void scrn_leave() {
   DynFlg[s] = popup_target != 0 ? 1 : 0;
   clear_prgdir_names();
   for (int log = 0; log < kHistoryLogs; ++log) history_filter_reset(log);
+}
+
+void keyin_unlink() {
+  if (keyin_link == nullptr) return;
+  keyin_link_clear();
+  keyin_unlinked = 1;
+}
+
+void popups_exit(int back) {
+  popup_target = 0;
+  if (PopUpCntr > 0) {
+    copy_text(base_grp_name, sizeof base_grp_name, popup_levels[0].name);
+    popups_close_all();
+  }
+  focus_word_stack_reset();
+  keyin_unlink();
+  if (back == 1) {
+    func_top = base_grp_name;
+  } else {
+    return_pending = 1;
+    autochg_response_clear(&autochg_req);
+  }
 }

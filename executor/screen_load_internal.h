@@ -32,8 +32,13 @@ int scrn_files_load(const char* screen, int position);
 // Loads and draws every member of a group (their ".def" members are loaded
 // beforehand by the group run): 0 or -1.
 int _setup(const char* group);
+// Bits of the sub-screen exchange flags.
+constexpr std::uint8_t kSubscrnLeaveOld = 0x01;  // leave the old screen at the release
+constexpr std::uint8_t kSubscrnFocusMoved = 0x02;
+
 // Exchanges the sub-screens a request names at positions 1 to n - 1: 0, or
-// -1. Bit 1 of *flags is set when the focus went to a new sub-screen.
+// -1. kSubscrnFocusMoved is set in *flags when the focus went to a new
+// sub-screen.
 int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint8_t* flags);
 
 #endif

@@ -35,10 +35,6 @@ enum PassTag : std::uint8_t {
   kTagReentry = 0x40,  // the focus goes back on the noted input switch
 };
 
-// Bits of the sub-screen exchange flags.
-constexpr std::uint8_t kSubscrnLeaveOld = 0x01;  // leave the old screen at the release
-constexpr std::uint8_t kSubscrnFocusMoved = 0x02;
-
 // A momentary switch whose bit is still set; the run's exit resets it.
 struct MomentaryRelease {
   std::int32_t flag;

@@ -1,5 +1,5 @@
-// screen_refresh.cpp - the refresh of the displayed group and the loop's
-// pacing.
+// screen_refresh.cpp - the refresh of the displayed group, the loop's pacing
+// and the redraw of a group's members.
 #include "executor/screen_refresh_internal.h"
 
 #include "base/clock_text.h"
@@ -24,10 +24,12 @@
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
+#include "loaders/mcd_reader.h"
 #include "parts/button_lamp.h"
 #include "parts/charts.h"
 #include "parts/clock_part.h"
 #include "parts/data_field.h"
+#include "parts/display_list.h"
 #include "parts/meters.h"
 #include "parts/part_redraw.h"
 #include "parts/prop_apply.h"
@@ -53,6 +55,23 @@ void focus_pass_end() {
   const std::uint16_t both = kFocusRedrawWanted | kFocusPassRuns;
   if ((focus_flags & both) == both) focus_flags |= kFocusRequestDue;
   focus_flags = static_cast<std::uint16_t>(focus_flags & ~both);
+}
+
+// Redraws one member screen (op_scrn) with its parts.
+void member_redraw() {
+  const std::int32_t s = op_scrn;
+  DynFlg[s] = 0;
+  scrn_lists_select(s);
+  draw_display_lists();
+  // The lists covered the clock: it is drawn again here or on the next refresh.
+  if (sw_time[s] != kClockNone) get_screen_tbl(s)->redraw_request = 1;
+  DispPartsList* parts = get_disp_parts_list(s);
+  if (parts->count == 0) return;
+  disp_parts_drawn_clear(parts);
+  update_touch_parts(parts, get_disp_parts_edge(s));
+  refresh_value_parts();
+  if (sw_time[s] != kClockNone) clock_part_refresh(0, get_screen_tbl(s));
+  DynFlg[s] = 1;
 }
 
 }  // namespace
@@ -200,4 +219,16 @@ void focus_move(const char* group, int position, int index, std::int32_t skip, s
       focus_move_pending = 1;
     }
   }
+}
+
+void scrn_grp_redraw(const char* group) {
+  const std::int32_t kept = op_scrn;
+  const int count = scrn_grp_member_count(group);
+  for (int pos = 0; pos < count; ++pos) {
+    const std::int16_t s = scrn_grp_member(group, pos);
+    if (s < 0 || s >= Max_Op_Sc) continue;
+    op_scrn = s;
+    member_redraw();
+  }
+  op_scrn = kept;
 }

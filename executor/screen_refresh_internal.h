@@ -29,6 +29,8 @@ void grp_refresh_all_keep(const char* group);
 // One paced pass over the members: stops at a waiting touch and ends with
 // a zero-tick wait that lets the other tasks run.
 void grp_refresh_pass(const char* group);
+// Draws every member of the group again with its parts.
+void scrn_grp_redraw(const char* group);
 // Counts the refresh passes (and so the loop's yields); wraps.
 extern std::uint32_t refresh_pass_count;
 // Gives up the list-box focus of the current group.

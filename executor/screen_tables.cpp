@@ -34,6 +34,7 @@ std::uint8_t* CanRlsMem = nullptr;
 char ent_CRT[kGroupNameSize] = {};
 char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
+char prev_CRT_name[kGroupNameSize] = {};
 const char* func_top = nullptr;
 char base_grp_name[kBaseGroupNameSize] = {};
 std::uint8_t focus_held = 0;

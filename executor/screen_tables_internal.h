@@ -57,6 +57,9 @@ extern char ent_CRT[kGroupNameSize];
 extern char next_CRT[kGroupNameSize];
 // The name of the previous group (an empty name before any group ran).
 extern const char* pre_CRT;
+// The group that ran before the current one; pre_CRT points here once a
+// group has run.
+extern char prev_CRT_name[kGroupNameSize];
 // The name of the group under the popup on top, or null.
 extern const char* func_top;
 constexpr int kBaseGroupNameSize = 17;

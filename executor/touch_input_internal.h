@@ -15,27 +15,16 @@
 #include "base/loop_records.h"
 #include "base/signals.h"
 #include "datafunc/var_names.h"
+#include "executor/touch_ring_internal.h"
 
 struct TouchSwitch;
 struct TswWinElem;
 
-// ---- touch ring and polling ----
+// ---- touch polling ----
 
-// A position in screen coordinates.
-struct TouchPoint {
-  std::int32_t x;
-  std::int32_t y;
-};
 // The current touch position: written by read_touch for the screen loop, and
 // by the focus code and the key slots when a key acts as a touch.
 extern TouchPoint touch_point;
-
-// Reads the ring: the state of the entry taken last (0 released). A touch
-// converts its position into *out; a release leaves *out alone. With hold set
-// a release entry stays in the ring for the next reader.
-std::int32_t read_touch(TouchPoint* out, int hold);
-// Empties the ring and forgets the last entry.
-void touch_ring_reset();
 
 // The record with which long redraw loops notice a waiting touch (TouchPoll,
 // touch_poll) is declared in base/loop_records.h, and touch_pending_check,

@@ -52,4 +52,18 @@ inline TplEntry tpl_entry(std::uint32_t n) {
   return {tpl_load(e.state), tpl_load(e.x), tpl_load(e.y)};
 }
 
+// ---- reading the ring ----
+
+// A position in screen coordinates.
+struct TouchPoint {
+  std::int32_t x;
+  std::int32_t y;
+};
+// Reads the ring: the state of the entry taken last (0 released). A touch
+// converts its position into *out; a release leaves *out alone. With hold set
+// a release entry stays in the ring for the next reader.
+std::int32_t read_touch(TouchPoint* out, int hold);
+// Empties the ring and forgets the last entry.
+void touch_ring_reset();
+
 #endif

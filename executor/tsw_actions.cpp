@@ -53,10 +53,9 @@ bool interlock_on(const TouchSwitch& sw) {
   return named(sw.interlock_name) && name_bit_on(sw.interlock_name, sw.interlock_bit);
 }
 
-std::int32_t now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
-
 bool time_is_up(const TouchSwitch& sw) {
-  return sw.auto_off_time != 0 && sw.on_time != 0 && now_seconds() - sw.on_time >= sw.auto_off_time;
+  return sw.auto_off_time != 0 && sw.on_time != 0 &&
+         tsw_now_seconds() - sw.on_time >= sw.auto_off_time;
 }
 
 // A timed function switch goes off: its off text runs and its pressed state
@@ -208,6 +207,8 @@ void tsw_outputs_reset(std::int32_t screen) {
   op_scrn = kept;
 }
 
+std::int32_t tsw_now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
+
 void tsw_auto_off(std::int32_t screen) {
   TouchSwitch* switches = tsw_switches(screen);
   const int count = tsw_switch_count(screen);
@@ -220,7 +221,7 @@ void tsw_auto_off(std::int32_t screen) {
         continue;
       }
       // An interlocked switch keeps its time running from now.
-      if (tsw_interlocked(i, switches) == 1) sw.on_time = now_seconds();
+      if (tsw_interlocked(i, switches) == 1) sw.on_time = tsw_now_seconds();
       if (time_is_up(sw)) exclusive_off(sw);
     } else if (sw.type == kTswGroupFunction && time_is_up(sw)) {
       timed_switch_off(switches, i);

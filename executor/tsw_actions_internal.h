@@ -36,6 +36,8 @@ void tsw_outputs_reset(std::int32_t screen);
 // Switches off the exclusive and timed switches of the screen whose time ran
 // out or whose hold signal went off.
 void tsw_auto_off(std::int32_t screen);
+// The clock of a switch's on time (on_time), in seconds.
+std::int32_t tsw_now_seconds();
 // 1 when the touched switch takes the focus away from the list boxes of the
 // group (a list box that loses it is drawn without its highlight), else 0.
 int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,

@@ -36,7 +36,6 @@
 #include "executor/list_items_internal.h"
 #include "executor/list_popup_internal.h"
 #include "executor/loop_flags_internal.h"
-#include "executor/main_loop_internal.h"
 #include "executor/notice_screen_internal.h"
 #include "executor/screen_events_internal.h"
 #include "executor/screen_leave_internal.h"
@@ -73,8 +72,6 @@ bool is_input_type(std::uint8_t type) {
 const TswAction& alternate_block(const TouchSwitch& sw) {
   return sw.kind == kTswAlternateTwo && sw.state == 0 ? sw.block2 : sw.block1;
 }
-
-std::int32_t now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
 
 // The switch walk starts at the first touch: every switch under the touch
 // point is shown in turn, member after member.
@@ -616,7 +613,7 @@ bool switch_action(LoopRun& run, int index) {
       break;
     case kTswGroupFunction:
       tsw_call_text(alternate_block(sw).text);
-      sw.on_time = sw.state != 0 ? now_seconds() : 0;
+      sw.on_time = sw.state != 0 ? tsw_now_seconds() : 0;
       break;
     case kTswScreenOutput: {
       if (!group_request(run, sw.block1.text, sw.key_code)) return false;
@@ -740,7 +737,7 @@ bool touch_dispatch(LoopRun& run) {
   if (sw.type != kTswGroupFunction) {
     for (int i = 0; i < count; ++i) {
       if (switches[i].type == kTswGroupFunction && switches[i].on_time != 0) {
-        switches[i].on_time = now_seconds();
+        switches[i].on_time = tsw_now_seconds();
         break;
       }
     }

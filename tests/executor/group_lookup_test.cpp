@@ -13,6 +13,7 @@
 #include "base/text_conv.h"
 #include "executor/group_run_internal.h"
 #include "executor/screen_loop_internal.h"
+#include "executor/screen_refresh_internal.h"
 #include "loaders/screen_groups.h"
 #include "support/screen_fixture.h"
 

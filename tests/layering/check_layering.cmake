@@ -10,21 +10,62 @@
 # Every folder is checked against every other: a file may include a header of
 # its own floor or of a lower one, never of a higher one (what a lower floor
 # calls above it goes through the hook record of base/executor_services.h or
-# the services headers of base/). Besides, the check fails (and lists every
-# fault) when, in the tree:
+# the services headers of base/).
+#
+# Inside executor/ the modules (a source file and its header, named alike
+# with "_internal" left out) stand on inner levels in the same way, lowest
+# first:
+#
+#   tables < popups < input < refresh < load < group_run < loop < dispatch
+#
+# An executor file may include a header of a module of its own level or of a
+# lower one, never of a higher one, and its module must stand on a level.
+# Besides, the check fails (and lists every fault) when, in the tree:
 #   - a file of the runtime includes the simulated platform's own header
 #     (tovi_sim.h) or a header of the task host (host/);
 #   - a file outside a folder of the runtime includes that folder's internal
 #     header (a name ending in "_internal.h"). The simulator and the tools are
 #     checked too; test code (tests/, fuzz/, bench/) is not.
+#
+# Included by a CMakeLists (not run as a script), the file only sets its
+# tables: floors, executor_levels and executor_<level>.
 cmake_minimum_required(VERSION 3.25)
+
+# The floors, lowest first; a folder's floor is its place in this list.
+set(floors base datafunc script parts loaders executor tasks)
+
+# The inner levels of executor/, lowest first, and the modules of each.
+set(executor_levels tables popups input refresh load group_run loop dispatch)
+# Records, tables and the words every module reads; the console and the stop
+# screens; the touch ring and its reader; the screen-change check.
+set(executor_tables change_check crtconv_names drv_version err_format fatal gconv_table
+    loop_flags notice_screen power_on_words screen_tables touch_ring)
+# The popup windows, the boxes' drawing, the pads and the debugger windows.
+set(executor_popups debug_windows input_pad list_popup pad_run pad_texts popup_draw)
+# Touches, switches, keys, key-in, focus, list and combo boxes, the screen
+# groups and their events, the message and text boxes.
+set(executor_input action_info cursor_focus data_input group_lookup info_lines keyin
+    keyin_input keyin_line keyin_link list_items mdi_dispatch message_box screen_events
+    touch_input touch_switches tsw_actions)
+# The refresh of the shown group.
+set(executor_refresh screen_refresh)
+# Loading and leaving screens, leaving the popups, the steps of a change.
+set(executor_load autochg_requests change_steps screen_leave screen_load)
+# The run of one group and its operation loop.
+set(executor_group_run group_run screen_loop)
+# The main loop, the power-on sequence, the task entry and the hook record.
+set(executor_loop hooks main_loop main_task power_on task_entry)
+# The actions of a touched switch or a key.
+set(executor_dispatch tsw_dispatch)
+
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layering: give -DSOURCE_DIR=<tree>")
 endif()
 
-# The floors, lowest first; a folder's floor is its place in this list.
-set(floors base datafunc script parts loaders executor tasks)
 set(checked_folders ${floors} platform host tools)
 set(faults "")
 
@@ -39,6 +80,24 @@ function(included_paths file out)
   set(${out} "${paths}" PARENT_SCOPE)
 endfunction()
 
+# The inner level of an executor file or header (its module's place in
+# executor_levels) in out_index and its name in out_name; -1 and "" when the
+# module stands on none.
+function(executor_level path out_index out_name)
+  get_filename_component(module ${path} NAME_WLE)
+  string(REGEX REPLACE "_internal$" "" module "${module}")
+  set(index -1)
+  set(name "")
+  foreach(level IN LISTS executor_levels)
+    if(module IN_LIST executor_${level})
+      list(FIND executor_levels ${level} index)
+      set(name ${level})
+    endif()
+  endforeach()
+  set(${out_index} ${index} PARENT_SCOPE)
+  set(${out_name} "${name}" PARENT_SCOPE)
+endfunction()
+
 foreach(folder IN LISTS checked_folders)
   if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
     continue()
@@ -48,6 +107,12 @@ foreach(folder IN LISTS checked_folders)
   list(FIND floors "${folder}" floor)
   foreach(rel IN LISTS files)
     included_paths(${SOURCE_DIR}/${rel} includes)
+    if(folder STREQUAL "executor")
+      executor_level(${rel} level level_name)
+      if(level LESS 0)
+        list(APPEND faults "${rel} stands on no inner level of executor/")
+      endif()
+    endif()
     foreach(inc IN LISTS includes)
       set(inc_folder "")
       if(inc MATCHES "/")
@@ -57,6 +122,15 @@ foreach(folder IN LISTS checked_folders)
       # Every climb from one floor to a higher one.
       if(floor GREATER_EQUAL 0 AND inc_floor GREATER floor)
         list(APPEND faults "${rel} includes ${inc}, a header of a floor above ${folder}/")
+      endif()
+      # Every climb from one inner level of the executor to a higher one.
+      if(folder STREQUAL "executor" AND inc_folder STREQUAL "executor" AND level GREATER_EQUAL 0)
+        executor_level(${inc} inc_level inc_level_name)
+        if(inc_level GREATER level)
+          string(CONCAT fault "${rel} includes ${inc}, a header of the inner level "
+                 "${inc_level_name} above ${level_name} of executor/")
+          list(APPEND faults "${fault}")
+        endif()
       endif()
       # The simulated platform and the host stay outside the runtime.
       if(floor GREATER_EQUAL 0

@@ -1,4 +1,4 @@
-// The checks of the main loop against the simulated controller: what
+// The screen-change checks against the simulated controller: what
 // screen_change_check reports to each kind of caller and in which order, and
 // the new-alarm check over the CNC paths.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "base/mlt_lang.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
-#include "executor/main_loop_internal.h"
+#include "executor/change_check_internal.h"
 #include "executor/power_on_words_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "tovi.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class MainLoopChecks : public ::testing::Test {
+class ChangeChecks : public ::testing::Test {
  protected:
   void SetUp() override {
     tovi_sim::reset();
@@ -65,7 +65,7 @@ class MainLoopChecks : public ::testing::Test {
   static constexpr std::size_t kQvprmNoAlarm = 35;
 };
 
-TEST_F(MainLoopChecks, EachKindOfCallerSeesOnlyItsOwnReports) {
+TEST_F(ChangeChecks, EachKindOfCallerSeesOnlyItsOwnReports) {
   FROMWriteData[0] = 1;
   EXPECT_EQ(screen_change_check(kCheckUserScreen, 0, 0), kChangeNone);
   EXPECT_EQ(screen_change_check(kCheckCncReport, 0, 0), kChangeNone);
@@ -87,7 +87,7 @@ TEST_F(MainLoopChecks, EachKindOfCallerSeesOnlyItsOwnReports) {
   EXPECT_EQ(screen_change_check(kCheckCncReport, 0, 0), kChangeCncScreen);
 }
 
-TEST_F(MainLoopChecks, NothingIsReportedWhileTheSwitchWalkRuns) {
+TEST_F(ChangeChecks, NothingIsReportedWhileTheSwitchWalkRuns) {
   FROMWriteData[0] = 1;
   Qvprmcntl[kQvprmSwitchWalk] = 1;
   ctrlnum_info[kCtrlNumTestRunning] = 1;
@@ -96,7 +96,7 @@ TEST_F(MainLoopChecks, NothingIsReportedWhileTheSwitchWalkRuns) {
   EXPECT_EQ(popup_page_saved[1], kPopupPageSaved);
 }
 
-TEST_F(MainLoopChecks, AReportGivesUpTheSavedPageOfItsSlot) {
+TEST_F(ChangeChecks, AReportGivesUpTheSavedPageOfItsSlot) {
   FROMWriteData[0] = 1;
   for (std::uint8_t& page : popup_page_saved) page = kPopupPageSaved;
   EXPECT_EQ(screen_change_check(kCheckFull, 2, 0), kChangeFromWrite);
@@ -107,7 +107,7 @@ TEST_F(MainLoopChecks, AReportGivesUpTheSavedPageOfItsSlot) {
   EXPECT_EQ(popup_page_saved[0], kPopupPageSaved);
 }
 
-TEST_F(MainLoopChecks, ANewAlarmOnAnyPathIsReportedOnce) {
+TEST_F(ChangeChecks, ANewAlarmOnAnyPathIsReportedOnce) {
   ASSERT_TRUE(tovi_sim::cnc_set_paths(2));
   cnc_path_count = 2;
   EXPECT_EQ(alarm_screen_check(), 0);
@@ -123,7 +123,7 @@ TEST_F(MainLoopChecks, ANewAlarmOnAnyPathIsReportedOnce) {
   EXPECT_EQ(alarm_screen_check(), 1);
 }
 
-TEST_F(MainLoopChecks, TheAlarmCheckIsOffByParameterOrSetting) {
+TEST_F(ChangeChecks, TheAlarmCheckIsOffByParameterOrSetting) {
   alarm(1, 1);
   ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kParameter, 0, alarm_setting(-128)));
   EXPECT_EQ(alarm_screen_check(), 0);
