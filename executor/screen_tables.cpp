@@ -156,6 +156,15 @@ void screen_tables_reset() {
   op_scrn = 0;
   popup_stack_reset();
   free_and_clear(fld_tsw_idx, fld_focus, CanRlsMem);
+  ent_CRT[0] = '\0';
+  next_CRT[0] = '\0';
+  pre_CRT = "";
+  base_grp_name[0] = '\0';
+  focus_held = 0;
+  setup_member_pos = -1;
+  popup_target = 0;
+  keyin_unlinked = 0;
+  popup_focus_levels = 0;
 }
 
 void popup_stack_reset() {

@@ -201,4 +201,8 @@ void crt_lists_alloc(int n);
 // the part records when given); its ScreenFlg becomes 0.
 void crt_lists_free(FieldPartRec* part_records);
 
+// No load under way: no field context or parameters borrowed, no line
+// counted and no long line kept.
+void crt_reader_reset();
+
 #endif

@@ -41,7 +41,7 @@ inline void reset_container_state() {
 inline void reset_container_layer() {
   reset_container_state();
   tovi_sim::reset();
-  screen_groups_reset();
+  screen_group_rows_reset();
   noact_table_reset();
 }
 
