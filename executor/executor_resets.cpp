@@ -63,7 +63,7 @@ constexpr ModuleReset kExecutorResets[] = {
 std::span<const ModuleReset> executor_module_resets() { return kExecutorResets; }
 
 std::vector<std::span<const ModuleReset>> runtime_module_resets() {
-  return {executor_module_resets(), loaders_module_resets(), parts_module_resets(),
+  return {executor_module_resets(), loaders_module_resets(),  parts_module_resets(),
           script_module_resets(),   datafunc_module_resets(), base_module_resets()};
 }
 

@@ -9,7 +9,6 @@
 // screen; only the debug settings file merely warns. While the start-up
 // trace is on, each phase is announced on the console.
 #include <cstdarg>
-
 #include <cstring>
 
 #include "base/alloc.h"

@@ -20,8 +20,7 @@ namespace {
 constexpr char kRowCache[] =
     "each method keeps the address of its QV function row, looked up by name on its first call; "
     "the table's rows stay where they are for the whole run";
-constexpr char kModuleTableCache[] =
-    "gathered once from the constant tables of the script modules";
+constexpr char kModuleTableCache[] = "gathered once from the constant tables of the script modules";
 
 // The debuggers before the interpreters they watch, the interpreters before
 // the values and work blocks their scripts use.

@@ -4,7 +4,6 @@
 // interpreter's task read right after the call, 0 when the call succeeded.
 #include "script/modules/file_api.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -25,7 +25,7 @@ namespace {
 // Prefixes of the symbols the compiler and the sanitizers add: guard
 // variables of local statics, personality references, the address
 // sanitizer's odr indicators and globals, local labels.
-constexpr std::string_view kCompilerPrefixes[] = {"_ZGV",     "DW.ref.", "__odr_asan", "__asan",
+constexpr std::string_view kCompilerPrefixes[] = {"_ZGV",    "DW.ref.", "__odr_asan", "__asan",
                                                   "___asan", "__ubsan", "__sancov",   ".L"};
 
 std::string trimmed(std::string_view s) {
@@ -63,7 +63,8 @@ std::string module_of(std::string_view object) {
   const std::size_t dir = object.find("_obj.dir/");
   if (dir == std::string_view::npos || !object.ends_with(".cpp.o")) return "";
   const std::size_t start = dir + std::string_view("_obj.dir/").size();
-  return std::string(object.substr(start, object.size() - start - std::string_view(".cpp.o").size()));
+  return std::string(
+      object.substr(start, object.size() - start - std::string_view(".cpp.o").size()));
 }
 
 // Module -> its writable data, from nm's listing of objects ("Symbols from
@@ -74,7 +75,8 @@ std::map<std::string, std::vector<std::string>> writable_modules(const std::stri
   constexpr std::string_view kFrom = "Symbols from ";
   for (const std::string& line : qvtest::lines_of(listing)) {
     if (line.starts_with(kFrom)) {
-      module = module_of(std::string_view(line).substr(kFrom.size(), line.size() - kFrom.size() - 1));
+      module =
+          module_of(std::string_view(line).substr(kFrom.size(), line.size() - kFrom.size() - 1));
       continue;
     }
     const std::string datum = writable_datum(line);
@@ -92,35 +94,23 @@ TEST(ModuleResetList, WritableDataIsToldFromConstantsAndCompilerSymbols) {
     const char* line;
     const char* datum;
   } cases[] = {
-      {"ArchiveChannel      |0000000000000140|   B  |            OBJECT|00000000000000c0|     |.bss",
+      {"ArchiveChannel      |0000000000000140|   B  |            OBJECT|00000000000000c0|     "
+       "|.bss",
        "ArchiveChannel"},
-      {"ZelDatFile          |00000000000004a0|   D  |            OBJECT|0000000000000010|     |.data",
-       "ZelDatFile"},
-      {"_ZN12_GLOBAL__N_14keptE|0000000000000000|   b  |            OBJECT|0000000000000008|     "
-       "|.bss._ZN12_GLOBAL__N_14keptE",
+      {"ZelDatFile|00000000000004a0|D|OBJECT|0000000000000010||.data", "ZelDatFile"},
+      {"_ZN12_GLOBAL__N_14keptE|0|b|OBJECT|8||.bss._ZN12_GLOBAL__N_14keptE",
        "_ZN12_GLOBAL__N_14keptE"},
-      {"_ZZ4textvE6buffer  |0000000000000000|   b  |            OBJECT|0000000000000040|     |.bss",
-       "_ZZ4textvE6buffer"},
-      {"qvfunc_tbl          |0000000000000000|   D  |            OBJECT|0000000000003000|     "
-       "|.data.rel",
-       "qvfunc_tbl"},
-      {"kTable             |0000000000000000|   d  |            OBJECT|0000000000000100|     "
-       "|.data.rel.ro.local",
-       ""},
-      {"kNames              |0000000000000000|   r  |            OBJECT|0000000000000010|     |.rodata",
-       ""},
-      {"_ZGVZ4textvE6buffer |0000000000000000|   b  |            OBJECT|0000000000000008|     |.bss",
-       ""},
-      {"__odr_asan.ZelDatFile|0000000000000223|   B  |            OBJECT|0000000000000001|     |.bss",
-       ""},
-      {"DW.ref.__gxx_personality_v0|0000000000000000|   V  |            OBJECT|0000000000000008|     "
-       "|.data.rel.local.DW.ref.__gxx_personality_v0",
-       ""},
-      {".LC0                |0000000000000000|   r  |            NOTYPE|                |     "
-       "|.rodata.str1.1",
-       ""},
-      {"archive_reset       |0000000000000000|   T  |              FUNC|0000000000000050|     |.text",
-       ""},
+      {"_ZZ4textvE6buffer|0|b|OBJECT|40||.bss", "_ZZ4textvE6buffer"},
+      {"qvfunc_tbl|0|D|OBJECT|3000||.data.rel", "qvfunc_tbl"},
+      {"tls_word|0|B|OBJECT|4||.tbss", "tls_word"},
+      {"kTable|0|d|OBJECT|100||.data.rel.ro.local", ""},
+      {"kNames|0|r|OBJECT|10||.rodata", ""},
+      {"_ZGVZ4textvE6buffer|0|b|OBJECT|8||.bss", ""},
+      {"__odr_asan.ZelDatFile|0|B|OBJECT|1||.bss", ""},
+      {"__asan_gen_.1|0|d|OBJECT|10||.data", ""},
+      {"DW.ref.__gxx_personality_v0|0|V|OBJECT|8||.data.rel.local.DW.ref.__gxx_personality_v0", ""},
+      {".LC0|0|r|NOTYPE|||.rodata.str1.1", ""},
+      {"archive_reset|0|T|FUNC|50||.text", ""},
       {"Symbols from x.o:", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(writable_datum(c.line), c.datum) << c.line;
@@ -163,8 +153,8 @@ TEST(ModuleResetList, EveryModuleWithWritableStateIsListed) {
   for (const auto& [module, data] : stateful) {
     std::string names;
     for (const std::string& d : data) names += " " + d;
-    EXPECT_TRUE(listed.contains(module)) << module << " keeps writable data and has no reset:"
-                                         << names;
+    EXPECT_TRUE(listed.contains(module))
+        << module << " keeps writable data and has no reset:" << names;
   }
   std::set<std::string> modules;
   for (const std::string& object : objects) modules.insert(module_of(object));
