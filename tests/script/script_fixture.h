@@ -1,7 +1,6 @@
 // script_fixture.h - a fresh simulated controller with macro variables, the
-// work block and status record of task index 0, test FuncList rows, the QV
-// function rows of the script services bound and the scripting state back at
-// its power-on values after each case.
+// work block and status record of task index 0, test FuncList rows and the
+// scripting state back at its power-on values after each case.
 #ifndef QV_TESTS_SCRIPT_SCRIPT_FIXTURE_H
 #define QV_TESTS_SCRIPT_SCRIPT_FIXTURE_H
 
@@ -15,11 +14,9 @@
 #include "base/func_link.h"
 #include "base/script_status.h"
 #include "base/sram.h"
-#include "datafunc/qvfunc_table.h"
 #include "script/bytecode.h"
 #include "script/msgbox.h"
 #include "script/script_data.h"
-#include "script/script_qvfuncs.h"
 #include "script/script_values.h"
 #include "tools/qvscript.h"
 #include "tovi_sim.h"
@@ -28,9 +25,6 @@ class ScriptTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    // The rows of the script services bound, as at task entry (the floors
-    // above are not linked).
-    ASSERT_EQ(qvfunc_bind(script_qvfunc_bindings), 0);
     reset_scripts();
     tovi_sim::cnc_set_macro_numbers(0, {{1, 33}, {100, 199}, {500, 999}});
     work_ = {};

@@ -15,10 +15,16 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
-#include "executor/screen_tables_internal.h"
 #include "loaders/crt_reader.h"
 #include "loaders/def_reader.h"
 #include "tovi.h"
+
+// The tables of the executor's floor when the program links it
+// (support/floor_resets.cpp): made for rows screens with no popup open and
+// the popup pages free, and released with all that each screen loaded; below
+// the executor, only what the screens loaded is released.
+void floor_screen_tables_use(int rows);
+void floor_screen_tables_release();
 
 // rows screens over names and cache (all zero), operated screen 0, a 30 x 80
 // character screen, no popup open and the popup pages free.
@@ -38,19 +44,17 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
   ScreenList = static_cast<ScreenListRow*>(f_calloc(n, sizeof(ScreenListRow)));
   DynFlg = static_cast<std::uint8_t*>(f_calloc(n, 1));
   ScreenFlg = static_cast<std::int32_t*>(f_calloc(n, sizeof(std::int32_t)));
-  fld_tables_alloc(rows);
   key_limit = static_cast<FieldPartRec**>(f_calloc(n, sizeof(FieldPartRec*)));
   crt_lists_alloc(rows);
   def_header_init();
-  popup_stack_reset();
-  for (std::uint8_t& p : popup_page_saved) p = kPopupPageFree;
+  floor_screen_tables_use(rows);
 }
 
 // Releases what the screens hold and the tables themselves: each module's
 // reset, the executor's first (it frees what each screen loaded through the
 // tables of the others).
 inline void screen_tables_release() {
-  screen_tables_reset();
+  floor_screen_tables_release();
   def_reader_reset();
   def_tables_reset();
   screen_lists_reset();
