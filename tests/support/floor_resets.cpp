@@ -18,10 +18,13 @@
 #include "parts/images_internal.h"
 #include "parts/parts_qvfuncs.h"
 #endif
+#if QV_TEST_FLOOR >= QV_FLOOR_PARTS
+#include "support/screen_tables_reset.h"
+#endif
 #if QV_TEST_FLOOR >= QV_FLOOR_LOADERS
 #include "loaders/crt_reader.h"
+#include "loaders/def_reader.h"
 #include "loaders/screen_groups.h"
-#include "support/screen_tables_reset.h"
 #endif
 #if QV_TEST_FLOOR >= QV_FLOOR_EXECUTOR
 #include "executor/screen_tables_internal.h"
@@ -57,10 +60,16 @@ void floor_container_layer_reset() {
 #endif
 }
 
-#if QV_TEST_FLOOR >= QV_FLOOR_LOADERS
+#if QV_TEST_FLOOR >= QV_FLOOR_PARTS
 void floor_screen_tables_use([[maybe_unused]] int rows) {
 #if QV_TEST_FLOOR >= QV_FLOOR_EXECUTOR
   fld_tables_alloc(rows);
+#endif
+#if QV_TEST_FLOOR >= QV_FLOOR_LOADERS
+  crt_lists_alloc(rows);
+  def_header_init();
+#endif
+#if QV_TEST_FLOOR >= QV_FLOOR_EXECUTOR
   popup_stack_reset();
   for (std::uint8_t& p : popup_page_saved) p = kPopupPageFree;
 #endif
@@ -69,8 +78,11 @@ void floor_screen_tables_use([[maybe_unused]] int rows) {
 void floor_screen_tables_release() {
 #if QV_TEST_FLOOR >= QV_FLOOR_EXECUTOR
   screen_tables_reset();
-#else
+#elif QV_TEST_FLOOR >= QV_FLOOR_LOADERS
   screen_loads_free();
+#endif
+#if QV_TEST_FLOOR >= QV_FLOOR_LOADERS
+  def_reader_reset();
 #endif
 }
 #endif

@@ -15,14 +15,13 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
-#include "loaders/crt_reader.h"
-#include "loaders/def_reader.h"
 #include "tovi.h"
 
-// The tables of the executor's floor when the program links it
-// (support/floor_resets.cpp): made for rows screens with no popup open and
-// the popup pages free, and released with all that each screen loaded; below
-// the executor, only what the screens loaded is released.
+// The tables of the floors above parts that the program links
+// (support/floor_resets.cpp): the ".crt" reader's lists and the ".def"
+// header of the loaders, the executor's tables with no popup open and the
+// popup pages free; released with all that each screen loaded (the
+// executor's reset first) and the ".def" reader's state.
 void floor_screen_tables_use(int rows);
 void floor_screen_tables_release();
 
@@ -45,17 +44,14 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
   DynFlg = static_cast<std::uint8_t*>(f_calloc(n, 1));
   ScreenFlg = static_cast<std::int32_t*>(f_calloc(n, sizeof(std::int32_t)));
   key_limit = static_cast<FieldPartRec**>(f_calloc(n, sizeof(FieldPartRec*)));
-  crt_lists_alloc(rows);
-  def_header_init();
   floor_screen_tables_use(rows);
 }
 
 // Releases what the screens hold and the tables themselves: each module's
-// reset, the executor's first (it frees what each screen loaded through the
-// tables of the others).
+// reset, those of the floors above first (the executor's frees what each
+// screen loaded through the tables of the others).
 inline void screen_tables_release() {
   floor_screen_tables_release();
-  def_reader_reset();
   def_tables_reset();
   screen_lists_reset();
   tsw_records_reset();
