@@ -10,17 +10,12 @@
 #include <ostream>
 #include <string>
 
+#include "alloc_fixture.h"
 #include "base/script_status.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
-
-class AllocTest : public ::testing::Test {
- protected:
-  void SetUp() override { tovi_sim::reset(); }
-  void TearDown() override { tovi_sim::reset(); }
-};
 
 TEST_F(AllocTest, CallocZeroFills) {
   auto* p = static_cast<std::uint8_t*>(checked_calloc(16, 8));
@@ -100,27 +95,6 @@ TEST_F(Sem253Test, EachTaskIndexCountsOnItsOwn) {
 
 // ---- pending script error ---------------------------------------------------------------
 
-class ScriptErrorTest : public AllocTest {
- protected:
-  void SetUp() override {
-    AllocTest::SetUp();
-    parm_ = {};
-    parm_.script_number = -1;
-    drmTimerSetting.pComParm = &parm_;
-    std::memset(message_, 0, sizeof message_);
-    std::strcpy(message_, "RuntimeError: Out of memory\n");
-    mrubyExceptionMsg = message_;
-  }
-  void TearDown() override {
-    drmTimerSetting.pComParm = nullptr;
-    mrubyExceptionMsg = nullptr;
-    AllocTest::TearDown();
-  }
-  static ComParm parm_;
-  static char message_[kMrubyExceptionMsgSize];
-};
-ComParm ScriptErrorTest::parm_;
-char ScriptErrorTest::message_[kMrubyExceptionMsgSize];
 
 struct ParmCase {
   std::uint16_t flags;

@@ -1,15 +1,20 @@
 // var_names_fixture.h - the PMC image of the tests of the variable names
-// (X0-127, R0-99 and D0-99), its bytes by area and address, and the stop
-// screen of a name that cannot be resolved.
+// (X0-127, R0-99 and D0-99), its bytes by area and address, the stop screen
+// of a name that cannot be resolved, and the screen names of the start-up
+// members whose signals are resolved.
 #ifndef QV_TESTS_DATAFUNC_VAR_NAMES_FIXTURE_H
 #define QV_TESTS_DATAFUNC_VAR_NAMES_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "base/screen_index.h"
 #include "base/signals.h"
+#include "base/startup_config.h"
+#include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/var_names.h"
 #include "datafunc_fixture.h"
@@ -48,6 +53,27 @@ class VarNamesTest : public DataFuncTest {
       EXPECT_EQ(tovi_sim::console_text().rfind(text + "\n", 0), 0u) << tovi_sim::console_text();
     });
   }
+};
+
+// Four screens named nothing yet, for data of version 2.7.
+class StartupSignalsTest : public VarNamesTest {
+ protected:
+  void SetUp() override {
+    VarNamesTest::SetUp();
+    std::memset(names_, 0, sizeof names_);
+    scrn_name = names_;
+    Max_Op_Sc = 4;
+    open_sc_btm = 0;
+    QVOutside_MajorVer = 2;
+    QVOutside_MinorVer = 7;
+  }
+  void TearDown() override {
+    screen_index_reset();
+    startup_config_reset();
+    text_conv_reset();
+    VarNamesTest::TearDown();
+  }
+  char names_[4][kScreenNameSize];
 };
 
 #endif

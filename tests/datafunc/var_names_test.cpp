@@ -229,25 +229,6 @@ TEST_F(VarNamesTest, BitWrittenThroughANameReachesThePmcOnce) {
 
 // ---- signals of the start-up members --------------------------------------------------
 
-class StartupSignalsTest : public VarNamesTest {
- protected:
-  void SetUp() override {
-    VarNamesTest::SetUp();
-    std::memset(names_, 0, sizeof names_);
-    scrn_name = names_;
-    Max_Op_Sc = 4;
-    open_sc_btm = 0;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
-  }
-  void TearDown() override {
-    screen_index_reset();
-    startup_config_reset();
-    text_conv_reset();
-    VarNamesTest::TearDown();
-  }
-  char names_[4][kScreenNameSize];
-};
 
 TEST_F(StartupSignalsTest, NoActionStatesAreReachedByNameAndDynamicSlotsSeeTheImage) {
   tovi_sim::pmc_set_byte(1, kAreaR, 4, 0x81);

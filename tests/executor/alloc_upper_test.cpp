@@ -9,18 +9,13 @@
 #include <string>
 
 #include "base/alloc.h"
+#include "base/alloc_fixture.h"
 #include "base/script_status.h"
 #include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
-
-class AllocTest : public ::testing::Test {
- protected:
-  void SetUp() override { tovi_sim::reset(); }
-  void TearDown() override { tovi_sim::reset(); }
-};
 
 // ---- heap exhaustion: the out-of-memory screen never returns ------------------
 
@@ -68,27 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, ShortageDeathTest,
 
 // ---- pending script error ---------------------------------------------------------------
 
-class ScriptErrorDeathTest : public AllocTest {
- protected:
-  void SetUp() override {
-    AllocTest::SetUp();
-    parm_ = {};
-    parm_.script_number = -1;
-    drmTimerSetting.pComParm = &parm_;
-    std::memset(message_, 0, sizeof message_);
-    std::strcpy(message_, "RuntimeError: Out of memory\n");
-    mrubyExceptionMsg = message_;
-  }
-  void TearDown() override {
-    drmTimerSetting.pComParm = nullptr;
-    mrubyExceptionMsg = nullptr;
-    AllocTest::TearDown();
-  }
-  static ComParm parm_;
-  static char message_[kMrubyExceptionMsgSize];
-};
-ComParm ScriptErrorDeathTest::parm_;
-char ScriptErrorDeathTest::message_[kMrubyExceptionMsgSize];
+using ScriptErrorDeathTest = ScriptErrorTest;
 
 TEST_F(ScriptErrorDeathTest, PendingMrubyErrorStopsWithItsText) {
   parm_.flags = 0x8011;

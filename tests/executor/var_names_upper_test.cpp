@@ -45,28 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"1PC_BX[70000]", "PMC number error. : 1PC_BX[70000]"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
-class StartupSignalsTest : public VarNamesTest {
+// The executor's screen tables released too (the groups' screens are
+// registered in them).
+class ScreenGroupSignalsTest : public StartupSignalsTest {
  protected:
-  void SetUp() override {
-    VarNamesTest::SetUp();
-    std::memset(names_, 0, sizeof names_);
-    scrn_name = names_;
-    Max_Op_Sc = 4;
-    open_sc_btm = 0;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
-  }
   void TearDown() override {
     screen_tables_reset();
-    screen_index_reset();
-    startup_config_reset();
-    text_conv_reset();
-    VarNamesTest::TearDown();
+    StartupSignalsTest::TearDown();
   }
-  char names_[4][kScreenNameSize];
 };
 
-TEST_F(StartupSignalsTest, ScreenGroupSignalsAreRealPmcBits) {
+TEST_F(ScreenGroupSignalsTest, ScreenGroupSignalsAreRealPmcBits) {
   tovi_sim::pmc_set_byte(1, kAreaR, 20, 0xFF);
   install_container(ContainerBuilder()
                         .member("PMCINFO.TXT", "R 0 99\n")
