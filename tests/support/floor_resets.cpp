@@ -25,6 +25,7 @@
 #include "loaders/crt_reader.h"
 #include "loaders/def_reader.h"
 #include "loaders/screen_groups.h"
+#include "loaders/symbol_parts.h"
 #endif
 #if QV_TEST_FLOOR >= QV_FLOOR_EXECUTOR
 #include "executor/screen_tables_internal.h"
@@ -83,6 +84,7 @@ void floor_screen_tables_release() {
 #endif
 #if QV_TEST_FLOOR >= QV_FLOOR_LOADERS
   def_reader_reset();
+  symbol_list_free();
 #endif
 }
 #endif

@@ -21,7 +21,8 @@
 // (support/floor_resets.cpp): the ".crt" reader's lists and the ".def"
 // header of the loaders, the executor's tables with no popup open and the
 // popup pages free; released with all that each screen loaded (the
-// executor's reset first) and the ".def" reader's state.
+// executor's reset first), the ".def" reader's state and the shared symbols
+// of the text messages.
 void floor_screen_tables_use(int rows);
 void floor_screen_tables_release();
 
