@@ -1,6 +1,6 @@
 // Tests of the date order and the clock text: set_date_format's results and
-// what it stores, the clock text of the simulated wall clock in every date
-// order, and the screen clock that the refresh draws, seen in the text log.
+// what it stores, and the clock text of the simulated wall clock in every
+// date order.
 #include "base/clock_text.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,8 @@
 #include <utility>
 
 #include "base/def_tables.h"
-#include "base/screen_index.h"
 #include "base/sram.h"
-#include "base/startup_config.h"
+#include "clock_text_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -23,23 +22,6 @@ using Order = std::array<std::uint8_t, 3>;
 
 Order stored() { return {QV_dateformat[0], QV_dateformat[1], QV_dateformat[2]}; }
 
-class ClockTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tovi_sim::reset();
-    std::memset(QV_dateformat, 0, kQvDateFormatSize);
-    // 2021-02-08 09:05:00 on the controller's clock.
-    tovi_sim::set_epoch(1612775100);
-    tovi_sim::set_clock(0);
-  }
-  void TearDown() override { std::memset(QV_dateformat, 0, kQvDateFormatSize); }
-
-  static std::string now(int kind) {
-    char text[kClockTextSize];
-    clock_text_now(text, sizeof text, kind);
-    return text;
-  }
-};
 
 TEST_F(ClockTextTest, SetDateFormatStoresValidOrdersAndClearsOnAnyFault) {
   const struct {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/clock_text.h"
+#include "base/clock_text_fixture.h"
 #include "base/def_tables.h"
 #include "base/screen_index.h"
 #include "base/sram.h"
@@ -19,18 +20,6 @@
 #include "tovi_sim.h"
 
 namespace {
-
-// 2021-02-08 09:05:00 on the controller's clock, no date order set.
-class ClockTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    tovi_sim::reset();
-    std::memset(QV_dateformat, 0, kQvDateFormatSize);
-    tovi_sim::set_epoch(1612775100);
-    tovi_sim::set_clock(0);
-  }
-  void TearDown() override { std::memset(QV_dateformat, 0, kQvDateFormatSize); }
-};
 
 // ---- the screen clock -------------------------------------------------------------
 
