@@ -48,6 +48,16 @@ std::int32_t alarm_status_seen[kAlarmPaths] = {};
 
 // ---- public functions ----
 
+void change_check_reset() {
+  user_scrn_lost = 0;
+  cnc_scrn_req = 0;
+  lang_switched = 0;
+  FROMWriteData[0] = 0;
+  FROMWriteData[1] = 0;
+  for (std::int32_t& s : alarm_status_now) s = 0;
+  for (std::int32_t& s : alarm_status_seen) s = 0;
+}
+
 int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
   if (switch_walk_running() != 0) return kChangeNone;
   int result = kChangeNone;

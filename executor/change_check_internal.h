@@ -46,6 +46,10 @@ void wait_user_scrn();
 // 1 when a CNC path has a new alarm since the last check, else 0.
 int alarm_screen_check();
 
+// No user screen lost, no CNC screen asked for, no language switch, no
+// F-ROM write and no alarm status seen.
+void change_check_reset();
+
 // ---- behind the hook record ----
 // Answers the call of its name without the prefix (base/executor_services.h;
 // the comment is there).

@@ -36,4 +36,7 @@ struct DesignName {
   explicit DesignName(const char* name);
 };
 
+// The screen-name conversion lists freed.
+void crtconv_names_reset();
+
 #endif

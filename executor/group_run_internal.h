@@ -48,4 +48,7 @@ constexpr std::int16_t kExitNewAlarm = 0x01EC;  // function key 236 on path 1
 // failed.
 std::int16_t scrn_change(char* name);
 
+// No group change, automatic change or return pending.
+void group_run_reset();
+
 #endif

@@ -81,4 +81,7 @@ extern SwitchWalk switch_walk;
 // group_run_internal.h, those of the screen-change check (user_scrn_lost,
 // cnc_scrn_req, lang_switched) in change_check_internal.h.
 
+// Every flag between the loop and its neighbours cleared.
+void loop_flags_reset();
+
 #endif

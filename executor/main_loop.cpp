@@ -202,3 +202,4 @@ void from_write_handshake() {
       "Turn on power again to activate the new screen data.\n\n");
   reload_done_screen();
 }
+

@@ -10,6 +10,7 @@
 // screen; only the debug settings file merely warns. While the start-up
 // trace is on, each phase is announced on the console.
 #include <cstdarg>
+#include <cstring>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
@@ -743,3 +744,4 @@ void power_on_sequence() {
   keys_and_colors_set();
   power_on_finish();
 }
+

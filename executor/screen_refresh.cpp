@@ -232,3 +232,5 @@ void scrn_grp_redraw(const char* group) {
   }
   op_scrn = kept;
 }
+
+void screen_refresh_reset() { refresh_pass_count = 0; }

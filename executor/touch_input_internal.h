@@ -131,4 +131,7 @@ void location_notation(const SignalLocation& location, char* letter, std::uint16
 // base/console.h, base/task_errno.h; the comments are there).
 std::uint8_t exec_touch_pending_check(TouchPoll* poll);
 
+// No information line (info_lines.cpp).
+void info_lines_reset();
+
 #endif

@@ -70,8 +70,17 @@ std::int32_t read_touch(TouchPoint* out, int hold) {
   return static_cast<std::int32_t>(last_touch.state);
 }
 
-void touch_ring_reset() {
+void touch_ring_empty() {
   tpl_store(drmTplQue.read, 0);
   tpl_store(drmTplQue.write, 0);
   last_touch = {};
+}
+
+void touch_ring_reset() {
+  touch_ring_empty();
+  for (TplEntry& e : drmTplQue.entry) {
+    tpl_store(e.state, 0);
+    tpl_store(e.x, 0);
+    tpl_store(e.y, 0);
+  }
 }

@@ -64,6 +64,9 @@ struct TouchPoint {
 // a release entry stays in the ring for the next reader.
 std::int32_t read_touch(TouchPoint* out, int hold);
 // Empties the ring and forgets the last entry.
+void touch_ring_empty();
+// The ring empty with every entry cleared and the last entry forgotten, as at
+// load.
 void touch_ring_reset();
 
 #endif
