@@ -285,5 +285,3 @@ void keyin_field_redraw() {
   draw_data_field(keyin_field, keyin_field->value_cell, nullptr);
   direct_read_mode = 0;
 }
-
-const char* exec_keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }
