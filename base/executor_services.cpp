@@ -46,7 +46,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .progpdf_turns = []() -> ProgPdfTurns {
       return ProgPdfTurns{0, 0, -1, -1};
     },
-    .init_tsw_states = []() {},
     .keyin_reset = []() {},
 };
 
@@ -107,5 +106,4 @@ std::int16_t cur_group_shown_screen(int position) {
   return executor_hooks.cur_group_shown_screen(position);
 }
 ProgPdfTurns progpdf_turns() { return executor_hooks.progpdf_turns(); }
-void init_tsw_states() { executor_hooks.init_tsw_states(); }
 void keyin_reset() { executor_hooks.keyin_reset(); }

@@ -4,10 +4,9 @@
 // The executor runs everything else: no file below it includes one of its
 // headers and none calls one of its functions by name. What they need of it
 // (its console output and stop screens, declared in base/console.h, its
-// boxes and windows, the screen change check of its main loop, the first
-// states of a screen's switches and the emptying of its key-in line) they
-// call through the functions declared here, each of which calls the matching
-// hook of
+// boxes and windows, the screen change check of its main loop, the
+// emptying of its key-in line) they call through the functions declared
+// here, each of which calls the matching hook of
 // executor_hooks. The record starts with safe defaults (the console text is
 // printed, a stop screen ends the process, queries answer "none"); the
 // executor installs its own functions at task entry (executor_hooks_install
@@ -15,8 +14,9 @@
 // the lower floors only read is not a hook: the state of the screen loop, the
 // popup stack's included, is in base/loop_records.h, the loaded-screen
 // names in base/screen_index.h, the cursor focus in base/focus_records.h,
-// and the touch switches, key-in text and box items in the headers of their
-// records (base/tsw_records.h, base/keyin_records.h, parts/box_items.h).
+// and the touch switches, their states, the key-in text and the box items
+// in the headers of their records (base/tsw_records.h, parts/tsw_states.h,
+// base/keyin_records.h, parts/box_items.h).
 #ifndef QV_BASE_EXECUTOR_SERVICES_H
 #define QV_BASE_EXECUTOR_SERVICES_H
 
@@ -61,8 +61,7 @@ struct ExecutorHooks {
   void (*indirect_enable_sig)(std::uint8_t*, SignalLocation*, std::uint16_t*);
   std::int16_t (*cur_group_shown_screen)(int);
   ProgPdfTurns (*progpdf_turns)();
-  // touch switches and key-in line
-  void (*init_tsw_states)();
+  // key-in line
   void (*keyin_reset)();
 };
 extern ExecutorHooks executor_hooks;
@@ -125,11 +124,8 @@ std::int16_t cur_group_shown_screen(int position);
 // The member turns of the group run as the folder browsers see them.
 ProgPdfTurns progpdf_turns();
 
-// ---- touch switches and key-in line ----
+// ---- key-in line ----
 
-// Sets the key codes and first states of the operated screen's switches
-// after they are read (radio buttons and check boxes write their outputs).
-void init_tsw_states();
 // Empties the key-in line (the key-in text crsp and its length kidx of
 // base/keyin_records.h), wiping a protect message it shows.
 void keyin_reset();

@@ -18,7 +18,6 @@
 #include "executor/message_box_internal.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input_internal.h"
-#include "executor/touch_switches_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/parts_qvfuncs.h"
 #include "parts/prop_get.h"
@@ -51,7 +50,6 @@ void executor_hooks_install() {
   hooks.indirect_enable_sig = exec_indirect_enable_sig;
   hooks.cur_group_shown_screen = exec_cur_group_shown_screen;
   hooks.progpdf_turns = exec_progpdf_turns;
-  hooks.init_tsw_states = exec_init_tsw_states;
   hooks.keyin_reset = exec_keyin_reset;
   fm_member_draw = prt_file_draw;
 

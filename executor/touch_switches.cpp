@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kRadioBitMax = 31;
 constexpr char kListBoxChar = '#';
 constexpr char kComboBoxChar = '"';
 
@@ -116,28 +115,6 @@ void desc_move(ListPopupDesc& d, int dx, int dy) {
   move(d.bar, 2);
 }
 
-// A radio button starts in its initial state and writes its output bit.
-void radio_init(TouchSwitch* sw) {
-  sw->state = sw->initial_state == 1 ? 1 : 0;
-  // An alternate radio button keeps the state it starts with; toggling it
-  // here would turn it off again.
-  if (sw->state == 1 && sw->kind == kTswMomentary) tsw_toggle(sw);
-  if (sw->radio_bit >= 0 && sw->radio_bit <= kRadioBitMax) {
-    tsw_bit_write_nth(sw->block1.bit, sw->radio_bit, sw->state == 1 ? kVarBitSet : kVarBitReset);
-  }
-}
-
-// A check box starts in its initial state; its output follows the state or
-// its inverse by its output mode.
-void check_box_init(TouchSwitch* sw) {
-  const bool on = sw->check_initial == 1;
-  sw->state = on ? 1 : 0;
-  int op = -1;
-  if (sw->output_mode == kTswOutputFollows) op = on ? kVarBitSet : kVarBitReset;
-  if (sw->output_mode == kTswOutputInverse) op = on ? kVarBitReset : kVarBitSet;
-  if (op >= 0) write_var_bit(sw->block1.bit.kind, sw->block1.bit.bit, op, &sw->block1.bit.location);
-}
-
 }  // namespace
 
 // ---- accessors ----
@@ -195,22 +172,6 @@ void listbox_item_toggle(TouchSwitch* switches, int index) {
     }
   }
   if (tsw_bit_write_nth(sw.block1.bit, c, kVarBitSet) == 0) group->selected[c] = 1;
-}
-
-void exec_init_tsw_states() {
-  TswListRow& row = *tsw_cur_row();
-  for (int i = 0; i < row.switch_count; ++i) {
-    TouchSwitch& sw = row.switches[i];
-    if (sw.type == kTswNone) continue;
-    sw.key_code = static_cast<std::int16_t>(i + kTswKeyCodeBase);
-    if (sw.type == kTswRadio) {
-      radio_init(&sw);
-    } else if (sw.type == kTswCheckBox) {
-      check_box_init(&sw);
-    } else {
-      sw.state = 0;
-    }
-  }
 }
 
 int combo_popup_desc(int index, ListPopupDesc* desc) {

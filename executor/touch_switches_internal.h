@@ -69,12 +69,7 @@ void key_part_release(std::int16_t key);
 void field_part_sync(DataField* fields, int f, int keep);
 
 // init_tsw_states, which gives the switches of a screen just read their key
-// codes and first states, is declared in base/executor_services.h: the ".def"
+// codes and first states, is declared in parts/tsw_states.h: the ".def"
 // reader calls it.
-
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-void exec_init_tsw_states();
 
 #endif

@@ -8,7 +8,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "base/startup_config.h"
+#include "support/lent_switch_rows.h"
 
 namespace {
 
@@ -31,17 +31,9 @@ TouchSwitch make_switch(std::int16_t kind, std::uint8_t type, std::int16_t watch
 class TswRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_list_ = tsw_list;
-    saved_screens_ = Max_Op_Sc;
     rows_[0] = {1, &other_, 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
     rows_[1] = {0, switches_.data(), 0, nullptr, 0, nullptr, nullptr, 0, nullptr};
     other_ = make_switch(kTswAlternateTwo, kTswSignal, -1);
-    tsw_list = rows_.data();
-    Max_Op_Sc = 2;
-  }
-  void TearDown() override {
-    tsw_list = saved_list_;
-    Max_Op_Sc = saved_screens_;
   }
   void use(std::initializer_list<TouchSwitch> switches) {
     std::int16_t n = 0;
@@ -52,8 +44,7 @@ class TswRecordsTest : public ::testing::Test {
   std::array<TouchSwitch, 4> switches_ = {};
   TouchSwitch other_ = {};
   std::array<TswListRow, 2> rows_ = {};
-  TswListRow* saved_list_ = nullptr;
-  std::int16_t saved_screens_ = 0;
+  LentSwitchRows lent_{rows_.data(), 2, 0};
 };
 
 // Only an alternate switch of kind 1 without a watch index, of the signal,

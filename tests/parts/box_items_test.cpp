@@ -10,9 +10,8 @@
 
 #include "base/alloc.h"
 #include "base/focus_records.h"
-#include "base/screen_index.h"
-#include "base/startup_config.h"
 #include "datafunc/var_names.h"
+#include "support/lent_switch_rows.h"
 #include "tovi.h"
 
 namespace {
@@ -24,11 +23,6 @@ constexpr int kSlots = 4;
 class BoxItemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_list_ = tsw_list;
-    saved_screens_ = Max_Op_Sc;
-    saved_operated_ = op_scrn;
-    Max_Op_Sc = 2;
-    op_scrn = 0;
     ListBox_Lang = 0;
     for (int s = 0; s < 2; ++s) {
       Screen& sc = screens_[s];
@@ -54,7 +48,6 @@ class BoxItemsTest : public ::testing::Test {
       sc.group.key = 3;
       rows_[s] = TswListRow{2, sc.switches.data(), 0, nullptr, 1, &sc.group, nullptr, 0, nullptr};
     }
-    tsw_list = rows_.data();
     fld_tsw_idx = focus_switch_.data();
     fld_focus = focus_bytes_.data();
   }
@@ -66,9 +59,6 @@ class BoxItemsTest : public ::testing::Test {
     fld_tsw_idx = nullptr;  // lent, not allocated
     fld_focus = nullptr;
     list_row_cursor = 0;
-    tsw_list = saved_list_;
-    Max_Op_Sc = saved_screens_;
-    op_scrn = saved_operated_;
   }
 
   struct Screen {
@@ -85,11 +75,9 @@ class BoxItemsTest : public ::testing::Test {
   };
   std::array<Screen, 2> screens_ = {};
   std::array<TswListRow, 2> rows_ = {};
+  LentSwitchRows lent_{rows_.data(), 2, 0};
   std::array<std::int16_t, 2> focus_switch_ = {};
   std::array<std::uint8_t[2], 2> focus_bytes_ = {};
-  TswListRow* saved_list_ = nullptr;
-  std::int16_t saved_screens_ = 0;
-  std::int32_t saved_operated_ = 0;
 };
 
 TEST_F(BoxItemsTest, RefusedWithoutTheBoxOrItsRows) {
