@@ -4,8 +4,10 @@
 
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
+#include "tovi.h"
 
 ScreenGroup* screen_grp_tbl = nullptr;
 std::int16_t screen_grp_cnt = 0;
@@ -42,6 +44,19 @@ int find_group(const char* group) {
 bool valid_row(int row) { return screen_grp_tbl != nullptr && row >= 0 && row < screen_grp_cnt; }
 
 }  // namespace
+
+void screen_group_rows_reset() {
+  for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
+    ScreenGroup& g = screen_grp_tbl[i];
+    if (g.members != nullptr) f_free(g.members);
+    for (SubScreenEntry* list : g.sub) {
+      if (list != nullptr) f_free(list);
+    }
+  }
+  free_and_clear(screen_grp_tbl, screen_grp_work);
+  screen_grp_cnt = 0;
+  found_group = FoundGroup{};
+}
 
 bool scrn_grp_known(const char* group) {
   return group != nullptr && group[0] != '\0' && screen_grp_tbl != nullptr && screen_grp_cnt > 0;

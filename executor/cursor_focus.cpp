@@ -690,3 +690,10 @@ void focus_block_check() {
       break;
   }
 }
+
+void cursor_focus_reset() {
+  focus_screen = 0;
+  focus_row = 0;
+  cur_members = 0;
+  focus_prev_position = 0;
+}

@@ -94,4 +94,7 @@ void saved_frame_clear(const char* group);
 // base/console.h, base/task_errno.h; the comments are there).
 std::int16_t exec_cur_group_shown_screen(int position);
 
+// No focus on any screen or group member.
+void cursor_focus_reset();
+
 #endif

@@ -81,4 +81,7 @@ void exec_tenkey_pos_set(int x, int y);
 void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
 ProgPdfTurns exec_progpdf_turns();
 
+// No ready signal, no member turn, no pad position and no group found.
+void group_lookup_reset();
+
 #endif

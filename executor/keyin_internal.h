@@ -121,4 +121,7 @@ void keyin_link_set(const TouchSwitch* sw);
 // base/console.h, base/task_errno.h; the comments are there).
 void exec_keyin_reset();
 
+// No key-in character deleted and no shift.
+void keyin_line_reset();
+
 #endif

@@ -285,3 +285,8 @@ void keyin_field_redraw() {
   draw_data_field(keyin_field, keyin_field->value_cell, nullptr);
   direct_read_mode = 0;
 }
+
+void keyin_line_reset() {
+  keyin_deleted = 0;
+  keyin_shift = 0;
+}

@@ -488,3 +488,4 @@ void exec_shape_data_error(int kind, int x, int y) {
   }
   fatal_error_screen();
 }
+

@@ -279,3 +279,4 @@ void field_part_sync(DataField* fields, int f, int keep) {
     return;
   }
 }
+

@@ -87,6 +87,8 @@ TswBitGroup* bit_group_of(const TouchSwitch& sw) {
 
 }  // namespace
 
+void box_items_reset() { list_row_cursor = 0; }
+
 // ---- items ----
 
 int listbox_item_add(std::int32_t screen, int index, const char* text) {

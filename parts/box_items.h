@@ -20,6 +20,8 @@ constexpr int kElemThumbHeight = 32;
 
 // 1 while the cursor walks the rows of the list box that holds the focus.
 extern std::int32_t list_row_cursor;
+// Power-on state: the list cursor on the first row (list_row_cursor 0).
+void box_items_reset();
 
 // ---- items (0 done, 1 refused) ----
 
