@@ -18,8 +18,9 @@ std::int32_t qvfunc_err_flag = 0;
 namespace {
 
 constexpr char kArgumentWrong[] = "QVfunc argument is wrong";
-// Names whose argument text is passed unparsed.
-constexpr std::string_view kRawPrefixes[] = {"usr_", "str_", "histOpButton"};
+// Names whose argument text is passed unparsed, beside those of the rows
+// that take their argument as a text.
+constexpr std::string_view kRawPrefixes[] = {"usr_", "str_"};
 // The argument of a PMC real writer that is a double (slots 3 and 4).
 constexpr int kRealSlot = 3;
 // A bracket-form text is scanned up to this position.
@@ -42,7 +43,10 @@ const char* call_name(const char* text, Name& name) {
 bool is_raw_name(const char* text) {
   const std::string_view t(text);
   for (std::string_view prefix : kRawPrefixes) {
-    if (t.substr(0, prefix.size()) == prefix) return true;
+    if (t.starts_with(prefix)) return true;
+  }
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (row.arg_kind == QvArgKind::kText && t.starts_with(row.name)) return true;
   }
   return false;
 }

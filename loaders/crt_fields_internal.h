@@ -14,6 +14,7 @@
 
 #include "base/field_param_rows.h"
 #include "base/keyin_records.h"
+#include "datafunc/qvfunc_table.h"
 
 // The rows of one data field.
 struct CrtFieldRows {
@@ -46,6 +47,11 @@ struct FieldPlace {
 // text kind names a line of the message-kind table).
 constexpr int kRecordKindLast = 4;
 constexpr int kRecordColorLast = 255;
+
+// Ends the field record of a part whose value source is a row of the QV
+// function table: the record takes the row's name and the row, the part
+// record the field's value cell.
+void crt_field_finish_row(const CrtFieldRows& rows, QvRowId row);
 
 // True when no value passes last (the values a record gives as one of a
 // fixed set: kinds, modes, colours). Negative values are the caller's.
