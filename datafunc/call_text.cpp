@@ -163,7 +163,7 @@ int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int ma
   int i = 0;
   while (i < max && *p != ')' && *p != '\0') {
     // A double fills two slots, both within max.
-    if (i + 1 < max && parse_wrpmcreal_value(name, i, p, args->arg) == 1) {
+    if (i + 1 < max && parse_real_write_value(name, i, p, args->arg) == 1) {
       ++i;
     } else if (!read_int(p, &args->arg[i])) {
       return kCallTextSyntax;
@@ -212,12 +212,12 @@ std::int32_t call_text_exec(const char* text, int* error) {
   return static_cast<std::int32_t>(call_text_eval(text, error).value);
 }
 
-int call_text_rdpmcreal(const char* text, double* value, int* error) {
+int call_text_read_real(const char* text, double* value, int* error) {
   QvFuncArgs args{};
   QvFunc function = nullptr;
   std::uint8_t flag = 0;
   if (parse_for_value(text, &function, &args, &flag, error) < 0) return 0;
-  if (function != qv_rdpmcreal) {
+  if (!qvfunc_row_has(qvfunc_row_of(function), kQvRealReader)) {
     if (error != nullptr) *error = kCallTextOtherFunction;
     return 0;
   }
@@ -228,12 +228,12 @@ int call_text_rdpmcreal(const char* text, double* value, int* error) {
   return 0;
 }
 
-void call_text_wrpmcreal(const char* text, double value, int* error) {
+void call_text_write_real(const char* text, double value, int* error) {
   QvFuncArgs args{};
   QvFunc function = nullptr;
   std::uint8_t flag = 0;
   if (parse_for_value(text, &function, &args, &flag, error) < 0) return;
-  if (function != qv_wrpmcreal) {
+  if (!qvfunc_row_has(qvfunc_row_of(function), kQvRealWriter)) {
     if (error != nullptr) *error = kCallTextOtherFunction;
     return;
   }
@@ -255,7 +255,7 @@ int call_text_call_with_value(const char* text, int* error, std::int32_t value) 
   return 0;
 }
 
-int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots) {
+int parse_real_write_value(const char* name, int slot, const char* text, std::int32_t* slots) {
   if (slot != kRealSlot) return 0;
   const QvFuncRow* row = qvfunc_row_named(name);
   if (!qvfunc_row_has(row, kQvRealWriter) || std::strcmp(row->name, name) != 0) return 0;

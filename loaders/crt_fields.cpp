@@ -313,7 +313,7 @@ int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
                                 : sizeof arg - 1;
       std::memcpy(arg, p, n);
       arg[n] = '\0';
-      if (slots + 1 < kQvFuncArgCount && parse_wrpmcreal_value(name, slots, arg, args->arg) == 1) {
+      if (slots + 1 < kQvFuncArgCount && parse_real_write_value(name, slots, arg, args->arg) == 1) {
         slots += 2;
       } else {
         const long long v = std::strtoll(arg, nullptr, 10);

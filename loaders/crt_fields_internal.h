@@ -69,7 +69,7 @@ FieldPlace field_layout(int x, int y, const FieldBox& box, int kind);
 void field_enable_signal(SignalRef* signal, const char* name, int bit);
 
 // Parses a call text "name(a,b,...)" into its argument block (at most 15
-// slots; a "wrpmcreal" value takes two) and returns the slots filled. Fewer
+// slots; the value of a PMC real writer takes two) and returns the slots filled. Fewer
 // slots than the function takes show "QVfunc argument is wrong" with the
 // text. name (kQvFuncNameMax + 1 bytes) gets the function name.
 int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name);
