@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvs_stack_set_depth(0, 0);
   // The body in a block of its own size, so that a read past it is seen.
   std::vector<std::uint8_t> body(data, data + size);
-  qvfuzz::clock_reads = 0;
+  qvfuzz::clock_budget_start();
   int code = 0;
   qvfuzz::run_to_stop([&] { code = qvs_run_loop(body.data(), static_cast<std::uint32_t>(size), 0); });
   check(code >= 0 && code <= kQvsCallFailed, "a run ends with a known code");

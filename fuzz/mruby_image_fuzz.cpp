@@ -9,9 +9,10 @@
 // through into the VM shows and the paths it takes there count). A run that
 // ends in an exception takes the runtime's error path: the exception text
 // goes into mrubyExceptionMsg (inspect, backtrace, to_str) and the error box
-// is shown. A looping image ends at the clock budget, as the tick budget
-// ends it on the controller. Seeds: the images of the runner tests' snippets
-// and of mruby's own test suite.
+// is shown. A looping image ends at the clock budget (its reads or its CPU
+// time), as the tick budget or the spin limit ends it on the controller.
+// Seeds: the images of the runner tests' snippets and of mruby's own test
+// suite.
 #include <mruby.h>
 
 #include <cstddef>
@@ -47,7 +48,7 @@ void run(const std::uint8_t* data, std::size_t size) {
   char message[kMrubyExceptionMsgSize] = {};
   drmTimerSetting.pComParm = &parm;
   mrubyExceptionMsg = message;
-  qvfuzz::clock_reads = 0;
+  qvfuzz::clock_budget_start();
   qvfuzz::run_to_stop(
       [&] { run_mruby_image(script_mrb_state(0), kNumber, image.data(), image.size(), 0); });
   qvfuzz::check(std::memchr(message, '\0', sizeof message) != nullptr,

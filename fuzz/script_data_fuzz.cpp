@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScriptWork work{};
   script_work_set(&work, 0);
   qvs_stack_alloc(0);
-  qvfuzz::clock_reads = 0;
+  qvfuzz::clock_budget_start();
   for (int number : {0, 1, 2, 7, 999, 1000, 1001}) {
     qvfuzz::run_to_stop([number] {
       const int found = script_file_find(number, 0);
