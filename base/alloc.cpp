@@ -101,3 +101,8 @@ void script_error_check() {
     memory_fatal_screen(kFatalScript, mrubyExceptionMsg != nullptr ? mrubyExceptionMsg : "");
   }
 }
+
+void alloc_reset() {
+  release_hook = nullptr;
+  sem253 = {kPropChangeSemaphore, {}};
+}

@@ -73,4 +73,7 @@ std::int16_t sem253_count(int task_index);
 // text) when the script status record holds a pending fatal mruby error.
 void script_error_check();
 
+// The release hook unset and no semaphore held.
+void alloc_reset();
+
 #endif

@@ -67,4 +67,7 @@ struct AutoChgRequest {
 // eleven-number bit at power-on.
 extern AutoChgRequest autochg_req;
 
+// No automatic change under way and no request.
+void autochg_reset();
+
 #endif

@@ -98,8 +98,8 @@ void set_block_type(void* block, int type) {
 // ---- fixed information bytes --------------------------------------------------------
 
 std::uint8_t info_cnc_model = kInfoCncModelByte;
-std::uint8_t info_touch_panel = 0;
-std::uint8_t info_software = 32;
+std::uint8_t info_touch_panel = kInfoTouchPanelByte;
+std::uint8_t info_software = kInfoSoftwareByte;
 
 }  // namespace
 
@@ -566,3 +566,10 @@ int call_gr_mode_notify(int /*on*/) { return 0; }
 int call_user_scrn_state() { return 0; }
 
 int call_archive_open_hook() { return 0; }
+
+void call_layer_reset() {
+  call_layer_unbind();
+  info_cnc_model = kInfoCncModelByte;
+  info_touch_panel = kInfoTouchPanelByte;
+  info_software = kInfoSoftwareByte;
+}

@@ -275,7 +275,9 @@ constexpr std::int32_t kInfoCncModel = 0x500400;
 // The CNC model byte of this controller; the power-on sets CncModel on it.
 constexpr std::uint8_t kInfoCncModelByte = 17;
 constexpr std::int32_t kInfoTouchPanel = 0x50118A;
+constexpr std::uint8_t kInfoTouchPanelByte = 0;
 constexpr std::int32_t kInfoSoftware = 0x500E60;
+constexpr std::uint8_t kInfoSoftwareByte = 32;
 // No platform call on this controller; 0.
 int call_gr_mode_notify(int on);
 int call_user_scrn_state();
@@ -283,5 +285,9 @@ int call_archive_open_hook();
 
 // Forgets the bound optional functions (the next call looks each up again).
 void call_layer_unbind();
+
+// The platform functions looked up again at their next call, the fixed
+// information bytes back at their values.
+void call_layer_reset();
 
 #endif

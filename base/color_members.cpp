@@ -87,3 +87,8 @@ void arc_end_points(CrtArc* arc) {
   arc_point(*arc, arc->start_angle, &arc->start_x, &arc->start_y);
   arc_point(*arc, arc->end_angle, &arc->end_x, &arc->end_y);
 }
+
+void color_members_reset() {
+  std::memset(user_line_styles, 0, sizeof user_line_styles);
+  std::memset(user_fill_patterns, 0, sizeof user_fill_patterns);
+}

@@ -28,4 +28,7 @@ int pat_data_read();
 // and angles; nothing in arc mode 2.
 void arc_end_points(CrtArc* arc);
 
+// The user's line styles and fill patterns cleared.
+void color_members_reset();
+
 #endif

@@ -2,6 +2,7 @@
 #include "base/colors.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "base/executor_services.h"
 
@@ -50,4 +51,9 @@ void std_color_indices() {
 void init_std_colors() {
   std_color_indices();
   pad_labels_init();
+}
+
+void colors_reset() {
+  std::memset(screen_palette, 0, sizeof screen_palette);
+  std::memset(std_color, 0, sizeof std_color);
 }

@@ -44,4 +44,7 @@ void std_color_indices();
 // member is loaded).
 void init_std_colors();
 
+// The palette and the standard colours cleared, as before power-on reads them.
+void colors_reset();
+
 #endif

@@ -108,4 +108,7 @@ struct DataField {
 // The field being refreshed (null outside the refresh).
 extern DataField* cur_data_field;
 
+// No data field current.
+void data_field_record_reset();
+
 #endif

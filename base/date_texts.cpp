@@ -217,3 +217,8 @@ void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separa
   }
   date_text_copy(b, out, size);
 }
+
+void date_texts_reset() {
+  LogDateFormat = {};
+  elapsed_kept = {};
+}

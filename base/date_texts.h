@@ -44,4 +44,7 @@ std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier);
 // The text of the last elapsed time by three field codes and separators.
 void elapsed_time_text(char* out, const std::uint8_t codes[3], const char separators[3], int size);
 
+// The log's date layout cleared and no elapsed time kept.
+void date_texts_reset();
+
 #endif

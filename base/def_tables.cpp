@@ -85,6 +85,7 @@ void def_tables_reset() {
                  disp_parts_edge_p, sw_time, FldStrBitLst, FldAtrBitLst, DspPrtBitLst, DspPrtCrdLst,
                  PrtCrdLst, PrtSCmdLst, McdFlg, prop_chg_crt, prop_chg_prt, gpropchg_tbl,
                  gconvscrnno_tbl);
+  touch_parts_changed = 0;
 }
 
 PartEdge* get_disp_parts_edge(std::int32_t screen) {

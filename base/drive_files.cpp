@@ -411,3 +411,5 @@ void drive_temps_remove() {
   }
   f_free(levels);
 }
+
+void drive_files_reset() { temp_serial = 0; }

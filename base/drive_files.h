@@ -130,4 +130,7 @@ char* src_file_line(int kind, char* buf, int size, void* handle);
 // gave 0.
 int src_file_close(int kind, void* handle);
 
+// The temporary names counted from the start again.
+void drive_files_reset();
+
 #endif

@@ -25,9 +25,17 @@ PmcSignalDesc action_info_sig[2] = {{kPmcSignalNone, 0, 0}, {kPmcSignalNone, 0, 
 PmcSignalDesc intenv_sig3 = {kPmcSignalNone, 0, 0};
 ScrnInhibitSig scrn_inhibit_sig = {kPmcSignalNone, 0, 0};
 
-IntEnvOpt intenv_opt = {0, 0, 0, 0, 255, -1, -1, 0, 0, 0};
+namespace {
 
-CncScreenInfoRec CncScreenInfo = {1, 0, {0, 0}, 0};
+// The options and the CNC screen record before the settings are read.
+constexpr IntEnvOpt kIntEnvOptPowerOn = {0, 0, 0, 0, 255, -1, -1, 0, 0, 0};
+constexpr CncScreenInfoRec kCncScreenInfoPowerOn = {1, 0, {0, 0}, 0};
+
+}  // namespace
+
+IntEnvOpt intenv_opt = kIntEnvOptPowerOn;
+
+CncScreenInfoRec CncScreenInfo = kCncScreenInfoPowerOn;
 
 GpLicenseBlock* gplicense = nullptr;
 
@@ -379,4 +387,18 @@ void illegal_data_warning(const char* member, std::int32_t line) {
     if (f_kbhit() != 0 && f_getch() != 0) return;
     f_os_wait_tim(0);
   }
+}
+
+void env_settings_reset() {
+  pmc_model_code = 0;
+  disp_type_code = 0;
+  mlt_used = 0;
+  user_scrn_count = 0;
+  for (PmcSignalDesc& sig : action_info_sig) sig = {kPmcSignalNone, 0, 0};
+  intenv_sig3 = {kPmcSignalNone, 0, 0};
+  scrn_inhibit_sig = {kPmcSignalNone, 0, 0};
+  intenv_opt = kIntEnvOptPowerOn;
+  CncScreenInfo = kCncScreenInfoPowerOn;
+  free_and_clear(gplicense);
+  startup_screen[0] = '\0';
 }

@@ -164,4 +164,7 @@ void intenv_pmc_model(const char* line);
 // console, then waits for a touch or a nonzero key.
 void illegal_data_warning(const char* member, std::int32_t line);
 
+// The settings as before they are read, the licence block freed.
+void env_settings_reset();
+
 #endif

@@ -16,3 +16,5 @@ int show_error_lines(const char* l1, const char* l2, const char* l3, const char*
   errbox_lines.count = n;
   return show_error_box();
 }
+
+void error_box_reset() { errbox_lines = {}; }

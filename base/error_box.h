@@ -25,4 +25,7 @@ extern ErrBoxLines errbox_lines;
 int show_error_lines(const char* l1, const char* l2 = nullptr, const char* l3 = nullptr,
                      const char* l4 = nullptr);
 
+// No error box lines kept.
+void error_box_reset();
+
 #endif

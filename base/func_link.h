@@ -145,4 +145,7 @@ struct FuncLinkRow {
 extern FuncLinkRow* funclist_tbl;
 extern std::int16_t funclist_count;
 
+// The FuncList rows freed.
+void func_link_reset();
+
 #endif

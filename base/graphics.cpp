@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/data_field_record.h"
 #include "base/screen_lists.h"
@@ -82,7 +83,10 @@ bool in_i16(std::int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 }  // namespace
 
-DrawState draw_state = {
+namespace {
+
+// The drawing state and the value maps as power-on leaves them.
+constexpr DrawState kDrawStatePowerOn = {
     .line_color = 0,
     .paint_color = 0,
     .mtext_color = 0,
@@ -92,13 +96,25 @@ DrawState draw_state = {
     .arc_mode = 2,
     .line_style = kSolidLine,
 };
+constexpr std::array<std::uint8_t, 4> kCatrPowerOn = {0, 1, 2, 3};
+constexpr std::array<std::uint8_t, 5> kLtypePowerOn = {1, 2, 3, 4, 5};
+
+// Each value of a table its own index.
+template <std::size_t N>
+void identity_values(std::uint8_t (&values)[N]) {
+  for (std::size_t i = 0; i < N; ++i) values[i] = static_cast<std::uint8_t>(i);
+}
+
+}  // namespace
+
+DrawState draw_state = kDrawStatePowerOn;
 
 std::array<std::uint8_t, 256> ccolr_map = identity_map();
 std::array<std::uint8_t, 256> pcolr_map = identity_map();
 std::array<std::uint8_t, 256> lcolr_map = identity_map();
 std::array<std::uint8_t, 256> mcolr_map = identity_map();
-std::array<std::uint8_t, 4> catr_map = {0, 1, 2, 3};
-std::array<std::uint8_t, 5> ltype_map = {1, 2, 3, 4, 5};
+std::array<std::uint8_t, 4> catr_map = kCatrPowerOn;
+std::array<std::uint8_t, 5> ltype_map = kLtypePowerOn;
 std::uint8_t pstyl_values[4] = {0, 1, 2, 3};
 std::uint8_t ptype_values[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 std::uint8_t msize_values[4] = {0, 1, 2, 3};
@@ -421,4 +437,21 @@ int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t val
       return kNotFound;
   }
   return old;
+}
+
+void graphics_reset() {
+  ScreenWidth = kGeometryNormal.width;
+  ScreenHeight = kGeometryNormal.height;
+  ScreenCol = kGeometryNormal.cols;
+  ScreenRow = kGeometryNormal.rows;
+  draw_state = kDrawStatePowerOn;
+  for (auto* map : {&ccolr_map, &pcolr_map, &lcolr_map, &mcolr_map}) *map = identity_map();
+  catr_map = kCatrPowerOn;
+  ltype_map = kLtypePowerOn;
+  identity_values(pstyl_values);
+  identity_values(ptype_values);
+  identity_values(msize_values);
+  identity_values(mdir_values);
+  identity_values(cset_values);
+  part_cur_color = 0;
 }

@@ -178,4 +178,8 @@ int data_field_show(const void* cell, int n, int show);
 // 4 x, 5 y, 7 character kind (16-bit values), 6 byte size (0-255).
 int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t value);
 
+// The screen geometry of a normal display, the drawing state and the value
+// maps back at power-on.
+void graphics_reset();
+
 #endif

@@ -47,4 +47,7 @@ struct FmParamRow {
   DataField* field;
 };
 
+// No member drawer installed.
+void image_lamp_rows_reset();
+
 #endif

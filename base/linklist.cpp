@@ -85,3 +85,13 @@ void* linklist_get(const LinkListRec* list, std::int16_t key, int n) {
   }
   return nullptr;
 }
+
+void linklist_reset() {
+  for (LinkNode* n = LinkList.first; n != nullptr;) {
+    LinkNode* next = n->next;
+    f_free(n);
+    n = next;
+  }
+  LinkList = {};
+  for (std::int16_t& c : linklist_sem_count) c = 0;
+}

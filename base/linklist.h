@@ -80,4 +80,7 @@ int linklist_lock(int sem);
 // release never lets a second holder in.
 void linklist_unlock(int sem);
 
+// An empty list (its nodes freed, their payloads are their owners') and no lock held.
+void linklist_reset();
+
 #endif

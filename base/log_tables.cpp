@@ -4,3 +4,9 @@
 LogBlockMgRow LogBlockMg[kMessageLogs] = {};
 LogBlockDataRec LogBlockData = {};
 ALTableRow ALTable[kHistoryLinks] = {};
+
+void log_tables_reset() {
+  for (LogBlockMgRow& row : LogBlockMg) row = {};
+  LogBlockData = {};
+  for (ALTableRow& row : ALTable) row = {};
+}

@@ -49,4 +49,7 @@ QV_EXPORT extern LogBlockDataRec LogBlockData;
 QV_EXPORT extern ALTableRow ALTable[kHistoryLinks];
 }
 
+// The message logs and history links cleared.
+void log_tables_reset();
+
 #endif

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/alloc.h"
 #include "base/autochg.h"
 #include "base/call_layer.h"
 #include "base/console.h"
@@ -402,3 +403,22 @@ int ZELE_remapallpalette(const std::uint32_t* palette) { return f__remapallpalet
 std::int32_t ZELE_getcurscrn() { return f_crt_getcurscrn(); }
 
 void empty_hook4(int /*first_row*/, int /*first_column*/, int /*last_row*/, int /*last_column*/) {}
+
+void mdi_keys_reset() {
+  key_state = kKeyNone;
+  key_clrbuf_flag = 0;
+  key_as_touch = 0;
+  deferred_key = 0;
+  tsw_mdi_key = 0;
+  injected_key = 0;
+  free_and_clear(user_scrn_codes);
+  cnc_path_count = 0;
+  std::memset(dramQvStatus, 0, sizeof dramQvStatus);
+  ncscrn = 0;
+  cncscrn_request = 0;
+  std::memset(softkey_label, 0, sizeof softkey_label);
+  kept_key = 0;
+  release_time = 0;
+  repeat_time = 0;
+  last_key = 0;
+}

@@ -157,4 +157,8 @@ std::int32_t ZELE_getcurscrn();
 // other parts get a clip rectangle.
 void empty_hook4(int first_row, int first_column, int last_row, int last_column);
 
+// No key kept, injected or deferred, no CNC screen asked for, the user screen
+// codes freed.
+void mdi_keys_reset();
+
 #endif

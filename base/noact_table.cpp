@@ -83,9 +83,8 @@ std::int32_t read_slot(int i, const char* line) {
   return 0;
 }
 
-}  // namespace
-
-void noact_table_reset() {
+// Frees the table; the redraw request word stays for the whole run.
+void table_free() {
   if (noact_tbl.table != nullptr) {
     if (noact_tbl.table->rows != nullptr) f_free(noact_tbl.table->rows);
     if (noact_tbl.table->collect.items != nullptr) f_free(noact_tbl.table->collect.items);
@@ -96,8 +95,15 @@ void noact_table_reset() {
   noact_tbl = {};
 }
 
+}  // namespace
+
+void noact_table_reset() {
+  table_free();
+  free_and_clear(screen_redraw_req);
+}
+
 std::int32_t noacttbl_read() {
-  noact_table_reset();
+  table_free();
   if (memfile_open("NOACTTBL.INF", "r") == 0) return 0;
   std::int16_t slots = 0;
   std::int16_t dynamic = 0;

@@ -60,7 +60,7 @@ constexpr std::int32_t kNoActCloseFailed = -2;
 // member is absent), the nonzero result of a PMC read (the reading stops
 // there), kNoActCloseFailed or kNoActTooManyDynamic.
 std::int32_t noacttbl_read();
-// Power-on state: no table (freed); noacttbl_read starts with it.
+// Power-on state: no table and no redraw request word (both freed).
 void noact_table_reset();
 
 #endif

@@ -74,5 +74,7 @@ struct ScreenGroup {
 extern ScreenGroup* screen_grp_tbl;
 extern std::int16_t screen_grp_cnt;
 extern GroupCursor* screen_grp_work;
+// Power-on state: no screen groups (their rows freed).
+void screen_group_rows_reset();
 
 #endif

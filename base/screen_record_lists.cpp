@@ -2,6 +2,7 @@
 // text-message table of the operated screen.
 #include "base/screen_record_lists.h"
 
+#include "base/alloc.h"
 #include "base/screen_index.h"
 
 CrtRecordLists** screen_record_lists = nullptr;
@@ -13,4 +14,9 @@ FtTable* cur_ft_table() {
   }
   CrtRecordLists* l = screen_record_lists[op_scrn];
   return l != nullptr && l->ft_cap > 0 ? &l->ft : nullptr;
+}
+
+void screen_record_lists_reset() {
+  free_and_clear(screen_record_lists);
+  screen_record_slots = 0;
 }

@@ -67,4 +67,8 @@ extern int screen_record_slots;
 // The FtTable of the operated screen, or null when it has no text messages.
 FtTable* cur_ft_table();
 
+// The slot table freed (the lists in it go with the screens that loaded
+// them, before this reset).
+void screen_record_lists_reset();
+
 #endif

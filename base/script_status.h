@@ -125,4 +125,8 @@ class ScriptAtScope {
   ScriptAt outer_;
 };
 
+// The status words back at power-on: no timer, no script position, no
+// error, and the exception text freed.
+void script_status_reset();
+
 #endif

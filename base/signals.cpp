@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/helpers.h"
 #include "base/numbers.h"
@@ -305,6 +306,12 @@ int pmc_rows_refresh(const PmcAreaRow* rows, std::int16_t count, std::uint8_t* w
 
 PmcImage pmc_image = {};
 
+void pmc_image_reset() {
+  free_and_clear(pmc_image.rows, pmc_image.dio, pmc_image.work);
+  pmc_image.count = 0;
+  pmc_image.size = 0;
+}
+
 std::uint8_t* get_pmc_dio_area() { return pmc_image.dio; }
 std::uint8_t* get_pmc_work_area() { return pmc_image.work; }
 
@@ -319,3 +326,9 @@ std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_
   return 0;
 }
 
+void signals_reset() {
+  pmc_last_result = 0;
+  MDITouchSignal = {kPmcSignalNone, 0, 0};
+  MDITouchtime = 0;
+  pmc_image_reset();
+}

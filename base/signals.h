@@ -187,6 +187,9 @@ struct PmcImage {
   std::uint8_t* work;
 };
 extern PmcImage pmc_image;
+// Power-on state of the image: the area table, the image and the work area
+// freed (CreatPMCAreaTable starts with it).
+void pmc_image_reset();
 
 // Bytes from the address to the end of its range in the image, with *out set
 // to the address's byte; 0 (out untouched) when no row of that area holds it.
@@ -194,5 +197,8 @@ std::int32_t pmc_image_ptr(std::int16_t area, std::uint16_t address, std::uint8_
 // The DIO image (null before it is built) and the transfer work area.
 std::uint8_t* get_pmc_dio_area();
 std::uint8_t* get_pmc_work_area();
+
+// No PMC result kept, no MDI touch signal and the PMC area image freed.
+void signals_reset();
 
 #endif

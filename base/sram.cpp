@@ -96,3 +96,5 @@ void blink_sig_set(int index, std::int32_t value) {
   if (record == nullptr || index < 0 || index >= kBlinkSignals) return;
   static_cast<volatile std::int32_t&>(record->setting[index]) = value;
 }
+
+void sram_reset() { pBlnkSig = nullptr; }

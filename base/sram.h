@@ -177,4 +177,7 @@ std::uint16_t blink_sig_get(int index);
 // Writes setting i (0..4); another index or no record: nothing.
 void blink_sig_set(int index, std::int32_t value);
 
+// No blink signal record.
+void sram_reset();
+
 #endif

@@ -159,4 +159,7 @@ struct TxtMsgScrollNode {
 // fields; the release of a screen frees those of its fields.
 extern TxtMsgScrollNode* txtmsg_scroll_nodes;
 
+// The scroll nodes freed.
+void text_message_rows_reset();
+
 #endif

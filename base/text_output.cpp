@@ -194,3 +194,8 @@ int mark_pending_switch(int /*ignored*/, int check) {
   if (check != 0 && screen_change_check(0, 0, 0) != 0) pending_switch = 1;
   return 0;
 }
+
+void text_output_reset() {
+  msg_conv_mode2 = 0;
+  pending_switch = 0;
+}

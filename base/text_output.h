@@ -83,4 +83,7 @@ constexpr int kFontCodeMax = 128;
 // returns the number of codes made.
 int text_to_font_codes(const char* text, std::uint16_t* codes);
 
+// No conversion mode and no switch pending.
+void text_output_reset();
+
 #endif

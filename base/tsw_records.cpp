@@ -11,4 +11,5 @@ TswListRow* tsw_list = nullptr;
 void tsw_records_reset() {
   if (tsw_list != nullptr) f_free(tsw_list);
   tsw_list = nullptr;
+  ListBox_Lang = 0;
 }

@@ -835,8 +835,15 @@ void idxrdval_field(const QvFuncArgs* args, std::int32_t* value, std::int16_t* d
   *decimals = code == 0 ? d : 0;
 }
 
+namespace {
+
+// The text idxrdval_text returns, kept until its next call.
+char idxrdval_result[kArrayTextMax + 1];
+
+}  // namespace
+
 const char* idxrdval_text(const QvFuncArgs* args) {
-  static char text[kArrayTextMax + 1];
+  auto& text = idxrdval_result;
   const QvFuncArgs& a = *qvfunc_args_or_zero(args);
   text[0] = '\0';
   DataRef f;
@@ -955,4 +962,9 @@ QvResult qv_wrkeyindata(void* args, int /*second*/) {
     array_error_box_text("wrkeyindata", code, nullptr);
   }
   return value_result(code & 0xFF);
+}
+
+void array_qvfunc_reset() {
+  swscreen_kept = {};
+  idxrdval_result[0] = '\0';
 }

@@ -306,3 +306,5 @@ int func_args_split(const char* text, char* name, int* n, std::int32_t* values) 
   *n = count;
   return 0;
 }
+
+void call_text_reset() { qvfunc_err_flag = 0; }

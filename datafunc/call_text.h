@@ -100,4 +100,7 @@ int func_args_join(const char* name, int n, const std::int32_t* values, char* ou
 // arguments within 80 characters or a value does not fit 32 bits.
 int func_args_split(const char* text, char* name, int* n, std::int32_t* values);
 
+// No error of a QV function noted.
+void call_text_reset();
+
 #endif

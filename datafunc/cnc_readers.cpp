@@ -269,12 +269,21 @@ constexpr SysinfoItem kSysinfoItems[] = {{4, 2}, {6, 2}, {8, 4}, {12, 4}, {16, 2
 constexpr int kSysinfoItemCount = sizeof kSysinfoItems / sizeof kSysinfoItems[0];
 constexpr int kSysinfoTextMax = 5;
 
+// The text cnc_rdncstats returns, kept until its next call.
+char ncstats_result[kNcstatsTextSize];
+
+// The text cnc_rdmodal returns, kept until its next call.
+char modal_result[kModalTextSize];
+
+// The texts cnc_sysinfo returns, one an item, each kept until the item's next call.
+char sysinfo_results[kSysinfoItemCount][kSysinfoTextMax];
+
 }  // namespace
 
 // ---- bodies -----------------------------------------------------------------------------
 
 const char* cnc_rdncstats(std::int32_t item, std::int32_t path, int task) {
-  static char text[kNcstatsTextSize];
+  auto& text = ncstats_result;
   ReaderCall call(path, task);
   unsigned char rec[kStatusRecord] = {};
   int rc = call.run([&] { return f_cnc_statinfo(rec); });
@@ -302,7 +311,7 @@ const char* cnc_rdncstats(std::int32_t item, std::int32_t path, int task) {
 const char* cnc_rdmodal(std::int32_t index, std::int32_t block, std::int32_t flagged_only,
                         std::int32_t type_code, std::int32_t address, std::int32_t path,
                         int task) {
-  static char text[kModalTextSize];
+  auto& text = modal_result;
   ReaderCall call(path, task);
   bool gcode = false;
   std::int32_t type = 0;
@@ -463,7 +472,7 @@ std::int32_t cnc_rdprgnum(std::int32_t selector, std::int32_t path, int task) {
 }
 
 const char* cnc_sysinfo(std::int32_t item, std::int32_t path, int task) {
-  static char texts[kSysinfoItemCount][kSysinfoTextMax];
+  auto& texts = sysinfo_results;
   ReaderCall call(path, task);
   unsigned char rec[kSysinfoRecord] = {};
   const int rc = call.run([&] { return f_cnc_sysinfo(rec); });
@@ -540,4 +549,10 @@ QvResult qv_cnc_rdprgnum(void* args, int task) {
 QvResult qv_cnc_sysinfo(void* args, int task) {
   const QvFuncArgs* a = args_of(args);
   return text_result(cnc_sysinfo(a->arg[0], a->arg[1], task));
+}
+
+void cnc_readers_reset() {
+  ncstats_result[0] = '\0';
+  modal_result[0] = '\0';
+  for (char* text : sysinfo_results) text[0] = '\0';
 }

@@ -38,4 +38,7 @@ std::int32_t cnc_rdseqnum(std::int32_t path, int task);
 std::int32_t cnc_rdprgnum(std::int32_t selector, std::int32_t path, int task);
 const char* cnc_sysinfo(std::int32_t item, std::int32_t path, int task);
 
+// The texts of the last reads cleared.
+void cnc_readers_reset();
+
 #endif

@@ -566,3 +566,11 @@ QvResult qv_setrdprgtop(void* args, int task) {
   clear_prgdir_names();
   return r;
 }
+
+void dir_readers_reset() {
+  alarm_text[0] = '\0';
+  opmsg_result[0] = '\0';
+  exec_text[0] = '\0';
+  for (std::int32_t& top : prgdir_top) top = 0;
+  for (std::int32_t& top : prgdir_shown_top) top = 0;
+}

@@ -18,3 +18,8 @@ void set_field_input_uchar(std::uint8_t value) { inputs.u8 = value; }
 void set_field_input_ushort(std::uint16_t value) { inputs.u16 = value; }
 void set_field_input_ulong(std::uint32_t value) { inputs.u32 = value; }
 void set_field_input_double(double value) { inputs.real = value; }
+
+void field_inputs_reset() {
+  script_result_value = 0.0;
+  inputs = {};
+}

@@ -30,4 +30,7 @@ void set_field_input_ushort(std::uint16_t value);
 void set_field_input_ulong(std::uint32_t value);
 void set_field_input_double(double value);
 
+// No script result and the field input values cleared.
+void field_inputs_reset();
+
 #endif

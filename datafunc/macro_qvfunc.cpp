@@ -505,3 +505,5 @@ QvResult qv_rdopmsg2(void* args, int /*second*/) {
 }
 
 QvResult qv_movrlap(void* args, int /*second*/) { return value_result(movrlap_body(args_of(args))); }
+
+void macro_qvfunc_reset() { opmsg_text[0] = '\0'; }

@@ -202,17 +202,6 @@ void CreatPMC_WorkArea() {
                                "The work area for PMC was not allocated.\n");
 }
 
-void pmc_image_reset() {
-  if (pmc_image.rows != nullptr) f_free(pmc_image.rows);
-  if (pmc_image.dio != nullptr) f_free(pmc_image.dio);
-  if (pmc_image.work != nullptr) f_free(pmc_image.work);
-  pmc_image.rows = nullptr;
-  pmc_image.dio = nullptr;
-  pmc_image.work = nullptr;
-  pmc_image.count = 0;
-  pmc_image.size = 0;
-}
-
 PmcAreaRow* get_pmc_area_table() { return pmc_image.rows; }
 std::int16_t get_pmc_area_count() { return pmc_image.count; }
 

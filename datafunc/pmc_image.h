@@ -37,9 +37,6 @@ void CreatPMCAreaTable();
 // allocated while the table is empty.
 void CreatPMC_WorkArea();
 void CreatPMC_DIOArea();
-// Power-on state: the area table, the image and the work area freed
-// (CreatPMCAreaTable starts with it).
-void pmc_image_reset();
 
 // The area rows and their count (null and 0 without a table).
 PmcAreaRow* get_pmc_area_table();

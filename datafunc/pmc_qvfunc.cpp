@@ -661,3 +661,5 @@ QvResult qv_wrpmcreal(void* args, int /*second*/) {
   wrpmcreal(a->arg[0], a->arg[1], a->arg[2], double_arg(a, 3), a->arg[5]);
   return QvResult{};
 }
+
+void pmc_qvfunc_reset() { keyin_write_flag = 0; }

@@ -663,7 +663,10 @@ void progpdf_free(int index) {
   if (index >= 0 && index < kBrowsers) row_clear(progpdf_state->rows[static_cast<std::size_t>(index)]);
 }
 
-void progpdf_reset() { progpdf_free(kProgPdfAll); }
+void progpdf_reset() {
+  progpdf_free(kProgPdfAll);
+  main_text[0] = '\0';
+}
 
 // ---- rows ----
 

@@ -168,4 +168,15 @@ QvResult qv_setrdprgtop(void* args, int second);
 QvResult qv_progpdfmain(void* args, int second);
 QvResult qv_progpdf(void* args, int second);
 
+// No CNC screen number kept for the screen change (array_qvfunc.cpp) and no
+// text read.
+void array_qvfunc_reset();
+
+// The texts of the last alarm, message and program reads cleared and the
+// program lists shown from their tops again (dir_readers.cpp).
+void dir_readers_reset();
+
+// The operator message text cleared.
+void macro_qvfunc_reset();
+
 #endif

@@ -475,3 +475,5 @@ QvResult qv_posabs(void* args, int /*second*/) {
   if (args != nullptr) static_cast<QvFuncArgs*>(args)->arg[0] = kPosAbsKey;
   return QvResult{};
 }
+
+void qvfunc_table_reset() { illegal_func_name[0] = '\0'; }

@@ -124,4 +124,8 @@ const QvFuncArgs* qvfunc_args_or_zero(const void* args);
 // 16-bit integers, "**" for texts, a NaN for doubles, nothing for kind 9.
 QvResult qvfunc_failure(std::uint8_t result_kind);
 
+// No illegal function name noted. The rows bound at task entry stay bound:
+// binding them again binds the same functions.
+void qvfunc_table_reset();
+
 #endif

@@ -216,3 +216,5 @@ QvResult qv_deltool(void* args, int) {
   r.value = deltool(a->arg[0], a->arg[1], a->arg[2]);
   return r;
 }
+
+void tool_cache_reset() { cache_free(); }

@@ -37,4 +37,7 @@ void unfetchtool();
 int wrtool(std::int32_t tool, std::int32_t item, std::int32_t value, std::int32_t path);
 int deltool(std::int32_t a, std::int32_t b, std::int32_t path);
 
+// The tool management records freed.
+void tool_cache_reset();
+
 #endif

@@ -381,3 +381,16 @@ int pmc_letter_index(const char* name) {
   if (name == nullptr || std::strlen(name) < 5) return -1;
   return pmc_letter_to_type(static_cast<unsigned char>(name[4]));
 }
+
+void var_names_reset() {
+  blink_state0 = 0;
+  std::memset(bval, 0, sizeof bval);
+  std::memset(wval, 0, sizeof wval);
+  std::memset(lval, 0, sizeof lval);
+  std::memset(fval, 0, sizeof fval);
+  softkey_word = 0;
+  swwatch_buffer = nullptr;
+  swwatch_screens = 0;
+  swwatch_screen = nullptr;
+  free_var_buffers();
+}

@@ -94,4 +94,8 @@ int is_path_pmc_name(const char* name);
 // Area code of the letter at position 4 of a "PC_" name; -1 for none.
 int pmc_letter_index(const char* name);
 
+// The user variables, the soft-key word and the blink state cleared, the
+// field buffers freed; the executor's watch buffer forgotten (it is the executor's).
+void var_names_reset();
+
 #endif

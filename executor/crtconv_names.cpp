@@ -91,3 +91,9 @@ void MakeScreenNameTbl() {
   archive_close(0);
   crtconv_names = {first, second, static_cast<std::int16_t>(count)};
 }
+
+void crtconv_names_reset() {
+  CrtConvNames& c = crtconv_names;
+  if (c.first != nullptr) crtconv_lists_free(c.first, c.second, c.count);
+  c = {nullptr, nullptr, 0};
+}

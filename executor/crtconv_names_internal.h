@@ -24,4 +24,7 @@ void MakeScreenNameTbl();
 // characters), else 0 with out empty. Names compare exactly.
 int crtconv_lookup(int direction, const char* name, char* out, std::size_t out_size);
 
+// The screen-name conversion lists freed.
+void crtconv_names_reset();
+
 #endif

@@ -709,3 +709,11 @@ void focus_block_check() {
       break;
   }
 }
+
+void cursor_focus_reset() {
+  focus_screen = 0;
+  focus_row = 0;
+  cur_group[0] = '\0';
+  cur_members = 0;
+  focus_prev_position = 0;
+}

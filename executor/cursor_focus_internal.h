@@ -95,4 +95,7 @@ void saved_frame_clear(const char* group);
 std::int16_t exec_cur_group_shown_screen(int position);
 const GroupCursor* exec_group_focus(int row, std::int16_t* found_row);
 
+// No focus on any screen or group member.
+void cursor_focus_reset();
+
 #endif

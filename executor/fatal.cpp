@@ -51,6 +51,12 @@ constexpr char kSoftKeyPrompt[] =
 // List for the screens when the user-screen list is missing: 0x3203 alone.
 std::int32_t own_list[1];
 
+// The partner name screen_name returns, kept until its next call.
+char partner_name[kNameSize];
+
+// Set once the memory fatal screen has begun.
+bool memory_fatal_entered = false;
+
 void leave_graphics() {
   if (console_mode == 1) return;
   exec_set_video_mode(kVideoModeConsole);
@@ -63,7 +69,7 @@ bool large_unit() { return (f_crt_gettype() & kUnitTypeLarge) != 0; }
 // The name the screens show: the partner of the operated screen's name in
 // the screen-name conversion lists, or "Start-up" before any screen is loaded.
 const char* screen_name() {
-  static char partner[kNameSize];
+  auto& partner = partner_name;
   const char* name = scrn_name_at(op_scrn);
   if (name == nullptr) return kStartUpName;
   crtconv_lookup(0, name, partner, sizeof partner);
@@ -257,9 +263,8 @@ void exec_memory_fatal_screen(int kind, const char* detail) {
   // A shortage met while this screen sets itself up (the registration copies
   // the list through checked allocation) goes straight to the hand-over: the
   // text is already on the console.
-  static bool entered = false;
-  if (entered) hand_over_for_ever(true, false);
-  entered = true;
+  if (memory_fatal_entered) hand_over_for_ever(true, false);
+  memory_fatal_entered = true;
 
   const std::int32_t paths = count_cnc_paths();
   call_cnc_setpath(1);
@@ -300,4 +305,11 @@ void exec_memory_fatal_screen(int kind, const char* detail) {
   for (int path = 1; path <= paths; ++path) call_crt_setuserscrn(path, count + 1, codes);
   error_softkey_set(paths);
   hand_over_for_ever(true, false);
+}
+
+void fatal_reset() {
+  console_mode = 0;
+  own_list[0] = 0;
+  partner_name[0] = '\0';
+  memory_fatal_entered = false;
 }

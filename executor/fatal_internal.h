@@ -61,4 +61,7 @@ void exec_fatal_error_screen();
 void exec_memory_fatal_screen(int kind, const char* detail);
 void exec_set_video_mode(std::int16_t mode);
 
+// The console mode and the fatal screen's latches as at power-on.
+void fatal_reset();
+
 #endif

@@ -24,7 +24,8 @@
 #include "parts/meters.h"
 
 ReadySignal scrn_ready = {};
-GroupMemberTurns grp_member_turns = {0, 0, -2, -1, -1};
+constexpr GroupMemberTurns kMemberTurnsPowerOn = {0, 0, -2, -1, -1};
+GroupMemberTurns grp_member_turns = kMemberTurnsPowerOn;
 std::int16_t tenkey_x = -1;
 std::int16_t tenkey_y = -1;
 
@@ -351,4 +352,12 @@ void scrn_grp_redraw(const char* group) {
 void exec_tenkey_pos_set(int x, int y) {
   tenkey_x = static_cast<std::int16_t>(x);
   tenkey_y = static_cast<std::int16_t>(y);
+}
+
+void group_lookup_reset() {
+  scrn_ready = {};
+  grp_member_turns = kMemberTurnsPowerOn;
+  tenkey_x = -1;
+  tenkey_y = -1;
+  found_group = {};
 }

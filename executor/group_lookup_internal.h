@@ -120,4 +120,7 @@ ProgPdfTurns exec_progpdf_turns();
 int exec_tsw_has_cursor(const char* screen, std::int16_t field_index);
 int exec_part_has_cursor(const char* screen, std::int16_t part_number);
 
+// No ready signal, no member turn, no pad position and no group found.
+void group_lookup_reset();
+
 #endif

@@ -261,3 +261,13 @@ std::int16_t scrn_change(char* name) {
   }
   return exit_code;
 }
+
+void group_run_reset() {
+  autochg_target[0] = '\0';
+  grp_request_name[0] = '\0';
+  autochg_done = 0;
+  popup_return = 0;
+  grp_change_flag = 0;
+  return_pending = 0;
+  autochg_applied = 0;
+}

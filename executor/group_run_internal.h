@@ -57,4 +57,7 @@ std::int32_t autochg_target_resolve(const char* group, int show);
 // failed.
 std::int16_t scrn_change(char* name);
 
+// No group change, automatic change or return pending.
+void group_run_reset();
+
 #endif

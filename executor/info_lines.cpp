@@ -120,3 +120,9 @@ void location_notation(const SignalLocation& location, char* letter, std::uint16
   if (image == nullptr || p < image) return;
   image_notation(static_cast<std::int32_t>(p - image), letter, address);
 }
+
+void info_lines_reset() {
+  for (char* line : info_lines) line[0] = '\0';
+  info_line_count = 0;
+  path_text[0] = '\0';
+}

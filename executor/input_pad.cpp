@@ -301,3 +301,9 @@ void pad_enter_glyph_draw(int pad_x, int pad_y, PadLayout layout) {
     f__lineto(static_cast<std::int16_t>(p[0]), static_cast<std::int16_t>(p[1]));
   }
 }
+
+void input_pad_reset() {
+  for (char* label : big_labels) label[0] = '\0';
+  for (char* label : small_labels) label[0] = '\0';
+  point_label[0] = '\0';
+}

@@ -233,4 +233,7 @@ int tsw_pad_info(int index, PadDesc* d);
 // base/console.h, base/task_errno.h; the comments are there).
 void exec_pad_labels_init();
 
+// The pad labels cleared until power-on sets them.
+void input_pad_reset();
+
 #endif

@@ -127,4 +127,7 @@ const char* exec_keyin_buffer_text();
 void exec_keyin_reset();
 int exec_keyin_active_for_field(const DataField* field);
 
+// No key-in character deleted and no shift.
+void keyin_line_reset();
+
 #endif

@@ -287,3 +287,8 @@ void keyin_field_redraw() {
 }
 
 const char* exec_keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }
+
+void keyin_line_reset() {
+  keyin_deleted = 0;
+  keyin_shift = 0;
+}

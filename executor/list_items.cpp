@@ -632,3 +632,5 @@ void exec_shape_data_error(int kind, int x, int y) {
   }
   fatal_error_screen();
 }
+
+void list_items_reset() { list_row_cursor = 0; }

@@ -84,4 +84,7 @@ int exec_combo_item_add(std::int32_t screen, int index, const char* text);
 int exec_listbox_item_delete(std::int32_t screen, int index, int item);
 int exec_combo_item_delete(std::int32_t screen, int index, int item);
 
+// The list cursor on the first row.
+void list_items_reset();
+
 #endif

@@ -74,4 +74,7 @@ extern SwitchWalk switch_walk;
 // group_run.h, those shared with the main loop (user_scrn_lost, cnc_scrn_req,
 // lang_switched) in main_loop_internal.h.
 
+// Every flag between the loop and its neighbours cleared.
+void loop_flags_reset();
+
 #endif

@@ -307,3 +307,14 @@ void from_write_handshake() {
       "Turn on power again to activate the new screen data.\n\n");
   reload_done_screen();
 }
+
+void main_loop_reset() {
+  user_scrn_lost = 0;
+  cnc_scrn_req = 0;
+  lang_switched = 0;
+  FROMWriteData[0] = 0;
+  FROMWriteData[1] = 0;
+  prev_CRT_name[0] = '\0';
+  for (std::int32_t& s : alarm_status_now) s = 0;
+  for (std::int32_t& s : alarm_status_seen) s = 0;
+}

@@ -70,4 +70,8 @@ int alarm_screen_check();
 // base/console.h, base/task_errno.h; the comments are there).
 int exec_screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
 
+// No user screen lost, no CNC screen asked for, no language switch, no
+// FROM write and no alarm status seen.
+void main_loop_reset();
+
 #endif

@@ -231,3 +231,8 @@ int screen_ready_check(const QvFuncRow* reader) {
   show_error_lines("Screen is in preparation.", "Please wait a little");
   return 1;
 }
+
+void message_box_reset() {
+  text_box_lines = {};
+  ok_button_place(0, 0);
+}

@@ -48,4 +48,7 @@ void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t 
 int exec_show_error_box();
 void exec_show_text_box(const char* text, int language);
 
+// No text box lines and the OK button at the origin.
+void message_box_reset();
+
 #endif

@@ -287,3 +287,13 @@ void popup_back_restore(const PopupBack& back) {
 void popup_back_drop(const PopupBack& back) {
   if (back.page == 0) back_free_images(kBackSavePieces, back.pieces);
 }
+
+void popup_draw_reset() {
+  for (BackSave* saves : {box_back_saves, popup_back_saves}) {
+    for (int i = 0; i < kBackSavePieces; ++i) {
+      if (saves[i].image != nullptr) f_free(saves[i].image);
+      saves[i] = {};
+    }
+  }
+  back_restore_clock = 0;
+}

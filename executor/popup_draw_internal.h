@@ -132,4 +132,7 @@ void popup_back_restore(const PopupBack& back);
 // page; the pieces are freed without drawing.
 void popup_back_drop(const PopupBack& back);
 
+// The saved backgrounds of the boxes and popups freed.
+void popup_draw_reset();
+
 #endif

@@ -9,6 +9,7 @@
 // screen; only the debug settings file merely warns. While the start-up
 // trace is on, each phase is announced on the console.
 #include <cstdarg>
+#include <cstring>
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
@@ -135,7 +136,12 @@ std::uint8_t pcinfo_watch = 0;
 std::uint8_t* touch_panel_info = nullptr;
 std::uint8_t* software_info = nullptr;
 
-volatile Back1Status Back1Stat = {kBack1NotReady, 0, -2};
+// The start-up status and the driver version text (as the definition below
+// gives it) before power-on sets them.
+constexpr Back1Status kBack1PowerOn = {kBack1NotReady, 0, -2};
+constexpr char kDriverVerPowerOn[] = "00.0";
+
+volatile Back1Status Back1Stat = kBack1PowerOn;
 volatile std::uint8_t drmReqInitSram = 0;
 volatile std::int32_t drmTask3Stat = 0;
 char QVEdition[kQvEditionSize] = {};
@@ -789,4 +795,28 @@ void power_on_sequence() {
   config_members_read();
   keys_and_colors_set();
   power_on_finish();
+}
+
+void power_on_reset() {
+  vga_on_xga = 0;
+  user_scrn_polled = 0;
+  pcinfo_watch = 0;
+  touch_panel_info = nullptr;
+  software_info = nullptr;
+  Back1Stat.status = kBack1PowerOn.status;
+  Back1Stat.error1 = kBack1PowerOn.error1;
+  Back1Stat.error2 = kBack1PowerOn.error2;
+  drmReqInitSram = 0;
+  drmTask3Stat = 0;
+  QVEdition[0] = '\0';
+  copy_text(QVDriver_Ver, sizeof QVDriver_Ver, kDriverVerPowerOn);
+  init_scrn = 0;
+  CncModel = 0;
+  CNCSeries = 0;
+  CNCModelNumber = 0;
+  mainTaskInitEnd = 0;
+  std::memset(MyPageNumber, 0, sizeof MyPageNumber);
+  std::memset(cnc_mt_type, 0, sizeof cnc_mt_type);
+  startup_name[0] = '\0';
+  free_and_clear(user_scrn_names, user_scrn_labels);
 }

@@ -97,4 +97,8 @@ extern char* user_scrn_labels;
 // was current is selected again. 0 when the path count cannot be read.
 std::int32_t count_cnc_paths();
 
+// The words power-on sets back at their load values and the user-screen
+// texts freed.
+void power_on_reset();
+
 #endif

@@ -122,7 +122,7 @@ bool run_setup(LoopRun& run) {
   clear_screen_redraw_request();
   touch_poll.mode = kTouchPollIdle;
   wait_touch_released(run.group);
-  touch_ring_reset();
+  touch_ring_empty();
   focus_after_setup(run);
   loop_member_select(run, 0);
   return true;
@@ -664,3 +664,5 @@ std::int16_t intfunc(const char* group) {
   run_end(run);
   return run.exit;
 }
+
+void screen_loop_reset() { task_error_shown = 0; }

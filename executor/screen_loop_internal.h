@@ -89,4 +89,10 @@ void loop_member_select(LoopRun& run, int p);
 
 // text_read_window is declared in base/loop_records.h.
 
+// No task error shown.
+void screen_loop_reset();
+
+// No group requested by a switch (tsw_dispatch.cpp).
+void tsw_dispatch_reset();
+
 #endif

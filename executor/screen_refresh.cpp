@@ -201,3 +201,5 @@ void focus_move(const char* group, int position, int index, std::int32_t skip, s
     }
   }
 }
+
+void screen_refresh_reset() { refresh_pass_count = 0; }

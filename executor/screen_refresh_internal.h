@@ -38,4 +38,7 @@ void focus_list_release(int position, int unused);
 void focus_move(const char* group, int position, int index, std::int32_t skip, std::int32_t mode,
                 std::int32_t check);
 
+// No refresh pass counted.
+void screen_refresh_reset();
+
 #endif

@@ -146,16 +146,18 @@ void dump_print() {
 // ---- names ----
 
 void screen_tables_reset() {
-  for (op_scrn = 0; ScreenFlg != nullptr && tsw_list != nullptr && op_scrn < Max_Op_Sc; ++op_scrn) {
-    FieldPartRec** part_records = key_limit != nullptr ? &key_limit[op_scrn] : nullptr;
-    if (ScreenFlg[op_scrn] == 1) crt_lists_free(part_records != nullptr ? *part_records : nullptr);
-    if (part_records != nullptr) *part_records = nullptr;
-    tsw_list_release();
-    noact_scrn_free(op_scrn);
-  }
-  op_scrn = 0;
+  screen_loads_free();
   popup_stack_reset();
   free_and_clear(fld_tsw_idx, fld_focus, CanRlsMem);
+  ent_CRT[0] = '\0';
+  next_CRT[0] = '\0';
+  pre_CRT = "";
+  base_grp_name[0] = '\0';
+  focus_held = 0;
+  setup_member_pos = -1;
+  popup_target = 0;
+  keyin_unlinked = 0;
+  popup_focus_levels = 0;
 }
 
 void popup_stack_reset() {

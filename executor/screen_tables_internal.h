@@ -44,7 +44,8 @@ void fld_tables_alloc(int n);
 // Power-on state of the screen tables: what each of the Max_Op_Sc screens
 // loaded (".crt" lists and part records, switches, no-action lists) freed,
 // the popup stack emptied (popup_stack_reset), fld_tsw_idx, fld_focus and
-// CanRlsMem freed and screen 0 operated. The tables of the records in base
+// CanRlsMem freed, the screen names and focus words cleared and screen 0
+// operated. The tables of the records in base
 // (the loaded-screen names of base/screen_index.h among them) are put back
 // by their own resets, after this one.
 void screen_tables_reset();

@@ -50,8 +50,15 @@ int main_task1(void) {
 int ZeleLibSeriesID(void) { return 1; }
 
 // Another task writes the edition text: the copy ends within its 16 bytes.
+namespace {
+
+// The copy exec_edition_text returns.
+char edition_copy[kQvEditionSize + 1];
+
+}  // namespace
+
 const char* exec_edition_text() {
-  static char edition[kQvEditionSize + 1];
+  auto& edition = edition_copy;
   copy_text(edition, sizeof edition, QVEdition);
   return edition;
 }
@@ -66,3 +73,8 @@ int exec_get_script_errno(int task_index) {
 }
 
 void exec_set_errno(std::uint16_t value) { le_put_u16(_env[0].bytes + task_env::kErrno, value); }
+
+void task_entry_reset() {
+  for (TaskEnv& block : _env) block = {};
+  edition_copy[0] = '\0';
+}

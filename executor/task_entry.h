@@ -57,4 +57,7 @@ int exec_get_script_errno(int task_index);
 void exec_set_errno(std::uint16_t value);
 const char* exec_edition_text();
 
+// The task environment blocks and the edition copy cleared.
+void task_entry_reset();
+
 #endif

@@ -157,7 +157,7 @@ std::int32_t read_touch(TouchPoint* out, int hold) {
   return static_cast<std::int32_t>(last_touch.state);
 }
 
-void touch_ring_reset() {
+void touch_ring_empty() {
   tpl_store(drmTplQue.read, 0);
   tpl_store(drmTplQue.write, 0);
   last_touch = {};

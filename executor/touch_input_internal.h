@@ -35,7 +35,7 @@ extern TouchPoint touch_point;
 // a release entry stays in the ring for the next reader.
 std::int32_t read_touch(TouchPoint* out, int hold);
 // Empties the ring and forgets the last entry.
-void touch_ring_reset();
+void touch_ring_empty();
 
 // The record with which long redraw loops notice a waiting touch (TouchPoll,
 // touch_poll) is declared in base/loop_records.h, and touch_pending_check,
@@ -141,5 +141,8 @@ void location_notation(const SignalLocation& location, char* letter, std::uint16
 // Each answers the call of its name without the prefix (base/executor_services.h,
 // base/console.h, base/task_errno.h; the comments are there).
 std::uint8_t exec_touch_pending_check(TouchPoll* poll);
+
+// No information line (info_lines.cpp).
+void info_lines_reset();
 
 #endif

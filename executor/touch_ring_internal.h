@@ -52,4 +52,7 @@ inline TplEntry tpl_entry(std::uint32_t n) {
   return {tpl_load(e.state), tpl_load(e.x), tpl_load(e.y)};
 }
 
+// The ring empty with every entry cleared, as at load.
+void touch_ring_reset();
+
 #endif

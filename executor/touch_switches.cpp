@@ -419,3 +419,5 @@ void field_part_sync(DataField* fields, int f, int keep) {
     return;
   }
 }
+
+void touch_switches_reset() { key_link_count = 0; }

@@ -90,4 +90,7 @@ int exec_tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
 int exec_checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
 int exec_tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
 
+// No key link counted.
+void touch_switches_reset();
+
 #endif

@@ -835,3 +835,5 @@ bool key_code_dispatch(LoopRun& run) {
   }
   return true;
 }
+
+void tsw_dispatch_reset() { grp_request[0] = '\0'; }

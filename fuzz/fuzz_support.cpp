@@ -156,7 +156,7 @@ void reused_controller() {
   tovi_sim::clear_text_log();
   tovi_sim::clear_input_log();
   tovi_sim::pmc_clear_write_log();
-  screen_groups_reset();
+  screen_group_rows_reset();
   noact_table_reset();
   release_stopped_blocks();
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     use_screen_table(names, cache, kScreens, 0, 2, minor);
     qvfuzz::install_members({{"SCREEN.INF", member}});
     qvfuzz::run_to_stop([] { check_groups(screen_inf_read()); });
-    screen_groups_reset();
+    screen_group_rows_reset();
   }
   use_screen_table(nullptr, nullptr, 0, 0, 0, 0);
   return 0;

@@ -208,7 +208,7 @@ void run_reset() {
   keyin_field = nullptr;
   load_field_ctx = nullptr;
   tovi_sim::release();
-  touch_ring_reset();
+  touch_ring_empty();
   f_crt_scrchginf();  // a request the run did not take
   cnc_scrn_req = 0;
   cncscrn_request = 0;

@@ -693,3 +693,15 @@ void crt_collect_field_slots(CrtLoad* load, int index) {
   const int n = field_part_slots(slots, companions, load->field_recs, load->part_recs, index);
   for (int i = 0; i < n; ++i) crt_collect_slot(load, slots[i], companions[i], kPartRoleField);
 }
+
+void crt_reader_reset() {
+  load_field_ctx = nullptr;
+  load_field_params = nullptr;
+  load_field_count = 0;
+  load_key_link_count = 0;
+  record_line_no = -1;
+  crt_draw_area = {};
+  long_line[0] = '\0';
+  long_line_met = false;
+  piece_pending = false;
+}

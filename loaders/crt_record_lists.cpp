@@ -16,13 +16,16 @@
 #include "base/noact_lists.h"
 #include "base/screen_index.h"
 #include "base/screen_record_lists.h"
+#include "base/startup_config.h"
 #include "base/text_message_rows.h"
+#include "base/tsw_records.h"
 #include "datafunc/qvfunc_table.h"
 #include "loaders/crt_charts_internal.h"
 #include "loaders/crt_fields_internal.h"
 #include "loaders/crt_kinds.h"
 #include "loaders/crt_messages_internal.h"
 #include "loaders/crt_reader.h"
+#include "loaders/def_reader.h"
 #include "loaders/symbol_parts.h"
 #include "parts/data_field.h"
 #include "tovi.h"
@@ -650,4 +653,15 @@ void crt_lists_free(FieldPartRec* part_records) {
   field_ctx_free(row);
   if (ScreenFlg != nullptr) ScreenFlg[op_scrn] = 0;
   if (part_records != nullptr) f_free(part_records);
+}
+
+void screen_loads_free() {
+  for (op_scrn = 0; ScreenFlg != nullptr && tsw_list != nullptr && op_scrn < Max_Op_Sc; ++op_scrn) {
+    FieldPartRec** part_records = key_limit != nullptr ? &key_limit[op_scrn] : nullptr;
+    if (ScreenFlg[op_scrn] == 1) crt_lists_free(part_records != nullptr ? *part_records : nullptr);
+    if (part_records != nullptr) *part_records = nullptr;
+    tsw_list_release();
+    noact_scrn_free(op_scrn);
+  }
+  op_scrn = 0;
 }

@@ -599,3 +599,5 @@ int drawing_entry_count(int kind) {
       return 0;
   }
 }
+
+void drawing_records_reset() { dl_entry_count = 0; }

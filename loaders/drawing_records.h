@@ -91,4 +91,7 @@ int drawing_record_parse(int kind, const char* line, DisplayListEntry* entries, 
 // kind that is no drawing record).
 int drawing_entry_count(int kind);
 
+// No drawing entry counted.
+void drawing_records_reset();
+
 #endif

@@ -226,23 +226,8 @@ std::int16_t read_member_data() {
 
 }  // namespace
 
-void screen_groups_reset() {
-  for (int i = 0; i < screen_grp_cnt && screen_grp_tbl != nullptr; ++i) {
-    ScreenGroup& g = screen_grp_tbl[i];
-    if (g.members != nullptr) f_free(g.members);
-    for (SubScreenEntry* list : g.sub) {
-      if (list != nullptr) f_free(list);
-    }
-  }
-  if (screen_grp_tbl != nullptr) f_free(screen_grp_tbl);
-  if (screen_grp_work != nullptr) f_free(screen_grp_work);
-  screen_grp_tbl = nullptr;
-  screen_grp_work = nullptr;
-  screen_grp_cnt = 0;
-}
-
 std::int16_t screen_inf_read() {
-  screen_groups_reset();
+  screen_group_rows_reset();
   if (memfile_open("Screen.inf", "r") == 0) return 1;
   std::int16_t result = read_member_data();
   if (memfile_close() != 0) result = 1;

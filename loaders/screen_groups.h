@@ -11,7 +11,5 @@
 // group of more than 11 members, a member screen cannot be registered or
 // closing the member failed.
 std::int16_t screen_inf_read();
-// Power-on state: no screen groups (their rows freed).
-void screen_groups_reset();
 
 #endif

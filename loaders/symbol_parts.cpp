@@ -481,3 +481,5 @@ int msgbox_icon_draw(int kind, int x, int y) {
   const int colors[4] = {-1, -1, -1, -1};
   return draw_member(kIconMembers[kind - 1], x, y, SymbolReader::kIcon, run_entries, colors);
 }
+
+void symbol_parts_reset() { symbol_list_free(); }

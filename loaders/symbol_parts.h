@@ -72,4 +72,7 @@ int prt_file_draw(const char* member, int x, int y, int base_color, int color1, 
 // (x, y); another kind draws nothing and gives kSymbolOk.
 int msgbox_icon_draw(int kind, int x, int y);
 
+// The symbol members read so far freed.
+void symbol_parts_reset();
+
 #endif

@@ -716,3 +716,5 @@ void field_attr_update(FieldAttrList* list) {
     }
   }
 }
+
+void button_lamp_reset() { evaluated_part = nullptr; }

@@ -69,4 +69,7 @@ int lowest_bit_index(std::uint8_t byte);
 // screen's list is missing.
 int set_input_part_state(std::int32_t screen, const PartId* id, int action);
 
+// No part being evaluated.
+void button_lamp_reset();
+
 #endif

@@ -78,3 +78,5 @@ void scrn_part_id_set(int role, int number, const char* id_text, int subkind, st
   part_id_set_role(&row->clock_part, role);
   if (number != -1) row->clock_prop_row = static_cast<std::int16_t>(number);
 }
+
+void clock_part_reset() { last_clock_text[0] = '\0'; }

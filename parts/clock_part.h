@@ -18,4 +18,7 @@ int clock_part_refresh(int force, ScreenTblRow* row);
 // number is -1, the clock's 1-based property row.
 void scrn_part_id_set(int role, int number, const char* id_text, int subkind, std::int32_t screen);
 
+// No clock text drawn yet.
+void clock_part_reset();
+
 #endif

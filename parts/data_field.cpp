@@ -870,3 +870,9 @@ void refresh_data_fields() {
   }
   cur_data_field = nullptr;
 }
+
+void data_field_reset() {
+  field_text[0] = '\0';
+  direct_read_mode = 0;
+  keyin_hold = {};
+}

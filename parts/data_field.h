@@ -113,4 +113,13 @@ void keyin_end_field();
 // screen; begins an edited key-in again; initialises the text console. 0.
 int QV_defcrt(const std::int16_t* mode);
 
+// No field text, no direct read and no key-in value held.
+void data_field_reset();
+
+// No cursor saved for any field context (field_cursor.cpp).
+void field_cursor_reset();
+
+// No field showing the key-in text (keyin_field.cpp).
+void keyin_field_reset();
+
 #endif

@@ -546,3 +546,10 @@ int graphics_setup(int active_page, int visual_page) {
   if (set_visual_page(i16(visual_page)) == -1) return -1;
   return font_init();
 }
+
+void display_list_reset() {
+  draw_origin = {0, 0};
+  default_color = 0;
+  cur_char_set = 0;
+  cur_char_attr = 0;
+}

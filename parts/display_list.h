@@ -118,4 +118,7 @@ extern GrPoint draw_origin;
 // else font_init's result.
 int graphics_setup(int active_page, int visual_page);
 
+// The drawing origin, colour and character set and attribute at power-on.
+void display_list_reset();
+
 #endif

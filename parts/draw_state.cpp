@@ -207,3 +207,10 @@ std::uint8_t range_color(const DispPartRec* part) {
 }
 
 void poll_screen_change(int ignored, int check) { mark_pending_switch(ignored, check); }
+
+void draw_state_reset() {
+  chgcolor_release();
+  rngcolor_release();
+  color_set = 0;
+  default_row = {};
+}

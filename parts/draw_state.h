@@ -50,4 +50,7 @@ std::uint8_t range_color(const DispPartRec* part);
 // The pending screen-change check of the part drawing (first argument ignored).
 void poll_screen_change(int ignored, int check);
 
+// The colour change and range tables freed and the first colour set.
+void draw_state_reset();
+
 #endif

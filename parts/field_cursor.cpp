@@ -138,3 +138,5 @@ void field_cursor_next() { cursor_move(true); }
 void field_cursor_prev() { cursor_move(false); }
 void mdi_cursor_next() { field_cursor_next(); }
 void mdi_cursor_prev() { field_cursor_prev(); }
+
+void field_cursor_reset() { field_cursor_free_all(); }

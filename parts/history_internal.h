@@ -94,4 +94,10 @@ void apply_time_filter(int log, const HistQuery& period);
 // histOpButton: 0, 3 (no part on the link), 18 (bad name) or -1 (no memory).
 int hist_op_button(int link, int type, int flag, const char* text);
 
+// The lines and numbers being drawn cleared (history_part.cpp).
+void history_part_reset();
+
+// The texts of the last queries cleared (history_query.cpp).
+void history_query_reset();
+
 #endif

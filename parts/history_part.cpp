@@ -168,8 +168,11 @@ int pmc_numbers(HistPartRec* h, std::int32_t* out) {
   return n;
 }
 
+// The bit numbers of the PMC rows being drawn.
+std::int32_t pmc_row_numbers[kPmcBitsMax];
+
 void draw_pmc_rows(HistPartRec* h, HistRunState* s) {
-  static std::int32_t numbers[kPmcBitsMax];
+  auto& numbers = pmc_row_numbers;
   const int n = pmc_numbers(h, numbers);
   const int rows = history_rows(h);
   clamp_page(s, n, rows);
@@ -341,6 +344,9 @@ void refresh_durations(HistPartRec* h, HistRunState* s) {
 
 // ---- state 4: the detail text ------------------------------------------------------------------
 
+// The detail line being drawn.
+char detail_text[kTmgLineMax + 1];
+
 void show_detail(HistPartRec* h, HistRunState* s) {
   const std::uint16_t line_no = static_cast<std::uint16_t>(h->words[2]);
   if (line_no == 0) {
@@ -360,7 +366,7 @@ void show_detail(HistPartRec* h, HistRunState* s) {
   DataField& d = detail_area(h);
   const int columns = d.size;
   const int rows = d.row_count;
-  static char text[kTmgLineMax + 1];
+  auto& text = detail_text;
   text[0] = '\0';
   int color = d.color;
   int back = d.back_color;
@@ -568,12 +574,19 @@ void tmg_member_name(char* out, int number, int multi_language) {
   }
 }
 
+namespace {
+
+// The member line being read.
+char tmg_row[kTmgLineMax + 1];
+
+}  // namespace
+
 int tmg_text(char* out, int* color, int* back_color, int n, int message, const char* member,
              int lines, int numbering) {
   out[0] = '\0';
   void* h = src_file_open(kSourceMember, member, "r");
   if (h == nullptr) return 0;
-  static char row[kTmgLineMax + 1];
+  auto& row = tmg_row;
   int found = 0;
   for (int i = 0; i < lines && found == 0; ++i) {
     // An over-long line reads as empty: it is skipped.
@@ -608,4 +621,10 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
   }
   src_file_close(kSourceMember, h);
   return found;
+}
+
+void history_part_reset() {
+  for (std::int32_t& n : pmc_row_numbers) n = 0;
+  detail_text[0] = '\0';
+  tmg_row[0] = '\0';
 }

@@ -526,12 +526,19 @@ int hist_op_button(int link, int type, int flag, const char* text) {
   return post_request(part, log, device, flag, name, query);
 }
 
+namespace {
+
+// The text qv_histOpButton returns, kept until its next call.
+char op_button_text[kQueryMax + 1];
+
+}  // namespace
+
 QvResult qv_histOpButton(void* args, int /*second*/) {
   const char* raw = args != nullptr ? static_cast<const char*>(args) : "";
   std::int64_t link = 0;
   std::int64_t type = 0;
   std::int64_t flag = 0;
-  static char text[kQueryMax + 1];
+  auto& text = op_button_text;
   text[0] = '\0';
   QvResult r;
   r.text = "";
@@ -548,4 +555,9 @@ QvResult qv_histOpButton(void* args, int /*second*/) {
   r.value =
       hist_op_button(static_cast<int>(link), static_cast<int>(type), static_cast<int>(flag), text);
   return r;
+}
+
+void history_query_reset() {
+  msghis_text[0] = '\0';
+  op_button_text[0] = '\0';
 }

@@ -118,3 +118,10 @@ bool images_cache_release() {
   }
   return freed;
 }
+
+void images_cache_reset() {
+  images_cache_clear();
+  std::memset(kept_palette, 0, sizeof kept_palette);
+  draws = 0;
+  in_use = nullptr;
+}

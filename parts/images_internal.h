@@ -108,4 +108,13 @@ int ram_store_seek(int slot, std::int32_t offset);
 // Releases the slot's blocks: 0, or kRamStoreNotOpen.
 int ram_store_close(int slot);
 
+// No picture kept and no draw counted (images_cache.cpp).
+void images_cache_reset();
+
+// The colour map built again at the next picture (images_jpeg.cpp).
+void images_jpeg_reset();
+
+// Every slot of the RAM store closed, its blocks freed (images_ram_store.cpp).
+void images_ram_store_reset();
+
 #endif

@@ -500,3 +500,5 @@ int decode_and_put(int x, int y, const char* name, bool keep) {
 int jpeg_draw_image(int x, int y, const char* name) { return decode_and_put(x, y, name, false); }
 
 int jpeg_draw_and_keep(int x, int y, const char* name) { return decode_and_put(x, y, name, true); }
+
+void images_jpeg_reset() { colour_map.valid = false; }

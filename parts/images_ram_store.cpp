@@ -136,3 +136,9 @@ int ram_store_close(int slot) {
   s = {};
   return 0;
 }
+
+void images_ram_store_reset() {
+  for (int slot = 0; slot < kRamStoreSlots; ++slot) {
+    if (slots[slot].in_use) ram_store_close(slot);
+  }
+}

@@ -92,3 +92,10 @@ int QV_defcrt(const std::int16_t* mode) {
   text_console_init();
   return 0;
 }
+
+void keyin_field_reset() {
+  keyin_saved_cell = nullptr;
+  keyin_cell = {};
+  keyin_screen = -1;
+  keyin_state = 0;
+}

@@ -135,8 +135,15 @@ int pmc_bit_list(int type, std::int32_t address, int start_bit, int bit_count, i
   return 1;
 }
 
+namespace {
+
+// The text pmc_read_text returns (allocated on its first call), kept until its next call.
+char* pmc_text_buffer = nullptr;
+
+}  // namespace
+
 const char* pmc_read_text(int type, std::int32_t address, int length) {
-  static char* buffer = nullptr;
+  auto& buffer = pmc_text_buffer;
   if (buffer == nullptr) buffer = static_cast<char*>(checked_calloc(kTextBufferSize, 1));
   const int limit = length < kTextMax ? length : kTextMax;
   int n = 0;
@@ -192,3 +199,5 @@ QvResult qv_swpath(void* args, int /*second*/) {
 QvResult qv_rdprojsetting(void* /*args*/, int /*second*/) { return text_result(""); }
 
 QvResult qv_wrprojsetting(void* /*args*/, int /*second*/) { return value_result(0); }
+
+void pmc_texts_reset() { free_and_clear(pmc_text_buffer); }

@@ -63,4 +63,10 @@ struct CursorKeyHold {
 };
 extern CursorKeyHold cursor_key_hold;
 
+// The text buffer of pmc_read_text freed.
+void pmc_texts_reset();
+
+// No cursor key held (pmc_texts_parts.cpp).
+void pmc_texts_parts_reset();
+
 #endif

@@ -331,3 +331,5 @@ QvResult qv_rdpmcstring(void* part, int /*task_index*/) {
   draw_text_block_cells(&item, cols, lines);
   return result;
 }
+
+void pmc_texts_parts_reset() { cursor_key_hold = {}; }

@@ -981,3 +981,7 @@ int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t
   return 0;
 }
 
+void prop_apply_reset() {
+  redraw_all_parts = 0;
+  props_applied = 0;
+}

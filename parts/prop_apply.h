@@ -30,4 +30,7 @@ extern std::uint8_t redraw_all_parts;
 // Set when a property change was applied; the screen refresh clears it.
 extern std::uint8_t props_applied;
 
+// No property applied and no redraw of every part asked for.
+void prop_apply_reset();
+
 #endif

@@ -184,3 +184,5 @@ QvResult qv_modf_decimal(void* args, int /*second*/) {
   double whole = 0;
   return real_result(math_result(f_modf(arg_double(args, 0), &whole)));
 }
+
+void builtins_reset() { script_errno = 0; }

@@ -35,4 +35,7 @@ void script_errno_set(std::int32_t value);
 // fmod on the others.
 double script_fmod(double x, double y, int task_index);
 
+// No error number noted.
+void builtins_reset();
+
 #endif

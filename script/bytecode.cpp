@@ -688,3 +688,12 @@ int run_qv_bytecode(int number, int task_index) {
   --qvs_run_depth[slot];
   return 0;
 }
+
+void bytecode_reset() {
+  for (QvsTask& t : qvs_tasks) {
+    if (t.stack != nullptr) f_free(t.stack);
+    t = {};
+  }
+  for (int& depth : qvs_run_depth) depth = 0;
+  for (int& runs : script_runs_active) runs = 0;
+}

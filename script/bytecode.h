@@ -152,4 +152,7 @@ double qvfunc_call_double(const FuncLinkRow& row, double* args);
 // The line 2 text of the error box of a code (null when it has none).
 const char* qvs_error_text(int code);
 
+// No run in progress on any task index and the value stacks freed.
+void bytecode_reset();
+
 #endif

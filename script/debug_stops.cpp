@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/env_settings.h"
 #include "base/executor_services.h"
@@ -19,6 +20,12 @@
 std::uint32_t debug_last_stop_tick = 0;
 
 namespace {
+
+// The pages a bytecode stop shows, kept between its windows.
+DebugPage step_pages[3];
+
+// The pages an mruby stop shows, kept between its windows.
+DebugPage hook_pages[3];
 
 // Window masks of the start word: trace, run on, continue; with the page
 // bits for the large window.
@@ -213,7 +220,7 @@ void qvs_debug_step(int task_index) {
   std::int32_t hits = 0;
   std::int16_t ring[kDebugRingTask3];
   if (!stop_begin(table, state, number, position, task_index, &hits, ring)) return;
-  static DebugPage pages[3];
+  auto& pages = step_pages;
   bool trace = true;
   if (window_possible(word, task_index) && table->mode != kDebugModeEvery) {
     const int kind = window_kind();
@@ -271,7 +278,7 @@ void mrb_debug_hook(mrb_state* mrb, ScriptDebugger* dbg, int task_index) {
   std::int32_t hits = 0;
   std::int16_t ring[kDebugRingTask3];
   if (!stop_begin(table, state, number, position, task_index, &hits, ring)) return;
-  static DebugPage pages[3];
+  auto& pages = hook_pages;
   bool trace = true;
   if (window_possible(word, task_index)) {
     const int kind = window_kind();
@@ -303,4 +310,11 @@ void mrb_debug_hook(mrb_state* mrb, ScriptDebugger* dbg, int task_index) {
     debug_trace_write(&pages[0], number, task_index);
   }
   stop_end(table, state, task_index);
+}
+
+void debug_stops_reset() {
+  debug_last_stop_tick = 0;
+  for (auto* pages : {&step_pages, &hook_pages}) {
+    for (DebugPage& page : *pages) page = {};
+  }
 }

@@ -112,4 +112,7 @@ struct DebugSavedLines {
 };
 DebugSavedLines* debug_saved_lines(int task_index);
 
+// No stop noted and the pages of the stop windows cleared.
+void debug_stops_reset();
+
 #endif

@@ -358,3 +358,8 @@ void handlers_timer_poll() {
   sem255.unlock(0);
   for (int i = 0; i < n; ++i) handler_script_run(due[i].script, due[i].async);
 }
+
+void handlers_reset() {
+  sem255 = {kHandlerSemaphore, {}};
+  sem251 = {kAsyncQueueSemaphore, {}};
+}

@@ -131,4 +131,7 @@ void handler_script_run(std::int32_t script, std::int32_t async);
 // semaphore-255 lock and the scripts run after the release, in list order.
 void handlers_timer_poll();
 
+// No handler semaphore held.
+void handlers_reset();
+
 #endif

@@ -233,13 +233,22 @@ ScriptDebugContext* script_debug_context_get(mrb_state* mrb) {
   return dbg != nullptr ? dbg->ctx : nullptr;
 }
 
+namespace {
+
+// Frees the slot's debugger records.
+void debugger_free(DebugSlot& s) {
+  if (s.dbg == nullptr) return;
+  f_free(s.dbg->print_result);
+  f_free(s.dbg->ctx);
+  f_free(s.dbg);
+  s.dbg = nullptr;
+}
+
+}  // namespace
+
 void script_debug_state_free(mrb_state* mrb) {
   DebugSlot* s = slot_of(mrb);
-  if (s == nullptr || s->dbg == nullptr) return;
-  f_free(s->dbg->print_result);
-  f_free(s->dbg->ctx);
-  f_free(s->dbg);
-  s->dbg = nullptr;
+  if (s != nullptr) debugger_free(*s);
 }
 
 void script_debug_step(mrb_state* mrb, ScriptDebugger* dbg) {
@@ -296,4 +305,11 @@ int script_debug_run(mrb_state* mrb, const char* name, const std::uint8_t* image
   break_hook(mrb, dbg);
   script_debug_state_free(mrb);
   return 0;
+}
+
+void mrb_debugger_reset() {
+  for (DebugSlot& s : debug_slots) {
+    debugger_free(s);
+    s = {};
+  }
 }

@@ -67,4 +67,7 @@ ScriptDebugger* script_debug_state_get(mrb_state* mrb);
 // Frees the records of a state.
 void script_debug_state_free(mrb_state* mrb);
 
+// Every slot's debugger records freed and its hook forgotten.
+void mrb_debugger_reset();
+
 #endif

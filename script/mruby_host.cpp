@@ -569,3 +569,16 @@ int run_mruby_script(int number, int task_index) {
   }
   return run_mruby_protected(mrb, number, task_index);
 }
+
+void mruby_host_reset() {
+  for (int task_index = 0; task_index < kScriptTaskIndexes; ++task_index) {
+    script_state_close(task_index);
+  }
+  for (MrbSlot& s : slots) {
+    script_mrb_close(s.mrb);
+    s = {};
+  }
+  for (int& number : mrb_numbers) number = 0;
+  ScriptType = 0;
+  mrbMemoryCap = kDefaultMrbMemoryCap;
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/env_settings.h"
 #include "base/text_conv.h"
 
@@ -169,4 +170,9 @@ int msgbox_layout(const char* message, int type, const char* title, int icon, in
   box->state = kMsgBoxToOpen;
   MsgBoxUnderSetting = 0;
   return 0;
+}
+
+void msgbox_reset() {
+  free_and_clear(gpmsgbox);
+  MsgBoxUnderSetting = 0;
 }

@@ -56,4 +56,7 @@ int msgbox_layout(const char* message, int type, const char* title, int icon, in
 // scripts read after the box).
 void msgbox_answer_set(std::int32_t answer);
 
+// The script message box record freed.
+void msgbox_reset();
+
 #endif

@@ -39,3 +39,11 @@ QvResult qv_scriptasync_row(void* args, int second) {
   r.value = qv_scriptasync(&request, second);
   return r;
 }
+
+void runners_reset() {
+  while (ScriptAsyncNode* node = task2_param_inf.first) {
+    task2_param_inf.first = node->next;
+    f_free(node);
+  }
+  task2_param_inf = {};
+}

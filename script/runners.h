@@ -105,4 +105,11 @@ QV_EXPORT extern ScriptAsyncQueue task2_param_inf;
 // 0 without a request.
 int qv_scriptasync(const ScriptAsyncRequest* request, int task_index);
 
+// The queue of scriptasync requests emptied, its nodes freed.
+void runners_reset();
+
+// Every interpreter state closed and its debugger buffers freed, no script
+// running and the memory cap back at its default.
+void mruby_host_reset();
+
 #endif

@@ -20,7 +20,8 @@ struct SavedRecord {
   std::int16_t return_code;
   std::int32_t detail;
 };
-SavedRecord saved = {0, -1, 0, 0, 0};
+constexpr SavedRecord kNoSavedRecord = {0, -1, 0, 0, 0};
+SavedRecord saved = kNoSavedRecord;
 
 // ComParm when the state is interpreter index 1, else null.
 ComParm* second_record(mrb_state* mrb) {
@@ -111,3 +112,5 @@ void* script_api_alloc(mrb_state* mrb, mrb_int n) {
   std::memset(block, 0, size);
   return block;
 }
+
+void script_api_reset() { saved = kNoSavedRecord; }

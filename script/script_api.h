@@ -52,4 +52,7 @@ QvFunc script_api_func_for_state(mrb_state* mrb, QvFunc function);
 // Freed with mrb_free.
 void* script_api_alloc(mrb_state* mrb, mrb_int n);
 
+// No record saved.
+void script_api_reset();
+
 #endif

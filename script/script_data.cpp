@@ -273,3 +273,13 @@ int script_list_find(int list, int number) {
   }
   return kListNotFound;
 }
+
+void script_data_reset() {
+  free_and_clear(SNumberList.rb_numbers, SNumberList.tm_numbers);
+  SNumberList = {};
+  while (ScriptCacheNode* node = g_pScriptCacheList) {
+    g_pScriptCacheList = node->next;
+    f_free(node->image);
+    f_free(node);
+  }
+}

@@ -107,4 +107,7 @@ ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* d
 // 0 when an entry of that number exists, 3 otherwise.
 int script_file_find(int number, int channel);
 
+// The script number lists and the cached images freed.
+void script_data_reset();
+
 #endif

@@ -495,3 +495,12 @@ QvResult qv_getmacval(void* args, int second) {
 
 // The bytecode call instruction does the write itself; the row does nothing.
 QvResult qv_setmacval(void* /*args*/, int /*second*/) { return QvResult{}; }
+
+void script_values_reset() {
+  script_var_error = 0;
+  for (ScriptWork*& block : work_blocks) block = nullptr;
+  for (std::uint16_t& number : current_numbers) number = 0;
+  msgbox_answer = 0;
+  scratch_value = 0.0;
+  free_and_clear(string_slots);
+}

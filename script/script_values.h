@@ -140,4 +140,8 @@ int script_shown_number(int task_index);
 std::uint16_t script_current_number(int task_index);
 void script_current_number_set(std::uint16_t number, int task_index);
 
+// No variable error, no box answer, the string slots freed; the work blocks
+// forgotten (power-on lends task index 0 its block, the tests theirs).
+void script_values_reset();
+
 #endif

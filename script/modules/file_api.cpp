@@ -4,10 +4,10 @@
 // interpreter's task read right after the call, 0 when the call succeeded.
 #include "script/modules/file_api.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 
 #include "base/task_errno.h"
@@ -341,4 +341,9 @@ constexpr ScriptApiNumberRow kNumbers[] = {
 const wrp::ModuleTable& wrp_file_api_table() {
   static const wrp::ModuleTable table{"WrpFileApi", kRows, kNumbers};
   return table;
+}
+
+void file_api_reset() {
+  for (char* name : {findFileNameTask1, findFileNameTask2, findFileNameTask3}) name[0] = '\0';
+  find_records = {};
 }

@@ -15,4 +15,7 @@ extern "C" QV_EXPORT char findFileNameTask1[kFindFileNameSize];
 extern "C" QV_EXPORT char findFileNameTask2[kFindFileNameSize];
 extern "C" QV_EXPORT char findFileNameTask3[kFindFileNameSize];
 
+// No file search under way on any interpreter.
+void file_api_reset();
+
 #endif

@@ -10,18 +10,12 @@
 #include <ostream>
 #include <string>
 
+#include "alloc_fixture.h"
 #include "base/script_status.h"
-#include "support/in_child.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
 namespace {
-
-class AllocTest : public ::testing::Test {
- protected:
-  void SetUp() override { tovi_sim::reset(); }
-  void TearDown() override { tovi_sim::reset(); }
-};
 
 TEST_F(AllocTest, CallocZeroFills) {
   auto* p = static_cast<std::uint8_t*>(checked_calloc(16, 8));
@@ -56,50 +50,6 @@ TEST_F(AllocTest, ReallocWithoutBlockGivesTheHeapsAnswer) {
   EXPECT_NE(p, nullptr);
   f_free(p);
 }
-
-// ---- heap exhaustion: the out-of-memory screen never returns ------------------
-
-struct ShortageCase {
-  const char* name;
-  void (*request)();
-};
-void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
-
-class ShortageDeathTest : public AllocTest, public ::testing::WithParamInterface<ShortageCase> {};
-
-TEST_P(ShortageDeathTest, StopsOnTheOutOfMemoryScreen) {
-  const auto request = GetParam().request;
-  qvtest::expect_stop_screen(request, {"FATAL ERROR OCCURRED IN QUVANE",
-                                       "The D-RAM capacity is insufficient to acquire a new "
-                                       "memory block"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Requests, ShortageDeathTest,
-                         ::testing::Values(ShortageCase{"Malloc",
-                                                        [] {
-                                                          tovi_sim::fail_allocations_after(0);
-                                                          checked_malloc(16);
-                                                        }},
-                                           ShortageCase{"Malloc2",
-                                                        [] {
-                                                          tovi_sim::fail_allocations_after(0);
-                                                          checked_malloc2(16);
-                                                        }},
-                                           ShortageCase{"Calloc",
-                                                        [] {
-                                                          tovi_sim::fail_allocations_after(0);
-                                                          checked_calloc(4, 4);
-                                                        }},
-                                           ShortageCase{
-                                               "CallocOverflowing",
-                                               [] { checked_calloc(SIZE_MAX / 2 + 1, 2); }},
-                                           ShortageCase{"Realloc",
-                                                        [] {
-                                                          void* p = checked_malloc(16);
-                                                          tovi_sim::fail_allocations_after(0);
-                                                          checked_realloc(p, 1024);
-                                                        }}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- semaphore 253 -----------------------------------------------------------------
 
@@ -145,27 +95,6 @@ TEST_F(Sem253Test, EachTaskIndexCountsOnItsOwn) {
 
 // ---- pending script error ---------------------------------------------------------------
 
-class ScriptErrorTest : public AllocTest {
- protected:
-  void SetUp() override {
-    AllocTest::SetUp();
-    parm_ = {};
-    parm_.script_number = -1;
-    drmTimerSetting.pComParm = &parm_;
-    std::memset(message_, 0, sizeof message_);
-    std::strcpy(message_, "RuntimeError: Out of memory\n");
-    mrubyExceptionMsg = message_;
-  }
-  void TearDown() override {
-    drmTimerSetting.pComParm = nullptr;
-    mrubyExceptionMsg = nullptr;
-    AllocTest::TearDown();
-  }
-  static ComParm parm_;
-  static char message_[kMrubyExceptionMsgSize];
-};
-ComParm ScriptErrorTest::parm_;
-char ScriptErrorTest::message_[kMrubyExceptionMsgSize];
 
 struct ParmCase {
   std::uint16_t flags;
@@ -198,14 +127,5 @@ INSTANTIATE_TEST_SUITE_P(NoStop, ScriptErrorNoStopTest,
                          ::testing::Values(ParmCase{0x8011, -1}, ParmCase{0x8010, 3},
                                            ParmCase{0x0011, 3}, ParmCase{0x8111, 3},
                                            ParmCase{0, 0}));
-
-using ScriptErrorDeathTest = ScriptErrorTest;
-
-TEST_F(ScriptErrorDeathTest, PendingMrubyErrorStopsWithItsText) {
-  parm_.flags = 0x8011;
-  parm_.script_number = 0;
-  qvtest::expect_stop_screen(script_error_check,
-                             {"FATAL ERROR OCCURRED IN QUVANE", "RuntimeError: Out of memory"});
-}
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "archive_fixture.h"
-#include "support/in_child.h"
 #include "tovi_sim.h"
 
 namespace {
@@ -455,23 +454,6 @@ TEST_F(ArchiveTest, HookBufferReplacesTheMember) {
   EXPECT_EQ(archive_member_size(2), 14);
   EXPECT_EQ(archive_cur_ptr(2), kInflated);
   EXPECT_EQ(read_lines(3, 100, 2), (std::vector<std::string>{"X line\n", "Y line\n", "<END>"}));
-}
-
-const std::uint8_t* failing_hook(const char*, const std::uint8_t*, std::int32_t*, char* error_text,
-                                 char* cause_text, int) {
-  std::strcpy(error_text, "ZIP exception in file = PACKED.TXT, function = inflate, code = -3\n");
-  std::strcpy(cause_text, "The input data was not the ZIP format.");
-  return nullptr;
-}
-
-// The fatal screen never returns; the texts reach the console before it.
-TEST_F(ArchiveTest, HookFailureStopsWithItsTexts) {
-  install_container(ContainerBuilder().member("PACKED.TXT", "zz").bytes());
-  pfnZCmpFunc = failing_hook;
-  qvtest::expect_stop_screen([] { archive_open_member(ZelDatFile, "PACKED.TXT", 0); },
-                             {"ZIP exception in file = PACKED.TXT, function = inflate, code = -3\n"
-                              "Cause:The input data was not the ZIP format.\n",
-                              "Error is detected in"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The colour and pattern members: the palette and the standard colours it
-// gives, the user line styles and fill patterns as the graphic commands use
-// them, short and missing members, and the arc end points.
+// gives, the user line styles and fill patterns, short and missing members,
+// and the arc end points.
 #include "base/color_members.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "base/colors.h"
 #include "base/drawing_rows.h"
 #include "base/graphics.h"
-#include "parts/display_list.h"
 #include "tovi.h"
 
 namespace {
@@ -119,23 +118,6 @@ TEST_F(ColorMembersTest, PatternMemberGivesTheUserStylesAndFillPatterns) {
   EXPECT_EQ(user_fill_patterns[0][0], 0x80);
   EXPECT_EQ(user_fill_patterns[15][0], 0x8F);
   EXPECT_EQ(user_fill_patterns[15][7], 22);
-
-  // The user line type command takes the 16-bit style at its offset: offset
-  // 0 the low half of the first word, offset 2 two bytes across the words.
-  ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
-  EXPECT_EQ(qv_usrltype(&user_line_styles[0]), 0x1234);
-  EXPECT_EQ(draw_state.line_style, 0x1234);
-  EXPECT_EQ(qv_usrltype(&user_line_styles[2]), 0xABCD);
-  EXPECT_EQ(qv_usrltype(&user_line_styles[11]), 0x0099);  // nothing read past the block
-
-  // Paint type 20 selects user pattern 4 (its value 4 in the paint types).
-  set_paint_style(kPaintPattern);
-  ip_usrptype(&ptype_values[4]);
-  EXPECT_EQ(draw_state.pattern[0], 0x84);
-  EXPECT_EQ(draw_state.pattern[7], 11);
-  ip_usrptype(&ptype_values[15]);
-  EXPECT_EQ(draw_state.pattern[0], 0x8F);
-  set_paint_style(kPaintSolid);
 }
 
 TEST_F(ColorMembersTest, AShortPatternMemberLeavesTheRestZero) {

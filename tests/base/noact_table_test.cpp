@@ -7,7 +7,6 @@
 #include <string>
 
 #include "archive_fixture.h"
-#include "parts/draw_state.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/call_layer.h"
-#include "datafunc/pmc_image.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 

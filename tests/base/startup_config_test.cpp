@@ -11,7 +11,6 @@
 #include "archive_fixture.h"
 #include "base/autochg.h"
 #include "base/sram.h"
-#include "executor/screen_tables_internal.h"
 
 namespace {
 

@@ -21,9 +21,8 @@
 #include "base/env_settings.h"
 #include "base/mlt_lang.h"
 #include "base/script_status.h"
+#include "base/startup_config.h"
 #include "base/text_output.h"
-#include "datafunc/qvfunc_table.h"
-#include "executor/screen_tables_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -593,13 +592,15 @@ QvResult row_fn_b(void*, int) { return {}; }
 
 class FuncListFindTest : public ::testing::Test {
  protected:
+  static constexpr std::uint8_t kResultKind = 6;  // any kind: a row is copied whole
+
   void TearDown() override {
     funclist_tbl = nullptr;
     funclist_count = 0;
     drmTimerSetting.pFuncLinkTable = nullptr;
   }
   static FuncLinkRow row(std::int32_t code, QvFunc fn, std::int16_t argc) {
-    return {code, fn, argc, kQvResultI32, 1, 1};
+    return {code, fn, argc, kResultKind, 1, 1};
   }
 };
 
@@ -620,7 +621,7 @@ TEST_F(FuncListFindTest, FuncListRowsByPositionThenScan) {
   EXPECT_EQ(out.argc, 13);
   EXPECT_EQ(out.function, row_fn_b);
   EXPECT_EQ(out.code, 3);
-  EXPECT_EQ(out.result_kind, kQvResultI32);
+  EXPECT_EQ(out.result_kind, kResultKind);
   EXPECT_EQ(out.double_args, 1);
   EXPECT_EQ(out.task_index_flag, 1);
   // Otherwise the first row holding the code.

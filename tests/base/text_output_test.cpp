@@ -13,7 +13,6 @@
 #include "base/graphics.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
-#include "parts/data_field.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -294,22 +293,6 @@ TEST_F(TextOutputTest, FontInitSelectsTheFontAndResetsTheColourMaps) {
     if (c.call == "_registerfonts" || c.call == "_setfont") calls.push_back(c.call + " " + c.text);
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"_registerfonts *.fon", "_setfont t'kavro'"}));
-}
-
-TEST_F(TextOutputTest, DefcrtClipsOnlyInMode1AndInitialisesTheConsole) {
-  auto clips = [] {
-    int n = 0;
-    for (const auto& c : tovi_sim::draw_log()) n += c.call == "_setcliprgn";
-    return n;
-  };
-  const std::int16_t mode0 = 0;
-  EXPECT_EQ(QV_defcrt(&mode0), 0);
-  EXPECT_EQ(clips(), 0);
-  EXPECT_EQ(tovi_sim::console_text(), "\x1b[>5h");
-  const std::int16_t mode1 = 1;
-  EXPECT_EQ(QV_defcrt(&mode1), 0);
-  EXPECT_EQ(clips(), 1);
-  EXPECT_EQ(QV_defcrt(nullptr), 0);
 }
 
 TEST_F(TextOutputTest, PendingSwitchOnlyWhenChecked) {

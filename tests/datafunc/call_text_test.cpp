@@ -15,7 +15,6 @@
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc_fixture.h"
-#include "parts/parts_qvfuncs.h"
 
 namespace {
 
@@ -98,9 +97,6 @@ TEST_F(CallTextTest, ParseFindsTheFunctionAndItsFlag) {
   QvFunc f = nullptr;
   QvFuncArgs args{};
   std::uint8_t flag = 9;
-  EXPECT_EQ(call_text_parse("msghis(1,2,3)", &f, &args, kQvFuncArgCount, &flag), 3);
-  EXPECT_EQ(f, qv_cnc_msghis);
-  EXPECT_EQ(flag, 1);
   EXPECT_EQ(call_text_parse_args("rdpmc(1,2,3)", &f, &args), 3);
   EXPECT_EQ(f, qv_rdpmc);
   // An unknown name parses; its function stops the runtime when called.
@@ -163,7 +159,6 @@ TEST_F(CallTextTest, RawFormPassesTheArgumentTextUnparsed) {
   EXPECT_STREQ(raw, "");
   EXPECT_EQ(call_text_split("usr_abc", &f, raw), 0);
   EXPECT_EQ(call_text_split("str_msghis(1_a.txt", &f, raw), -2);
-  EXPECT_EQ(f, qv_str_msghis);
   const std::string eighty(80, 'x');
   EXPECT_EQ(call_text_split(("histOpButton(" + eighty + ")").c_str(), &f, raw), 80);
   EXPECT_EQ(std::string(raw), eighty);
@@ -171,11 +166,8 @@ TEST_F(CallTextTest, RawFormPassesTheArgumentTextUnparsed) {
   EXPECT_EQ(std::strlen(raw), 80u);
 }
 
-TEST_F(CallTextTest, RawCallReachesItsRowWithTheText) {
+TEST_F(CallTextTest, RawCallWithoutItsBracketFails) {
   int error = 0;
-  call_text_exec("str_msghis(1_HIST.TXT)", &error);
-  EXPECT_EQ(error, 0);  // the raw form leaves the flag alone
-  EXPECT_EQ(shown().at(0), "Memory card is not inserted.");
   EXPECT_EQ(call_text_exec("histOpButton(1_2", &error), -2);
   EXPECT_EQ(error, -2);
 }
@@ -184,8 +176,6 @@ TEST_F(CallTextTest, RawCallReachesItsRowWithTheText) {
 
 TEST_F(CallTextTest, ExecReturnsTheResultAndLeavesTheErrorOnSuccess) {
   int error = 0;
-  EXPECT_EQ(call_text_exec("setproperty(5,0,0,0,0,0,0,0,0,0,0,0)", &error), 999);
-  EXPECT_EQ(error, 0);
   EXPECT_EQ(call_text_exec("dum_func", &error), 0);
   EXPECT_EQ(call_text_exec("qv_posabs", &error), 0);
   EXPECT_EQ(static_cast<std::uint16_t>(cncscrn_request), 0xF0E8);
@@ -204,15 +194,6 @@ TEST_F(CallTextTest, FailuresComeBackAsCodes) {
   error = 0;
   EXPECT_EQ(call_text_exec(nullptr, &error), -1);
   EXPECT_EQ(error, -1);
-
-  // A function that reports a failure: -3, and the flag is cleared.
-  error = 0;
-  qvfunc_err_flag = 1;  // a stale flag does not count
-  EXPECT_EQ(call_text_exec("setproperty(5)", &error), 999);
-  EXPECT_EQ(error, 0);
-  EXPECT_EQ(call_text_exec("qv_txtmsg(1)", &error), 0);  // a part's source: refused
-  EXPECT_EQ(error, -3);
-  EXPECT_EQ(qvfunc_err_flag, 0);
 }
 
 TEST_F(CallTextTest, RealReaderThroughAPlainTextGivesOneOrZero) {

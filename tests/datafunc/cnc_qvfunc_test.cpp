@@ -17,7 +17,6 @@
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/tool_cache.h"
 #include "datafunc_fixture.h"
-#include "parts/data_field.h"
 #include "tovi.h"
 
 namespace {

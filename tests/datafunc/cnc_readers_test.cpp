@@ -610,12 +610,4 @@ TEST_F(CncReadersTest, TextReadersStoreTheirCodeForTheOtherInterpreters) {
   EXPECT_EQ(parm.return_code, -1);
 }
 
-// ---- msghis -----------------------------------------------------------------------------------
-
-TEST_F(CncReadersTest, MsghisPassesItsSevenArgumentsOn) {
-  const Eval e = eval("msghis(1,9,3,4,5,6,7)");
-  ASSERT_FALSE(e.lines.empty());
-  EXPECT_EQ(e.lines[0], "msghis[1_9_3]");
-}
-
 }  // namespace

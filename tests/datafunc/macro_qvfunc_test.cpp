@@ -16,75 +16,9 @@
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
-#include "datafunc_fixture.h"
-#include "executor/group_lookup_internal.h"
+#include "macro_func_fixture.h"
 
 namespace {
-
-using tovi_sim::CncData;
-using tovi_sim::CncItem;
-using tovi_sim::CncPcode;
-using tovi_sim::CncType;
-
-constexpr int kResultAddr = 500;  // R500: the result word of the calls
-
-class MacroFuncTest : public DataFuncTest {
- protected:
-  void SetUp() override {
-    DataFuncTest::SetUp();
-    saved_limit_ = opmsg_number_limit;
-    opmsg_number_limit = 2100;
-    define(CncData::kSetting, 3202, CncType::kByte, {0});
-    define(CncData::kParameter, 6301, CncType::kLong, {0});
-    CncItem real;
-    real.number = 1320;
-    real.type = CncType::kReal;
-    real.decimals = 3;
-    real.values = {0};
-    ASSERT_TRUE(tovi_sim::cnc_define(CncData::kParameter, 0, real));
-    tovi_sim::CncPrograms progs;
-    progs.programs[1234] = {"(FIRST)", "O1234;"};
-    progs.programs[5678] = {"(SECOND)", "O5678;"};
-    ASSERT_TRUE(tovi_sim::cnc_set_programs(0, progs));
-    tovi_sim::pmc_set_word(1, kAreaR, kResultAddr, 0x7777);
-    tovi_sim::console_clear();
-  }
-  void TearDown() override {
-    opmsg_number_limit = saved_limit_;
-    reader_frame_reset();
-    scrn_ready = {};
-    DataFuncTest::TearDown();
-  }
-
-  static void define(CncData table, int number, CncType type, std::vector<std::int32_t> values) {
-    CncItem it;
-    it.number = number;
-    it.type = type;
-    it.values = std::move(values);
-    ASSERT_TRUE(tovi_sim::cnc_define(table, 0, it));
-  }
-
-  struct Call {
-    std::int32_t value;
-    int error;
-    std::vector<std::string> box;
-  };
-  static Call call(const char* text) {
-    tovi_sim::console_clear();
-    Call c{};
-    c.value = call_text_exec(text, &c.error);
-    c.box = shown();
-    return c;
-  }
-  static std::int16_t result_word() {
-    return static_cast<std::int16_t>(tovi_sim::pmc_get_word(1, kAreaR, kResultAddr));
-  }
-
- private:
-  std::int16_t saved_limit_ = 0;
-};
-
-using Lines = std::vector<std::string>;
 
 // ---- values read and written ----------------------------------------------------------
 
@@ -238,15 +172,6 @@ TEST_F(MacroFuncTest, OverlapWithItsFigureGivesTheBaseAmount) {
   EXPECT_EQ(result_word(), 0);
   EXPECT_EQ(call("movrlap3(99,1,5,500)").value, 0);
   EXPECT_EQ(result_word(), 101);
-}
-
-// Writes a block of little-endian elements into D from address on.
-void put_block(std::uint32_t address, std::vector<std::pair<int, std::int32_t>> elements) {
-  for (const auto& [size, value] : elements) {
-    for (int i = 0; i < size; ++i) {
-      tovi_sim::pmc_set_byte(1, kAreaD, address++, static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-  }
 }
 
 TEST_F(MacroFuncTest, PositionOrOverlapWithoutFigureLeavesTheFieldWithoutValue) {
@@ -616,29 +541,6 @@ TEST_F(MacroFuncTest, FailureInsideAnIndirectPmcReadNamesTheIndirectCall) {
   ASSERT_FALSE(c.box.empty());
   EXPECT_EQ(c.box[0].rfind("idrdpmc[109_100]", 0), 0u) << c.box[0];
   EXPECT_EQ(qvfunc_caller_named, 0);
-}
-
-TEST_F(MacroFuncTest, IndirectCallsWaitForTheEnableSignal) {
-  ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 100, 3));
-  put_block(100, {{2, 100}, {1, 99}, {2, 0}, {1, 0}});
-  put_block(200, {{2, 101}, {4, 375}, {1, 1}, {1, 99}, {2, 0}, {1, 0}});
-  // The ready signal of the screen shown: R10 bit 2.
-  scrn_ready.kind = kSignalPmc;
-  scrn_ready.location = SignalLocation::pmc_at(PmcAddr{static_cast<std::uint32_t>(kAreaR) << 16 | 10});
-  scrn_ready.mask = 0x04;
-  const Call reader = call("idrdmac(109,100)");
-  EXPECT_EQ(reader.value, 0);
-  EXPECT_TRUE(reader.box.empty());
-  EXPECT_EQ(reader.error, 0);
-  const Call writer = call("idwrmac(109,200)");
-  EXPECT_EQ(writer.value, kQvFail32);
-  EXPECT_EQ(writer.box,
-            (Lines{"Indirect QVfunc error.", "(idwrmac[109_200])", "Enable sig isn't ready."}));
-  EXPECT_TRUE(tovi_sim::cnc_is_vacant(*tovi_sim::cnc_macro(1, 101)));
-  tovi_sim::pmc_set_bit(1, kAreaR, 10, 2, true);
-  EXPECT_EQ(call("idrdmac(109,100)").value, 3);
-  EXPECT_EQ(call("idwrmac(109,200)").value, 0);
-  EXPECT_EQ(*tovi_sim::cnc_macro(1, 101), 37.5);
 }
 
 TEST_F(MacroFuncTest, MacroBlocksAreCutToIntegers) {

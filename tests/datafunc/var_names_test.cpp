@@ -1,7 +1,7 @@
 // Variable names of the screen data: PMC names to image bytes and (with a
 // path digit) to PMC addresses, the named areas of the runtime with their
-// bounds, the field buffers, the fatal errors of PMC names, and the signals
-// of the start-up members that now act on real PMC bits.
+// bounds, the field buffers, and the
+// no-action states of the start-up members that act on real PMC bits.
 #include "datafunc/var_names.h"
 
 #include <gtest/gtest.h>
@@ -16,45 +16,9 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "datafunc/pmc_image.h"
-#include "datafunc_fixture.h"
-#include "executor/screen_tables_internal.h"
-#include "loaders/screen_groups.h"
+#include "var_names_fixture.h"
 
 namespace {
-
-class VarNamesTest : public DataFuncTest {
- protected:
-  // The image mirrors X0-127, R0-99 and D0-99.
-  static void standard_image() {
-    install_container(
-        ContainerBuilder().member("PMCINFO.TXT", "X 0 127\nR 0 99\nD 0 99\n").bytes());
-    build_image();
-  }
-  static std::uint8_t* image_at(int area, int address) {
-    std::uint8_t* p = nullptr;
-    pmc_image_ptr(static_cast<std::int16_t>(area), static_cast<std::uint16_t>(address), &p);
-    return p;
-  }
-  // Runs a resolve that must stop the runtime and returns the console.
-  static void expect_stop(const std::string& name, const std::string& text) {
-    qvtest::in_child([name, text] {
-      tovi_sim::start_task(1, [name] {
-        SignalLocation loc;
-        if (name.find("PC_W") != std::string::npos) {
-          resolve_word_var(name.c_str(), &loc);
-        } else if (name.find("PC_L") != std::string::npos) {
-          resolve_long_var(name.c_str(), &loc);
-        } else {
-          resolve_byte_var(name.c_str(), &loc);
-        }
-      });
-      tovi_sim::run_until(
-          [] { return tovi_sim::console_text().find("Touch any place") != std::string::npos; },
-          2000);
-      EXPECT_EQ(tovi_sim::console_text().rfind(text + "\n", 0), 0u) << tovi_sim::console_text();
-    });
-  }
-};
 
 // ---- PMC names -------------------------------------------------------------------------
 
@@ -90,34 +54,6 @@ TEST_F(VarNamesTest, PmcWordAndLongNamesMustLieInOneRange) {
   EXPECT_EQ(find_word_var("PC_WD[98]"), image_at(kAreaD, 98));
   EXPECT_EQ(find_long_var("PC_LX[124]"), image_at(kAreaX, 124));
 }
-
-struct StopCase {
-  const char* name;
-  const char* text;
-};
-
-class PmcNameStopTest : public VarNamesTest, public ::testing::WithParamInterface<StopCase> {};
-
-TEST_P(PmcNameStopTest, NameOutsideTheImageStopsTheRuntime) {
-  standard_image();
-  expect_stop(GetParam().name, GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, PmcNameStopTest,
-    ::testing::Values(StopCase{"PC_BQ[0]", "PMC type error. : PC_BQ[0]"},  // no such letter
-                      StopCase{"PC_BG[0]", "PMC type error. : PC_BG[0]"},  // not mirrored
-                      StopCase{"PC_Bx[200]", "PMC number error. : PC_BX[200]"},
-                      StopCase{"PC_BR[-1]", "PMC number error. : PC_BR[-1]"},
-                      StopCase{"PC_WD[99]", "PMC number error. : PC_WD[99]"},  // half a word
-                      StopCase{"PC_LR[97]", "PMC number error. : PC_LR[97]"},
-                      StopCase{"PC_Wd[0]", "PMC type error. : PC_Wd[0]"},  // words: upper only
-                      StopCase{"1PC_BX[500]", "PMC number error. : 1PC_BX[500]"},
-                      StopCase{"1PC_WD[9999]", "PMC number error. : 1PC_WD[9999]"},
-                      StopCase{"1PC_BA[250]", "PMC number error. : 1PC_BA[250]"},
-                      StopCase{"2PC_BX[0]", "PMC type error. : 2PC_BX[0]"},  // no unit 2
-                      StopCase{"1PC_BX[70000]", "PMC number error. : 1PC_BX[70000]"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(VarNamesTest, PathNamesResolveToPmcAddressesAfterATestRead) {
   SignalLocation loc;
@@ -293,51 +229,6 @@ TEST_F(VarNamesTest, BitWrittenThroughANameReachesThePmcOnce) {
 
 // ---- signals of the start-up members --------------------------------------------------
 
-class StartupSignalsTest : public VarNamesTest {
- protected:
-  void SetUp() override {
-    VarNamesTest::SetUp();
-    std::memset(names_, 0, sizeof names_);
-    scrn_name = names_;
-    Max_Op_Sc = 4;
-    open_sc_btm = 0;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
-  }
-  void TearDown() override {
-    screen_tables_reset();
-    screen_index_reset();
-    startup_config_reset();
-    text_conv_reset();
-    VarNamesTest::TearDown();
-  }
-  char names_[4][kScreenNameSize];
-};
-
-TEST_F(StartupSignalsTest, ScreenGroupSignalsAreRealPmcBits) {
-  tovi_sim::pmc_set_byte(1, kAreaR, 20, 0xFF);
-  install_container(ContainerBuilder()
-                        .member("PMCINFO.TXT", "R 0 99\n")
-                        .member("SCREEN.INF",
-                                "1\n"
-                                "MAIN PC_BR[20] 1 PC_BR[30]\n"
-                                "1\n"
-                                "MAIN.crt 0 0\n"
-                                "MAIN 1PC_BR[40] 2 0 0 0 0 0 0 0 0 0 0 1 2 3 4 5\n")
-                        .bytes());
-  build_image();
-  ASSERT_EQ(screen_inf_read(), 0);
-  const ScreenGroup& g = screen_grp_tbl[0];
-  EXPECT_EQ(g.display.kind, kVarMemory);
-  EXPECT_EQ(g.display.location.mem, image_at(kAreaR, 20));
-  EXPECT_EQ(g.focus_word.kind, kVarMemory);
-  EXPECT_EQ(g.ready.kind, kVarPmc);
-  EXPECT_EQ(g.ready.location.pmc, pmc_addr_pack(1005, 40));
-  // The display bit is reset when the member is read: one write.
-  EXPECT_EQ(tovi_sim::pmc_get_byte(1, kAreaR, 20), 0xFD);
-  ASSERT_EQ(writes().size(), 1u);
-  EXPECT_EQ(writes()[0].value, 0xFDu);
-}
 
 TEST_F(StartupSignalsTest, NoActionStatesAreReachedByNameAndDynamicSlotsSeeTheImage) {
   tovi_sim::pmc_set_byte(1, kAreaR, 4, 0x81);

@@ -98,7 +98,7 @@ class AutoChangeTest : public ScreenTablesTest {
     autochg_req = {};
     base_grp_name[0] = '\0';
     return_pending = 0;
-    screen_groups_reset();
+    screen_group_rows_reset();
     screen_tables_release();
     ArchiveTest::TearDown();
   }

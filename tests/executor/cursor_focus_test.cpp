@@ -19,6 +19,7 @@
 #include "executor/cursor_focus_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
 #include "support/screen_fixture.h"

@@ -55,7 +55,7 @@ class GroupLookupTest : public ScreenTablesTest {
     text_conv_reset();
     base_grp_name[0] = '\0';
     focus_held = 0;
-    screen_groups_reset();
+    screen_group_rows_reset();
     ScreenTablesTest::TearDown();
   }
   static std::vector<int> shown(const char* group) {

@@ -111,7 +111,7 @@ TEST_F(ModuleResetTest, ContainerModulesComeBackToPowerOn) {
                                .bytes());
          ASSERT_EQ(screen_inf_read(), 0);
        },
-       screen_groups_reset,
+       screen_group_rows_reset,
        [] {
          return screen_grp_cnt == 0 && screen_grp_tbl == nullptr && screen_grp_work == nullptr;
        }},

@@ -68,7 +68,7 @@ class FocusWordTest : public ScreenTablesTest {
   void TearDown() override {
     focus_word_state = {};
     keyin_link = saved_link_;
-    screen_groups_reset();
+    screen_group_rows_reset();
     ScreenTablesTest::TearDown();
   }
 

@@ -31,10 +31,10 @@ class TouchRingTest : public ScreenTablesTest {
   void SetUp() override {
     ScreenTablesTest::SetUp();
     tovi_sim::release();
-    touch_ring_reset();
+    touch_ring_empty();
   }
   void TearDown() override {
-    touch_ring_reset();
+    touch_ring_empty();
     vga_on_xga = 0;
     loop_records_reset();
     ScreenTablesTest::TearDown();
@@ -69,7 +69,7 @@ TEST_F(TouchRingTest, ARestingFingerIsReportedAgainAndAReleaseCanWait) {
   EXPECT_EQ(read_touch(&p, 0), 0);
   EXPECT_EQ(drmTplQue.read, 1u);
 
-  touch_ring_reset();
+  touch_ring_empty();
   EXPECT_EQ(drmTplQue.read, 0u);
   EXPECT_EQ(drmTplQue.write, 0u);
   EXPECT_EQ(read_touch(&p, 0), 0);
@@ -166,7 +166,7 @@ class KeySlotTest : public ScreenTablesTest {
     intenv_opt.opt9 = 0;
     touch_input_reset();
     text_conv_reset();
-    screen_groups_reset();
+    screen_group_rows_reset();
     ScreenTablesTest::TearDown();
   }
   static bool bound(std::int16_t key, int x, int y, int pos) {

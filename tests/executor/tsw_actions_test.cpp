@@ -187,7 +187,7 @@ TEST_F(SwitchActionsTest, TheSlowTextWindowAndAPassBrokenOffByATouch) {
   touch_poll.tick = tovi_sim::clock() - 20;
   grp_refresh_pass("NONE");
   EXPECT_EQ(touch_poll.pass_result, kTouchPassBroken);
-  touch_ring_reset();
+  touch_ring_empty();
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "base/archive_fixture.h"
 #include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "executor/screen_tables_internal.h"
 #include "loaders/screen_groups.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "loaders/mcd_reader.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"
-#include "support/in_child.h"
 #include "support/screen_fixture.h"
 #include "test_paths.h"
 
@@ -162,18 +161,6 @@ TEST_F(SymbolPartsTest, TextMessageSymbolsKeepTheirTexts) {
   ASSERT_EQ(txtmsg_symbol_load("FT.PRT", &list, &rows), 0);
   ASSERT_NE(rows[1].text.text, nullptr);
   EXPECT_STREQ(rows[1].text.text, "ON 1");
-}
-
-// A shortage when the list of shared symbols is made for its first entry
-// ends on the out-of-memory screen.
-TEST_F(SymbolPartsTest, AShortageForTheFirstSharedSymbolEndsOnTheOutOfMemoryScreen) {
-  install({{"FT.PRT", header(1, 0, 0) + "ID:150002 0\n" + kLine}});
-  qvtest::expect_stop_screen(
-      [] {
-        tovi_sim::fail_nth_allocation(2);  // the entry's block goes, the list's fails
-        symbol_list_add("FT.PRT", nullptr, nullptr);
-      },
-      {"FATAL ERROR OCCURRED IN QUVANE", "The D-RAM capacity is insufficient"});
 }
 
 // A member drawn once keeps nothing and leaves the builders' default colour

@@ -20,7 +20,6 @@
 #include "base/compressed_internal.h"
 #include "base/graphics.h"
 #include "support/container_builder.h"
-#include "support/in_child.h"
 #include "support/jpeg_builder.h"
 #include "support/runtime_reset.h"
 #include "tools/qvcompress.h"
@@ -339,22 +338,6 @@ TEST_F(ImagesTest, ACompressedBitmapThatCannotFitIsRefusedBeforeItIsInflated) {
   EXPECT_EQ(draw_image("BIG.BMP", 100, 100, 0, 0), kImageTooLarge);
   EXPECT_EQ(tovi_sim::allocation_count(), allocations);
   archive_close(0);
-  compressed_reset();
-}
-
-TEST_F(ImagesTest, ACompressedBitmapThatCannotBeReadStopsTheRuntime) {
-  // Header {4 pixel bytes, 2 x 2}, then no zlib stream.
-  const std::string member = std::string("\x04\0\0\0\x02\0\x02\0", 8) + "not a stream";
-  install_container(ContainerBuilder().member("BAD.BMP", member).bytes());
-  pfnZBmpFunc = zip_load_bitmap;
-  qvtest::expect_stop_screen(
-      [] {
-        archive_open_member(ZelDatFile, "", 0);
-        draw_image("BAD.BMP", 0, 0, 0, 0);
-      },
-      {"ZIP exception in file = BAD.BMP, function = inflate, code = -3\n"
-       "Cause:The input data was not the ZIP format.\n",
-       "Error is detected in"});
   compressed_reset();
 }
 

@@ -23,9 +23,12 @@ class PartLookupTest : public ScreenTablesTest {
   void TearDown() override {
     disp_parts_list[0] = DispPartsList{};
     std::memset(ctrlnum_info, 0, sizeof ctrlnum_info);
+    f_free(tsw_list[0].switches);
+    tsw_list[0].switches = nullptr;
+    tsw_list[0].switch_count = 0;
     ScreenTablesTest::TearDown();
   }
-  // Switches of screen 0 (released by the fixture).
+  // Switches of screen 0 (released after the case).
   TouchSwitch* add_switches(int n) {
     auto* sw =
         static_cast<TouchSwitch*>(f_calloc(static_cast<std::size_t>(n), sizeof(TouchSwitch)));

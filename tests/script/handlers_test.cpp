@@ -1,6 +1,6 @@
 // The script event handlers: registration codes, the lists of the pool,
-// removal and the firing cursors, the firing of the screen-event lists, the
-// timer handlers and the asynchronous script queue.
+// removal and the firing cursors, the timer handlers and the asynchronous
+// script queue.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,86 +9,12 @@
 
 #include "base/semaphores.h"
 #include "datafunc/qvfunc_rows.h"
-#include "executor/screen_events_internal.h"
+#include "handler_fixture.h"
 #include "script/handlers.h"
 #include "script/runners.h"
 #include "script/script_qvfuncs.h"
-#include "script_fixture.h"
 
 namespace {
-
-// A bytecode script that adds 1 to macro variable 100 (and one to 101).
-constexpr char kCount100[] = "push $100\npush $100\nadd 1\nassign\n";
-constexpr char kCount101[] = "push $101\npush $101\nadd 1\nassign\n";
-
-class HandlerTest : public ScriptTest {
- protected:
-  void SetUp() override {
-    ScriptTest::SetUp();
-    saved_lists_ = SNumberList;
-    SNumberList = {};
-    drmTimerSetting.pExeQue = pool_;
-    for (int i = 0; i < kHandlerPoolRows; ++i) handler_entry_clear(i);
-    for (std::int16_t& head : drmTimerSetting.list_heads) head = -1;
-    for (HandlerCursor& c : drmTimerSetting.cursors) c = {-1, -1};
-    drmTimerSetting.list_changed = 0;
-    tovi_sim::make_semaphore(kHandlerSemaphore, 1);
-    tovi_sim::make_semaphore(kAsyncQueueSemaphore, 1);
-    std::vector<qvscript::Entry> entries;
-    for (const auto& [number, program] : std::vector<std::pair<int, std::string>>{
-             {5, kCount100}, {6, kCount101}, {7, kCount100}, {8, kCount100}, {1005, ""}}) {
-      std::vector<std::uint8_t> code;
-      std::string error;
-      ASSERT_TRUE(qvscript::assemble(program, &code, &error)) << error;
-      entries.push_back({static_cast<std::uint16_t>(number), code});
-    }
-    install_member(qvscript::build_member(entries));
-  }
-
-  void TearDown() override {
-    drmTimerSetting.pExeQue = nullptr;
-    for (std::int16_t& head : drmTimerSetting.list_heads) head = -1;
-    for (HandlerCursor& c : drmTimerSetting.cursors) c = {-1, -1};
-    drmTimerSetting.list_changed = 0;
-    while (ScriptAsyncNode* node = task2_param_inf.first) {
-      task2_param_inf.first = node->next;
-      f_free(node);
-    }
-    task2_param_inf.last = nullptr;
-    SNumberList = saved_lists_;
-    ScriptTest::TearDown();
-  }
-
-  // The script numbers of a list, from its head along the next links.
-  static std::vector<int> list(int n) {
-    std::vector<int> out;
-    for (std::int16_t e = drmTimerSetting.list_heads[n]; e != -1 && out.size() < 200;
-         e = drmTimerSetting.pExeQue[e].next) {
-      out.push_back(drmTimerSetting.pExeQue[e].script);
-    }
-    return out;
-  }
-
-  static int used_rows() {
-    int n = 0;
-    for (int i = 0; i < kHandlerPoolRows; ++i) {
-      const HandlerEntry& e = drmTimerSetting.pExeQue[i];
-      if (e.prev != -1 || e.next != -1) ++n;
-    }
-    return n;
-  }
-
-  static std::vector<int> queued() {
-    std::vector<int> out;
-    for (const ScriptAsyncNode* n = task2_param_inf.first; n != nullptr; n = n->next) {
-      out.push_back(n->request.number);
-    }
-    return out;
-  }
-
-  HandlerEntry pool_[kHandlerPoolRows] = {};
-  ScriptNumberLists saved_lists_{};
-};
 
 struct CodeCase {
   const char* what;
@@ -245,35 +171,6 @@ TEST_F(HandlerTest, TheWalkGoesOnWhenTheEntryUnderTheCursorIsRemoved) {
       ASSERT_EQ(remove_handler(&r, 0), 0);
     }
   }
-}
-
-TEST_F(HandlerTest, ScreenAndFocusEventsRunTheMatchingHandlersInOrder) {
-  const HandlerRequest requests[] = {
-      {5, 3, 12, 0, 0},     // before screen 12
-      {6, 3, -1, 0, 0},     // before any screen
-      {7, 3, 13, 0, 0},     // before screen 13 only
-      {8, 4, 12, 10, 20},   // codes 10..20 on screen 12
-      {6, 4, -1, -1, 5},    // every code, any screen
-  };
-  for (const HandlerRequest& r : requests) ASSERT_EQ(set_handler(&r, 0), kHandlerOk);
-  const HandlerRequest queued_one = {1005, 3, 12, 0, 0};
-  ASSERT_EQ(set_handlerasync(&queued_one, 0), kHandlerOk);
-
-  handlers_fire(kHandlerListOpen, 12);
-  EXPECT_EQ(var(100), 1.0) << "script 5 (script 7 is for screen 13)";
-  EXPECT_EQ(var(101), 1.0) << "script 6";
-  EXPECT_EQ(queued(), std::vector<int>{1005});
-  EXPECT_EQ(parm_.event_value1, 12);
-
-  handlers_fire_value(21);
-  EXPECT_EQ(var(100), 1.0) << "21 is outside 10..20";
-  EXPECT_EQ(var(101), 2.0);
-  handlers_fire_value(10);
-  EXPECT_EQ(var(100), 2.0);
-  EXPECT_EQ(var(101), 3.0);
-  EXPECT_EQ(parm_.event_value2, 10);
-  EXPECT_EQ(sem255_count(0), 0);
-  EXPECT_EQ(drmTimerSetting.cursors[0].cursor, -1);
 }
 
 TEST_F(HandlerTest, TimersRunWhenTheirTimeHasPassed) {

@@ -1,59 +1,41 @@
 // The record of the part properties that the script modules call: its
-// defaults refuse every change and read and never give null, and the hook
-// installation puts the parts' own functions in.
+// defaults refuse every change and read and never give null.
 #include "script/script_part_calls.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "base/executor_services.h"
-#include "executor/task_entry.h"
-#include "parts/prop_get.h"
-#include "parts/prop_queue.h"
 
 namespace {
 
-// Each case starts from the defaults and puts back the record it found, and
-// the executor's hooks as it found them (the installation rewrites them).
+// The parts' code of a refused property change or read, which the defaults give.
+constexpr std::int32_t kRefused = -11;
+
+// Each case starts from the defaults and puts back the record it found.
 class ScriptPartCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = script_part_calls;
-    saved_hooks_ = executor_hooks;
     script_part_calls_reset();
   }
-  void TearDown() override {
-    script_part_calls = saved_;
-    executor_hooks = saved_hooks_;
-  }
+  void TearDown() override { script_part_calls = saved_; }
 
  private:
   ScriptPartCalls saved_{};
-  ExecutorHooks saved_hooks_{};
 };
 
 TEST_F(ScriptPartCallsTest, DefaultsRefuseAndNeverGiveNull) {
-  EXPECT_EQ(script_part_calls.property_set_choice(1, "010001", 101, "", 1, 0), kPropRefused);
+  EXPECT_EQ(script_part_calls.property_set_choice(1, "010001", 101, "", 1, 0), kRefused);
   std::int32_t* block = script_part_calls.get_property_value(1, "010001", 101);
   ASSERT_NE(block, nullptr);
-  EXPECT_EQ(block[0], kPropRefused);
+  EXPECT_EQ(block[0], kRefused);
   script_part_calls.free_property_result(block);
   char* text = script_part_calls.get_property_str(1, "350001", 104, 0);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text, "-11");
   script_part_calls.free_property_result(text);
   script_part_calls.free_property_result(nullptr);
-}
-
-TEST_F(ScriptPartCallsTest, InstallationPutsThePartsFunctionsIn) {
-  executor_hooks_install();
-  EXPECT_EQ(script_part_calls.property_set_choice, &property_set_choice);
-  EXPECT_EQ(script_part_calls.get_property_value, &get_property_value);
-  EXPECT_EQ(script_part_calls.get_property_str, &get_property_str);
-  EXPECT_EQ(script_part_calls.free_property_result, &free_property_result);
-  script_part_calls_reset();
-  EXPECT_NE(script_part_calls.get_property_value, &get_property_value);
 }
 
 }  // namespace

@@ -7,14 +7,20 @@
 
 #include "base/error_box.h"
 #include "base/executor_services.h"
-#include "script/runners.h"
+#include "support/test_floor.h"
 #include "tovi.h"
+#if QV_TEST_FLOOR >= QV_FLOOR_SCRIPT
+#include "script/runners.h"
+#endif
 
 namespace {
 
-// As the box: nothing shows while an mruby script runs.
+// As the box: nothing shows while an mruby script runs (a program without the
+// scripts runs none).
 int printed_error_box() {
+#if QV_TEST_FLOOR >= QV_FLOOR_SCRIPT
   if (script_running()) return 1;
+#endif
   const int n = errbox_lines.count < kErrBoxLineCount ? errbox_lines.count : kErrBoxLineCount;
   for (int i = 0; i < n; ++i) f_printf("%.26s\n", errbox_lines.line[i]);
   return 0;

@@ -84,7 +84,7 @@ class ScreenLoopFixture : public ScreenTablesTest {
   void TearDown() override {
     // No touch stays in the ring for the tests that follow.
     tovi_sim::set_touch_ring(nullptr);
-    touch_ring_reset();
+    touch_ring_empty();
     set_swwatch_addr(nullptr, 0, nullptr);
     touch_input_reset();
     text_conv_reset();

@@ -49,7 +49,7 @@ class PopupTest : public ::testing::Test {
     popup_stack_reset();
     // No touch stays in the ring for the tests that follow.
     tovi_sim::set_touch_ring(nullptr);
-    touch_ring_reset();
+    touch_ring_empty();
   }
 
   // Vertical and horizontal stripes of colours 1 to 12 over page 0, so that

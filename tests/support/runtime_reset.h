@@ -12,28 +12,32 @@
 #include "base/memfile.h"
 #include "base/noact_table.h"
 #include "base/screen_group_rows.h"
+#include "base/screen_index.h"
+#include "base/signals.h"
 #include "base/sram.h"
+#include "base/startup_config.h"
 #include "base/text_conv.h"
-#include "datafunc/pmc_image.h"
-#include "datafunc/prog_folders.h"
-#include "executor/screen_tables_internal.h"
-#include "loaders/screen_groups.h"
-#include "parts/images_internal.h"
 #include "tovi.h"
 #include "tovi_sim.h"
+
+// The resets of the floors above base that the program links, in floor order
+// (support/floor_resets.cpp, built into each program for its floor): the
+// state kept beside the container (the program-folder session, the cached
+// images).
+void floor_container_state_reset();
 
 // Each container module back at its power-on state: closed channels and no
 // decompression hooks, the container index switched off and dropped, no line
 // counting, no PMC area image (the table readers take image pointers from
-// it), no program-folder session and no cached images. The session lives on
-// the simulated heap, so it goes before a reset of the simulator.
+// it), then the floors above (no program-folder session, no cached images).
+// The session lives on the simulated heap, so it goes before a reset of the
+// simulator.
 inline void reset_container_state() {
   archive_reset();
   container_index_reset();
   memfile_reset();
   pmc_image_reset();
-  progpdf_reset();
-  images_reset();
+  floor_container_state_reset();
 }
 
 // The container state put back, a fresh simulated controller, and no screen
@@ -41,7 +45,7 @@ inline void reset_container_state() {
 inline void reset_container_layer() {
   reset_container_state();
   tovi_sim::reset();
-  screen_groups_reset();
+  screen_group_rows_reset();
   noact_table_reset();
 }
 

@@ -15,10 +15,16 @@
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
-#include "executor/screen_tables_internal.h"
-#include "loaders/crt_reader.h"
-#include "loaders/def_reader.h"
 #include "tovi.h"
+
+// The tables of the floors above parts that the program links
+// (support/floor_resets.cpp): the ".crt" reader's lists and the ".def"
+// header of the loaders, the executor's tables with no popup open and the
+// popup pages free; released with all that each screen loaded (the
+// executor's reset first), the ".def" reader's state and the shared symbols
+// of the text messages.
+void floor_screen_tables_use(int rows);
+void floor_screen_tables_release();
 
 // rows screens over names and cache (all zero), operated screen 0, a 30 x 80
 // character screen, no popup open and the popup pages free.
@@ -38,20 +44,15 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
   ScreenList = static_cast<ScreenListRow*>(f_calloc(n, sizeof(ScreenListRow)));
   DynFlg = static_cast<std::uint8_t*>(f_calloc(n, 1));
   ScreenFlg = static_cast<std::int32_t*>(f_calloc(n, sizeof(std::int32_t)));
-  fld_tables_alloc(rows);
   key_limit = static_cast<FieldPartRec**>(f_calloc(n, sizeof(FieldPartRec*)));
-  crt_lists_alloc(rows);
-  def_header_init();
-  popup_stack_reset();
-  for (std::uint8_t& p : popup_page_saved) p = kPopupPageFree;
+  floor_screen_tables_use(rows);
 }
 
 // Releases what the screens hold and the tables themselves: each module's
-// reset, the executor's first (it frees what each screen loaded through the
-// tables of the others).
+// reset, those of the floors above first (the executor's frees what each
+// screen loaded through the tables of the others).
 inline void screen_tables_release() {
-  screen_tables_reset();
-  def_reader_reset();
+  floor_screen_tables_release();
   def_tables_reset();
   screen_lists_reset();
   tsw_records_reset();

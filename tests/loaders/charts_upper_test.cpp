@@ -35,6 +35,7 @@ class ChartsTest : public ScreenTablesTest {
     ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
     ScreenWidth = 640;
     ScreenHeight = 480;
+    saved_arc_mode_ = draw_state.arc_mode;
     init_arc_mode();
     for (int a = 0; a < 512; ++a) tovi_sim::pmc_set_byte(1, kAreaR, a, 0);
     tovi_sim::clear_draw_log();
@@ -47,6 +48,7 @@ class ChartsTest : public ScreenTablesTest {
     cur_graph_recs = nullptr;
     cur_line_chart_recs = nullptr;
     if (prop_chg_crt != nullptr) prop_chg_crt[0] = PropRowList{};
+    draw_state.arc_mode = saved_arc_mode_;
     ScreenTablesTest::TearDown();
   }
 
@@ -135,6 +137,7 @@ class ChartsTest : public ScreenTablesTest {
   std::vector<LineChartRec> lines_;
   std::vector<BarChartRec> bars_;
   std::vector<PieChartRec> pies_;
+  std::int16_t saved_arc_mode_ = 0;
 };
 
 // ---- meters and graphs ----

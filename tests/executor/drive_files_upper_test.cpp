@@ -2,7 +2,8 @@
 // removals on drives A: and B: (host folders of the simulated controller),
 // with full, write-protected and missing cards. Every operation must stay in
 // its drive's folder, leave a mounted drive unmounted and leave no partial
-// file where it fails.
+// file where it fails. The task's errno block is the executor's, as the
+// platform reports an existing file there.
 #include "base/drive_files.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "archive_fixture.h"
+#include "base/archive_fixture.h"
 #include "executor/task_entry.h"
 #include "tools/subprocess.h"
 #include "tovi.h"

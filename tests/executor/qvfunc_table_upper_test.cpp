@@ -1,6 +1,7 @@
 // The QV function table: its rows and name lookups, the FuncList rows of the
 // bytecode scripts, the dispatch of a call by argument kind and the table's
-// own rows.
+// own rows, with the rows of the script services and the parts bound as at
+// task entry.
 #include "datafunc/qvfunc_table.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@
 #include "base/script_status.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
+#include "datafunc/datafunc_fixture.h"
 #include "datafunc/qvfunc_rows.h"
-#include "datafunc_fixture.h"
 #include "executor/drv_version.h"
 #include "executor/power_on_words_internal.h"
 #include "parts/parts_qvfuncs.h"

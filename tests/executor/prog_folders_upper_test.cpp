@@ -1,6 +1,7 @@
 // The program-folder browsers ("progpdf"), the main-program name
 // ("progpdfmain") and the screen requests of "swscreen" against the
-// simulated CNC's program store and the screen loop's request words.
+// simulated CNC's program store and the screen loop's request words, each
+// field read in the member turns of the executor's group run.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,10 +15,11 @@
 #include "base/startup_config.h"
 #include "datafunc/prog_folders.h"
 #include "datafunc/qvfunc_rows.h"
+#include "datafunc/datafunc_fixture.h"
 #include "datafunc/reader_frame.h"
-#include "datafunc_fixture.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/screen_load_internal.h"
+#include "executor/screen_tables_internal.h"
 
 namespace {
 

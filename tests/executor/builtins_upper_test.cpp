@@ -1,5 +1,6 @@
 // The built-in QV functions: the clock, sleeping (with the handler pool
-// given free for the wait), the error number and the math functions.
+// given free for the wait), the error number and the math functions, whose
+// errors the platform keeps in the executor's block of task 1.
 #include <gtest/gtest.h>
 
 #include <bit>
