@@ -46,23 +46,7 @@ constexpr ExecutorHooks kDefaultHooks = {
     .progpdf_turns = []() -> ProgPdfTurns {
       return ProgPdfTurns{0, 0, -1, -1};
     },
-    .init_tsw_states = []() {},
-    .tsw_state_set_by_rect = [](std::int32_t, int, int, int, int, std::int16_t) -> std::int16_t {
-      return 0;
-    },
-    .tsw_rect_has_cursor = [](int, int, int, int) -> int { return -1; },
-    .checkbox_state_by_rect = [](std::int32_t, int, int, int, int) -> int { return 1; },
-    .tsw_rect_mode2 = [](std::int32_t, int, int, int, int) -> int { return -1; },
-    .listbox_item_add = [](std::int32_t, int, const char*) -> int { return 1; },
-    .combo_item_add = [](std::int32_t, int, const char*) -> int { return 1; },
-    .listbox_item_delete = [](std::int32_t, int, int) -> int { return 1; },
-    .combo_item_delete = [](std::int32_t, int, int) -> int { return 1; },
-    .keyin_buffer_text = []() -> const char* { return ""; },
     .keyin_reset = []() {},
-    .keyin_active_for_field = [](const DataField*) -> int { return 0; },
-    .tsw_has_cursor = [](const char*, std::int16_t) -> int { return 0; },
-    .part_has_cursor = [](const char*, std::int16_t) -> int { return 0; },
-    .group_focus = [](int, std::int16_t*) -> const GroupCursor* { return nullptr; },
 };
 
 }  // namespace
@@ -122,43 +106,4 @@ std::int16_t cur_group_shown_screen(int position) {
   return executor_hooks.cur_group_shown_screen(position);
 }
 ProgPdfTurns progpdf_turns() { return executor_hooks.progpdf_turns(); }
-void init_tsw_states() { executor_hooks.init_tsw_states(); }
-std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
-                                   std::int16_t state) {
-  return executor_hooks.tsw_state_set_by_rect(screen, x1, y1, x2, y2, state);
-}
-int tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
-  return executor_hooks.tsw_rect_has_cursor(x1, y1, x2, y2);
-}
-int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2) {
-  return executor_hooks.checkbox_state_by_rect(screen, x1, y1, x2, y2);
-}
-int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
-  return executor_hooks.tsw_rect_mode2(screen, x1, y1, x2, y2);
-}
-int listbox_item_add(std::int32_t screen, int index, const char* text) {
-  return executor_hooks.listbox_item_add(screen, index, text);
-}
-int combo_item_add(std::int32_t screen, int index, const char* text) {
-  return executor_hooks.combo_item_add(screen, index, text);
-}
-int listbox_item_delete(std::int32_t screen, int index, int item) {
-  return executor_hooks.listbox_item_delete(screen, index, item);
-}
-int combo_item_delete(std::int32_t screen, int index, int item) {
-  return executor_hooks.combo_item_delete(screen, index, item);
-}
-const char* keyin_buffer_text() { return executor_hooks.keyin_buffer_text(); }
 void keyin_reset() { executor_hooks.keyin_reset(); }
-int keyin_active_for_field(const DataField* field) {
-  return executor_hooks.keyin_active_for_field(field);
-}
-int tsw_has_cursor(const char* screen, std::int16_t field_index) {
-  return executor_hooks.tsw_has_cursor(screen, field_index);
-}
-int part_has_cursor(const char* screen, std::int16_t part_number) {
-  return executor_hooks.part_has_cursor(screen, part_number);
-}
-const GroupCursor* group_focus(int row, std::int16_t* found_row) {
-  return executor_hooks.group_focus(row, found_row);
-}

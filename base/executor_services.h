@@ -4,22 +4,24 @@
 // The executor runs everything else: no file below it includes one of its
 // headers and none calls one of its functions by name. What they need of it
 // (its console output and stop screens, declared in base/console.h, its
-// boxes and windows, the screen change check of its main loop, its touch
-// switches and key-in line, the cursor focus tests) they call through the
-// functions declared here, each of which calls the matching hook of
+// boxes and windows, the screen change check of its main loop, the
+// emptying of its key-in line) they call through the functions declared
+// here, each of which calls the matching hook of
 // executor_hooks. The record starts with safe defaults (the console text is
 // printed, a stop screen ends the process, queries answer "none"); the
 // executor installs its own functions at task entry (executor_hooks_install
 // in executor/task_entry.h), and so do the tests through their fixtures. What
 // the lower floors only read is not a hook: the state of the screen loop, the
-// popup stack's included, is in base/loop_records.h and the loaded-screen
-// names in base/screen_index.h.
+// popup stack's included, is in base/loop_records.h, the loaded-screen
+// names in base/screen_index.h, the cursor focus in base/focus_records.h,
+// and the touch switches, their states, the key-in text and the box items
+// in the headers of their records (base/tsw_records.h, parts/tsw_states.h,
+// base/keyin_records.h, parts/box_items.h).
 #ifndef QV_BASE_EXECUTOR_SERVICES_H
 #define QV_BASE_EXECUTOR_SERVICES_H
 
 #include <cstdint>
 
-struct DataField;
 struct DebugPage;
 struct DebugCtlSignal;
 struct GroupCursor;
@@ -59,23 +61,8 @@ struct ExecutorHooks {
   void (*indirect_enable_sig)(std::uint8_t*, SignalLocation*, std::uint16_t*);
   std::int16_t (*cur_group_shown_screen)(int);
   ProgPdfTurns (*progpdf_turns)();
-  // touch switches and list items
-  void (*init_tsw_states)();
-  std::int16_t (*tsw_state_set_by_rect)(std::int32_t, int, int, int, int, std::int16_t);
-  int (*tsw_rect_has_cursor)(int, int, int, int);
-  int (*checkbox_state_by_rect)(std::int32_t, int, int, int, int);
-  int (*tsw_rect_mode2)(std::int32_t, int, int, int, int);
-  int (*listbox_item_add)(std::int32_t, int, const char*);
-  int (*combo_item_add)(std::int32_t, int, const char*);
-  int (*listbox_item_delete)(std::int32_t, int, int);
-  int (*combo_item_delete)(std::int32_t, int, int);
-  // key-in line and cursor focus
-  const char* (*keyin_buffer_text)();
+  // key-in line
   void (*keyin_reset)();
-  int (*keyin_active_for_field)(const DataField*);
-  int (*tsw_has_cursor)(const char*, std::int16_t);
-  int (*part_has_cursor)(const char*, std::int16_t);
-  const GroupCursor* (*group_focus)(int, std::int16_t*);
 };
 extern ExecutorHooks executor_hooks;
 // Puts the safe defaults back into executor_hooks.
@@ -137,53 +124,10 @@ std::int16_t cur_group_shown_screen(int position);
 // The member turns of the group run as the folder browsers see them.
 ProgPdfTurns progpdf_turns();
 
-// ---- touch switches and list items ----
-// The button state machine follows the switches that share a part's
-// rectangle.
+// ---- key-in line ----
 
-// Sets the key codes and first states of the operated screen's switches
-// after they are read.
-void init_tsw_states();
-// Sets the state of every alternate (kind 1) signal, word or function switch
-// without a watch index that has exactly that rectangle; the switch count.
-std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
-                                   std::int16_t state);
-// 0 when the focused member screen of the cursor's group has a switch with
-// that rectangle that is the focused part; -1 otherwise or when nothing is
-// focused.
-int tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
-// 2 when the check box with that rectangle is on; 1 when it is off or none
-// has it.
-int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
-// 0 when a switch with that rectangle has output mode 2, else -1.
-int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
-// Items of a list or combo box, the switch by screen and switch index: 0
-// done, 1 refused.
-int listbox_item_add(std::int32_t screen, int index, const char* text);
-int listbox_item_delete(std::int32_t screen, int index, int item);
-int combo_item_add(std::int32_t screen, int index, const char* text);
-int combo_item_delete(std::int32_t screen, int index, int item);
-
-// ---- key-in line and cursor focus ----
-// The key-in text crsp and its length kidx are declared in
-// base/keyin_records.h.
-
-// The text keyed into the key-in buffer; "" when there is none.
-const char* keyin_buffer_text();
-// Empties the key-in line.
+// Empties the key-in line (the key-in text crsp and its length kidx of
+// base/keyin_records.h), wiping a protect message it shows.
 void keyin_reset();
-// 1 while the key-in line edits the value of this (input) field: the number
-// drawing then leaves the field to the key-in line; else 0.
-int keyin_active_for_field(const DataField* field);
-// 1 when the focus of the cursor's group rests on the data field of the
-// given index on the named screen, else 0.
-int tsw_has_cursor(const char* screen, std::int16_t field_index);
-// 1 when the focus of the cursor's group rests on that part number of the
-// named screen, else 0.
-int part_has_cursor(const char* screen, std::int16_t part_number);
-// The focus record of a screen-group row, or for row -1 that of the group
-// now run (found by its name), with its row in *row; null when there is no
-// such row.
-const GroupCursor* group_focus(int row, std::int16_t* found_row);
 
 #endif

@@ -49,6 +49,10 @@ struct KeyInBufRec {
   std::uint8_t value_written;  // 1 after an INPUT wrote its value
 };
 
+// Bits of KeyInLink::attr1 and attr2.
+constexpr std::uint8_t kKeyInEcho = 0x20;
+constexpr std::uint8_t kKeyInShown = 0x08;
+
 // The link to the focused input switch.
 struct KeyInLink {
   std::int16_t active;  // 1 while an input switch is linked
@@ -85,5 +89,11 @@ extern "C" QV_EXPORT char* crsp;
 extern "C" QV_EXPORT std::int32_t crss;
 extern "C" QV_EXPORT std::int32_t kidx;
 extern DataField* keyin_field;
+
+// The text keyed into the key-in buffer; "" when there is none.
+const char* keyin_buffer_text();
+// 1 while the key-in line edits the value of this (input) field: the number
+// drawing then leaves the field to the key-in line; else 0.
+int keyin_active_for_field(const DataField* field);
 
 #endif

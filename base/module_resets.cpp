@@ -16,6 +16,7 @@
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/focus_records.h"
 #include "base/func_link.h"
 #include "base/graphics.h"
 #include "base/image_lamp_rows.h"
@@ -59,6 +60,7 @@ constexpr ModuleReset kBaseResets[] = {
     {"base/env_settings", env_settings_reset, nullptr},
     {"base/error_box", error_box_reset, nullptr},
     {"base/executor_services", executor_hooks_reset, nullptr},
+    {"base/focus_records", focus_records_reset, nullptr},
     {"base/func_link", func_link_reset, nullptr},
     {"base/graphics", graphics_reset, nullptr},
     {"base/image_lamp_rows", image_lamp_rows_reset, nullptr},

@@ -77,4 +77,47 @@ extern GroupCursor* screen_grp_work;
 // Power-on state: no screen groups (their rows freed).
 void screen_group_rows_reset();
 
+// ---- lookups by group name ----
+// Group names compare on their first 9 characters without regard to case;
+// the first matching row wins. Sub-screen entries compare names exactly
+// unless said otherwise.
+
+// True when the name is not empty and the groups are read.
+bool scrn_grp_known(const char* group);
+// True when the two names are the same group name.
+bool scrn_grp_name_equal(const char* a, const char* b);
+// The group's row, or null when none has the name.
+ScreenGroup* scrn_grp_of(const char* group);
+// Row index of the group; 0 (the first row) when no row matches.
+std::int16_t scrn_grp_index(const char* group);
+// Member count; 0 for an unknown group.
+std::int16_t scrn_grp_member_count(const char* group);
+// Screen shown at the position; 0 for an unknown group or a position
+// outside the members.
+std::int16_t scrn_grp_member(const char* group, int position);
+// The group's members, with its row index in *row; for an unknown group
+// null, with the row count in *row.
+ScreenGroupMember* scrn_grp_members(const char* group, std::int16_t* row);
+// Bit of the group's display signal; 0 when unknown.
+std::int16_t scrn_grp_display_bit(const char* group);
+// Kind of the display signal (0 none or unknown) and its location.
+std::uint8_t scrn_grp_display_signal(const char* group, SignalLocation* location);
+// The row's focus and saved focus; null for a row outside the table.
+GroupCursor* scrn_grp_cursor(int row);
+GroupCursor* scrn_grp_saved_cursor(int row);
+// The five cursor links of a member position: the group's own for position
+// 0 (or a position equal to the row index), else those of the entry of
+// sub-screen list position - 1 that names the screen shown there (9
+// characters, case-blind); null when no entry matches.
+const std::int16_t* scrn_grp_cursor_links(int row, int position);
+// Position p (1 or more) of the first sub-screen list p - 1 that holds the
+// screen (9 characters, case-blind), searching the lists of positions 1 to
+// member count - 1; -1 when none or the group is unknown.
+std::int16_t subscrn_list_pos(const char* group, const char* screen);
+// Index of the entry of that list whose name is exactly the screen's,
+// searching from the last entry down; -1 when none.
+std::int16_t subscrn_entry_index(const char* screen, int row, int list);
+// Highest position below n that shows the screen; -1 when none.
+std::int16_t scrn_grp_member_pos(const char* group, int n, std::int16_t screen);
+
 #endif

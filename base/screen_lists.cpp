@@ -1,12 +1,13 @@
 // screen_lists.cpp - the per-screen rows and lists of the ".crt" reader and
-// the key-in records, with the getters of the operated screen's rows and the
-// field lookup by name.
+// the key-in records, with the getters of the operated screen's rows, the
+// field lookup by name and the queries of the key-in line.
 #include "base/screen_lists.h"
 
 #include <cstring>
 
 #include "base/alloc.h"
 #include "base/chart_rows.h"
+#include "base/data_field_record.h"
 #include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/screen_index.h"
@@ -20,6 +21,7 @@ std::int32_t crss = 0;
 std::int32_t kidx = 0;
 DataField* keyin_field = nullptr;
 ScreenListRow* ScreenList = nullptr;
+std::int16_t key_link_count = 0;
 std::int32_t* ScreenFlg = nullptr;
 FieldPartRec** key_limit = nullptr;
 std::int16_t PopUpCntr = 0;
@@ -35,6 +37,7 @@ std::int16_t* scrn_bakcol = nullptr;
 void screen_lists_reset() {
   free_and_clear(ScreenList, ScreenFlg, key_limit, CrtSCmdLst, CrtCrdLst, scrn_bakcol);
   PopUpCntr = 0;
+  key_link_count = 0;
 }
 
 namespace {
@@ -67,4 +70,24 @@ DataField* field_link_by_name(const char* name) {
     if (std::strcmp(recs[i].name, name) == 0) return recs[i].field;
   }
   return nullptr;
+}
+
+std::int16_t key_part_field(std::int16_t key) {
+  screen_index_check("ScreenList", op_scrn);
+  const ScreenListRow& list = ScreenList[op_scrn];
+  key_link_count = list.key_link_count;
+  for (int i = 0; i < list.key_link_count && list.key_links != nullptr; ++i) {
+    if (list.key_links[i].key == key) return list.key_links[i].field_index;
+  }
+  return -1;
+}
+
+const char* keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }
+
+int keyin_active_for_field(const DataField* field) {
+  if (field == nullptr || (field->attr2 & kFieldKeyinLinked) == 0) return 0;
+  if (keyin_link == nullptr || keyin_link->active != 1 || (keyin_link->attr1 & kKeyInEcho) == 0) {
+    return 0;
+  }
+  return keyin_buf != nullptr && keyin_buf->message_shown == 0 ? 1 : 0;
 }

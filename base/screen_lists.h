@@ -67,6 +67,11 @@ struct ScreenListRow {
 // Max_Op_Sc rows, allocated zeroed at power-on (null before).
 extern ScreenListRow* ScreenList;
 
+// Data-field index of the operated screen's first key link with that key, -1
+// when none. Keeps the screen's key-link count in key_link_count.
+std::int16_t key_part_field(std::int16_t key);
+extern std::int16_t key_link_count;
+
 // The fields and drawing of one loaded screen.
 // One row of the cursor order table of the input fields (the table ends
 // with a zero row).
@@ -102,7 +107,7 @@ extern CrtCrdRow** CrtCrdLst;                  // the argument rows of its drawi
 extern std::int16_t* scrn_bakcol;
 // Power-on state: ScreenList, ScreenFlg, key_limit and the three lists
 // above freed and null (what their rows hold is freed with each screen's
-// data), no popup open.
+// data), no popup open, key_link_count 0.
 void screen_lists_reset();
 
 // The field records of the operated screen (null when it has none): set at

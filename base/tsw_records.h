@@ -3,7 +3,8 @@
 // rows, its list-box bit groups and the data of its list and combo boxes.
 //
 // The reader fills the records; the screen loop, the switch actions and the
-// list drawing of the executor read and change them while the screen runs.
+// list drawing of the executor read and change them while the screen runs,
+// and the parts find the switches under their rectangles here.
 #ifndef QV_BASE_TSW_RECORDS_H
 #define QV_BASE_TSW_RECORDS_H
 
@@ -238,5 +239,28 @@ void tsw_records_reset();
 // The language index whose item texts the list and combo boxes show (set by
 // the reader of their item texts and by a language change).
 extern "C" QV_EXPORT std::int16_t ListBox_Lang;
+
+// ---- switches by rectangle ----
+// The parts find the switches that share their rectangle (bounds included)
+// on a screen; a screen index must be a row of tsw_list. Without switch rows
+// (tsw_list null) each answers as for a rectangle no switch has.
+
+// Output modes of a check box (TouchSwitch::output_mode).
+constexpr std::uint8_t kTswOutputFollows = 1;
+constexpr std::uint8_t kTswOutputInverse = 2;
+
+// The switch row of a screen; null while there are no rows.
+const TswListRow* tsw_row_of(std::int32_t screen);
+// True when the switch's touch rectangle is exactly that one.
+bool tsw_rect_is(const TouchSwitch& sw, int x1, int y1, int x2, int y2);
+// Sets the state of every alternate (kind 1) signal, word or function switch
+// without a watch index that has exactly that rectangle; the switch count.
+std::int16_t tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
+                                   std::int16_t state);
+// 2 when the check box with that rectangle is on; 1 when it is off or none
+// has it.
+int checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
+// 0 when a switch with that rectangle has output mode 2, else -1.
+int tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
 
 #endif

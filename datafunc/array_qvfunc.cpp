@@ -14,6 +14,7 @@
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/focus_records.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/numbers.h"

@@ -28,14 +28,12 @@ std::int16_t focus_row = 0;
 
 namespace {
 
-constexpr int kGroupNameMax = 19;
 // Start keys of an input: a digit, "-" or "." (300), any character (301).
 constexpr std::int16_t kStartNumeric = 300;
 constexpr std::int16_t kStartAnyChar = 301;
 // Automatic-move codes: 1..4 move as the keys 136, 138, 137, 139; 5 none.
 constexpr std::int16_t kAutoMoveKeys[] = {kKeyRight, kKeyDown, kKeyLeft, kKeyUp};
 
-char cur_group[kGroupNameMax + 1] = "";
 int cur_members = 0;
 // The member position the focus rested on before its last change.
 std::int16_t focus_prev_position = 0;
@@ -51,10 +49,6 @@ struct SwitchAt {
 };
 
 bool valid_screen(int s) { return s >= 0 && s < Max_Op_Sc; }
-
-bool group_known(const char* group) {
-  return group != nullptr && group[0] != '\0' && screen_grp_tbl != nullptr && screen_grp_cnt > 0;
-}
 
 // Index 0..3 of a cursor key in the neighbour and step rows (139, 138, 137,
 // 136 in that order).
@@ -249,24 +243,11 @@ void frame_clear_at(const GroupCursor& c, int kind) {
   }
 }
 
-int group_row(const char* group) { return group_known(group) ? scrn_grp_index(group) : -1; }
+int group_row(const char* group) { return scrn_grp_known(group) ? scrn_grp_index(group) : -1; }
 
 void point_on(const GroupCursor& c) { touch_point = {c.x, c.y}; }
 
 }  // namespace
-
-const char* cursor_group_name() { return cur_group; }
-
-const GroupCursor* exec_group_focus(int row, std::int16_t* found_row) {
-  std::int16_t r = static_cast<std::int16_t>(row);
-  if (row < 0) {
-    if (!group_known(cur_group)) return nullptr;
-    scrn_grp_members(cur_group, &r);  // the row count when no row has the name
-  }
-  const GroupCursor* c = scrn_grp_cursor(r);
-  if (c != nullptr && found_row != nullptr) *found_row = r;
-  return c;
-}
 
 std::int16_t exec_cur_group_shown_screen(int position) {
   if (position < 0 || position >= scrn_grp_member_count(cur_group)) return -1;
@@ -713,7 +694,6 @@ void focus_block_check() {
 void cursor_focus_reset() {
   focus_screen = 0;
   focus_row = 0;
-  cur_group[0] = '\0';
   cur_members = 0;
   focus_prev_position = 0;
 }

@@ -6,13 +6,13 @@
 #include <cstdint>
 
 #include "base/executor_services.h"
+#include "base/focus_records.h"
 #include "base/loop_records.h"
 
 struct TouchSwitch;
 
-// Name of the group whose focus the cursor keys move (set when a group
-// starts); empty before any.
-const char* cursor_group_name();
+// cur_group and cursor_group_name, the group whose focus the cursor keys
+// move (set when a group starts), are declared in base/focus_records.h.
 // Stores the current group name and member count.
 void cur_group_set(const char* group, int members);
 // focus_moved and focus_move_tick, the hold-off flags that the part drawing
@@ -93,7 +93,6 @@ void saved_frame_clear(const char* group);
 // Each answers the call of its name without the prefix (base/executor_services.h,
 // base/console.h, base/task_errno.h; the comments are there).
 std::int16_t exec_cur_group_shown_screen(int position);
-const GroupCursor* exec_group_focus(int row, std::int16_t* found_row);
 
 // No focus on any screen or group member.
 void cursor_focus_reset();

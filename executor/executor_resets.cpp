@@ -42,7 +42,6 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/info_lines", info_lines_reset, nullptr},
     {"executor/input_pad", input_pad_reset, nullptr},
     {"executor/keyin_line", keyin_line_reset, nullptr},
-    {"executor/list_items", list_items_reset, nullptr},
     {"executor/loop_flags", loop_flags_reset, nullptr},
     {"executor/main_loop", main_loop_reset, nullptr},
     {"executor/message_box", message_box_reset, nullptr},
@@ -54,7 +53,6 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/task_entry", task_entry_reset, nullptr},
     {"executor/touch_input", touch_input_reset, nullptr},
     {"executor/touch_ring", touch_ring_reset, nullptr},
-    {"executor/touch_switches", touch_switches_reset, nullptr},
     {"executor/tsw_dispatch", tsw_dispatch_reset, nullptr},
 };
 

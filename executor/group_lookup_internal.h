@@ -1,53 +1,21 @@
 // group_lookup_internal.h - operations on the screen groups of "Screen.inf"
-// (base/screen_group_rows.h): lookups by group name, member exchanges for
-// sub-screens, the ready signal of the screen shown, the cursor focus tests,
+// (base/screen_group_rows.h, which holds their lookups by group name):
+// member exchanges for sub-screens, the ready signal of the screen shown,
 // the member turn counter and the redraw of a whole group.
 //
-// Group names compare on their first 9 characters without regard to case;
-// the first matching row wins. Sub-screen entries and ready signals compare
-// names exactly unless said otherwise.
+// Ready signals compare names exactly.
 #ifndef QV_EXECUTOR_GROUP_LOOKUP_INTERNAL_H
 #define QV_EXECUTOR_GROUP_LOOKUP_INTERNAL_H
 
 #include <cstdint>
 
 #include "base/executor_services.h"
+#include "base/focus_records.h"
 #include "base/screen_group_rows.h"
 #include "base/signals.h"
 
-// ---- lookups ----
-
-// Row index of the group; 0 (the first row) when no row matches.
-std::int16_t scrn_grp_index(const char* group);
-// Member count; 0 for an unknown group.
-std::int16_t scrn_grp_member_count(const char* group);
-// Screen shown at the position; 0 for an unknown group or a position
-// outside the members.
-std::int16_t scrn_grp_member(const char* group, int position);
-// The group's members, with its row index in *row; for an unknown group
-// null, with the row count in *row.
-ScreenGroupMember* scrn_grp_members(const char* group, std::int16_t* row);
-// Bit of the group's display signal; 0 when unknown.
-std::int16_t scrn_grp_display_bit(const char* group);
-// Kind of the display signal (0 none or unknown) and its location.
-std::uint8_t scrn_grp_display_signal(const char* group, SignalLocation* location);
-// The row's focus and saved focus; null for a row outside the table.
-GroupCursor* scrn_grp_cursor(int row);
-GroupCursor* scrn_grp_saved_cursor(int row);
-// The five cursor links of a member position: the group's own for position
-// 0 (or a position equal to the row index), else those of the entry of
-// sub-screen list position - 1 that names the screen shown there (9
-// characters, case-blind); null when no entry matches.
-const std::int16_t* scrn_grp_cursor_links(int row, int position);
-// Position p (1 or more) of the first sub-screen list p - 1 that holds the
-// screen (9 characters, case-blind), searching the lists of positions 1 to
-// member count - 1; -1 when none or the group is unknown.
-std::int16_t subscrn_list_pos(const char* group, const char* screen);
-// Index of the entry of that list whose name is exactly the screen's,
-// searching from the last entry down; -1 when none.
-std::int16_t subscrn_entry_index(const char* screen, int row, int list);
-// Highest position below n that shows the screen; -1 when none.
-std::int16_t scrn_grp_member_pos(const char* group, int n, std::int16_t screen);
+// The lookups by group name (scrn_grp_index, scrn_grp_cursor and the
+// others) are in base/screen_group_rows.h.
 
 // ---- the ready signal of the screen shown ----
 
@@ -93,13 +61,8 @@ extern GroupMemberTurns grp_member_turns;
 void grp_member_turn_reset(int count);
 void grp_member_turn_next();
 
-// ---- cursor focus tests ----
-
-// While a switch holds the key-in focus: the watch index of that switch on
-// the focused member screen of the cursor's group; -1 otherwise.
-std::int16_t focus_switch_key();
-// tsw_has_cursor and part_has_cursor, which the part drawing calls, are
-// declared in base/executor_services.h.
+// The cursor focus tests (focus_switch_key, tsw_has_cursor and
+// part_has_cursor) are in base/focus_records.h.
 
 // ---- drawing ----
 
@@ -117,8 +80,6 @@ extern std::int16_t tenkey_y;
 void exec_tenkey_pos_set(int x, int y);
 void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
 ProgPdfTurns exec_progpdf_turns();
-int exec_tsw_has_cursor(const char* screen, std::int16_t field_index);
-int exec_part_has_cursor(const char* screen, std::int16_t part_number);
 
 // No ready signal, no member turn, no pad position and no group found.
 void group_lookup_reset();

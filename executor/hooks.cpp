@@ -18,7 +18,6 @@
 #include "executor/message_box_internal.h"
 #include "executor/task_entry.h"
 #include "executor/touch_input_internal.h"
-#include "executor/touch_switches_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/parts_qvfuncs.h"
 #include "parts/prop_get.h"
@@ -51,21 +50,7 @@ void executor_hooks_install() {
   hooks.indirect_enable_sig = exec_indirect_enable_sig;
   hooks.cur_group_shown_screen = exec_cur_group_shown_screen;
   hooks.progpdf_turns = exec_progpdf_turns;
-  hooks.init_tsw_states = exec_init_tsw_states;
-  hooks.tsw_state_set_by_rect = exec_tsw_state_set_by_rect;
-  hooks.tsw_rect_has_cursor = exec_tsw_rect_has_cursor;
-  hooks.checkbox_state_by_rect = exec_checkbox_state_by_rect;
-  hooks.tsw_rect_mode2 = exec_tsw_rect_mode2;
-  hooks.listbox_item_add = exec_listbox_item_add;
-  hooks.combo_item_add = exec_combo_item_add;
-  hooks.listbox_item_delete = exec_listbox_item_delete;
-  hooks.combo_item_delete = exec_combo_item_delete;
-  hooks.keyin_buffer_text = exec_keyin_buffer_text;
   hooks.keyin_reset = exec_keyin_reset;
-  hooks.keyin_active_for_field = exec_keyin_active_for_field;
-  hooks.tsw_has_cursor = exec_tsw_has_cursor;
-  hooks.part_has_cursor = exec_part_has_cursor;
-  hooks.group_focus = exec_group_focus;
   fm_member_draw = prt_file_draw;
 
   // A binding is refused only when a table names a row that does not exist

@@ -12,10 +12,6 @@
 struct TouchSwitch;
 struct QvFuncRow;
 
-// Bits of KeyInLink::attr1 and attr2 (base/keyin_records.h).
-constexpr std::uint8_t kKeyInEcho = 0x20;
-constexpr std::uint8_t kKeyInShown = 0x08;
-
 // Display formats of a linked field (KeyInLink::format).
 constexpr std::uint8_t kKeyInDecimal = 0;
 constexpr std::uint8_t kKeyInBinary = 1;
@@ -123,9 +119,7 @@ void keyin_link_set(const TouchSwitch* sw);
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
 // base/console.h, base/task_errno.h; the comments are there).
-const char* exec_keyin_buffer_text();
 void exec_keyin_reset();
-int exec_keyin_active_for_field(const DataField* field);
 
 // No key-in character deleted and no shift.
 void keyin_line_reset();

@@ -286,8 +286,6 @@ void keyin_field_redraw() {
   direct_read_mode = 0;
 }
 
-const char* exec_keyin_buffer_text() { return crsp != nullptr ? crsp : ""; }
-
 void keyin_line_reset() {
   keyin_deleted = 0;
   keyin_shift = 0;

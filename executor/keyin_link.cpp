@@ -61,11 +61,3 @@ void keyin_link_set(const TouchSwitch* sw) {
     l.attr2 = static_cast<std::uint8_t>(l.attr2 & ~kKeyInShown);
   }
 }
-
-int exec_keyin_active_for_field(const DataField* field) {
-  if (field == nullptr || (field->attr2 & kFieldKeyinLinked) == 0) return 0;
-  if (keyin_link == nullptr || keyin_link->active != 1 || (keyin_link->attr1 & kKeyInEcho) == 0) {
-    return 0;
-  }
-  return keyin_buf != nullptr && keyin_buf->message_shown == 0 ? 1 : 0;
-}

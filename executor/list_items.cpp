@@ -26,12 +26,8 @@
 #include "parts/text_cells.h"
 #include "tovi.h"
 
-std::int32_t list_row_cursor = 0;
-
 namespace {
 
-constexpr int kThumbMin = 5;
-constexpr int kPercent = 100;
 constexpr int kShowInhibited = 1;
 constexpr int kShowHidden = 2;
 constexpr int kComboOpen = 1;
@@ -57,96 +53,12 @@ enum ElemWord : int {
   kButtonPlain = 29,
   kTriangleColor = 30,
   kThumbWidth = 31,
-  kThumbHeight = 32,
+  kThumbHeight = kElemThumbHeight,
   kBarColor = 33,
   kThumbColor = 34,
 };
 
 std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
-TouchSwitch* switch_at(std::int32_t screen, int index, std::uint8_t type) {
-  if (tsw_list == nullptr || screen < 0 || screen >= Max_Op_Sc) return nullptr;
-  TouchSwitch* switches = tsw_switches(screen);
-  if (switches == nullptr || index < 0 || index >= tsw_switch_count(screen)) return nullptr;
-  TouchSwitch* sw = &switches[index];
-  if (sw->type != type) return nullptr;
-  if (type == kTswListBox && sw->listbox == nullptr) return nullptr;
-  if (type == kTswComboBox && sw->combo == nullptr) return nullptr;
-  return sw;
-}
-
-// The item slots of one language, null when the box has no such language.
-char** lang_slots(TswItemTexts texts, int languages, int lang) {
-  if (texts == nullptr || lang < 0 || lang >= languages) return nullptr;
-  return texts[lang];
-}
-
-// A copy of the text up to its first line feed, at most 1029 characters,
-// from the plain allocator (null when no memory is left).
-char* item_text_copy(const char* text) {
-  std::size_t n = 0;
-  while (n < kListItemTextMax && text[n] != '\0' && text[n] != '\n') ++n;
-  char* copy = static_cast<char*>(heap_malloc(n + 1));
-  if (copy == nullptr) return nullptr;
-  std::memcpy(copy, text, n);
-  copy[n] = '\0';
-  return copy;
-}
-
-// Appends a text to the slots: 0, or 1 when full or without memory.
-int items_append(char** slots, std::int16_t* count, int slot_count, const char* text) {
-  if (slots == nullptr || text == nullptr || *count < 0 || *count >= slot_count) return 1;
-  char* copy = item_text_copy(text);
-  if (copy == nullptr) return 1;
-  slots[*count] = copy;
-  ++*count;
-  return 0;
-}
-
-// Removes item from the slots, moving the following texts down: 0, or 1
-// when there is no such item.
-int items_remove(char** slots, std::int16_t* count, int slot_count, int item) {
-  const int n = std::min<int>(*count, slot_count);
-  if (slots == nullptr || n <= 0 || item < 0 || item >= n || slots[item] == nullptr) return 1;
-  f_free(slots[item]);
-  for (int k = item; k + 1 < n; ++k) slots[k] = slots[k + 1];
-  slots[n - 1] = nullptr;
-  --*count;
-  return 0;
-}
-
-// The row of a screen's switch list.
-TswListRow* screen_row(std::int32_t screen) { return &tsw_list[screen]; }
-
-// The element of the box of that sub-kind (and row number for list rows);
-// with fallback the box's first one of the kind when no row has the number;
-// -1 when none.
-int box_elem(const TswListRow& row, const TouchSwitch& sw, int kind, int number,
-             bool fallback = false) {
-  int first = -1;
-  for (int e = 0; e < row.element_count; ++e) {
-    const std::int16_t* w = row.elements[e].w;
-    if (w[kElemSubKind] != kind || w[kElemOwner] != sw.watch) continue;
-    if (number == 0 || w[kElemRowNumber] == number) return e;
-    if (first < 0) first = e;
-  }
-  return fallback ? first : -1;
-}
-
-void thumb_update(std::int32_t screen, const TouchSwitch& sw) {
-  const ListBoxData& lb = *sw.listbox;
-  if (lb.visible_rows <= 0 || lb.visible_rows >= lb.item_count) return;
-  const TswListRow& row = *screen_row(screen);
-  const int e = box_elem(row, sw, kElemListScrollBar, 0);
-  if (e < 0) return;
-  row.elements[e].w[kThumbHeight] =
-      i16(listbox_thumb_height(lb.visible_rows, lb.item_count, sw.y2 - sw.y1));
-}
-
-bool holds_focus(std::int32_t screen, int index) {
-  if (screen != op_scrn || fld_focus == nullptr || fld_tsw_idx == nullptr) return false;
-  return fld_focus[screen][1] != 0 && fld_tsw_idx[screen] == index;
-}
 
 // The box shows its scroll layout as its state: state 1 and bit 0 of its
 // watch byte set, else state 0 and the bit cleared.
@@ -217,7 +129,7 @@ void list_rows_inhibited(TouchSwitch* box, bool blank) {
   const TswListRow& row = *tsw_cur_row();
   const ListBoxData& lb = *box->listbox;
   for (int r = 1; r <= lb.visible_rows; ++r) {
-    const int e = box_elem(row, *box, kElemListRow, r);
+    const int e = tsw_box_elem(row, *box, kElemListRow, r);
     if (e < 0 || blank) continue;
     const std::int16_t* w = row.elements[e].w;
     const int item = lb.top_item + r - 1;
@@ -265,72 +177,16 @@ std::int16_t combo_selection_fit(std::int16_t v, int count) {
 
 }  // namespace
 
-// ---- items ----
-
-int exec_listbox_item_add(std::int32_t screen, int index, const char* text) {
-  TouchSwitch* sw = switch_at(screen, index, kTswListBox);
-  if (sw == nullptr) return 1;
-  ListBoxData& lb = *sw->listbox;
-  char** slots = lang_slots(lb.item_texts, lb.lang_count, ListBox_Lang);
-  if (items_append(slots, &lb.item_count, lb.item_slots, text) != 0) return 1;
-  lb.changed = 1;
-  thumb_update(screen, *sw);
-  return 0;
-}
-
-int exec_listbox_item_delete(std::int32_t screen, int index, int item) {
-  TouchSwitch* sw = switch_at(screen, index, kTswListBox);
-  if (sw == nullptr) return 1;
-  ListBoxData& lb = *sw->listbox;
-  char** slots = lang_slots(lb.item_texts, lb.lang_count, ListBox_Lang);
-  if (items_remove(slots, &lb.item_count, lb.item_slots, item) != 0) return 1;
-  lb.changed = 1;
-  lb.current_item = 0;
-  lb.top_item = 0;
-  if (screen == op_scrn) listbox_bits_clear(tsw_switches(screen), index);
-  thumb_update(screen, *sw);
-  if (holds_focus(screen, index)) list_row_cursor = 0;
-  return 0;
-}
-
-int exec_combo_item_add(std::int32_t screen, int index, const char* text) {
-  TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
-  if (sw == nullptr) return 1;
-  ComboBoxData& c = *sw->combo;
-  char** slots = lang_slots(c.item_texts, c.lang_count, c.current_lang);
-  if (items_append(slots, &c.item_count, c.item_slots, text) != 0) return 1;
-  if (c.item_count == 1) tsw_word_write(sw, 0);
-  c.changed = 1;
-  return 0;
-}
-
-int exec_combo_item_delete(std::int32_t screen, int index, int item) {
-  TouchSwitch* sw = switch_at(screen, index, kTswComboBox);
-  if (sw == nullptr) return 1;
-  ComboBoxData& c = *sw->combo;
-  char** slots = lang_slots(c.item_texts, c.lang_count, c.current_lang);
-  if (items_remove(slots, &c.item_count, c.item_slots, item) != 0) return 1;
-  c.changed = 1;
-  tsw_word_write(sw, c.item_count > 0 ? 0 : -1);
-  return 0;
-}
-
 // ---- counting, bits, scrolling ----
 
 std::int16_t listbox_lang() { return i16(mlt_item_lang_index()); }
 
 int listbox_lang_item_count(TswItemTexts texts, int languages, int slots) {
-  char** lang = lang_slots(texts, languages, listbox_lang());
+  char** lang = tsw_item_slots(texts, languages, listbox_lang());
   if (lang == nullptr) return 0;
   int n = 0;
   while (n < slots && lang[n] != nullptr && lang[n][0] != '\0') ++n;
   return n;
-}
-
-int listbox_thumb_height(int visible, int count, int h) {
-  if (visible <= 0 || count <= 0) return kThumbMin;
-  const int thumb = visible * kPercent / count * (h - h / visible * 2) / kPercent;
-  return std::max(thumb, kThumbMin);
 }
 
 int listbox_bits_refresh(TouchSwitch* switches, int index, int visible_only) {
@@ -396,7 +252,7 @@ int listbox_line(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* el
 void listbox_line_draw(TouchSwitch* box, int row, int highlighted) {
   if (box->listbox == nullptr) return;
   const TswListRow& list = *tsw_cur_row();
-  const int e = box_elem(list, *box, kElemListRow, row, true);
+  const int e = tsw_box_elem(list, *box, kElemListRow, row, true);
   if (e < 0) return;
   list_row_paint(box, e, row, highlighted != 0, list.elements[e].w[kBackHighlight]);
 }
@@ -404,7 +260,7 @@ void listbox_line_draw(TouchSwitch* box, int row, int highlighted) {
 void listbox_draw(int all, int focus, TouchSwitch* box) {
   if (box == nullptr || box->listbox == nullptr) return;
   ListBoxData& lb = *box->listbox;
-  const bool focused = focus != 0 && holds_focus(op_scrn, index_of(box));
+  const bool focused = focus != 0 && tsw_holds_focus(op_scrn, index_of(box));
   for (int r = 1; r <= lb.visible_rows; ++r) {
     const int item = lb.top_item + r - 1;
     bool highlighted = false;
@@ -416,7 +272,7 @@ void listbox_draw(int all, int focus, TouchSwitch* box) {
       highlighted = item == lb.current_item;
     }
     const TswListRow& list = *tsw_cur_row();
-    const int e = box_elem(list, *box, kElemListRow, r);
+    const int e = tsw_box_elem(list, *box, kElemListRow, r);
     if (e < 0) continue;
     list_row_paint(box, e, r, highlighted, highlight_back(list.elements[e].w));
   }
@@ -546,7 +402,7 @@ void listbox_refresh() {
     if (sw.type != kTswListBox || sw.listbox == nullptr) continue;
     ListBoxData& lb = *sw.listbox;
     const int s = tsw_show_state(i, switches);
-    const bool focused = holds_focus(op_scrn, i);
+    const bool focused = tsw_holds_focus(op_scrn, i);
     if (s == kShowInhibited) {
       if (lb.shown_inhibited == 0 || lb.shown_blank != 0) {
         if (lb.inhibit_draw == 0) listbox_redraw(0, &sw);
@@ -633,4 +489,3 @@ void exec_shape_data_error(int kind, int x, int y) {
   fatal_error_screen();
 }
 
-void list_items_reset() { list_row_cursor = 0; }

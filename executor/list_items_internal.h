@@ -1,10 +1,10 @@
-// list_items_internal.h - the items of list boxes and combo boxes as the screens show
-// them: adding and removing items at run time, the selection bits of a list
-// box, its scrolling, and the drawing of both kinds of box.
+// list_items_internal.h - the list boxes and combo boxes as the screens show
+// them: the selection bits of a list box, its scrolling, and the drawing of
+// both kinds of box. Their items, added and removed at run time, and the
+// bits and words they write are in parts/box_items.h.
 //
-// Item texts are kept per language, one array of item slots a language; a
-// text holds at most 1029 characters. The boxes of the operated screen are
-// drawn after a screen load and refreshed once a pass of the screen loop.
+// The boxes of the operated screen are drawn after a screen load and
+// refreshed once a pass of the screen loop.
 #ifndef QV_EXECUTOR_LIST_ITEMS_INTERNAL_H
 #define QV_EXECUTOR_LIST_ITEMS_INTERNAL_H
 
@@ -13,16 +13,10 @@
 #include "base/executor_services.h"
 #include "base/export.h"
 #include "base/tsw_records.h"
+#include "parts/box_items.h"
 
-constexpr int kListItemTextMax = 1029;
-
-// 1 while the cursor walks the rows of the list box that holds the focus.
-extern std::int32_t list_row_cursor;
-
-// ---- items (0 done, 1 refused; the switch by screen and switch index) ----
-
-// exec_listbox_item_add, exec_listbox_item_delete, exec_combo_item_add and
-// exec_combo_item_delete, which the parts call too, are at the end.
+// list_row_cursor and listbox_thumb_height are declared in
+// parts/box_items.h.
 
 // ---- counting, bits, scrolling ----
 
@@ -32,9 +26,6 @@ std::int16_t listbox_lang();
 // Leading non-empty slots of the box language (0 when the box has no such
 // language), at most slots.
 int listbox_lang_item_count(TswItemTexts texts, int languages, int slots);
-// Thumb height of a list of count items, visible rows shown, in a box h dots
-// high: at least 5.
-int listbox_thumb_height(int visible, int count, int h);
 // Reads the selection flags of list box index from its bits (only the
 // visible rows when visible_only): 1 when a flag changed.
 int listbox_bits_refresh(TouchSwitch* switches, int index, int visible_only);
@@ -79,12 +70,5 @@ void combo_refresh();
 // Each answers the call of its name without the prefix (base/executor_services.h,
 // base/console.h, base/task_errno.h; the comments are there).
 void exec_shape_data_error(int kind, int x, int y);
-int exec_listbox_item_add(std::int32_t screen, int index, const char* text);
-int exec_combo_item_add(std::int32_t screen, int index, const char* text);
-int exec_listbox_item_delete(std::int32_t screen, int index, int item);
-int exec_combo_item_delete(std::int32_t screen, int index, int item);
-
-// The list cursor on the first row.
-void list_items_reset();
 
 #endif

@@ -28,15 +28,12 @@
 
 std::uint8_t popup_page_saved[kPopupPages] = {kPopupPageNone, kPopupPageNone, kPopupPageNone};
 
-std::int16_t* fld_tsw_idx = nullptr;
-std::uint8_t (*fld_focus)[2] = nullptr;
 std::uint8_t* CanRlsMem = nullptr;
 char ent_CRT[kGroupNameSize] = {};
 char next_CRT[kGroupNameSize] = {};
 const char* pre_CRT = "";
 const char* func_top = nullptr;
 char base_grp_name[kBaseGroupNameSize] = {};
-std::uint8_t focus_held = 0;
 std::int16_t setup_member_pos = -1;
 std::uint8_t popup_target = 0;
 std::int32_t keyin_unlinked = 0;
@@ -148,12 +145,12 @@ void dump_print() {
 void screen_tables_reset() {
   screen_loads_free();
   popup_stack_reset();
-  free_and_clear(fld_tsw_idx, fld_focus, CanRlsMem);
+  focus_records_reset();
+  free_and_clear(CanRlsMem);
   ent_CRT[0] = '\0';
   next_CRT[0] = '\0';
   pre_CRT = "";
   base_grp_name[0] = '\0';
-  focus_held = 0;
   setup_member_pos = -1;
   popup_target = 0;
   keyin_unlinked = 0;

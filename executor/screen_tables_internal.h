@@ -16,6 +16,7 @@
 
 #include "base/executor_services.h"
 #include "base/export.h"
+#include "base/focus_records.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -31,11 +32,8 @@
 // base/loop_records.h.
 // ScreenFlg and key_limit, which the ".crt" reader fills, are declared in
 // base/screen_lists.h.
-// Index of the screen's touch switch that holds the key-in focus.
-extern std::int16_t* fld_tsw_idx;
-// Byte 0: 1 when the focused switch was taken by a touch; byte 1: 1 while a
-// switch of the screen holds the focus.
-extern std::uint8_t (*fld_focus)[2];
+// fld_tsw_idx and fld_focus, the key-in focus of each screen, are declared
+// in base/focus_records.h.
 // 1: the screen's data is kept only while a popup covers it.
 extern std::uint8_t* CanRlsMem;
 // Allocates fld_tsw_idx, fld_focus and CanRlsMem for n screens, zeroed
@@ -43,9 +41,9 @@ extern std::uint8_t* CanRlsMem;
 void fld_tables_alloc(int n);
 // Power-on state of the screen tables: what each of the Max_Op_Sc screens
 // loaded (".crt" lists and part records, switches, no-action lists) freed,
-// the popup stack emptied (popup_stack_reset), fld_tsw_idx, fld_focus and
-// CanRlsMem freed, the screen names and focus words cleared and screen 0
-// operated. The tables of the records in base
+// the popup stack emptied (popup_stack_reset), the focus records reset
+// (focus_records_reset), CanRlsMem freed, the screen names and focus words
+// cleared and screen 0 operated. The tables of the records in base
 // (the loaded-screen names of base/screen_index.h among them) are put back
 // by their own resets, after this one.
 void screen_tables_reset();
@@ -63,8 +61,6 @@ extern const char* func_top;
 constexpr int kBaseGroupNameSize = 17;
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];
-// 1 while a switch of the group holds the key-in focus.
-extern std::uint8_t focus_held;
 // The member position being set up or refreshed, -1 otherwise.
 extern std::int16_t setup_member_pos;
 

@@ -22,7 +22,6 @@
 #include "parts/message_log.h"
 #include "tovi.h"
 
-std::uint8_t* SWwatch = nullptr;
 TouchPoint touch_point = {};
 std::int32_t pressed_switch = -1;
 std::uint8_t action_info_mode = 0;
@@ -128,12 +127,10 @@ bool in_rect(const TouchPoint& p, int x1, int y1, int x2, int y2) {
   return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2;
 }
 
-bool tsw_watched(const TouchSwitch* sw) { return sw->watch >= 0 && sw->watch <= kTswWatchMax; }
-
 }  // namespace
 
 void touch_input_reset() {
-  SWwatch = nullptr;
+  tsw_states_reset();
   touch_point = {};
   pressed_switch = -1;
   action_info_mode = 0;
@@ -223,12 +220,6 @@ std::int32_t input_fetch(int no_walk) {
 
 // ---- pressed states ----
 
-std::uint8_t* swwatch_byte(const TouchSwitch* sw) {
-  if (SWwatch == nullptr || !tsw_watched(sw)) return nullptr;
-  screen_index_check("SWwatch", op_scrn);
-  return &SWwatch[op_scrn * kSwWatchBytes + sw->watch];
-}
-
 void swwatch_init(TouchSwitch* switches, int count) {
   pressed_switch = -1;
   for (int i = 0; i < count; ++i) {
@@ -240,23 +231,6 @@ void swwatch_init(TouchSwitch* switches, int count) {
     const bool on = sw.state != 0 && (alternate || sw.type == kTswRadio);
     *b = on ? 1 : 0;
   }
-}
-
-// A switch without a watch index is left alone, its state included.
-void tsw_toggle(TouchSwitch* sw) {
-  if (!tsw_watched(sw)) return;
-  std::uint8_t* b = swwatch_byte(sw);
-  if (sw->kind != kTswMomentary) {
-    if (sw->state != 0) {
-      if (b != nullptr) *b = static_cast<std::uint8_t>(*b & ~1u);
-      sw->state = 0;
-    } else {
-      if (b != nullptr) *b = static_cast<std::uint8_t>(*b | 1u);
-      sw->state = 1;
-    }
-    return;
-  }
-  if (b != nullptr) *b = static_cast<std::uint8_t>(*b | 1u);
 }
 
 void tsw_toggle_pressed(TouchSwitch* switches) {

@@ -15,6 +15,7 @@
 #include "base/loop_records.h"
 #include "base/signals.h"
 #include "datafunc/var_names.h"
+#include "parts/tsw_states.h"
 
 struct TouchSwitch;
 struct TswWinElem;
@@ -60,11 +61,8 @@ extern std::int16_t walk_held_key;
 
 // ---- pressed states ----
 
-// The pressed-state bytes: 100 per screen (Max_Op_Sc x 100, allocated zeroed
-// at power-on; null before). Byte screen x 100 + watch index belongs to the
-// switch of that watch index; bit 0 is its on state (kSwWatchBytes of
-// datafunc/var_names.h).
-extern std::uint8_t* SWwatch;
+// The pressed-state bytes SWwatch, swwatch_byte and tsw_toggle are declared
+// in parts/tsw_states.h.
 
 // Index in the operated screen's switch array of the switch being pressed;
 // -1 none.
@@ -74,9 +72,6 @@ extern std::int32_t pressed_switch;
 // loaded: an alternate switch shows its state, a radio button that is on is
 // shown on, every other switch off. pressed_switch becomes -1.
 void swwatch_init(TouchSwitch* switches, int count);
-// Toggles a switch on the operated screen: an alternate switch changes its
-// state and bit 0 of its watch byte, a momentary switch sets the bit.
-void tsw_toggle(TouchSwitch* sw);
 // tsw_toggle of element pressed_switch.
 void tsw_toggle_pressed(TouchSwitch* switches);
 // Clears bit 0 of the watch byte of a momentary radio button.
@@ -84,8 +79,6 @@ void radio_watch_clear(TouchSwitch* sw);
 // Releases the momentary switch pressed_switch (not a radio button): bit 0
 // of its watch byte cleared and pressed_switch -1; otherwise nothing.
 void tsw_release_pressed(TouchSwitch* switches);
-// The watch byte of a switch of the operated screen; null without one.
-std::uint8_t* swwatch_byte(const TouchSwitch* sw);
 
 // ---- key slots ----
 
@@ -110,8 +103,8 @@ int win_elem_hit(const TswWinElem* elems, int count, int set);
 extern std::int16_t touched_elem;
 
 // Power-on state of the touch input: no touch point, no switch pressed or
-// touched, no key bound to a switch, no switch watch bytes (SWwatch dropped,
-// not freed: it lives for the run, and tests lend bytes of their own).
+// touched, no key bound to a switch, no switch watch bytes
+// (tsw_states_reset).
 void touch_input_reset();
 
 // ---- lines of the part action information window ----

@@ -17,33 +17,14 @@
 #include "executor/touch_input_internal.h"
 #include "loaders/def_reader.h"
 
-std::int16_t key_link_count = 0;
-
 namespace {
 
-constexpr int kRadioBitMax = 31;
 constexpr char kListBoxChar = '#';
 constexpr char kComboBoxChar = '"';
-constexpr int kCheckBoxOn = 2;
-constexpr int kCheckBoxOff = 1;
-constexpr std::uint8_t kOutputFollows = 1;
-constexpr std::uint8_t kOutputInverse = 2;
 
 TswListRow& row_of(std::int32_t screen) {
   screen_index_check("tsw_list", screen);
   return tsw_list[screen];
-}
-
-bool same_rect(const TouchSwitch& sw, int x1, int y1, int x2, int y2) {
-  return sw.x1 == x1 && sw.y1 == y1 && sw.x2 == x2 && sw.y2 == y2;
-}
-
-// Changes bit n mod 8 of the byte n / 8 after the action's location: 0, or
-// -1 when the write fails or the byte lies outside the variable.
-int write_nth_bit(const TswBitAction& a, int n, int op) {
-  SignalLocation at;
-  if (!signal_location_offset(a.location, n / 8, &at)) return -1;
-  return write_var_bit(a.kind, n % 8, op, &at);
 }
 
 // ---- drop-down description ----
@@ -134,36 +115,6 @@ void desc_move(ListPopupDesc& d, int dx, int dy) {
   move(d.bar, 2);
 }
 
-TswBitGroup* bit_group_of(const TouchSwitch& sw) {
-  TswListRow& row = row_of(op_scrn);
-  for (int g = 0; g < row.bit_group_count; ++g) {
-    if (row.bit_groups[g].key == sw.watch) return &row.bit_groups[g];
-  }
-  return nullptr;
-}
-
-// A radio button starts in its initial state and writes its output bit.
-void radio_init(TouchSwitch* sw) {
-  sw->state = sw->initial_state == 1 ? 1 : 0;
-  // An alternate radio button keeps the state it starts with; toggling it
-  // here would turn it off again.
-  if (sw->state == 1 && sw->kind == kTswMomentary) tsw_toggle(sw);
-  if (sw->radio_bit >= 0 && sw->radio_bit <= kRadioBitMax) {
-    write_nth_bit(sw->block1.bit, sw->radio_bit, sw->state == 1 ? kVarBitSet : kVarBitReset);
-  }
-}
-
-// A check box starts in its initial state; its output follows the state or
-// its inverse by its output mode.
-void check_box_init(TouchSwitch* sw) {
-  const bool on = sw->check_initial == 1;
-  sw->state = on ? 1 : 0;
-  int op = -1;
-  if (sw->output_mode == kOutputFollows) op = on ? kVarBitSet : kVarBitReset;
-  if (sw->output_mode == kOutputInverse) op = on ? kVarBitReset : kVarBitSet;
-  if (op >= 0) write_var_bit(sw->block1.bit.kind, sw->block1.bit.bit, op, &sw->block1.bit.location);
-}
-
 }  // namespace
 
 // ---- accessors ----
@@ -189,16 +140,6 @@ std::int16_t tsw_find_by_key(std::int16_t key_code) {
   return row.switch_count;
 }
 
-std::int16_t key_part_field(std::int16_t key) {
-  screen_index_check("ScreenList", op_scrn);
-  const ScreenListRow& list = ScreenList[op_scrn];
-  key_link_count = list.key_link_count;
-  for (int i = 0; i < list.key_link_count && list.key_links != nullptr; ++i) {
-    if (list.key_links[i].key == key) return list.key_links[i].field_index;
-  }
-  return -1;
-}
-
 TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    char kind_char, std::int16_t* index) {
   const TswListRow& row = row_of(screen);
@@ -208,110 +149,29 @@ TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, 
                                                 : -1;
   for (int i = 0; i < row.switch_count && type >= 0; ++i) {
     const TouchSwitch& sw = row.switches[i];
-    if (sw.type == type && same_rect(sw, x1, y1, x2, y2)) *index = static_cast<std::int16_t>(i);
+    if (sw.type == type && tsw_rect_is(sw, x1, y1, x2, y2)) *index = static_cast<std::int16_t>(i);
   }
   return row.switches;
 }
 
-std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
-                                   std::int16_t state) {
-  const TswListRow& row = row_of(screen);
-  for (int i = 0; i < row.switch_count; ++i) {
-    TouchSwitch& sw = row.switches[i];
-    if (sw.kind == kTswAlternateTwo && sw.watch == -1 && sw.type >= kTswSignal &&
-        sw.type <= kTswFunction && same_rect(sw, x1, y1, x2, y2)) {
-      sw.state = state;
-    }
-  }
-  return row.switch_count;
-}
-
-int exec_tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2) {
-  const TswListRow& row = row_of(screen);
-  for (int i = 0; i < row.switch_count; ++i) {
-    const TouchSwitch& sw = row.switches[i];
-    if (same_rect(sw, x1, y1, x2, y2) && sw.output_mode == kOutputInverse) return 0;
-  }
-  return -1;
-}
-
-int exec_tsw_rect_has_cursor(int x1, int y1, int x2, int y2) {
-  const GroupCursor* focus = scrn_grp_cursor(scrn_grp_index(cursor_group_name()));
-  if (focus == nullptr || focus->part == 0 || focus->screen >= Max_Op_Sc) return -1;
-  const TswListRow& row = row_of(focus->screen);
-  for (int i = 0; i < row.switch_count; ++i) {
-    const TouchSwitch& sw = row.switches[i];
-    if (same_rect(sw, x1, y1, x2, y2) && sw.part_number == focus->part) return 0;
-  }
-  return -1;
-}
-
-int exec_checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2) {
-  const TswListRow& row = row_of(screen);
-  for (int i = 0; i < row.switch_count; ++i) {
-    const TouchSwitch& sw = row.switches[i];
-    if (sw.type == kTswCheckBox && same_rect(sw, x1, y1, x2, y2)) {
-      return sw.state != 0 ? kCheckBoxOn : kCheckBoxOff;
-    }
-  }
-  return kCheckBoxOff;
-}
-
 // ---- values ----
-
-std::int16_t tsw_word_read(const TouchSwitch* sw) {
-  return read_signal_word(sw->block1.word.kind, &sw->block1.word.location);
-}
-
-int tsw_word_write(const TouchSwitch* sw, std::int16_t value) {
-  return write_var_word(sw->block1.word.kind, value, &sw->block1.word.location);
-}
-
-TswBitGroup* listbox_bit_group(const TouchSwitch* sw) { return bit_group_of(*sw); }
-
-std::int16_t listbox_bits_clear(TouchSwitch* switches, int index) {
-  const TouchSwitch& sw = switches[index];
-  TswBitGroup* group = sw.listbox != nullptr ? bit_group_of(sw) : nullptr;
-  if (group != nullptr) {
-    for (int j = 0; j < sw.listbox->item_slots; ++j) {
-      if (write_nth_bit(sw.block1.bit, j, kVarBitReset) == 0) group->selected[j] = 0;
-    }
-  }
-  return tsw_cur_bitgrp_count();
-}
 
 void listbox_item_toggle(TouchSwitch* switches, int index) {
   const TouchSwitch& sw = switches[index];
   if (sw.listbox == nullptr) return;
-  TswBitGroup* group = bit_group_of(sw);
+  TswBitGroup* group = listbox_bit_group(&sw);
   const int c = sw.listbox->current_item;
   if (group == nullptr || c < 0 || c >= sw.listbox->item_slots) return;
   if (group->selected[c] != 0) {
-    if (write_nth_bit(sw.block1.bit, c, kVarBitReset) == 0) group->selected[c] = 0;
+    if (tsw_bit_write_nth(sw.block1.bit, c, kVarBitReset) == 0) group->selected[c] = 0;
     return;
   }
   if (sw.listbox->selection_mode != 1) {
     for (int j = 0; j < sw.listbox->item_count && j < sw.listbox->item_slots; ++j) {
-      if (write_nth_bit(sw.block1.bit, j, kVarBitReset) == 0) group->selected[j] = 0;
+      if (tsw_bit_write_nth(sw.block1.bit, j, kVarBitReset) == 0) group->selected[j] = 0;
     }
   }
-  if (write_nth_bit(sw.block1.bit, c, kVarBitSet) == 0) group->selected[c] = 1;
-}
-
-void exec_init_tsw_states() {
-  TswListRow& row = *tsw_cur_row();
-  for (int i = 0; i < row.switch_count; ++i) {
-    TouchSwitch& sw = row.switches[i];
-    if (sw.type == kTswNone) continue;
-    sw.key_code = static_cast<std::int16_t>(i + kTswKeyCodeBase);
-    if (sw.type == kTswRadio) {
-      radio_init(&sw);
-    } else if (sw.type == kTswCheckBox) {
-      check_box_init(&sw);
-    } else {
-      sw.state = 0;
-    }
-  }
+  if (tsw_bit_write_nth(sw.block1.bit, c, kVarBitSet) == 0) group->selected[c] = 1;
 }
 
 int combo_popup_desc(int index, ListPopupDesc* desc) {
@@ -420,4 +280,3 @@ void field_part_sync(DataField* fields, int f, int keep) {
   }
 }
 
-void touch_switches_reset() { key_link_count = 0; }

@@ -12,6 +12,9 @@
 
 #include "base/executor_services.h"
 #include "base/tsw_records.h"
+#include "parts/box_items.h"
+
+struct DataField;
 
 // ---- accessors ----
 
@@ -31,31 +34,20 @@ std::int16_t tsw_cur_combo_count();
 // Index of the current screen's first switch with that key code; the switch
 // count when none.
 std::int16_t tsw_find_by_key(std::int16_t key_code);
-// Data-field index of the current screen's first key link with that key, -1
-// when none. Keeps the screen's key-link count in key_link_count.
-std::int16_t key_part_field(std::int16_t key);
-extern std::int16_t key_link_count;
+// key_part_field and key_link_count are declared in base/screen_lists.h.
 // The screen's switch array; *index = the last switch with exactly that
 // rectangle that is a list box (kind character '#') or a combo box ('"'), -1
 // when none or for another character.
 TouchSwitch* tsw_find_list_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
                                    char kind_char, std::int16_t* index);
-// tsw_state_set_by_rect, tsw_rect_has_cursor, checkbox_state_by_rect and
-// tsw_rect_mode2, which the parts call, are declared in
-// base/executor_services.h.
+// tsw_state_set_by_rect, checkbox_state_by_rect and tsw_rect_mode2, which
+// the parts call too, are declared in base/tsw_records.h, and
+// tsw_rect_has_cursor in base/focus_records.h.
 
 // ---- values ----
 
-// The 16-bit value of the switch's word variable (block 1).
-std::int16_t tsw_word_read(const TouchSwitch* sw);
-// Writes it: 0, or -1.
-int tsw_word_write(const TouchSwitch* sw, std::int16_t value);
-// Deselects every item of list box index (its bits reset, each flag cleared
-// whose write succeeded); the bit-group count of the current screen.
-std::int16_t listbox_bits_clear(TouchSwitch* switches, int index);
-// The bit group of a list box of the current screen (its key is the box's
-// watch index); null when none.
-TswBitGroup* listbox_bit_group(const TouchSwitch* sw);
+// tsw_word_read, tsw_word_write, listbox_bits_clear and listbox_bit_group
+// are declared in parts/box_items.h.
 // Selects or deselects the current item of list box index; a single-choice
 // box first deselects every other item.
 void listbox_item_toggle(TouchSwitch* switches, int index);
@@ -77,20 +69,7 @@ void key_part_release(std::int16_t key);
 void field_part_sync(DataField* fields, int f, int keep);
 
 // init_tsw_states, which gives the switches of a screen just read their key
-// codes and first states, is declared in base/executor_services.h: the ".def"
+// codes and first states, is declared in parts/tsw_states.h: the ".def"
 // reader calls it.
-
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-void exec_init_tsw_states();
-std::int16_t exec_tsw_state_set_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2,
-                                        std::int16_t state);
-int exec_tsw_rect_has_cursor(int x1, int y1, int x2, int y2);
-int exec_checkbox_state_by_rect(std::int32_t screen, int x1, int y1, int x2, int y2);
-int exec_tsw_rect_mode2(std::int32_t screen, int x1, int y1, int x2, int y2);
-
-// No key link counted.
-void touch_switches_reset();
 
 #endif

@@ -24,8 +24,9 @@ inline int clock_reads_max = 100000;
 // Clock reads of the current run.
 inline int clock_reads = 0;
 // CPU time a run may use, in nanoseconds: an input (two runs for some
-// targets) stays well inside the hang limit of the fuzz runs (10 s).
-inline constexpr std::int64_t kClockBudgetCpuNs = 1'000'000'000;
+// targets, run twice when libFuzzer looks for a leak) stays well inside the
+// hang limit of the fuzz runs (10 s) on a loaded machine too.
+inline constexpr std::int64_t kClockBudgetCpuNs = 250'000'000;
 // The process's CPU time at the start of the current run.
 inline std::int64_t clock_budget_cpu_start = 0;
 

@@ -28,6 +28,7 @@
 #include "base/startup_config.h"
 #include "datafunc/var_names.h"
 #include "loaders/tsw_defs.h"
+#include "parts/tsw_states.h"
 #include "tovi.h"
 
 DefScrnHeader* def_scrn_header = nullptr;

@@ -13,6 +13,7 @@
 #include "base/date_texts.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
+#include "base/keyin_records.h"
 #include "base/line_scan.h"
 #include "base/linklist.h"
 #include "base/mlt_lang.h"

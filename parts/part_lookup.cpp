@@ -18,10 +18,8 @@ constexpr int kNoRadioFirstWord = 4;
 constexpr int kNoRadioLastWord = 14;
 
 const TswListRow* switches_of(std::int32_t screen) {
-  if (tsw_list == nullptr) return nullptr;
-  screen_index_check("tsw_list", screen);
-  const TswListRow* row = &tsw_list[screen];
-  return row->switches != nullptr && row->switch_count > 0 ? row : nullptr;
+  const TswListRow* row = tsw_row_of(screen);
+  return row != nullptr && row->switches != nullptr && row->switch_count > 0 ? row : nullptr;
 }
 
 // True when the screen's "MukouRadioGrp:" list names the group.

@@ -1,6 +1,7 @@
 // parts_resets.cpp - the table of module resets of parts/.
 #include "parts/parts_resets.h"
 
+#include "parts/box_items.h"
 #include "parts/button_lamp.h"
 #include "parts/clock_part.h"
 #include "parts/data_field.h"
@@ -10,10 +11,12 @@
 #include "parts/images_internal.h"
 #include "parts/pmc_texts.h"
 #include "parts/prop_apply.h"
+#include "parts/tsw_states.h"
 
 namespace {
 
 constexpr ModuleReset kPartsResets[] = {
+    {"parts/box_items", box_items_reset, nullptr},
     {"parts/button_lamp", button_lamp_reset, nullptr},
     {"parts/clock_part", clock_part_reset, nullptr},
     {"parts/data_field", data_field_reset, nullptr},
@@ -30,6 +33,7 @@ constexpr ModuleReset kPartsResets[] = {
     {"parts/pmc_texts", pmc_texts_reset, nullptr},
     {"parts/pmc_texts_parts", pmc_texts_parts_reset, nullptr},
     {"parts/prop_apply", prop_apply_reset, nullptr},
+    {"parts/tsw_states", tsw_states_reset, nullptr},
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "base/startup_config.h"
 #include "base/text_output.h"
 #include "base/tsw_records.h"
+#include "parts/box_items.h"
 #include "parts/display_list.h"
 #include "parts/part_id.h"
 #include "parts/part_redraw.h"

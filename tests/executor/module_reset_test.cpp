@@ -7,6 +7,7 @@
 
 #include "base/archive.h"
 #include "base/container_index.h"
+#include "base/focus_records.h"
 #include "base/loop_records.h"
 #include "base/memfile.h"
 #include "base/noact_lists.h"
@@ -16,6 +17,7 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "datafunc/pmc_image.h"
+#include "executor/cursor_focus_internal.h"
 #include "executor/popup_draw_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "loaders/def_reader.h"
@@ -155,6 +157,16 @@ TEST_F(ModuleResetTest, ScreenModulesComeBackToPowerOn) {
          popup_rect(0, &x, &y, &width, &height);
          return popup_closed_get() == 0 && touch_poll.mode == kTouchPollArm && focus_flags == 0 &&
                 DynFlg == nullptr && (x | y | width | height) == 0;
+       }},
+      {"focus records",
+       [] {
+         cur_group_set("MAIN", 1);
+         focus_held = 1;
+       },
+       focus_records_reset,
+       [] {
+         return cursor_group_name()[0] == '\0' && focus_held == 0 && fld_tsw_idx == nullptr &&
+                fld_focus == nullptr;
        }},
       {"screen names", [] { ASSERT_EQ(scrn_name_register("MAIN"), 0); }, screen_index_reset,
        [] { return scrn_name_index("MAIN") == -1 && scrn_name_at(0) == nullptr; }},

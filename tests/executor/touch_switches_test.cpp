@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/focus_records.h"
 #include "base/graphics.h"
 #include "base/screen_group_rows.h"
 #include "executor/list_popup_internal.h"

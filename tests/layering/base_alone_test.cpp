@@ -1,7 +1,8 @@
 // base_alone_test.cpp - the foundation linked alone (no executor, parts,
 // scripts or data functions): the calls into the executor answer with the
-// hook record's safe defaults, and a hook installed in the record is the one
-// called until the record is reset.
+// hook record's safe defaults, the queries of the switch, focus and key-in
+// records answer "none" while there are no records, and a hook installed in
+// the record is the one called until the record is reset.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,9 +10,12 @@
 
 #include "base/console.h"
 #include "base/executor_services.h"
+#include "base/focus_records.h"
+#include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
+#include "base/tsw_records.h"
 #include "support/console_printed.h"
 #include "tovi_sim.h"
 
@@ -46,8 +50,6 @@ TEST_F(BaseAlone, QueriesAnswerNone) {
   EXPECT_EQ(screen_change_check(0, 0, 0), 0);
   EXPECT_EQ(touch_waiting(), 0);
   EXPECT_EQ(popup_closed_get(), 0);
-  EXPECT_EQ(listbox_item_add(0, 0, "item"), 1);
-  EXPECT_EQ(combo_item_delete(0, 0, 0), 1);
   EXPECT_EQ(tsw_rect_has_cursor(0, 0, 1, 1), -1);
   EXPECT_EQ(checkbox_state_by_rect(0, 0, 0, 1, 1), 1);
   EXPECT_EQ(group_focus(-1, nullptr), nullptr);
