@@ -18,8 +18,9 @@ std::int32_t qvfunc_err_flag = 0;
 namespace {
 
 constexpr char kArgumentWrong[] = "QVfunc argument is wrong";
-// Names whose argument text is passed unparsed.
-constexpr std::string_view kRawPrefixes[] = {"usr_", "str_", "histOpButton"};
+// Names whose argument text is passed unparsed, beside those of the rows
+// that take their argument as a text.
+constexpr std::string_view kRawPrefixes[] = {"usr_", "str_"};
 // The argument of a PMC real writer that is a double (slots 3 and 4).
 constexpr int kRealSlot = 3;
 // A bracket-form text is scanned up to this position.
@@ -42,7 +43,10 @@ const char* call_name(const char* text, Name& name) {
 bool is_raw_name(const char* text) {
   const std::string_view t(text);
   for (std::string_view prefix : kRawPrefixes) {
-    if (t.substr(0, prefix.size()) == prefix) return true;
+    if (t.starts_with(prefix)) return true;
+  }
+  for (const QvFuncRow& row : qvfunc_tbl) {
+    if (row.arg_kind == QvArgKind::kText && t.starts_with(row.name)) return true;
   }
   return false;
 }
@@ -159,7 +163,7 @@ int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int ma
   int i = 0;
   while (i < max && *p != ')' && *p != '\0') {
     // A double fills two slots, both within max.
-    if (i + 1 < max && parse_wrpmcreal_value(name, i, p, args->arg) == 1) {
+    if (i + 1 < max && parse_real_write_value(name, i, p, args->arg) == 1) {
       ++i;
     } else if (!read_int(p, &args->arg[i])) {
       return kCallTextSyntax;
@@ -208,12 +212,12 @@ std::int32_t call_text_exec(const char* text, int* error) {
   return static_cast<std::int32_t>(call_text_eval(text, error).value);
 }
 
-int call_text_rdpmcreal(const char* text, double* value, int* error) {
+int call_text_read_real(const char* text, double* value, int* error) {
   QvFuncArgs args{};
   QvFunc function = nullptr;
   std::uint8_t flag = 0;
   if (parse_for_value(text, &function, &args, &flag, error) < 0) return 0;
-  if (function != qv_rdpmcreal) {
+  if (!qvfunc_row_has(qvfunc_row_of(function), kQvRealReader)) {
     if (error != nullptr) *error = kCallTextOtherFunction;
     return 0;
   }
@@ -224,12 +228,12 @@ int call_text_rdpmcreal(const char* text, double* value, int* error) {
   return 0;
 }
 
-void call_text_wrpmcreal(const char* text, double value, int* error) {
+void call_text_write_real(const char* text, double value, int* error) {
   QvFuncArgs args{};
   QvFunc function = nullptr;
   std::uint8_t flag = 0;
   if (parse_for_value(text, &function, &args, &flag, error) < 0) return;
-  if (function != qv_wrpmcreal) {
+  if (!qvfunc_row_has(qvfunc_row_of(function), kQvRealWriter)) {
     if (error != nullptr) *error = kCallTextOtherFunction;
     return;
   }
@@ -251,7 +255,7 @@ int call_text_call_with_value(const char* text, int* error, std::int32_t value) 
   return 0;
 }
 
-int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots) {
+int parse_real_write_value(const char* name, int slot, const char* text, std::int32_t* slots) {
   if (slot != kRealSlot) return 0;
   const QvFuncRow* row = qvfunc_row_named(name);
   if (!qvfunc_row_has(row, kQvRealWriter) || std::strcmp(row->name, name) != 0) return 0;

@@ -41,7 +41,7 @@ int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int ma
 // 1 when name is the row of a PMC real writer (kQvRealWriter) and slot is
 // 3, its double argument: text is read as a double into slots[3] and
 // slots[4]; else 0.
-int parse_wrpmcreal_value(const char* name, int slot, const char* text, std::int32_t* slots);
+int parse_real_write_value(const char* name, int slot, const char* text, std::int32_t* slots);
 // Reads a value through a read call text. *decimals holds the field's
 // decimal places on entry and the value's (-1 none) on return; *error is set
 // to 0 on entry, nonzero on failure.
@@ -74,13 +74,13 @@ QvResult call_text_eval(const char* text, int* error);
 // call_text_eval narrowed to 32 bits (texts give 0, doubles their integer
 // part clamped to 32 bits, a NaN 0).
 std::int32_t call_text_exec(const char* text, int* error);
-// Evaluates a "rdpmcreal" call text into *value: *error -4 for another
-// function, a negative parse code, -3 when the function failed, else
-// unchanged; 0.
-int call_text_rdpmcreal(const char* text, double* value, int* error);
-// The same for a "wrpmcreal" call text with the value to write (slots 3 and
-// 4 of the record).
-void call_text_wrpmcreal(const char* text, double value, int* error);
+// Evaluates the call text of a PMC real reader (kQvRealReader) into
+// *value: *error -4 for another function, a negative parse code, -3 when
+// the function failed, else unchanged; 0.
+int call_text_read_real(const char* text, double* value, int* error);
+// The same for the call text of a PMC real writer (kQvRealWriter) with the
+// value to write (slots 3 and 4 of the record).
+void call_text_write_real(const char* text, double value, int* error);
 // Evaluates a call text and hands value to the function as its second
 // parameter (rows with the task-index flag get task index 0 instead): 0, or
 // the negative parse code (also in *error).

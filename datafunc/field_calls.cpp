@@ -140,7 +140,7 @@ void field_write_call(const char* text, std::int32_t value, std::int16_t decimal
   if (text == nullptr) text = "";
   const QvFuncRow* row = qvfunc_row_named(text);
   if (qvfunc_row_has(row, kQvRealWriter)) {
-    call_text_wrpmcreal(text, real_of(value, decimals), error);
+    call_text_write_real(text, real_of(value, decimals), error);
     return;
   }
   QvFunc function = nullptr;

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "base/func_link.h"
+#include "datafunc/qvfunc_row_list.h"
 
 // Result kinds of the table rows.
 enum QvResultKind : std::uint8_t {
@@ -29,20 +30,37 @@ constexpr std::int32_t kQvFail32 = -2147483647;
 constexpr std::int32_t kQvFail16 = -32767;
 constexpr char kQvFailText[] = "**";
 
+// The id of each row: its place in the table, named kQvRow_ and the row's
+// name. Code that means one row uses its id, never its name.
+#define QV_ROW_ID(name, ...) kQvRow_##name,
+enum QvRowId : std::uint8_t { QV_FUNC_ROWS(QV_ROW_ID) kQvRowEnd };
+#undef QV_ROW_ID
+
 // Every row names its function; the rows whose bodies stand above datafunc
 // (the script services, the parts' value sources and commands) hold a null
 // function until qvfunc_bind binds theirs, and a null function is never
 // called (qvfunc_call).
-constexpr int kQvFuncRows = 178;
+constexpr int kQvFuncRows = kQvRowEnd;
 extern QvFuncRow qvfunc_tbl[kQvFuncRows];
 
-// A function of a floor above datafunc for the row of that name.
+// The names of the rows by id, known at compile time (the method tables of
+// the script modules take them).
+inline constexpr const char* kQvRowNames[kQvFuncRows] = {
+#define QV_ROW_NAME(name, ...) #name,
+    QV_FUNC_ROWS(QV_ROW_NAME)
+#undef QV_ROW_NAME
+};
+
+// The row of an id.
+inline QvFuncRow* qvfunc_row(QvRowId id) { return &qvfunc_tbl[id]; }
+
+// A function of a floor above datafunc for the row of that id.
 struct QvFuncBinding {
-  const char* name;
+  QvRowId row;
   QvFunc function;
 };
-// Binds each function to the row of its name; binding a row again to the
-// same function changes nothing. A name without a row, a null function, or a
+// Binds each function to the row of its id; binding a row again to the
+// same function changes nothing. An id past the table, a null function, or a
 // row that already holds another function is refused and leaves the table
 // as it was. The count of refused bindings (0 when all are bound).
 int qvfunc_bind(std::span<const QvFuncBinding> bindings);

@@ -67,7 +67,7 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
   int rc = 0;
   bool integer = true;
   if (pad_real_type(d.data_type)) {
-    call_text_rdpmcreal(text, &p->real, &rc);
+    call_text_read_real(text, &p->real, &rc);
     if (rc != kCallTextOtherFunction) {
       integer = false;
       if (rc != 0) {
@@ -193,7 +193,7 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
       if (real) {
         // The real editor fills only the real value: every writer gets it,
         // as a real, a pair or an integer as the writer takes it.
-        call_text_wrpmcreal(writer, f.value_real, &rc);
+        call_text_write_real(writer, f.value_real, &rc);
         if (rc == kCallTextOtherFunction) {
           rc = 0;
           std::int32_t v = 0;

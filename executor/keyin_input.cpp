@@ -402,7 +402,7 @@ bool read_present(std::int16_t mode, Present* p) {
   bool done = false;
   if (is_real(type)) {
     int rc = 0;
-    call_text_rdpmcreal(text, &p->real, &rc);
+    call_text_read_real(text, &p->real, &rc);
     if (rc != kCallTextOtherFunction) {
       failed = rc != 0;
       p->scaled = !failed;
@@ -658,7 +658,7 @@ std::int16_t keyin_write_back(std::int16_t mode) {
     }
     bool written = false;
     if (real && !empty) {
-      call_text_wrpmcreal(writer, out_real, &rc);
+      call_text_write_real(writer, out_real, &rc);
       if (rc == kCallTextOtherFunction) {
         rc = 0;
         std::int16_t pair_decimals = 0;

@@ -52,10 +52,10 @@ void check_eval(const char* text) {
   check(is_call_code(error) && error != -4, "exec reports a call-text code");
   error = 0;
   double value = 0;
-  call_text_rdpmcreal(text, &value, &error);
+  call_text_read_real(text, &value, &error);
   check(is_call_code(error), "the real reader reports a call-text code");
   error = 0;
-  call_text_wrpmcreal(text, 1.5, &error);
+  call_text_write_real(text, 1.5, &error);
   check(is_call_code(error), "the real writer reports a call-text code");
   error = 0;
   const int r = call_text_call_with_value(text, &error, 12345);

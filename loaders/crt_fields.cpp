@@ -21,7 +21,6 @@ namespace {
 constexpr char kArgumentWrong[] = "QVfunc argument is wrong";
 constexpr char kFkFuncName[] = "FKfunc";
 constexpr char kFkFuncDoubleName[] = "FKfuncDouble";
-constexpr char kPmcStringName[] = "qv_rdpmcstring";
 // Data types of key fields read as doubles.
 constexpr int kFkDoubleTypeA = 12;
 constexpr int kFkDoubleTypeB = 13;
@@ -238,6 +237,10 @@ void keyin_fill(KeyInFieldRec* k, const DataField* f, const char* word, int numb
 
 }  // namespace
 
+void crt_field_finish_row(const CrtFieldRows& rows, QvRowId row) {
+  field_finish(rows, qvfunc_row(row)->name);
+}
+
 bool values_up_to(std::initializer_list<int> values, int last) {
   for (const int v : values) {
     if (v > last) return false;
@@ -310,7 +313,7 @@ int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
                                 : sizeof arg - 1;
       std::memcpy(arg, p, n);
       arg[n] = '\0';
-      if (slots + 1 < kQvFuncArgCount && parse_wrpmcreal_value(name, slots, arg, args->arg) == 1) {
+      if (slots + 1 < kQvFuncArgCount && parse_real_write_value(name, slots, arg, args->arg) == 1) {
         slots += 2;
       } else {
         const long long v = std::strtoll(arg, nullptr, 10);
@@ -536,8 +539,8 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   std::memcpy(fs->readers, readers, sizeof fs->readers);
   fs->field = f;
   fs->var_bit = u8(var_bit);
-  field_set_reader(f, find_qvfunc_noflag(kPmcStringName));
+  field_set_reader(f, qvfunc_row(kQvRow_qv_rdpmcstring)->function);
   field_key_link(link, f, v);
-  field_finish(rows, kPmcStringName);
+  crt_field_finish_row(rows, kQvRow_qv_rdpmcstring);
   return 0;
 }

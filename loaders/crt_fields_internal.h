@@ -14,6 +14,7 @@
 
 #include "base/field_param_rows.h"
 #include "base/keyin_records.h"
+#include "datafunc/qvfunc_table.h"
 
 // The rows of one data field.
 struct CrtFieldRows {
@@ -47,6 +48,11 @@ struct FieldPlace {
 constexpr int kRecordKindLast = 4;
 constexpr int kRecordColorLast = 255;
 
+// Ends the field record of a part whose value source is a row of the QV
+// function table: the record takes the row's name and the row, the part
+// record the field's value cell.
+void crt_field_finish_row(const CrtFieldRows& rows, QvRowId row);
+
 // True when no value passes last (the values a record gives as one of a
 // fixed set: kinds, modes, colours). Negative values are the caller's.
 bool values_up_to(std::initializer_list<int> values, int last);
@@ -63,7 +69,7 @@ FieldPlace field_layout(int x, int y, const FieldBox& box, int kind);
 void field_enable_signal(SignalRef* signal, const char* name, int bit);
 
 // Parses a call text "name(a,b,...)" into its argument block (at most 15
-// slots; a "wrpmcreal" value takes two) and returns the slots filled. Fewer
+// slots; the value of a PMC real writer takes two) and returns the slots filled. Fewer
 // slots than the function takes show "QVfunc argument is wrong" with the
 // text. name (kQvFuncNameMax + 1 bytes) gets the function name.
 int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name);

@@ -19,12 +19,6 @@
 
 namespace {
 
-// The value sources of the message parts, by their names in the QV function
-// table.
-constexpr char kTxtMsgName[] = "qv_txtmsg";
-constexpr char kFlMsgName[] = "qv_flmsg";
-constexpr char kImgLampName[] = "qv_imglamp";
-constexpr char kAlarmLogName[] = "qv_AlarmLog";
 // What the message parts keep in their DataField.
 constexpr std::uint8_t kMessageDataType = 8;
 constexpr std::uint8_t kMessageAttr = 3;
@@ -78,14 +72,6 @@ void message_field(DataField* f, QvFunc reader) {
 void message_field_unshown(DataField* f) {
   for (std::int16_t& w : f->state_words) w = -1;
   f->first_draw = 0;
-}
-
-// Ends the field record of a message part.
-void message_finish(const CrtFieldRows& rows, const char* name) {
-  copy_text(rows.rec->name, sizeof rows.rec->name, name);
-  rows.rec->row = qvfunc_row_named(rows.rec->name);
-  rows.rec->field = rows.field;
-  rows.part->value_source = rows.field->value_cell;
 }
 
 // Takes the next free call row of a list for a call text: its index, or -1
@@ -443,7 +429,7 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   }
   FtParamRow* ft = ft_rows->ft;
   DataField* f = rows.field;
-  message_field(f, find_qvfunc_noflag(kTxtMsgName));
+  message_field(f, qvfunc_row(kQvRow_qv_txtmsg)->function);
   f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = v.x;
   f->y = v.y;
@@ -497,7 +483,7 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   symbol->color1 = u8(v.value27);
   symbol->back_color = u8(v.back_color);
   symbol->char_count = v.second_value == 1 && v.value2 != 0 ? ft_char_count(ft) : 0;
-  message_finish(rows, kTxtMsgName);
+  crt_field_finish_row(rows, kQvRow_qv_txtmsg);
   return 0;
 }
 
@@ -517,7 +503,7 @@ int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlLi
     if (!fl_read_entry(next, &list->entries[i])) return -1;
   }
   DataField* f = rows.field;
-  message_field(f, find_qvfunc_noflag(kFlMsgName));
+  message_field(f, qvfunc_row(kQvRow_qv_flmsg)->function);
   f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = fl->x;
   f->y = fl->y;
@@ -546,7 +532,7 @@ int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlLi
     }
     fl->file_count = 1;
   }
-  message_finish(rows, kFlMsgName);
+  crt_field_finish_row(rows, kQvRow_qv_flmsg);
   return 0;
 }
 
@@ -584,11 +570,11 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
   }
   DataField* f = rows.field;
   f->field_class = kFieldRead;
-  f->reader = find_qvfunc_noflag(kImgLampName);
+  f->reader = qvfunc_row(kQvRow_qv_imglamp)->function;
   f->value_cell = reinterpret_cast<const void*>(f->reader);
   f->saved_back_color = u8(color);
   message_field_unshown(f);
-  message_finish(rows, kImgLampName);
+  crt_field_finish_row(rows, kQvRow_qv_imglamp);
   if (lamp->noact_slot >= 0 && noact_slot_dynamic(lamp->noact_slot) != 0) {
     return noact_cur_add(lamp->noact_slot);
   }
@@ -676,7 +662,7 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   msg->size = u8(msg_size);
   date->row_count = u8(date_rows < 0 ? 0 : date_rows);
   msg->row_count = u8(msg_rows < 0 ? 0 : msg_rows);
-  date->reader = find_qvfunc_noflag(kAlarmLogName);
+  date->reader = qvfunc_row(kQvRow_qv_AlarmLog)->function;
   date->value_cell = reinterpret_cast<const void*>(date->reader);
   date->linked = msg;
   field_enable_signal(v.kind == kHistKindMsgEnable ? &msg->enable : &date->enable, v.enable,
@@ -702,6 +688,6 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
     ALTable[v.number - 1].screen = i16(op_scrn);
     ALTable[v.number - 1].part = h;
   }
-  message_finish(rows, kAlarmLogName);
+  crt_field_finish_row(rows, kQvRow_qv_AlarmLog);
   return 0;
 }

@@ -34,8 +34,6 @@ namespace {
 
 // Header columns (from 0) of the records that take an FFPrmLst row.
 constexpr int kParamColumns[] = {kColFF, kColFN, kColFS, kColFT, kColFL, kColFH, kColFM};
-// The value source of text-message parts.
-constexpr char kTxtMsgFunction[] = "qv_txtmsg";
 
 }  // namespace
 
@@ -540,7 +538,7 @@ void txtmsg_nodes_free(const ScreenListRow* row) {
           ? screen_record_lists[op_scrn]
           : nullptr;
   if (l == nullptr || row->field_ctx == nullptr || row->field_ctx->fields == nullptr) return;
-  const QvFunc txtmsg = find_qvfunc_noflag(kTxtMsgFunction);
+  const QvFunc txtmsg = qvfunc_row(kQvRow_qv_txtmsg)->function;
   const DataField* fields = row->field_ctx->fields;
   for (int i = 0; fields[i].value_cell != nullptr && txtmsg_scroll_nodes != nullptr; ++i) {
     if (fields[i].reader != txtmsg && (fields[i].attr2 & kFieldScrolled) == 0) continue;

@@ -1,6 +1,6 @@
 // parts_qvfuncs.cpp - the parts' rows of the QV function table: the row
 // "setproperty", which hands each property kind to its part, and the
-// bindings of every parts row by name.
+// bindings of every parts row by row id.
 #include "parts/parts_qvfuncs.h"
 
 #include <iterator>
@@ -17,21 +17,21 @@ constexpr std::int32_t kPropHistory = 4;
 constexpr std::int32_t kPropUnknown = 999;
 
 constexpr QvFuncBinding kBindings[] = {
-    {"swpath", qv_swpath},
-    {"qv_rdpmcstring", qv_rdpmcstring},
-    {"qv_txtmsg", qv_txtmsg},
-    {"qv_AlarmLog", qv_AlarmLog},
-    {"qv_flmsg", qv_flmsg},
-    {"qv_imglamp", qv_imglamp},
-    {"msghis", qv_cnc_msghis},
-    {"setproperty", qv_setproperty},
-    {"str_msghis", qv_str_msghis},
-    {"histOpButton", qv_histOpButton},
-    {"scroll", qv_scroll},
-    {"chgtxtmsg", qv_chgtxtmsg},
-    {"wrprojsetting", qv_wrprojsetting},
-    {"rdprojsetting", qv_rdprojsetting},
-    {"rdpmcs", qv_rdpmcs},
+    {kQvRow_swpath, qv_swpath},
+    {kQvRow_qv_rdpmcstring, qv_rdpmcstring},
+    {kQvRow_qv_txtmsg, qv_txtmsg},
+    {kQvRow_qv_AlarmLog, qv_AlarmLog},
+    {kQvRow_qv_flmsg, qv_flmsg},
+    {kQvRow_qv_imglamp, qv_imglamp},
+    {kQvRow_msghis, qv_cnc_msghis},
+    {kQvRow_setproperty, qv_setproperty},
+    {kQvRow_str_msghis, qv_str_msghis},
+    {kQvRow_histOpButton, qv_histOpButton},
+    {kQvRow_scroll, qv_scroll},
+    {kQvRow_chgtxtmsg, qv_chgtxtmsg},
+    {kQvRow_wrprojsetting, qv_wrprojsetting},
+    {kQvRow_rdprojsetting, qv_rdprojsetting},
+    {kQvRow_rdpmcs, qv_rdpmcs},
 };
 
 }  // namespace

@@ -121,7 +121,7 @@ TxtMsgScrollNode* node_make(std::int32_t id) {
   if (node == nullptr) return nullptr;
   std::memset(node, 0, sizeof *node);
   node->id = static_cast<std::int16_t>(id);
-  if (f->reader == find_qvfunc_noflag("qv_txtmsg")) {
+  if (f->reader == qvfunc_row(kQvRow_qv_txtmsg)->function) {
     node->text = static_cast<char*>(heap_malloc(kTxtMsgScrollText));
     if (node->text == nullptr) {
       f_free(node);
@@ -202,7 +202,7 @@ QvResult scroll_error(const std::int32_t* a, int code) {
 
 bool txtmsg_part_of_id(std::int32_t id, DataField** field, FieldParamRow** row) {
   if (ScreenList == nullptr || ScreenFlg == nullptr) return false;
-  const QvFunc txtmsg = find_qvfunc_noflag("qv_txtmsg");
+  const QvFunc txtmsg = qvfunc_row(kQvRow_qv_txtmsg)->function;
   // Only the screens that the group now run shows, in member order.
   for (int p = 0;; ++p) {
     const std::int16_t s = cur_group_shown_screen(p);

@@ -8,7 +8,7 @@
 
 #include "datafunc/qvfunc_table.h"
 
-// The functions of the script rows by row name, bound into qvfunc_tbl by
+// The functions of the script rows by row id, bound into qvfunc_tbl by
 // qvfunc_bind when the executor installs its hooks.
 extern const std::span<const QvFuncBinding> script_qvfunc_bindings;
 

@@ -48,7 +48,7 @@ WRP_API_TWIN(unfetchtool, nullptr, kSub, WrpResult::kZero)
 // The driver version: called before the record is saved, so nothing it does
 // is recorded.
 mrb_value wrp_api_GetDrvVersion(mrb_state* mrb, mrb_value /*self*/) {
-  const QvResult r = wrp_api_call(wrp_api_qv("GetDrvVersion"), nullptr, 0);
+  const QvResult r = wrp_api_call(wrp_api_qv(kQvRow_GetDrvVersion), nullptr, 0);
   script_api_error_save(mrb);
   script_api_error_restore(mrb);
   return wrp_api_result(mrb, r, kStr);

@@ -34,14 +34,7 @@ mrb_int wrp_api_int_args(mrb_state* mrb, const char* format, QvFuncArgs* block) 
                       &a[8], &a[9], &a[10], &a[11], &a[12], &a[13], &a[14]);
 }
 
-QvFunc wrp_api_qv(const char* name) { return find_qvfunc_noflag(name); }
-
-const QvFuncRow* wrp_api_row(const char* name) {
-  for (const QvFuncRow& row : qvfunc_tbl) {
-    if (std::strcmp(row.name, name) == 0) return &row;
-  }
-  return nullptr;
-}
+QvFunc wrp_api_qv(QvRowId row) { return qvfunc_row(row)->function; }
 
 QvResult wrp_api_call(QvFunc function, void* block, int second) {
   return qvfunc_call(function, QvArgKind::kRecord, block, second);

@@ -32,8 +32,8 @@ bool in_rb_list(std::int32_t number) {
 enum class HandlerCheck { kNone, kTimerKinds, kAlways };
 
 // Parses (script number, kind, value, value 2, value 3), applies the script
-// lists and calls the handler row of that name.
-mrb_value handler_request(mrb_state* mrb, const char* row, HandlerCheck check) {
+// lists and calls the handler row.
+mrb_value handler_request(mrb_state* mrb, QvRowId row, HandlerCheck check) {
   QvFuncArgs block{};
   wrp_api_int_args(mrb, "iiiii", &block);
   std::int32_t& number = block.arg[0];
@@ -83,15 +83,15 @@ mrb_value wrp_api_userfunc(mrb_state* mrb, mrb_value /*self*/) {
 }
 
 mrb_value wrp_api_set_handler(mrb_state* mrb, mrb_value /*self*/) {
-  return handler_request(mrb, "set_handler", HandlerCheck::kTimerKinds);
+  return handler_request(mrb, kQvRow_set_handler, HandlerCheck::kTimerKinds);
 }
 
 mrb_value wrp_api_set_handlerasync(mrb_state* mrb, mrb_value /*self*/) {
-  return handler_request(mrb, "set_handlerasync", HandlerCheck::kAlways);
+  return handler_request(mrb, kQvRow_set_handlerasync, HandlerCheck::kAlways);
 }
 
 mrb_value wrp_api_remove_handler(mrb_state* mrb, mrb_value /*self*/) {
-  return handler_request(mrb, "remove_handler", HandlerCheck::kNone);
+  return handler_request(mrb, kQvRow_remove_handler, HandlerCheck::kNone);
 }
 
 WRP_API_TWIN(clock, nullptr, kWrpAll, WrpResult::kFixnum)

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "base/func_link.h"
+#include "datafunc/qvfunc_table.h"
 
 static_assert(std::is_same_v<mrb_int, std::int32_t>, "the argument blocks take mrb_int as is");
 
@@ -43,11 +44,8 @@ mrb_value wrp_api_off_main_value(mrb_state* mrb, WrpResult result);
 // of the zeroed block; the count of arguments given.
 mrb_int wrp_api_int_args(mrb_state* mrb, const char* format, QvFuncArgs* block);
 
-// The function of the QV function row of that name.
-QvFunc wrp_api_qv(const char* name);
-// The QV function row of that name, or null. The row stays where it is for
-// the whole run; its function is the one bound when it is read.
-const QvFuncRow* wrp_api_row(const char* name);
+// The function of a QV function row (null while the row is not bound).
+QvFunc wrp_api_qv(QvRowId row);
 // Calls a QV function with an argument record (qvfunc_call: a null function,
 // a row not yet bound, is not called and answers zero with qvfunc_err_flag
 // set).
@@ -63,9 +61,9 @@ void wrp_api_record_failure(mrb_state* mrb, QvFunc recorded_as);
 QvResult wrp_api_twin_call(mrb_state* mrb, QvFunc function, void* block, int second,
                            QvFunc recorded_as);
 
-// The method body of a QV function row (the row found by name once, its
-// function read at each call): the format parsed into the block, the row
-// called as call says, the result made as result says.
+// The method body of a QV function row (its function read at each call):
+// the format parsed into the block, the row called as call says, the result
+// made as result says.
 mrb_value wrp_api_twin(mrb_state* mrb, const QvFuncRow* row, const char* format, unsigned call,
                        WrpResult result);
 
@@ -74,13 +72,16 @@ mrb_value wrp_api_result(mrb_state* mrb, const QvResult& r, WrpResult result);
 // A String of text cut to its first max characters ("" for null).
 mrb_value wrp_api_text(mrb_state* mrb, const char* text, std::size_t max);
 
-// Defines a WrpApi method that is the twin of the QV function row of its name.
-// Its row is looked up by name on the first call only, not on every call.
-#define WRP_API_TWIN(method, format, call, result)                     \
-  mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) {     \
-    static const QvFuncRow* const row = wrp_api_row(#method);          \
-    return wrp_api_twin(mrb, row, format, call, result);               \
+// Defines a WrpApi method that is the twin of the QV function row of its
+// name (the row of id kQvRow_ and the method's name).
+#define WRP_API_TWIN(method, format, call, result)                               \
+  mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) {               \
+    return wrp_api_twin(mrb, qvfunc_row(kQvRow_##method), format, call, result); \
   }
+
+// The method table row of a WrpApi method named as its QV function row.
+#define WRP_API_ROW_METHOD(method, aspec) \
+  { kQvRowNames[kQvRow_##method], wrp_api_##method, aspec }
 
 // ---- the methods, in the order of the module's table ----
 mrb_value wrp_api_rdpmcb(mrb_state* mrb, mrb_value self);

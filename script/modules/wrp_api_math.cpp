@@ -31,17 +31,17 @@ static_assert(sizeof(DoubleArgs) >= sizeof(QvFuncArgs));
 
 // The errno word of the built-ins, as the QV function errno reads it.
 std::int32_t builtin_errno() {
-  return static_cast<std::int32_t>(wrp_api_call(wrp_api_qv("errno"), nullptr, 0).value);
+  return static_cast<std::int32_t>(wrp_api_call(wrp_api_qv(kQvRow_errno), nullptr, 0).value);
 }
 
 // Parses "f" or "ff" and calls the row on interpreter index 0.
-QvResult call_math(mrb_state* mrb, const char* row, const char* format) {
+QvResult call_math(mrb_state* mrb, QvRowId row, const char* format) {
   DoubleArgs block{};
   mrb_get_args(mrb, format, &block.arg[0], &block.arg[1]);
   return wrp_api_call(wrp_api_qv(row), &block, 0);
 }
 
-mrb_value real_method(mrb_state* mrb, const char* row, const char* format, unsigned checks) {
+mrb_value real_method(mrb_state* mrb, QvRowId row, const char* format, unsigned checks) {
   if (wrp_api_off_main(mrb)) return mrb_float_value(mrb, -1.0);
   double value = call_math(mrb, row, format).real;
   const std::int32_t code = builtin_errno();
@@ -52,9 +52,9 @@ mrb_value real_method(mrb_state* mrb, const char* row, const char* format, unsig
 
 }  // namespace
 
-#define WRP_API_MATH(method, format, checks)                          \
-  mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) {    \
-    return real_method(mrb, #method, format, checks);                 \
+#define WRP_API_MATH(method, format, checks)                       \
+  mrb_value wrp_api_##method(mrb_state* mrb, mrb_value /*self*/) { \
+    return real_method(mrb, kQvRow_##method, format, checks);      \
   }
 
 WRP_API_MATH(acos, "f", kDomain)
@@ -83,7 +83,7 @@ WRP_API_MATH(tanh, "f", kDomain)
 
 mrb_value wrp_api_frexp_exponent(mrb_state* mrb, mrb_value /*self*/) {
   if (wrp_api_off_main(mrb)) return mrb_fixnum_value(-1);
-  const QvResult r = call_math(mrb, "frexp_exponent", "f");
+  const QvResult r = call_math(mrb, kQvRow_frexp_exponent, "f");
   if (builtin_errno() == kEdom) return mrb_fixnum_value(kExponentDomainError);
   return mrb_fixnum_value(static_cast<std::int32_t>(r.value));
 }
@@ -97,11 +97,11 @@ mrb_value wrp_api_seterrno(mrb_state* mrb, mrb_value /*self*/) {
   if (wrp_api_off_main(mrb)) return mrb_fixnum_value(-1);
   QvFuncArgs block{};
   wrp_api_int_args(mrb, "i", &block);
-  wrp_api_call(wrp_api_qv("seterrno"), &block, 0);
+  wrp_api_call(wrp_api_qv(kQvRow_seterrno), &block, 0);
   return mrb_fixnum_value(0);
 }
 
 mrb_value wrp_api_isnan(mrb_state* mrb, mrb_value /*self*/) {
   if (wrp_api_off_main(mrb)) return mrb_fixnum_value(-1);
-  return mrb_fixnum_value(call_math(mrb, "isnan", "f").value != 0 ? 1 : 0);
+  return mrb_fixnum_value(call_math(mrb, kQvRow_isnan, "f").value != 0 ? 1 : 0);
 }

@@ -24,14 +24,14 @@ constexpr int kGetargWords = 5;
 
 // Records a failed script-variable access on interpreter index 1 under the
 // function number of the QV function row.
-void record_var_error(mrb_state* mrb, const char* row) {
+void record_var_error(mrb_state* mrb, QvRowId row) {
   if (script_state_index(mrb) == 1 && script_var_error != 0) {
     script_api_error_set(mrb, nullptr, wrp_api_qv(row));
   }
 }
 
 // The twin call of a row under its own function number.
-QvResult twin_call(mrb_state* mrb, const char* row, QvFuncArgs* block, int second) {
+QvResult twin_call(mrb_state* mrb, QvRowId row, QvFuncArgs* block, int second) {
   const QvFunc function = wrp_api_qv(row);
   return wrp_api_twin_call(mrb, function, block, second, function);
 }
@@ -53,7 +53,7 @@ mrb_value wrp_api_wrpmcreal(mrb_state* mrb, mrb_value /*self*/) {
   mrb_float value = 0.0;
   mrb_get_args(mrb, "iiif|i", &block.arg[0], &block.arg[1], &block.arg[2], &value, &block.arg[5]);
   std::memcpy(&block.arg[3], &value, sizeof value);
-  twin_call(mrb, "wrpmcreal", &block, 0);
+  twin_call(mrb, kQvRow_wrpmcreal, &block, 0);
   return mrb_fixnum_value(0);
 }
 
@@ -63,7 +63,7 @@ mrb_value wrp_api_getmacval(mrb_state* mrb, mrb_value /*self*/) {
   script_var_error = 0;
   const double value =
       macro_var_get(static_cast<std::uint32_t>(number), script_state_index(mrb));
-  record_var_error(mrb, "getmacval");
+  record_var_error(mrb, kQvRow_getmacval);
   return mrb_float_value(mrb, value);
 }
 
@@ -76,7 +76,7 @@ mrb_value wrp_api_setmacval(mrb_state* mrb, mrb_value /*self*/) {
   script_var_error = 0;
   const int rc =
       script_var_write(static_cast<std::uint32_t>(number), value, script_state_index(mrb));
-  record_var_error(mrb, "setmacval");
+  record_var_error(mrb, kQvRow_setmacval);
   return mrb_fixnum_value(rc);
 }
 
@@ -86,7 +86,7 @@ mrb_value wrp_api_getmacvalstr(mrb_state* mrb, mrb_value /*self*/) {
   script_api_error_save(mrb);
   const char* text = nullptr;
   macro_var_read_str(static_cast<std::uint32_t>(number), &text, script_state_index(mrb));
-  wrp_api_record_failure(mrb, wrp_api_qv("getmacval"));
+  wrp_api_record_failure(mrb, wrp_api_qv(kQvRow_getmacval));
   script_api_error_restore(mrb);
   return mrb_str_new_cstr(mrb, text != nullptr ? text : "");
 }
@@ -99,7 +99,7 @@ mrb_value wrp_api_setmacvalstr(mrb_state* mrb, mrb_value /*self*/) {
   script_api_error_save(mrb);
   const int rc =
       SetMacroValueStr(static_cast<std::uint32_t>(number), chars, script_state_index(mrb));
-  wrp_api_record_failure(mrb, wrp_api_qv("setmacval"));
+  wrp_api_record_failure(mrb, wrp_api_qv(kQvRow_setmacval));
   script_api_error_restore(mrb);
   return mrb_fixnum_value(rc);
 }
@@ -117,7 +117,7 @@ mrb_value wrp_api_getarg(mrb_state* mrb, mrb_value /*self*/) {
 mrb_value wrp_api_rdstr(mrb_state* mrb, mrb_value /*self*/) {
   QvFuncArgs block{};
   wrp_api_int_args(mrb, "iiiiii|i", &block);
-  const QvResult r = twin_call(mrb, "rdstr", &block, script_state_index(mrb));
+  const QvResult r = twin_call(mrb, kQvRow_rdstr, &block, script_state_index(mrb));
   return wrp_api_text(mrb, r.text, kRdstrMax);
 }
 

@@ -135,14 +135,14 @@ TEST_F(CallTextTest, RealWriterTakesTwoSlotsForItsValue) {
   EXPECT_EQ(q.slots[4], 0);
 
   std::int32_t s[kQvFuncArgCount] = {};
-  EXPECT_EQ(parse_wrpmcreal_value("wrpmcreal", 3, "-2.25e3,0)", s), 1);
+  EXPECT_EQ(parse_real_write_value("wrpmcreal", 3, "-2.25e3,0)", s), 1);
   double d = 0;
   std::memcpy(&d, &s[3], sizeof d);
   EXPECT_DOUBLE_EQ(d, -2250.0);
-  EXPECT_EQ(parse_wrpmcreal_value("wrpmcreal", 2, "1.5", s), 0);
-  EXPECT_EQ(parse_wrpmcreal_value("wrpmc", 3, "1.5", s), 0);
+  EXPECT_EQ(parse_real_write_value("wrpmcreal", 2, "1.5", s), 0);
+  EXPECT_EQ(parse_real_write_value("wrpmc", 3, "1.5", s), 0);
   std::int32_t z[kQvFuncArgCount] = {};
-  EXPECT_EQ(parse_wrpmcreal_value("wrpmcreal", 3, "abc", z), 1);
+  EXPECT_EQ(parse_real_write_value("wrpmcreal", 3, "abc", z), 1);
   EXPECT_EQ(z[3], 0);
   EXPECT_EQ(z[4], 0);
 }
@@ -219,27 +219,27 @@ TEST_F(CallTextTest, RealReaderThroughAPlainTextGivesOneOrZero) {
 TEST_F(CallTextTest, RealVariantsRefuseOtherFunctions) {
   int error = 0;
   double value = 5.0;
-  EXPECT_EQ(call_text_rdpmcreal("rdpmc(9,100,1)", &value, &error), 0);
+  EXPECT_EQ(call_text_read_real("rdpmc(9,100,1)", &value, &error), 0);
   EXPECT_EQ(error, -4);
   EXPECT_EQ(value, 5.0);
   error = 0;
-  call_text_wrpmcreal("wrpmc(9,100,1,0)", 1.0, &error);
+  call_text_write_real("wrpmc(9,100,1,0)", 1.0, &error);
   EXPECT_EQ(error, -4);
   error = 0;
-  call_text_wrpmcreal("wrpmcreal(9,100,5", 1.0, &error);
+  call_text_write_real("wrpmcreal(9,100,5", 1.0, &error);
   EXPECT_EQ(error, -2);
   EXPECT_TRUE(tovi_sim::console_text().empty());
   EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
 
   // The right function is called with the value in slots 3 and 4.
   error = 0;
-  call_text_wrpmcreal("wrpmcreal(9,100,5,0,0)", 2.5, &error);
+  call_text_write_real("wrpmcreal(9,100,5,0,0)", 2.5, &error);
   EXPECT_EQ(error, 0);
   error = 0;
-  EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,100,5)", &value, &error), 0);
+  EXPECT_EQ(call_text_read_real("rdpmcreal(9,100,5)", &value, &error), 0);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(value, 2.5);
-  call_text_wrpmcreal("wrpmcreal(9,100,6,0,0)", 2.5, &error);
+  call_text_write_real("wrpmcreal(9,100,6,0,0)", 2.5, &error);
   EXPECT_EQ(error, -3);
   EXPECT_EQ(shown(), (std::vector<std::string>{"wrpmcreal[9_100_6", "      _2.5_0]",
                                                "  Return Value= 101"}));

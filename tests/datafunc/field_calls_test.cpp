@@ -238,7 +238,7 @@ TEST_F(FieldCallsTest, RealWriterTakesTheKeyedValueAsADouble) {
     field_write_call("wrpmcreal(9,408,5,0,0)", c.value, c.decimals, &error);
     EXPECT_EQ(error, 0);
     double stored = 0;
-    EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,408,5)", &stored, &error), 0);
+    EXPECT_EQ(call_text_read_real("rdpmcreal(9,408,5)", &stored, &error), 0);
     EXPECT_DOUBLE_EQ(stored, c.stored);
   }
   EXPECT_TRUE(shown().empty());

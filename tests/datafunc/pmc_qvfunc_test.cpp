@@ -300,15 +300,15 @@ TEST_F(PmcQvFuncTest, FailedWritesOfTheBitWriterLeaveThePmc) {
 
 TEST_F(PmcQvFuncTest, RealValuesAreWrittenAndReadBack) {
   int error = 0;
-  call_text_wrpmcreal("wrpmcreal(9,400,4,0,0)", 1.5, &error);
+  call_text_write_real("wrpmcreal(9,400,4,0,0)", 1.5, &error);
   EXPECT_EQ(error, 0);
   EXPECT_EQ(written(), (Lines{"D400 long 1069547520"}));  // 0x3FC00000
   double value = 0;
-  EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,400,4)", &value, &error), 0);
+  EXPECT_EQ(call_text_read_real("rdpmcreal(9,400,4)", &value, &error), 0);
   EXPECT_EQ(value, 1.5);
   EXPECT_EQ(call_text_exec("wrpmcreal(9,408,5,-2.25,0)", &error), 0);
   EXPECT_EQ(error, 0);
-  EXPECT_EQ(call_text_rdpmcreal("rdpmcreal(9,408,5,1)", &value, &error), 0);
+  EXPECT_EQ(call_text_read_real("rdpmcreal(9,408,5,1)", &value, &error), 0);
   EXPECT_EQ(value, -2.25);
   EXPECT_EQ(error, 0);
   EXPECT_TRUE(shown().empty());
@@ -327,10 +327,10 @@ TEST_P(RealFailTest, FailuresShowTheirTraceAndWriteNothing) {
   const PmcBytes before = pmc_bytes();
   int error = 0;
   if (std::strncmp(c.text, "wr", 2) == 0) {
-    call_text_wrpmcreal(c.text, c.value, &error);
+    call_text_write_real(c.text, c.value, &error);
   } else {
     double value = 7.0;
-    EXPECT_EQ(call_text_rdpmcreal(c.text, &value, &error), 0);
+    EXPECT_EQ(call_text_read_real(c.text, &value, &error), 0);
     EXPECT_EQ(value, 0.0);
   }
   EXPECT_EQ(error, -3);

@@ -71,6 +71,20 @@ TEST_F(QvFuncTableTest, RowsAreUniqueAndCallable) {
   EXPECT_STREQ(qvfunc_tbl[177].name, "rdpmcs");
 }
 
+// Each id is the place of its row, and the names known at compile time are
+// the rows' names.
+TEST_F(QvFuncTableTest, RowIdsAreThePlacesOfTheirRows) {
+  for (int i = 0; i < kQvFuncRows; ++i) {
+    const auto id = static_cast<QvRowId>(i);
+    EXPECT_EQ(qvfunc_row(id), &qvfunc_tbl[i]);
+    EXPECT_STREQ(kQvRowNames[id], qvfunc_tbl[i].name);
+  }
+  EXPECT_EQ(qvfunc_row(kQvRow_rdpmacro), qvfunc_row_named("rdpmacro"));
+  EXPECT_EQ(qvfunc_row(kQvRow_GetDrvVersion), qvfunc_row_named("GetDrvVersion"));
+  EXPECT_EQ(qvfunc_row(kQvRow_rdpmcs), qvfunc_row_named("rdpmcs"));
+  EXPECT_EQ(qvfunc_row(kQvRow_errno), qvfunc_row_named("errno"));
+}
+
 // The functions of every row, to see that a refused binding changes nothing.
 std::vector<QvFunc> row_functions() {
   std::vector<QvFunc> out;
@@ -84,8 +98,9 @@ TEST_F(QvFuncTableTest, BindingsOfTheFloorsAboveFillTheirRows) {
   std::set<std::string> bound;
   for (const auto* table : {&script_qvfunc_bindings, &parts_qvfunc_bindings}) {
     for (const QvFuncBinding& b : *table) {
-      EXPECT_TRUE(bound.insert(b.name).second) << b.name;
-      EXPECT_EQ(find_qvfunc_noflag(b.name), b.function) << b.name;
+      const char* name = qvfunc_row(b.row)->name;
+      EXPECT_TRUE(bound.insert(name).second) << name;
+      EXPECT_EQ(find_qvfunc_noflag(name), b.function) << name;
     }
   }
   EXPECT_EQ(script_qvfunc_bindings.size(), 39u);
@@ -97,14 +112,14 @@ TEST_F(QvFuncTableTest, BindingsOfTheFloorsAboveFillTheirRows) {
   EXPECT_EQ(row_functions(), before);
 }
 
-// A name without a row, a null function and a row that holds another
+// An id past the table, a null function and a row that holds another
 // function are refused, each counted, and leave the table as it was; the
 // good bindings beside them stand.
 TEST_F(QvFuncTableTest, BindingsToUnknownOrHeldRowsAreRefused) {
   const std::vector<QvFunc> before = row_functions();
   const QvFuncBinding bindings[] = {
-      {"no_such_function", qv_cos}, {"sin", qv_cos},    {"rdpmcs", nullptr},
-      {"sin", qv_sin},              {"scroll", qv_scroll}, {nullptr, qv_cos},
+      {kQvRowEnd, qv_cos},  {kQvRow_sin, qv_cos},       {kQvRow_rdpmcs, nullptr},
+      {kQvRow_sin, qv_sin}, {kQvRow_scroll, qv_scroll}, {static_cast<QvRowId>(255), qv_cos},
   };
   EXPECT_EQ(qvfunc_bind(bindings), 4);
   EXPECT_EQ(row_functions(), before);
