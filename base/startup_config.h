@@ -60,10 +60,6 @@ extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
 extern Screen2Row* screen2_tbl;
 extern std::int16_t screen2_cnt;
 
-// Number of screens of the screen data ("SCREEN2.INF"); every per-screen
-// table has as many rows.
-extern "C" QV_EXPORT std::int16_t Max_Op_Sc;
-
 // Reads "SCREEN2.INF" and sets Max_Op_Sc to its row count (left as it is
 // when the member is absent): 0, or 1 when closing the member failed.
 std::int16_t screen2_inf_read();

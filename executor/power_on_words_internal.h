@@ -80,11 +80,8 @@ constexpr int kMyPageNumberByte = 3;
 
 // The two machine-type characters of the system information.
 extern char cnc_mt_type[3];
-// Operator-message number limit (2100 unless parameters 6301 and 6310 say
-// otherwise).
-extern std::int16_t opmsg_number_limit;
-// prog_no_8digit is declared in base/loop_records.h.
-extern std::uint8_t prog_no_width;
+// opmsg_number_limit, prog_no_width and prog_no_8digit are declared in
+// base/loop_records.h.
 // The start-up screen-group name.
 extern char startup_name[kScreenNameSize];
 // The user screens' group names and soft-key labels (user_scrn_count rows of

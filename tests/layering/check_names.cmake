@@ -14,7 +14,10 @@
 #     name. A declaration is a line that starts at the first column with its
 #     return type and names the function before its opening parenthesis;
 #     members, macros and lines inside a function body are indented or start
-#     otherwise, and are not read.
+#     otherwise, and are not read;
+#   - a variable is declared "extern" at file level twice in the headers of
+#     the floor folders, in one or in two (a line that starts with extern and
+#     ends with the name, its bounds and a semicolon).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -52,12 +55,12 @@ foreach(name IN LISTS names)
   endif()
 endforeach()
 
-# ---- function declarations ----
+# ---- function and variable declarations ----
 
 # Statements that start at the first column and may hold a parenthesis.
 set(not_declarations
     "^(return|static_assert|using|typedef|struct|enum|class|union|template|if|for|while|switch|case|sizeof|decltype|alignas|namespace)[ (<{;]")
-set(functions "")
+set(declared "")
 foreach(folder IN LISTS floors)
   if(NOT IS_DIRECTORY ${SOURCE_DIR}/${folder})
     continue()
@@ -76,15 +79,23 @@ foreach(folder IN LISTS floors)
         continue()
       endif()
       list(APPEND seen ${name})
-      list(APPEND functions ${name})
+      list(APPEND declared ${name})
       list(APPEND "headers_of_${name}" ${header})
+    endforeach()
+    # Global variables: every extern declaration counts, one header's twice too.
+    file(STRINGS ${SOURCE_DIR}/${header} lines REGEX "^extern [^(]*;")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)(\\[[^]]*\\])*;")
+        list(APPEND declared ${CMAKE_MATCH_1})
+        list(APPEND "headers_of_${CMAKE_MATCH_1}" ${header})
+      endif()
     endforeach()
   endforeach()
 endforeach()
-list(REMOVE_DUPLICATES functions)
-list(SORT functions)
+list(REMOVE_DUPLICATES declared)
+list(SORT declared)
 
-foreach(name IN LISTS functions)
+foreach(name IN LISTS declared)
   list(LENGTH "headers_of_${name}" count)
   if(count GREATER 1)
     string(REPLACE ";" " " in "${headers_of_${name}}")
@@ -97,4 +108,4 @@ if(fault_count GREATER 0)
   string(REPLACE ";" "\n  " text "${faults}")
   message(FATAL_ERROR "names: ${fault_count} name(s) stand twice:\n  ${text}")
 endif()
-message(STATUS "names: every file name stands on one floor, every function in one header")
+message(STATUS "names: every file name stands on one floor, every function and variable in one header")

@@ -1,2 +1,3 @@
-// stray_names.h - a declaration that the declaration check must report.
+// stray_names.h - declarations that the declaration check must report.
 int stray_twice(int n);
+extern int stray_value[4];
