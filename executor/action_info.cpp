@@ -23,6 +23,7 @@
 #include "datafunc/pmc_signo.h"
 #include "datafunc/var_names.h"
 #include "executor/action_info_internal.h"
+#include "executor/change_check_internal.h"
 #include "executor/crtconv_names_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/popup_draw_internal.h"
@@ -225,11 +226,11 @@ int info_rows_shown() {
 bool info_window_wait(const PopupBack& back) {
   const std::uint32_t start = f_clock();
   while (input_fetch(1) != 0) {
-    if (screen_change_check(2, back.page, 0) != 0) return false;
+    if (exec_screen_change_check(2, back.page, 0) != 0) return false;
     f_os_wait_tim(0);
   }
   while (f_clock() - start < kShowTicks) {
-    if (screen_change_check(2, back.page, 0) != 0) return false;
+    if (exec_screen_change_check(2, back.page, 0) != 0) return false;
     f_os_wait_tim(0);
   }
   return true;

@@ -3,6 +3,7 @@
 // against the screen groups, the exchange of the sub-screens a request names,
 // and the tests that decide whether a CNC function key may end the screens.
 #include "executor/autochg_requests_internal.h"
+#include "executor/fatal_internal.h"
 
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,7 @@ void unknown_number(unsigned number, const char* first, const char* second, int 
 std::int16_t screen_index_or_register(const char* name) {
   std::int16_t index = scrn_name_index(name);
   if (index < 0) index = scrn_name_register(name);
-  if (index < 0) err_print("too many screen number\n");
+  if (index < 0) exec_err_print("too many screen number\n");
   return index;
 }
 

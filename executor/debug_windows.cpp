@@ -1,4 +1,5 @@
 // debug_windows.cpp - the debugger window and the debug step window.
+#include "executor/change_check_internal.h"
 #include "executor/debug_windows_internal.h"
 
 #include <cstdio>
@@ -248,7 +249,7 @@ DebugDecision debug_touch(const DebugWindow& w) {
 // One pass of the inner loop; a screen change ends the window with 16.
 DebugDecision debug_pass(const DebugWindow& w) {
   script_error_check();
-  if (screen_change_check(2, 0, 0) != 0) return {kMoveEnd, kDebugContinue, -1, true};
+  if (exec_screen_change_check(2, 0, 0) != 0) return {kMoveEnd, kDebugContinue, -1, true};
   debug_pmc_command();
   DebugDecision d = {kMoveNone, 0, -1};
   if ((w.flags & kDebugByKeys) != 0 && ZELE_kbhit(1) != 0) {

@@ -1,6 +1,7 @@
 // err_format.cpp - formatted lines on the error output, through err_print.
 #include "base/console.h"
 #include "executor/err_format_internal.h"
+#include "executor/fatal_internal.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -22,5 +23,5 @@ void err_printf(const char* format, ...) {
 void err_vprintf(const char* format, va_list ap) {
   char line[kLineSize];
   std::vsnprintf(line, sizeof line, format, ap);
-  err_print(line);
+  exec_err_print(line);
 }

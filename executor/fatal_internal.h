@@ -57,7 +57,7 @@ void startup_error_screen(int kind);
 // base/console.h, base/task_errno.h; the comments are there).
 void exec_err_print(const char* text);
 int exec_err_print_lang(const char* japanese, const char* english);
-void exec_fatal_error_screen();
+[[noreturn]] void exec_fatal_error_screen();
 void exec_memory_fatal_screen(int kind, const char* detail);
 void exec_set_video_mode(std::int16_t mode);
 

@@ -3,6 +3,7 @@
 // group to return to, the requested one), loads the ".def" member of every
 // member screen, and runs the operation loop between the script handlers of
 // the group's opening and closing.
+#include "executor/fatal_internal.h"
 #include "executor/group_run_internal.h"
 
 #include <cinttypes>
@@ -145,7 +146,7 @@ int group_defs_load(const char* name, int count) {
     const std::int16_t index = scrn_grp_member(name, i);
     const char* screen = scrn_name_at(index);
     if (screen == nullptr) {
-      err_print("Illeagal form name\n");
+      exec_err_print("Illeagal form name\n");
       err_printf(i == 0 ? "\nWindows name(Main:%s)\n" : "\nWindows name(Sub:%s)\n", group.text);
       return -1;
     }
@@ -156,7 +157,7 @@ int group_defs_load(const char* name, int count) {
     if (intdefmk(member) != 0) {
       const DesignName design(screen);
       err_printf(i == 0 ? "Windows name(Main:%s)\n" : "Windows name(Sub:%s)\n", design.text);
-      err_print("intdefmk error\n");
+      exec_err_print("intdefmk error\n");
       return -1;
     }
   }
@@ -166,14 +167,14 @@ int group_defs_load(const char* name, int count) {
 
 void group_not_found(const char* name) {
   const DesignName group(name);
-  err_print("Base screen name not found(");
-  err_print(name);
+  exec_err_print("Base screen name not found(");
+  exec_err_print(name);
   if (group.found) {
     err_printf(").Windows name(Main:%s)\n", group.text);
   } else {
     err_printf(").Internal name(Main:%s)\n", name);
   }
-  err_print("\n");
+  exec_err_print("\n");
   group_state_dump(name);
 }
 
@@ -252,7 +253,7 @@ std::int16_t scrn_change(char* name) {
     } else {
       err_printf("Internal name(Main:%s)\n", name);
     }
-    err_print("intfunc error\n");
+    exec_err_print("intfunc error\n");
   }
   return exit_code;
 }

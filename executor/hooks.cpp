@@ -56,8 +56,8 @@ void executor_hooks_install() {
   // A binding is refused only when a table names a row that does not exist
   // or that another function holds: the runtime is built wrong.
   if (qvfunc_bind(script_qvfunc_bindings) + qvfunc_bind(parts_qvfunc_bindings) != 0) {
-    err_print("QV function table: a binding was refused\n");
-    fatal_error_screen();
+    exec_err_print("QV function table: a binding was refused\n");
+    exec_fatal_error_screen();
   }
   script_part_calls = ScriptPartCalls{property_set_choice, get_property_value, get_property_str,
                                       free_property_result};

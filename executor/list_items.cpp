@@ -1,5 +1,6 @@
 // list_items.cpp - list-box and combo-box items, selection bits, scrolling
 // and drawing.
+#include "executor/fatal_internal.h"
 #include "executor/list_items_internal.h"
 
 #include <algorithm>
@@ -484,8 +485,8 @@ void exec_shape_data_error(int kind, int x, int y) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "Shape data is not normal in the control(x,y)=(%d,%d) on \"%s\".", x, y, name);
-    err_print(line);
+    exec_err_print(line);
   }
-  fatal_error_screen();
+  exec_fatal_error_screen();
 }
 

@@ -1,4 +1,5 @@
 // list_popup.cpp - the list popup of a combo box.
+#include "executor/change_check_internal.h"
 #include "executor/list_popup_internal.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ int show_list_popup(ListPopupDesc* desc, std::int32_t* ended_by_enter) {
   // Each turn ends with a zero-tick wait, also a turn left early.
   for (;; f_os_wait_tim(0)) {
     script_error_check();
-    if (screen_change_check(2, back.page, 0) != 0) {
+    if (exec_screen_change_check(2, back.page, 0) != 0) {
       popup_back_drop(back);
       return -1;
     }

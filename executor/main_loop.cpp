@@ -51,14 +51,14 @@ struct MainLoopState {
 
 [[noreturn]] void main_loop_fatal() {
   script_state_close(0);
-  fatal_error_screen();
+  exec_fatal_error_screen();
 }
 
 // Opens graphics again after the CNC had the display.
 void graphics_reopen() {
   ZELE_opengr();
   ZELE_setmode(kGraphicsTextMode);
-  set_video_mode(kVideoModeGraphics);
+  exec_set_video_mode(kVideoModeGraphics);
   ZELE_remapallpalette(screen_palette);
 }
 
@@ -66,7 +66,7 @@ void graphics_open_first(MainLoopState* st) {
   ZELE_opengr();
   main_gr_ready = 0;
   ZELE_setmode(kGraphicsTextMode);
-  set_video_mode(kVideoModeGraphics);
+  exec_set_video_mode(kVideoModeGraphics);
   text_console_init();
   graphics_setup(0, 0);
   f_crt_setpalette(kPaletteAll, kPaletteDefault);
@@ -123,7 +123,7 @@ void group_change(MainLoopState* st) {
 // information stands for its exit code) and acts on the exit code.
 void main_loop_pass(MainLoopState* st) {
   if (def_header_init() != 0) {
-    err_print("Insufficient memory 7");
+    exec_err_print("Insufficient memory 7");
     main_loop_fatal();
   }
   cncscrn_request = 0;
@@ -139,7 +139,7 @@ void main_loop_pass(MainLoopState* st) {
     exit_code = scrn_change(ent_CRT);
   }
   if (exit_code == kExitFatal) {
-    err_print("Cannot open screen for the above reason");
+    exec_err_print("Cannot open screen for the above reason");
     main_loop_fatal();
   }
   if (exit_code == kExitFromWrite) from_write_handshake();
@@ -182,22 +182,22 @@ void cnc_scrn_visit() {
 }
 
 void from_write_handshake() {
-  err_print(
+  exec_err_print(
       "MEM\x83t\x83@\x83" "C\x83\x8B\x82\xF0" "F-ROM\x82\xC9\x83\x8D\x81[\x83h\x82\xB7\x82\xE9\x97"
       "v\x8B\x81\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "BQUVANE\x82\xF0\x92\xE2\x8E"
       "~\x82\xB5\x82\xDC\x82\xB7\x81" "B\n");
-  err_print("\x83\x8D\x81[\x83h\x92\x86...\n");
-  err_print("There was a demand to load the MEM file into F-ROM. QUVANE is stopped.\n");
-  err_print("Loading...\n\n");
+  exec_err_print("\x83\x8D\x81[\x83h\x92\x86...\n");
+  exec_err_print("There was a demand to load the MEM file into F-ROM. QUVANE is stopped.\n");
+  exec_err_print("Loading...\n\n");
   FROMWriteData[1] = 1;
   while (FROMWriteData[0] != kFromWriteDone) f_os_wait_tim(1);
-  err_print(
+  exec_err_print(
       "F-ROM\x82\xC9\x83\x8D\x81[\x83h\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
       "B\n"
       "\x90V\x82\xB5\x82\xA2\x89\xE6\x96\xCA\x83" "f\x81[\x83^\x82\xF0\x97L\x8C\xF8\x82\xC9\x82\xB7"
       "\x82\xE9\x82\xC9\x82\xCD\x81" "ACNC\x82\xF0\x8D\xC4\x8BN\x93\xAE\x82\xB5\x82\xC4\x89\xBA\x82"
       "\xB3\x82\xA2\x81" "B\n");
-  err_print(
+  exec_err_print(
       "The loading into F-ROM was completed.\n"
       "Turn on power again to activate the new screen data.\n\n");
   reload_done_screen();

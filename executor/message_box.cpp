@@ -1,5 +1,6 @@
 // message_box.cpp - the error box, the background-task error box, the text
 // box and the ready check of the data input.
+#include "executor/change_check_internal.h"
 #include "executor/message_box_internal.h"
 
 #include <algorithm>
@@ -119,7 +120,7 @@ int box_run(int width, int height, int text_x, int text_y, int step, const BoxSt
       popup_button_draw(x, y, 1, &ok_button);
       pressed_before = true;
     }
-    const int change = screen_change_check(2, back.page, 0);
+    const int change = exec_screen_change_check(2, back.page, 0);
     if (change != 0) {
       popup_back_drop(back);
       return change;
@@ -134,10 +135,10 @@ int box_run(int width, int height, int text_x, int text_y, int step, const BoxSt
   char line[kTextBoxLineSize + 2];
   for (int i = 0; i < box_line_count(style); ++i) {
     std::snprintf(line, sizeof line, "%.*s\n", kTextBoxLineSize - 1, box_line(style, i));
-    err_print(line);
+    exec_err_print(line);
   }
-  err_print("\n");
-  fatal_error_screen();
+  exec_err_print("\n");
+  exec_fatal_error_screen();
 }
 
 void ok_button_place(int x, int y) {

@@ -11,6 +11,7 @@
 #include "base/sram.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
+#include "executor/change_check_internal.h"
 #include "executor/fatal_internal.h"
 #include "executor/input_pad_internal.h"
 #include "tovi.h"
@@ -256,7 +257,7 @@ std::int16_t pad_run(const PadView& v, PadField* f, std::int16_t* decimals) {
   // Each turn ends with a zero-tick wait, also a turn left early.
   for (;; f_os_wait_tim(0)) {
     script_error_check();
-    if (screen_change_check(2, back.page, 0) != 0) {
+    if (exec_screen_change_check(2, back.page, 0) != 0) {
       popup_back_drop(back);
       return 1;
     }

@@ -147,8 +147,8 @@ void trace_task3(const char* end) {
 
 // Prints the message and stops the runtime.
 [[noreturn]] void fatal(const char* message) {
-  err_print(message);
-  fatal_error_screen();
+  exec_err_print(message);
+  exec_fatal_error_screen();
 }
 
 // A text of another task, printed with its array as bound.
@@ -156,7 +156,7 @@ template <std::size_t N>
 void err_print_bounded(const char (&text)[N]) {
   char copy[N + 1];
   copy_text(copy, sizeof copy, text);
-  err_print(copy);
+  exec_err_print(copy);
 }
 
 // The low 16 bits of the geometry words take the new values; the high bits
@@ -208,42 +208,42 @@ void newer_data_message() {
   char prefix[kDriverPrefix + 1] = {};
   copy_text(prefix, sizeof prefix, GetDrvVersion());
   // "Screen data of a new QUVANE that the installed QV driver cannot use"
-  err_print(
+  exec_err_print(
       "\x8C\xBB\x8D\xDD\x83"
       "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9QV\x83h\x83\x89\x83"
       "C\x83o\x82\xC5\x8Eg\x97p\x82\xC5\x82\xAB\x82\xC8\x82\xA2\x81"
       "A\x90V\x82\xB5\x82\xA2QUVANE\n");
-  err_print("(Edition ");
+  exec_err_print("(Edition ");
   err_print_bounded(QVEdition);
   // ") were found."
-  err_print(
+  exec_err_print(
       ")\x82\xC5\x8D\xEC\x90\xAC\x82\xB3\x82\xEA\x82\xBD\x89\xE6\x96\xCA\x83"
       "f\x81[\x83^\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
       "B\n");
   // "Install the correct QV driver (... or later)."
-  err_print(
+  exec_err_print(
       "\x90\xB3\x82\xB5\x82\xA2QV\x83h\x83\x89\x83"
       "C\x83o(");
-  err_print(prefix);
-  err_print("-");
+  exec_err_print(prefix);
+  exec_err_print("-");
   err_print_bounded(QVDriver_Ver);
-  err_print(
+  exec_err_print(
       " \x88\xC8\x8D~)\x82\xF0\x83"
       "C\x83\x93\x83X\x83g\x81[\x83\x8B\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81"
       "B\n");
-  err_print("The screen data made by the newer QUVANE(Edition ");
+  exec_err_print("The screen data made by the newer QUVANE(Edition ");
   err_print_bounded(QVEdition);
-  err_print(") is found,\n");
-  err_print("which cannot be used by the current installed QV driver.\n");
-  err_print("Install the correct QV driver(");
-  err_print(prefix);
-  err_print("-");
+  exec_err_print(") is found,\n");
+  exec_err_print("which cannot be used by the current installed QV driver.\n");
+  exec_err_print("Install the correct QV driver(");
+  exec_err_print(prefix);
+  exec_err_print("-");
   err_print_bounded(QVDriver_Ver);
-  err_print(" or later).\n");
+  exec_err_print(" or later).\n");
 }
 
 void back1_error(const Back1Status& st) {
-  err_print("BACK1 TASK Error.\n");
+  exec_err_print("BACK1 TASK Error.\n");
   errprint2(st.status);
   errprint2(st.error1);
   errprint2(st.error2);
@@ -259,13 +259,13 @@ void screen_data_check() {
     return;
   }
   if (st.status == kBack1OldData) {
-    for (const char* line : kOldDataLines) err_print(line);
+    for (const char* line : kOldDataLines) exec_err_print(line);
   } else if (st.status == kBack1NewerData || st.status == kBack1NewerData2) {
     newer_data_message();
   } else {
     back1_error(st);
   }
-  fatal_error_screen();
+  exec_fatal_error_screen();
 }
 
 // ---- phases of the sequence ----
@@ -414,14 +414,14 @@ void background_task_wait() {
     return;
   }
   if (r == -2) {
-    err_print("BACK1 TASK not exist.\n");
+    exec_err_print("BACK1 TASK not exist.\n");
   } else {
     Back1Status st;
     GetBack1Error(&st);
     back1_error(st);
   }
   err_printf("task3 status = %ld\n", static_cast<long>(drmTask3Stat));
-  fatal_error_screen();
+  exec_fatal_error_screen();
 }
 
 // Counts the CNC paths and sets the screen flag bits of parameter 8650 on
@@ -590,9 +590,9 @@ void config_members_read() {
   if (pat_data_read() != 0) fatal("Pattern data read error.\n");
   const std::int32_t r = noacttbl_read();
   if (r != 0) {
-    err_print("No Action information table make error.\n");
+    exec_err_print("No Action information table make error.\n");
     errprint2(r);
-    fatal_error_screen();
+    exec_fatal_error_screen();
   }
   startup_trace("MAKE      MakeScreenNameTbl()\n");
   MakeScreenNameTbl();
@@ -613,7 +613,7 @@ void keys_and_colors_set() {
 void power_on_finish() {
   trace_task3("\n");
   startup_trace("END  -----QUVANE(POWER-ON)->>On Start-up screen");
-  err_print("\x1b[>5h");
+  exec_err_print("\x1b[>5h");
   console_mode = 0;
   mainTaskInitEnd = 1;
 }
@@ -623,7 +623,7 @@ void power_on_finish() {
 // ---- public functions ----
 
 void startup_trace(const char* text) {
-  if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) != 0) err_print(text);
+  if ((Qvprmcntl[kQvprmStartupTrace] & kStartupTraceOn) != 0) exec_err_print(text);
 }
 
 int InitCtrlFunction() {

@@ -1,6 +1,7 @@
 // screen_load.cpp - loading the member screens of a group from the
 // screen-data container and drawing their live parts once: a whole group at
 // its set-up, one screen when a sub-screen is exchanged.
+#include "executor/fatal_internal.h"
 #include "executor/screen_load_internal.h"
 
 #include <cstring>
@@ -72,13 +73,13 @@ bool screen_valid(std::int32_t s) { return s >= 0 && s < Max_Op_Sc; }
 void print_mcd_failure(int r) {
   switch (r) {
     case kMcdNoMemory:
-      err_print("Insufficient memory 6\n");
+      exec_err_print("Insufficient memory 6\n");
       break;
     case kMcdUnresolved:
-      err_print("Variable name is illegal 1 !!\n");
+      exec_err_print("Variable name is illegal 1 !!\n");
       break;
     case kMcdNoSymbol:
-      err_print("PRT file name is illegal !!\n");
+      exec_err_print("PRT file name is illegal !!\n");
       break;
     case kMcdTooManyParts:
       // Printed in place, without leaving graphics.
@@ -87,13 +88,13 @@ void print_mcd_failure(int r) {
       f_printf("%s", "The number of parts in the screen exceeded number 200 of maximum parts.\n");
       break;
     case kMcdBadRow:
-      err_print("MCD file name is illegal or MCD file format is illegal !!\n");
+      exec_err_print("MCD file name is illegal or MCD file format is illegal !!\n");
       break;
     case kMcdRewind:
-      err_print("The reading pointer was not able to be moved.\n");
+      exec_err_print("The reading pointer was not able to be moved.\n");
       break;
     default:
-      err_print("Unknown ERROR number !!\n");
+      exec_err_print("Unknown ERROR number !!\n");
       break;
   }
 }
@@ -160,7 +161,7 @@ int popup_level_push(const char* group) {
   if (count > kPopupLevelMembers) count = kPopupLevelMembers;
   for (int i = 0; i < count; ++i) members[i] = scrn_grp_member(under, i);
   if (popup_open(under, members, count, x, y, width, height) != 0) {
-    err_print("Image data save error for popup screen\n");
+    exec_err_print("Image data save error for popup screen\n");
     err_printf("Windows Popup name(Main:%s)\n", DesignName(group).text);
     return -1;
   }
@@ -242,20 +243,20 @@ int scrn_crt_load(const char* member, std::int16_t flag, std::int16_t* ctrl_word
       key_limit != nullptr && screen_valid(op_scrn) ? &key_limit[op_scrn] : nullptr;
   const int r = crt_file_load(member, slot, flag, ctrl_words);
   if (r == 0) return 0;
-  err_print(member);
-  err_print("\n");
+  exec_err_print(member);
+  exec_err_print("\n");
   switch (r) {
     case kCrtCannotOpen:
-      err_print("Impossible to open CRT file !!\n");
+      exec_err_print("Impossible to open CRT file !!\n");
       break;
     case kCrtNoMemory:
-      err_print("Insufficient memory 5\n");
+      exec_err_print("Insufficient memory 5\n");
       break;
     case kCrtNoPattern:
-      err_print("Impossible to open QV_PAT.DAT file !!\n");
+      exec_err_print("Impossible to open QV_PAT.DAT file !!\n");
       break;
     default:
-      err_print("CRT file error !!\n");
+      exec_err_print("CRT file error !!\n");
       break;
   }
   return -1;
@@ -297,7 +298,7 @@ int _setup(const char* group) {
   const std::int16_t clear[5] = {mode, 1, 1, static_cast<std::int16_t>(ScreenRow),
                                  static_cast<std::int16_t>(ScreenCol)};
   if (QV_defcrt(clear) == -1) {
-    err_print("QV_defcrt error\n");
+    exec_err_print("QV_defcrt error\n");
     err_printf("Windows name(Main:%s)\n", DesignName(group).text);
     return -1;
   }
@@ -325,7 +326,7 @@ int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint
     const std::int16_t old_screen = scrn_grp_member(group, i);
     const std::int16_t new_screen = scrn_name_index(slot);
     if (new_screen == -1) {
-      err_print("too many sub screen number\n");
+      exec_err_print("too many sub screen number\n");
       return -1;
     }
     op_scrn = old_screen;
@@ -334,7 +335,7 @@ int sub_scrn_change(const char* group, int n, AutoChgRequest* request, std::uint
     op_scrn = new_screen;
     scrn_grp_member_exchange(group, old_screen, new_screen, 1);
     if (scrn_files_load(slot, i) != 0) {
-      err_print("change sub screen data error\n");
+      exec_err_print("change sub screen data error\n");
       err_printf("Internal name(Main:%s->Sub:%s.crt)\n", group, slot);
       err_printf("Windows name(Main:%s->Sub:%s)\n", DesignName(group).text, DesignName(slot).text);
       return -1;

@@ -81,7 +81,7 @@ void display_signal_write(const char* group, int op) {
 void wait_touch_released(const char* group) {
   while (input_fetch(0) != 0) {
     grp_refresh_pass(group);
-    if (screen_change_check(kCheckFull, 0, 0) != 0) break;
+    if (exec_screen_change_check(kCheckFull, 0, 0) != 0) break;
   }
 }
 
@@ -108,7 +108,7 @@ bool run_setup(LoopRun& run) {
   cur_group_set(run.group, run.count);
   touch_poll.mode = kTouchPollIdle;
   if (_setup(run.group) == -1) {
-    err_print("_setup error\n");
+    exec_err_print("_setup error\n");
     return false;
   }
   focus_word_select(run.group);
@@ -140,7 +140,7 @@ void message_logs_check() {
 
 // True when the screen-change check ends the loop.
 bool screen_change_served(LoopRun& run) {
-  const int r = screen_change_check(kCheckFull, 0, pending_switch);
+  const int r = exec_screen_change_check(kCheckFull, 0, pending_switch);
   if (r == 0 && lang_switched == 0) return false;
   popups_exit(1);
   grp_change_flag = 1;
@@ -580,7 +580,7 @@ void loop_end(LoopRun& run) {
       t != kTswKeyInScreen14 && t != kTswKeyInScreen15) {
     return;
   }
-  const int r = screen_change_check(kCheckFull, 0, 0);
+  const int r = exec_screen_change_check(kCheckFull, 0, 0);
   if (t != kTswScreenCall13) return;
   if (r != 0) {
     popups_exit(1);

@@ -1,5 +1,6 @@
 // screen_tables.cpp - the loaded-screen name table, the popup stack and the
 // state dump of its bookkeeping.
+#include "executor/fatal_internal.h"
 #include "executor/screen_tables_internal.h"
 
 #include <cstdio>
@@ -101,18 +102,18 @@ void dump_write() {
 }
 
 void dump_print() {
-  err_print(
+  exec_err_print(
       "\x89\xE6\x96\xCA\x83\x66\x81\x5B\x83\x5E\x82\xCC\x83\x81\x83\x82\x83\x8A\x81\x5B\x82\xF0"
       "\x89\xF0\x95\xFA\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xAA\x82\xC5\x82\xAB\x82\xDC\x82\xB9"
       "\x82\xF1\x81\x42\n");
-  err_print(
+  exec_err_print(
       "\x88\xC8\x89\xBA\x82\xCC\x8F\xEE\x95\xF1\x82\xF0\x8B\x4C\x98\x5E\x82\xB5\x82\xC4\x81\x41"
       "\x83\x54\x81\x5B\x83\x72\x83\x58\x96\x94\x82\xCD\x92\x53\x93\x96\x95\x94\x8F\x90\x82\xC9"
       "\x98\x41\x97\x8D\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\n");
-  err_print("The memory of the screen data cannot be liberated.\n");
-  err_print(
+  exec_err_print("The memory of the screen data cannot be liberated.\n");
+  exec_err_print(
       "Please record the following information, and contact service or the charge section.\n");
-  err_print("\n");
+  exec_err_print("\n");
   err_printf("Max_Op_Sc   : %d\n", Max_Op_Sc);
   err_printf("open_sc_btm : %d\n", open_sc_btm);
   err_printf("PopUpCntr   : %d\n", PopUpCntr);
@@ -125,7 +126,7 @@ void dump_print() {
                          popup_member_scrn[level][k]);
     }
     std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "\n");
-    err_print(line);
+    exec_err_print(line);
   }
   char name[kScreenNameSize];
   auto print_name = [&name](const char* label, const char* value) {
@@ -272,5 +273,5 @@ int popup_close_top(const char* popup_name) {
 void scrn_mem_release_report() {
   dump_write();
   dump_print();
-  fatal_error_screen();
+  exec_fatal_error_screen();
 }

@@ -414,7 +414,7 @@ bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
   std::int16_t screen = scrn_name_index(name);
   if (screen < 0) screen = scrn_name_register(name);
   if (screen < 0) {
-    err_print("too many screen number\n");
+    exec_err_print("too many screen number\n");
     run.exit = kExitFatal;
     return false;
   }
@@ -424,7 +424,7 @@ bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
   keyin_end_field();
   scrn_grp_member_exchange(run.group, static_cast<std::int16_t>(old), screen, 1);
   if (scrn_files_load(name, run.member_pos) != 0) {
-    err_print("change screen error\n");
+    exec_err_print("change screen error\n");
     err_printf("Internal name(Main:%s->Sub:%s.crt)\n", run.group, name);
     char group_design[kDesignNameSize] = {};
     char screen_design[kDesignNameSize] = {};
