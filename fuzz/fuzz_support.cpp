@@ -242,12 +242,15 @@ extern "C" void __wrap_f_free(void* block) {
 }
 
 // The stop screens never return on the controller. The fuzz targets link with
-// --wrap for them, so that the runtime's calls land here and end the input.
+// --wrap for them, so that the runtime's calls land here and end the input:
+// the floors below the executor call fatal_error_screen, the executor its
+// body by name.
 extern "C" [[noreturn]] void __wrap__Z19memory_fatal_screeniPKc(int /*kind*/,
                                                                 const char* /*detail*/) {
   throw qvfuzz::StopScreen{};
 }
 extern "C" [[noreturn]] void __wrap__Z18fatal_error_screenv() { throw qvfuzz::StopScreen{}; }
+extern "C" [[noreturn]] void __wrap__Z23exec_fatal_error_screenv() { throw qvfuzz::StopScreen{}; }
 
 // The error box a reader shows for bad data is answered with OK at once: the
 // box itself waits on touches and keys no fuzz input gives.
