@@ -1,0 +1,186 @@
+// Random valid Ruby programs (programs/program_gen.rb from a fixed seed,
+// a shard of them per test entry): each compiled as our mrbc -g compiles
+// it, accepted by the image check, run on the runtime's interpreter state
+// with the script modules registered and printing what CRuby printed for
+// it. The generator runs under CRuby at test time and writes each program,
+// CRuby's output and whether it is compared.
+#include <gtest/gtest.h>
+#include <mruby.h>
+#include <mruby/compile.h>
+#include <mruby/dump.h>
+#include <mruby/proc.h>
+#include <mruby/string.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/script_status.h"
+#include "script/mruby_image_check.h"
+#include "script/runners.h"
+#include "test_paths.h"
+#include "tovi_sim.h"
+
+namespace {
+
+// The seed of every shard, the programs of one shard.
+constexpr int kSeed = 68;
+constexpr int kShardPrograms = 1000;
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int env_int(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+// What our mrbc -g writes for the source: the file parsed under its path
+// without running it, the top irep dumped with its line information.
+std::vector<std::uint8_t> compile(mrb_state* mrb, const std::string& path,
+                                  const std::string& source) {
+  mrbc_context* cxt = mrbc_context_new(mrb);
+  cxt->no_exec = TRUE;
+  mrbc_filename(mrb, cxt, path.c_str());
+  const mrb_value proc = mrb_load_nstring_cxt(mrb, source.data(), source.size(), cxt);
+  mrbc_context_free(mrb, cxt);
+  std::vector<std::uint8_t> image;
+  if (mrb_type(proc) != MRB_TT_PROC) return image;
+  std::uint8_t* bin = nullptr;
+  std::size_t size = 0;
+  if (mrb_dump_irep(mrb, mrb_proc_ptr(proc)->body.irep, MRB_DUMP_DEBUG_INFO, &bin, &size) ==
+      MRB_DUMP_OK) {
+    image.assign(bin, bin + size);
+  }
+  mrb_free(mrb, bin);
+  return image;
+}
+
+// What the program printed through print, puts and p.
+std::string printed;
+
+mrb_value capture_print(mrb_state* mrb, mrb_value) {
+  const mrb_value text = mrb_get_arg1(mrb);
+  if (mrb_string_p(text)) printed.append(RSTRING_PTR(text), RSTRING_LEN(text));
+  return text;
+}
+
+// "1003.rb:3: message (ArgumentError)" gives "ArgumentError".
+std::string exception_class(const char* message) {
+  std::string text(message);
+  text = text.substr(0, text.find('\n'));
+  const std::size_t open = text.rfind('(');
+  if (open == std::string::npos || text.back() != ')') return text;
+  return text.substr(open + 1, text.size() - open - 2);
+}
+
+class RandomPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tovi_sim::reset();
+    saved_message_ = mrubyExceptionMsg;
+    saved_parm_ = drmTimerSetting.pComParm;
+    mrubyExceptionMsg = message_;
+    drmTimerSetting.pComParm = &parm_;
+  }
+
+  void TearDown() override {
+    script_state_close(0);
+    script_number_set(0, 0);
+    ScriptType = 0;
+    mrubyExceptionMsg = saved_message_;
+    drmTimerSetting.pComParm = saved_parm_;
+    tovi_sim::reset();
+  }
+
+  // The output of the image on a fresh state of task index 0, with a line
+  // "!uncaught <class>" after it when an exception ended the run.
+  std::string run(const std::vector<std::uint8_t>& image) {
+    EXPECT_EQ(script_state_open(0), 0);
+    mrb_state* mrb = script_mrb_state(0);
+    mrb_define_method(mrb, mrb->kernel_module, "__printstr__", capture_print, MRB_ARGS_REQ(1));
+    printed.clear();
+    message_[0] = '\0';
+    parm_ = {0, -1, 0, 0, 0, 0, 0};
+    run_mruby_image(mrb, 1005, image.data(), image.size(), 0);
+    std::string out = printed;
+    if (message_[0] != '\0') out += "!uncaught " + exception_class(message_) + "\n";
+    script_state_close(0);
+    return out;
+  }
+
+  char message_[kMrubyExceptionMsgSize] = {};
+  ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
+  char* saved_message_ = nullptr;
+  ComParm* saved_parm_ = nullptr;
+};
+
+// One shard (QV_PROGRAM_SHARD, 0 by default) of the programs.
+TEST_F(RandomPrograms, AcceptedAndPrintAsCRubyPrints) {
+  const int shard = env_int("QV_PROGRAM_SHARD", 0);
+  const std::filesystem::path dir =
+      std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("shard" + std::to_string(shard));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string generate = std::string(QV_RUBY) + " " + QV_PROGRAM_GENERATOR + " --seed " +
+                               std::to_string(kSeed) + " --first " +
+                               std::to_string(shard * kShardPrograms) + " --count " +
+                               std::to_string(kShardPrograms) + " --out " + dir.string();
+  ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
+
+  mrb_state* compiler = mrb_open();
+  ASSERT_NE(compiler, nullptr);
+  std::ifstream manifest(dir / "manifest");
+  int generated = 0, accepted = 0, compared = 0, differing = 0;
+  std::vector<std::string> refused;
+  std::string line;
+  while (std::getline(manifest, line)) {
+    const int number = std::atoi(line.c_str());
+    char name[16];
+    std::snprintf(name, sizeof name, "p%05d", number);
+    const std::filesystem::path source = dir / (std::string(name) + ".rb");
+    SCOPED_TRACE(source.string());
+    ++generated;
+    const std::vector<std::uint8_t> image = compile(compiler, source.string(), file_text(source));
+    ASSERT_FALSE(image.empty()) << "our compiler refuses the program";
+    // Every 100th program: the image is the one the mrbc program writes.
+    if (number % 100 == 0) {
+      const std::filesystem::path mrb = dir / (std::string(name) + ".mrb");
+      const std::string mrbc =
+          std::string(QV_MRBC_PROGRAM) + " -g -o" + mrb.string() + " " + source.string();
+      ASSERT_EQ(std::system(mrbc.c_str()), 0) << mrbc;
+      const std::string written = file_text(mrb);
+      EXPECT_EQ(std::string(image.begin(), image.end()), written) << "mrbc writes another image";
+    }
+    if (!mruby_image_check(image.data(), image.size())) {
+      refused.push_back(name);
+      continue;
+    }
+    ++accepted;
+    const std::string out = run(image);
+    ++compared;
+    const std::string want = file_text(dir / (std::string(name) + ".want"));
+    if (out != want) {
+      ++differing;
+      std::ofstream(dir / (std::string(name) + ".got"), std::ios::binary) << out;
+      ADD_FAILURE() << "prints what CRuby does not\n--- CRuby\n" << want << "--- mruby\n" << out;
+    }
+  }
+  mrb_close(compiler);
+  std::string refused_list;
+  for (const std::string& name : refused) refused_list += " " + name;
+  EXPECT_TRUE(refused.empty()) << refused.size() << " refused:" << refused_list;
+  std::printf("programs %d..%d: %d generated, %d accepted, %d compared, %d differ\n",
+              shard * kShardPrograms, (shard + 1) * kShardPrograms - 1, generated, accepted,
+              compared, differing);
+  EXPECT_EQ(generated, kShardPrograms);
+}
+
+}  // namespace

@@ -1,0 +1,702 @@
+# program_gen.rb - random valid Ruby programs from a fixed seed, for the test
+# that the image check accepts every image our mrbc makes and that the
+# runtime's mruby prints what CRuby prints.
+#
+#   ruby program_gen.rb --seed S --first N --count K --out DIR
+#
+# Writes programs N..N+K-1 (program i comes from seed S and i alone, so a
+# shard of the range gives the same programs as the whole) into DIR as
+# pNNNNN.rb, runs each under this Ruby (one after another in this process:
+# each names its constants and methods apart) and keeps what it prints in
+# pNNNNN.want, with a last line "!uncaught <class>" when an exception ends
+# it. DIR/manifest lists the programs' numbers, one a line.
+#
+# The programs keep to integers below 2**31 (mruby's integers are 32 bits
+# wide here), print only integers, strings, symbols, nil, true, false and
+# arrays of them, raise only exceptions whose class and message they choose,
+# and end every loop by a counter, so that both interpreters print the same.
+
+module ProgramGen
+  # A local of the program: its name and what it holds (:int, :ctr, a
+  # counter that ends a loop or a retry, or :num, an object of the
+  # program's number class).
+  Local = Struct.new(:name, :kind)
+
+  # A method the program defined at the top level: its name, its required
+  # and optional parameter counts, whether it takes a splat and how many
+  # keywords.
+  Meth = Struct.new(:name, :req, :opt, :rest, :kw)
+
+  class Program
+    MOD = 1009
+
+    # tag: a suffix of the program's constants and methods, so that many
+    # programs can run one after another in one process.
+    def initialize(seed, tag)
+      @r = Random.new(seed)
+      @tag = tag
+      @uid = 0
+      @out = []
+      @indent = 0
+      @methods = []
+      @num = "Num#{@tag}"
+      @err = "Oops#{@tag}"
+      @budget = 0
+    end
+
+    def generate
+      line "class #{@err} < StandardError; end"
+      num_class
+      @budget = 60 + @r.rand(120)
+      (1 + @r.rand(3)).times { top_method }
+      many_param_method if chance(0.5)
+      class_family if chance(0.7)
+      dynamic_class if chance(0.6)
+      scope = []
+      # Some programs hold many locals at the top (the compiler allows 255 registers).
+      (chance(0.2) ? 40 + @r.rand(80) : 3 + @r.rand(5)).times { new_local(scope) }
+      while @budget > 0
+        stmt(scope, 0, {})
+      end
+      line "p #{array_of(scope)}"
+      @out.join("\n") << "\n"
+    end
+
+    private
+
+    def pick(list) = list[@r.rand(list.size)]
+    def chance(p) = @r.rand < p
+    def fresh(prefix) = "#{prefix}#{@uid += 1}"
+
+    def line(text)
+      @out << ("  " * @indent) + text
+      @budget -= 1
+    end
+
+    def nest
+      @indent += 1
+      yield
+    ensure
+      @indent -= 1
+    end
+
+    # Counters (:ctr) end loops and retries: expressions read them, no
+    # statement but their own changes them.
+    def ints(scope) = scope.select { |l| l.kind == :int }
+    def readable(scope) = scope.select { |l| l.kind != :num }
+    def nums(scope) = scope.select { |l| l.kind == :num }
+
+    def array_of(scope)
+      names = scope.reject { |l| l.kind == :ctr }.last(12).map { |l| l.kind == :num ? "#{l.name}.v" : l.name }
+      "[#{names.join(', ')}]"
+    end
+
+    # ---- classes ----
+
+    # The number class: operators written in Ruby, so that arithmetic on
+    # its objects calls back into the VM.
+    def num_class
+      line "class #{@num}"
+      nest do
+        line "attr_reader :v"
+        line "def initialize(v); @v = v % #{MOD}; end"
+        line "def +(o); #{@num}.new(@v + (o.is_a?(#{@num}) ? o.v : o)); end"
+        line "def -(o); #{@num}.new(@v - (o.is_a?(#{@num}) ? o.v : o)); end"
+        line "def *(o); #{@num}.new(@v * ((o.is_a?(#{@num}) ? o.v : o) % 50)); end"
+        line "def <(o); @v < (o.is_a?(#{@num}) ? o.v : o); end"
+        line "def >(o); @v > (o.is_a?(#{@num}) ? o.v : o); end"
+        line "def ==(o); o.is_a?(#{@num}) && o.v == @v; end"
+        line "def [](i); @v + i; end"
+        line "def to_s; \"#{@num}(\#{@v})\"; end"
+        line "def inspect; to_s; end"
+      end
+      line "end"
+    end
+
+    # Base and derived classes with super (explicit and implicit), a
+    # singleton method and a class method.
+    def class_family
+      base = "Base#{@tag}"
+      sub = "Sub#{@tag}"
+      line "class #{base}"
+      nest do
+        line "def initialize(a, b = 2); @a = a; @b = b; end"
+        line "def sum(x, *r); (@a + @b + x + r.size) % #{MOD}; end"
+        line "def tag(k: 1); [:base, k]; end"
+        line "def self.make(n); new(n, n + 1); end"
+      end
+      line "end"
+      line "class #{sub} < #{base}"
+      nest do
+        line "def initialize(a); super(a, a * 2 % #{MOD}); @c = 3; end"
+        if chance(0.5)
+          line "def sum(x, *r); r << 1; (super + @c) % #{MOD}; end"
+        else
+          line "def sum(x, *r); (super(x + 1, *r) + @c) % #{MOD}; end"
+        end
+        line "def tag(k: 2); super(k: k + 1) + [:sub]; end"
+      end
+      line "end"
+      o = fresh("obj")
+      line "#{o} = #{sub}.new(#{@r.rand(9)})"
+      line "p #{o}.sum(#{@r.rand(9)}, #{@r.rand(9)}), #{o}.tag, #{o}.tag(k: 5), #{base}.make(3).sum(1)"
+      line "def #{o}.extra(a, b = 1); [a, b, sum(a)]; end"
+      line "p #{o}.extra(#{@r.rand(9)})"
+      line "class << #{o}; def more; extra(4, 5).size; end; end"
+      line "p #{o}.more"
+      line "p(#{o}.respond_to?(:extra), #{sub}.new(1).respond_to?(:extra))"
+    end
+
+    # define_method with every kind of block parameter, and method_missing.
+    def dynamic_class
+      c = "Dyn#{@tag}"
+      line "class #{c}"
+      nest do
+        line "[:one, :two, :three].each_with_index do |name, i|"
+        nest { line "define_method(name) { |a, b = i, *r, &blk| [name, a, b, r.size, blk ? blk.call(a) : 0] }" }
+        line "end"
+        line "define_method(:kw) { |a, k: 4, **o| [a, k, o.size] }"
+        line "def method_missing(name, *args, &blk)"
+        nest do
+          line "if name.to_s[0, 4] == \"dyn_\""
+          nest { line "[name, args.size, blk ? blk.call(args.size) : nil]" }
+          line "else"
+          nest { line "super" }
+          line "end"
+        end
+        line "end"
+      end
+      line "end"
+      o = fresh("d")
+      line "#{o} = #{c}.new"
+      line "p #{o}.one(1), #{o}.two(1, 2, 3) { |x| x * 3 }, #{o}.three(5, 6, 7, 8), #{o}.kw(1, k: 2, z: 3)"
+      line "p #{o}.dyn_x(1, 2), #{o}.dyn_y { |n| n + 10 }"
+      line "begin"
+      nest { line "#{o}.nothing_here(1)" }
+      line "rescue NoMethodError"
+      nest { line "p :no_method" }
+      line "end"
+    end
+
+    # ---- methods ----
+
+    def params(req, opt, rest, kw)
+      ps = (1..req).map { |i| "a#{i}" }
+      ps += (1..opt).map { |i| "o#{i} = #{i + 1}" }
+      ps << "*rest" if rest
+      ps += (1..kw).map { |i| "k#{i}: #{i * 10}" }
+      ps
+    end
+
+    def top_method
+      name = "#{fresh('m')}_#{@tag}"
+      req = @r.rand(4)
+      opt = @r.rand(3)
+      rest = chance(0.4)
+      kw = chance(0.3) ? 1 + @r.rand(2) : 0
+      ps = params(req, opt, rest, kw)
+      line "def #{name}(#{ps.join(', ')})"
+      scope = (1..req).map { |i| Local.new("a#{i}", :int) } + (1..opt).map { |i| Local.new("o#{i}", :int) }
+      scope += (1..kw).map { |i| Local.new("k#{i}", :int) }
+      nest do
+        scope << Local.new("a0", :int)
+        line "a0 = 0"
+        scope << Local.new("rs", :int)
+        line "rs = #{rest ? 'rest.size' : '0'}"
+        (1 + @r.rand(4)).times { stmt(scope, 2, {method: true}) }
+        line "return a0 % #{MOD} if a0 > 500" if chance(0.3)
+        line "(#{iexp(scope, 2)}) % #{MOD}"
+      end
+      line "end"
+      @methods << Meth.new(name, req, opt, rest, kw)
+    end
+
+    # A method of 15 to 31 parameters (the VM packs 15 or more arguments
+    # into one array), and a block of as many that loops with redo.
+    def many_param_method
+      n = 15 + @r.rand(17)
+      name = "#{fresh('wide')}_#{@tag}"
+      args = (1..n).map { |i| "w#{i}" }
+      line "def #{name}(#{args.join(', ')})"
+      nest do
+        line "t = 0"
+        line "begin"
+        nest do
+          line "t += 1"
+          line "raise #{@err}, \"wide\" if t < 3"
+        end
+        line "rescue #{@err}"
+        nest { line "retry" }
+        line "end"
+        line "[t, w1, w#{n}, #{args.sample(random: @r)}]"
+      end
+      line "end"
+      line "p #{name}(#{(1..n).to_a.join(', ')})"
+      line "p #{name}(*#{(1..n).map { |i| i * 2 }.inspect})"
+      bargs = (1..n).map { |i| "b#{i}" }
+      rc = fresh("rc")
+      line "#{rc} = 0"
+      line "p([#{(1..n).to_a.inspect}].map do |#{bargs.join(', ')}|"
+      nest do
+        line "#{rc} += 1"
+        line "redo if #{rc} < 3"
+        line "[b1, b#{n}, #{rc}]"
+      end
+      line "end)"
+      pr = fresh("pr")
+      line "#{pr} = Proc.new { |#{bargs.join(', ')}, *more| [b1, b#{n}, more.size] }"
+      line "p #{pr}.call(*(1..#{n + @r.rand(3)}).to_a), #{pr}.call(1, 2)"
+    end
+
+    # ---- statements ----
+
+    def new_local(scope)
+      if chance(0.25)
+        l = Local.new(fresh("n"), :num)
+        line "#{l.name} = #{@num}.new(#{ival(scope, 1)})"
+      else
+        l = Local.new(fresh("v"), :int)
+        line "#{l.name} = #{ival(scope, 1)}"
+      end
+      scope << l
+    end
+
+    # A body of statements whose new locals stay inside it.
+    def body(scope, depth, ctx, n = 1 + @r.rand(3))
+      inner = scope.dup
+      nest { n.times { stmt(inner, depth + 1, ctx) } }
+    end
+
+    def stmt(scope, depth, ctx)
+      return simple(scope) if depth >= 6 || @budget <= 0 || (depth > 0 && chance(0.35))
+      case @r.rand(20)
+      when 0, 1 then new_local(scope)
+      when 2, 3 then inplace(scope)
+      when 4 then print_stmt(scope)
+      when 5 then if_stmt(scope, depth, ctx)
+      when 6 then while_stmt(scope, depth, ctx)
+      when 7 then times_stmt(scope, depth, ctx)
+      when 8 then each_stmt(scope, depth, ctx)
+      when 9 then rescue_stmt(scope, depth, ctx)
+      when 10 then retry_stmt(scope, depth, ctx)
+      when 11 then proc_stmt(scope, depth, ctx)
+      when 12 then call_stmt(scope)
+      when 13 then case_stmt(scope, depth, ctx)
+      when 14 then loop_break_stmt(scope, depth, ctx)
+      when 15 then ensure_break_stmt(scope, depth, ctx)
+      when 16 then yield_stmt(scope, depth, ctx)
+      when 17 then interp_stmt(scope)
+      when 18 then map_next_stmt(scope, depth, ctx)
+      else inplace(scope)
+      end
+    end
+
+    def simple(scope)
+      case @r.rand(4)
+      when 0 then new_local(scope)
+      when 1 then print_stmt(scope)
+      when 2 then interp_stmt(scope)
+      else inplace(scope)
+      end
+    end
+
+    # In-place arithmetic on a local: both forms the compiler turns into
+    # one instruction on the local's register, on numbers and on objects.
+    def inplace(scope)
+      l = (ints(scope) + nums(scope)).sample(random: @r)
+      return new_local(scope) unless l
+      k = 1 + @r.rand(9)
+      case @r.rand(5)
+      when 0 then line "#{l.name} += #{k}"
+      when 1 then line "#{l.name} = #{l.name} + #{k}"
+      when 2 then line "#{l.name} -= #{k}"
+      when 3 then line "#{l.name} = #{l.name} - #{k}"
+      else
+        if l.kind == :num
+          line "#{l.name} *= #{k}"
+        else
+          line "#{l.name} = (#{l.name} * #{k}) % #{MOD}"
+        end
+      end
+      line "p #{array_of(scope)}" if chance(0.3)
+    end
+
+    def print_stmt(scope)
+      case @r.rand(3)
+      when 0 then line "p #{array_of(scope)}"
+      when 1 then line "puts #{iexp(scope, 2)}"
+      else line "p #{iexp(scope, 2)}, #{iexp(scope, 1)}"
+      end
+    end
+
+    # Interpolations with rescue modifiers inside them.
+    def interp_stmt(scope)
+      parts = (1 + @r.rand(3)).times.map do
+        case @r.rand(4)
+        when 0 then "\#{raise(#{@err}, 'x') rescue #{iexp(scope, 1)}}"
+        when 1 then "\#{(#{iexp(scope, 1)}) rescue 0}"
+        when 2 then "\#{#{@methods.empty? ? '1' : call_expr(scope)} rescue :r}"
+        else "\#{[#{iexp(scope, 1)}, nil, :s]}"
+        end
+      end
+      line "puts \"<#{parts.join(' ')}>\""
+    end
+
+    def cond(scope)
+      a = iexp(scope, 1)
+      case @r.rand(4)
+      when 0 then "#{a} < #{iexp(scope, 1)}"
+      when 1 then "#{a} % 2 == 0"
+      when 2 then "#{a} > #{@r.rand(20)}"
+      else "!(#{a} == #{@r.rand(5)})"
+      end
+    end
+
+    def if_stmt(scope, depth, ctx)
+      line "if #{cond(scope)}"
+      body(scope, depth, ctx)
+      if chance(0.5)
+        line "elsif #{cond(scope)}"
+        body(scope, depth, ctx)
+      end
+      if chance(0.6)
+        line "else"
+        body(scope, depth, ctx)
+      end
+      line "end"
+    end
+
+    def case_stmt(scope, depth, ctx)
+      line "case #{iexp(scope, 1)} % 4"
+      (1 + @r.rand(3)).times do |i|
+        line "when #{i}#{chance(0.3) ? ", #{i + 3}" : ''}"
+        body(scope, depth, ctx, 1)
+      end
+      line "else"
+      body(scope, depth, ctx, 1)
+      line "end"
+    end
+
+    # A loop statement inside a loop body: next and break.
+    def loop_exits(scope)
+      case @r.rand(4)
+      when 0 then line "next if #{cond(scope)}"
+      when 1 then line "break if #{cond(scope)}"
+      end
+    end
+
+    def while_stmt(scope, depth, ctx)
+      i = fresh("i")
+      line "#{i} = 0"
+      scope << Local.new(i, :ctr)
+      rc = chance(0.2) ? fresh("rd") : nil
+      line "#{rc} = 0" if rc
+      kw = chance(0.3) ? "until #{i} >= " : "while #{i} < "
+      line "#{kw}#{1 + @r.rand(4)}"
+      inner = scope.dup
+      nest do
+        line "#{i} += 1"
+        loop_exits(inner)
+        if rc
+          line "#{rc} += 1"
+          line "redo if #{rc} == 1"
+        end
+        (1 + @r.rand(3)).times { stmt(inner, depth + 1, ctx.merge(loop: true)) }
+      end
+      line "end"
+    end
+
+    def times_stmt(scope, depth, ctx)
+      j = fresh("j")
+      line "#{1 + @r.rand(4)}.times do |#{j}|"
+      inner = scope + [Local.new(j, :int)]
+      nest do
+        loop_exits(inner)
+        (1 + @r.rand(3)).times { stmt(inner, depth + 1, ctx.merge(loop: true)) }
+      end
+      line "end"
+    end
+
+    def each_stmt(scope, depth, ctx)
+      x = fresh("x")
+      y = fresh("y")
+      rows = (1 + @r.rand(3)).times.map { "[#{@r.rand(9)}, #{@r.rand(9)}]" }
+      rc = fresh("rd")
+      line "#{rc} = 0"
+      scope << Local.new(rc, :ctr)
+      form = pick(["each do |#{x}, #{y}|", "each_with_index do |(#{x}, #{y}), i#{@uid}|",
+                   "each do |#{x}, *#{y}|"])
+      line "[#{rows.join(', ')}].#{form}"
+      inner = scope + [Local.new(x, :int)]
+      inner << Local.new(y, :int) unless form.include?("*")
+      nest do
+        if chance(0.3)
+          line "#{rc} += 1"
+          line "redo if #{rc} == 1"
+        end
+        loop_exits(inner)
+        (1 + @r.rand(3)).times { stmt(inner, depth + 1, ctx.merge(loop: true)) }
+      end
+      line "end"
+    end
+
+    def map_next_stmt(scope, depth, ctx)
+      x = fresh("x")
+      r = fresh("mv")
+      line "#{r} = [#{@r.rand(9)}, #{@r.rand(9)}, #{@r.rand(9)}].map do |#{x}|"
+      inner = scope + [Local.new(x, :int)]
+      nest do
+        line "next #{iexp(inner, 1)} if #{cond(inner)}"
+        (@r.rand(2)).times { stmt(inner, depth + 1, ctx.merge(loop: true)) }
+        line "(#{iexp(inner, 2)}) % #{MOD}"
+      end
+      line "end"
+      line "p #{r}"
+    end
+
+    def loop_break_stmt(scope, depth, ctx)
+      c = fresh("c")
+      r = fresh("lb")
+      line "#{c} = 0"
+      scope << Local.new(c, :ctr)
+      line "#{r} = loop do"
+      inner = scope.dup
+      nest do
+        line "#{c} += 1"
+        line "break #{c} * 2 if #{c} > #{1 + @r.rand(3)}"
+        (1 + @r.rand(2)).times { stmt(inner, depth + 1, ctx.merge(loop: true)) }
+      end
+      line "end"
+      line "p #{r}"
+      scope << Local.new(r, :int)
+    end
+
+    # break and next out of an ensure clause and out of a rescue clause,
+    # with counters updated inside them.
+    def ensure_break_stmt(scope, depth, ctx)
+      c = fresh("e")
+      line "#{c} = 0"
+      scope << Local.new(c, :ctr)
+      line "while #{c} < #{2 + @r.rand(3)}"
+      inner = scope.dup
+      nest do
+        line "begin"
+        nest do
+          line "#{c} += 1"
+          line "raise #{@err}, \"in\" if #{c} % 2 == 0"
+          body(inner, depth, ctx.merge(loop: true), 1)
+        end
+        line "rescue #{@err} => ex"
+        nest do
+          line "p [ex.message, #{c}]"
+          line pick(["next", "#{c} += 1", "break if #{c} > 3"])
+        end
+        line "ensure"
+        nest do
+          line "#{c} += 0"
+          line pick(["break if #{c} > 2", "p :ens", "#{c} = #{c} + 1"])
+        end
+        line "end"
+      end
+      line "end"
+      line "p #{c}"
+    end
+
+    def rescue_stmt(scope, depth, ctx)
+      line "begin"
+      nest do
+        body(scope, depth, ctx, 1 + @r.rand(2))
+        case @r.rand(3)
+        when 0 then line "raise #{@err}, \"e#{@r.rand(9)}\" if #{cond(scope)}"
+        when 1 then line "raise \"plain\" if #{cond(scope)}"
+        else line "#{@methods.empty? ? '1' : call_expr(scope)}"
+        end
+      end
+      line "rescue #{@err} => err"
+      nest { line "p [:oops, err.message]" ; body(scope, depth, ctx, 1) }
+      line "rescue => err"
+      nest { line "p [:rt, err.message, err.class]" }
+      if chance(0.4)
+        line "else"
+        body(scope, depth, ctx, 1)
+      end
+      if chance(0.5)
+        line "ensure"
+        nest do
+          c = ints(scope).sample(random: @r)
+          line(c ? "#{c.name} += 1" : "p :ensure")
+        end
+      end
+      line "end"
+    end
+
+    def retry_stmt(scope, depth, ctx)
+      t = fresh("tries")
+      line "#{t} = 0"
+      scope << Local.new(t, :ctr)
+      line "begin"
+      inner = scope.dup
+      nest do
+        line "#{t} += 1"
+        body(inner, depth, ctx, 1)
+        line "raise #{@err}, \"again\" if #{t} < #{2 + @r.rand(3)}"
+      end
+      line "rescue #{@err}"
+      nest do
+        line "#{t} = #{t} + 0"
+        line "retry"
+      end
+      line "ensure"
+      nest { line "p [:tries, #{t}]" }
+      line "end"
+    end
+
+    # Procs and lambdas with optional, splat, keyword and block parameters,
+    # called with fewer and more arguments than they name.
+    def proc_stmt(scope, depth, ctx)
+      pr = fresh("pr")
+      req = 1 + @r.rand(3)
+      ps = (1..req).map { |i| "q#{i}" }
+      ps << "qo = #{@r.rand(9)}" if chance(0.5)
+      ps << "*qs" if chance(0.5)
+      ps << "qk: #{@r.rand(9)}" if chance(0.4)
+      lam = chance(0.4) && !ps.any? { |p| p.start_with?("qk") && false }
+      inner = scope + (1..req).map { |i| Local.new("q#{i}", :int) }
+      inner << Local.new("qo", :int) if ps.any? { |p| p.start_with?("qo") }
+      if lam
+        line "#{pr} = ->(#{ps.join(', ')}) do"
+      else
+        line "#{pr} = Proc.new do |#{ps.join(', ')}|"
+      end
+      nest do
+        # a proc's missing arguments are nil; make them numbers first
+        (1..req).each { |i| line "q#{i} ||= #{i}" } unless lam
+        (@r.rand(3)).times { stmt(inner, depth + 1, ctx.merge(block: true)) }
+        line "next #{iexp(inner, 1)} if #{cond(inner)}" if chance(0.3)
+        extra = ps.any? { |p| p.start_with?("*") } ? "qs.size" : "0"
+        line "[(#{iexp(inner, 2)}) % #{MOD}, #{extra}]"
+      end
+      line "end"
+      args = (1..req).map { iexp(scope, 1) }
+      line "p #{pr}.call(#{args.join(', ')}), #{pr}.(#{args.join(', ')})"
+      if lam
+        line "begin"
+        nest { line "#{pr}.call" }
+        line "rescue ArgumentError"
+        nest { line "p :arity" }
+        line "end"
+      else
+        line "p #{pr}.call(#{(args + ['7', '8', '9']).join(', ')}), #{pr}.call"
+        # An array alone is spread over the parameters where a proc names
+        # two or more positional ones (with one and keywords, mruby keeps
+        # the array whole where CRuby 3.1 spreads it).
+        line "p #{pr}.call([#{args.join(', ')}])" if ps.count { |p| !p.start_with?("qk") } > 1
+      end
+      if ps.any? { |p| p.start_with?("qk") }
+        line "p #{pr}.call(#{args.join(', ')}, qk: #{@r.rand(9)})"
+      end
+    end
+
+    def yield_stmt(scope, depth, ctx)
+      m = "#{fresh('yl')}_#{@tag}"
+      line "def #{m}(a, *r)"
+      nest do
+        line "s = 0"
+        line "r.each { |x| s += yield(a, x) }"
+        line "s += yield(a, 0) if block_given?"
+        line "[s % #{MOD}, r.size]"
+      end
+      line "end"
+      u = fresh("u")
+      w = fresh("w")
+      inner = scope + [Local.new(u, :int), Local.new(w, :int)]
+      args = (1 + @r.rand(3)).times.map { iexp(scope, 1) }
+      line "p(#{m}(#{args.join(', ')}) do |#{u}, #{w}|"
+      nest do
+        (@r.rand(2)).times { stmt(inner, depth + 1, ctx.merge(block: true)) }
+        line "next 1 if #{u} == #{w}" if chance(0.3)
+        line "(#{iexp(inner, 2)}) % #{MOD}"
+      end
+      line "end)"
+    end
+
+    def call_expr(scope)
+      m = @methods.sample(random: @r)
+      args = (m.req + @r.rand(m.opt + 1)).times.map { iexp(scope, 1) }
+      args += @r.rand(3).times.map { iexp(scope, 1) } if m.rest
+      args << "k1: #{ival(scope, 0)}" if m.kw > 0 && chance(0.5)
+      "#{m.name}(#{args.join(', ')})"
+    end
+
+    def call_stmt(scope)
+      return print_stmt(scope) if @methods.empty?
+      l = Local.new(fresh("r"), :int)
+      line "#{l.name} = #{call_expr(scope)}"
+      scope << l
+      line "p #{l.name}"
+    end
+
+    # ---- expressions (integers, kept below #{MOD} * a few) ----
+
+    def ival(scope, depth)
+      e = iexp(scope, depth)
+      e =~ /\A-?\d+\z/ ? e : "(#{e}) % #{MOD}"
+    end
+
+    def iexp(scope, depth)
+      if depth <= 0 || chance(0.3)
+        l = (readable(scope) + nums(scope)).sample(random: @r)
+        return @r.rand(20).to_s if l.nil? || chance(0.3)
+        return l.kind == :num ? "#{l.name}.v" : l.name
+      end
+      a = iexp(scope, depth - 1)
+      b = iexp(scope, depth - 1)
+      case @r.rand(9)
+      when 0, 1 then "(#{a} + #{b})"
+      when 2 then "(#{a} - #{b})"
+      when 3 then "(#{a} * #{1 + @r.rand(3)})"
+      when 4 then "(#{cond(scope)} ? #{a} : #{b})"
+      when 5 then "[#{a}, #{b}, #{@r.rand(9)}].size"
+      when 6 then "(#{a} % #{2 + @r.rand(7)})"
+      when 7
+        n = nums(scope).sample(random: @r)
+        n ? "(#{n.name} + #{a}).v" : "(#{a} + 1)"
+      else "[#{a}, #{b}].max"
+      end
+    end
+  end
+end
+
+if $PROGRAM_NAME == __FILE__
+  require "optparse"
+  require "stringio"
+  opts = { seed: 1, first: 0, count: 10, out: "programs" }
+  OptionParser.new do |o|
+    o.on("--seed N", Integer) { |v| opts[:seed] = v }
+    o.on("--first N", Integer) { |v| opts[:first] = v }
+    o.on("--count N", Integer) { |v| opts[:count] = v }
+    o.on("--out DIR") { |v| opts[:out] = v }
+  end.parse!
+  Dir.mkdir(opts[:out]) unless Dir.exist?(opts[:out])
+  $VERBOSE = nil
+  stdout = $stdout
+  manifest = []
+  opts[:count].times do |k|
+    n = opts[:first] + k
+    prog = ProgramGen::Program.new(opts[:seed] * 1_000_003 + n, n.to_s)
+    base = File.join(opts[:out], format("p%05d", n))
+    File.write("#{base}.rb", prog.generate)
+    $stdout = StringIO.new
+    begin
+      load "#{base}.rb"
+    rescue StandardError => e
+      print "!uncaught #{e.class}\n"
+    ensure
+      printed = $stdout.string
+      $stdout = stdout
+    end
+    File.write("#{base}.want", printed)
+    manifest << n.to_s
+  end
+  File.write(File.join(opts[:out], "manifest"), manifest.join("\n") + "\n")
+end
