@@ -81,7 +81,7 @@ std::string exception_class(const char* message) {
   return text.substr(open + 1, text.size() - open - 2);
 }
 
-class RandomPrograms : public ::testing::Test {
+class RubyPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
     tovi_sim::reset();
@@ -122,8 +122,145 @@ class RandomPrograms : public ::testing::Test {
   ComParm* saved_parm_ = nullptr;
 };
 
+// A script and what CRuby prints for it.
+struct ScriptCase {
+  const char* source;
+  const char* printed;
+};
+
+// next and redo inside begin/rescue belong to the loop or block around it:
+// the compiler once made next there leave the method or block, and refused
+// redo there.
+TEST_F(RubyPrograms, LoopExitsInsideBeginAndRescue) {
+  const ScriptCase cases[] = {
+      // next in a rescue clause goes on with the while loop of a method
+      {R"rb(def m
+  e = 0
+  while e < 3
+    begin
+      e += 1
+      raise "x" if e == 2
+      p e
+    rescue
+      next
+    end
+  end
+  e * 10
+end
+p m
+)rb",
+       R"(1
+3
+30
+)"},
+      // next in a rescue clause with ensure goes on with the until loop of a proc
+      {R"rb(pr = Proc.new do
+  e = 0
+  until e >= 2
+    begin
+      e += 1
+      raise "x" if e == 1
+    rescue
+      next
+    ensure
+      p [:ensure, e]
+    end
+  end
+  e + 5
+end
+p pr.call
+)rb",
+       R"([:ensure, 1]
+[:ensure, 2]
+7
+)"},
+      // next in a begin body with a rescue clause goes on with the loop
+      {R"rb(i = 0
+while i < 3
+  begin
+    i += 1
+    next if i == 2
+    p i
+  rescue
+    p :never
+  end
+end
+p [:after, i]
+)rb",
+       R"(1
+3
+[:after, 3]
+)"},
+      // redo in a begin body begins the while loop's body again
+      {R"rb(r = 0
+i = 0
+while i < 2
+  i += 1
+  begin
+    r += 1
+    redo if r == 1
+  rescue
+    p :never
+  end
+end
+p [i, r]
+)rb",
+       R"([2, 2]
+)"},
+      // redo in a rescue clause begins the block again
+      {R"rb(r = 0
+[1, 2].each do |x|
+  begin
+    raise "y" if r == 0
+  rescue
+    r += 1
+    redo
+  end
+  p [x, r]
+end
+)rb",
+       R"([1, 1]
+[2, 1]
+)"},
+      // next in a rescue clause of a block leaves the block; in a while loop inside the block, it goes on with the loop
+      {R"rb(p([1, 2].map do |x|
+  begin
+    raise "z"
+  rescue
+    next x * 3
+  end
+end)
+p([1, 2].map do |x|
+  k = 0
+  while k < 2
+    begin
+      k += 1
+      raise "w" if k == 1
+    rescue
+      next
+    end
+  end
+  x + k
+end)
+)rb",
+       R"([3, 6]
+[3, 4]
+)"},
+  };
+  mrb_state* compiler = mrb_open();
+  ASSERT_NE(compiler, nullptr);
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::vector<std::uint8_t> image = compile(compiler, "loop_exits.rb", c.source);
+    ASSERT_FALSE(image.empty()) << "our compiler refuses the script";
+    EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
+    EXPECT_EQ(run(image), c.printed);
+  }
+  mrb_close(compiler);
+}
+
 // One shard (QV_PROGRAM_SHARD, 0 by default) of the programs.
-TEST_F(RandomPrograms, AcceptedAndPrintAsCRubyPrints) {
+TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
   const int shard = env_int("QV_PROGRAM_SHARD", 0);
   const std::filesystem::path dir =
       std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("shard" + std::to_string(shard));
