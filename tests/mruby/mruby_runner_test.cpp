@@ -167,6 +167,10 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
       // An uncaught exception: the place it was raised and its inspect text,
       // the two-line box, no record.
       {"raise", "raise.rb:3: boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // Raised 60 calls deep: unpacking the backtrace makes objects enough
+      // for the collector to run while the exception is out of mrb->exc.
+      {"deep_raise", "deep_raise.rb:2: deep (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n",
+       {"f_printf"}},
       // An exception that converts to a String (its to_str gives one) leaves
       // the message as it was; one whose to_str gives no String does not
       // convert and gives its place and inspect text.
@@ -270,6 +274,26 @@ TEST_F(MrubyRunner, ScriptPastItsMemoryCapEndsAsOutOfMemory) {
     // The interpreter itself goes on (the screen loop stops on the record).
     const Outcome next = run("spin", 0);
     EXPECT_EQ(next.console, "10000\n");
+  }
+}
+
+// Raised from deep inside methods just under the cap, where the collector
+// runs at nearly every allocation of the error path: the exception it works
+// on stays alive, and the run ends as a script error, twenty times over. The
+// message is the exception's own: its place and inspect text, or its class
+// name where the room left is too small for the text.
+TEST_F(MrubyRunner, ScriptRaisingNearItsMemoryCapEndsAsAScriptError) {
+  mrbMemoryCap = 4u << 20;
+  ASSERT_EQ(script_state_open(0), 0);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    parm_ = {0, -1, 0, 0, 0, 0, 0};
+    const Outcome o = run("cap_raise", 0);
+    EXPECT_TRUE(o.message == "cap_raise.rb:6: near the cap (RuntimeError)\n" ||
+                o.message == "RuntimeError\n")
+        << o.message;
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.flags, 0);
   }
 }
 
