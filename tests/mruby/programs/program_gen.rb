@@ -471,25 +471,28 @@ module ProgramGen
       scope << Local.new(r, :int)
     end
 
-    # break and next out of an ensure clause and out of a rescue clause,
-    # with counters updated inside them.
+    # break, next and redo out of a begin body, a rescue clause and an
+    # ensure clause, with counters updated inside them.
     def ensure_break_stmt(scope, depth, ctx)
       c = fresh("e")
+      rd = fresh("rd")
       line "#{c} = 0"
-      scope << Local.new(c, :ctr)
+      line "#{rd} = 0"
+      scope << Local.new(c, :ctr) << Local.new(rd, :ctr)
       line "while #{c} < #{2 + @r.rand(3)}"
       inner = scope.dup
       nest do
         line "begin"
         nest do
           line "#{c} += 1"
+          line "next if #{c} == 3" if chance(0.3)
           line "raise #{@err}, \"in\" if #{c} % 2 == 0"
           body(inner, depth, ctx.merge(loop: true), 1)
         end
         line "rescue #{@err} => ex"
         nest do
           line "p [ex.message, #{c}]"
-          line pick(["next", "#{c} += 1", "break if #{c} > 3"])
+          line pick(["next", "#{c} += 1", "break if #{c} > 3", "#{rd} += 1", "redo if (#{rd} += 1) == 1"])
         end
         line "ensure"
         nest do
