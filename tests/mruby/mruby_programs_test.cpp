@@ -130,7 +130,7 @@ struct ScriptCase {
 
 // next and redo inside begin/rescue belong to the loop or block around it:
 // the compiler once made next there leave the method or block, and refused
-// redo there.
+// redo there; redo out of an ensure clause runs it.
 TEST_F(RubyPrograms, LoopExitsInsideBeginAndRescue) {
   const ScriptCase cases[] = {
       // next in a rescue clause goes on with the while loop of a method
@@ -245,6 +245,36 @@ end)
 )rb",
        R"([3, 6]
 [3, 4]
+)"},
+      // redo from the first clause of a loop's or a block's body runs that clause's ensure
+      {R"rb(r = 0
+i = 0
+while i < 2
+  begin
+    i += 1
+    r += 1
+    redo if r == 1
+  ensure
+    p [:ensure, i, r]
+  end
+end
+[5].each do |x|
+  begin
+    r += 1
+    raise "again" if r == 3
+  rescue
+    redo
+  ensure
+    p [:block_ensure, x, r]
+  end
+end
+p [i, r]
+)rb",
+       R"([:ensure, 1, 1]
+[:ensure, 2, 2]
+[:block_ensure, 5, 3]
+[:block_ensure, 5, 4]
+[2, 4]
 )"},
   };
   mrb_state* compiler = mrb_open();
