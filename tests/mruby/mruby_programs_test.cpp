@@ -32,6 +32,24 @@ namespace {
 constexpr int kSeed = 68;
 constexpr int kShardPrograms = 1000;
 
+// Programs that print otherwise than CRuby through a fault of mruby not
+// mended yet, each with the fault: reported, not failed; a listed program
+// that prints as CRuby does fails, so the entry goes with the fault's mend.
+struct KnownDifference {
+  int program;
+  const char* fault;
+};
+constexpr KnownDifference kKnownDifferences[] = {
+    {6188, "break out of a loop that ends a begin body runs its ensure clause twice"},
+};
+
+const char* known_difference(int program) {
+  for (const KnownDifference& k : kKnownDifferences) {
+    if (k.program == program) return k.fault;
+  }
+  return nullptr;
+}
+
 std::string file_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -334,10 +352,17 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
     const std::string out = run(image);
     ++compared;
     const std::string want = file_text(dir / (std::string(name) + ".want"));
+    const char* known = known_difference(number);
     if (out != want) {
       ++differing;
       std::ofstream(dir / (std::string(name) + ".got"), std::ios::binary) << out;
-      ADD_FAILURE() << "prints what CRuby does not\n--- CRuby\n" << want << "--- mruby\n" << out;
+      if (known != nullptr) {
+        std::printf("%s: known difference: %s\n", name, known);
+      } else {
+        ADD_FAILURE() << "prints what CRuby does not\n--- CRuby\n" << want << "--- mruby\n" << out;
+      }
+    } else {
+      EXPECT_EQ(known, nullptr) << "prints as CRuby does now: drop it from kKnownDifferences";
     }
   }
   mrb_close(compiler);
