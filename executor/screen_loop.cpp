@@ -107,6 +107,7 @@ bool run_setup(LoopRun& run) {
   list_row_cursor = 0;
   cur_group_set(run.group, run.count);
   touch_poll.mode = kTouchPollIdle;
+  screen_redraw_whole = 0;
   if (_setup(run.group) == -1) {
     exec_err_print("_setup error\n");
     return false;
@@ -128,6 +129,20 @@ bool run_setup(LoopRun& run) {
 }
 
 // ---- outside requests ----
+
+// Graphics came back on empty pages after an answered warning: every group
+// shown is drawn again, from the group under the lowest popup up; a touch
+// that answered the warning is let go of first, so that it presses nothing.
+void whole_redraw(const LoopRun& run) {
+  screen_redraw_whole = 0;
+  touch_poll.mode = kTouchPollIdle;
+  for (int level = 0; level < PopUpCntr && level < kPopupLevels; ++level) {
+    if (popup_levels[level].name[0] != '\0') scrn_grp_redraw(popup_levels[level].name);
+  }
+  scrn_grp_redraw(run.group);
+  wait_touch_released(run.group);
+  touch_ring_empty();
+}
 
 void message_logs_check() {
   history_request_finish();
@@ -497,6 +512,7 @@ PassEnd pass_steps(LoopRun& run) {
     case Served::kGoOn:
       break;
   }
+  if (screen_redraw_whole != 0) whole_redraw(run);
 
   keyin_deleted = 0;
   run.touch = false;

@@ -7,13 +7,19 @@
 #include "datafunc/qvfunc_table.h"
 #include "script/bytecode.h"
 #include "script/runners.h"
+#include "script/script_data.h"
 #include "script/script_values.h"
 
 QvResult qv_script(void* args, int /*second*/) {
   QvResult r;
-  ScriptWork* work = script_work_get(0);
-  if (work == nullptr || args == nullptr) return r;
+  if (args == nullptr) return r;
   const auto* a = static_cast<const QvFuncArgs*>(args);
+  ScriptWork* work = script_work_get(0);
+  if (work == nullptr) {
+    // No script work without "QVScript.Dat": the call does nothing.
+    script_member_missing_report(a->arg[0]);
+    return r;
+  }
   const std::int32_t number = a->arg[0];
   if (number < 0) return r;
   // A script called from inside a running one leaves the caller's run as it was.
