@@ -20,9 +20,9 @@
 extern std::int32_t console_mode;
 
 // 1 when graphics came back after an answered warning: the operation loop
-// draws every group shown again before it reads the panel. Set by
-// exec_warning_answered; cleared by the loop's set-up before it draws and by
-// the redraw.
+// draws every group shown again (the groups under a popup too, which a
+// popup's set-up does not draw) before it reads the panel. Set by
+// exec_warning_answered; cleared by the redraw.
 extern std::int32_t screen_redraw_whole;
 
 // The platform's text mode of the screens' graphics.
