@@ -1,7 +1,9 @@
 // script_call.cpp - the QV function "script": runs a script by number on task
 // index 0 with up to 14 arguments and returns its result.
+#include <cstdio>
 #include <cstring>
 
+#include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
@@ -17,7 +19,11 @@ QvResult qv_script(void* args, int /*second*/) {
   ScriptWork* work = script_work_get(0);
   if (work == nullptr) {
     // No script work without "QVScript.Dat": the call does nothing.
-    script_member_missing_report(a->arg[0]);
+    char text[kScriptErrorTextSize];
+    std::snprintf(text, sizeof text,
+                  "script(%ld) called, but the screen data has no \"QVScript.Dat\": no script runs",
+                  static_cast<long>(a->arg[0]));
+    script_member_missing_report(text);
     return r;
   }
   const std::int32_t number = a->arg[0];

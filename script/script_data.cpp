@@ -2,7 +2,6 @@
 // and the script number lists "RBScript.lst" and "TMScript.lst".
 #include "script/script_data.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -279,13 +278,9 @@ int script_list_find(int list, int number) {
   return kListNotFound;
 }
 
-void script_member_missing_report(int number) {
+void script_member_missing_report(const char* text) {
   if (member_missing_reported) return;
   member_missing_reported = true;
-  char text[kScriptErrorTextSize];
-  std::snprintf(text, sizeof text,
-                "script(%d) called, but the screen data has no \"QVScript.Dat\": no script runs",
-                number);
   script_error_report(text);
 }
 
