@@ -648,6 +648,31 @@ TEST_F(MrubyRunner, ConstructsOfValidScriptsRun) {
   EXPECT_EQ(o.flags, 0);
 }
 
+// Valid scripts that mruby 3.1 ran wrong as its Debian source has them, each
+// with what Ruby prints for it: in-place arithmetic on locals that hold
+// objects with Ruby operators (the operator's call was set up over the
+// locals after it), redo in blocks (which took the parameters for a fresh
+// call's arguments: past 15 parameters a wild pointer) and retry in a method
+// of many parameters.
+TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
+  const struct {
+    const char* snippet;
+    const char* console;
+  } cases[] = {
+      {"inplace_operator",
+       "[#<Num 2>, 1, 2, 3, 4, 5, 6]\nxyz\nacc 4\n"
+       "[[#<Num 11>, 1, #<Num 10>], [#<Num 12>, 2, #<Num 10>]]\n"},
+      {"redo_params", "[1, 31, 2]\n[1, 19, 3]\n[[1, [2, 3]]]\n[[1, 8, 10]]\n[1, 36, 3]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.snippet);
+    message_[0] = '\0';
+    const Outcome o = run(c.snippet, 0);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(o.console, c.console);
+  }
+}
+
 // Every image our mrbc wrote for the tests, the demo, the scenarios and the
 // benchmarks passes the check, with and without the sized header it already
 // has.
