@@ -250,7 +250,8 @@ mrb_value cnc_download4(mrb_state* mrb, mrb_value) {
 }
 
 // The platform gets the buffer's size; the text is what it says it put there
-// (at most the buffer, up to a zero byte), so that it matches the count.
+// (at most the buffer, up to a zero byte), and the count given back is that
+// text's length, whatever count the platform claimed.
 mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_get_args(mrb, "i", &n);
@@ -263,8 +264,8 @@ mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_upload4(&count, reinterpret_cast<char*>(buffer.get()));
   wrp::record(mrb, cnc_upload4, ret);
   const std::size_t filled = static_cast<std::size_t>(std::clamp<mrb_int>(count, 0, n));
-  return array_of(mrb, {fix(ret), fix(count),
-                        wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()), filled)});
+  const mrb_value text = wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()), filled);
+  return array_of(mrb, {fix(ret), fix(static_cast<std::int32_t>(RSTRING_LEN(text))), text});
 }
 
 mrb_value cnc_exeprgname2(mrb_state* mrb, mrb_value) {
@@ -363,12 +364,18 @@ constexpr Listing kAlldir{220, 128, 7, f_cnc_rdpdf_alldir, alldir_entry};
 // delivered beyond the one requested is held to it.
 mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mrb_int count,
                       mrb_value path, mrb_int first, mrb_int d, mrb_int e) {
-  // The entry numbers first.. and the two selectors go into 16-bit fields:
-  // ones past them are refused as a count out of range is.
-  if (count < 1 || count > kMaxListed ||
-      !fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
-    wrp::record(mrb, self_fn, kRefused);
-    return array_of(mrb, {fix(kRefused), fix(0), wrp::empty_string(mrb)});
+  // A count out of range is refused with code 2; the entry numbers first..
+  // and the two selectors go into 16-bit fields: ones past them name no
+  // entry and are refused with the number code.
+  std::int16_t refused = 0;
+  if (count < 1 || count > kMaxListed) {
+    refused = kRefused;
+  } else if (!fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
+    refused = wrp::kNoSuchNumber;
+  }
+  if (refused != 0) {
+    wrp::record(mrb, self_fn, refused);
+    return array_of(mrb, {fix(refused), fix(0), wrp::empty_string(mrb)});
   }
   std::array<unsigned char, 220> request{};
   copy_text(reinterpret_cast<char*>(request.data()), kFolderPath, cstr(mrb, path));
