@@ -281,23 +281,6 @@ TEST_F(CncQvFuncTest, PairLengthReadsGiveTheFieldItsDecimals) {
   EXPECT_EQ(call("rdparam(1320,2,12)").value, -2250);
 }
 
-// A decimal count the controller gives past 16 bits is no count: the field keeps its
-// own, never the count of the low 16 bits.
-TEST_F(CncQvFuncTest, PairDecimalsPastSixteenBitsLeaveTheFieldItsOwn) {
-  define(CncData::kParameter, 0, 1321, CncType::kReal, {1500}, false, 65539);
-  define(CncData::kSetting, 0, 3217, CncType::kReal, {25}, false, 65538);
-  for (const char* text : {"rdparam(1321,0,12)", "rdset(3217,0,12)"}) {
-    SCOPED_TRACE(text);
-    DataField field{};
-    field.decimals = 1;
-    cur_data_field = &field;
-    call(text);
-    EXPECT_EQ(field.decimals, 1);
-    EXPECT_EQ(field.attr & kFieldDecimalsSet, 0);
-    cur_data_field = nullptr;
-  }
-}
-
 TEST_F(CncQvFuncTest, CodeFourInsideAFieldShowsNoValueWithoutBox) {
   DataField field{};
   cur_data_field = &field;

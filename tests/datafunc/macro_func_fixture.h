@@ -34,7 +34,12 @@ class MacroFuncTest : public DataFuncTest {
     opmsg_number_limit = 2100;
     define(CncData::kSetting, 3202, CncType::kByte, {0});
     define(CncData::kParameter, 6301, CncType::kLong, {0});
-    define_real(CncData::kParameter, 1320, 3, 0);
+    CncItem real;
+    real.number = 1320;
+    real.type = CncType::kReal;
+    real.decimals = 3;
+    real.values = {0};
+    ASSERT_TRUE(tovi_sim::cnc_define(CncData::kParameter, 0, real));
     tovi_sim::CncPrograms progs;
     progs.programs[1234] = {"(FIRST)", "O1234;"};
     progs.programs[5678] = {"(SECOND)", "O5678;"};
@@ -53,16 +58,6 @@ class MacroFuncTest : public DataFuncTest {
     it.number = number;
     it.type = type;
     it.values = std::move(values);
-    ASSERT_TRUE(tovi_sim::cnc_define(table, 0, it));
-  }
-
-  // A real item of the given decimal count holding one value.
-  static void define_real(CncData table, int number, int decimals, std::int32_t value) {
-    CncItem it;
-    it.number = number;
-    it.type = CncType::kReal;
-    it.decimals = decimals;
-    it.values = {value};
     ASSERT_TRUE(tovi_sim::cnc_define(table, 0, it));
   }
 

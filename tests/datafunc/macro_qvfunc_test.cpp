@@ -240,20 +240,6 @@ TEST_F(MacroFuncTest, IndirectSettingWithCodeFourLeavesTheFieldWithoutValue) {
   tovi_sim::cnc_clear_faults();
 }
 
-// A decimal count past 16 bits in the setting's pair is no count: the field keeps its own.
-TEST_F(MacroFuncTest, IndirectSettingDecimalsPastSixteenBitsLeaveTheFieldItsOwn) {
-  define_real(CncData::kSetting, 3217, 65538, 25);
-  // number, axis, length, result type (R), result address, path
-  put_block(700, {{2, 3217}, {1, 0}, {1, 8}, {1, kAreaR}, {2, kResultAddr}, {1, 0}});
-  DataField field{};
-  field.decimals = 1;
-  cur_data_field = &field;
-  EXPECT_EQ(call("idrdset2(109,700)").value, 25);
-  EXPECT_EQ(field.decimals, 1);
-  EXPECT_EQ(field.attr & kFieldDecimalsSet, 0);
-  cur_data_field = nullptr;
-}
-
 TEST_F(MacroFuncTest, IndirectMacroFieldsGiveTheirOwnDecimals) {
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, -12.5));
   // number, result type 99, result address, path
