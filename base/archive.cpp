@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/console.h"
 #include "base/container_index.h"
 #include "base/helpers.h"
@@ -85,7 +86,7 @@ bool members_apart(const std::uint8_t* data, std::uint32_t size, int count) {
     end = r.end;
   }
   if (i == count) return true;
-  auto* order = static_cast<int*>(f_malloc(sizeof(int) * static_cast<std::size_t>(count)));
+  auto* order = static_cast<int*>(heap_malloc(sizeof(int) * static_cast<std::size_t>(count)));
   if (order == nullptr) return false;
   int used = 0;
   for (int k = 0; k < count; ++k) {

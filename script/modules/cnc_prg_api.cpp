@@ -250,7 +250,8 @@ mrb_value cnc_download4(mrb_state* mrb, mrb_value) {
 }
 
 // The platform gets the buffer's size; the text is what it says it put there
-// (at most the buffer, up to a zero byte), so that it matches the count.
+// (at most the buffer, up to a zero byte), and the count given back is that
+// text's length, whatever count the platform claimed.
 mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   mrb_int n = 0;
   mrb_get_args(mrb, "i", &n);
@@ -263,8 +264,8 @@ mrb_value cnc_upload4(mrb_state* mrb, mrb_value) {
   const std::int16_t ret = f_cnc_upload4(&count, reinterpret_cast<char*>(buffer.get()));
   wrp::record(mrb, cnc_upload4, ret);
   const std::size_t filled = static_cast<std::size_t>(std::clamp<mrb_int>(count, 0, n));
-  return array_of(mrb, {fix(ret), fix(count),
-                        wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()), filled)});
+  const mrb_value text = wrp::text_value(mrb, reinterpret_cast<const char*>(buffer.get()), filled);
+  return array_of(mrb, {fix(ret), fix(static_cast<std::int32_t>(RSTRING_LEN(text))), text});
 }
 
 mrb_value cnc_exeprgname2(mrb_state* mrb, mrb_value) {
