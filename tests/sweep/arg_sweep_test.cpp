@@ -787,8 +787,8 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncHisApi.cnc_rdalmhisno", {R"([])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdalmhisno3", {R"([])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdomhisno", {R"([])", Expect::kCode}},
-    {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 2])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 2])", Expect::kCode}},
     {"WrpFileApi._dos_findfirst", {R"(["A:\\*.*", 0])", Expect::kNotHere}},
     {"WrpFileApi._dos_findnext", {R"([])", Expect::kNotHere}},
     {"WrpFileApi._dos_findfirst32", {R"([])", Expect::kCode}},
@@ -1059,7 +1059,7 @@ const std::set<std::string> kRowsNotHere = {"script", "swscreen", "chgtxtmsg", "
 // The CNC items the valid calls read and write, on both paths: parameters,
 // settings and a diagnosis number as long items, P-code variables with
 // values, tool life groups with tools, operator messages and a program
-// being executed.
+// being executed; and the alarm and operator message histories.
 void define_cnc_items() {
   for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting,
                                   tovi_sim::CncData::kDiagnosis}) {
@@ -1088,6 +1088,17 @@ void define_cnc_items() {
     ASSERT_TRUE(tovi_sim::cnc_set_life_groups(path, groups));
     ASSERT_TRUE(tovi_sim::cnc_set_messages(path, {{2001, 0, "SWEEP MESSAGE"}, {2002, 1, "SECOND"}}));
   }
+  // Histories of three alarms and three operator messages, each its own.
+  std::vector<tovi_sim::AlarmHistoryRecord> alarms(3);
+  std::vector<tovi_sim::MessageHistoryRecord> messages(3);
+  for (std::int16_t n = 0; n < 3; ++n) {
+    alarms[static_cast<std::size_t>(n)].values[0] = static_cast<std::int16_t>(n + 1);
+    alarms[static_cast<std::size_t>(n)].text = "ALARM " + std::to_string(n + 1);
+    messages[static_cast<std::size_t>(n)].values[0] = static_cast<std::int16_t>(n + 1);
+    messages[static_cast<std::size_t>(n)].text = "MESSAGE " + std::to_string(n + 1);
+  }
+  tovi_sim::set_alarm_history(alarms);
+  tovi_sim::set_message_history(messages);
 }
 
 // The function links of the screen data and of the scripts: code 1 names
