@@ -292,7 +292,7 @@ int call_cnc_rdparam(int number, int axis, int length, void* rec) {
 // ---- wrappers with more behaviour ----------------------------------------------------
 
 int call_cnc_setpath(int path) {
-  if (path < INT16_MIN || path > INT16_MAX) return kCncPathCode;
+  if (!fits<std::int16_t>(path)) return kCncNumberCode;
   return f_cnc_setpath(s16(path));
 }
 

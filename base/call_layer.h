@@ -175,10 +175,8 @@ constexpr int kCncNumberCode = 3;
 
 // ---- wrappers with more behaviour -----------------------------------------------------
 
-// The code of the CNC for a path it lacks.
-constexpr int kCncPathCode = 11;
 // Selects the path; a path no 16-bit word holds is refused with
-// kCncPathCode, never passed on wrapped onto another path.
+// kCncNumberCode, never passed on wrapped onto another path.
 int call_cnc_setpath(int path);
 
 // Current path and path count through 16-bit cells, sign-extended.

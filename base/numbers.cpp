@@ -1,7 +1,9 @@
 // numbers.cpp - powers of ten, BCD conversion and clamped conversions.
 #include "base/numbers.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "tovi.h"
 
@@ -70,4 +72,74 @@ std::uint32_t clamp_to_u32(double v) {
   if (std::isnan(v) || v <= 0.0) return 0;
   if (v >= 4294967295.0) return 4294967295u;
   return static_cast<std::uint32_t>(v);
+}
+
+namespace {
+
+// The shortest decimal text that reads back as a finite, nonzero v: its
+// significant digits and the power of ten of the first ("-2.3e+00" gives
+// "23" and 0).
+struct ShortestDigits {
+  bool negative = false;
+  char digits[24] = {};
+  int count = 0;
+  long exponent = 0;
+  explicit ShortestDigits(double v) {
+    char text[40];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text - 1, v, std::chars_format::scientific);
+    *r.ptr = '\0';
+    const char* p = text;
+    negative = *p == '-';
+    if (negative) ++p;
+    for (; *p != 'e'; ++p) {
+      if (*p != '.') digits[count++] = *p;
+    }
+    exponent = std::strtol(p + 1, nullptr, 10);
+  }
+};
+
+}  // namespace
+
+bool decimal_units(double v, int decimals, std::int64_t limit, std::int64_t* out, bool round) {
+  if (!std::isfinite(v)) return false;
+  if (v == 0) {
+    *out = 0;
+    return true;
+  }
+  const ShortestDigits s(v);
+  // Digits before the cut: those of the integer part and the kept decimals.
+  const long whole = s.exponent + 1 + decimals;
+  std::int64_t units = 0;
+  for (long i = 0; i < whole; ++i) {
+    const int digit = i < s.count ? s.digits[i] - '0' : 0;
+    units = units * 10 + digit;
+    if (units > limit) return false;
+  }
+  // The first digit after the cut decides the rounding.
+  if (round && whole >= 0 && whole < s.count && s.digits[whole] >= '5') {
+    ++units;
+    if (units > limit) return false;
+  }
+  *out = s.negative ? -units : units;
+  return true;
+}
+
+int decimal_places(double v) {
+  if (!std::isfinite(v) || v == 0) return 0;
+  const ShortestDigits s(v);
+  const long places = s.count - 1 - s.exponent;
+  return places > 0 ? static_cast<int>(places) : 0;
+}
+
+bool rescale_decimals(std::int64_t value, int from, int to, std::int64_t limit,
+                      std::int64_t* out) {
+  std::int64_t v = value;
+  for (int k = from; k < to && v != 0; ++k) {
+    if (!checked_mul(v, 10, &v)) return false;
+  }
+  for (int k = to; k < from && v != 0; ++k) v /= 10;
+  if (v < -limit || v > limit) return false;
+  *out = v;
+  return true;
 }

@@ -30,6 +30,23 @@ int bcd_digits(std::uint32_t a, char* buffer, int end, int data_type);
 std::int32_t clamp_to_i32(double v);
 // The same for an unsigned 32-bit target.
 std::uint32_t clamp_to_u32(double v);
+// A real that came from decimal text as a count of 10^-decimals units, cut
+// toward zero from the real's shortest decimal text (the digits typed), never
+// from the binary product v x 10^decimals, which may lie just below the
+// typed value (2.3 x 100 is 229.99999999999997). False when the count
+// falls outside +-limit, or for a NaN or an infinity. With round, the count
+// is rounded half away from zero at the cut instead (2.345 to 2 decimals
+// gives 235).
+bool decimal_units(double v, int decimals, std::int64_t limit, std::int64_t* out,
+                   bool round = false);
+// The decimals of the real's shortest decimal text (1.005 has 3, 12 none).
+int decimal_places(double v);
+// A value counted in 10^-from units recounted in 10^-to units, exactly in
+// integers: multiplied by ten or divided by ten cut toward zero, never
+// through a binary power of ten (12345 from 4 to 2 decimals gives 123; 230
+// from 2 to 3 gives 2300). False when the result falls outside +-limit.
+bool rescale_decimals(std::int64_t value, int from, int to, std::int64_t limit,
+                      std::int64_t* out);
 
 // Checked integer arithmetic for numbers from outside (call texts, scripts,
 // screen-data records, the PMC) before they become an address, a count, a

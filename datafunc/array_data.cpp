@@ -28,6 +28,7 @@ constexpr int kMaxBits = 32;
 constexpr std::int32_t kPow10[10] = {1,      10,      100,      1000,      10000,
                                      100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr double kSplitLimit = 1e9;
+constexpr std::int64_t kSplitUnitsMax = 999999999;  // below kSplitLimit
 constexpr int kAreaR = 5;
 constexpr int kAreaD = 9;
 constexpr int kAreaE = 12;
@@ -481,15 +482,16 @@ void value_split(double v, std::int32_t* value, std::int16_t* decimals) {
   *decimals = 0;
   if (!std::isfinite(v)) return;
   const bool negative = v < 0;
-  double m = std::fmod(std::fabs(v), kSplitLimit);
-  std::int16_t d = 0;
-  while (m != std::floor(m) && m * 10 < kSplitLimit) {
-    m *= 10;
-    ++d;
-  }
-  const auto t = static_cast<std::int32_t>(m);
+  const double m = std::fmod(std::fabs(v), kSplitLimit);
+  // The decimals m's digits need, as many as keep the value below the limit,
+  // counted from its decimal digits: 1.005 is 1005 with 3, never 100499999
+  // with 8 from the binary products.
+  int d = decimal_places(m);
+  std::int64_t units = 0;
+  while (!decimal_units(m, d, kSplitUnitsMax, &units) && d > 0) --d;
+  const auto t = static_cast<std::int32_t>(units);
   *value = negative ? -t : t;
-  *decimals = d;
+  *decimals = static_cast<std::int16_t>(d);
 }
 
 // ---- result and error texts ----

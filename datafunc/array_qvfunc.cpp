@@ -341,7 +341,9 @@ int typed_value(DataRef* r, int type, double* v) {
     case 4:
     case 5:
       rc = ref_read_long(r, &l);
-      *v = type == 4 ? l : static_cast<std::uint32_t>(l);
+      // Each arm is widened on its own: a common type of the two would be
+      // unsigned and turn a negative long into a large value.
+      *v = type == 4 ? static_cast<double>(l) : static_cast<double>(static_cast<std::uint32_t>(l));
       return rc;
     default: {
       MacroValue m;
@@ -382,6 +384,8 @@ bool compare_passes(int mode, int cmp) {
 int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) {
   DataRef cond;
   int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &cond);
+  // Where the record itself lies, before reading it advances cond.
+  const DataRef record = cond;
   DataRef loc;
   if (rc == 0) rc = condition_location(&cond, dst, src, &loc);
   std::uint16_t w1u = 0;
@@ -398,8 +402,8 @@ int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) 
     std::uint8_t b = 0;
     rc = ref_read_byte(&cond, &b);
     if (rc != 0) return rc;
-    if (loc.kind == kRefPmc && pmc_model_code == 1 &&
-        signo_area_of(cond.area, cond.address) == kSeqWordArea) {
+    if (record.kind == kRefPmc && pmc_model_code == 1 &&
+        signo_area_of(record.area, record.address) == kSeqWordArea) {
       return kArrCopyRejected;
     }
     if (type != 0 && type != 1) return kArrBitType;

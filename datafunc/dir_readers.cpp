@@ -19,6 +19,7 @@
 #include "base/helpers.h"
 #include "base/loop_records.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
 #include "datafunc/call_text.h"
@@ -406,12 +407,15 @@ int current_path() {
   return current;
 }
 
-// The walk of rdprgdir: *first moves on with the batches.
+// The walk of rdprgdir: *first moves on with the batches. The first batch
+// is asked even when last lies before first (the CNC answers a count below
+// 1 with its code); a count past the 16-bit field is refused unasked.
 int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, HeapString* text) {
   HeapVector<std::uint8_t> recs(static_cast<std::size_t>(kDirBatch) * kDir2Record);
-  while (*first <= last) {
+  do {
     const std::int64_t want = static_cast<std::int64_t>(last) - *first + 1;
-    const auto asked = static_cast<std::int16_t>(want < kDirBatch ? want : kDirBatch);
+    std::int16_t asked = kDirBatch;
+    if (want < kDirBatch && !checked_narrow(want, &asked)) return kCncNumberCode;
     std::int32_t top = *first;
     std::int16_t num = asked;
     const int rc = f_cnc_rdprogdir2(kDirType, &top, &num, recs.data());
@@ -429,7 +433,7 @@ int prgdir_walk(std::int32_t kind, std::int32_t* first, std::int32_t last, HeapS
     }
     if (num < asked || number == INT32_MAX) return 0;
     *first = number + 1;
-  }
+  } while (*first <= last);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/call_layer.h"
 #include "base/error_box.h"
+#include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/field_inputs.h"
@@ -33,16 +34,15 @@ std::int32_t script_field_value(double r, std::int16_t* decimals, int* error) {
     r = 0;
     empty = true;
   }
-  if (*decimals > 0) {
-    r *= std::pow(10.0, *decimals);
-  } else {
-    *decimals = 0;
-  }
+  const int places = *decimals > 0 ? *decimals : 0;
+  if (*decimals <= 0) *decimals = 0;
   if (empty) *decimals = -1;
-  if ((Qvprmcntl[kQvprmStartupTrace] & kQvprmRoundScript) != 0) r += r >= 0 ? 0.5 : -0.5;
-  r = std::trunc(r);
-  if (!(r >= -kFieldValueMax && r <= kFieldValueMax)) *error = -1;
-  return *error != 0 ? kFieldValueMax : static_cast<std::int32_t>(r);
+  // Scaled from r's decimal digits, cut toward zero or rounded half away
+  // from zero: a result of 2.3 with 2 decimals is 230, never 229.
+  const bool round = (Qvprmcntl[kQvprmStartupTrace] & kQvprmRoundScript) != 0;
+  std::int64_t units = 0;
+  if (!decimal_units(r, places, kFieldValueMax, &units, round)) *error = -1;
+  return *error != 0 ? kFieldValueMax : static_cast<std::int32_t>(units);
 }
 
 namespace {

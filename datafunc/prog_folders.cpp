@@ -508,7 +508,8 @@ int show_name(PdfRow& r, std::int32_t p1, const char** text) {
   if (p1 == 1) {
     progpdf_state->info = r.drive;
   } else {
-    const std::size_t after = std::min(r.folder.size(), r.drive.size() + 3);
+    // "//DRIVE/REST": the text after the two slashes and the drive name.
+    const std::size_t after = std::min(r.folder.size(), r.drive.size() + 2);
     progpdf_state->info = r.folder.substr(after);
   }
   *text = progpdf_state->info.c_str();
@@ -691,12 +692,12 @@ QvResult qv_progpdfmain(void* args, int /*second*/) {
   } else {
     const CncPathScope scope(path);
     char full[kExeNameBytes] = {};
-    // A path that cannot be selected, or a read the CNC refuses, is the
-    // call's failure: its code is delivered and the text stays empty.
+    // A path that cannot be selected is the call's failure; a read the CNC
+    // refuses gives the empty text and no code.
     code = scope.code();
-    if (code == 0) code = s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
+    const int read = code != 0 ? code : s < 10 ? f_cnc_exeprgname2(full) : f_cnc_pdf_rdmain(full);
     if (s >= 10) s -= 10;
-    if (code == 0) {
+    if (read == 0) {
       HeapString t(full, strnlen(full, sizeof full));
       const std::size_t last = t.rfind('/');
       t = (last == HeapString::npos ? HeapString() : t.substr(0, last + 1)) +

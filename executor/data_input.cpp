@@ -12,6 +12,7 @@
 #include "base/graphics.h"
 #include "base/keyin_records.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
@@ -99,12 +100,12 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
           const double x = p->value;
           p->real = x / std::pow(10.0, dec);
           const int e = d.decimals == -1 ? 0 : d.decimals;
-          const double g = x / std::pow(10.0, dec - e);
-          if (!(g >= -kValueMax && g <= kValueMax)) {
+          std::int64_t g = 0;
+          if (!rescale_decimals(p->value, dec, e, kValueMax, &g)) {
             p->forced = true;
             p->unknown = integer_failure_unknown;
           } else {
-            p->value = static_cast<std::int32_t>(std::trunc(g));
+            p->value = static_cast<std::int32_t>(g);
           }
         }
       }

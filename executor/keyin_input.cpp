@@ -34,7 +34,7 @@ constexpr int kTypeReal = 12;
 constexpr int kTypeRealWide = 13;
 constexpr double kRealLimit = 1e7;
 constexpr double kRealWideLimit = 1e10;
-constexpr double kIntMax = 2147483647.0;
+constexpr std::int64_t kIntMax = 2147483647;
 constexpr double kStrtodOverflow = 1.79769e+308;
 // Most decimals a negated text prints (the line holds no more).
 constexpr int kDecimalsShown = 40;
@@ -62,11 +62,11 @@ bool real_as_integer(const QvFuncRow* writer, double v, std::int16_t field_decim
     macro_double_to_pair(v, value, decimals);
     return true;
   }
-  const int d = field_decimals < 0 ? 0 : field_decimals;
-  const double x = std::trunc(v * pow_of_ten(d));
-  if (!(x >= -kIntMax && x <= kIntMax)) return false;
-  *value = static_cast<std::int32_t>(x);
-  *decimals = static_cast<std::int16_t>(d);
+  const std::int16_t d = field_decimals < 0 ? std::int16_t{0} : field_decimals;
+  std::int64_t units = 0;
+  if (!decimal_units(v, d, kIntMax, &units)) return false;
+  *value = static_cast<std::int32_t>(units);
+  *decimals = d;
   return true;
 }
 
@@ -427,8 +427,8 @@ bool read_present(std::int16_t mode, Present* p) {
         } else {
           p->real = p->value / pow_of_ten(d);
           const int e = keyin_link->decimals == -1 ? 0 : keyin_link->decimals;
-          const double g = p->value / pow_of_ten(d - e);
-          if (g < -kIntMax || g > kIntMax) {
+          std::int64_t g = 0;
+          if (!rescale_decimals(p->value, d, e, kIntMax, &g)) {
             failed = true;
           } else {
             p->value = static_cast<std::int32_t>(g);

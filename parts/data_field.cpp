@@ -14,6 +14,7 @@
 #include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
@@ -167,8 +168,10 @@ FieldValue fetch_value(const DataField* f, const void* value) {
         if (f->var.mem != nullptr && f->var.mem_size >= sizeof d) {
           std::memcpy(&d, f->var.mem, sizeof d);
         }
-        const double s = d * std::pow(10.0, f->decimals > 0 ? f->decimals : 0);
-        v.i = !(s >= -kScaledMax && s <= kScaledMax) ? kScaledMax : static_cast<std::int64_t>(s);
+        // Counted from the value's decimal digits: 2.3 with 2 decimals is 230.
+        std::int64_t s = 0;
+        const int places = f->decimals > 0 ? f->decimals : 0;
+        v.i = decimal_units(d, places, kScaledMax, &s) ? s : kScaledMax;
         break;
       }
       default:
@@ -753,14 +756,14 @@ void data_field_read(DataField* f, void* args) {
       if (vacant_blank && macro_pair_is_vacant(value, decimals)) f->no_value = 1;
       const int places = f->decimals < 0 ? 0 : f->decimals;
       const int own = decimals < 0 ? 0 : decimals;
-      const double s = std::trunc(value * std::pow(10.0, places - own));
-      if (!(s >= -kScaledMax && s <= kScaledMax)) {
+      std::int64_t s = 0;
+      if (!rescale_decimals(value, own, places, kScaledMax, &s)) {
         v.i = kScaledMax;
         if ((f->attr2 & kFieldReadFailed) == 0) {
           f->attr2 = static_cast<std::uint8_t>(f->attr2 | kFieldReadFailed | kFieldRedrawForced);
         }
       } else {
-        v.i = static_cast<std::int64_t>(s);
+        v.i = s;
         if ((f->attr2 & kFieldReadFailed) != 0) {
           f->attr2 = static_cast<std::uint8_t>((f->attr2 & ~kFieldReadFailed) | kFieldRedrawForced);
         }

@@ -107,6 +107,12 @@ QvResult select_line(HistPartRec* part, std::int32_t log, std::int32_t link, std
     fail_box(log, 21, link, "  Line Number is illegal.", nullptr, task);
     return value_result(0);
   }
+  // The TMG number and line count go into the part's 16-bit words: one past
+  // them would name another message.
+  if (!fits<std::int16_t>(value, value2)) {
+    fail_box(log, 21, link, "  QV function format is illegal.", nullptr, task);
+    return value_result(0);
+  }
   if (line <= 0) {
     part->six = static_cast<std::uint8_t>(kHistCmdDetail);
     part->words[0] = part->words[1] = part->words[2] = part->words[3] = 0;
@@ -369,6 +375,10 @@ QvResult msghis(std::int32_t log, std::int32_t kind, std::int32_t link, std::int
         return value_result(0);
       }
       if (kind == 21) return select_line(part, log, link, line, value, value2, task);
+      if (!fits<std::int16_t>(line)) {
+        fail_box(log, kind, link, "  QV function format is illegal.", nullptr, task);
+        return value_result(0);
+      }
       part->six = static_cast<std::uint8_t>(kHistCmdPage);
       part->words[0] = static_cast<std::int16_t>(line);
       return value_result(0);

@@ -170,9 +170,16 @@ void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
     expression += dbg->words[i];
   }
   const int arena = mrb_gc_arena_save(mrb);
+  // At a stop on a rescue line the script's exception is pending: it leaves
+  // mrb->exc while the expression runs, and the arena keeps it from the
+  // collector. When even the arena cannot grow, nothing is evaluated and the
+  // value is the state's out-of-memory error.
   RObject* pending = mrb->exc;
+  const bool kept = pending == nullptr || script_pending_keep(mrb, pending);
   mrb->exc = nullptr;
-  const mrb_value v = eval_expression(mrb, dbg->ctx, expression.data(), expression.size());
+  const mrb_value v = kept
+                          ? eval_expression(mrb, dbg->ctx, expression.data(), expression.size())
+                          : mrb_obj_value(mrb->nomem_err);
   const HeapString text = value_text(mrb, v);
   mrb->exc = pending;
   f_free(dbg->print_result);

@@ -165,12 +165,11 @@ void report_box(const char* l1, const char* l2) {
 
 std::int16_t script_id(int number) { return static_cast<std::int16_t>(number - kFirstMrubyScript); }
 
-// Runs body with the state's raises caught: false when it raised. The
-// pending exception and the jump buffer are as before either way.
+// Runs body with the state's raises caught: false when it raised. mrb->exc
+// and the jump buffer are as before either way.
 template <typename Body>
-bool caught_run(mrb_state* mrb, Body body) {
-  RObject* pending = mrb->exc;
-  mrb->exc = nullptr;
+bool raise_caught(mrb_state* mrb, Body body) {
+  RObject* exc = mrb->exc;
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
   bool done = false;
@@ -182,8 +181,23 @@ bool caught_run(mrb_state* mrb, Body body) {
   MRB_CATCH(&c_jmp) {}
   MRB_END_EXC(&c_jmp);
   mrb->jmp = prev;
-  mrb->exc = pending;
+  mrb->exc = exc;
   return done;
+}
+
+// Runs body with the state's raises caught and no exception pending: false
+// when it raised. While the body runs, the pending exception is out of
+// mrb->exc and only the GC arena holds it (until the caller restores the
+// arena): the body may allocate, and the collector would free what nothing
+// else reaches. When the arena cannot grow for it the body does not run.
+template <typename Body>
+bool caught_run(mrb_state* mrb, Body body) {
+  RObject* pending = mrb->exc;
+  if (pending != nullptr && !script_pending_keep(mrb, pending)) return false;
+  return raise_caught(mrb, [&] {
+    mrb->exc = nullptr;
+    body();
+  });
 }
 
 bool is_no_memory(const MrbSlot* s, mrb_state* mrb, mrb_value v) {
@@ -238,7 +252,10 @@ void exception_text_set(mrb_state* mrb, mrb_value v) {
     return;
   }
   const int arena = mrb_gc_arena_save(mrb);
+  // v need not be the pending exception; the arena holds it too while its
+  // inspect text and backtrace are made.
   const bool put = caught_run(mrb, [&] {
+    mrb_gc_protect(mrb, v);
     const mrb_value text = mrb_inspect(mrb, v);
     if (!mrb_string_p(text)) mrb_raise(mrb, E_TYPE_ERROR, "inspect gave no String");
     // The place and the text side by side, cut to the message's room.
@@ -297,6 +314,7 @@ bool converts_to_string(mrb_state* mrb, mrb_value v) {
   bool converts = false;
   const int arena = mrb_gc_arena_save(mrb);
   caught_run(mrb, [&] {
+    mrb_gc_protect(mrb, v);
     const mrb_value s = mrb_check_convert_type(mrb, v, MRB_TT_STRING, "String", "to_str");
     converts = mrb_string_p(s);
   });
@@ -441,6 +459,12 @@ int script_state_index(const mrb_state* mrb) {
 std::size_t script_mrb_memory_used(const mrb_state* mrb) {
   const MrbSlot* s = slot_of(mrb);
   return s != nullptr ? s->heap.live : 0;
+}
+
+bool script_pending_keep(mrb_state* mrb, RObject* pending) {
+  // The exception stays in mrb->exc meanwhile: a collection run by the
+  // arena's growth sees it there.
+  return raise_caught(mrb, [&] { mrb_gc_protect(mrb, mrb_obj_value(pending)); });
 }
 
 int e_mrb_init(int slot, int /*task_index*/) {

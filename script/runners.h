@@ -8,6 +8,7 @@
 #include "base/export.h"
 
 struct mrb_state;
+struct RObject;
 
 // Scripts numbered from here on are compiled mruby scripts; below, bytecode.
 constexpr int kFirstMrubyScript = 1000;
@@ -48,6 +49,11 @@ mrb_state* script_mrb_state(int slot);
 int script_state_index(const mrb_state* mrb);
 // Bytes the state's capped allocator holds now (0 for null).
 std::size_t script_mrb_memory_used(const mrb_state* mrb);
+// Puts an exception taken out of mrb->exc (a pending one that C code sets
+// aside while it calls into the interpreter) into the state's GC arena, where
+// the collector sees it until the caller restores the arena: false when
+// memory is too short to grow the arena (nothing is kept then).
+bool script_pending_keep(mrb_state* mrb, RObject* pending);
 
 // The protected run of script number on a state: ScriptType set for its
 // length, the GC arena and pending exception cleared after it, an exception

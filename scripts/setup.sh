@@ -10,7 +10,9 @@
 #     UndefinedBehaviorSanitizer (scripts/mruby_sanitize_config.rb) into a second prefix,
 #     mruby-3.1.0-sanitized-<hash>/, for the fuzz build, so that a fault inside the
 #     interpreter shows in the fuzz targets that run scripts;
-#  5. keeps the Ruby files of mruby's own test suite (test/t/ and each gem's test/ folder of the
+#  5. mends mruby's faults at their source: every scripts/mruby-patches/*.patch is applied, in
+#     name order, to the unpacked source before each build (their contents enter the cache key);
+#  6. keeps the Ruby files of mruby's own test suite (test/t/ and each gem's test/ folder of the
 #     same source) beside each prefix, in <prefix>-suite/, for the image check's tests and the
 #     seeds of its fuzz target.
 # The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
@@ -23,6 +25,7 @@ SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly SCRIPT_DIR
 BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
 readonly SANITIZE_CONFIG="$SCRIPT_DIR/mruby_sanitize_config.rb"
+readonly PATCH_DIR="$SCRIPT_DIR/mruby-patches"
 readonly CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quvane"
 
 PACKAGES=(
@@ -31,7 +34,7 @@ PACKAGES=(
   xfonts-shinonome pcf2bdf
   ruby rake
   clang libclang-rt-dev
-  ccache
+  ccache patch
 )
 # The compiler cache keeps at most this much; ccache drops the least recently used objects.
 readonly CCACHE_MAX_SIZE=6.0G
@@ -166,10 +169,22 @@ fetch_mruby_source() {
     die "cannot unpack $dsc"
 }
 
+# Prints the paths of our patches to mruby's source, in the order they apply.
+mruby_patches() {
+  find "$PATCH_DIR" -maxdepth 1 -name '*.patch' -type f 2>/dev/null | LC_ALL=C sort
+}
+
 # Builds the unpacked tree $1 with our configuration and installs it into the prefix $2.
-# Everything in this function and in mruby_build_config.rb enters the cache key.
+# Everything in this function, in mruby_build_config.rb and in the patches enters the cache key.
 build_mruby() {
-  local src=$1 prefix=$2
+  local src=$1 prefix=$2 p
+  # Our patches, each exactly as written (no fuzz, not reversed); one that does not apply
+  # stops the set-up.
+  while IFS= read -r p; do
+    log "applying ${p##*/}"
+    patch -d "$src" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch <"$p" >&2 ||
+      die "the patch $p does not apply to mruby $MRUBY_VERSION"
+  done < <(mruby_patches)
   # The parser and keyword table are shipped generated; keep them newer than their sources
   # so the build never needs bison or gperf.
   touch "$src/mrbgems/mruby-compiler/core/y.tab.c" "$src/mrbgems/mruby-compiler/core/lex.def"
@@ -216,7 +231,8 @@ build_mruby() {
   mv "$conf.new" "$conf"
 
   printf '%s\n' "mruby $MRUBY_VERSION from Debian's source package, built by $0" \
-    "configuration: $BUILD_CONFIG" >"$prefix/BUILD-INFO"
+    "configuration: $BUILD_CONFIG" "patches: $(mruby_patches | sed 's|.*/||' | tr '\n' ' ')" \
+    >"$prefix/BUILD-INFO"
 }
 
 # Copies the Ruby files of mruby's own test suite from the unpacked tree $1 into the folder $2,
@@ -229,12 +245,17 @@ install_mruby_suite() {
   [[ -n $(find "$dest" -name '*.rb' -print -quit) ]] || die "no Ruby files in mruby's test suite"
 }
 
-# The key hashes the configuration, the recipe and the version (the sanitized prefix hashes
-# the joined configuration and carries its own name).
+# The key hashes the configuration, the recipe, the patches (names and contents) and the
+# version (the sanitized prefix hashes the joined configuration and carries its own name).
 cache_key() {
+  local p
   {
     cat "$BUILD_CONFIG"
     declare -f fetch_mruby_source build_mruby
+    while IFS= read -r p; do
+      echo "${p##*/}"
+      cat "$p"
+    done < <(mruby_patches)
     echo "$MRUBY_VERSION"
   } | sha256sum | cut -c1-12
 }

@@ -109,8 +109,9 @@ mrb_value cnc_exaxisname2(mrb_state* mrb, mrb_value) {
   return array_of(mrb, {fix(ret), fix(names), list});
 }
 
-// The type count is held to the four slots of the type list, and the axis
-// count read back to the axes the buffer was made for.
+// A class, type or count past its 16-bit field is refused with the number
+// code; the type count is held to the four slots of the type list, and the
+// axis count read back to the axes the buffer was made for.
 mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   mrb_int cls = 0;
   mrb_value types = mrb_nil_value();
@@ -118,7 +119,7 @@ mrb_value cnc_rdaxisdata(mrb_state* mrb, mrb_value) {
   mrb_int axis_count = 0;
   mrb_get_args(mrb, "iAii", &cls, &types, &type_count, &axis_count);
   std::int16_t list[kTypeSlots] = {};
-  bool numbers = fits<std::int16_t>(cls, axis_count);
+  bool numbers = fits<std::int16_t>(cls, type_count, axis_count);
   for (int i = 0; i < kTypeSlots; ++i) {
     const std::int32_t type = wrp::int_at(mrb, types, i);
     numbers = numbers && fits<std::int16_t>(type);

@@ -142,10 +142,10 @@ void put_element(mrb_state* mrb, unsigned char* at, int type, mrb_value v) {
   }
 }
 
-// The entries as packed records in the buffer; false when a record does not
-// fit into the length given or its number or type word does not fit its
-// 16-bit field.
-bool pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int length) {
+// The entries as packed records in the buffer: 0, kRefused when a record
+// does not fit into the length given, or the number code when its number or
+// type word does not fit its 16-bit field.
+std::int16_t pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int length) {
   const mrb_int n = std::min<mrb_int>(RARRAY_LEN(entries), INT16_MAX);
   int at = 0;
   for (mrb_int e = 0; e < n; ++e) {
@@ -154,9 +154,9 @@ bool pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int 
     const std::int32_t type_word = wrp::to_i32(mrb, mrb_ary_ref(mrb, entry, 1));
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, entry, 2));
     // A number or type word past its 16-bit field names no parameter.
-    if (!fits<std::int16_t>(number) || !fits<std::uint16_t>(type_word)) return false;
+    if (!fits<std::int16_t>(number) || !fits<std::uint16_t>(type_word)) return wrp::kNoSuchNumber;
     const RecordShape sh = shape_of(static_cast<std::uint16_t>(type_word));
-    if (sh.length() > length - at) return false;
+    if (sh.length() > length - at) return kRefused;
     unsigned char* rec = buffer + at;
     le_put_u16(rec, number);
     le_put_u16(rec + 2, type_word);
@@ -174,11 +174,11 @@ bool pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buffer, int 
     }
     at += sh.length();
   }
-  return true;
+  return 0;
 }
 
 // Entries whose records would not fit into the length are refused with
-// code 2 and no call.
+// code 2, a number past its field with code 3, each with no call.
 mrb_value cnc_wrparas(mrb_state* mrb, mrb_value) {
   mrb_int length = 0;
   mrb_value entries = mrb_nil_value();
@@ -187,9 +187,8 @@ mrb_value cnc_wrparas(mrb_state* mrb, mrb_value) {
   const std::int16_t len16 = fits<std::int16_t>(length) ? static_cast<std::int16_t>(length) : 0;
   const wrp::Block buffer = wrp::api_block(mrb, len16);
   std::int16_t ret = kRefused;
-  if (len16 != 0 && pack_entries(mrb, entries, buffer.get(), buffer ? len16 : 0)) {
-    ret = f_cnc_wrparas(len16, buffer.get());
-  }
+  if (len16 != 0) ret = pack_entries(mrb, entries, buffer.get(), buffer ? len16 : 0);
+  if (ret == 0) ret = f_cnc_wrparas(len16, buffer.get());
   wrp::record(mrb, cnc_wrparas, ret);
   return fix(ret);
 }

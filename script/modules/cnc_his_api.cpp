@@ -81,6 +81,13 @@ bool record_count(mrb_int first, mrb_int last, std::uint32_t* n) {
   return true;
 }
 
+// The failure of a history read refused before the call: [code, 0], recorded
+// for the method.
+mrb_value refused_read(mrb_state* mrb, mrb_func_t method, std::int16_t code) {
+  wrp::record(mrb, method, code);
+  return array_of(mrb, {fix(code), fix(0)});
+}
+
 // A zeroed block of the mruby allocator, freed on every way out.
 wrp::Block zeroed(mrb_state* mrb, std::size_t n) {
   wrp::Block b(static_cast<unsigned char*>(mrb_malloc(mrb, n)), wrp::MrbFree{mrb});
@@ -102,6 +109,8 @@ mrb_value cnc_rdalmhistry4(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "ii", &first, &last);
   std::uint32_t n = 0;
   if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
+  // The record numbers go into 16-bit fields: one past them names no record.
+  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdalmhistry4, wrp::kNoSuchNumber);
   const std::size_t size = n * kAlarmRecord + kHead;
   const wrp::Block buffer = zeroed(mrb, size);
   const std::int16_t ret =
@@ -129,6 +138,8 @@ mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "ii", &first, &last);
   std::uint32_t n = 0;
   if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
+  // The record numbers go into 16-bit fields: one past them names no record.
+  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdomhistry2, wrp::kNoSuchNumber);
   const mrb_value list = mrb_ary_new_capa(mrb, static_cast<mrb_int>(n));
   std::uint16_t first_number = 0;
   std::uint16_t last_number = 0;

@@ -363,12 +363,18 @@ constexpr Listing kAlldir{220, 128, 7, f_cnc_rdpdf_alldir, alldir_entry};
 // delivered beyond the one requested is held to it.
 mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mrb_int count,
                       mrb_value path, mrb_int first, mrb_int d, mrb_int e) {
-  // The entry numbers first.. and the two selectors go into 16-bit fields:
-  // ones past them are refused as a count out of range is.
-  if (count < 1 || count > kMaxListed ||
-      !fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
-    wrp::record(mrb, self_fn, kRefused);
-    return array_of(mrb, {fix(kRefused), fix(0), wrp::empty_string(mrb)});
+  // A count out of range is refused with code 2; the entry numbers first..
+  // and the two selectors go into 16-bit fields: ones past them name no
+  // entry and are refused with the number code.
+  std::int16_t refused = 0;
+  if (count < 1 || count > kMaxListed) {
+    refused = kRefused;
+  } else if (!fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
+    refused = wrp::kNoSuchNumber;
+  }
+  if (refused != 0) {
+    wrp::record(mrb, self_fn, refused);
+    return array_of(mrb, {fix(refused), fix(0), wrp::empty_string(mrb)});
   }
   std::array<unsigned char, 220> request{};
   copy_text(reinterpret_cast<char*>(request.data()), kFolderPath, cstr(mrb, path));

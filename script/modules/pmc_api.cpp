@@ -50,8 +50,13 @@ mrb_value pmc_rdkpm(mrb_state* mrb, mrb_value) {
   mrb_int start = 0;
   mrb_int length = 0;
   mrb_get_args(mrb, "ii", &start, &length);
+  // A start or length past its field names other keep relays: refused.
+  if (!fits<std::uint32_t>(start) || !fits<std::uint16_t>(length)) {
+    wrp::record(mrb, pmc_rdkpm, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), wrp::empty_string(mrb)});
+  }
   const wrp::Block buffer = wrp::api_block(mrb, length);
-  const std::uint16_t passed = buffer ? static_cast<std::uint16_t>(std::min<mrb_int>(length, 0xFFFF)) : 0;
+  const std::uint16_t passed = buffer ? static_cast<std::uint16_t>(length) : 0;
   const std::int16_t ret =
       f_pmc_rdkpm(static_cast<std::uint32_t>(start), reinterpret_cast<char*>(buffer.get()), passed);
   wrp::record(mrb, pmc_rdkpm, ret);
@@ -70,7 +75,12 @@ mrb_value pmc_wrkpm(mrb_state* mrb, mrb_value) {
   mrb_int length = 0;
   mrb_get_args(mrb, "iSi", &start, &data, &length);
   const char* text = mrb_string_value_cstr(mrb, &data);
-  const std::uint16_t passed = static_cast<std::uint16_t>(std::clamp<mrb_int>(length, 0, 0xFFFF));
+  // A start or length past its field names other keep relays: refused.
+  if (!fits<std::uint32_t>(start) || !fits<std::uint16_t>(length)) {
+    wrp::record(mrb, pmc_wrkpm, wrp::kNoSuchNumber);
+    return fix(wrp::kNoSuchNumber);
+  }
+  const auto passed = static_cast<std::uint16_t>(length);
   const wrp::Block copy = wrp::api_block(mrb, passed);
   if (copy) std::memcpy(copy.get(), text, strnlen(text, passed));
   const std::int16_t ret = f_pmc_wrkpm(static_cast<std::uint32_t>(start),

@@ -186,10 +186,13 @@ TEST_F(CallLayerTest, ArgumentsPastSixteenBitsAreRefusedAndCodesComeBackSigned) 
   item.values = {42};
   ASSERT_TRUE(tovi_sim::cnc_define(tovi_sim::CncData::kParameter, 0, item));
 
-  // A path no 16-bit word holds is refused with the CNC's path code, never
-  // taken as the path it would wrap onto (0x10002 onto 2).
-  EXPECT_EQ(call_cnc_setpath(0x10002), 11);
-  EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+  // A path no 16-bit word holds is refused with the CNC's number code, never
+  // taken as the path it would wrap onto (0x10002 onto 2); a path the CNC
+  // lacks gives its path code.
+  for (const int path : {0x10002, 65537, -32769}) {
+    EXPECT_EQ(call_cnc_setpath(path), 3) << path;
+    EXPECT_EQ(tovi_sim::cnc_current_path(), 1);
+  }
   EXPECT_EQ(call_cnc_setpath(2), 0);
   EXPECT_EQ(tovi_sim::cnc_current_path(), 2);
   int current = 0;

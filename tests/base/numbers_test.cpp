@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -39,4 +41,37 @@ TEST(CheckedArithmetic, ResultsThatFitAndThatDoNot) {
   EXPECT_EQ(wide, std::int64_t{INT32_MAX} * INT32_MAX);
 }
 
+// A real read from decimal text counts its 10^-decimals units from the
+// digits read, cut toward zero: exactly the integer of the typed text.
+TEST(DecimalUnits, CountsTheTypedDigits) {
+  struct Case {
+    const char* text;
+    int decimals;
+    std::int64_t units;
+  };
+  const Case cases[] = {
+      {"2.3", 2, 230},        {"0.29", 2, 29},       {"1.15", 2, 115},
+      {"4.35", 2, 435},       {"-2.3", 2, -230},     {"-0.29", 2, -29},
+      {"8.2", 2, 820},        {"0.07", 2, 7},        {"1.001", 3, 1001},
+      {"12.345", 2, 1234},    {"-12.345", 2, -1234}, {"1.005", 2, 100},
+      {"0.001", 2, 0},        {"-0.001", 2, 0},      {"2.9", 0, 2},
+      {"-2.9", 0, -2},        {"1e-2", 2, 1},        {"1.5e3", 1, 15000},
+      {"21474836.47", 2, 2147483647},               {"-21474836.47", 2, -2147483647},
+      {"0", 5, 0},            {"99999.99", 2, 9999999}, {"0.3", 9, 300000000},
+  };
+  for (const Case& c : cases) {
+    std::int64_t out = 77;
+    EXPECT_TRUE(decimal_units(std::strtod(c.text, nullptr), c.decimals, 2147483647, &out))
+        << c.text;
+    EXPECT_EQ(out, c.units) << c.text << " with " << c.decimals;
+  }
+  std::int64_t out = 77;
+  EXPECT_FALSE(decimal_units(21474836.48, 2, 2147483647, &out));
+  EXPECT_FALSE(decimal_units(-1e300, 2, 2147483647, &out));
+  EXPECT_FALSE(decimal_units(NAN, 2, 2147483647, &out));
+  EXPECT_FALSE(decimal_units(INFINITY, 0, 2147483647, &out));
+  EXPECT_EQ(out, 77);
+}
+
 }  // namespace
+

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "array_data_fixture.h"
+#include "base/env_settings.h"
 #include "base/keyin_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
@@ -268,6 +269,83 @@ TEST_F(ArrayDataTest, MoveCopiesUnderItsCondition) {
   EXPECT_EQ(result_word(), 0);
 }
 
+TEST_F(ArrayDataTest, MoveComparesLongsWithTheirSign) {
+  // Destination (1, 1) and source (2, 3) as above; the condition record at
+  // D60 locates D200 {w0 = D, l0 = 200}, then the mode word and the operand.
+  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  tovi_sim::pmc_set_word(1, kAreaD, 60, kD);
+  tovi_sim::pmc_set_long(1, kAreaD, 62, 200);
+  QvFuncArgs a{};
+  std::int32_t v[] = {kD, 60, kD, kHeader, kD, 20, kD, kHeader, kD, 40, kAreaD, kResult};
+  for (int i = 0; i < 12; ++i) a.arg[i] = v[i];
+  struct Case {
+    std::int16_t mode_word;
+    std::int32_t location;
+    std::int32_t operand;
+    int code;
+  };
+  const Case cases[] = {
+      {-604, 287454020, std::numeric_limits<std::int32_t>::min(), kArrCopyRejected},
+      {-504, 287454020, std::numeric_limits<std::int32_t>::min(), 0},
+      {-604, -5, 5, 0},
+      {-504, -5, 5, kArrCopyRejected},
+      {-804, -1, -1, 0},
+      {-605, -1, 1, kArrCopyRejected},  // unsigned: 4294967295 > 1
+      {-505, -1, 1, 0},
+      {-305, -1, -1, 0},
+  };
+  for (const Case& c : cases) {
+    tovi_sim::pmc_set_word(1, kAreaD, 100, 0);
+    tovi_sim::pmc_set_word(1, kAreaD, 142, 0xBEEF);
+    tovi_sim::pmc_set_word(1, kAreaD, 66, static_cast<std::uint16_t>(c.mode_word));
+    tovi_sim::pmc_set_long(1, kAreaD, 68, static_cast<std::uint32_t>(c.operand));
+    tovi_sim::pmc_set_long(1, kAreaD, 200, static_cast<std::uint32_t>(c.location));
+    EXPECT_EQ(qv_idxmvval(&a, 0).value, c.code) << c.mode_word << " " << c.location;
+    EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 100), c.code == 0 ? 0xBEEF : 0) << c.mode_word;
+  }
+}
+
+TEST_F(ArrayDataTest, MoveBitConditionRefusesARecordInTheSequentialWordArea) {
+  // Mode 0 type 1 tests bit 0 of D80 (set). Under sequential numbering a
+  // condition record at an even D address lies in the word area and is
+  // refused; one at an odd address is not.
+  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
+  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
+  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
+  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  tovi_sim::pmc_set_byte(1, kAreaD, 80, 0x01);
+  const std::int16_t saved_model = pmc_model_code;
+  struct Case {
+    std::int16_t model;
+    std::int32_t record;
+    int code;
+  };
+  for (const Case& c : {Case{1, 600, kArrCopyRejected}, Case{1, 601, 0}, Case{0, 600, 0},
+                        Case{1, 602, kArrCopyRejected}, Case{1, 603, 0}}) {
+    pmc_model_code = c.model;
+    tovi_sim::pmc_set_word(1, kAreaD, c.record, kD);     // w0: a D address
+    tovi_sim::pmc_set_long(1, kAreaD, c.record + 2, 80);  // l0: D80
+    tovi_sim::pmc_set_word(1, kAreaD, c.record + 6, 1);  // mode 0, type 1
+    tovi_sim::pmc_set_byte(1, kAreaD, c.record + 8, 0);  // bit 0
+    QvFuncArgs a{};
+    std::int32_t v[] = {kD, c.record, kD, kHeader, kD, 20, kD, kHeader, kD, 40, kAreaD, kResult};
+    for (int i = 0; i < 12; ++i) a.arg[i] = v[i];
+    EXPECT_EQ(qv_idxmvval(&a, 0).value, c.code) << c.model << " D" << c.record;
+  }
+  pmc_model_code = saved_model;
+}
+
 TEST_F(ArrayDataTest, ResultWordTextsAndSplit) {
   EXPECT_EQ(array_result_to_pmc(kAreaD, 310, 0x1FF), 0);
   EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 310), 0xFF);
@@ -291,6 +369,20 @@ TEST_F(ArrayDataTest, ResultWordTextsAndSplit) {
   value_split(std::numeric_limits<double>::infinity(), &value, &decimals);
   EXPECT_EQ(value, 0);
   EXPECT_EQ(decimals, 0);
+  // A real is split from its decimal digits, with the decimals they need.
+  struct Split {
+    double v;
+    std::int32_t value;
+    std::int16_t decimals;
+  };
+  for (const Split& c : {Split{1.005, 1005, 3}, Split{0.07, 7, 2}, Split{2.3, 23, 1},
+                         Split{-1.15, -115, 2}, Split{0.1 + 0.2, 300000000, 9},
+                         Split{4.35, 435, 2}, Split{123456.789, 123456789, 3},
+                         Split{1234567.891, 123456789, 2}}) {
+    value_split(c.v, &value, &decimals);
+    EXPECT_EQ(value, c.value) << c.v;
+    EXPECT_EQ(decimals, c.decimals) << c.v;
+  }
 }
 
 

@@ -3,6 +3,8 @@
 // result word, the directory cache and the page position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -195,6 +197,38 @@ TEST_F(DirReadersTest, ProgramDirectoryEmptyAndFailing) {
   EXPECT_EQ(call(qv_rdprgdir2, {1, 5, kAreaD, kResult, 0}), "**");
   EXPECT_EQ(result_word(), 5);
   EXPECT_EQ(qvfunc_err_flag, 1);
+}
+
+// First above last still asks the CNC, which refuses a count below 1 with
+// its length code; a count past 16 bits is refused with the number code,
+// unasked. Nothing is listed or kept.
+TEST_F(DirReadersTest, ProgramDirectoryWithFirstAboveLastDeliversTheCodeOfTheRequest) {
+  programs({{1, "(A)"}, {2, "(B)"}});
+  struct Case {
+    std::int32_t first, last;
+    std::int16_t code;
+    bool asked;
+  };
+  const Case cases[] = {{2, 1, 2, true},
+                        {100, 1, 2, true},
+                        {INT32_MAX, INT32_MIN, 3, false},
+                        {40000, 1, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    clear_prgdir_names();
+    EXPECT_EQ(call(qv_rdprgdir, {0, c.first, c.last, kAreaD, kResult, 0}), "**");
+    EXPECT_EQ(result_word(), c.code);
+    // The calls after the reader's read of the current path.
+    const std::vector<std::string> calls = tovi_sim::last_calls();
+    const auto named = [](const char* name) {
+      return [name](const std::string& x) { return x.find(name) != std::string::npos; };
+    };
+    const auto path_read = std::find_if(calls.rbegin(), calls.rend(), named("f_cnc_getpath"));
+    ASSERT_NE(path_read, calls.rend());
+    const bool asked = std::any_of(calls.rbegin(), path_read, named("f_cnc_rdprogdir2"));
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(prgdir_names[0][0], nullptr);
+  }
 }
 
 TEST_F(DirReadersTest, PagedDirectoryFollowsItsTopAndFallsBackFromThePastEnd) {

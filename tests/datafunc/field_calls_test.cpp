@@ -159,6 +159,16 @@ TEST_F(FieldCallsTest, ScriptResultsScaleRoundAndOverflow) {
       {2147483647.0, 0, false, 2147483647, 0, 0},
       {std::numeric_limits<double>::quiet_NaN(), 0, false, 2147483647, 0, -1},
       {all_ones(), 2, false, 0, -1, 0},
+      // Scaled from the result's decimal digits, never one unit low.
+      {2.3, 2, false, 230, 2, 0},
+      {0.29, 2, false, 29, 2, 0},
+      {-2.3, 2, false, -230, 2, 0},
+      {4.35, 2, false, 435, 2, 0},
+      {1.001, 3, false, 1001, 3, 0},
+      {2.345, 2, true, 235, 2, 0},
+      {1.005, 2, true, 101, 2, 0},
+      {-1.005, 2, true, -101, 2, 0},
+      {1.004, 2, true, 100, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.result << " decimals " << c.decimals_in << " round "

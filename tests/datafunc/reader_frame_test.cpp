@@ -62,11 +62,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, PathSwitchTest,
 // a path it has (65537 onto 1, -65534 onto 2), is not selected: the scope
 // gives the CNC's path code and the current path stays.
 TEST_F(ReaderFrameTest, APathTheCncLacksIsNotSelectedAndGivesItsCode) {
+  // A path the CNC lacks gives its path code; one past the 16-bit field its
+  // number code.
   for (const std::int32_t path : {7, -1, 65537, -65534, 2147483647}) {
     select(2);
     {
       const CncPathScope scope(path);
-      EXPECT_EQ(scope.code(), 11) << path;
+      EXPECT_EQ(scope.code(), path == 7 || path == -1 ? 11 : 3) << path;
       EXPECT_EQ(scope.saved(), 2) << path;
       EXPECT_EQ(tovi_sim::cnc_current_path(), 2) << path;
     }

@@ -529,6 +529,28 @@ TEST_F(FieldRefreshTest, MacroFieldsScaleAndShowVacantVariables) {
   EXPECT_NE(f.attr & kFieldHidden, 0);
 }
 
+// A double variable shown scaled to the field's decimals shows its decimal
+// digits, never the unit below them.
+TEST_F(FieldRefreshTest, ScaledDoubleVariablesShowTheirDecimalDigits) {
+  double value = 0;
+  DataField& f = fields_[0];
+  f.data_type = 7;
+  f.decimals = 2;
+  f.size = 6;
+  f.var = SignalLocation::memory(&value, sizeof value);
+  f.value_cell = &value;
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{2.3, "0:  2.30"}, {0.29, "0:  0.29"}, {1.15, "0:  1.15"},
+               {4.35, "0:  4.35"}, {-2.3, "0: -2.30"}, {8.2, "0:  8.20"}};
+  for (const auto& c : cases) {
+    value = c.value;
+    DynFlg[op_scrn] = 0;
+    EXPECT_EQ(pass().front(), c.text) << c.value;
+  }
+}
+
 // A key field of data type 7 reads through its key source, which scales the
 // macro value to the field's decimals already: shown once, not scaled again.
 TEST_F(FieldRefreshTest, ScaledKeyFieldsShowTheirSourcesValue) {

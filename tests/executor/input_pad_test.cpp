@@ -584,6 +584,33 @@ TEST_P(DataInputTest, WritesWhatTheWriterTakes) {
 INSTANTIATE_TEST_SUITE_P(Cases, DataInputTest, ::testing::ValuesIn(kDataInputCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A real keyed on the pad of a field whose writer takes a long lands as the
+// typed digits in units of the field's last decimal, cut, never one unit low.
+TEST_F(PadTest, ARealForALongWriterIsTheTypedDigits) {
+  struct Case {
+    int decimals;
+    const char* keys;
+    std::int32_t written;
+  };
+  const Case cases[] = {
+      {2, "2.3\n", 230},   {2, "0.29\n", 29}, {2, "1.15\n", 115}, {2, "4.35\n", 435},
+      {2, "-2.3\n", -230}, {2, "8.2\n", 820}, {3, "1.001\n", 1001}, {2, "-1.005\n", -100},
+  };
+  for (const Case& c : cases) {
+    in_child([&] {
+      tovi_sim::pmc_set_long(1, 9, 100, 0x5555);
+      const PadDesc d = data_desc(12, c.decimals, "rdpmc(9,100,2)", "wrpmc(9,100,2,0)");
+      PopupRun run("data input", [&] { return input_field_value(&d); });
+      ASSERT_TRUE(run.still_open(40));
+      type_keys(c.keys);
+      ASSERT_TRUE(run.finish(200));
+      EXPECT_EQ(run.result(), 0);
+      EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, 9, 100)), c.written)
+          << c.keys << " with " << c.decimals;
+    });
+  }
+}
+
 // In the large layout the captions of the old and new value take the large
 // height; the name's caption keeps the small one.
 TEST_F(PadTest, TheLargeBigPadKeepsTheNameCaptionSmall) {

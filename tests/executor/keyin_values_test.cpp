@@ -365,6 +365,55 @@ TEST_F(KeyinValuesTest, ARealBeyond32BitsIsRefusedOnlyByAnIntegerWriter) {
   EXPECT_TRUE(tovi_sim::pmc_write_log().empty());
 }
 
+// A real keyed into a field whose writer takes a long lands as the typed
+// digits in units of the field's last decimal, cut, never one unit low.
+TEST_F(KeyinValuesTest, ARealForALongWriterIsTheTypedDigits) {
+  struct Case {
+    int decimals;
+    const char* keyed;
+    std::int32_t written;
+  };
+  const Case cases[] = {
+      {2, "2.3", 230},   {2, "0.29", 29},     {2, "1.15", 115},   {2, "4.35", 435},
+      {2, "-2.3", -230}, {2, "-0.29", -29},   {2, "8.2", 820},    {2, "0.07", 7},
+      {3, "1.001", 1001}, {2, "12.345", 1234}, {2, "-1.005", -100}, {0, "2.9", 2},
+      {-1, "-2.9", -2},  {1, "0.3", 3},       {2, "1e-2", 1},     {2, "99999.99", 9999999},
+  };
+  for (const Case& c : cases) {
+    tovi_sim::pmc_set_long(1, kAreaD, kWord, 0x5555);
+    real_field(12, c.decimals, "rdpmc(9,100,2)", "wrpmc(9,100,2,0)");
+    key_in(c.keyed);
+    keyin_input(0);
+    EXPECT_STREQ(crsp, c.keyed);
+    EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), c.written)
+        << c.keyed << " with " << c.decimals;
+  }
+}
+
+// A present value read with fewer decimals than the field's is recounted
+// exactly: keying the same number is no change and writes nothing.
+TEST_F(KeyinValuesTest, APresentValueWithFewerDecimalsIsRecountedExactly) {
+  struct Case {
+    std::int32_t mantissa;
+    std::int32_t decimals;  // of the P-code variable
+    int field_decimals;
+    const char* keyed;
+  };
+  const Case cases[] = {{1, 0, 5, "1"}, {2, 0, 5, "2"}, {1, 2, 7, "0.01"}, {15, 1, 5, "1.5"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tovi_sim::cnc_set_pcode(1, 10000, {c.mantissa, c.decimals}));
+    macro_field(7, c.field_decimals, -1e9, 1e9);
+    link_.reader = "rdpmacro(0,10000,0)";
+    link_.reader_row = qvfunc_row_named(link_.reader);
+    link_.writer = "wrpmc(9,100,2,0)";
+    link_.writer_row = qvfunc_row_named(link_.writer);
+    tovi_sim::pmc_clear_write_log();
+    key_in(c.keyed);
+    keyin_input(0);
+    EXPECT_TRUE(tovi_sim::pmc_write_log().empty()) << c.keyed << " with " << c.field_decimals;
+  }
+}
+
 // ---- the key-in line editor ----
 
 struct NegateCase {

@@ -151,9 +151,9 @@ TEST_F(ProgFoldersTest, MainProgramNameForms) {
   EXPECT_EQ(call(qv_progpdfmain, {10, 9, kResult, 0}), "O0012");
 }
 
-// A refused read of the program name is the call's failure: its code goes
-// to the result word (or, undelivered, into the box) and the text is empty.
-TEST_F(ProgFoldersTest, MainProgramNameReadThatFailsGivesThePlatformsCode) {
+// A refused read of the program name gives the empty text and no code:
+// result word 0, and no box when the code has nowhere to go.
+TEST_F(ProgFoldersTest, MainProgramNameReadThatFailsGivesTheEmptyTextAndNoCode) {
   tovi_sim::CncFolderProgram p;
   p.text = "O12\nM30\n";
   ASSERT_TRUE(tovi_sim::cnc_set_folder_program(std::string(kPath1) + "O12", p));
@@ -167,13 +167,12 @@ TEST_F(ProgFoldersTest, MainProgramNameReadThatFailsGivesThePlatformsCode) {
     tovi_sim::inject_call_fault(f);
     const std::int32_t selector = std::string(name) == "f_cnc_pdf_rdmain" ? 10 : 0;
     EXPECT_EQ(call(qv_progpdfmain, {selector, 9, kResult, 0}), "");
-    EXPECT_EQ(result_word(), 5);
+    EXPECT_EQ(result_word(), 0);
     tovi_sim::inject_call_fault(f);
     tovi_sim::console_clear();
-    call(qv_progpdfmain, {selector, 99, kResult, 0});
-    const std::vector<std::string> lines = shown();
-    ASSERT_FALSE(lines.empty()) << "no box";
-    EXPECT_EQ(lines.back(), "  Return Value= 5");
+    EXPECT_EQ(call(qv_progpdfmain, {selector, 99, kResult, 0}), "");
+    EXPECT_TRUE(shown().empty()) << shown().back();
+    EXPECT_EQ(call(qv_progpdfmain, {selector, 9, kResult, 0}), "O0012");
   }
 }
 
@@ -360,7 +359,11 @@ TEST_F(ProgFoldersTest, DrivesInformationAndNames) {
   back_to_field();
   EXPECT_EQ(pdf(1, 4, {1}), "DATA_SV");
   ASSERT_EQ(f_cnc_wrpdf_curdir(1, kPath1), 0);
-  EXPECT_EQ(pdf(1, 4, {2}), "USER/PATH1/");
+  // The folder text after the drive name, from the slash that follows it.
+  EXPECT_EQ(pdf(1, 4, {2}), "/USER/PATH1/");
+  ASSERT_EQ(f_cnc_wrpdf_curdir(1, "//DATA_SV/"), 0);
+  EXPECT_EQ(pdf(1, 4, {2}), "/");
+  ASSERT_EQ(f_cnc_wrpdf_curdir(1, kPath1), 0);
   // Used bytes (7 programs of 10 bytes), free programs.
   EXPECT_EQ(pdf(1, 3, {61}), "70[BYTE]");
   EXPECT_EQ(pdf(1, 3, {66}), "70");

@@ -100,6 +100,37 @@ TEST_F(MrubyDebugger, AScriptWithoutLineInformationCallsTheHostAtEveryInstructio
   EXPECT_NE(console.find("Cannot get debugging information.\n"), std::string::npos);
 }
 
+// Watches that allocate enough for the collector to run, printed at every
+// stop: on the rescue line the script's exception is pending, and it must
+// come through the watches alive.
+const char* const kAllocatingWatches[] = {"GC.start", "(1..2000).map { |i| i.to_s }.size"};
+std::vector<std::string> watched;
+
+int allocating_host(mrb_state* mrb, ScriptDebugger* dbg, int /*task_index*/) {
+  const ScriptDebugContext* ctx = script_debug_context_get(mrb);
+  char out[58] = {};
+  for (const char* watch : kAllocatingWatches) {
+    script_debug_print(mrb, dbg, watch, out, 57);
+    watched.emplace_back(out);
+  }
+  if (ctx->line != 0) script_debug_step(mrb, dbg);
+  return 1;
+}
+
+TEST_F(MrubyDebugger, WatchesThatAllocateLeaveThePendingExceptionAlive) {
+  const std::vector<std::uint8_t> img = image(QV_RESCUED_IMAGE);
+  ASSERT_FALSE(img.empty());
+  watched.clear();
+  tovi_sim::console_clear();
+  ASSERT_EQ(script_debug_run(mrb_, "1005.mrb", img.data(), img.size(), allocating_host, 0), 0);
+  EXPECT_EQ(qvtest::console_printed(), "done 120\n");
+  EXPECT_EQ(mrb_->exc, nullptr);
+  ASSERT_FALSE(watched.empty());
+  for (std::size_t i = 0; i < watched.size(); ++i) {
+    EXPECT_EQ(watched[i], i % 2 == 0 ? "nil" : "2000") << i;
+  }
+}
+
 TEST_F(MrubyDebugger, AStateThatIsNotTheRuntimesIsRefused) {
   mrb_state* other = mrb_open();
   tovi_sim::console_clear();

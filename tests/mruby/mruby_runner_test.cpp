@@ -167,6 +167,10 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
       // An uncaught exception: the place it was raised and its inspect text,
       // the two-line box, no record.
       {"raise", "raise.rb:3: boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      // Raised 60 calls deep: unpacking the backtrace makes objects enough
+      // for the collector to run while the exception is out of mrb->exc.
+      {"deep_raise", "deep_raise.rb:2: deep (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n",
+       {"f_printf"}},
       // An exception that converts to a String (its to_str gives one) leaves
       // the message as it was; one whose to_str gives no String does not
       // convert and gives its place and inspect text.
@@ -270,6 +274,26 @@ TEST_F(MrubyRunner, ScriptPastItsMemoryCapEndsAsOutOfMemory) {
     // The interpreter itself goes on (the screen loop stops on the record).
     const Outcome next = run("spin", 0);
     EXPECT_EQ(next.console, "10000\n");
+  }
+}
+
+// Raised from deep inside methods just under the cap, where the collector
+// runs at nearly every allocation of the error path: the exception it works
+// on stays alive, and the run ends as a script error, twenty times over. The
+// message is the exception's own: its place and inspect text, or its class
+// name where the room left is too small for the text.
+TEST_F(MrubyRunner, ScriptRaisingNearItsMemoryCapEndsAsAScriptError) {
+  mrbMemoryCap = 4u << 20;
+  ASSERT_EQ(script_state_open(0), 0);
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    parm_ = {0, -1, 0, 0, 0, 0, 0};
+    const Outcome o = run("cap_raise", 0);
+    EXPECT_TRUE(o.message == "cap_raise.rb:6: near the cap (RuntimeError)\n" ||
+                o.message == "RuntimeError\n")
+        << o.message;
+    EXPECT_EQ(o.console, "scriptNo[5]\nmruby Script Error\n");
+    EXPECT_EQ(o.flags, 0);
   }
 }
 
@@ -622,6 +646,31 @@ TEST_F(MrubyRunner, ConstructsOfValidScriptsRun) {
   EXPECT_EQ(o.message, "");
   EXPECT_EQ(o.console, "4\nvalue ?\n42\n[1, 1, 0]\n[1, 4, 3]\n");
   EXPECT_EQ(o.flags, 0);
+}
+
+// Valid scripts that mruby 3.1 ran wrong as its Debian source has them, each
+// with what Ruby prints for it: in-place arithmetic on locals that hold
+// objects with Ruby operators (the operator's call was set up over the
+// locals after it), redo in blocks (which took the parameters for a fresh
+// call's arguments: past 15 parameters a wild pointer) and retry in a method
+// of many parameters.
+TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
+  const struct {
+    const char* snippet;
+    const char* console;
+  } cases[] = {
+      {"inplace_operator",
+       "[#<Num 2>, 1, 2, 3, 4, 5, 6]\nxyz\nacc 4\n"
+       "[[#<Num 11>, 1, #<Num 10>], [#<Num 12>, 2, #<Num 10>]]\n"},
+      {"redo_params", "[1, 31, 2]\n[1, 19, 3]\n[[1, [2, 3]]]\n[[1, 8, 10]]\n[1, 36, 3]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.snippet);
+    message_[0] = '\0';
+    const Outcome o = run(c.snippet, 0);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(o.console, c.console);
+  }
 }
 
 // Every image our mrbc wrote for the tests, the demo, the scenarios and the

@@ -264,6 +264,7 @@ TEST_F(WrpModules, PmcMethods) {
       {"pmc", "rdkpm", "[0, \"KEYS\"]", {"f_pmc_rdkpm"}},
       {"pmc", "rdkpm_zero", "[0, \"\"]", {"f_pmc_rdkpm"}},
       {"pmc", "rdkpm_past", "[3, \"\"]", {"f_pmc_rdkpm"}, nullptr, 372, 3},
+      {"pmc", "kpm_wide", "[[3, \"\"], [3, \"\"], [3, \"\"], 3, 3, [0, \"\"]]", {"f_pmc_rdkpm"}},
       {"pmc", "wrkpm", "[0, [0, \"AB\"]]", {"f_pmc_wrkpm", "f_pmc_rdkpm"}},
       {"pmc", "wrkpm", "[-1, [0, \"\"]]", {"f_pmc_wrkpm", "f_pmc_rdkpm"}, fault("f_pmc_wrkpm", -1), 373, -1},
       {"pmc", "kpmsiz", "[0, 100]", {"f_pmc_kpmsiz"}},
@@ -338,6 +339,9 @@ TEST_F(WrpModules, HistoryMethods) {
       // Ranges whose length lies past the 32-bit range are too long.
       {"his", "alm_far", "[[2, 0], [2, 0]]", {}},
       {"his", "om_far", "[[2, 0], [2, 0]]", {}},
+      // Record numbers past their 16-bit fields name no record: refused unread.
+      {"his", "alm_wide", "[[3, 0], [3, 0]]", {}, nullptr, 469, 3},
+      {"his", "om_wide", "[[3, 0], [3, 0]]", {}, nullptr, 470, 3},
       {"his", "om_fail", "[-1, 0]", {"f_cnc_rdomhistry2"},
        [] {
          tovi_sim::CallFault f;
@@ -475,7 +479,7 @@ TEST_F(WrpModules, CncDataMethods) {
       {"dt", "wrshift_bad", "4", {"f_cnc_wrwkcdshft"}, data, 246, 4},
       {"dt", "wrshift_wide", "[3, [0, [2, [200]]]]", {"f_cnc_rdwkcdshft"}, data, 246, 3},
       // A parameter number or a length past 16 bits is refused, not cut to 1410 or 8.
-      {"dt", "wrparas_wide", "[2, 2, [0, 1, [[1410, 512, [500]]]]]", {"f_cnc_rdparar"}, data, 244, 2},
+      {"dt", "wrparas_wide", "[3, 2, [0, 1, [[1410, 512, [500]]]]]", {"f_cnc_rdparar"}, data, 244, 2},
       {"dt", "wrshift_all", "[-1, [100, 200, 300, 0]]", {"f_cnc_wrwkcdshft", "f_cnc_rdwkcdshft"}, data_fault("f_cnc_wrwkcdshft", -1)},
       {"dt", "wrshift_type", "TypeError", {}, data},
   };
@@ -513,6 +517,7 @@ TEST_F(WrpModules, CncAxisMethods) {
       {"axis", "axisdata_types", "[0, 1, [11, 21, 31, 41]]", {"f_cnc_rdaxisdata"}, data},
       {"axis", "axisdata_bad", "[4, 2, [[\"\", 0, 0, 0, 0], [\"\", 0, 0, 0, 0]]]", {"f_cnc_rdaxisdata"}, data, 203, 4},
       {"axis", "axisdata_neg", "[2, 0, []]", {"f_cnc_rdaxisdata"}, data, 203, 2},
+      {"axis", "axisdata_wide", "[[3, 0, []], [3, 0, []]]", {}, data, 203, 3},
       // A refused list read builds zeroed records only up to what a read of
       // the call can return (32 axes, 8 spindles), never the count asked.
       {"axis", "axisdata_large", "[-1, 32, 128, [\"\", 0, 0, 0, 0]]", {"f_cnc_rdaxisdata"}, data_fault("f_cnc_rdaxisdata", -1), 203, -1},
@@ -628,6 +633,7 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "subdir_short", "[0, 10, 10, [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
       {"prg", "subdir_past", "[3, 0, \"\"]", {"f_cnc_rdpdf_subdir"}, folders, 216, 3},
       {"prg", "subdir_0", "[[2, 0, \"\"], [2, 0, \"\"]]", {}, folders, 216, 2},
+      {"prg", "subdir_wide", "[[3, 0, \"\"], [3, 0, \"\"]]", {}, folders, 216, 3},
       {"prg", "subdir_long", "[0, 1, [[0, \"L\"]]]", {"f_cnc_rdpdf_subdir"}, folders},
       {"prg", "alldir", "[0, 6, [[0, 0, 0, 0, 0, 0, 0, 0, 0, \"L\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"MANY\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SEVEN\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SUB\", \"\", \"\"], [1, 2026, 12, 15, 10, 30, 5, 33, 12, \"O0012\", \"FIRST\", \"\"], [1, 2026, 1, 1, 0, 0, 0, 13, 100, \"O0100\", \"\", \"\"]]]", {"f_cnc_rdpdf_alldir"}, folders},
       {"prg", "alldir_7", "[0, 7, [\"O1\", \"O2\", \"O3\", \"O4\", \"O5\", \"O6\", \"O7\"]]", {"f_cnc_rdpdf_alldir"}, folders},

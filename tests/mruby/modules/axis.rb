@@ -24,6 +24,7 @@ C = {
   "axisdata_types" => -> { r = A.cnc_rdaxisdata(1, [0, 1, 2, 3, 0, 0], 6, 1); [r[0], r[1], r[2].map { |e| e[1] }] },
   "axisdata_bad" => -> { A.cnc_rdaxisdata(1, [9], 1, 2) },
   "axisdata_neg" => -> { A.cnc_rdaxisdata(1, [0], -1, -1) },
+  "axisdata_wide" => -> { [A.cnc_rdaxisdata(1, [0], 65537, 1), A.cnc_rdaxisdata(1, [0], -32769, 1)] },
   "axisdata_large" => -> { r = A.cnc_rdaxisdata(1, [0, 1, 2, 3], 4, 32767); [r[0], r[1], r[2].size, r[2][0]] },
   "names_large" => -> { r = A.cnc_exaxisname2(0, 1, 32767); [r[0], r[1], r[2].size] },
   "axisdata_type" => -> { begin; A.cnc_rdaxisdata(1, ["x"], 1, 1); rescue TypeError => e; e.class; end },

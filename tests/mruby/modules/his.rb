@@ -19,5 +19,7 @@ C = {
   "om_fail" => -> { WrpCncHisApi.cnc_rdomhistry2(1, 25) },
   "alm_far" => -> { [WrpCncHisApi.cnc_rdalmhistry4(-2147483648, 2147483647), WrpCncHisApi.cnc_rdalmhistry4(2147483647, -32768)] },
   "om_far" => -> { [WrpCncHisApi.cnc_rdomhistry2(-2147483648, 2147483647), WrpCncHisApi.cnc_rdomhistry2(2147483647, -32768)] },
+  "alm_wide" => -> { [WrpCncHisApi.cnc_rdalmhistry4(65537, 65538), WrpCncHisApi.cnc_rdalmhistry4(-1, 1)] },
+  "om_wide" => -> { [WrpCncHisApi.cnc_rdomhistry2(65537, 65538), WrpCncHisApi.cnc_rdomhistry2(-1, 1)] },
 }
 p C[QvTest.pick].call

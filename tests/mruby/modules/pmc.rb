@@ -6,6 +6,7 @@ C = {
   "rdkpm" => -> { WrpPmcApi.pmc_rdkpm(2, 4) },
   "rdkpm_zero" => -> { WrpPmcApi.pmc_rdkpm(0, 0) },
   "rdkpm_past" => -> { WrpPmcApi.pmc_rdkpm(98, 4) },
+  "kpm_wide" => -> { [WrpPmcApi.pmc_rdkpm(2, 65540), WrpPmcApi.pmc_rdkpm(-2, 4), WrpPmcApi.pmc_rdkpm(2, -1), WrpPmcApi.pmc_wrkpm(10, "AB", 65538), WrpPmcApi.pmc_wrkpm(-1, "AB", 2), WrpPmcApi.pmc_rdkpm(10, 2)] },
   "wrkpm" => -> { [WrpPmcApi.pmc_wrkpm(10, "AB", 4), WrpPmcApi.pmc_rdkpm(10, 2)] },
   "kpmsiz" => -> { WrpPmcApi.pmc_kpmsiz },
   "rdrng_word" => -> { WrpPmcApi.pmc_rdpmcrng(9, 1, 100, 103, 12) },

@@ -363,6 +363,23 @@ TEST_F(HistoryTest, ADetailPartShowsTheTextOfTheSelectedLineOfItsReference) {
   for (const auto& t : tovi_sim::text_log()) shown = shown || t.bytes.find("Coolant 100% low") == 0;
   EXPECT_TRUE(shown);
   EXPECT_EQ(text(msghis(0, 4, 2, 0, 0, 0, 0, 0)), "002/007");
+  // A TMG number, line count or direction past its 16-bit word is refused
+  // with the box, the detail left as it was.
+  const std::int16_t words[4] = {d.words[0], d.words[1], d.words[2], d.words[3]};
+  const struct {
+    std::int32_t kind, line, value, value2;
+  } wide[] = {{21, 2, 65537, 10}, {21, 2, 1, 65546}, {21, 2, -32769, 10}, {22, 65537, 0, 0}};
+  for (const auto& w : wide) {
+    tovi_sim::console_clear();
+    d.six = 0;
+    EXPECT_EQ(msghis(0, w.kind, 2, w.line, 0, w.value, w.value2, 0).value, 0) << w.value;
+    EXPECT_EQ(d.six, 0) << w.value;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.words[i], words[i]) << w.value;
+    EXPECT_NE(qvtest::console_printed().find("msghis[0_" + std::to_string(w.kind) +
+                                             "_2]\n  QV function format is il\n"),
+              std::string::npos)
+        << w.value;
+  }
   f_free(list2.history);
 }
 
