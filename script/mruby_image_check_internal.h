@@ -15,13 +15,10 @@ struct ImgPoolKinds {
   std::bitset<std::size_t{1} << 16> strings;
 };
 
-// How the VM enters a record, which decides what its registers hold at its
-// first instruction. The top-level record and a class body (OP_EXEC) start
-// with every register past self nil. A method (OP_METHOD) starts with what
-// its caller left there, until its OP_ENTER has set its arguments and
-// locals; so does a block or lambda (OP_BLOCK, OP_LAMBDA), whose other
-// registers the VM clears when it yields to it, but not when
-// define_method has made it a method.
+// How the VM enters a record: the top-level record as the outermost frame,
+// which alone may end with OP_STOP; a class body (OP_EXEC); a method
+// (OP_METHOD) or a block or lambda (OP_BLOCK, OP_LAMBDA), which begins with
+// the OP_ENTER that sets up its arguments.
 enum class ImgEntry : std::uint8_t { kTop, kClassBody, kBlock, kMethod };
 
 // How the instructions of a record use each of its child records.
@@ -58,32 +55,13 @@ struct ImgInsn {
 // prefix follows a prefix.
 bool img_decode(const ImgCode& code, std::uint32_t at, ImgInsn& insn);
 
-// True for the instructions that load an integer of their operands into
-// R[a] (OP_LOADI and its short forms): they read nothing and never raise.
-bool img_loads_integer(std::uint8_t op);
-
-// True for the arithmetic and comparison instructions on R[a] and R[a+1]
-// (OP_ADD .. OP_DIV, OP_EQ .. OP_GE): for other operands than numbers they
-// call the operator's method, whose frame starts at R[a], with R[a+1] its
-// argument.
-bool img_binary_operator(std::uint8_t op);
-
 // True when every instruction of the record decodes by the operand formats
 // of the runtime's mruby, from the first byte to the last: each register it
 // reaches lies below the record's register count; each pool, symbol and
 // child index inside its table; each jump target and catch handler on an
-// instruction start; the last instruction never falls through; and the kind
-// flow (img_flow_check) accepts it. `child_uses` gets one entry per child
+// instruction start, each handler going on at an OP_EXCEPT; the last
+// instruction never falls through. `child_uses` gets one entry per child
 // record: how the record's instructions use it (kImgChild... bits).
 bool img_code_check(const ImgCode& code, std::vector<std::uint8_t>& child_uses);
-
-// True when each instruction of the record, at each way into it, finds in
-// the registers it reads the kinds of value the VM trusts them to hold:
-// never a register not written on every path into it, never one of the
-// values mruby keeps for itself (the procedure OP_METHOD makes, what
-// OP_EXCEPT hands an ensure handler) but where mrbc reads them itself.
-// `starts` marks the instruction starts (1) of the sequence, whose
-// instructions decode and whose operands lie inside the record's tables.
-bool img_flow_check(const ImgCode& code, const std::vector<std::uint8_t>& starts);
 
 #endif  // QV_SCRIPT_MRUBY_IMAGE_CHECK_INTERNAL_H

@@ -2,13 +2,16 @@
 // instruction of an irep record decoded by the operand formats of the
 // runtime's own mruby (its mruby/ops.h), each operand against the record.
 //
-// mruby's VM trusts the bytecode: a register operand indexes the frame's
-// register stack, which is only as long as the record's register count, a
-// pool, symbol or child index reads its table unchecked and a jump lands
-// wherever its offset says. The reach of each instruction below is the one
-// of the VM's own code for it, including the registers a fallback to a
+// mruby's VM trusts the bytecode's layout: a register operand indexes the
+// frame's register stack, which is only as long as the record's register
+// count, a pool, symbol or child index reads its table unchecked and a jump
+// lands wherever its offset says. The reach of each instruction below is the
+// one of the VM's own code for it, including the registers a fallback to a
 // method call writes (the block slot after the arguments). What the
-// registers hold is the kind flow's part (mruby_image_flow.cpp), run last.
+// registers hold is not predicted: the runtime's mruby checks it where an
+// instruction relies on it (a class for OP_DEF, an array for OP_ARYPUSH, an
+// exception or the frame's own break object for OP_RAISEIF, ...) and stops
+// the script with a ScriptError.
 #include <mruby.h>
 #include <mruby/dump.h>
 #include <mruby/opcode.h>
@@ -110,17 +113,21 @@ bool img_decode(const ImgCode& code, std::uint32_t at, ImgInsn& insn) {
   return true;
 }
 
+namespace {
+
+// The instructions that load an integer of their operands into R[a].
 bool img_loads_integer(std::uint8_t op) {
   return op == OP_LOADI || op == OP_LOADINEG || (op >= OP_LOADI__1 && op <= OP_LOADI_7) ||
          op == OP_LOADI16 || op == OP_LOADI32;
 }
 
+// The arithmetic and comparison instructions on R[a] and R[a+1]: for other
+// operands than numbers they call the operator's method, whose frame starts
+// at R[a], with R[a+1] its argument and R[a+2] its block slot.
 bool img_binary_operator(std::uint8_t op) {
   return op == OP_ADD || op == OP_SUB || op == OP_MUL || op == OP_DIV ||
          (op >= OP_EQ && op <= OP_GE);
 }
-
-namespace {
 
 // The slot after self, the arguments and the keyword arguments of a call
 // whose argument byte is `n | k << 4`: n or k 15 means packed into one
@@ -138,7 +145,7 @@ class ImgVerifier {
 
   bool run() {
     child_uses_.assign(code_.rlen, 0);
-    return instruction_starts() && every_operand() && handlers() && img_flow_check(code_, starts_);
+    return instruction_starts() && every_operand() && handlers();
   }
 
  private:
@@ -147,8 +154,8 @@ class ImgVerifier {
   // The same, where mrbc may reach the one register past the count: it
   // writes the procedure of `def self.name` (OP_METHOD) there and OP_DEF
   // reads it next. The VM keeps that slot in every frame (it extends the
-  // stack past the count it asks for), but a collection may clear it, so
-  // the kind flow lets only that pair use it.
+  // stack past the count it asks for); a collection may clear it to nil,
+  // which OP_DEF refuses.
   bool regs_or_spare(std::uint32_t r, std::uint32_t count) const {
     return r + count <= code_.nregs + 1u;
   }
@@ -157,19 +164,6 @@ class ImgVerifier {
   bool pool(std::uint32_t i) const { return i < code_.pool->count; }
   bool pool_string(std::uint32_t i) const { return pool(i) && code_.pool->strings[i]; }
   bool start(std::uint32_t pos) const { return pos < code_.ilen && starts_[pos] != 0; }
-  // OP_ENTER sets up the arguments from what the caller passed, as a
-  // frame's first instruction. A jump back to it (mrbc's `redo` in a block)
-  // runs it again over the arguments it set, which it then counts as
-  // passed: with exactly 15 of them it would take the first for the array
-  // a call packs 15 or more into.
-  bool enter_again(std::uint32_t pos) const {
-    if (pos != 0 || code_.iseq[0] != OP_ENTER) return true;
-    ImgInsn enter{};
-    img_decode(code_, 0, enter);
-    return MRB_ASPEC_REQ(enter.a) + MRB_ASPEC_OPT(enter.a) + MRB_ASPEC_REST(enter.a) +
-               MRB_ASPEC_POST(enter.a) !=
-           15;
-  }
   // A relative jump: the 16-bit offset counts from the next instruction.
   static std::int64_t jump_target(const ImgInsn& insn, std::uint32_t offset) {
     return static_cast<std::int64_t>(insn.next) +
@@ -177,8 +171,7 @@ class ImgVerifier {
   }
   bool jump(const ImgInsn& insn, std::uint32_t offset) const {
     const std::int64_t target = jump_target(insn, offset);
-    return target >= 0 && start(static_cast<std::uint32_t>(target)) &&
-           enter_again(static_cast<std::uint32_t>(target));
+    return target >= 0 && start(static_cast<std::uint32_t>(target));
   }
 
   // Decodes the whole sequence once, marking where instructions start.
@@ -246,8 +239,7 @@ class ImgVerifier {
   // OP_ENTER: the registers it fills (self, the arguments, the keyword hash,
   // the block) and, with optional arguments, the table of one JMP per
   // optional argument and one past them, which it skips into by a multiple
-  // of the JMP's size. Mandatory arguments after the rest come only after
-  // a rest or optional arguments (OP_ENTER copies them only then).
+  // of the JMP's size.
   bool enter(const ImgInsn& insn) const {
     const std::uint32_t spec = insn.a;
     const std::uint32_t optional = MRB_ASPEC_OPT(spec);
@@ -255,7 +247,6 @@ class ImgVerifier {
         MRB_ASPEC_REQ(spec) + optional + MRB_ASPEC_REST(spec) + MRB_ASPEC_POST(spec);
     const std::uint32_t kd = (MRB_ASPEC_KEY(spec) > 0 || MRB_ASPEC_KDICT(spec) != 0) ? 1 : 0;
     if (!regs(0, len + kd + 2)) return false;
-    if (MRB_ASPEC_POST(spec) > 0 && optional == 0 && MRB_ASPEC_REST(spec) == 0) return false;
     for (std::uint32_t i = 0; optional > 0 && i <= optional; ++i) {
       const std::uint32_t pos = insn.next + kImgJumpSize * i;
       if (!start(pos) || code_.iseq[pos] != OP_JMP) return false;
@@ -287,7 +278,7 @@ class ImgVerifier {
       case OP_LOADF:
       case OP_GETUPVAR:  // the frame and slot of an outer variable are checked when run
       case OP_SETUPVAR:
-      case OP_EXCEPT:  // only at a catch handler's target (the kind flow)
+      case OP_EXCEPT:
       case OP_RAISEIF:
       case OP_RETURN:
       case OP_RETURN_BLK:

@@ -7,6 +7,7 @@
 #include <mruby/opcode.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,9 @@
 #include "script/script_modules.h"
 #include "script/script_values.h"
 #include "support/console_printed.h"
+#include "test_paths.h"
 #include "tovi.h"
 #include "tovi_sim.h"
-#include "test_paths.h"
 
 namespace {
 
@@ -71,6 +72,21 @@ std::size_t offset_of(const std::vector<std::uint8_t>& image, const char* text) 
   }
   ADD_FAILURE() << text << " not in the image";
   return 0;
+}
+
+// `text` with each hexadecimal number ("0x" and its digits) read as "0x...":
+// the address an inspect text shows differs from run to run.
+std::string without_addresses(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '0' && i + 1 < text.size() && text[i + 1] == 'x') {
+      out += "x...";
+      for (i += 2; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])) != 0;) ++i;
+      --i;
+    }
+  }
+  return out;
 }
 
 // The names of the platform calls since `mark` calls were logged, a run of
@@ -148,11 +164,29 @@ class MrubyRunner : public ::testing::Test {
     EXPECT_EQ(o.message, "irep load error (ScriptError)\n");
   }
 
+  // The image passes the check (its layout is intact), and its run ends with
+  // the message and console given (an instruction that finds a register
+  // holding what it cannot work on stops the script with a ScriptError),
+  // with no sanitizer report (an object's address in the message reads
+  // "0x...").
+  void expect_run_of_damaged(const std::vector<std::uint8_t>& image, const std::string& message,
+                             const std::string& console) {
+    EXPECT_TRUE(mruby_image_check(image.data(), image.size()));
+    message_[0] = '\0';
+    const Outcome o = run_bytes(image, 0);
+    EXPECT_EQ(o.result, 0);
+    EXPECT_EQ(without_addresses(o.message), message);
+    EXPECT_EQ(o.console, console);
+  }
+
   char message_[kMrubyExceptionMsgSize] = {};
   ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
   char* saved_message_ = nullptr;
   ComParm* saved_parm_ = nullptr;
 };
+
+// The console of a run that ends on an uncaught exception.
+constexpr const char* kScriptErrorBox = "scriptNo[5]\nmruby Script Error\n";
 
 // A snippet run on task index 0 and what it must leave.
 struct SnippetCase {
@@ -166,21 +200,29 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
   const SnippetCase cases[] = {
       // An uncaught exception: the place it was raised and its inspect text,
       // the two-line box, no record.
-      {"raise", "raise.rb:3: boom 42 (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      {"raise",
+       "raise.rb:3: boom 42 (RuntimeError)\n",
+       "scriptNo[5]\nmruby Script Error\n",
+       {"f_printf"}},
       // Raised 60 calls deep: unpacking the backtrace makes objects enough
       // for the collector to run while the exception is out of mrb->exc.
-      {"deep_raise", "deep_raise.rb:2: deep (RuntimeError)\n", "scriptNo[5]\nmruby Script Error\n",
+      {"deep_raise",
+       "deep_raise.rb:2: deep (RuntimeError)\n",
+       "scriptNo[5]\nmruby Script Error\n",
        {"f_printf"}},
       // An exception that converts to a String (its to_str gives one) leaves
       // the message as it was; one whose to_str gives no String does not
       // convert and gives its place and inspect text.
       {"raise_to_str", "", "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
-      {"raise_bad_to_str", "raise_bad_to_str.rb:7: does not convert (NumberError)\n",
-       "scriptNo[5]\nmruby Script Error\n", {"f_printf"}},
+      {"raise_bad_to_str",
+       "raise_bad_to_str.rb:7: does not convert (NumberError)\n",
+       "scriptNo[5]\nmruby Script Error\n",
+       {"f_printf"}},
       // Kernel#eval, class_eval and module_eval given a string, and every
       // way out of the interpreter are absent; instance_eval and the block
       // forms stay; p, print and puts write on the console.
-      {"sandbox", "",
+      {"sandbox",
+       "",
        "eval: NoMethodError\nKernel.eval: NoMethodError\ninstance_eval: 3\n"
        "class_eval: NotImplementedError\nmodule_eval: NotImplementedError\n"
        "class_eval block: String\nmodule_eval block: Kernel\nIO: false\n"
@@ -189,7 +231,8 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
        {"f_printf", "f_clock", "f_printf"}},
       // A long loop reads the clock as it runs.
       {"spin", "", "10000\n", {"f_clock", "f_printf"}},
-      {"wrpapi", "",
+      {"wrpapi",
+       "",
        "3.14159265358979\nfalse\ntrue\n[33, 34]\n[1, 1, 0, 32768]\nfalse\n0\n",
        {"f_clock", "f_printf"}},
       // Handler registration without a pool: a bad kind (4), no pool (8), a
@@ -371,11 +414,11 @@ TEST_F(MrubyRunner, DamagedImagesAreScriptErrors) {
   const std::vector<std::uint8_t> good = snippet_image("spin");
   ASSERT_GT(good.size(), 40u);
   std::vector<std::vector<std::uint8_t>> damaged = {
-      {},                                              // nothing
-      {good.begin(), good.begin() + 20},               // cut inside the header
-      {good.begin(), good.end() - 10},                 // cut before its end
+      {},                                 // nothing
+      {good.begin(), good.begin() + 20},  // cut inside the header
+      {good.begin(), good.end() - 10},    // cut before its end
   };
-  std::vector<std::uint8_t> version = good;           // another image format
+  std::vector<std::uint8_t> version = good;  // another image format
   version[5] ^= 0x01;
   damaged.push_back(version);
   for (std::size_t i = 0; i < damaged.size(); ++i) {
@@ -402,8 +445,8 @@ TEST_F(MrubyRunner, ImagesWithInconsistentInsidesAreRefused) {
   // The root's line record: size, file count, then its first file: start,
   // name index, table length, table type and the packed table.
   const std::size_t debug_record = debug + 12 + ((good[debug + 10] << 8) | good[debug + 11]);
-  const std::size_t packed_last = debug_record + 16 + ((good[debug_record + 14] << 8) |
-                                                       good[debug_record + 15]);
+  const std::size_t packed_last =
+      debug_record + 16 + ((good[debug_record + 14] << 8) | good[debug_record + 15]);
 
   const std::vector<ImageDamage> damages = {
       {"section size past the image", irep + 4, 0x0fffffff, 4},
@@ -485,57 +528,55 @@ std::size_t insn_offset(const std::vector<std::uint8_t>& image, const IrepCode& 
   return 0;
 }
 
+// The image of operands.rb: a root record with a rescue handler (6
+// registers, 2 pool entries, a float and "none", 3 symbols, 1 child) and the
+// method pick (7 registers, an optional argument).
+struct OperandsImage {
+  std::vector<std::uint8_t> image = snippet_image("operands");
+  IrepCode root = irep_code(image, offset_of(image, "IREP") + 12);
+  IrepCode pick = next_irep(image, root);
+
+  // Offset of byte `operand` of the first `op` of `code`.
+  std::size_t at(const IrepCode& code, std::uint8_t op, std::size_t operand) const {
+    return insn_offset(image, code, op) + operand;
+  }
+};
+
 // Images whose layout is intact but whose instructions reach outside their
-// frame, tables or sequence, or use a register before the value they trust
-// is in it, are refused before anything runs, as a damaged layout is; before
-// the check one wrong jump took the runtime down.
+// frame, tables or sequence are refused before anything runs, as a damaged
+// layout is; before the check one wrong jump took the runtime down.
 TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
-  // operands: a root record with a rescue handler (6 registers, 2 pool
-  // entries, a float and "none", 3 symbols, 1 child) and the method pick
-  // (7 registers, an optional argument).
-  const std::vector<std::uint8_t> good = snippet_image("operands");
-  ASSERT_FALSE(good.empty());
-  const IrepCode root = irep_code(good, offset_of(good, "IREP") + 12);
-  const IrepCode pick = next_irep(good, root);
-  const auto at = [&](const IrepCode& code, std::uint8_t op, std::size_t operand) {
-    return insn_offset(good, code, op) + operand;
-  };
+  const OperandsImage ops;
+  const auto& [good, root, pick] = ops;
   const std::vector<ImageDamage> damages = {
-      {"jump into an instruction", at(root, OP_JMP, 1), 0x0018, 2},
-      {"jump past the sequence", at(root, OP_JMP, 1), 0x7fff, 2},
-      {"jump before the sequence", at(root, OP_JMP, 1), 0xff00, 2},
-      {"conditional jump into an instruction", at(root, OP_JMPIF, 2), 0x0004, 2},
-      {"register source past the frame", at(root, OP_MOVE, 2), 6, 1},
-      {"register target past the frame", at(root, OP_LOADL, 1), 6, 1},
-      {"arguments of a call past the frame", at(root, OP_SSEND, 3), 3, 1},
-      {"keyword arguments of a call past the frame", at(root, OP_SSEND, 3), 0x12, 1},
-      {"operator call slots past the frame", at(root, OP_EQ, 1), 4, 1},
-      {"comparison in a method past its frame", at(pick, OP_GT, 1), 5, 1},
-      {"arguments of a method past its frame", at(pick, OP_ENTER, 1), 0x14, 1},
-      {"optional arguments without their jumps", at(pick, OP_ENTER, 1), 0x0460, 2},
-      {"pool index past the pool", at(root, OP_LOADL, 2), 2, 1},
-      {"string from a number of the pool", at(root, OP_STRING, 2), 0, 1},
-      {"symbol index of a call past the symbols", at(root, OP_SSEND, 2), 3, 1},
-      {"symbol index of a constant past the symbols", at(root, OP_GETCONST, 2), 0xff, 1},
-      {"child index past the children", at(root, OP_METHOD, 2), 1, 1},
-      {"unknown opcode", at(root, OP_STOP, 0), OP_STOP + 1, 1},
-      {"the last instruction falling through", at(root, OP_STOP, 0), OP_NOP, 1},
-      {"the sequence ending inside an instruction", at(root, OP_STOP, 0), OP_EXT1, 1},
-      {"a prefix before a prefix", at(root, OP_LOADI_3, 0), OP_EXT1 << 8 | OP_EXT2, 2},
-      {"a debug instruction", at(root, OP_SSEND, 0), OP_DEBUG, 1},
-      {"a method defined on a value that is no class", at(root, OP_TCLASS, 0), OP_LOADNIL, 1},
-      {"a method defined from a value that is no procedure", at(root, OP_METHOD, 0), OP_LOADSYM, 1},
-      {"a value raised that is no exception", at(root, OP_EXCEPT, 0), OP_LOADT, 1},
+      {"jump into an instruction", ops.at(root, OP_JMP, 1), 0x0018, 2},
+      {"jump past the sequence", ops.at(root, OP_JMP, 1), 0x7fff, 2},
+      {"jump before the sequence", ops.at(root, OP_JMP, 1), 0xff00, 2},
+      {"conditional jump into an instruction", ops.at(root, OP_JMPIF, 2), 0x0004, 2},
+      {"register source past the frame", ops.at(root, OP_MOVE, 2), 6, 1},
+      {"register target past the frame", ops.at(root, OP_LOADL, 1), 6, 1},
+      {"arguments of a call past the frame", ops.at(root, OP_SSEND, 3), 3, 1},
+      {"keyword arguments of a call past the frame", ops.at(root, OP_SSEND, 3), 0x12, 1},
+      {"operator call slots past the frame", ops.at(root, OP_EQ, 1), 4, 1},
+      {"comparison in a method past its frame", ops.at(pick, OP_GT, 1), 5, 1},
+      {"arguments of a method past its frame", ops.at(pick, OP_ENTER, 1), 0x14, 1},
+      {"optional arguments without their jumps", ops.at(pick, OP_ENTER, 1), 0x0460, 2},
+      {"pool index past the pool", ops.at(root, OP_LOADL, 2), 2, 1},
+      {"string from a number of the pool", ops.at(root, OP_STRING, 2), 0, 1},
+      {"symbol index of a call past the symbols", ops.at(root, OP_SSEND, 2), 3, 1},
+      {"symbol index of a constant past the symbols", ops.at(root, OP_GETCONST, 2), 0xff, 1},
+      {"child index past the children", ops.at(root, OP_METHOD, 2), 1, 1},
+      {"unknown opcode", ops.at(root, OP_STOP, 0), OP_STOP + 1, 1},
+      {"the last instruction falling through", ops.at(root, OP_STOP, 0), OP_NOP, 1},
+      {"the sequence ending inside an instruction", ops.at(root, OP_STOP, 0), OP_EXT1, 1},
+      {"a prefix before a prefix", ops.at(root, OP_LOADI_3, 0), OP_EXT1 << 8 | OP_EXT2, 2},
+      {"a debug instruction", ops.at(root, OP_SSEND, 0), OP_DEBUG, 1},
+      // The handler's OP_EXCEPT made OP_LOADT: the handler goes on at no
+      // OP_EXCEPT.
+      {"a value raised that is no exception", ops.at(root, OP_EXCEPT, 0), OP_LOADT, 1},
       {"catch handler range from inside an instruction", root.handlers + 1, 9, 4},
       {"catch handler range ending inside an instruction", root.handlers + 5, 18, 4},
       {"catch handler target inside an instruction", root.handlers + 9, 21, 4},
-      // What the registers hold where an instruction reads them.
-      {"a method's procedure left as a call's argument", at(root, OP_LOADI_3, 1), 5, 1},
-      {"a register the callee's frame overlaid, read after the call", at(root, OP_MOVE, 2), 4, 1},
-      {"a register no path into the method wrote", at(pick, OP_MOVE, 2), 6, 1},
-      {"a call whose frame starts on a local", at(root, OP_SSEND, 1), 1, 1},
-      {"what a handler took put into a local", at(root, OP_EXCEPT, 1), 1, 1},
-      {"OP_EXCEPT where no handler goes on", at(root, OP_LOADI_3, 0), OP_EXCEPT, 1},
       {"a catch handler going on at no OP_EXCEPT", root.handlers + 9, 22, 4},
   };
   for (const ImageDamage& d : damages) {
@@ -547,6 +588,52 @@ TEST_F(MrubyRunner, ImagesWithDamagedInstructionsAreRefused) {
   }
   EXPECT_TRUE(mruby_image_check(good.data(), good.size()));
   EXPECT_EQ(run_bytes(good, 0).console, "");
+}
+
+// Damaged instructions whose operands stay inside the frame and the tables
+// pass the check, whatever their registers hold: each run stops on the
+// instruction that cannot work on what it finds (a ScriptError) or runs on
+// with wrong values, and the runtime goes on.
+TEST_F(MrubyRunner, DamagedRegisterContentsStopTheScriptAtRunTime) {
+  const OperandsImage ops;
+  const auto& [good, root, pick] = ops;
+  const struct {
+    ImageDamage damage;
+    const char* message;
+    const char* console;
+  } cases[] = {
+      {{"a method defined on a value that is no class", ops.at(root, OP_TCLASS, 0), OP_LOADNIL, 1},
+       "operands.rb:4: invalid bytecode: OP_DEF without a class or module (ScriptError)\n",
+       kScriptErrorBox},
+      {{"a method defined from a value that is no procedure", ops.at(root, OP_METHOD, 0),
+        OP_LOADSYM, 1},
+       "operands.rb:4: invalid bytecode: OP_DEF without a procedure (ScriptError)\n",
+       kScriptErrorBox},
+      {{"a method's procedure left as a call's argument", ops.at(root, OP_LOADI_3, 1), 5, 1},
+       "operands.rb:5: undefined method '>' (NoMethodError)\n",
+       kScriptErrorBox},
+      {{"a register the callee's frame overlaid, read after the call", ops.at(root, OP_MOVE, 2), 4,
+        1},
+       "",
+       ""},
+      {{"a register no path into the method wrote", ops.at(pick, OP_MOVE, 2), 6, 1},
+       "operands.rb:5: undefined method '>' (NoMethodError)\n",
+       kScriptErrorBox},
+      {{"a call whose frame starts on a local", ops.at(root, OP_SSEND, 1), 1, 1},
+       "operands.rb:5: undefined method '>' (NoMethodError)\n",
+       kScriptErrorBox},
+      {{"what a handler took put into a local", ops.at(root, OP_EXCEPT, 1), 1, 1}, "", ""},
+      {{"OP_EXCEPT where no handler goes on", ops.at(root, OP_LOADI_3, 0), OP_EXCEPT, 1},
+       "operands.rb:5: undefined method '>' (NoMethodError)\n",
+       kScriptErrorBox},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage.what);
+    std::vector<std::uint8_t> image = good;
+    put_be(image, c.damage.at, c.damage.value, c.damage.width);
+    ASSERT_NE(image, good);
+    expect_run_of_damaged(image, c.message, c.console);
+  }
 }
 
 // The first instruction of `code` with opcode `op` and its operands.
@@ -562,39 +649,45 @@ ImgInsn insn_at(const std::vector<std::uint8_t>& image, const IrepCode& code, st
 
 // Single bytes that put a value mruby keeps for itself, or a register the
 // frame never wrote, where an instruction takes a script's value: each image
-// ran into a NULL class before the check refused it.
-TEST_F(MrubyRunner, KeptAndUnwrittenValuesOutOfPlaceAreRefused) {
+// ran into a NULL class before the VM checked what it finds; now each runs
+// to its end or stops on a script error. A class body run as a method does
+// not begin with OP_ENTER and stays refused.
+TEST_F(MrubyRunner, KeptAndUnwrittenValuesOutOfPlaceStopSafely) {
   // The ensure handler of g holds the return it was entered with (a break
-  // object, no class) in the register of its OP_EXCEPT; copied into the
-  // argument of String#+ (MOVE R7 R1 made MOVE R7 R5) it crashed there.
+  // object) in the register of its OP_EXCEPT; copied into the argument of
+  // String#+ (MOVE R7 R1 made MOVE R7 R5) it crashed there.
   const std::vector<std::uint8_t> ensure = snippet_image("ensure_add");
   ASSERT_FALSE(ensure.empty());
   const IrepCode g = next_irep(ensure, irep_code(ensure, offset_of(ensure, "IREP") + 12));
   std::vector<std::uint8_t> image = ensure;
-  image.at(insn_offset(ensure, g, OP_MOVE) + 2) = static_cast<std::uint8_t>(insn_at(ensure, g, OP_EXCEPT).a);
-  expect_refused_image(image);
+  image.at(insn_offset(ensure, g, OP_MOVE) + 2) =
+      static_cast<std::uint8_t>(insn_at(ensure, g, OP_EXCEPT).a);
+  expect_run_of_damaged(image,
+                        "ensure_add.rb:7: Object cannot be converted to String (TypeError)\n",
+                        kScriptErrorBox);
   EXPECT_EQ(run_bytes(ensure, 0).console, "1\n");
 
   // The class body of NumberError runs in the registers from R1 up and
-  // leaves the procedure of to_str (class cleared) in R3; STRING R3 made
-  // SETGV R3 leaves it there as the message of the exception raised, whose
-  // inspect on the error path crashed.
+  // leaves the procedure of to_str in R3 (the VM's method is a copy of it);
+  // STRING R3 made SETGV R3 leaves it there as the message of the exception
+  // raised, whose inspect on the error path crashed.
   const std::vector<std::uint8_t> raise = snippet_image("raise_bad_to_str");
   ASSERT_FALSE(raise.empty());
   const IrepCode top = irep_code(raise, offset_of(raise, "IREP") + 12);
   image = raise;
   image.at(insn_offset(raise, top, OP_STRING)) = OP_SETGV;
-  expect_refused_image(image);
+  expect_run_of_damaged(image, "raise_bad_to_str.rb:7: #<Proc:0x...> (NumberError)\n",
+                        kScriptErrorBox);
 
   // The same class body run as a method (OP_EXEC made OP_METHOD): a method
-  // starts with OP_ENTER, else its locals hold what its caller left.
+  // begins with OP_ENTER.
   image = raise;
   image.at(insn_offset(raise, top, OP_EXEC)) = OP_METHOD;
   expect_refused_image(image);
 
   // span's first table entry jumped over the initializers to the body: the
-  // block it makes there would read in `step` whatever the caller left past
-  // its arguments.
+  // block it makes there reads in `step` whatever the caller left past its
+  // arguments.
   const std::vector<std::uint8_t> constructs = snippet_image("constructs");
   ASSERT_FALSE(constructs.empty());
   IrepCode span = irep_code(constructs, offset_of(constructs, "IREP") + 12);
@@ -604,7 +697,95 @@ TEST_F(MrubyRunner, KeptAndUnwrittenValuesOutOfPlaceAreRefused) {
                              static_cast<std::int16_t>(get_be(constructs, first + 7, 2));
   image = constructs;
   put_be(image, first + 1, body - static_cast<std::uint32_t>(first + 3 - span.iseq), 2);
-  expect_refused_image(image);
+  expect_run_of_damaged(image, "", "4\nvalue ?\n42\n[1, nil, 3]\n[1, 4, 3]\n");
+}
+
+// The instructions that rely on what a register holds, each pointed at a
+// register holding something else by one damaged operand: each stops the
+// script on a ScriptError naming the instruction.
+TEST_F(MrubyRunner, VmChecksWhatItsInstructionsRelyOn) {
+  const std::vector<std::uint8_t> guards = snippet_image("guards");
+  ASSERT_FALSE(guards.empty());
+  const IrepCode top = irep_code(guards, offset_of(guards, "IREP") + 12);
+  const auto at = [&](std::uint8_t op, std::size_t operand) {
+    return insn_offset(guards, top, op) + operand;
+  };
+  // R1 holds the Integer n (7).
+  const struct {
+    ImageDamage damage;
+    const char* message;
+  } cases[] = {
+      {{"OP_ARYCAT on an Integer", at(OP_ARYCAT, 1), 1, 1},
+       "guards.rb:6: invalid bytecode: OP_ARYCAT without an array (ScriptError)\n"},
+      {{"OP_ARYPUSH on an Integer", at(OP_ARYPUSH, 1), 1, 1},
+       "guards.rb:6: invalid bytecode: OP_ARYPUSH without an array (ScriptError)\n"},
+      {{"OP_STRCAT on an Integer", at(OP_STRCAT, 1), 1, 1},
+       "guards.rb:7: invalid bytecode: OP_STRCAT without a string (ScriptError)\n"},
+      {{"OP_INTERN of an Integer", at(OP_INTERN, 1), 1, 1},
+       "guards.rb:8: invalid bytecode: OP_INTERN without a string (ScriptError)\n"},
+      {{"OP_DEF into an Integer", at(OP_DEF, 1), 1, 1},
+       "guards.rb:10: invalid bytecode: OP_DEF without a class or module (ScriptError)\n"},
+      // The procedure made one register further: OP_DEF finds an array.
+      {{"OP_DEF of an array", at(OP_METHOD, 1), insn_at(guards, top, OP_METHOD).a + 1, 1},
+       "guards.rb:10: invalid bytecode: OP_DEF without a procedure (ScriptError)\n"},
+      {{"OP_EXEC of an Integer", at(OP_EXEC, 1), 1, 1},
+       "guards.rb:11: invalid bytecode: OP_EXEC without a class or module (ScriptError)\n"},
+      // The call's receiver moved to R0: its packed arguments are then R1.
+      {{"a call whose packed arguments are no array", at(OP_SSEND, 1), 0, 1},
+       "guards.rb:14: invalid bytecode: OP_SEND without its packed arguments (ScriptError)\n"},
+      {{"OP_RAISEIF of an Integer", at(OP_RAISEIF, 1), 1, 1},
+       "guards.rb:18: invalid bytecode: OP_RAISEIF without an exception (ScriptError)\n"},
+      {{"OP_CALL outside a procedure", at(OP_LOADI_7, 0), OP_CALL << 8 | OP_NOP, 2},
+       "guards.rb:3: invalid bytecode: OP_CALL without a procedure (ScriptError)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage.what);
+    std::vector<std::uint8_t> image = guards;
+    put_be(image, c.damage.at, c.damage.value, c.damage.width);
+    ASSERT_NE(image, guards);
+    expect_run_of_damaged(image, c.message, kScriptErrorBox);
+  }
+  EXPECT_EQ(run_bytes(guards, 0).console, "[[1, 2, 7], \"7x\", :k7, 1, [2], 4, 3, 8, 8]\n");
+
+  // A block of 31 parameters whose redo jumps back to its OP_ENTER: the
+  // count of the arguments it set (31, kept in four bits as 15) says they
+  // are packed in R1, which holds 1.
+  const std::vector<std::uint8_t> redo = snippet_image("redo_params");
+  ASSERT_FALSE(redo.empty());
+  const IrepCode block = next_irep(redo, irep_code(redo, offset_of(redo, "IREP") + 12));
+  const std::size_t jump = insn_offset(redo, block, OP_JMPUW);
+  std::vector<std::uint8_t> image = redo;
+  put_be(image, jump + 1,
+         static_cast<std::uint32_t>(-static_cast<std::int32_t>(jump + 3 - block.iseq)), 2);
+  expect_run_of_damaged(
+      image,
+      "redo_params.rb:5: invalid bytecode: OP_ENTER without its packed arguments (ScriptError)\n",
+      kScriptErrorBox);
+
+  // The break objects the ensure handlers of leave (a return) and stop (a
+  // break out of a loop) took are left in the registers of the top-level
+  // record past its call of each; raised there by OP_RAISEIF, the return
+  // would pop the outermost frame and the jump would go on at an offset of
+  // the other record.
+  const std::vector<std::uint8_t> ensure = snippet_image("ensure_break");
+  ASSERT_FALSE(ensure.empty());
+  const IrepCode main = irep_code(ensure, offset_of(ensure, "IREP") + 12);
+  std::vector<std::uint8_t> stale = ensure;
+  // SSEND R4 :stop becomes RAISEIF R8 and two NOPs.
+  const std::size_t call_of_stop = insn_offset(ensure, main, OP_SSEND) + 7;
+  put_be(stale, call_of_stop, OP_RAISEIF << 24 | 8 << 16 | OP_NOP << 8 | OP_NOP, 4);
+  expect_run_of_damaged(stale,
+                        "ensure_break.rb:20: invalid bytecode: OP_RAISEIF without the break object "
+                        "of its frame (ScriptError)\n",
+                        kScriptErrorBox);
+  stale = ensure;
+  // LOADNIL R3 becomes RAISEIF R7.
+  put_be(stale, insn_offset(ensure, main, OP_LOADNIL), OP_RAISEIF << 8 | 7, 2);
+  expect_run_of_damaged(stale,
+                        "ensure_break.rb:21: invalid bytecode: OP_RAISEIF without the break object "
+                        "of its frame (ScriptError)\n",
+                        kScriptErrorBox);
+  EXPECT_EQ(run_bytes(ensure, 0).console, "[5, 6, nil, 2]\n");
 }
 
 // A symbol stored as the null symbol, which mruby's loader takes as symbol 0.
@@ -663,6 +844,9 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
        "[#<Num 2>, 1, 2, 3, 4, 5, 6]\nxyz\nacc 4\n"
        "[[#<Num 11>, 1, #<Num 10>], [#<Num 12>, 2, #<Num 10>]]\n"},
       {"redo_params", "[1, 31, 2]\n[1, 19, 3]\n[[1, [2, 3]]]\n[[1, 8, 10]]\n[1, 36, 3]\n"},
+      {"block_return", "ensure of leave\ninner ensure\nouter ensure\n[5, 6, 8]\n"},
+      // Constructs a check that predicted the VM's flow refused.
+      {"handler_locals", "[3, 23, 2, 106, 5, 1117]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snippet);
