@@ -489,9 +489,9 @@ int call_cnc_rdalmmsg3(int type, std::int16_t* count, void* records) {
       static_cast<std::uint8_t*>(checked_calloc(static_cast<std::size_t>(asked), kAlarmMsg2Size));
   const int rc = f_cnc_rdalmmsg2(s16(type), count, block);
   // Never more records than the caller has room for.
-  const int got = std::clamp<int>(*count, 0, asked);
+  const auto got = static_cast<std::size_t>(std::clamp<int>(*count, 0, asked));
   auto* out = static_cast<std::uint8_t*>(records);
-  for (int i = 0; i < got; ++i) {
+  for (std::size_t i = 0; i < got; ++i) {
     alarm_msg2_to_msg3(block + i * kAlarmMsg2Size, out + i * kAlarmMsg3Size);
   }
   f_free(block);

@@ -314,17 +314,21 @@ std::uint8_t* zip_load_bitmap(const char* name, std::int16_t* width, std::int16_
     return zip_bitmap_fail(name, kFnInflate, Z_DATA_ERROR, error_text, cause_text);
   }
 
-  const std::size_t block_size = std::size_t{s} + kZipImageExtra;
+  // The block holds the pixel rows and the spare bytes, whatever larger size
+  // the header announces: the stream may fill at most that much of it.
+  const std::uint64_t area = zip_pixel_area(w, h);
+  const std::size_t block_size = static_cast<std::size_t>(area) + kZipImageExtra;
+  const auto room = static_cast<std::uint32_t>(std::min<std::uint64_t>(s, block_size - kImageHeader));
   auto* image = static_cast<std::uint8_t*>(checked_malloc(block_size));
   le_put_u16(image, static_cast<std::uint16_t>(w));
   le_put_u16(image + 2, static_cast<std::uint16_t>(h));
   std::uint8_t* pixels = image + kImageHeader;
-  const ZipResult r = zip_inflate(archive_cur_ptr(0), static_cast<std::uint32_t>(n), pixels, s);
+  const ZipResult r = zip_inflate(archive_cur_ptr(0), static_cast<std::uint32_t>(n), pixels, room);
   if (r.code != Z_OK) {
     f_free(image);
     return zip_bitmap_fail(name, r.function, r.code, error_text, cause_text);
   }
   std::memset(pixels + r.made, 0, block_size - kImageHeader - r.made);
-  zip_swap_pairs(pixels, zip_pixel_area(w, h));
+  zip_swap_pairs(pixels, area);
   return image;
 }

@@ -37,8 +37,9 @@ void compressed_reset();
 constexpr std::int32_t kZipSizeHeader = 8;
 // Header of a compressed bitmap member: u32 s, i16 width, i16 height.
 constexpr std::int32_t kZipBitmapHeader = 8;
-// Image block handed out for a bitmap of s pixel bytes: s + this many bytes
-// ({i16 width, i16 height} and the pixels, with room to spare).
+// Image block handed out for a bitmap: its pixel area (rows of even width)
+// + this many bytes ({i16 width, i16 height} and the pixels, with room to
+// spare), whatever pixel byte count its header announces.
 constexpr std::int32_t kZipImageExtra = 132;
 
 // Failure codes of the hooks' own steps (the zlib codes pass as they are).

@@ -134,43 +134,6 @@ void check_folder_of(const std::string& path) {
   }
 }
 
-// The console on stdout as a terminal shows it (tovi_sim::console_shown),
-// a whole line at a time so that no escape or character is cut in two.
-class ConsolePrinter {
- public:
-  void write(const char* bytes, std::size_t n) {
-    pending_.append(bytes, n);
-    const std::size_t lf = pending_.rfind('\n');
-    // A line that never ends is printed in pieces.
-    const std::size_t cut = lf != std::string::npos         ? lf + 1
-                            : pending_.size() > kMaxPending ? pending_.size()
-                                                            : 0;
-    if (cut == 0) return;
-    print(std::string_view(pending_).substr(0, cut));
-    pending_.erase(0, cut);
-  }
-  // Prints what is left; a last line without its line feed gets one, so that
-  // the host's own lines start on a line of their own.
-  void finish() {
-    print(pending_);
-    pending_.clear();
-    if (last_ != '\n' && last_ != 0) print("\n");
-  }
-
- private:
-  static constexpr std::size_t kMaxPending = 64 * 1024;
-  void print(std::string_view text) {
-    if (text.empty()) return;
-    const std::string shown = tovi_sim::console_shown(text);
-    if (shown.empty()) return;
-    std::fwrite(shown.data(), 1, shown.size(), stdout);
-    std::fflush(stdout);
-    last_ = shown.back();
-  }
-  std::string pending_;
-  char last_ = 0;  // the last character printed, 0 before any
-};
-
 void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const std::string& out) {
   if (r.failed_step == 0) {
     if (scenario) {
@@ -298,7 +261,7 @@ int main(int argc, char** argv) {
 
   qvsim::ConsoleFile console;
   if (!console.open((fs::path(opt.out) / "console.txt").string(), &why)) bad_input(why);
-  ConsolePrinter printer;
+  qvsim::ConsoleEcho printer(stdout);
   tovi_sim::set_console_echo([&console, &printer](const char* bytes, std::size_t n) {
     printer.write(bytes, n);
     console.write(bytes, n);

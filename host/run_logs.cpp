@@ -34,6 +34,18 @@ std::span<const T> tail(const std::vector<T>& log) {
   return std::span<const T>(log).subspan(log.size() - n);
 }
 
+// The last `bound` bytes of text, from the first line that starts among
+// them unless they hold no line feed but at their end.
+std::string_view last_bytes(std::string_view text, std::size_t bound) {
+  if (text.size() <= bound) return text;
+  text.remove_prefix(text.size() - bound);
+  const std::size_t lf = text.find('\n');
+  if (lf != std::string_view::npos && lf + 1 < text.size()) text.remove_prefix(lf + 1);
+  return text;
+}
+
+constexpr std::size_t kMaxPendingLine = 64 * 1024;
+
 }  // namespace
 
 std::string pmc_write_line(std::uint32_t tick, int unit, int area, std::uint32_t address,
@@ -111,13 +123,7 @@ void ConsoleFile::write(const char* bytes, std::size_t n) {
 
 // The file written anew with the last bound_ bytes printed.
 bool ConsoleFile::start_over() {
-  std::string_view kept(recent_);
-  if (kept.size() > bound_) {
-    kept.remove_prefix(kept.size() - bound_);
-    // From a line's start, unless the kept bytes hold no line feed but at their end.
-    const std::size_t lf = kept.find('\n');
-    if (lf != std::string_view::npos && lf + 1 < kept.size()) kept.remove_prefix(lf + 1);
-  }
+  const std::string_view kept = last_bytes(recent_, bound_);
   auto fresh = std::make_unique<qvfile::OutputFile>();
   if (!fresh->open(path_, &error_) || !fresh->write(kept.data(), kept.size(), &error_) ||
       !fresh->place(&error_)) {
@@ -127,6 +133,65 @@ bool ConsoleFile::start_over() {
   file_ = std::move(fresh);
   in_file_ = kept.size();
   return error_.empty();
+}
+
+void ConsoleEcho::write(const char* bytes, std::size_t n) {
+  if (head_left_ > 0) {
+    const std::size_t take = std::min(n, head_left_);
+    pending_.append(bytes, take);
+    head_left_ -= take;
+    bytes += take;
+    n -= take;
+    print_lines();
+    // The head ends at a line's end: its unfinished line is held with the rest.
+    if (head_left_ == 0) held_.swap(pending_);
+  }
+  if (n == 0) return;
+  held_.append(bytes, n);
+  if (held_.size() > 2 * bound_) {
+    const std::size_t drop = held_.size() - bound_;
+    held_.erase(0, drop);
+    left_out_ += drop;
+  }
+}
+
+void ConsoleEcho::print_lines() {
+  const std::size_t lf = pending_.rfind('\n');
+  const std::size_t cut = lf != std::string::npos              ? lf + 1
+                          : pending_.size() > kMaxPendingLine ? pending_.size()
+                                                              : 0;
+  if (cut == 0) return;
+  print(std::string_view(pending_).substr(0, cut));
+  pending_.erase(0, cut);
+}
+
+void ConsoleEcho::finish() {
+  print(pending_);
+  pending_.clear();
+  const std::string_view kept = last_bytes(held_, bound_);
+  left_out_ += held_.size() - kept.size();
+  if (left_out_ > 0) {
+    if (last_ != '\n' && last_ != 0) print("\n");
+    std::fprintf(out_,
+                 "quvane-sim: %zu bytes of the console left out here (console.txt keeps its "
+                 "last %zu bytes)\n",
+                 left_out_, kConsoleFileBytes);
+    last_ = '\n';
+  }
+  print(kept);
+  held_.clear();
+  left_out_ = 0;
+  if (last_ != '\n' && last_ != 0) print("\n");
+  std::fflush(out_);
+}
+
+void ConsoleEcho::print(std::string_view text) {
+  if (text.empty()) return;
+  const std::string shown = tovi_sim::console_shown(text);
+  if (shown.empty()) return;
+  std::fwrite(shown.data(), 1, shown.size(), out_);
+  std::fflush(out_);
+  last_ = shown.back();
 }
 
 bool ConsoleFile::close(std::string* why) {

@@ -18,13 +18,16 @@
 //
 // console.txt, the console's bytes as the runtime printed them, is written as
 // they come (a run that is killed leaves what it printed) and is bounded too:
-// see ConsoleFile.
+// see ConsoleFile. The console on stdout is bounded the same way: see
+// ConsoleEcho.
 #ifndef QV_HOST_RUN_LOGS_H
 #define QV_HOST_RUN_LOGS_H
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/host_files.h"
@@ -74,6 +77,36 @@ class ConsoleFile {
   std::string recent_;         // the last bytes printed, at most twice the bound
   std::size_t in_file_ = 0;    // bytes in the file now
   std::string error_;
+};
+
+// The console on stdout as a terminal shows it (tovi_sim::console_shown), a
+// whole line at a time so that no escape or character is cut in two (a line
+// that never ends is printed in pieces of 64 KiB). It prints the first
+// `bound` bytes the runtime printed as they come; of the rest it keeps the
+// last `bound` bytes (from the first line that starts among them, when one
+// does), never more than twice the bound, and prints them when the run ends,
+// after a notice line of how many bytes it left out when it left out any. So
+// stdout gets at most twice the bound of the console, whatever the run prints.
+class ConsoleEcho {
+ public:
+  explicit ConsoleEcho(std::FILE* out, std::size_t bound = kConsoleFileBytes)
+      : out_(out), bound_(bound), head_left_(bound) {}
+  void write(const char* bytes, std::size_t n);
+  // Prints what is held; a last line without its line feed gets one, so that
+  // the host's own lines start on a line of their own.
+  void finish();
+
+ private:
+  void print_lines();
+  void print(std::string_view text);
+
+  std::FILE* out_;
+  std::size_t bound_;
+  std::size_t head_left_;      // bytes still printed as they come
+  std::string pending_;        // the unfinished line of those
+  std::string held_;           // bytes past them, at most twice the bound
+  std::size_t left_out_ = 0;   // bytes of the console dropped from held_
+  char last_ = 0;              // the last character printed, 0 before any
 };
 
 }  // namespace qvsim

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/date_texts.h"
 #include "base/drive_files.h"
 #include "base/graphics.h"
@@ -159,7 +160,7 @@ bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, ch
   }
   void* h = src_file_open(kSourceMember, name, "r");
   if (h == nullptr) return false;
-  char* row = static_cast<char*>(f_malloc(kTxtMsgRowMax + 1));
+  char* row = static_cast<char*>(heap_malloc(kTxtMsgRowMax + 1));
   while (row != nullptr && txtmsg_row_gets(kSourceMember, row, h) != nullptr) {
     const char* t = txtmsg_row_text(row, source != kSourceSlotBits, number, nullptr, nullptr);
     if (t == nullptr) continue;

@@ -142,7 +142,7 @@ mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* e
   code += "\nrescue => e\ne\nend";
   ctx->evaluating = true;
   EvalCall call = {mrb->c->ci->stack != nullptr ? mrb->c->ci->stack[0] : mrb_top_self(mrb),
-                   mrb_str_new(mrb, code.data(), static_cast<mrb_int>(code.size()))};
+                   mrb_str_new(mrb, code.data(), code.size())};
   mrb_bool failed = FALSE;
   mrb_value v = mrb_protect_error(mrb, eval_body, &call, &failed);
   ctx->evaluating = false;

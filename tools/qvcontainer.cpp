@@ -487,13 +487,35 @@ bool extract(const std::string& path, const std::string& dir, std::string* error
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec || !fs::is_directory(dir, ec)) return fail(error, dir + ": cannot create the folder");
+  // The members are written into a folder of temporaries inside dir and
+  // moved to their names only when every one is written, so an extract that
+  // fails on any member leaves the files of dir as they were.
+  std::string stage_name = (fs::path(dir) / ".qvpack-XXXXXX").string();
+  if (::mkdtemp(stage_name.data()) == nullptr) {
+    return fail(error, dir + ": cannot create a folder for the members (" +
+                           std::strerror(errno) + ")");
+  }
+  const fs::path stage(stage_name);
+  const auto failed = [&] {
+    fs::remove_all(stage, ec);
+    return false;
+  };
   for (const Entry& e : entries) {
     qvfile::OutputFile output;
-    if (!output.open((fs::path(dir) / e.name).string(), error) ||
+    if (!output.open((stage / e.name).string(), error) ||
         !in.copy(e.offset, e.size, output, error) || !output.commit(error)) {
-      return false;
+      return failed();
     }
   }
+  for (const Entry& e : entries) {
+    const fs::path target = fs::path(dir) / e.name;
+    fs::rename(stage / e.name, target, ec);
+    if (ec) {
+      fail(error, target.string() + ": cannot replace it (" + ec.message() + ")");
+      return failed();
+    }
+  }
+  fs::remove(stage, ec);
   return true;
 }
 

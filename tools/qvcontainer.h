@@ -109,7 +109,9 @@ bool read_directory(const std::string& path, std::vector<Entry>* out, std::strin
 // Writes each member of the container file at path as a file in dir
 // (created when missing; existing regular files are replaced). Checks every
 // name first: an unsafe name, two members of one name, or a link or folder at
-// a member's name in dir write nothing.
+// a member's name in dir write nothing. The members are written in full
+// before any file of dir is replaced: a failure on any member (a read or
+// write error) leaves dir's files as they were.
 bool extract(const std::string& path, const std::string& dir, std::string* error);
 
 }  // namespace qvcontainer

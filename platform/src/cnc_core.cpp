@@ -51,11 +51,40 @@ std::int16_t cnc_enter_locked(Sim& s, const char* name, std::initializer_list<co
   return cnc_finish_locked(s, call_fault(s.services, s.elapsed, name));
 }
 
+namespace {
+
+// The bytes an entry of the write log holds.
+std::size_t cnc_write_bytes(const tovi_sim::CncWrite& w) {
+  return sizeof w + w.function.size() + w.name.size() + w.values.size() * sizeof(std::int64_t);
+}
+
+}  // namespace
+
 void cnc_log_write_locked(Sim& s, const char* function, std::int64_t first, std::int64_t last,
                           std::string_view name, std::vector<std::int64_t> values) {
   auto& log = s.cnc.write_log;
+  std::size_t& bytes = s.cnc.write_log_bytes;
   log.push_back({s.clock, function, s.cnc.current, first, last, std::string(name), std::move(values)});
-  while (log.size() > kCncWriteLogLimit) log.pop_front();
+  bytes += cnc_write_bytes(log.back());
+  if (log.size() <= kCncWriteLogLimit && bytes <= kCncWriteLogBytes) return;
+  // The oldest entries go; the first entry counts them.
+  tovi_sim::CncWrite dropped{0, tovi_sim::kCncWritesDropped, 0, 0, 0, {}, {}};
+  if (log.front().function == tovi_sim::kCncWritesDropped) {
+    dropped.tick = log.front().tick;
+    dropped.first = log.front().first;
+    bytes -= cnc_write_bytes(log.front());
+    log.pop_front();
+  }
+  const std::size_t marker = cnc_write_bytes(dropped);
+  while (log.size() > 1 && (log.size() + 1 > kCncWriteLogLimit || bytes + marker > kCncWriteLogBytes)) {
+    dropped.tick = log.front().tick;
+    ++dropped.first;
+    bytes -= cnc_write_bytes(log.front());
+    log.pop_front();
+  }
+  dropped.last = dropped.first;
+  bytes += cnc_write_bytes(dropped);
+  log.push_front(std::move(dropped));
 }
 
 std::vector<std::int64_t> cnc_record_bytes(const void* record, std::size_t size) {
@@ -326,9 +355,13 @@ void cnc_clear_write_log() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
   s.cnc.write_log.clear();
+  s.cnc.write_log_bytes = 0;
 }
 
 std::string describe_cnc_write(const CncWrite& w) {
+  if (w.function == kCncWritesDropped) {
+    return "tick " + std::to_string(w.tick) + " " + w.function + " " + std::to_string(w.first);
+  }
   std::string what = w.name;
   if (what.empty()) {
     what = std::to_string(w.first);

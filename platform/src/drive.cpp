@@ -51,7 +51,7 @@ using tovi_sim::kErrNoSpace;
 
 constexpr std::size_t kMaxNameText = 260;  // longest name accepted, in bytes
 constexpr std::size_t kMaxComponent = 255;
-constexpr std::size_t kMaxFound = 4096;  // entries one search lists at most
+constexpr std::size_t kMaxFound = 4096;  // entries one listing of a search holds at most
 constexpr std::size_t kFindNameMax = 12;
 constexpr unsigned char kAttrSubdir = TOVI_A_SUBDIR;
 constexpr unsigned char kAttrArchive = TOVI_A_ARCH;
@@ -584,9 +584,11 @@ std::array<unsigned char, 48> find_record(const std::string& name, const struct 
   return rec;
 }
 
-// The find records of the entries that match the last component of p.
+// The find records of the entries that match the last component of p, in
+// name order: the first kMaxFound of those whose names come after `after`
+// (every name comes after ""); out->cut tells that more follow them.
 std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attributes,
-                                  FindSearch* out) {
+                                  const std::string& after, FindSearch* out) {
   const DriveState& d = s.files.drives[p.drive];
   if (!card_present(d)) return kErrNoEntry;
   HostPath h;
@@ -599,23 +601,31 @@ std::uint16_t list_matches_locked(Sim& s, const DrivePath& p, unsigned attribute
     return kErrNoEntry;
   }
   ::rewinddir(dir);
+  // A heap whose top is the last name kept: beyond kMaxFound it goes.
   std::vector<std::pair<std::string, std::array<unsigned char, 48>>> found;
+  const auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
+  out->cut = false;
   const std::string& pattern = p.parts.back();
   while (const dirent* e = ::readdir(dir)) {
     const std::string name(e->d_name);
     if (name == "." || name == ".." || name.size() > kFindNameMax) continue;
-    if (!name_matches(pattern, name)) continue;
+    if (name <= after || !name_matches(pattern, name)) continue;
     struct stat st;
     if (::fstatat(h.dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     const bool listed = (S_ISREG(st.st_mode) && !is_link(st)) ||
                         (S_ISDIR(st.st_mode) && (attributes & kAttrSubdir));
     if (!listed) continue;
+    if (found.size() == kMaxFound) {
+      out->cut = true;
+      if (name > found.front().first) continue;
+      std::pop_heap(found.begin(), found.end(), by_name);
+      found.pop_back();
+    }
     found.emplace_back(name, find_record(name, st));
-    if (found.size() == kMaxFound) break;
+    std::push_heap(found.begin(), found.end(), by_name);
   }
   ::closedir(dir);
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort_heap(found.begin(), found.end(), by_name);
   for (auto& f : found) out->records.push_back(f.second);
   return found.empty() ? kErrNoEntry : 0;
 }
@@ -631,13 +641,12 @@ constexpr std::size_t kFindNameAt = 34;
 constexpr std::uint32_t kFindCheck = 0x51564653;  // "QVFS"
 // Searches kept at once. A search started in a find record ends the one
 // that record held, so a search lives as long as its caller's record is used
-// for it. A search that handed out its last entry, and beyond kMaxListed
-// searches the least recently used ones, keep only what they look for, and
-// list their folder again when continued (from the name their caller's record
-// holds). Only beyond kMaxSearches, far more records than the runtime keeps,
-// does a search end: a finished one first, then one never continued (an
-// existence check), the least recently used of them, and a listing in
-// progress last.
+// for it. A search that handed out its last entry, one that handed out the
+// last of a listing cut at kMaxFound, and beyond kMaxListed searches the
+// least recently used ones, keep only what they look for, and list their
+// folder again when continued (from the name their caller's record holds).
+// Only beyond kMaxSearches, far more records than the runtime keeps, does a
+// search end: a finished one first, then the least recently used one.
 constexpr std::size_t kMaxListed = 64;
 constexpr std::size_t kMaxSearches = 16384;
 
@@ -666,16 +675,17 @@ int hand_out_locked(Sim& s, std::uint32_t number, std::uint32_t next, tovi_find*
   it->second.used = ++s.files.search_uses;
   if (next + 1 == it->second.records.size()) {
     // Nothing is left to hand out: the entries go, and a copy of an earlier
-    // record lists the folder again.
-    it->second.finished = true;
+    // record lists the folder again. A cut listing goes on with the names
+    // after this one.
+    it->second.finished = !it->second.cut;
     it->second.records = {};
   }
   return 0;
 }
 
-// Which searches may be taken: any, those with their entries listed, those
-// never continued or finished, or finished ones.
-enum class Taken { kAny, kListed, kUncontinued, kFinished };
+// Which searches may be taken: any, those with their entries listed, or
+// finished ones.
+enum class Taken { kAny, kListed, kFinished };
 
 // The least recently used search but `keep` of those `taken` names, or the end.
 std::map<std::uint32_t, FindSearch>::iterator least_used_locked(Sim& s, std::uint32_t keep,
@@ -685,8 +695,7 @@ std::map<std::uint32_t, FindSearch>::iterator least_used_locked(Sim& s, std::uin
   for (auto it = searches.begin(); it != searches.end(); ++it) {
     const FindSearch& search = it->second;
     if (it->first == keep || (taken == Taken::kListed && search.records.empty()) ||
-        (taken == Taken::kFinished && !search.finished) ||
-        (taken == Taken::kUncontinued && search.continued && !search.finished)) {
+        (taken == Taken::kFinished && !search.finished)) {
       continue;
     }
     if (oldest == searches.end() || it->second.used < oldest->second.used) oldest = it;
@@ -706,7 +715,7 @@ void trim_searches_locked(Sim& s, std::uint32_t keep) {
   }
   while (searches.size() > kMaxSearches) {
     auto it = searches.end();
-    for (const Taken taken : {Taken::kFinished, Taken::kUncontinued, Taken::kAny}) {
+    for (const Taken taken : {Taken::kFinished, Taken::kAny}) {
       if (it == searches.end()) it = least_used_locked(s, keep, taken);
     }
     if (it == searches.end()) break;
@@ -714,26 +723,22 @@ void trim_searches_locked(Sim& s, std::uint32_t keep) {
   }
 }
 
-// Lists a search's folder again; the index of the first entry after the name
-// its caller's record holds.
+// Lists a search's folder again from the first entry after the name its
+// caller's record holds, which is the next one handed out.
 bool relist_locked(Sim& s, std::uint32_t number, const tovi_find* find, std::uint32_t* next) {
   FindSearch& search = s.files.searches.at(number);
   DrivePath p;
   p.drive = search.drive;
   p.parts = search.parts;
-  FindSearch listed;
-  if (list_matches_locked(s, p, search.attributes, &listed) != 0) return false;
-  search.records = std::move(listed.records);
-  search.finished = false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(find);
   const std::string last(reinterpret_cast<const char*>(bytes + kFindNameAt),
                          strnlen(reinterpret_cast<const char*>(bytes + kFindNameAt), kFindNameMax));
-  std::uint32_t i = 0;
-  while (i < search.records.size() &&
-         std::string(reinterpret_cast<const char*>(search.records[i].data() + kFindNameAt)) <= last) {
-    ++i;
-  }
-  *next = i;
+  FindSearch listed;
+  if (list_matches_locked(s, p, search.attributes, last, &listed) != 0) return false;
+  search.records = std::move(listed.records);
+  search.cut = listed.cut;
+  search.finished = false;
+  *next = 0;
   trim_searches_locked(s, number);
   return true;
 }
@@ -751,8 +756,6 @@ int next_match_locked(Sim& s, tovi_find* find) {
     s.files.searches.erase(it);
     number = 0;
   }
-  const auto kept = s.files.searches.find(number);
-  if (kept != s.files.searches.end()) kept->second.continued = true;
   return hand_out_locked(s, number, next, find);
 }
 
@@ -992,7 +995,7 @@ extern "C" int f__dos_findfirst(const char* path, unsigned attributes, tovi_find
   tovi::FindSearch search;
   std::uint16_t error = tovi_sim::kErrAccess;
   if (tovi::parse_name_locked(s, path, true, &p, &error)) {
-    error = tovi::list_matches_locked(s, p, attributes, &search);
+    error = tovi::list_matches_locked(s, p, attributes, "", &search);
   }
   search.drive = p.drive;
   search.parts = std::move(p.parts);

@@ -23,7 +23,10 @@
 namespace tovi {
 
 constexpr int kCncTables = 3;  // parameters, settings, diagnosis (CncData 0..2)
-constexpr std::size_t kCncWriteLogLimit = 100000;  // oldest entries go first beyond this
+// The write log keeps its newest entries within both bounds; the oldest go
+// first, and the first entry then says how many went (kCncWritesDropped).
+constexpr std::size_t kCncWriteLogLimit = 100000;
+constexpr std::size_t kCncWriteLogBytes = std::size_t{16} << 20;
 
 struct CncPath {
   CncPath();
@@ -53,6 +56,7 @@ struct CncState {
   CncPrgFolders prg_folders;  // cnc_prg.cpp
   CncDataServer ds;           // cnc_ds.cpp
   std::deque<tovi_sim::CncWrite> write_log;  // cnc_core.cpp
+  std::size_t write_log_bytes = 0;           // what its entries hold (cnc_write_bytes)
 };
 
 }  // namespace tovi

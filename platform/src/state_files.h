@@ -69,7 +69,7 @@ struct FindSearch {
   const void* record = nullptr;    // the caller's find record it started in
   std::uint64_t used = 0;          // when it last handed out an entry
   bool finished = false;           // its last entry was handed out
-  bool continued = false;          // f__dos_findnext has continued it
+  bool cut = false;                // more entries follow those listed
   std::vector<std::array<unsigned char, 48>> records;  // empty: listed again when continued
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive_fixture.h"
+#include "base/alloc.h"
 #include "tovi_sim.h"
 
 namespace {
@@ -407,6 +408,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnterminatedName", raw_container(1, raw_entry("ABCDEFGHIJKLMNOP", 0, 0)), 0,
                 "ABCDEFGHIJKL", 2}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The table that orders members laid out out of directory order comes from
+// the heap as every other block of the runtime: an allocation that fails
+// gives back the decoded pictures first and is tried again.
+bool g_released = false;
+bool release_for_test() {
+  g_released = true;
+  return true;
+}
+
+TEST_F(ArchiveTest, TheMemberOrderTableTriesAgainAfterTheRelease) {
+  install_container(concat({raw_container(3, concat({raw_entry("A", 115, 2), raw_entry("B", 112, 2),
+                                                     raw_entry("C", 114, 1)})),
+                            {'a', 'b', 'c', 'd', 'e'}}));
+  g_released = false;
+  alloc_release_hook_set(release_for_test);
+  tovi_sim::fail_nth_allocation(1);
+  EXPECT_EQ(archive_open_member(ZelDatFile, "C", 0), 0);
+  EXPECT_TRUE(g_released);
+  tovi_sim::fail_nth_allocation(0);
+  alloc_release_hook_set(nullptr);
+}
 
 TEST_F(ArchiveTest, BadEntryDoesNotHideALaterGoodOne) {
   install_container(

@@ -413,6 +413,21 @@ TEST_F(BitmapTest, AStreamShorterThanTheAnnouncedSizeLeavesZeros) {
   f_free(l.image);
 }
 
+// The block is the rows and 132 bytes, however large a size the header
+// announces (up to what the stream could give: about a thousand times it).
+TEST_F(BitmapTest, TheBlockIsSizedByTheRowsNotByTheAnnouncedSize) {
+  const Bytes stream = qvcompress::deflate_bytes(Bytes(16, 7));
+  const auto announced = static_cast<std::uint32_t>(stream.size() * 1000);
+  install(ContainerBuilder().member("IMG.BMP", bitmap_member(announced, 4, 4, stream)));
+  const std::size_t before = tovi_sim::heap_used();
+  Loaded l = load("IMG.BMP");
+  ASSERT_NE(l.image, nullptr) << l.error << l.cause;
+  EXPECT_EQ(tovi_sim::heap_used() - before, 16u + 132u);
+  EXPECT_EQ(Bytes(l.image + 4, l.image + 20), Bytes(16, 7));
+  EXPECT_TRUE(std::all_of(l.image + 20, l.image + 16 + 132, [](std::uint8_t b) { return b == 0; }));
+  f_free(l.image);
+}
+
 TEST_F(BitmapTest, AnEmptyImageIsAnImage) {
   install(
       ContainerBuilder().member("IMG.BMP", bitmap_member(0, 0, 5, qvcompress::deflate_bytes({}))));
@@ -446,6 +461,8 @@ std::vector<BitmapFailCase> bitmap_fail_cases() {
       {"RowsLargerThanTheSize", bitmap_member(15, 4, 4, stream), "inflate", -5, room},
       {"OddWidthRowsLargerThanTheSize", bitmap_member(15, 3, 5, stream), "inflate", -5, room},
       {"StreamPastTheAnnouncedSize", bitmap_member(16, 4, 4, longer), "inflate", -5, room},
+      {"StreamPastTheRowsAndTheSpareBytes",
+       bitmap_member(400, 4, 4, qvcompress::deflate_bytes(Bytes(16 + 129, 7))), "inflate", -5, room},
       {"StreamTruncated", bitmap_member(16, 4, 4, truncated), "inflate", -5, room},
       {"NotAStream", bitmap_member(16, 4, 4, rows), "inflate", -3,
        "The input data was not the ZIP format."},

@@ -4,6 +4,9 @@
 // counts their argument checks name) and constants, as a state of the
 // runtime defines them.
 //
+// A meaning that says what its row gives "on failure" must say the value of
+// the row's "on failure" column.
+//
 // The document's generated parts stand between the lines
 //   <!-- generated: NAME -->   and   <!-- end of generated text -->
 // and must equal what this test makes of the tables. The last column of each
@@ -165,12 +168,37 @@ std::string failure_of(std::uint8_t kind) {
   return std::to_string(f.value);
 }
 
-std::string qv_functions_text(Meanings* meanings) {
+// The values a meaning says a row gives "on failure": of each clause that
+// ends so, the last of its comma-separated values ("0, -32767 on failure"
+// names -32767), backticks left out.
+std::vector<std::string> stated_failures(const std::string& meaning) {
+  static const std::string kOnFailure = " on failure";
+  std::vector<std::string> values;
+  for (std::size_t at = meaning.find(kOnFailure); at != std::string::npos;
+       at = meaning.find(kOnFailure, at + 1)) {
+    const std::size_t clause = meaning.find_last_of(";:,", at);
+    std::string value = meaning.substr(clause == std::string::npos ? 0 : clause + 1,
+                                       at - (clause == std::string::npos ? 0 : clause + 1));
+    value.erase(0, value.find_first_not_of(' '));
+    values.push_back(unquoted(value));
+  }
+  return values;
+}
+
+std::string qv_functions_text(Meanings* meanings, std::vector<std::string>* contradictions) {
   std::ostringstream out;
   out << "| name | arguments | result | on failure | meaning |\n|---|---|---|---|---|\n";
   for (const QvFuncRow& r : qvfunc_tbl) {
+    const std::string failure = failure_of(r.result_kind);
+    const std::string meaning = meanings->take(r.name);
+    for (const std::string& stated : stated_failures(meaning)) {
+      if (stated != unquoted(failure)) {
+        contradictions->push_back(std::string(r.name) + ": " + stated + " on failure, the column " +
+                                  failure);
+      }
+    }
     out << "| `" << r.name << "` | " << arguments_of(r) << " | " << result_of(r.result_kind)
-        << " | " << failure_of(r.result_kind) << " | " << meanings->take(r.name) << " |\n";
+        << " | " << failure << " | " << meaning << " |\n";
   }
   out << "\n" << kQvFuncRows << " functions.\n";
   return out.str();
@@ -352,12 +380,17 @@ std::string regenerated(const std::string& doc, const std::map<std::string, std:
 TEST_F(ReferenceDoc, GeneratedPartsMatchTheTables) {
   const std::string doc = qvtest::slurp(REFERENCE_DOC);
   Meanings meanings = doc_meanings(doc);
+  std::vector<std::string> contradictions;
   const std::map<std::string, std::string> parts = {
-      {"qv-functions", qv_functions_text(&meanings)},
+      {"qv-functions", qv_functions_text(&meanings, &contradictions)},
       {"script-modules", script_modules_text(&meanings)}};
   EXPECT_TRUE(meanings.missing.empty())
       << meanings.missing.size() << " rows of docs/reference.md have no meaning, the first "
       << meanings.missing.front();
+  // A meaning that says what its row gives "on failure" says the column's value.
+  EXPECT_TRUE(contradictions.empty())
+      << contradictions.size() << " rows of docs/reference.md contradict their \"on failure\" "
+      << "column, the first " << contradictions.front();
   std::vector<std::string> found;
   const std::string wanted = regenerated(doc, parts, &found);
   EXPECT_EQ(found, (std::vector<std::string>{"qv-functions", "script-modules"}));

@@ -65,10 +65,15 @@ TEST_F(QvFuncTableTest, RowsAreUniqueAndCallable) {
     EXPECT_NE(r.function, nullptr) << r.name;
     EXPECT_LE(r.argc, kQvFuncArgCount) << r.name;
   }
-  EXPECT_EQ(names.size(), 178u);
+  // Counted from the list itself, so that a row added there needs no number
+  // changed here.
+#define QV_COUNT_ROW(...) +1
+  constexpr std::size_t kListed = 0 QV_FUNC_ROWS(QV_COUNT_ROW);
+#undef QV_COUNT_ROW
+  EXPECT_EQ(names.size(), kListed);
   EXPECT_STREQ(qvfunc_tbl[0].name, "rdpmacro");
   EXPECT_STREQ(qvfunc_tbl[93].name, "GetDrvVersion");
-  EXPECT_STREQ(qvfunc_tbl[177].name, "rdpmcs");
+  EXPECT_STREQ(qvfunc_tbl[kListed - 1].name, "rdpmcs");
 }
 
 // Each id is the place of its row, and the names known at compile time are

@@ -119,6 +119,11 @@ TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
        {.data = d + "/text.MEM"},
        d + "/text.MEM: directory of 17989 entries ends at byte 575664, past the end of the "
            "container (20 bytes)"},
+      // The runtime would take the entry as no member; the host refuses it.
+      {"--data with an entry past its end",
+       {.data = d + "/past.MEM"},
+       d + "/past.MEM: entry 0 (A): offset 48 + size 5 lies past the end of the container (50 "
+           "bytes)"},
       {"--data shorter than a container's header",
        {.data = d + "/short.MEM"},
        d + "/short.MEM: short header: 5 bytes, a container has at least 16"},
@@ -143,6 +148,11 @@ TEST_F(QuvaneSim, BadFilesAndWhatTheMachineCannotRunExitTwoBeforeTheRun) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   write_bytes(dir_ / "text.MEM", "0123456789ABCDEFGHIJ");
   write_bytes(dir_ / "short.MEM", "QVPAC");
+  std::string past("QVPACK\0\0\0\0\0\0\0\0\x01\0A", 17);
+  past.resize(48, '\0');
+  past[32] = 48;  // offset 48, size 5: three bytes past the end
+  past[36] = 5;
+  write_bytes(dir_ / "past.MEM", past + "xy");
   write_bytes(dir_ / "big.MEM", std::string(2000, '\0'));  // no members, 1984 free bytes
   for (const BadCase& c : cases) expect_bad_input(c);
 }

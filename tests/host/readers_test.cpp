@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -597,6 +598,58 @@ TEST(RunLogs, TheConsoleFileKeepsItsLastBytes) {
   // The last 100 bytes hold 85 of the b's, a line cut in two: left out.
   EXPECT_EQ(kept, "last 1\nlast 2\n");
   std::filesystem::remove_all(dir);
+}
+
+// stdout: the first `bound` bytes as they come, whole lines; of the rest the
+// last `bound` bytes from a line's start, after a notice of what was left
+// out; never more than twice the bound however much is printed.
+TEST(RunLogs, TheConsoleEchoPrintsItsFirstAndLastBytes) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  ASSERT_NE(out, nullptr);
+  std::string printed;
+  {
+    qvsim::ConsoleEcho echo(out, 100);
+    for (int i = 0; i < 400; ++i) {
+      const std::string line = "line " + std::to_string(i) + "\n";
+      echo.write(line.data(), line.size());
+      printed += line;
+      ASSERT_LE(size, 100u) << i;  // nothing past the first 100 bytes until the end
+    }
+    echo.write("last", 4);
+    printed += "last";
+    echo.finish();
+  }
+  std::fclose(out);
+  const std::string shown(buffer, size);
+  std::free(buffer);
+  // The first 100 bytes end inside "line 13\n": the head stops before it.
+  const std::string head = printed.substr(0, printed.find("line 13\n"));
+  ASSERT_TRUE(shown.starts_with(head)) << shown;
+  const std::string rest = shown.substr(head.size());
+  const std::size_t notice_end = rest.find('\n');
+  ASSERT_NE(notice_end, std::string::npos);
+  const std::string kept = rest.substr(notice_end + 1);
+  ASSERT_LE(kept.size(), 101u);
+  EXPECT_TRUE((printed + "\n").ends_with(kept)) << kept;
+  EXPECT_TRUE(kept.starts_with("line ")) << kept;
+  const std::size_t left_out = printed.size() + 1 - head.size() - kept.size();
+  EXPECT_EQ(rest.substr(0, notice_end),
+            "quvane-sim: " + std::to_string(left_out) +
+                " bytes of the console left out here (console.txt keeps its last 4194304 bytes)");
+
+  // Within the bound: everything, as it was printed, and no notice.
+  buffer = nullptr;
+  out = open_memstream(&buffer, &size);
+  {
+    qvsim::ConsoleEcho echo(out, 100);
+    echo.write("one\ntwo", 7);
+    echo.finish();
+  }
+  std::fclose(out);
+  EXPECT_EQ(std::string(buffer, size), "one\ntwo\n");
+  std::free(buffer);
 }
 
 TEST(Scenario, FromWriteTakesItsWriteTicks) {

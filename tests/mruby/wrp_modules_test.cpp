@@ -614,6 +614,11 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "upload_none", "[0, [2, 0, \"\"], 0]", {"f_cnc_upstart4", "f_cnc_upend4"}, folders, 229, 2},
       // The platform says it gave 5 bytes of the 25: the text holds those 5.
       {"prg", "upload_claims_less", "[0, [0, 5, \"%\\nO00\"], 0]", {"f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4"}, and_then(folders, claim("f_cnc_upload4", 5))},
+      // The count given back is the length of the text delivered, never more
+      // than the buffer or less than nothing.
+      {"prg", "upload_claims_more", "[0, 25, 25]", {"f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4"}, and_then(folders, claim("f_cnc_upload4", 100))},
+      {"prg", "upload_claims_negative", "[0, [0, 0, \"\"], 0]", {"f_cnc_upstart4", "f_cnc_upload4", "f_cnc_upend4"}, and_then(folders, claim("f_cnc_upload4", -5))},
+      {"prg", "upload_unstarted", "[1, 0, \"\"]", {"f_cnc_upload4"}, folders, 229, 1},
       {"prg", "upload_missing", "5", {"f_cnc_upstart4"}, folders, 228, 5},
       {"prg", "verify", "[0, 0, 0]", {"f_cnc_dwnstart4", "f_cnc_download4", "f_cnc_dwnend4", "f_cnc_vrfstart", "f_cnc_verify", "f_cnc_vrfend"}, folders},
       {"prg", "verify_differs", "[0, 0, 5]", {"f_cnc_vrfstart", "f_cnc_verify", "f_cnc_vrfend"}, folders, 210, 5},

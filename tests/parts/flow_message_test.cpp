@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/alloc.h"
 #include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/loop_records.h"
@@ -118,6 +119,27 @@ TEST_F(FlowMessageTest, ARaisedMessageFlowsLeftByTheStepEachPass) {
     EXPECT_EQ(d[0].text, "Door open");
     EXPECT_EQ(d[0].x, x);
   }
+}
+
+// The row buffer a message text is read with comes from the heap as every
+// other block of the runtime: on a heap where each first try fails, the
+// release before the second try lets it through and the message shows.
+bool release_then_one_allocation() {
+  tovi_sim::fail_allocations_after(1);
+  return true;
+}
+
+TEST_F(FlowMessageTest, TheMessageRowIsTakenAfterTheRelease) {
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte + 1, 2));
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x02));
+  alloc_release_hook_set(release_then_one_allocation);
+  tovi_sim::fail_allocations_after(0);
+  pass();
+  const std::vector<Drawn> d = pass();
+  tovi_sim::fail_allocations_after(-1);
+  alloc_release_hook_set(nullptr);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].text, "Door open");
 }
 
 TEST_F(FlowMessageTest, RaisedMessagesFlowInTurnUntilTheirBitGoesOff) {

@@ -519,4 +519,32 @@ TEST_F(CncTest, WriteLogNamesFunctionPathAndNumbers) {
   EXPECT_TRUE(tovi_sim::cnc_write_log().empty());
 }
 
+// The write log is bounded by the bytes its entries hold too: macro writes
+// of 100 values each (about 1 KB an entry) keep the newest, and the first
+// entry counts the writes dropped before them.
+TEST_F(CncTest, WriteLogKeepsItsNewestWithinItsBytesAndCountsTheDropped) {
+  tovi_sim::cnc_clear_write_log();
+  std::vector<double> values(100);
+  constexpr int kWrites = 20000;
+  for (int i = 0; i < kWrites; ++i) {
+    values[0] = i;
+    std::int32_t count = 100;
+    ASSERT_EQ(f_cnc_wrmacror2(500, &count, values.data()), 0);
+  }
+  const std::vector<tovi_sim::CncWrite> log = tovi_sim::cnc_write_log();
+  ASSERT_GT(log.size(), 2u);
+  ASSERT_LT(log.size(), static_cast<std::size_t>(kWrites)) << "nothing dropped";
+  std::size_t held = 0;
+  for (const tovi_sim::CncWrite& w : log) held += w.values.size() * sizeof(std::int64_t);
+  EXPECT_LE(held, std::size_t{16} << 20);
+  EXPECT_EQ(log.front().function, tovi_sim::kCncWritesDropped);
+  EXPECT_EQ(static_cast<std::size_t>(log.front().first) + log.size() - 1, static_cast<std::size_t>(kWrites));
+  EXPECT_EQ(tovi_sim::describe_cnc_write(log.front()),
+            "tick 1000 (older writes dropped) " + std::to_string(log.front().first));
+  EXPECT_EQ(log.back().values.front(), std::bit_cast<std::int64_t>(double{kWrites - 1}));
+  EXPECT_EQ(log[1].values.front(), std::bit_cast<std::int64_t>(double(log.front().first)));
+  tovi_sim::cnc_clear_write_log();
+  EXPECT_TRUE(tovi_sim::cnc_write_log().empty());
+}
+
 }  // namespace

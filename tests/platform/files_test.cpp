@@ -1036,6 +1036,41 @@ TEST_F(DriveTest, AListingInProgressSurvivesThousandsOfOtherSearches) {
   EXPECT_EQ(checked, 2000);
 }
 
+// A folder of more entries than one listing holds is handed out whole, in
+// name order, however its host lists it: the listing goes on from the name
+// its last entry handed out.
+TEST_F(DriveTest, AFolderOfMoreThanAListingHoldsIsListedWholeInNameOrder) {
+  constexpr int kFiles = 5000;
+  for (int i = 0; i < kFiles; ++i) put(a_ / ("F" + std::to_string(10000 + i) + ".DAT"), "");
+  tovi_find find{};
+  std::vector<std::string> names;
+  for (int rc = f__dos_findfirst("A:\\*.DAT", 0, &find); rc == 0; rc = f__dos_findnext(&find)) {
+    names.emplace_back(find.name);
+  }
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) ASSERT_EQ(names[i], "F" + std::to_string(10000 + i) + ".DAT") << i;
+}
+
+// At the bound of kept searches, the least recently used one goes: a search
+// just started stays, although every older one was continued.
+TEST_F(DriveTest, ASearchJustStartedOutlivesOlderOnesAtTheBound) {
+  for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) put(a_ / name, "x");
+  std::vector<tovi_find> older(16383);
+  for (auto& record : older) {
+    ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &record), 0);
+    ASSERT_EQ(f__dos_findnext(&record), 0);
+  }
+  tovi_find fresh{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &fresh), 0);
+  tovi_find newest{};
+  ASSERT_EQ(f__dos_findfirst("A:\\*.TXT", 0, &newest), 0);  // one past the bound
+  ASSERT_EQ(f__dos_findnext(&fresh), 0);
+  EXPECT_STREQ(fresh.name, "B.TXT");
+  EXPECT_EQ(f__dos_findnext(&older.front()), 2);  // the least recently used went
+  ASSERT_EQ(f__dos_findnext(&older.back()), 0);
+  EXPECT_STREQ(older.back().name, "C.TXT");
+}
+
 // Searches that failed or whose folder went hold no place among the kept
 // searches, so a listing started before them goes on.
 TEST_F(DriveTest, FailedSearchesHoldNoPlace) {

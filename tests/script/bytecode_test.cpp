@@ -15,6 +15,8 @@
 #include "script/script_qvfuncs.h"
 #include "script_fixture.h"
 #include "support/in_child.h"
+#include "test_paths.h"
+#include "tools/subprocess.h"
 
 namespace {
 
@@ -256,6 +258,39 @@ TEST_F(BytecodeRunTest, MissingScriptsShowTheirBoxes) {
   install_script("push 1\n", 8);
   EXPECT_EQ(run_qv_bytecode(7, 0), -1);
   EXPECT_EQ(shown(), (std::vector<std::string>{"script[7]", " Cannot find script."}));
+}
+
+// The two loops of docs/scripts.md, "The stack and jz", run as written: the
+// one without statement ends stops on the full stack with DVAL[0] at 9, the
+// other counts to 30.
+std::string doc_example(const std::string& name) {
+  const std::string doc = qvtest::slurp(SCRIPTS_DOC);
+  const std::string fence = "```text example=" + name + "\n";
+  const std::size_t from = doc.find(fence);
+  if (from == std::string::npos) return "";
+  const std::size_t start = from + fence.size();
+  return doc.substr(start, doc.find("```", start) - start);
+}
+
+TEST_F(BytecodeRunTest, TheJzLoopsOfTheScriptsDocumentRunAsItSays) {
+  const std::string overflow = doc_example("jz-overflow");
+  ASSERT_FALSE(overflow.empty());
+  install_script(overflow);
+  EXPECT_EQ(run_qv_bytecode(7, 0), 0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"script[7]", " Stack Overflow.", " Stack Count: 20",
+                                                "script[7]", "Stack overflow."}));
+  EXPECT_EQ(var(990000700), 9.0);
+
+  const std::string loop = doc_example("jz-loop");
+  ASSERT_FALSE(loop.empty());
+  qvs_stack_set_depth(0, 0);
+  ASSERT_EQ(script_var_write(990000700, 0.0, 0), 0);
+  tovi_sim::console_clear();
+  install_script(loop);
+  EXPECT_EQ(run_qv_bytecode(7, 0), 0);
+  EXPECT_TRUE(shown().empty()) << shown().front();
+  EXPECT_EQ(var(990000700), 30.0);
+  EXPECT_EQ(qvs_stack_depth(0), 0);
 }
 
 // Every failed or refused run also leaves one line for the host's log, on

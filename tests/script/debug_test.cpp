@@ -305,6 +305,22 @@ TEST_F(DebugTest, TraceNamesCountInBaseThirtySixAndWrap) {
   EXPECT_EQ(traces(), std::vector<std::string>{"QVS007.zzz"});
 }
 
+// The count starts at 000 at each power-on, and a trace file of that name
+// left by an earlier run is never written over: that stop is not written,
+// and its first line comes first in the next trace written.
+TEST_F(DebugTest, ATraceFileOfAnEarlierRunIsNeverWrittenOver) {
+  card(std::string(kHead) + "5 310 0\n0 0\n-1 0 0\n");
+  ASSERT_EQ(load(), 0);
+  qvtest::write_bytes(dir_.path() / "B" / "QVS007.000", "old\n");
+  DebugPage page = {1, {"first"}};
+  debug_trace_write(&page, 7, 0);
+  page = {1, {"second"}};
+  debug_trace_write(&page, 7, 0);
+  EXPECT_EQ(traces(), (std::vector<std::string>{"QVS007.000", "QVS007.001"}));
+  EXPECT_EQ(trace("QVS007.000"), "old\n");
+  EXPECT_EQ(trace("QVS007.001"), "first\nsecond\n");
+}
+
 // A bytecode script with a break row over its second statement, armed by the
 // start signal: the stop is written as a trace file (no graphics yet) with
 // the page's exact lines; having stopped, it stops again at the end.

@@ -329,6 +329,27 @@ TEST(QvpackExtract, UnsafeOrRepeatedNamesWriteNothing) {
   EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
+// A write that fails on a later member (here a file-size limit of 8 KiB, its
+// signal ignored so that the write reports the error) replaces no file an
+// earlier member would have, and leaves no temporary.
+TEST(QvpackExtract, AFailureOnALaterMemberReplacesNoEarlierFile) {
+  ScratchDir dir;
+  qvcontainer::Container c;
+  c.members = {member("A.TXT", "new"), member("B.BIN", std::string(64 * 1024, 'b'))};
+  write_bytes(dir / "C.MEM", text_of(qvcontainer::build(c)));
+  fs::create_directory(dir / "out");
+  write_bytes(dir / "out" / "A.TXT", "old");
+  const auto r = run_process({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"",
+                              QVPACK_PATH, "extract", (dir / "C.MEM").string(),
+                              (dir / "out").string()});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(slurp(dir / "out" / "A.TXT"), "old");
+  EXPECT_FALSE(fs::exists(dir / "out" / "B.BIN"));
+  const auto entries =
+      std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator());
+  EXPECT_EQ(entries, 1) << "only A.TXT: no temporary left";
+}
+
 TEST(QvpackExtract, NeverWritesThroughALink) {
   ScratchDir dir;
   qvcontainer::Container c;

@@ -232,10 +232,15 @@ struct CncWrite {
   std::string name;
   std::vector<std::int64_t> values;
 };
+// The log keeps the newest 100000 changes, within 16 MiB of names and
+// values. When older ones were dropped, its first entry says so: function
+// kCncWritesDropped, first = how many were dropped, tick = the tick of the
+// last of them.
 std::vector<CncWrite> cnc_write_log();
 void cnc_clear_write_log();
+inline constexpr char kCncWritesDropped[] = "(older writes dropped)";
 // "tick 12 path 1 f_cnc_wrmacror2 500..509" (or the name in place of the
-// numbers).
+// numbers); the entry of the dropped ones "tick 12 (older writes dropped) 40".
 std::string describe_cnc_write(const CncWrite& w);
 
 }  // namespace tovi_sim
