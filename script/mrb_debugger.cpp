@@ -170,9 +170,9 @@ void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
     expression += dbg->words[i];
   }
   const int arena = mrb_gc_arena_save(mrb);
-  // At a stop on a rescue line the script's exception is pending: it leaves
-  // mrb->exc while the expression runs, and the arena keeps it from the
-  // collector. When even the arena cannot grow, nothing is evaluated and the
+  // At the stop where a rescue clause takes over, the script's exception is
+  // still pending: it leaves mrb->exc while the expression runs, and the
+  // arena keeps it from the collector. When even the arena cannot grow, nothing is evaluated and the
   // value is the state's out-of-memory error.
   RObject* pending = mrb->exc;
   const bool kept = pending == nullptr || script_pending_keep(mrb, pending);
