@@ -504,6 +504,8 @@ int call_crt_chgdspsize(int size) {
 }
 
 int call_os_getmemstatus(int kind) {
+  // A kind past 16 bits is no kind of the platform's: 0, as for another kind.
+  if (!fits<std::int16_t>(kind)) return 0;
   GetMemStatusFn fn = bind(bound_getmemstatus, "f_os_getmemstatus");
   return fn != nullptr ? fn(s16(kind)) : 0;
 }
