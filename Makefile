@@ -9,6 +9,10 @@
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
 #               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, one a core (FUZZ_JOBS); FUZZ_TARGETS=name... picks some
+#   make gcstress  set-up, sanitizer build in build/gcstress linked with the mruby that collects
+#               at every object allocation (scripts/setup.sh --gc-stress), and a run of the
+#               tests that run scripts on it (GCSTRESS_TESTS): a value the runtime holds where
+#               the collector cannot see it is freed at once and its next use reported
 #   make clean  remove build/ and out/
 # Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
 # when it is new or its options changed; CMake itself notices edited CMakeLists.
@@ -34,6 +38,19 @@ FUZZ_OPTIONS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BU
   "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1"
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS ?=
+
+MRUBY_GCSTRESS_DIR_FILE := build/.mruby-gcstress-dir
+GCSTRESS_DIR := build/gcstress
+# The programs that run scripts: the runners and the error path, the debugger and its watch
+# expressions, the script modules, and the demo's script and debugger scenarios on the
+# runtime as it ships. Only these are built.
+GCSTRESS_TARGETS := mruby_runner_test mruby_debugger_test wrp_modules_test \
+  script_scenario_test debug_scenario_test
+GCSTRESS_TESTS := ^($(subst $(eval) ,|,$(strip $(GCSTRESS_TARGETS))))$$
+# Left out there: the cases that fill the interpreter to its cap with small objects, where a
+# collection at every allocation costs minutes (the square of the objects alive).
+GCSTRESS_SKIP := MrubyRunner.ScriptPastItsMemoryCapEndsAsOutOfMemory \
+  MrubyRunner.MethodsGiveBackTheirBlocksWhenTheirResultCannotBeMade
 
 # The inner build runs its own make with -j; keep our make's job server out of it.
 CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build
@@ -63,7 +80,7 @@ define mruby_prefix
 	fi
 endef
 
-.PHONY: setup setup-fuzz demo release test build bench fuzz fuzz-build clean
+.PHONY: setup setup-fuzz setup-gcstress demo release test build bench fuzz fuzz-build gcstress clean
 
 setup:
 	$(call mruby_prefix,,$(MRUBY_DIR_FILE))
@@ -71,6 +88,10 @@ setup:
 # The fuzz build links the mruby built with the sanitizers.
 setup-fuzz:
 	$(call mruby_prefix,--sanitized,$(MRUBY_FUZZ_DIR_FILE))
+
+# The GC-stress build links the mruby that collects at every object allocation.
+setup-gcstress:
+	$(call mruby_prefix,--gc-stress,$(MRUBY_GCSTRESS_DIR_FILE))
 
 release: setup
 	$(call configure,$(RELEASE_DIR),$(RELEASE_OPTIONS))
@@ -104,6 +125,12 @@ fuzz-build: setup-fuzz
 
 fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+gcstress: setup-gcstress
+	$(call configure,$(GCSTRESS_DIR),$(TEST_OPTIONS),$(MRUBY_GCSTRESS_DIR_FILE))
+	@$(CMAKE_BUILD) $(GCSTRESS_DIR) --target $(GCSTRESS_TARGETS) -j $(JOBS)
+	GTEST_FILTER='-$(subst $(eval) ,:,$(strip $(GCSTRESS_SKIP)))' \
+	  ctest --test-dir $(GCSTRESS_DIR) -R '$(GCSTRESS_TESTS)' --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build out

@@ -56,9 +56,12 @@ struct MemberRange {
   std::uint64_t begin;
   std::uint64_t end;
 };
+// i counts from 0 below the directory's count, which the opening checked is not negative.
 MemberRange member_range(const std::uint8_t* data, int i) {
   ArchiveDirEntry e;
-  std::memcpy(&e, data + sizeof(ArchiveHeader) + sizeof(ArchiveDirEntry) * i, sizeof e);
+  std::memcpy(&e,
+              data + sizeof(ArchiveHeader) + sizeof(ArchiveDirEntry) * static_cast<std::size_t>(i),
+              sizeof e);
   return {e.offset, std::uint64_t{e.offset} + e.size};
 }
 
@@ -67,11 +70,13 @@ MemberRange member_range(const std::uint8_t* data, int i) {
 // (an entry past the end is no member, see archive_find_member). Members laid
 // out in directory order are checked in one pass; others are sorted by offset
 // first, on a table of entry numbers from the heap (none to be had: the
-// container cannot be checked, and is refused).
+// container cannot be checked, and is refused). count is the directory's
+// count, which the caller checked is not negative.
 bool members_apart(const std::uint8_t* data, std::uint32_t size, int count) {
   const auto in_use = [&](const MemberRange& r) { return r.end > r.begin && r.end <= size; };
   const std::uint64_t directory_end =
-      sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * count;
+      sizeof(ArchiveHeader) +
+      std::uint64_t{sizeof(ArchiveDirEntry)} * static_cast<std::uint64_t>(count);
   std::uint64_t end = directory_end;
   int i = 0;
   for (; i < count; ++i) {
@@ -123,7 +128,8 @@ std::int16_t archive_open_container(const char* name, const char* mode, int chan
   if (header.count < 0) return kArchiveNoContainer;
   // The whole directory must lie inside the mapping.
   const std::uint64_t directory_end =
-      sizeof(ArchiveHeader) + std::uint64_t{sizeof(ArchiveDirEntry)} * header.count;
+      sizeof(ArchiveHeader) +
+      std::uint64_t{sizeof(ArchiveDirEntry)} * static_cast<std::uint64_t>(header.count);
   if (directory_end > info.size) return kArchiveNoContainer;
   if (!members_apart(data, info.size, header.count)) return kArchiveNoContainer;
 
@@ -316,7 +322,10 @@ std::int16_t archive_seek(std::int32_t offset, int whence, int channel) {
 
 ArchiveDirEntry archive_dir_entry(const ArchiveChannelRow& row, int i) {
   ArchiveDirEntry e;
-  std::memcpy(&e, row.container_data + sizeof(ArchiveHeader) + sizeof(ArchiveDirEntry) * i,
+  // An entry number below the open container's count, never negative.
+  std::memcpy(&e,
+              row.container_data + sizeof(ArchiveHeader) +
+                  sizeof(ArchiveDirEntry) * static_cast<std::size_t>(i),
               sizeof e);
   return e;
 }

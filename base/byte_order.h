@@ -39,6 +39,13 @@ inline void le_put_u16(std::uint8_t* p, std::uint16_t v) {
 inline void le_put_u32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
+// A signed field: the two's-complement bytes of v.
+inline void le_put_i16(std::uint8_t* p, std::int16_t v) {
+  le_put_u16(p, static_cast<std::uint16_t>(v));
+}
+inline void le_put_i32(std::uint8_t* p, std::int32_t v) {
+  le_put_u32(p, static_cast<std::uint32_t>(v));
+}
 // The low n bytes (0 to 8) of v at p.
 inline void le_put_bytes(std::uint8_t* p, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));

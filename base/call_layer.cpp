@@ -489,9 +489,9 @@ int call_cnc_rdalmmsg3(int type, std::int16_t* count, void* records) {
       static_cast<std::uint8_t*>(checked_calloc(static_cast<std::size_t>(asked), kAlarmMsg2Size));
   const int rc = f_cnc_rdalmmsg2(s16(type), count, block);
   // Never more records than the caller has room for.
-  const int got = std::clamp<int>(*count, 0, asked);
+  const auto got = static_cast<std::size_t>(std::clamp<int>(*count, 0, asked));
   auto* out = static_cast<std::uint8_t*>(records);
-  for (int i = 0; i < got; ++i) {
+  for (std::size_t i = 0; i < got; ++i) {
     alarm_msg2_to_msg3(block + i * kAlarmMsg2Size, out + i * kAlarmMsg3Size);
   }
   f_free(block);
@@ -504,6 +504,8 @@ int call_crt_chgdspsize(int size) {
 }
 
 int call_os_getmemstatus(int kind) {
+  // A kind past 16 bits is no kind of the platform's: 0, as for another kind.
+  if (!fits<std::int16_t>(kind)) return 0;
   GetMemStatusFn fn = bind(bound_getmemstatus, "f_os_getmemstatus");
   return fn != nullptr ? fn(s16(kind)) : 0;
 }

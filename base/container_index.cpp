@@ -83,7 +83,8 @@ int call_aux_from_init() {
 
   ContainerIndexRow* rows = nullptr;
   if (count > 0) {
-    rows = static_cast<ContainerIndexRow*>(checked_calloc(count, sizeof(ContainerIndexRow)));
+    rows = static_cast<ContainerIndexRow*>(
+        checked_calloc(static_cast<std::size_t>(count), sizeof(ContainerIndexRow)));
   }
   for (int r = 0; r < count; ++r) {
     if (archive_read_line(line, kMemberLineSize, 0) != 0) {

@@ -383,10 +383,11 @@ void illegal_data_warning(const char* member, std::int32_t line) {
                 member != nullptr ? member : "", static_cast<long>(line));
   err_print(text);
   for (;;) {
-    if (f_aux_tpl_read(nullptr) != 0) return;
-    if (f_kbhit() != 0 && f_getch() != 0) return;
+    if (f_aux_tpl_read(nullptr) != 0) break;
+    if (f_kbhit() != 0 && f_getch() != 0) break;
     f_os_wait_tim(0);
   }
+  warning_answered();
 }
 
 void env_settings_reset() {

@@ -161,7 +161,8 @@ void intenv_mlt_used(const char* line);
 void intenv_pmc_model(const char* line);
 
 // Prints "WARNING : Illegal data (F-name:<member> Line:<line>).\n" on the text
-// console, then waits for a touch or a nonzero key.
+// console, then waits for a touch or a nonzero key; once answered, the
+// screen comes back (warning_answered, base/console.h).
 void illegal_data_warning(const char* member, std::int32_t line);
 
 // The settings as before they are read, the licence block freed.

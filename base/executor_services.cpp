@@ -25,6 +25,7 @@ constexpr ExecutorHooks kDefaultHooks = {
                               const char* detail) { err_print(detail != nullptr ? detail : ""); },
     .shape_data_error = [](int, int, int) {},
     .set_video_mode = [](std::int16_t) {},
+    .warning_answered = []() {},
     .get_errno = []() -> int { return 0; },
     .get_script_errno = [](int) -> int { return 0; },
     .set_errno = [](std::uint16_t) {},
@@ -72,6 +73,7 @@ void shape_data_error(int kind, int x, int y) {
   std::abort();
 }
 void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
+void warning_answered() { executor_hooks.warning_answered(); }
 int get_errno() { return executor_hooks.get_errno(); }
 int get_script_errno(int task_index) { return executor_hooks.get_script_errno(task_index); }
 void set_errno(std::uint16_t value) { executor_hooks.set_errno(value); }

@@ -41,6 +41,7 @@ struct ExecutorHooks {
   void (*memory_fatal_screen)(int, const char*);
   void (*shape_data_error)(int, int, int);
   void (*set_video_mode)(std::int16_t);
+  void (*warning_answered)();
   int (*get_errno)();
   int (*get_script_errno)(int);
   void (*set_errno)(std::uint16_t);

@@ -50,7 +50,7 @@ constexpr std::uint16_t kArcPointsType = 0x04 | 0x20;
 
 constexpr std::array<std::uint8_t, 256> identity_map() {
   std::array<std::uint8_t, 256> m{};
-  for (int i = 0; i < 256; ++i) m[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(i);
   return m;
 }
 

@@ -36,7 +36,8 @@ int list_alloc(SigIndexList* list, int n) {
   list_clear(list);
   if (n <= 0) return 0;
   const int capacity = n > INT16_MAX ? INT16_MAX : n;
-  auto* items = static_cast<std::uint16_t*>(heap_calloc(capacity, sizeof(std::uint16_t)));
+  auto* items = static_cast<std::uint16_t*>(
+      heap_calloc(static_cast<std::size_t>(capacity), sizeof(std::uint16_t)));
   if (items == nullptr) return -1;
   list->items = items;
   list->capacity = static_cast<std::int16_t>(capacity);

@@ -29,15 +29,19 @@ void read_header(std::int16_t* slots, std::int16_t* dynamic) {
 void allocate(std::int16_t slots, std::int16_t dynamic) {
   if (dynamic > 0) {
     noact_tbl.table = static_cast<NoActTable*>(checked_calloc(1, sizeof(NoActTable)));
-    noact_tbl.table->rows = static_cast<NoActRow**>(checked_calloc(slots, sizeof(NoActRow*)));
-    noact_tbl.dyn_rows = static_cast<NoActRow*>(checked_calloc(dynamic, sizeof(NoActRow)));
+    noact_tbl.table->rows =
+        static_cast<NoActRow**>(checked_calloc(static_cast<std::size_t>(slots), sizeof(NoActRow*)));
+    noact_tbl.dyn_rows =
+        static_cast<NoActRow*>(checked_calloc(static_cast<std::size_t>(dynamic), sizeof(NoActRow)));
     noact_tbl.dyn_count = dynamic;
   }
   if (screen_redraw_req == nullptr) {
     screen_redraw_req = static_cast<std::int16_t*>(checked_calloc(1, sizeof(std::int16_t)));
   }
   clear_screen_redraw_request();
-  if (slots > 0) noact_tbl.state = static_cast<std::uint8_t*>(checked_calloc(slots, 1));
+  if (slots > 0)
+    noact_tbl.state =
+        static_cast<std::uint8_t*>(checked_calloc(static_cast<std::size_t>(slots), 1));
   noact_tbl.slot_count = static_cast<std::uint16_t>(slots);
 }
 

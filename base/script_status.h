@@ -60,12 +60,13 @@ struct TimerSetting {
   ComParm* pComParm;
 };
 
-// Where a script task index is in the script it runs, written at each clock
-// read of the run loops (a taken jump of a bytecode script, every 1024
-// instruction fetches of a Ruby script), so that the host can name a script
-// that never ends: the script number (-1: none runs), its kind and its
-// position (bytecode: the offset of the jump instruction; Ruby: the source
-// line, 0 when the image has no line table).
+// Where a script task index is in the script it runs, written at each taken
+// jump of a bytecode script and at every instruction fetch of a Ruby script,
+// so that the host can name a script that never ends, also inside one long
+// call: the script number (-1: none runs), its kind and its position
+// (bytecode: the offset of the jump instruction; Ruby: the last source line
+// of the script that an instruction fetched lay on, 0 when the image has no
+// line table).
 struct ScriptAt {
   std::int32_t number;
   std::int32_t kind;

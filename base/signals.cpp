@@ -26,11 +26,6 @@ bool configured(const PmcSignalDesc* desc, int count = 1) {
          pmc_bytes_fit(desc->address, count);
 }
 
-// The bit of a bit number 0..7; no bit for any other number.
-std::uint8_t bit_mask(std::int32_t bit) {
-  return bit >= 0 && bit < 8 ? static_cast<std::uint8_t>(1u << bit) : 0;
-}
-
 // Bytes of a kind-1 location, or null when it does not hold n bytes.
 const std::uint8_t* memory_bytes(const SignalLocation* loc, std::uint32_t n) {
   if (loc == nullptr || loc->tag != SignalLocation::Tag::kMemory || loc->mem == nullptr ||
@@ -94,7 +89,7 @@ int pmc_bit_op(const PmcSignalDesc* desc, BitOp op) {
   PmcBlock<1> blk{};
   pmc_read_keep(desc->type, kPmcDataByte, desc->address, desc->address, kPmcBlockByteLength, &blk);
   if (pmc_last_result != 0) return 0;
-  const std::uint8_t mask = bit_mask(desc->bit);
+  const std::uint8_t mask = signal_bit_mask(desc->bit);
   switch (op) {
     case BitOp::kTest:
       return (blk.data[0] & mask) != 0 ? 1 : 0;
@@ -183,6 +178,11 @@ int signal_is_on(const SignalRef* ref, std::uint8_t* out) {
   return m != 0 ? 1 : 0;
 }
 
+std::uint8_t signal_bit_mask(std::int32_t bit) {
+  if (bit < 0 || bit > 7) return 0;
+  return static_cast<std::uint8_t>(1u << bit);  // below 0x100 for bits 0..7
+}
+
 // ---- PMC signals of the settings -----------------------------------------------
 
 int pmc_letter_to_type(int letter) {
@@ -266,7 +266,7 @@ void mdi_touch_signal(std::int16_t on) {
                         MDITouchSignal.address, kPmcBlockByteLength, &blk) != 0) {
     return;
   }
-  const std::uint8_t mask = bit_mask(MDITouchSignal.bit);
+  const std::uint8_t mask = signal_bit_mask(MDITouchSignal.bit);
   if (on != 0) {
     blk.data[0] = static_cast<std::uint8_t>(blk.data[0] | mask);
     // 0 means "off": a switch-on at clock 0 is noted as 1.

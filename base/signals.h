@@ -91,6 +91,8 @@ std::int32_t get_signal_long(std::uint8_t flags, const SignalLocation* location)
 // flags 0: 0 without a read (out gets 0). Otherwise m = read_signal & mask;
 // out (when given) gets m; 1 when m is not 0.
 int signal_is_on(const SignalRef* ref, std::uint8_t* out);
+// The mask of a bit number 0..7 in a signal byte; 0 for any other number.
+std::uint8_t signal_bit_mask(std::int32_t bit);
 
 // ---- PMC signals of the settings -----------------------------------------------
 

@@ -172,7 +172,9 @@ std::int16_t screen2_inf_read() {
   screen2_cnt = 0;
   if (memfile_open("SCREEN2.INF", "r") == 0) return 0;
   const std::int16_t n = read_count();
-  if (n > 0) screen2_tbl = static_cast<Screen2Row*>(checked_calloc(n, sizeof(Screen2Row)));
+  if (n > 0)
+    screen2_tbl =
+        static_cast<Screen2Row*>(checked_calloc(static_cast<std::size_t>(n), sizeof(Screen2Row)));
   screen2_cnt = n;
   const bool no_cache = Qvprmcntl[kQvprmNoCache] != 0;
   char line[kMemberLineSize];
@@ -207,7 +209,9 @@ std::int16_t autochg_read() {
   autochg_req.autochg_flags &= static_cast<std::uint8_t>(~kAutoChgElevenNumbers);
   if (memfile_open("AUTOCHG.TXT", "r") == 0) return 1;
   const std::int16_t n = read_count();
-  if (n > 0) autochg_tbl = static_cast<AutoChgRow*>(checked_calloc(n, sizeof(AutoChgRow)));
+  if (n > 0)
+    autochg_tbl =
+        static_cast<AutoChgRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(AutoChgRow)));
   autochg_cnt = n;
   char line[kMemberLineSize];
   // "%s %ld %hd %hd %hd %hd %hd"; a missing line leaves its row zero, a short

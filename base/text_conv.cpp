@@ -375,7 +375,8 @@ int cnc_lang_mode_select(std::uint8_t* buffer) {
   std::uint8_t local[kCncLangBufferSize] = {};
   const int code = cnc_language(buffer != nullptr ? buffer : local);
   cnvncmsg.lang_code = static_cast<std::uint8_t>(code);
-  cnvncmsg.crt_disp_mode = kCncLangModes[code];
+  // cnc_language gives a code from 0 below kCncLangCodes.
+  cnvncmsg.crt_disp_mode = kCncLangModes[static_cast<std::size_t>(code)];
   return code;
 }
 

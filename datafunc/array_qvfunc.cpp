@@ -180,12 +180,14 @@ int bits_for(std::int32_t n) {
   return b;
 }
 
+// count is 1 to 32: the body returns before any operation on 0 bits.
 std::uint32_t rotate(std::uint32_t t, std::uint32_t o, std::int32_t count, bool left) {
   const std::uint32_t m = mask_of(count);
-  const std::uint32_t s = o % static_cast<std::uint32_t>(count);
+  const auto bits = static_cast<std::uint32_t>(count);
+  const std::uint32_t s = o % bits;
   t &= m;
   if (s == 0) return t;
-  const std::uint32_t r = left ? (t << s) | (t >> (count - s)) : (t >> s) | (t << (count - s));
+  const std::uint32_t r = left ? (t << s) | (t >> (bits - s)) : (t >> s) | (t << (bits - s));
   return r & m;
 }
 

@@ -157,8 +157,7 @@ QvResult read_item(void* args, const char* name, ReadItem read) {
   std::int32_t value = kQvFail32;
   if (rc == 0) {
     value = datum_by_length(rec.data(), passed);
-    if (length == kPairLength)
-      set_field_decimal(static_cast<std::int16_t>(le_i32(rec.data() + kRecordDecimals)));
+    if (length == kPairLength) set_field_decimal(le_i32(rec.data() + kRecordDecimals));
   } else if (rc == kNoValueCode && cur_data_field != nullptr) {
     set_field_no_value(1);
     value = 0;
@@ -281,9 +280,9 @@ FieldPartRec* current_limit_row() {
 
 // ---- the current field ------------------------------------------------------------------
 
-void set_field_decimal(std::int16_t n) {
-  if (cur_data_field == nullptr || n < -1) return;
-  cur_data_field->decimals = n;
+void set_field_decimal(std::int32_t n) {
+  if (cur_data_field == nullptr || n < -1 || !fits<std::int16_t>(n)) return;
+  cur_data_field->decimals = static_cast<std::int16_t>(n);
   cur_data_field->attr |= kFieldDecimalsSet;
 }
 
@@ -464,10 +463,8 @@ QvResult qv_rdmemsize(void* args, int) {
 
 QvResult qv_settimer(void* args, int) { return result(settimer(args_of(args).arg)); }
 
-// A decimal count past 16 bits is no count: the field keeps its own.
 QvResult qv_setdecimal(void* args, int) {
-  const std::int32_t decimals = args_of(args).arg[0];
-  if (fits<std::int16_t>(decimals)) set_field_decimal(static_cast<std::int16_t>(decimals));
+  set_field_decimal(args_of(args).arg[0]);
   return QvResult{};
 }
 

@@ -6,9 +6,10 @@
 
 #include <cstdint>
 
-// With a field being refreshed and n >= -1: its decimal count becomes n and
-// kFieldDecimalsSet is set; otherwise nothing.
-void set_field_decimal(std::int16_t n);
+// With a field being refreshed and n from -1 to 32767: its decimal count
+// becomes n and kFieldDecimalsSet is set; otherwise nothing (a count past
+// 16 bits is no count, never the count of its low 16 bits).
+void set_field_decimal(std::int32_t n);
 // The current field's decimal count when there is a field and the count is 0
 // or more, else -1.
 std::int16_t get_field_decimal();

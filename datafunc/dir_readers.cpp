@@ -219,9 +219,7 @@ int rdalminfo_walk(std::int32_t kind, std::int32_t type, std::int32_t n, std::in
       const std::int16_t atype = le_i16(r + 4);
       const std::int16_t axis = le_i16(r + 6);
       if (type == kAlarmTypeNoExternal && atype == kAlarmExternalType) continue;
-      int len = le_i16(r + 10);
-      if (len < 0) len = 0;
-      if (len > kAlarmMsgMax) len = kAlarmMsgMax;
+      const auto len = static_cast<std::size_t>(std::clamp<int>(le_i16(r + 10), 0, kAlarmMsgMax));
       const HeapString msg(reinterpret_cast<const char*>(r + 12),
                             strnlen(reinterpret_cast<const char*>(r + 12), len));
       char head[kArgText];

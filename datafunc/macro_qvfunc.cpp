@@ -131,8 +131,8 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
   const std::int32_t value = a.arg[3];
   const CncPathScope scope(a.arg[6]);
   std::uint8_t rec[kRecordReal] = {};
-  le_put_u16(rec, static_cast<std::int16_t>(number));
-  le_put_u16(rec + 2, static_cast<std::int16_t>(axis));
+  le_put_i16(rec, static_cast<std::int16_t>(number));
+  le_put_i16(rec + 2, static_cast<std::int16_t>(axis));
   // A number or axis the record's 16-bit fields cannot hold names no item:
   // refused before the information read and the write.
   int rc = fits<std::int16_t>(number, axis) ? scope.code() : kCncNumberCode;
@@ -142,7 +142,7 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       rec[kCncRecordData] = static_cast<std::uint8_t>(value);
       break;
     case kRecordWord:
-      le_put_u16(rec + kCncRecordData, static_cast<std::int16_t>(value));
+      le_put_i16(rec + kCncRecordData, static_cast<std::int16_t>(value));
       break;
     case kRecordLong: {
       std::uint8_t inf[kInfoRecordSize] = {};
@@ -150,21 +150,21 @@ std::int32_t write_item(const char* name, InfoRead info, RecordWrite write, cons
       if (rc == 0 && le_i16(inf + kInfoNumber) != static_cast<std::int16_t>(number)) {
         rc = kCncNumberCode;
       }
-      le_put_u32(rec + kCncRecordData, value);
+      le_put_i32(rec + kCncRecordData, value);
       if (rc == 0 && (static_cast<std::uint16_t>(le_i16(inf + kInfoAttribute)) & kInfoReal)) {
-        le_put_u32(rec + kCncRecordData + 4, kMacroVacantDecimals);
+        le_put_i32(rec + kCncRecordData + 4, kMacroVacantDecimals);
         write_length = kRecordReal;
       }
       break;
     }
     case kRecordReal: {
       // With the decimal count of the field being refreshed (-1 without one).
-      le_put_u32(rec + kCncRecordData, value);
-      le_put_u32(rec + kCncRecordData + 4, get_field_decimal());
+      le_put_i32(rec + kCncRecordData, value);
+      le_put_i32(rec + kCncRecordData + 4, get_field_decimal());
       break;
     }
     default:
-      le_put_u32(rec + kCncRecordData, value);
+      le_put_i32(rec + kCncRecordData, value);
       break;
   }
   // A length the record cannot hold is refused as the CNC refuses one.

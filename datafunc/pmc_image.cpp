@@ -169,7 +169,8 @@ void CreatPMCAreaTable() {
   PmcInfoList list{};
   read_pmcinfo(-1, &list);
   if (list.count <= 0) return;
-  pmc_image.rows = static_cast<PmcAreaRow*>(checked_calloc(list.count, sizeof(PmcAreaRow)));
+  pmc_image.rows = static_cast<PmcAreaRow*>(
+      checked_calloc(static_cast<std::size_t>(list.count), sizeof(PmcAreaRow)));
   std::int32_t total = 0;
   for (int i = 0; i < list.count; ++i) {
     const PmcInfoRow& in = list.rows[i];

@@ -254,7 +254,8 @@ FuncLinkRow* funclist_append(std::int32_t* capacity) {
   if (funclist_count == *capacity) {
     const std::int32_t grown = *capacity == 0 ? 16 : *capacity * 2;
     if (funclist_tbl == nullptr) {
-      funclist_tbl = static_cast<FuncLinkRow*>(checked_calloc(grown, sizeof(FuncLinkRow)));
+      funclist_tbl = static_cast<FuncLinkRow*>(
+          checked_calloc(static_cast<std::size_t>(grown), sizeof(FuncLinkRow)));
     } else {
       funclist_tbl = static_cast<FuncLinkRow*>(
           checked_realloc(funclist_tbl, static_cast<std::size_t>(grown) * sizeof(FuncLinkRow)));

@@ -6,8 +6,10 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
+#include "base/colors.h"
 #include "base/env_settings.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
@@ -23,6 +25,7 @@
 #include "tovi.h"
 
 std::int32_t console_mode = 0;
+std::int32_t screen_redraw_whole = 0;
 
 namespace {
 
@@ -161,6 +164,22 @@ void errprint2(std::int32_t n) {
   f_printf("errprint2 %ld\n", static_cast<long>(n));
 }
 
+void graphics_reopen() {
+  ZELE_opengr();
+  ZELE_setmode(kGraphicsTextMode);
+  exec_set_video_mode(kVideoModeGraphics);
+  ZELE_remapallpalette(screen_palette);
+}
+
+// Only a warning that left the screens' graphics brings them back; during
+// power-on the main loop has not opened them yet and opens them itself.
+void exec_warning_answered() {
+  if (console_mode != 1 || main_gr_ready == 0) return;
+  graphics_reopen();
+  console_mode = 0;
+  screen_redraw_whole = 1;
+}
+
 int lang_is_japanese() {
   std::uint8_t code = 0;
   if (cnc_param_byte_retry(kCncLangParameter, &code) != 0) return 0;
@@ -227,6 +246,7 @@ void startup_error_screen(int kind) {
   }
   err_printf("\nTouch the screen or push any key to continue the \"%s\".\n", name);
   wait_touch_or_key(true);
+  exec_warning_answered();
 }
 
 void exec_fatal_error_screen() {
@@ -309,6 +329,7 @@ void exec_memory_fatal_screen(int kind, const char* detail) {
 
 void fatal_reset() {
   console_mode = 0;
+  screen_redraw_whole = 0;
   own_list[0] = 0;
   partner_name[0] = '\0';
   memory_fatal_entered = false;

@@ -19,6 +19,18 @@
 // again.
 extern std::int32_t console_mode;
 
+// 1 when graphics came back after an answered warning: the operation loop
+// draws every group shown again (the groups under a popup too, which a
+// popup's set-up does not draw) before it reads the panel. Set by
+// exec_warning_answered; cleared by the redraw.
+extern std::int32_t screen_redraw_whole;
+
+// The platform's text mode of the screens' graphics.
+constexpr std::uint16_t kGraphicsTextMode = 0x201E;
+// Opens the screens' graphics again after the console or the CNC had the
+// display: the text mode, video mode 257, the screen palette.
+void graphics_reopen();
+
 // The user screen of the error text, registered after the last user screen.
 constexpr std::int32_t kErrorUserScreen = 0x3203;
 // CNC screen shown on a touch or key of the stopped runtime.
@@ -47,7 +59,7 @@ void touch_feedback_on();
 
 // Prints a warning (kind 0) or an error (kind 1) detected in the current
 // screen and a prompt (kind -1: the prompt only), then waits for a touch or a
-// key.
+// key; once answered, the screen comes back (exec_warning_answered).
 void startup_error_screen(int kind);
 // The screen after the F-ROM write of new screen data; never returns.
 [[noreturn]] void reload_done_screen();
@@ -60,6 +72,7 @@ int exec_err_print_lang(const char* japanese, const char* english);
 [[noreturn]] void exec_fatal_error_screen();
 void exec_memory_fatal_screen(int kind, const char* detail);
 void exec_set_video_mode(std::int16_t mode);
+void exec_warning_answered();
 
 // The console mode and the fatal screen's latches as at power-on.
 void fatal_reset();

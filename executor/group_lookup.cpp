@@ -24,9 +24,10 @@ constexpr int kReadyBitMax = 15;
 void select_ready(const GroupSignal& s) {
   scrn_ready.kind = s.kind;
   scrn_ready.location = s.location;
-  scrn_ready.mask = s.kind != 0 && s.bit >= 0 && s.bit <= kReadyBitMax
-                        ? static_cast<std::uint16_t>(1u << s.bit)
-                        : 0;
+  scrn_ready.mask = 0;
+  if (s.kind != 0 && s.bit >= 0 && s.bit <= kReadyBitMax) {
+    scrn_ready.mask = static_cast<std::uint16_t>(1u << s.bit);  // bits 0..15 of a word
+  }
 }
 
 }  // namespace
@@ -107,7 +108,8 @@ void grp_member_turn_reset(int count) {
 }
 
 void grp_member_turn_next() {
-  const int n = grp_member_turns.count > 0 ? grp_member_turns.count : 1;
+  const std::uint32_t n =
+      grp_member_turns.count > 0 ? static_cast<std::uint32_t>(grp_member_turns.count) : 1;
   grp_member_turns.current = static_cast<std::int16_t>(grp_member_turns.counter % n);
   ++grp_member_turns.counter;
   grp_member_turns.operating = -1;

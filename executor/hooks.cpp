@@ -33,6 +33,7 @@ void executor_hooks_install() {
   hooks.memory_fatal_screen = exec_memory_fatal_screen;
   hooks.shape_data_error = exec_shape_data_error;
   hooks.set_video_mode = exec_set_video_mode;
+  hooks.warning_answered = exec_warning_answered;
   hooks.get_errno = exec_get_errno;
   hooks.get_script_errno = exec_get_script_errno;
   hooks.set_errno = exec_set_errno;

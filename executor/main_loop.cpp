@@ -24,9 +24,7 @@
 
 // ---- constants ----
 
-// Graphics set-up of the main loop: the text mode, the video mode, the
-// palette call of the platform.
-constexpr std::uint16_t kGraphicsTextMode = 0x201E;
+// Graphics set-up of the main loop: the palette call of the platform.
 constexpr std::int16_t kPaletteAll = -1;
 constexpr std::int16_t kPaletteDefault = 1;
 
@@ -52,14 +50,6 @@ struct MainLoopState {
 [[noreturn]] void main_loop_fatal() {
   script_state_close(0);
   exec_fatal_error_screen();
-}
-
-// Opens graphics again after the CNC had the display.
-void graphics_reopen() {
-  ZELE_opengr();
-  ZELE_setmode(kGraphicsTextMode);
-  exec_set_video_mode(kVideoModeGraphics);
-  ZELE_remapallpalette(screen_palette);
 }
 
 void graphics_open_first(MainLoopState* st) {

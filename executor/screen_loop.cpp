@@ -26,6 +26,7 @@
 #include "executor/change_steps_internal.h"
 #include "executor/cursor_focus_internal.h"
 #include "executor/fatal_internal.h"
+#include "executor/gconv_table_internal.h"
 #include "executor/group_lookup_internal.h"
 #include "executor/group_run_internal.h"
 #include "executor/keyin_internal.h"
@@ -39,6 +40,7 @@
 #include "executor/screen_load_internal.h"
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh_internal.h"
+#include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_switches_internal.h"
 #include "executor/tsw_actions_internal.h"
@@ -128,6 +130,44 @@ bool run_setup(LoopRun& run) {
 }
 
 // ---- outside requests ----
+
+// What the popup of a level covers, taken again from the group just drawn
+// under it (the page or image taken when it opened holds the empty pages).
+void popup_background_retake(int level, const char* popup) {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+  autochg_popup_rect(popup, &x, &y, &width, &height);
+  if (level < kPopupPages && popup_page_saved[level] != kPopupPageNone) {
+    popup_page_saved[level] = kPopupPageFree;
+    popup_page_save(x, y, width, height, level);
+    return;
+  }
+  const PopupImageSlot& slot = popup_levels[level].slots[0];
+  if (slot.image != nullptr) {
+    f__getimage(slot.x, slot.y, static_cast<std::int16_t>(slot.x + width - 1),
+                static_cast<std::int16_t>(slot.y + height - 1), slot.image);
+  }
+}
+
+// Graphics came back on empty pages after an answered warning: every group
+// shown is drawn again, from the group under the lowest popup up, and each
+// popup's background is taken again; a touch that answered the warning is
+// let go of first, so that it presses nothing.
+void whole_redraw(const LoopRun& run) {
+  screen_redraw_whole = 0;
+  touch_poll.mode = kTouchPollIdle;
+  const int levels = PopUpCntr < kPopupLevels ? PopUpCntr : kPopupLevels;
+  for (int level = 0; level < levels; ++level) {
+    if (popup_levels[level].name[0] != '\0') scrn_grp_redraw(popup_levels[level].name);
+    popup_background_retake(level,
+                            level + 1 < levels ? popup_levels[level + 1].name : run.group);
+  }
+  scrn_grp_redraw(run.group);
+  wait_touch_released(run.group);
+  touch_ring_empty();
+}
 
 void message_logs_check() {
   history_request_finish();
@@ -497,6 +537,7 @@ PassEnd pass_steps(LoopRun& run) {
     case Served::kGoOn:
       break;
   }
+  if (screen_redraw_whole != 0) whole_redraw(run);
 
   keyin_deleted = 0;
   run.touch = false;

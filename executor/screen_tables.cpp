@@ -80,14 +80,14 @@ void dump_write() {
   std::memset(QVRsvLong, kDumpFill, kQvRsvLongSize);
   std::uint8_t* d = QVRsvLong;
   le_put_u16(d + kDumpMarkAt, 1);
-  le_put_u16(d + kDumpMaxOpScAt, Max_Op_Sc);
-  le_put_u16(d + kDumpOpenScBtmAt, open_sc_btm);
-  le_put_u16(d + kDumpPopUpCntrAt, PopUpCntr);
-  le_put_u32(d + kDumpOpScrnAt, op_scrn);
+  le_put_i16(d + kDumpMaxOpScAt, Max_Op_Sc);
+  le_put_i16(d + kDumpOpenScBtmAt, open_sc_btm);
+  le_put_i16(d + kDumpPopUpCntrAt, PopUpCntr);
+  le_put_i32(d + kDumpOpScrnAt, op_scrn);
   for (int level = 0; level < kPopupLevels; ++level) {
-    le_put_u16(d + kDumpCountsAt + 2 * level, popup_member_cnt[level]);
+    le_put_i16(d + kDumpCountsAt + 2 * level, popup_member_cnt[level]);
     for (int k = 0; k < kPopupLevelMembers; ++k) {
-      le_put_u16(d + kDumpMembersAt + 2 * (level * kPopupLevelMembers + k),
+      le_put_i16(d + kDumpMembersAt + 2 * (level * kPopupLevelMembers + k),
                  popup_member_scrn[level][k]);
     }
   }

@@ -84,10 +84,11 @@ void key_slots_bind(const char* group, int p) {
     const TouchSwitch& sw = row.switches[i];
     if (sw.key_number == -1) continue;
     const int slot = key_slot_of(sw.key_number);
-    if (slot < 0 || key_switch_table[slot].used != 0) continue;
-    key_switch_table[slot] = {1, static_cast<std::int16_t>((sw.x1 + sw.x2) / 2),
-                              static_cast<std::int16_t>((sw.y1 + sw.y2) / 2),
-                              static_cast<std::int16_t>(p)};
+    if (slot < 0) continue;
+    KeySwitchSlot& entry = key_switch_table[static_cast<std::size_t>(slot)];
+    if (entry.used != 0) continue;
+    entry = {1, static_cast<std::int16_t>((sw.x1 + sw.x2) / 2),
+             static_cast<std::int16_t>((sw.y1 + sw.y2) / 2), static_cast<std::int16_t>(p)};
   }
 }
 
@@ -227,8 +228,9 @@ void key_table_update_pos(const char* group, const char* screen, int p) {
 }
 
 int key_slot_binding(int slot, TouchPoint* centre, std::int16_t* member_pos) {
-  if (slot < 0 || slot >= kKeySlots || key_switch_table[slot].used == 0) return 0;
-  const KeySwitchSlot& s = key_switch_table[slot];
+  if (slot < 0 || slot >= kKeySlots) return 0;
+  const KeySwitchSlot& s = key_switch_table[static_cast<std::size_t>(slot)];
+  if (s.used == 0) return 0;
   *centre = {s.x, s.y};
   *member_pos = s.member_pos;
   return 1;

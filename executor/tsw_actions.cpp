@@ -26,27 +26,21 @@
 namespace {
 
 constexpr char kNoName[] = "NULL";
-constexpr int kSignalBitMax = 7;
 // Redraw mode of a list box drawn with the plain colours of every row.
 constexpr std::uint8_t kListRedrawPlain = 2;
 
 bool named(const char* name) { return name[0] != '\0' && std::strcmp(name, kNoName) != 0; }
 
-// The mask of a bit number 0 to 7; 0 for any other number.
-std::uint8_t bit_mask(int bit) {
-  return bit >= 0 && bit <= kSignalBitMax ? static_cast<std::uint8_t>(1u << bit) : 0;
-}
-
 // The masked bit of a named byte signal is on.
 bool name_bit_on(const char* name, int bit) {
   SignalLocation at;
   const std::uint8_t kind = resolve_byte_var(name, &at);
-  return (read_signal(kind, &at) & bit_mask(bit)) != 0;
+  return (read_signal(kind, &at) & signal_bit_mask(bit)) != 0;
 }
 
 bool noact_on(const TouchSwitch& sw) {
   if (sw.noact_kind == 0) return false;
-  return (read_signal(sw.noact_kind, &sw.noact_location) & bit_mask(sw.noact_bit)) != 0;
+  return (read_signal(sw.noact_kind, &sw.noact_location) & signal_bit_mask(sw.noact_bit)) != 0;
 }
 
 bool interlock_on(const TouchSwitch& sw) {
@@ -186,7 +180,7 @@ void tsw_outputs_reset(std::int32_t screen) {
     TouchSwitch& sw = switches[i];
     if (sw.type == kTswOutput10 && sw.state_from_signal == 1) {
       const TswBitAction& b = sw.block2.bit;
-      if ((read_signal(b.kind, &b.location) & bit_mask(b.bit)) != 0) {
+      if ((read_signal(b.kind, &b.location) & signal_bit_mask(b.bit)) != 0) {
         sw.state = 1;
         sw.on_time = 0;
         continue;

@@ -93,7 +93,7 @@ std::int16_t ft_char_count(const FtParamRow* ft) {
   if (columns <= 0 || rows <= 0) return 0;
   const long count = static_cast<long>(columns) * rows + 1 + 2L * rows;
   // More than a screen may hold is reported by the reader with its total.
-  return i16(count > kCrtMaxTextChars ? kCrtMaxTextChars + 1 : count);
+  return i16(count > kCrtMaxTextChars ? kCrtMaxTextChars + 1 : static_cast<int>(count));
 }
 
 bool data_has_long_ft() { return data_older_than(kFtLongMajor, kFtLongMinor) == 0; }

@@ -319,8 +319,10 @@ void tsw_combo_map_build(TswListRow* row) {
     TouchSwitch& sw = row->switches[i];
     if (sw.type != kTswComboBox || sw.combo == nullptr) continue;
     row->combo_indices[k++] = static_cast<std::int16_t>(i);
+    // The record reader refuses a negative row count: size is 3 or more.
     const int size = sw.combo->visible_rows + kTswComboExtraRows;
-    sw.combo->row_index = static_cast<std::int16_t*>(checked_calloc(size, sizeof(std::int16_t)));
+    sw.combo->row_index = static_cast<std::int16_t*>(
+        checked_calloc(static_cast<std::size_t>(size), sizeof(std::int16_t)));
     for (int k = 0; k < size; ++k) sw.combo->row_index[k] = kTswNoElement;
     int n = 0;
     for (int e = 0; e < row->element_count && n < size; ++e) {
@@ -339,7 +341,8 @@ void store_lists(DefRead* r, TswListRow* row) {
   if (r->counts.rows == 0) return;
   std::int16_t* combos = nullptr;
   if (r->combo_boxes > 0) {
-    combos = static_cast<std::int16_t*>(checked_calloc(r->combo_boxes, sizeof(std::int16_t)));
+    combos = static_cast<std::int16_t*>(
+        checked_calloc(static_cast<std::size_t>(r->combo_boxes), sizeof(std::int16_t)));
   }
   row->element_count = r->counts.rows;
   row->elements = r->rows;
@@ -355,11 +358,14 @@ std::int16_t item_languages() {
   return static_cast<std::int16_t>(n > 0 ? n : 1);
 }
 
+// languages is 1 or more (item_languages); no arrays for no slots.
 TswItemTexts item_arrays_alloc(std::int16_t languages, std::int16_t slots) {
-  auto texts = static_cast<TswItemTexts>(checked_calloc(languages, sizeof(char**)));
+  auto texts = static_cast<TswItemTexts>(
+      checked_calloc(static_cast<std::size_t>(languages), sizeof(char**)));
   if (slots > 0) {
     for (int l = 0; l < languages; ++l) {
-      texts[l] = static_cast<char**>(checked_calloc(slots, sizeof(char*)));
+      texts[l] =
+          static_cast<char**>(checked_calloc(static_cast<std::size_t>(slots), sizeof(char*)));
     }
   }
   return texts;
@@ -427,10 +433,12 @@ void tsw_lang_items_free(TouchSwitch* sw) {
 // entry no row fills stays kTswNoElement.
 void list_box_maps_build(DefRead* r, TswListRow* row) {
   if (r->list_boxes == 0) return;
-  auto* groups = static_cast<TswBitGroup*>(checked_calloc(r->list_boxes, sizeof(TswBitGroup)));
+  auto* groups = static_cast<TswBitGroup*>(
+      checked_calloc(static_cast<std::size_t>(r->list_boxes), sizeof(TswBitGroup)));
   std::int16_t* map = nullptr;
   if (r->row_map_total > 0) {
-    map = static_cast<std::int16_t*>(checked_calloc(r->row_map_total, sizeof(std::int16_t)));
+    map = static_cast<std::int16_t*>(
+        checked_calloc(static_cast<std::size_t>(r->row_map_total), sizeof(std::int16_t)));
     for (int k = 0; k < r->row_map_total; ++k) map[k] = kTswNoElement;
   }
   int g = 0;
@@ -486,8 +494,8 @@ int def_read_member(DefRead* r, DefScrnHeader* h, TswListRow* row) {
   memfile_line_count(0);
   if (r->counts.conditional != 0 && !first_pass(r)) return close_with(kDefReadRewindFailed);
   if (r->counts.switches > 0) {
-    r->switches =
-        static_cast<TouchSwitch*>(checked_calloc(r->counts.switches, sizeof(TouchSwitch)));
+    r->switches = static_cast<TouchSwitch*>(
+        checked_calloc(static_cast<std::size_t>(r->counts.switches), sizeof(TouchSwitch)));
     // A slot that no record fills (the member has fewer switches than it
     // announces) must not claim watch byte 0 or key 0.
     for (int i = 0; i < r->counts.switches; ++i) {
@@ -497,7 +505,8 @@ int def_read_member(DefRead* r, DefScrnHeader* h, TswListRow* row) {
     }
   }
   if (r->counts.rows > 0) {
-    r->rows = static_cast<TswWinElem*>(checked_calloc(r->counts.rows, sizeof(TswWinElem)));
+    r->rows = static_cast<TswWinElem*>(
+        checked_calloc(static_cast<std::size_t>(r->counts.rows), sizeof(TswWinElem)));
   }
   second_pass(r, h);
   store_lists(r, row);

@@ -42,7 +42,8 @@ struct AttrValue {
 };
 
 AttrValue line_type_attr(int type, bool user_allowed) {
-  if (type >= 0 && type < kPlainLineTypes) return {qv_ltype, &ltype_map[type]};
+  if (type >= 0 && type < kPlainLineTypes)
+    return {qv_ltype, &ltype_map[static_cast<std::size_t>(type)]};
   const int offset = type - kPlainLineTypes;
   if (user_allowed && offset >= 0 &&
       static_cast<std::size_t>(offset) + sizeof(std::uint16_t) <= sizeof user_line_styles) {

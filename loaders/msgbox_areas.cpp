@@ -63,9 +63,9 @@ struct TextRecordBuffers {
   char (*slots)[kCrtTextSlotSize];
   CrtCrdRow* rows;
 
-  explicit TextRecordBuffers(int n)
+  explicit TextRecordBuffers(std::size_t n)
       : entries(static_cast<DisplayListEntry*>(checked_calloc(n, sizeof(DisplayListEntry)))),
-        slots(static_cast<char(*)[kCrtTextSlotSize]>(checked_calloc(n, kCrtTextSlotSize))),
+        slots(static_cast<char (*)[kCrtTextSlotSize]>(checked_calloc(n, kCrtTextSlotSize))),
         rows(static_cast<CrtCrdRow*>(checked_calloc(n, sizeof(CrtCrdRow)))) {}
   ~TextRecordBuffers() {
     f_free(entries);

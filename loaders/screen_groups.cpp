@@ -107,7 +107,8 @@ bool read_group(ScreenGroup* g) {
   if (wide > kScreenGroupMaxMembers) return false;
   const auto count = static_cast<std::int16_t>(wide < 0 ? 0 : wide);
   if (count > 0) {
-    g->members = static_cast<ScreenGroupMember*>(checked_calloc(count, sizeof(ScreenGroupMember)));
+    g->members = static_cast<ScreenGroupMember*>(
+        checked_calloc(static_cast<std::size_t>(count), sizeof(ScreenGroupMember)));
   }
   g->member_count = count;
   for (int k = 0; k < count; ++k) {
@@ -170,7 +171,8 @@ void apply_extension(ScreenGroup* g, const ExtensionLine& e) {
     g->sub[p] = nullptr;
     g->sub_count[p] = e.counts[p];
     if (e.counts[p] == 0) continue;
-    g->sub[p] = static_cast<SubScreenEntry*>(checked_calloc(e.counts[p], sizeof(SubScreenEntry)));
+    g->sub[p] = static_cast<SubScreenEntry*>(
+        checked_calloc(static_cast<std::size_t>(e.counts[p]), sizeof(SubScreenEntry)));
     for (int k = 0; k < e.counts[p]; ++k) read_entry(&g->sub[p][k]);
   }
 }
@@ -202,8 +204,10 @@ std::int16_t read_member_data() {
   // A missing, unreadable or negative count gives no groups.
   if (!next_line(line) || !LineScan(line).number_narrowed(&groups) || groups < 0) groups = 0;
   if (groups > 0) {
-    screen_grp_tbl = static_cast<ScreenGroup*>(checked_calloc(groups, sizeof(ScreenGroup)));
-    screen_grp_work = static_cast<GroupCursor*>(checked_calloc(groups, sizeof(GroupCursor)));
+    screen_grp_tbl = static_cast<ScreenGroup*>(
+        checked_calloc(static_cast<std::size_t>(groups), sizeof(ScreenGroup)));
+    screen_grp_work = static_cast<GroupCursor*>(
+        checked_calloc(static_cast<std::size_t>(groups), sizeof(GroupCursor)));
     for (int i = 0; i < groups; ++i) screen_grp_tbl[i].focus.loaded = 1;
   }
   screen_grp_cnt = groups;

@@ -136,7 +136,7 @@ bool starts_with(const char* line, const char* prefix) {
   return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
-void block_alloc(SymbolBlock* b, const SymbolSizes& s, int states) {
+void block_alloc(SymbolBlock* b, const SymbolSizes& s, std::size_t states) {
   b->row_cap = s.records;
   b->entry_cap = s.entries;
   b->slot_cap = s.texts;

@@ -220,8 +220,9 @@ bool read_check_box(RecordReader& r, TouchSwitch* sw) {
     return false;
   }
   sw->block2.bit.bit = sw->block1.bit.bit;
-  sw->check_initial = check_initial == 0 || check_initial == 1 ? check_initial : 0;
-  sw->output_mode = output_mode >= 0 && output_mode <= 2 ? output_mode : 0;
+  sw->check_initial = check_initial == 1 ? 1 : 0;
+  sw->output_mode =
+      output_mode >= 0 && output_mode <= 2 ? static_cast<std::uint8_t>(output_mode) : 0;
   return r.neighbours(sw) && r.number(&sw->auto_move) && r.number(&sw->part_number) &&
          r.number(&sw->key_number);
 }

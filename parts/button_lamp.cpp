@@ -58,14 +58,10 @@ DispPartRec* evaluated_part = nullptr;
 
 // ---- signals ----
 
-std::uint8_t bit_mask(int bit) {
-  return bit >= 0 && bit <= 7 ? static_cast<std::uint8_t>(1u << bit) : 0;
-}
-
 // A signal's bit is on when every bit of its mask is set; a bit number of -1
 // gives the mask 0 and so counts as on.
 bool bit_on(const SignalRef& ref, int bit) {
-  const std::uint8_t m = bit_mask(bit);
+  const std::uint8_t m = signal_bit_mask(bit);
   return (read_signal(ref.flags, &ref.location) & m) == m;
 }
 bool bit_on(const PartSignal& s) { return bit_on(s.ref, s.bit); }
@@ -340,7 +336,7 @@ std::int32_t lamp_value(PartVisit& v, std::uint8_t lamp, bool blinks) {
 std::uint8_t lamp_source(const DispPartRec& p) {
   if (p.call == nullptr || p.call->function == nullptr) return main_byte(p);
   auto l = static_cast<std::uint8_t>(p.call->function(p.call->args, 0).value);
-  const std::uint8_t b = bit_mask(p.call_option);
+  const std::uint8_t b = signal_bit_mask(p.call_option);
   if (b == 0) return l;
   return (l & b) != 0 ? static_cast<std::uint8_t>((l & ~b) | kLampBlink) : (l & kLampSets);
 }
@@ -357,7 +353,7 @@ Step row_value(PartVisit& v, const DispPartCond& row, std::int32_t* value) {
       const bool blinks =
           p.blink_signal.bit != -1 &&
           (read_signal_byte(p.blink_signal.ref.flags, &p.blink_signal.ref.location) &
-           bit_mask(p.blink_signal.bit)) != 0;
+           signal_bit_mask(p.blink_signal.bit)) != 0;
       *value = lamp_value(v, range_color(&p), blinks);
       return Step::kGoOn;
     }

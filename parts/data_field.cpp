@@ -519,7 +519,7 @@ void remember_value_of(DataField* f, const FieldValue& v) {
     f->kept_text_owned = 0;
     f->kept_text_size = 0;
     if (need > 0xFFFF) return;
-    auto* block = static_cast<char*>(heap_malloc(static_cast<std::int32_t>(need > 0 ? need : 1)));
+    auto* block = static_cast<char*>(heap_malloc(need > 0 ? need : 1));
     if (block == nullptr) return;
     f->kept_text = block;
     f->kept_text_size = static_cast<std::uint16_t>(need);

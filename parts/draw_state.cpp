@@ -146,7 +146,8 @@ int chgcolor_read() {
   if (memfile_open(kChgColorMember, "r") == 0) return 0;
   const int n = read_row_count();
   if (n > 0) {
-    chgcolor_tbl = static_cast<ChgColorRow*>(checked_calloc(n, sizeof(ChgColorRow)));
+    chgcolor_tbl =
+        static_cast<ChgColorRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(ChgColorRow)));
     chgcolor_count = n;
   }
   char line[kMemberLineSize];
@@ -161,7 +162,8 @@ int rngcolor_read() {
   if (memfile_open(kRngColorMember, "r") == 0) return 0;
   const int n = read_row_count();
   if (n > 0) {
-    rngcolor_tbl = static_cast<RngColorRow*>(checked_calloc(n, sizeof(RngColorRow)));
+    rngcolor_tbl =
+        static_cast<RngColorRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(RngColorRow)));
     rngcolor_count = n;
   }
   bool bad_type = false;
@@ -198,7 +200,8 @@ std::uint8_t range_color_value(int data_type, int row, std::uint32_t value) {
       b = thresholds_reached<std::uint32_t>(*r, value);
       break;
   }
-  return b == 0 ? 0 : static_cast<std::uint8_t>(1u << (b - 1));
+  if (b == 0) return 0;
+  return static_cast<std::uint8_t>(1u << (b - 1));  // b is at most kRangeThresholds (7)
 }
 
 std::uint8_t range_color(const DispPartRec* part) {

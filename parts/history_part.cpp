@@ -605,9 +605,9 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
         !fits<std::int16_t>(text_color, back) || !fits<std::int32_t>(first, second)) {
       continue;
     }
-    *color = text_color;
+    *color = static_cast<int>(text_color);  // 16 bits, checked above
     if ((numbering == 1 ? first : second) != message) continue;
-    *back_color = back;
+    *back_color = static_cast<int>(back);
     const char* text = len > static_cast<std::size_t>(kTmgTextColumn) ? row + kTmgTextColumn : "";
     std::size_t take = std::strcspn(text, "\r\n");
     if (take > static_cast<std::size_t>(n)) take = static_cast<std::size_t>(n < 0 ? 0 : n);

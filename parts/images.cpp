@@ -135,12 +135,14 @@ int for_each_row(const BitmapInfo& info, int y, std::uint8_t* row, Put&& put) {
   return kImageDrawn;
 }
 
+// The image was checked to fit the screen: its width and height are 1 or more.
 int draw_8bit(const BitmapInfo& info, int x, int y) {
   const auto stored = static_cast<std::size_t>(stored_row_bytes(info));
   const std::size_t out_row = (static_cast<std::size_t>(info.width) + 1) / 2 * 2;
   auto* row = static_cast<std::uint8_t*>(heap_malloc(stored));
   if (row == nullptr) return kImageNoMemory;
-  auto* image = static_cast<std::uint8_t*>(heap_malloc(4 + out_row * info.height));
+  auto* image =
+      static_cast<std::uint8_t*>(heap_malloc(4 + out_row * static_cast<std::size_t>(info.height)));
   int result;
   if (image != nullptr) {
     // The whole image in one block, put with one call.

@@ -370,7 +370,9 @@ int put_rows(JSAMPARRAY rows, int width, int height, int x, int y, std::size_t r
   auto* image = static_cast<std::uint8_t*>(heap_malloc(block_bytes + room));
   if (image != nullptr) {
     image_block_size(image, width, height);
-    for (int r = 0; r < height; ++r) image_copy_swapped(image + 4 + r * out_row, rows[r], out_row);
+    for (int r = 0; r < height; ++r) {
+      image_copy_swapped(image + 4 + static_cast<std::size_t>(r) * out_row, rows[r], out_row);
+    }
     f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), image, TOVI_GPSET);
     if (room > 0) {
       *whole = image;
@@ -425,7 +427,9 @@ int decode_and_put(int x, int y, const char* name, bool keep) {
   jpeg_read_header(&d.cinfo, TRUE);
   // The image must fit before any memory is spent on it.
   if (!image_fits_screen(d.x, d.y, d.cinfo.image_width, d.cinfo.image_height)) {
-    ERREXIT2(&d.cinfo, kJpegTooLarge, d.cinfo.image_width, d.cinfo.image_height);
+    // The decoder refuses dimensions past JPEG_MAX_DIMENSION (65500): they fit an int.
+    ERREXIT2(&d.cinfo, kJpegTooLarge, static_cast<int>(d.cinfo.image_width),
+             static_cast<int>(d.cinfo.image_height));
   }
   const bool grey = d.cinfo.out_color_space == JCS_GRAYSCALE;
   if (!grey && d.cinfo.out_color_space != JCS_RGB) {

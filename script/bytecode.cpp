@@ -33,6 +33,7 @@ struct QvsTask {
   std::int32_t jump_target;
   int last_code;
   std::int64_t failed_at;  // offset of the instruction that failed, -1 none
+  std::int64_t step_at;    // offset of the instruction being run
 };
 QvsTask qvs_tasks[kScriptTaskIndexes] = {};
 // Runs in progress per task index: a run started inside another puts the
@@ -466,6 +467,7 @@ QvsNestedRun::QvsNestedRun(int task_index)
   depth_ = t.depth;
   jump_requested_ = t.jump_requested;
   jump_target_ = t.jump_target;
+  step_at_ = t.step_at;
   number_ = script_current_number(task_index);
   script_type_ = ScriptType;
 }
@@ -477,6 +479,7 @@ QvsNestedRun::~QvsNestedRun() {
   t.depth = depth_;
   t.jump_requested = jump_requested_;
   t.jump_target = jump_target_;
+  t.step_at = step_at_;
   script_current_number_set(number_, task_index_);
   ScriptType = script_type_;
 }
@@ -492,13 +495,17 @@ void qvs_stack_alloc(int task_index) {
 
 namespace {
 
-// A push on a full stack: the box on task index 0. Kept out of line, so that
-// the push itself stays small.
+// A push on a full stack: the box on task index 0, and its text for the
+// host's log, as every box of a failed run goes there. Kept out of line, so
+// that the push itself stays small.
 [[gnu::noinline, gnu::cold]] void stack_overflow(const QvsTask& t, int task_index) {
   if (task_index != 0) return;
   char l1[32], l3[32];
   box_script_line(l1, sizeof l1, script_shown_number(task_index));
   std::snprintf(l3, sizeof l3, " Stack Count: %d", t.depth);
+  char text[48];
+  std::snprintf(text, sizeof text, "Stack Overflow.%s", l3);
+  report_failure(script_shown_number(task_index), t.step_at, text, kQvsStackOverflow);
   show_error_lines(l1, " Stack Overflow.", l3);
 }
 
@@ -606,6 +613,7 @@ int run_loop_body(const std::uint8_t* code, std::uint32_t length, int task_index
   std::uint32_t offset = 0;
   while (offset < length) {
     debug_ring_record(debug, static_cast<std::uint16_t>(offset));
+    t.step_at = offset;
     std::uint32_t step = 1;
     const int rc = qvs_step(code, length, offset, task_index, debug, &step);
     if (rc != kQvsOk) {

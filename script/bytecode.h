@@ -111,8 +111,8 @@ class ScriptRunPlace {
   bool admitted_;
 };
 
-// Keeps the run state of a task index (value stack, jump state, current
-// number, ScriptType) while a script starts inside another script's run, and
+// Keeps the run state of a task index (value stack, jump state, the offset
+// of the instruction being run, current number, ScriptType) while a script starts inside another script's run, and
 // puts it back when it ends; outside a run it keeps nothing.
 class QvsNestedRun {
  public:
@@ -128,6 +128,7 @@ class QvsNestedRun {
   std::uint8_t depth_ = 0;
   bool jump_requested_ = false;
   std::int32_t jump_target_ = 0;
+  std::int64_t step_at_ = -1;
   std::uint16_t number_ = 0;
   std::int16_t script_type_ = 0;
 };

@@ -142,7 +142,7 @@ mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* e
   code += "\nrescue => e\ne\nend";
   ctx->evaluating = true;
   EvalCall call = {mrb->c->ci->stack != nullptr ? mrb->c->ci->stack[0] : mrb_top_self(mrb),
-                   mrb_str_new(mrb, code.data(), static_cast<mrb_int>(code.size()))};
+                   mrb_str_new(mrb, code.data(), code.size())};
   mrb_bool failed = FALSE;
   mrb_value v = mrb_protect_error(mrb, eval_body, &call, &failed);
   ctx->evaluating = false;
@@ -170,9 +170,9 @@ void command_print(mrb_state* mrb, ScriptDebugger* dbg) {
     expression += dbg->words[i];
   }
   const int arena = mrb_gc_arena_save(mrb);
-  // At a stop on a rescue line the script's exception is pending: it leaves
-  // mrb->exc while the expression runs, and the arena keeps it from the
-  // collector. When even the arena cannot grow, nothing is evaluated and the
+  // At the stop where a rescue clause takes over, the script's exception is
+  // still pending: it leaves mrb->exc while the expression runs, and the
+  // arena keeps it from the collector. When even the arena cannot grow, nothing is evaluated and the
   // value is the state's out-of-memory error.
   RObject* pending = mrb->exc;
   const bool kept = pending == nullptr || script_pending_keep(mrb, pending);

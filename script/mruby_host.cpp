@@ -63,9 +63,20 @@ constexpr unsigned kFetchesPerClockRead = 1024;
 // Room for the inspect text of the state's out-of-memory exception.
 constexpr std::size_t kNoMemoryTextSize = 64;
 
+// The source line of a fetched instruction, kept by the instruction's
+// address: a direct-mapped table, emptied when a run starts or ends, since
+// the images of another run may lie at the same addresses.
+constexpr std::size_t kLineRows = 256;
+struct FetchedLine {
+  const mrb_code* pc;
+  std::int32_t line;
+};
+
 struct MrbSlot {
   mrb_state* mrb = nullptr;
   unsigned fetches = 0;
+  FetchedLine lines[kLineRows] = {};
+  std::int32_t last_line = 0;  // the last line of the run's script fetched, 0 none
   MrbHeap heap;
   // Kept from the opening: out of memory, the error path can make nothing.
   RClass* no_memory = nullptr;
@@ -108,19 +119,38 @@ MrbSlot* slot_of(const mrb_state* mrb) {
   return nullptr;
 }
 
-// Every kFetchesPerClockRead fetches: the script and its source line go into
-// the task index's ScriptAt row (the state's slot is its task index), then
-// the clock is read.
+// The source line of the instruction at pc (0: code without a line table,
+// such as mruby's own methods written in Ruby), looked up once per address
+// and run.
+std::int32_t fetched_line(MrbSlot* s, mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc) {
+  if (irep == nullptr || pc == nullptr || pc < irep->iseq) return 0;
+  const auto key = reinterpret_cast<std::uintptr_t>(pc) * 0x9E3779B97F4A7C15u;
+  FetchedLine& row = s->lines[(key >> 56) % kLineRows];
+  if (row.pc != pc) {
+    const std::int32_t line =
+        mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
+    row = {pc, line < 0 ? 0 : line};
+  }
+  return row.line;
+}
+
+void fetched_lines_clear(MrbSlot* s) {
+  if (s == nullptr) return;
+  std::fill(std::begin(s->lines), std::end(s->lines), FetchedLine{});
+  s->last_line = 0;
+}
+
+// At every fetch the script and the last source line it reached go into the
+// task index's ScriptAt row (the state's slot is its task index), so that a
+// spin is named also inside one long call or within a run's first fetches;
+// every kFetchesPerClockRead fetches the clock is read.
 void fetch_hook(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
   MrbSlot* s = slot_of(mrb);
-  if (s == nullptr || ++s->fetches % kFetchesPerClockRead != 0) return;
+  if (s == nullptr) return;
   const int index = static_cast<int>(s - slots);
-  std::int32_t line = 0;
-  if (irep != nullptr && pc != nullptr && pc >= irep->iseq) {
-    line = mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
-  }
-  script_at_set(index, mrb_numbers[index], kScriptAtRuby, line < 0 ? 0 : line);
-  f_clock();
+  if (const std::int32_t line = fetched_line(s, mrb, irep, pc); line > 0) s->last_line = line;
+  script_at_set(index, mrb_numbers[index], kScriptAtRuby, s->last_line);
+  if (++s->fetches % kFetchesPerClockRead == 0) f_clock();
 }
 
 // Kernel#__printstr__, through which print, puts and p write: the text goes
@@ -412,7 +442,9 @@ int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
   int result = -1;
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
-  if (MrbSlot* s = slot_of(mrb)) s->fetches = 0;
+  MrbSlot* const slot = slot_of(mrb);
+  if (slot != nullptr) slot->fetches = 0;
+  fetched_lines_clear(slot);
   MRB_TRY(&c_jmp) {
     mrb->jmp = &c_jmp;
     const int arena = mrb_gc_arena_save(mrb);
@@ -430,6 +462,7 @@ int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
     escaped(mrb, number, task_index);
   }
   MRB_END_EXC(&c_jmp);
+  fetched_lines_clear(slot);
   if (valid_task(task_index)) mrb_numbers[task_index] = outer_number;
   return result;
 }

@@ -128,7 +128,8 @@ int msgbox_layout(const char* message, int type, const char* title, int icon, in
   if (title != nullptr && title[0] != '\0') {
     const std::size_t taken = strnlen(title, kTextMax);
     const char* lf = static_cast<const char*>(std::memchr(title, '\n', taken));
-    const int n = static_cast<int>(lf != nullptr ? lf - title : taken);
+    // The title's first line: at most kTextMax bytes.
+    const int n = static_cast<int>(lf != nullptr ? static_cast<std::size_t>(lf - title) : taken);
     int cut = n;
     if (n >= t.title_max || n > t.title_limit[type]) {
       layout = 2 * type + 1;

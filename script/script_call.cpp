@@ -1,19 +1,31 @@
 // script_call.cpp - the QV function "script": runs a script by number on task
 // index 0 with up to 14 arguments and returns its result.
+#include <cstdio>
 #include <cstring>
 
+#include "base/script_status.h"
 #include "datafunc/qvfunc_rows.h"
 #include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/bytecode.h"
 #include "script/runners.h"
+#include "script/script_data.h"
 #include "script/script_values.h"
 
 QvResult qv_script(void* args, int /*second*/) {
   QvResult r;
-  ScriptWork* work = script_work_get(0);
-  if (work == nullptr || args == nullptr) return r;
+  if (args == nullptr) return r;
   const auto* a = static_cast<const QvFuncArgs*>(args);
+  ScriptWork* work = script_work_get(0);
+  if (work == nullptr) {
+    // No script work without "QVScript.Dat": the call does nothing.
+    char text[kScriptErrorTextSize];
+    std::snprintf(text, sizeof text,
+                  "script(%ld) called, but the screen data has no \"QVScript.Dat\": no script runs",
+                  static_cast<long>(a->arg[0]));
+    script_member_missing_report(text);
+    return r;
+  }
   const std::int32_t number = a->arg[0];
   if (number < 0) return r;
   // A script called from inside a running one leaves the caller's run as it was.

@@ -10,6 +10,7 @@
 #include "base/byte_order.h"
 #include "base/heap_containers.h"
 #include "base/line_scan.h"
+#include "base/script_status.h"
 #include "tovi.h"
 
 ScriptNumberLists SNumberList = {};
@@ -27,6 +28,9 @@ constexpr int kListEndOfLine = 9999;
 constexpr int kListNotFound = 9999;
 constexpr char kRbListMember[] = "RBScript.lst";
 constexpr char kTmListMember[] = "TMScript.lst";
+
+// Set once a call without "QVScript.Dat" was reported.
+bool member_missing_reported = false;
 
 struct ScriptHeader {
   std::uint16_t number;
@@ -274,7 +278,14 @@ int script_list_find(int list, int number) {
   return kListNotFound;
 }
 
+void script_member_missing_report(const char* text) {
+  if (member_missing_reported) return;
+  member_missing_reported = true;
+  script_error_report(text);
+}
+
 void script_data_reset() {
+  member_missing_reported = false;
   free_and_clear(SNumberList.rb_numbers, SNumberList.tm_numbers);
   SNumberList = {};
   while (ScriptCacheNode* node = g_pScriptCacheList) {

@@ -107,6 +107,11 @@ ScriptFind script_data_find(int number, int channel, HeapVector<std::uint8_t>* d
 // 0 when an entry of that number exists, 3 otherwise.
 int script_file_find(int number, int channel);
 
+// A script was called while the screen data has no "QVScript.Dat" (no
+// script work was made at power-on, so no script runs): the text goes to the
+// host's log, once a power-on.
+void script_member_missing_report(const char* text);
+
 // The script number lists and the cached images freed.
 void script_data_reset();
 

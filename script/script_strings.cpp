@@ -111,7 +111,7 @@ int write_pmc_text(int kind, int first, int length, int path, const char* text) 
   int count = 1;
   if (length > 0 && text != nullptr) {
     count = length + (len > static_cast<std::size_t>(length) ? 1 : 0);
-    std::memcpy(b.data, text, len < static_cast<std::size_t>(length) ? len : length);
+    std::memcpy(b.data, text, std::min(len, static_cast<std::size_t>(length)));
   }
   std::int32_t type = 0;
   if (const int rc = pmc_transfer_check(kind - kKindPmcFirst, path, first, count, &type); rc != 0) {

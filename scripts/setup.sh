@@ -10,13 +10,19 @@
 #     UndefinedBehaviorSanitizer (scripts/mruby_sanitize_config.rb) into a second prefix,
 #     mruby-3.1.0-sanitized-<hash>/, for the fuzz build, so that a fault inside the
 #     interpreter shows in the fuzz targets that run scripts;
-#  5. mends mruby's faults at their source: every scripts/mruby-patches/*.patch is applied, in
+#  5. with --gc-stress, also builds the same configuration with a full collection at every
+#     object allocation (MRB_GC_STRESS), gcc, AddressSanitizer and UndefinedBehaviorSanitizer
+#     (scripts/mruby_gc_stress_config.rb) into a third prefix, mruby-3.1.0-gc-stress-<hash>/,
+#     for the GC-stress build (make gcstress), so that a value the runtime holds where the
+#     collector cannot see it is freed at once and its next use is reported;
+#  6. mends mruby's faults at their source: every scripts/mruby-patches/*.patch is applied, in
 #     name order, to the unpacked source before each build (their contents enter the cache key);
-#  6. keeps the Ruby files of mruby's own test suite (test/t/ and each gem's test/ folder of the
+#  7. keeps the Ruby files of mruby's own test suite (test/t/ and each gem's test/ folder of the
 #     same source) beside each prefix, in <prefix>-suite/, for the image check's tests and the
 #     seeds of its fuzz target.
 # The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
-# or the sanitized one with --sanitized; everything else goes to stderr. Safe to run again: with
+# the sanitized one with --sanitized, the GC-stress one with --gc-stress; everything else goes
+# to stderr. Safe to run again: with
 # nothing changed it only checks and prints.
 set -euo pipefail
 
@@ -25,6 +31,7 @@ SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 readonly SCRIPT_DIR
 BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
 readonly SANITIZE_CONFIG="$SCRIPT_DIR/mruby_sanitize_config.rb"
+readonly GC_STRESS_CONFIG="$SCRIPT_DIR/mruby_gc_stress_config.rb"
 readonly PATCH_DIR="$SCRIPT_DIR/mruby-patches"
 readonly CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quvane"
 
@@ -246,7 +253,8 @@ install_mruby_suite() {
 }
 
 # The key hashes the configuration, the recipe, the patches (names and contents) and the
-# version (the sanitized prefix hashes the joined configuration and carries its own name).
+# version (the sanitized and GC-stress prefixes hash their joined configuration and carry
+# their own names).
 cache_key() {
   local p
   {
@@ -265,17 +273,21 @@ prefix_complete() {
     -f $1/include/mruby.h ]]
 }
 
-# Builds the prefix of variant $1 (plain or sanitized) unless it exists. A prefix appears
-# complete or not at all (it is renamed into place), and a lock keeps concurrent runs from
-# building it twice. The sanitized variant builds from the plain configuration with the
-# sanitizer configuration appended (BUILD_CONFIG names the joined copy during its build).
+# Builds the prefix of variant $1 (plain, sanitized or gc-stress) unless it exists. A prefix
+# appears complete or not at all (it is renamed into place), and a lock keeps concurrent runs
+# from building it twice. The other variants build from the plain configuration with their own
+# appended (BUILD_CONFIG names the joined copy during the build) into a prefix of their name.
 ensure_mruby() {
-  local variant=$1 prefix name=mruby-$MRUBY_VERSION config_dir=""
-  if [[ $variant == sanitized ]]; then
+  local variant=$1 prefix name=mruby-$MRUBY_VERSION config_dir="" extra=""
+  case $variant in
+    sanitized) extra=$SANITIZE_CONFIG ;;
+    gc-stress) extra=$GC_STRESS_CONFIG ;;
+  esac
+  if [[ -n $extra ]]; then
     config_dir=$(mktemp -d)
-    cat "$BUILD_CONFIG" "$SANITIZE_CONFIG" >"$config_dir/mruby_build_config.rb"
+    cat "$BUILD_CONFIG" "$extra" >"$config_dir/mruby_build_config.rb"
     BUILD_CONFIG="$config_dir/mruby_build_config.rb"
-    name=mruby-$MRUBY_VERSION-sanitized
+    name=mruby-$MRUBY_VERSION-$variant
   fi
   prefix="$CACHE_ROOT/$name-$(cache_key)"
   if ! prefix_complete "$prefix"; then
@@ -344,7 +356,8 @@ main() {
   case "${1:-}" in
     "") ;;
     --sanitized) variant=sanitized ;;
-    *) die "unknown option '$1' (usage: $0 [--sanitized])" ;;
+    --gc-stress) variant=gc-stress ;;
+    *) die "unknown option '$1' (usage: $0 [--sanitized | --gc-stress])" ;;
   esac
   install_packages
   ensure_ccache

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace qvfile {
 namespace {
@@ -18,6 +19,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kNameAttempts = 64;
 constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 8;
+constexpr char kTempEnd[] = ".tmp";
 
 // ".NAME.XXXXXXXX.tmp" in the folder of path.
 std::string temp_name(const std::string& path, std::mt19937_64& random) {
@@ -28,7 +30,7 @@ std::string temp_name(const std::string& path, std::mt19937_64& random) {
   for (std::size_t i = 0; i < kSuffixLength; ++i) {
     suffix += kNameChars[random() % (sizeof kNameChars - 1)];
   }
-  return dir + "." + base + "." + suffix + ".tmp";
+  return dir + "." + base + "." + suffix + kTempEnd;
 }
 
 bool write_all(int fd, const char* data, std::size_t n) {
@@ -106,6 +108,16 @@ bool replaceable(const std::string& path, std::string* error) {
                                     : "");
   }
   return false;
+}
+
+bool is_temp_name(const std::string& name, const std::string& prefix) {
+  const std::size_t end = sizeof kTempEnd - 1;
+  if (name.size() != prefix.size() + kSuffixLength + end || !name.starts_with(prefix) ||
+      !name.ends_with(kTempEnd)) {
+    return false;
+  }
+  const std::string_view suffix = std::string_view(name).substr(prefix.size(), kSuffixLength);
+  return suffix.find_first_not_of(kNameChars) == std::string_view::npos;
 }
 
 OutputFile::~OutputFile() { discard(); }

@@ -37,6 +37,11 @@ bool read_regular(const std::string& path, std::uint64_t max_size, std::vector<u
 
 // ---- outputs --------------------------------------------------------------------
 
+// True when name (without its folder) is the form of the temporaries of a file
+// whose temporaries begin with prefix (".NAME."): prefix, then the random part
+// and ".tmp".
+bool is_temp_name(const std::string& name, const std::string& prefix);
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -69,6 +74,8 @@ class OutputFile {
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
+  // The temporary's name while it is open and not renamed; empty otherwise.
+  const std::string& temp_path() const { return temp_; }
 
  private:
   bool fail(std::string* error, const std::string& why);

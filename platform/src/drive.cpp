@@ -173,7 +173,13 @@ bool parse_name_locked(Sim& s, const char* name, bool pattern, DrivePath* out,
   return true;
 }
 
-bool card_present(const DriveState& d) { return d.inserted && !d.folder.empty(); }
+// A card is in its drive while the drive is inserted and its host folder is
+// there: a folder removed during a run is a card taken out.
+bool card_present(const DriveState& d) {
+  struct stat st;
+  return d.inserted && !d.folder.empty() && ::stat(d.folder.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
 
 // Finds comp in the folder dirfd: the entry of that exact name, else the
 // first (in byte order) equal to it without regard to case. Links are not

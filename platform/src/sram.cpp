@@ -3,6 +3,7 @@
 // controller's battery-backed memory keeps it; a run that is killed or
 // crashes loses nothing, and the next run powers on with it. One run at a
 // time holds the file.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -69,12 +70,43 @@ long lock_holder(int fd) {
 // Makes the section's file whole under a temporary name, with the section's
 // present bytes (zeros at power-on), and renames it into place unless a file
 // appeared there meanwhile (*taken then): a run killed while it makes the
-// file leaves no file, never a short one.
+// file leaves no file, never a short one. The temporary is locked while it
+// is made, so that a later run tells one left by a killed run from one
+// being made.
 bool make_section_file(const std::string& path, const unsigned char* section, std::size_t size,
                        bool* taken, std::string* error) {
   qvfile::OutputFile out;
-  return out.open(path, error) && out.write(section, size, error) && out.sync(error) &&
-         out.commit_new(taken, error);
+  if (!out.open(path, error)) return false;
+  const int lock = ::open(out.temp_path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (lock >= 0) ::flock(lock, LOCK_EX);
+  const bool made =
+      out.write(section, size, error) && out.sync(error) && out.commit_new(taken, error);
+  if (lock >= 0) ::close(lock);
+  return made;
+}
+
+// Removes the temporaries of the section's file that runs killed while they
+// made it left beside it (".NAME.XXXXXXXX.tmp", the names qvfile gives): a
+// temporary that no run holds locked.
+void remove_left_temporaries(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* e = ::readdir(folder)) {
+    const std::string name = e->d_name;
+    if (!qvfile::is_temp_name(name, prefix)) continue;
+    const std::string temp = (slash == std::string::npos ? "" : dir) + name;
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(temp.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(folder);
 }
 
 // Opens the section's file for reading and writing, made as above when there
@@ -118,6 +150,11 @@ int open_section_file(const std::string& path, const unsigned char* section, std
     const long holder = errno == EWOULDBLOCK ? lock_holder(fd) : 0;
     why = path + ": in use by another run" +
           (holder > 0 ? " (process " + std::to_string(holder) + ")" : std::string());
+  } else if (const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(size)); r != 0) {
+    // Blocks for every byte now: a write through the map into a hole that
+    // the disk cannot fill would end the process on a bus error.
+    why = path + ": cannot give the file its " + std::to_string(size) +
+          " bytes on the disk: " + std::strerror(r);
   }
   if (!why.empty()) {
     ::close(fd);
@@ -151,6 +188,7 @@ bool sram_map(const std::string& path, std::string* error) {
   if (reinterpret_cast<std::uintptr_t>(section) % tovi::page_size() != 0) {
     return tovi::fail(error, "the battery-backed section does not start at a page of memory");
   }
+  tovi::remove_left_temporaries(path);
   const int fd = tovi::open_section_file(path, section, size, error);
   if (fd < 0) return false;
   // The pages of the section become the file's: its bytes replace the

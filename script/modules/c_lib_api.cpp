@@ -96,7 +96,10 @@ mrb_value ansi_mktime(mrb_state* mrb, mrb_value) {
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "A", &list);
   tovi_tm tm = tm_of(mrb, list);
-  const std::int32_t t = low32(f_mktime(&tm));
+  // A time past 32 bits is no time of a script's: a failure, never its low
+  // 32 bits.
+  const tovi_time_t full = f_mktime(&tm);
+  const std::int32_t t = fits<std::int32_t>(full) ? low32(full) : -1;
   if (t == -1) {
     wrp::record(mrb, ansi_mktime, -1);
     return array_of(mrb, {fix(-1), fix(-1)});

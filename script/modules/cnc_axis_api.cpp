@@ -69,10 +69,11 @@ mrb_value cnc_wrrelpos(mrb_state* mrb, mrb_value) {
   const std::int32_t axis = wrp::to_i32(mrb, mrb_ary_ref(mrb, arg, 0));
   const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, arg, 1));
   unsigned char block[kRelposBlock] = {};
-  le_put_u16(block + 2, axis);
+  // An axis past 16 bits is refused below, before the write.
+  le_put_i16(block + 2, static_cast<std::int16_t>(axis));
   const mrb_int given = std::min<mrb_int>(RARRAY_LEN(values), kAxes);
   for (mrb_int i = 0; i < given; ++i) {
-    le_put_u32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
+    le_put_i32(block + 4 + 4 * i, wrp::to_i32(mrb, mrb_ary_ref(mrb, values, i)));
   }
   const std::int16_t ret =
       fits<std::int16_t>(axis)

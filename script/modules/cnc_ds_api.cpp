@@ -42,11 +42,12 @@ mrb_value cnc_rddsfile(mrb_state* mrb, mrb_value) {
   unsigned char req[kRequest] = {};
   mrb_value pattern = mrb_ensure_string_type(mrb, RARRAY_LEN(request) > 0 ? mrb_ary_ref(mrb, request, 0) : mrb_nil_value());
   std::memcpy(req, RSTRING_PTR(pattern), std::min<std::size_t>(strnlen(RSTRING_PTR(pattern), static_cast<std::size_t>(RSTRING_LEN(pattern))), kRequestText));
-  le_put_u32(req + 256, wrp::int_at(mrb, request, 1));
-  le_put_u32(req + 260, wrp::int_at(mrb, request, 2));
-  le_put_u16(req + 264, wrp::int_at(mrb, request, 3));
-  le_put_u16(req + 266, wrp::int_at(mrb, request, 4));
-  le_put_u16(req + 268, wrp::int_at(mrb, request, 5));
+  // Elements 3 to 5 are cut to their 16-bit fields, as the listing request packs them.
+  le_put_i32(req + 256, wrp::int_at(mrb, request, 1));
+  le_put_i32(req + 260, wrp::int_at(mrb, request, 2));
+  le_put_u16(req + 264, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 3)));
+  le_put_u16(req + 266, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 4)));
+  le_put_u16(req + 268, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 5)));
   unsigned char head[kHead] = {};
   const wrp::Block entries = wrp::api_block(mrb, static_cast<std::int64_t>(le_i16(req + 264)) * static_cast<std::int64_t>(kEntry));
   if (!entries) le_put_u16(req + 264, 0);
@@ -54,7 +55,9 @@ mrb_value cnc_rddsfile(mrb_state* mrb, mrb_value) {
   const std::int32_t room = le_i16(req + 264);
   const std::int32_t n = std::clamp(le_i32(head + 8), 0, room);
   const mrb_value list = mrb_ary_new_capa(mrb, n);
-  for (std::int32_t k = 0; k < n; ++k) mrb_ary_push(mrb, list, entry_value(mrb, entries.get() + k * kEntry));
+  for (std::int32_t k = 0; k < n; ++k) {
+    mrb_ary_push(mrb, list, entry_value(mrb, entries.get() + static_cast<std::size_t>(k) * kEntry));
+  }
   wrp::record(mrb, cnc_rddsfile, ret);
   return array_of(mrb, {fix(ret),
                         array_of(mrb, {fix(le_i16(head)), fix(le_i32(head + 4)), fix(n),

@@ -124,19 +124,20 @@ mrb_value cnc_rdparar(mrb_state* mrb, mrb_value) {
   return array_of(mrb, {fix(ret), fix(count), list});
 }
 
-// Stores one data element of type `type` at `at`.
+// Stores one data element of type `type` at `at`: a parameter's value is cut
+// to the width of its element (its low 8, 16 or 32 bits).
 void put_element(mrb_state* mrb, unsigned char* at, int type, mrb_value v) {
   if (type == 4) {
     const mrb_value pair = mrb_ensure_array_type(mrb, v);
-    le_put_u32(at, wrp::to_i32(mrb, mrb_ary_ref(mrb, pair, 0)));
-    le_put_u32(at + 4, wrp::to_i32(mrb, mrb_ary_ref(mrb, pair, 1)));
+    le_put_i32(at, wrp::to_i32(mrb, mrb_ary_ref(mrb, pair, 0)));
+    le_put_i32(at + 4, wrp::to_i32(mrb, mrb_ary_ref(mrb, pair, 1)));
     return;
   }
   const std::int32_t n = wrp::to_i32(mrb, v);
   if (type == 2) {
-    le_put_u16(at, n);
+    le_put_u16(at, static_cast<std::uint16_t>(n));
   } else if (type == 3) {
-    le_put_u32(at, n);
+    le_put_i32(at, n);
   } else {
     at[0] = static_cast<unsigned char>(n);
   }
@@ -158,8 +159,8 @@ std::int16_t pack_entries(mrb_state* mrb, mrb_value entries, unsigned char* buff
     const RecordShape sh = shape_of(static_cast<std::uint16_t>(type_word));
     if (sh.length() > length - at) return kRefused;
     unsigned char* rec = buffer + at;
-    le_put_u16(rec, number);
-    le_put_u16(rec + 2, type_word);
+    le_put_i16(rec, static_cast<std::int16_t>(number));
+    le_put_u16(rec + 2, static_cast<std::uint16_t>(type_word));
     if (sh.size != 0) {
       if (sh.values == kAxisValues) {
         const mrb_int given = std::min<mrb_int>(RARRAY_LEN(values), kAxisValues);
@@ -260,8 +261,9 @@ mrb_value cnc_wrwkcdshft(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "iA", &axis, &shifts);
   const wrp::Block block = wrp::api_block(mrb, kShiftBlock);
   const int n = shift_values(static_cast<std::int32_t>(axis));
-  le_put_u16(block.get() + 2, static_cast<std::int32_t>(axis));
-  for (int i = 0; i < n; ++i) le_put_u32(block.get() + 4 + 4 * i, wrp::int_at(mrb, shifts, i));
+  // An axis past 16 bits is refused below, before the write.
+  le_put_i16(block.get() + 2, static_cast<std::int16_t>(axis));
+  for (int i = 0; i < n; ++i) le_put_i32(block.get() + 4 + 4 * i, wrp::int_at(mrb, shifts, i));
   const std::int16_t ret =
       fits<std::int16_t>(axis)
           ? f_cnc_wrwkcdshft(static_cast<std::int16_t>(n == 1 ? kShiftOne : kShiftBlock),

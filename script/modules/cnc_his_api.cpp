@@ -147,7 +147,7 @@ mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
     const std::uint32_t k = std::min(n - done, kMessageChunk);
     const std::size_t size = k * kMessageRecord + kHead;
     const wrp::Block buffer = zeroed(mrb, size);
-    const std::int32_t from = static_cast<std::int32_t>(first + done);
+    const std::int32_t from = first + static_cast<std::int32_t>(done);  // done < n, 32 at most
     const std::int16_t ret =
         f_cnc_rdomhistry2(static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(from + static_cast<std::int32_t>(k) - 1),
                           static_cast<std::uint16_t>(size), buffer.get());

@@ -305,8 +305,9 @@ mrb_value cnc_rdpdf_drive(mrb_state* mrb, mrb_value) {
   const int names = std::clamp<int>(count, 0, kDrives);
   const mrb_value out = mrb_ary_new_capa(mrb, names);
   for (int i = 0; i < names; ++i) {
-    mrb_ary_push(mrb, out, wrp::text_value(mrb, reinterpret_cast<const char*>(list.data()) + 4 + kDriveName * i,
-                                           kDriveName));
+    const std::size_t at = 4 + kDriveName * static_cast<std::size_t>(i);
+    mrb_ary_push(mrb, out,
+                 wrp::text_value(mrb, reinterpret_cast<const char*>(list.data()) + at, kDriveName));
   }
   return array_of(mrb, {fix(ret), array_of(mrb, {fix(names), out})});
 }
@@ -380,14 +381,14 @@ mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mr
   std::array<unsigned char, 220> request{};
   copy_text(reinterpret_cast<char*>(request.data()), kFolderPath, cstr(mrb, path));
   if (how.request == kAlldir.request) {
-    le_put_u16(request.data() + 214, static_cast<std::int32_t>(d));
-    le_put_u16(request.data() + 216, static_cast<std::int32_t>(e));
+    le_put_i16(request.data() + 214, static_cast<std::int16_t>(d));
+    le_put_i16(request.data() + 216, static_cast<std::int16_t>(e));
   }
   std::array<unsigned char, 960> entries{};
   const mrb_value list = mrb_ary_new(mrb);
   std::int32_t gathered = 0;
   while (gathered < count) {
-    le_put_u16(request.data() + kFolderPath, static_cast<std::int32_t>(first + gathered));
+    le_put_i16(request.data() + kFolderPath, static_cast<std::int16_t>(first + gathered));
     const std::int16_t asked = static_cast<std::int16_t>(std::min<std::int32_t>(count - gathered, how.batch));
     std::int16_t delivered = asked;
     entries.fill(0);
@@ -398,7 +399,10 @@ mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mr
       return array_of(mrb, {fix(ret), fix(0), wrp::empty_string(mrb)});
     }
     const int n = std::clamp<int>(delivered, 0, asked);
-    for (int i = 0; i < n; ++i) mrb_ary_push(mrb, list, how.build(mrb, entries.data() + how.entry * i));
+    for (int i = 0; i < n; ++i) {
+      mrb_ary_push(mrb, list,
+                   how.build(mrb, entries.data() + how.entry * static_cast<std::size_t>(i)));
+    }
     gathered += n;
     if (n < asked) break;
   }

@@ -127,8 +127,9 @@ mrb_value write_range(mrb_state* mrb, mrb_func_t self_fn, int entry, bool group_
     wrp::record(mrb, self_fn, code);
     return fix(code);
   }
-  le_put_u16(block.get(), static_cast<std::int32_t>(first));
-  le_put_u16(block.get() + 4, static_cast<std::int32_t>(last));
+  // Both numbers fit 16 bits (range.numbers).
+  le_put_i16(block.get(), static_cast<std::int16_t>(first));
+  le_put_i16(block.get() + 4, static_cast<std::int16_t>(last));
   const mrb_int filled = std::min<mrb_int>(range.count, RARRAY_LEN(list));
   for (mrb_int k = 0; k < filled; ++k) fill(mrb, mrb_ary_ref(mrb, list, k), block.get() + kRangeHead + k * entry);
   const std::int16_t ret = Call(range.size, block.get());
@@ -137,7 +138,7 @@ mrb_value write_range(mrb_state* mrb, mrb_func_t self_fn, int entry, bool group_
 }
 
 void put_value(mrb_state* mrb, mrb_value v, unsigned char* e) {
-  le_put_u32(e, wrp::to_i32(mrb, v));
+  le_put_i32(e, wrp::to_i32(mrb, v));
 }
 
 mrb_value cnc_wrcountr(mrb_state* mrb, mrb_value) {
@@ -148,7 +149,7 @@ mrb_value cnc_wrcountr(mrb_state* mrb, mrb_value) {
 mrb_value cnc_wrgrpinfo(mrb_state* mrb, mrb_value) {
   return write_range<f_cnc_wrgrpinfo>(mrb, cnc_wrgrpinfo, 16, true, [](mrb_state* m, mrb_value v, unsigned char* e) {
     const mrb_value values = mrb_ensure_array_type(m, v);
-    for (int i = 0; i < 3; ++i) le_put_u32(e + 4 + 4 * i, wrp::int_at(m, values, i));
+    for (int i = 0; i < 3; ++i) le_put_i32(e + 4 + 4 * i, wrp::int_at(m, values, i));
   });
 }
 
@@ -199,8 +200,9 @@ struct Six {
 mrb_value cnc_wr1tlifedat2(mrb_state* mrb, mrb_value) {
   const Six a(mrb);
   unsigned char rec[24] = {};
-  le_put_u16(rec, a[0]);
-  for (int i = 1; i < 6; ++i) le_put_u32(rec + 4 * i, a[i]);
+  // A group number past 16 bits is refused below, before the write.
+  le_put_i16(rec, static_cast<std::int16_t>(a[0]));
+  for (int i = 1; i < 6; ++i) le_put_i32(rec + 4 * i, a[i]);
   const std::int16_t ret = fits<std::int16_t>(a[0]) ? f_cnc_wr1tlifedat2(rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wr1tlifedat2, ret);
   return fix(ret);
@@ -209,9 +211,10 @@ mrb_value cnc_wr1tlifedat2(mrb_state* mrb, mrb_value) {
 mrb_value cnc_wr2tlifedata(mrb_state* mrb, mrb_value) {
   const Six a(mrb);
   unsigned char rec[20] = {};
-  le_put_u16(rec, a[0]);
-  le_put_u16(rec + 2, a[1]);
-  for (int i = 2; i < 6; ++i) le_put_u32(rec + 4 * (i - 1), a[i]);
+  // A group or tool number past 16 bits is refused below, before the write.
+  le_put_i16(rec, static_cast<std::int16_t>(a[0]));
+  le_put_i16(rec + 2, static_cast<std::int16_t>(a[1]));
+  for (int i = 2; i < 6; ++i) le_put_i32(rec + 4 * (i - 1), a[i]);
   const std::int16_t ret =
       fits<std::int16_t>(a[0], a[1]) ? f_cnc_wr2tlifedata(rec) : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wr2tlifedata, ret);

@@ -42,11 +42,12 @@ constexpr int kCustomOffset = 60;
 constexpr int kCustomValues = 40;
 constexpr int kCustomFirstElement = 18;
 
+// A tool item's value is cut to the width of its field (its low 8, 16 or 32 bits).
 void put_width(unsigned char* at, int width, std::int32_t v) {
   if (width == 4) {
-    le_put_u32(at, v);
+    le_put_i32(at, v);
   } else if (width == 2) {
-    le_put_u16(at, v);
+    le_put_u16(at, static_cast<std::uint16_t>(v));
   } else {
     at[0] = static_cast<unsigned char>(v);
   }
@@ -65,14 +66,17 @@ void pack_tool(mrb_state* mrb, mrb_value entry, unsigned char* rec) {
     if (f.element >= 0) put_width(rec + f.offset, f.width, wrp::int_at(mrb, entry, f.element));
   }
   for (int i = 0; i < kCustomValues; ++i) {
-    le_put_u32(rec + kCustomOffset + 4 * i, wrp::int_at(mrb, entry, kCustomFirstElement + i));
+    le_put_i32(rec + kCustomOffset + 4 * i, wrp::int_at(mrb, entry, kCustomFirstElement + i));
   }
 }
 
-// Magazine records of 16-bit fields from the first `fields` elements.
+// Magazine records of 16-bit fields from the first `fields` elements, whose
+// numbers u16s_fit checked first.
 void pack_u16s(mrb_state* mrb, mrb_value entry, unsigned char* rec, int fields) {
   if (mrb_nil_p(entry)) return;
-  for (int i = 0; i < fields; ++i) le_put_u16(rec + 2 * i, wrp::int_at(mrb, entry, i));
+  for (int i = 0; i < fields; ++i) {
+    le_put_u16(rec + 2 * i, static_cast<std::uint16_t>(wrp::int_at(mrb, entry, i)));
+  }
 }
 
 // True when the magazine, pot and tool numbers of the first n entries of
@@ -98,7 +102,7 @@ void pack_geometry(mrb_state* mrb, mrb_value entry, unsigned char* rec) {
 // first nine bytes are the name, a shorter text leaves the rest 0.
 void pack_size(mrb_state* mrb, mrb_value entry, unsigned char* rec) {
   if (mrb_nil_p(entry)) return;
-  for (int i = 0; i < 4; ++i) le_put_u32(rec + 4 * i, wrp::int_at(mrb, entry, i));
+  for (int i = 0; i < 4; ++i) le_put_i32(rec + 4 * i, wrp::int_at(mrb, entry, i));
   for (int i = 0; i < 3; ++i) rec[16 + i] = static_cast<unsigned char>(wrp::int_at(mrb, entry, 4 + i));
   const mrb_value name =
       mrb_ensure_string_type(mrb, RARRAY_LEN(entry) > 7 ? mrb_ary_ref(mrb, entry, 7) : mrb_nil_value());

@@ -67,7 +67,7 @@ mrb_value from_getdir(mrb_state* mrb, mrb_value) {
   std::int32_t ret = f_aux_from_getdir(nullptr, &count);
   if (ret != 0 || count <= 0) return array_of(mrb, {fix(ret), fix(0)});
   const std::int32_t room = count;
-  const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{room} * kDirEntry - 1);
+  const wrp::Block buffer = wrp::api_block(mrb, std::int64_t{room} * std::int64_t{kDirEntry} - 1);
   ret = f_aux_from_getdir(buffer.get(), &count);
   // The buffer holds the first `room` entries, whatever the second count says.
   const std::int32_t n = std::clamp(count, 0, room);

@@ -41,7 +41,7 @@ inline mrb_value fix(std::int32_t v) { return mrb_fixnum_value(v); }
 // A String of text up to its first zero byte, at most max bytes.
 inline mrb_value text_value(mrb_state* mrb, const char* text, std::size_t max) {
   if (text == nullptr) return mrb_str_new(mrb, "", 0);
-  return mrb_str_new(mrb, text, static_cast<mrb_int>(strnlen(text, max)));
+  return mrb_str_new(mrb, text, strnlen(text, max));
 }
 
 inline mrb_value empty_string(mrb_state* mrb) { return mrb_str_new(mrb, "", 0); }

@@ -176,22 +176,24 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
   } else if (range_length_ok(len)) {
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, array, 0));
     std::array<unsigned char, kRangeRecord> record{};
-    le_put_u16(record.data(), static_cast<std::int32_t>(adr_type));
-    le_put_u16(record.data() + 2, static_cast<std::int32_t>(data_type));
-    le_put_u16(record.data() + 4, static_cast<std::int32_t>(first));
-    le_put_u16(record.data() + 6, static_cast<std::int32_t>(last));
+    // The four numbers fit their 16-bit fields (range_numbers_fit).
+    le_put_i16(record.data(), static_cast<std::int16_t>(adr_type));
+    le_put_i16(record.data() + 2, static_cast<std::int16_t>(data_type));
+    le_put_i16(record.data() + 4, static_cast<std::int16_t>(first));
+    le_put_i16(record.data() + 6, static_cast<std::int16_t>(last));
     const std::int16_t type = static_cast<std::int16_t>(data_type);
     if (type >= 0 && type <= 2) {
       const std::int32_t width = 1 << type;
       unsigned char* data = record.data() + kRangeHead;
       for (std::int32_t i = 0; i < (len - kRangeHead) / width; ++i) {
+        // A PMC value is cut to its byte or word, as the transfer writes it.
         const std::int32_t v = element(mrb, values, i);
         if (type == 0) {
           data[i] = static_cast<unsigned char>(v);
         } else if (type == 1) {
-          le_put_u16(data + 2 * i, v);
+          le_put_u16(data + 2 * i, static_cast<std::uint16_t>(v));
         } else {
-          le_put_u32(data + 4 * i, v);
+          le_put_i32(data + 4 * i, v);
         }
       }
     }

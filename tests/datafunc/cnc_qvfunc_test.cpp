@@ -319,7 +319,8 @@ TEST_F(CncQvFuncTest, DecimalCountOfTheField) {
 // ---- the runtime's memory ----------------------------------------------------------------
 
 // rdmemsize answers the platform's memory status of the simulated heap: the
-// bytes it holds, its size, the bytes still free; another kind 0.
+// bytes it holds, its size, the bytes still free; another kind 0, a kind
+// whose low 16 bits name one among them.
 TEST_F(CncQvFuncTest, MemorySizeIsWhatTheHeapHolds) {
   constexpr std::size_t kHeap = 1 << 20;
   tovi_sim::set_heap_size(kHeap);
@@ -330,7 +331,7 @@ TEST_F(CncQvFuncTest, MemorySizeIsWhatTheHeapHolds) {
   const struct {
     std::int32_t kind;
     std::size_t value;
-  } rows[] = {{0, used}, {1, kHeap}, {2, kHeap - used}, {3, 0}, {-1, 0}};
+  } rows[] = {{0, used}, {1, kHeap}, {2, kHeap - used}, {3, 0}, {-1, 0}, {65536, 0}, {65537, 0}};
   for (const auto& r : rows) {
     QvFuncArgs args = {};
     args.arg[0] = r.kind;

@@ -20,6 +20,7 @@
 
 #include "base/call_layer.h"
 #include "base/env_settings.h"
+#include "base/loop_records.h"
 #include "base/mdi_keys.h"
 #include "base/screen_lists.h"
 #include "base/sram.h"
@@ -410,6 +411,62 @@ INSTANTIATE_TEST_SUITE_P(
         StartupCase{"Error", 1, false, true,
                     "\nError is detected in \"Start-up\" with QV driver:RK64-09.7"
                     "\nTouch the screen or push any key to continue the \"Start-up\".\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A warning that returns, once answered, opens the screens' graphics again,
+// sets console_mode back to 0 and asks the screen loop for a whole redraw;
+// during power-on, before the main loop first opened graphics, it leaves
+// the console as it is.
+struct AnsweredCase {
+  const char* name;
+  std::function<void()> warning;
+  bool graphics_open;  // the main loop opened graphics before the warning
+};
+
+void PrintTo(const AnsweredCase& c, std::ostream* os) { *os << c.name; }
+
+class AnsweredWarningTest : public FatalTest,
+                            public ::testing::WithParamInterface<AnsweredCase> {};
+
+TEST_P(AnsweredWarningTest, BringsTheScreensGraphicsBackOnlyWhereTheyWereOpen) {
+  const AnsweredCase& c = GetParam();
+  in_child([&] {
+    static std::atomic<bool> returned{false};
+    main_gr_ready = c.graphics_open ? 1 : 0;
+    if (c.graphics_open) {
+      ASSERT_EQ(f_crt_opengr(), 0);
+      set_video_mode(kVideoModeGraphics);
+    }
+    tovi_sim::clear_input_log();
+    const std::function<void()> warning = c.warning;
+    tovi_sim::start_task(1, [warning] {
+      warning();
+      returned = true;
+    });
+    ASSERT_EQ(tovi_sim::run_for(30), RunStatus::kConditionHeld);
+    EXPECT_EQ(tovi_sim::video_mode(), tovi_sim::kVideoConsole);
+    EXPECT_EQ(console_mode, 1);
+    tovi_sim::press_key('A');
+    EXPECT_EQ(tovi_sim::run_until([] { return returned.load(); }, 5), RunStatus::kTaskEnded);
+    EXPECT_EQ(tovi_sim::video_mode(),
+              c.graphics_open ? tovi_sim::kVideoGraphics : tovi_sim::kVideoConsole);
+    EXPECT_EQ(console_mode, c.graphics_open ? 0 : 1);
+    EXPECT_EQ(screen_redraw_whole, c.graphics_open ? 1 : 0);
+    EXPECT_EQ(input_records("opengr"), c.graphics_open ? 1 : 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, AnsweredWarningTest,
+    ::testing::Values(
+        AnsweredCase{"IllegalData", [] { illegal_data_warning("MAIN.def", 5); }, true},
+        AnsweredCase{"IllegalDataAtPowerOn", [] { illegal_data_warning("MAIN.def", 5); },
+                     false},
+        AnsweredCase{"StartUpWarning", [] { startup_error_screen(kStartupWarning); }, true},
+        AnsweredCase{"StartUpError", [] { startup_error_screen(kStartupError); }, true},
+        AnsweredCase{"PromptOnly", [] { startup_error_screen(kStartupPromptOnly); }, true},
+        AnsweredCase{"PromptOnlyAtPowerOn", [] { startup_error_screen(kStartupPromptOnly); },
+                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the screens that never return --------------------------------------------------------------

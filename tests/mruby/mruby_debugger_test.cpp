@@ -100,9 +100,9 @@ TEST_F(MrubyDebugger, AScriptWithoutLineInformationCallsTheHostAtEveryInstructio
   EXPECT_NE(console.find("Cannot get debugging information.\n"), std::string::npos);
 }
 
-// Watches that allocate enough for the collector to run, printed at every
-// stop: on the rescue line the script's exception is pending, and it must
-// come through the watches alive.
+// Watches that allocate enough for the collector to run, printed at the stop
+// where rescued.rb's exception is pending (the first after the raise, as the
+// rescue clause takes over): it must come through the watches alive.
 const char* const kAllocatingWatches[] = {"GC.start", "(1..2000).map { |i| i.to_s }.size"};
 std::vector<std::string> watched;
 
@@ -110,6 +110,7 @@ int allocating_host(mrb_state* mrb, ScriptDebugger* dbg, int /*task_index*/) {
   const ScriptDebugContext* ctx = script_debug_context_get(mrb);
   char out[58] = {};
   for (const char* watch : kAllocatingWatches) {
+    if (mrb->exc == nullptr) break;
     script_debug_print(mrb, dbg, watch, out, 57);
     watched.emplace_back(out);
   }
@@ -125,7 +126,7 @@ TEST_F(MrubyDebugger, WatchesThatAllocateLeaveThePendingExceptionAlive) {
   ASSERT_EQ(script_debug_run(mrb_, "1005.mrb", img.data(), img.size(), allocating_host, 0), 0);
   EXPECT_EQ(qvtest::console_printed(), "done 120\n");
   EXPECT_EQ(mrb_->exc, nullptr);
-  ASSERT_FALSE(watched.empty());
+  ASSERT_EQ(watched.size(), 2u) << "one stop with the exception pending";
   for (std::size_t i = 0; i < watched.size(); ++i) {
     EXPECT_EQ(watched[i], i % 2 == 0 ? "nil" : "2000") << i;
   }

@@ -869,6 +869,8 @@ TEST_F(WrpModules, TimeAndLibraryMethods) {
       {"clib", "cabs_inf", "[9.21886843722741e+18, 0.0]", {"f_hypot"}, nullptr, 454, 8},
       {"clib", "mktime", "[0, 116989432]", {"f_mktime"}},
       {"clib", "mktime_fail", "[-1, -1]", {"f_mktime"}, fault("f_mktime", 1), 436, -1},
+      // -2147483648 minutes: a time whose low 32 bits are those of noon.
+      {"clib", "mktime_far", "[-1, -1]", {"f_mktime"}, nullptr, 436, -1},
       {"clib", "mktime_type", "TypeError", {}},
       {"clib", "time", "[0, 116989432]", {"f_time"}, epoch(116989432)},
       {"clib", "time", "[0, 5]", {"f_time"}, epoch(0x100000005)},

@@ -1,5 +1,6 @@
 // Drives A: and B: as host folders (confinement, current directories, card
 // states, searches) and the battery-backed section's file.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,21 @@
 #include "tovi_sim/card_count.h"
 
 namespace fs = std::filesystem;
+
+// The disk's answer to a request for a file's blocks: 0 passes the request
+// on to the C library, another number is returned instead (ENOSPC: a disk
+// without free blocks).
+int fallocate_answer = 0;
+
+// Seen by the simulator's library in place of the C library's (programs are
+// built with hidden symbols).
+extern "C" [[gnu::visibility("default")]] int posix_fallocate(int fd, off_t offset,
+                                                              off_t length) {
+  if (fallocate_answer != 0) return fallocate_answer;
+  using Real = int (*)(int, off_t, off_t);
+  static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "posix_fallocate"));
+  return real != nullptr ? real(fd, offset, length) : ENOSYS;
+}
 
 namespace {
 
@@ -816,6 +833,23 @@ TEST_F(DriveTest, MountAnswersFollowTheCardAndTheInjectedCodes) {
   EXPECT_THROW(tovi_sim::set_drive('C', a_.string()), std::invalid_argument);
 }
 
+// A drive whose host folder is removed during the run holds no card: it
+// reads as taken out (not as a full card), and holds one again once the
+// folder is back.
+TEST_F(DriveTest, ADriveWhoseFolderIsRemovedReadsAsNotInserted) {
+  ASSERT_EQ(f_aux_file_mount('B'), 0);
+  fs::remove_all(b_);
+  EXPECT_EQ(f_aux_file_mount('B'), tovi_sim::kMountNoCard);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNotInserted);
+  std::uint32_t info = 0;
+  EXPECT_EQ(f_aux_file_memcinfo(&info), tovi_sim::kMountNoCard);
+  env_.clear_error(0);
+  EXPECT_EQ(f_fopen("B:\\NEW.TXT", "w"), nullptr);
+  EXPECT_EQ(env_.error(0), tovi_sim::kErrNoEntry);
+  fs::create_directories(b_);
+  EXPECT_EQ(f_aux_file_mount('B'), 0);
+}
+
 TEST_F(DriveTest, RemoveAndRenameStayOnTheirDrive) {
   put(b_ / "A.TXT", "a");
   put(b_ / "B.TXT", "b");
@@ -1225,12 +1259,39 @@ TEST_F(SramTest, ARunKilledWhileItMakesTheFileLeavesNoShortFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   EXPECT_FALSE(fs::exists(fs::symlink_status(file_)));
-  // The next run makes the file whole and powers on with it.
+  // The next run makes the file whole and powers on with it; the temporary
+  // the killed run left is gone, another file of a like name stays.
+  put(tmp_.path() / ".sram.bin.notmine.tmp", "x");
   std::string why;
   section_[3] = 7;
   ASSERT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
   EXPECT_EQ(fs::file_size(file_), kSize);
   EXPECT_EQ(file_bytes()[3], 7);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(tmp_.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".sram.bin.notmine.tmp", "sram.bin"}));
+}
+
+// A file of the right size with holes on a disk without free blocks: the
+// blocks are asked for before the file is mapped, and a refusal names the
+// file (a write through the map into a hole the disk cannot fill would end
+// the process on a bus error).
+TEST_F(SramTest, AFileWhoseBlocksTheDiskCannotGiveIsRefusedNamingIt) {
+  put(file_, "");
+  ASSERT_EQ(::truncate(file_.c_str(), kSize), 0);
+  section_[2] = 4;
+  std::string why;
+  fallocate_answer = ENOSPC;
+  EXPECT_FALSE(tovi_sim::sram_map(file_, &why));
+  fallocate_answer = 0;
+  EXPECT_EQ(why, file_ + ": cannot give the file its 64 bytes on the disk: " +
+                     std::strerror(ENOSPC));
+  EXPECT_EQ(section_[2], 4);  // not mapped
+  // With the blocks given, the same file maps.
+  ASSERT_TRUE(tovi_sim::sram_map(file_, &why)) << why;
+  EXPECT_EQ(section_[2], 0);
+  EXPECT_EQ(fs::file_size(file_), kSize);
 }
 
 TEST_F(SramTest, OneRunAtATimeHoldsTheFile) {

@@ -147,6 +147,24 @@ TEST_F(PopupGroupsScenario, TwoPopupsOpenAThirdIsRefusedAndEachReturnPutsBackWha
   EXPECT_EQ(qvtest::slurp(out() / "back.png"), qvtest::slurp(out() / "main.png"));
 }
 
+// A bad line of a popup's ".def" member stops it on the warning, on the text
+// console; the finger still on MAIN's switch answers it, and graphics come
+// back with MAIN drawn around the popup, as the popup's own set-up does not
+// draw it. The popup's return shows MAIN as it was.
+TEST_F(PopupGroupsScenario, APopupWhoseBadLineWarningIsAnsweredShowsOverItsWholeBaseGroup) {
+  qvtest::TextMembers members = popup_members(qvtest::kTwoUserScreens);
+  std::string& pop1 = members["POP1.DEF"];
+  pop1.replace(pop1.find("D2 POP1DATA\n"), 12, "D2 POP1DATA\nD12 3 0 4x96\n");
+  const qvtest::ProcessResult r = run(
+      "ticks: 3000\nsteps:\n  - wait: 300\n" + tap(80, 330) +
+          "  - expect: {console: \"WARNING : Illegal data (F-name:POP1.def Line:5).\"}\n" +
+          shown(2) + pixel(120, 80, kPop1) + pixel(400, 20, kMainTitle) +
+          pixel(500, 340, kMainBack) + tap(150, 225) + shown(0) + pixel(120, 80, kMainBack) +
+          pixel(400, 20, kMainTitle),
+      members);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // A screen call of a main screen on a popup closes every popup level and
 // releases the screens kept under them that are not cached (POP1 under POP2,
 // SETUP under POP1) before the called group runs.

@@ -317,6 +317,56 @@ TEST_F(ScreenRoadScenario, MomentarySwitchHoldsItsBitWithItsButtonAndLamp) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A bad line of a ".def" member stops the group on the warning, on the text
+// console; once the operator answers it, graphics come back with the group
+// drawn whole, and a touch acts on the switch the operator sees. The start-up
+// group, read when power-on ends:
+TEST_F(ScreenRoadScenario, TheStartUpGroupComesBackWholeOnceItsBadLineWarningIsAnswered) {
+  std::string main_def = demo_member("MAIN.def");
+  main_def.replace(main_def.find("D12 3 0 496 12 255 2"), 20, "D12 3 0 4x96");
+  const qvtest::ProcessResult r = run(
+      "ticks: 1500\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - expect: {console: \"WARNING : Illegal data (F-name:MAIN.def Line:5).\"}\n"
+      "  - key: INPUT\n"
+      "  - wait: 60\n" +
+          pixel(400, 20, 2) + face(kMomentaryButton, kReleased) +
+          lamp(kLamp1000, kReleased) +
+          "  - expect: {text: {text: \"R100.0\", x: 40, y: 422}}\n"  // the switch's text
+          "  - touch: {x: 80, y: 430}\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"R100.0\", value: 1}}\n" +
+          face(kMomentaryButton, kPressed) + lamp(kLamp1000, kLampOn) +
+          "  - release:\n"
+          "  - wait: 20\n",
+      {{"MAIN.DEF", main_def}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ... and a group called after power-on: the finger still on MAIN's screen
+// call answers SETUP's warning; SETUP is then shown, and its check box takes
+// the next touch.
+TEST_F(ScreenRoadScenario, ACalledGroupComesBackWholeOnceItsBadLineWarningIsAnswered) {
+  std::string setup_def = demo_member("SETUP.def");
+  setup_def.replace(setup_def.find("D2 SETUPDATA\n"), 13, "D2 SETUPDATA\nD12 3 0 4x96\n");
+  const qvtest::ProcessResult r = run(
+      "ticks: 1500\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 360, y: 430}\n"
+      "  - wait: 60\n"
+      "  - expect: {console: \"WARNING : Illegal data (F-name:SETUP.def Line:5).\"}\n" +
+          pixel(400, 20, 8) +  // SETUP's title bar
+          "  - expect: {text: {text: \"R131.0\", x: 320, y: 112}}\n"  // the check box's text
+          "  - expect: {pmc: [{address: \"R110.1\", value: 1}, {address: \"R131.0\", value: 0}]}\n"
+          "  - tap: {x: 360, y: 120}\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"R131.0\", value: 1}}\n",
+      {{"SETUP.DEF", setup_def}});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 // Each tap on the alternate switch inverts R100.1. Its button and lamp are
 // drawn again within two ticks of each write, and nothing else is drawn: the
 // other parts kept their states.

@@ -48,8 +48,8 @@ class ScriptScenario : public qvtest::DemoScenario {
 
   // Taps MAIN's switch of `switched` (as script 1005) on a machine allowing
   // one second of host CPU time without a wait, and expects the run to end
-  // on that limit.
-  qvtest::ProcessResult run_until_cpu_limit(const char* switched) {
+  // on that limit, naming the script at the source line where it spins.
+  qvtest::ProcessResult run_until_cpu_limit(const char* switched, int line) {
     const std::filesystem::path machine = dir_ / "machine.yaml";
     qvtest::write_bytes(machine, qvtest::slurp(DEMO_MACHINE) + "\nspin_cpu_limit: 1\n");
     const qvtest::ProcessResult r = run_ruby(
@@ -61,6 +61,9 @@ class ScriptScenario : public qvtest::DemoScenario {
         switched, machine.string());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("spin: task 1 used 1 s of host CPU time without a wait"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(" in script 1005 (Ruby) at line " + std::to_string(line) + "\n"),
               std::string::npos)
         << r.err;
     return r;
@@ -113,6 +116,79 @@ TEST_F(ScriptScenario, ABytecodeErrorIsLoggedOnStderr) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find(": script error: script[1] at offset "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(": do not divide by zero."), std::string::npos) << r.err;
+}
+
+// A push on a full value stack shows the push's box ("Stack Overflow." with
+// the count) and then the run's ("Stack overflow."): each leaves its line on
+// stderr, at the offset of the 21st push.
+TEST_F(ScriptScenario, AFullValueStackLogsBothBoxesOnStderr) {
+  std::string program;
+  for (int i = 0; i < 21; ++i) program += "push 1\n";
+  program += "end\n";
+  const qvtest::ProcessResult r = run_script(program,
+                                             "ticks: 1000\n"
+                                             "steps:\n"
+                                             "  - wait: 300\n"
+                                             "  - tap: {x: 600, y: 430}\n"
+                                             "  - wait: 20\n"
+                                             "  - expect: {text: \"Stack Overflow.\"}\n"
+                                             "  - tap: {x: 320, y: 280}\n"
+                                             "  - wait: 20\n"
+                                             "  - expect: {text: \"Stack overflow.\"}\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::size_t push = r.err.find(
+      ": script error: script[1] at offset 40: Stack Overflow. Stack Count: 20\n");
+  const std::size_t run = r.err.find(": script error: script[1] at offset 40: Stack overflow.\n");
+  ASSERT_NE(push, std::string::npos) << r.err;
+  ASSERT_NE(run, std::string::npos) << r.err;
+  EXPECT_LT(push, run);
+}
+
+// A number that "QVScript.Dat" does not hold shows "Cannot find script." and
+// writes its line without an offset: MAIN's switches of bytecode script 1
+// and of Ruby script 1005, with a member that holds bytecode script 2 alone.
+TEST_F(ScriptScenario, ANumberTheScriptMemberDoesNotHoldIsLoggedOnStderr) {
+  std::vector<std::uint8_t> code;
+  std::string error;
+  ASSERT_TRUE(qvscript::assemble("end\n", &code, &error)) << error;
+  const std::vector<std::uint8_t> member = qvscript::build_member({{2, code}});
+  const qvtest::ProcessResult r =
+      run("ticks: 1000\n"
+          "steps:\n"
+          "  - wait: 300\n"
+          "  - tap: {x: 600, y: 430}\n"
+          "  - wait: 20\n"
+          "  - expect: {text: \"script[1]\"}\n"
+          "  - tap: {x: 320, y: 280}\n"
+          "  - wait: 20\n"
+          "  - tap: {x: 80, y: 250}\n"
+          "  - wait: 20\n",
+          {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(": script error: script[1]: Cannot find script.\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(": script error: scriptNo[5]: Cannot find script.\n"), std::string::npos)
+      << r.err;
+}
+
+// Without "QVScript.Dat" no script runs: MAIN's script switch does nothing,
+// and stderr says why, once however often it is touched.
+TEST_F(ScriptScenario, ScriptCallsWithoutTheScriptMemberAreNamedOnceOnStderr) {
+  const qvtest::ProcessResult r = run(
+      "ticks: 1000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 600, y: 430}\n"
+      "  - wait: 20\n"
+      "  - tap: {x: 600, y: 430}\n"
+      "  - wait: 20\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string line =
+      ": script error: script(1) called, but the screen data has no \"QVScript.Dat\": no script "
+      "runs\n";
+  const std::size_t first = r.err.find(line);
+  ASSERT_NE(first, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
 }
 
 // The start-up script registers its timer handler, which counts in D110
@@ -169,7 +245,7 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
 // the run ends when task 1 has used the machine file's host CPU time without
 // a wait, naming the spin by its last platform calls.
 TEST_F(ScriptScenario, AHeavyRubyLoopEndsOnTheHostCpuLimit) {
-  const qvtest::ProcessResult r = run_until_cpu_limit("heavy");
+  const qvtest::ProcessResult r = run_until_cpu_limit("heavy", 4);
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
 }
 
@@ -193,10 +269,11 @@ TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
   EXPECT_EQ(console.find('p'), 0u);  // from a line's start
 }
 
-// One long call inside the interpreter (String#index over megabytes) makes
-// neither a fetch nor a platform call: task 1's CPU time is watched from
-// outside the task, and the run ends on the limit while the call still runs,
-// its last platform calls naming where it began.
-TEST_F(ScriptScenario, OneLongCallEndsOnTheHostCpuLimit) { run_until_cpu_limit("long_call"); }
+// One long call inside the interpreter (String#index over megabytes), begun
+// within the run's first thousand fetches, makes neither a fetch nor a
+// platform call: task 1's CPU time is watched from outside the task, and the
+// run ends on the limit while the call still runs, naming the script and the
+// line of the call.
+TEST_F(ScriptScenario, OneLongCallEndsOnTheHostCpuLimit) { run_until_cpu_limit("long_call", 5); }
 
 }  // namespace

@@ -46,12 +46,17 @@
 #include "base/func_link.h"
 #include "base/keyin_records.h"
 #include "base/script_status.h"
+#include "base/sram.h"
 #include "base/text_conv.h"
 #include "datafunc/call_text.h"
+#include "datafunc/pmc_qvfunc.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/tool_cache.h"
 #include "datafunc/var_names.h"
+#include "executor/keyin_internal.h"
+#include "executor/loop_flags_internal.h"
 #include "executor/task_entry.h"
+#include "parts/data_field.h"
 #include "script/bytecode.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
@@ -156,12 +161,14 @@ bool pmc_named_by(const tovi_sim::PmcWrite& w, const tovi_sim::PmcWrite& v, std:
   const bool unit = w.unit == v.unit || w.unit == x || w.unit == x / 1000;
   const bool area = w.area == v.area || w.area == x || w.area == x % 1000 || w.area == x - 100;
   const std::int64_t at = w.address;
-  const bool bit = x >= 0 && at == std::int64_t{v.address} + x / 8;
+  // A field of up to 32 bits from bit x on.
+  const bool bit = x >= 0 && at >= std::int64_t{v.address} + x / 8 && at <= std::int64_t{v.address} + (x + 31) / 8;
   const bool moved = (x >= 0 && at >= x && at - x < 256) || at == std::int64_t{v.address} + x;
   const bool address = w.address == v.address || moved || bit;
-  // A bit write leaves the other bits of the byte it lands on as they were.
-  const bool bit_byte = w.data_type == 0 && w.address != v.address && (moved || bit);
-  const bool width = w.data_type == v.data_type || w.data_type == x;
+  // A bit write leaves the other bits of the byte it lands on as they were;
+  // a bit field moved by x bits may span another width of bytes.
+  const bool bit_byte = (w.data_type == 0 || bit) && w.address != v.address && (moved || bit);
+  const bool width = w.data_type == v.data_type || w.data_type == x || (bit && w.address != v.address);
   // A result word of the call's code (a small number) may hold another code.
   const bool code = v.data_type == 1 && v.value < 1000 && w.value < 1000;
   const bool value = w.value == v.value || w.value == (static_cast<std::uint32_t>(x) & mask) || code || bit_byte;
@@ -193,6 +200,10 @@ struct Position {
   std::vector<int> cnc_depends;
   // The neighbour values change only the values written, never where.
   bool values_only = true;
+  // How many of the two neighbour values give another answer (result and
+  // writes; and the result alone).
+  int answer_depends = 0;
+  int result_depends = 0;
   bool path = false;
   bool cut_by_part = false;  // a data value the call writes cut to its field
   // The valid texts of the other arguments: with a text position emptied, a
@@ -304,6 +315,77 @@ void expect_writes_named(const Writes& valid, const Writes& now, std::int64_t x,
     EXPECT_TRUE(named) << "CNC change the call did not name: " << tovi_sim::describe_cnc_write(w)
                        << " with extreme " << x;
   }
+}
+
+// ---- what an extreme call answers ----
+
+// What a call gave back: whether it reported success (for a row that writes
+// its code into a PMC word, a code of 0 there too), its result as text, and
+// its writes.
+struct Answer {
+  bool success = false;
+  std::string result;
+  Writes writes;
+  // A method whose result says nothing of the write (WrpApi.wrstr returns 0
+  // whatever it wrote).
+  bool reports_nothing = false;
+  // The code of a method whose result is a code (its Integer result or the
+  // first element of its Array result).
+  std::optional<std::int64_t> code;
+};
+
+// A result word: the last PMC write of a call, a word holding a small code.
+bool result_word(const std::vector<tovi_sim::PmcWrite>& pmc, std::size_t i) {
+  return i + 1 == pmc.size() && pmc[i].data_type == 1 && pmc[i].value < 1000;
+}
+// Whether a call changed anything besides its result word.
+bool changed_data(const Writes& w) {
+  if (!w.cnc.empty()) return true;
+  for (std::size_t i = 0; i < w.pmc.size(); ++i) {
+    if (!result_word(w.pmc, i)) return true;
+  }
+  return false;
+}
+// The code a row wrote into its result word (0 when it writes none).
+std::uint32_t result_word_code(const Writes& w) {
+  return !w.pmc.empty() && result_word(w.pmc, w.pmc.size() - 1) ? w.pmc.back().value : 0;
+}
+
+// Notes whether a neighbour value answers as the valid value does.
+void note_answer(const Answer& valid, const Answer& now, Position* pos) {
+  const bool same_result = now.success == valid.success && now.result == valid.result;
+  if (!same_result) ++pos->result_depends;
+  if (!same_result || entries_of(now.writes) != entries_of(valid.writes)) ++pos->answer_depends;
+}
+
+// The argument-error form of a refusal: for a method, code 3; for a row, its
+// failure shown (its box, its failure value or a code in its result word).
+constexpr std::int64_t kArgumentError = 3;
+constexpr std::int64_t kLengthError = 2;
+
+// What an extreme call answered, checked against the valid call's answer:
+// a call that changed none of what the valid call changes does not report
+// success; an extreme whose low 16 bits or low byte give back the valid
+// value does not answer as the valid value does when the answer depends on
+// that position, and a refusal of it takes the argument-error form.
+void expect_answer_checked(const Answer& valid, const Answer& now, std::int64_t x, const Position& pos,
+                           bool method) {
+  // (A count of 0 asks for nothing.)
+  EXPECT_FALSE(now.success && changed_data(valid.writes) && !changed_data(now.writes) && x != 0 && !now.reports_nothing)
+      << "reports success with extreme " << x << " but changed nothing of what the valid call changes";
+  if (!cut_to(x, pos.v) || pos.cut_by_part) return;
+  EXPECT_FALSE(now.success && pos.answer_depends == 2 && now.result == valid.result &&
+               entries_of(now.writes) == entries_of(valid.writes))
+      << "answers " << now.result.substr(0, 200) << " with " << x << " as with " << pos.v
+      << " (the number cut to the platform's field)";
+  // A number no 16-bit field holds: a method that refuses it gives code 3,
+  // or 2 where the call layer refuses it as a length (a row's refusal shows
+  // as its kind's failure, which the call's success already looks at).
+  const bool past_16_bits = x < INT16_MIN || x > UINT16_MAX;
+  if (now.success || pos.result_depends != 2 || !past_16_bits || !method || !now.code.has_value()) return;
+  EXPECT_TRUE(*now.code == kArgumentError || *now.code == kLengthError)
+      << "refusal of " << x << " (cut it gives " << pos.v
+      << ") not in the argument-error form: " << now.result.substr(0, 200);
 }
 
 // ---- the simulated controller the valid calls find ----
@@ -587,12 +669,17 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpApi.setmacval", {R"([1, 1])", Expect::kCode}},
     // The double is the method's fourth argument and the unit its fifth: the
     // row's record words would name unit 0x3FF80000.
-    {"WrpApi.wrpmcreal", {R"([9, 100, 5, 1.5, 0])", Expect::kCode}},
+    {"WrpApi.wrpmcreal", {R"([9, 100, 5, 1.5, 0])", Expect::kValue}},
     // A string variable as the source: the row's key-in source is read on
     // interpreter 0 only.
-    {"WrpApi.wrstr", {R"([105, 300, 0, 3, 0, 9, 460, 1])", Expect::kCode}},
-    {"WrpApi.getmacvalstr", {R"([100])", Expect::kValue}},
-    {"WrpApi.setmacvalstr", {R"([500, "1.5"])", Expect::kNotHere}},
+    {"WrpApi.wrstr", {R"([105, 300, 0, 3, 0, 9, 460, 1])", Expect::kValue}},
+    // A text variable: the script's first text result.
+    {"WrpApi.getmacvalstr", {R"([990000900])", Expect::kValue}},
+    {"WrpApi.setmacvalstr", {R"([990000900, "1.5"])", Expect::kCode}},
+    // The rows' own valid calls need screens (swscreen) and a text message
+    // part (chgtxtmsg) the sweep does not show.
+    {"WrpApi.swscreen", {R"([1, 2, 3, 0, 0, 0])", Expect::kNotHere}},
+    {"WrpApi.chgtxtmsg", {R"([0, 0])", Expect::kNotHere}},
     {"WrpApi.getarg", {R"([])", Expect::kCode}},
     {"WrpApi.setcolor", {R"([1])", Expect::kValue}},
     {"WrpApi.moveto", {R"([1, 1])", Expect::kCode}},
@@ -705,8 +792,8 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncHisApi.cnc_rdalmhisno", {R"([])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdalmhisno3", {R"([])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdomhisno", {R"([])", Expect::kCode}},
-    {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 2])", Expect::kCode}},
+    {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 2])", Expect::kCode}},
     {"WrpFileApi._dos_findfirst", {R"(["A:\\*.*", 0])", Expect::kNotHere}},
     {"WrpFileApi._dos_findnext", {R"([])", Expect::kNotHere}},
     {"WrpFileApi._dos_findfirst32", {R"([])", Expect::kCode}},
@@ -841,7 +928,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpAnsiCApi.ctime", {R"([1])", Expect::kCode}},
     {"WrpAnsiCApi.gmtime", {R"([1])", Expect::kCode}},
     {"WrpAnsiCApi.localtime", {R"([1])", Expect::kCode}},
-    {"WrpAnsiCApi.difftime", {R"([1, 1])", Expect::kCode}},
+    {"WrpAnsiCApi.difftime", {R"([1, 1])", Expect::kValue}},
     {"WrpAnsiCApi.rand", {R"([])", Expect::kValue}},
     {"WrpAnsiCApi.srand", {R"([1])", Expect::kCode}},
     {"WrpMsCApi._chdrive", {R"([1])", Expect::kCode}},
@@ -977,7 +1064,7 @@ const std::set<std::string> kRowsNotHere = {"script", "swscreen", "chgtxtmsg", "
 // The CNC items the valid calls read and write, on both paths: parameters,
 // settings and a diagnosis number as long items, P-code variables with
 // values, tool life groups with tools, operator messages and a program
-// being executed.
+// being executed; and the alarm and operator message histories.
 void define_cnc_items() {
   for (tovi_sim::CncData table : {tovi_sim::CncData::kParameter, tovi_sim::CncData::kSetting,
                                   tovi_sim::CncData::kDiagnosis}) {
@@ -1006,6 +1093,17 @@ void define_cnc_items() {
     ASSERT_TRUE(tovi_sim::cnc_set_life_groups(path, groups));
     ASSERT_TRUE(tovi_sim::cnc_set_messages(path, {{2001, 0, "SWEEP MESSAGE"}, {2002, 1, "SECOND"}}));
   }
+  // Histories of three alarms and three operator messages, each its own.
+  std::vector<tovi_sim::AlarmHistoryRecord> alarms(3);
+  std::vector<tovi_sim::MessageHistoryRecord> messages(3);
+  for (std::int16_t n = 0; n < 3; ++n) {
+    alarms[static_cast<std::size_t>(n)].values[0] = static_cast<std::int16_t>(n + 1);
+    alarms[static_cast<std::size_t>(n)].text = "ALARM " + std::to_string(n + 1);
+    messages[static_cast<std::size_t>(n)].values[0] = static_cast<std::int16_t>(n + 1);
+    messages[static_cast<std::size_t>(n)].text = "MESSAGE " + std::to_string(n + 1);
+  }
+  tovi_sim::set_alarm_history(alarms);
+  tovi_sim::set_message_history(messages);
 }
 
 // The function links of the screen data and of the scripts: code 1 names
@@ -1079,11 +1177,11 @@ const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
 
 // Positions holding a data value that the call writes cut to its field, as
 // the function's description gives it (a PMC byte is its low 8 bits, a tool
-// item's value is cut to the item's width; wrpmcb's inversion flag is its
-// lowest bit): a cut value there writes what the valid value writes.
+// item's value is cut to the item's width; the inversion flag of wrpmcb and
+// rdpmcb is its lowest bit): a cut value there writes what the valid value writes.
 const std::set<std::pair<std::string, int>> kCutByPart = {
-    {"wrpmcb", 3}, {"wrpmcb", 5}, {"wrpmc", 3}, {"wrtool", 2},
-    {"WrpApi.wrpmcb", 3}, {"WrpApi.wrpmcb", 5}, {"WrpApi.wrpmc", 3}, {"WrpApi.wrtool", 2},
+    {"wrpmcb", 3},        {"wrpmcb", 5},        {"wrpmc", 3},        {"wrtool", 2},        {"rdpmcb", 4},
+    {"WrpApi.wrpmcb", 3}, {"WrpApi.wrpmcb", 5}, {"WrpApi.wrpmc", 3}, {"WrpApi.wrtool", 2}, {"WrpApi.rdpmcb", 4},
 };
 // Methods whose Array arguments are records the method packs field by field
 // in each field's width, as the method's description gives them: a cut value
@@ -1123,12 +1221,16 @@ struct Outcome {
   Writes writes;
   bool ok = false;
   std::string console;
+  Answer answer;
 };
 
-Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second) {
+// A call of a row; with level, the simulated heap checked back at its level
+// once what calls keep on purpose is dropped.
+Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second, bool heap_checked = false) {
   clear_write_logs();
   drop_kept_state();
   tovi_sim::console_clear();
+  const std::size_t level = tovi_sim::heap_used();
   qvfunc_err_flag = 0;
   const QvResult res = qvfunc_call(r.function, QvArgKind::kRecord, &a, second);
   keep_current_path();
@@ -1141,8 +1243,16 @@ Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second) {
                                  : r.result_kind != kQvResultNone && r.result_kind != kQvResultDouble &&
                                        res.value == fail.value;
   o.ok = qvfunc_err_flag == 0 && o.console.empty() && !failure_value;
+  o.answer.writes = o.writes;
+  o.answer.success = o.ok && result_word_code(o.writes) == 0;
+  o.answer.result = r.result_kind == kQvResultText ? (res.text != nullptr ? res.text : "")
+                    : r.result_kind == kQvResultDouble ? std::to_string(res.real)
+                                                       : std::to_string(res.value);
   drop_kept_state();
   qvfunc_err_flag = 0;
+  if (heap_checked) {
+    EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
+  }
   return o;
 }
 
@@ -1150,18 +1260,11 @@ Outcome call_row_once(const QvFuncRow& r, QvFuncArgs a, int second) {
 // The drives' entries as the calls before left them.
 using DriveEntries = std::map<std::string, std::pair<std::uintmax_t, std::size_t>>;
 
-void call_row(const QvFuncRow& r, QvFuncArgs args, int second, const Writes& valid, std::int64_t x,
+void call_row(const QvFuncRow& r, QvFuncArgs args, int second, const Outcome& valid, std::int64_t x,
               const Position& pos, const fs::path& drives, DriveEntries* files) {
-  clear_write_logs();
-  drop_kept_state();
-  const std::size_t level = tovi_sim::heap_used();
-  qvfunc_err_flag = 0;
-  qvfunc_call(r.function, QvArgKind::kRecord, &args, second);
-  keep_current_path();
-  const Writes now = writes_now();
-  drop_kept_state();
-  EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
-  expect_writes_named(valid, now, x, pos);
+  const Outcome o = call_row_once(r, args, second, true);
+  expect_writes_named(valid.writes, o.writes, x, pos);
+  expect_answer_checked(valid.answer, o.answer, x, pos, false);
   DriveEntries after = drive_entries(drives);
   EXPECT_EQ(after, *files) << "drive files";
   *files = std::move(after);
@@ -1220,13 +1323,15 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
         for (std::int64_t d : {1, -1}) {
           QvFuncArgs a = valid;
           a.arg[p] = static_cast<std::int32_t>(pos.v + d);
-          note_dependence(named.writes, call_row_once(r, a, second).writes, &pos);
+          const Outcome o = call_row_once(r, a, second);
+          note_dependence(named.writes, o.writes, &pos);
+          note_answer(named.answer, o.answer, &pos);
         }
         for (std::int64_t x : int_extremes(pos.v)) {
           SCOPED_TRACE(testing::Message() << "argument " << p << " = " << x);
           QvFuncArgs a = valid;
           a.arg[p] = static_cast<std::int32_t>(x);
-          call_row(r, a, second, named.writes, x, pos, root_.path(), &files);
+          call_row(r, a, second, named, x, pos, root_.path(), &files);
         }
       }
       // Pairs whose sum is past the 32-bit range name no address (the code
@@ -1276,7 +1381,9 @@ TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
       for (double d : {1.0, -1.0}) {
         QvFuncArgs a = valid;
         put_double(&a, n, v + d);
-        note_dependence(named.writes, call_row_once(r, a, 0).writes, &pos);
+        const Outcome o = call_row_once(r, a, 0);
+        note_dependence(named.writes, o.writes, &pos);
+        note_answer(named.answer, o.answer, &pos);
       }
       for (double x : kRealExtremes) {
         SCOPED_TRACE(testing::Message() << "argument " << n << " = " << x);
@@ -1285,7 +1392,7 @@ TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
         // An integral extreme names the number it is; the others none.
         const std::int64_t named_by = std::isfinite(x) && std::abs(x) < 1e18 ? static_cast<std::int64_t>(x)
                                                                               : std::numeric_limits<std::int64_t>::min();
-        call_row(r, a, 0, named.writes, named_by, pos, root_.path(), &files);
+        call_row(r, a, 0, named, named_by, pos, root_.path(), &files);
       }
     }
   }
@@ -1308,7 +1415,7 @@ TEST_F(ArgSweep, EveryTextRowTakesExtremeTexts) {
       tovi_sim::console_clear();
       qvfunc_err_flag = 0;
       qvfunc_call(r.function, QvArgKind::kText, text, 0);
-      Outcome o{writes_now(), qvfunc_err_flag == 0 && tovi_sim::console_text().empty(), tovi_sim::console_text()};
+      Outcome o{writes_now(), qvfunc_err_flag == 0 && tovi_sim::console_text().empty(), tovi_sim::console_text(), {}};
       qvfunc_err_flag = 0;
       return o;
     };
@@ -1332,6 +1439,307 @@ TEST_F(ArgSweep, EveryTextRowTakesExtremeTexts) {
         if (!same) unnamed.cnc.push_back(w);
       }
       EXPECT_TRUE(unnamed.pmc.empty() && unnamed.cnc.empty()) << "writes the valid text does not make:" << joined(entries_of(unnamed));
+    }
+  }
+}
+
+// ---- key-in writers ----
+
+// A field linked to the key-in line: its writer's call text (or, for a
+// direct PMC field, the PMC record it reads and writes), its data type,
+// decimals and limits.
+struct KeyinField {
+  std::string name;
+  const QvFuncRow* writer = nullptr;  // null: the direct PMC field
+  std::vector<std::int64_t> args;     // the call text's arguments (the PMC record's)
+  int value_arg = -1;                 // the argument the keyed value takes
+  bool real_arg = false;              // that argument is a double text
+  int data_type = 5;
+  int decimals = 0;
+};
+
+// The valid arguments of a writer whose row's valid call writes no data
+// (a bit field of 0 bits) or whose keyed value names the item (a program).
+const std::map<std::string, std::vector<std::int32_t>> kKeyinValidArgs = {
+    {"wrpmcbr", {9, 100, 3, 4, 5}},
+    {"idxwrvalbr2", {109, 0, 109, 20, 0, 0, 0, 4, 5, 0, 0, 0, 9, 500}},
+    {"idprogdel", {109, 2240, 0, 100}},
+    {"idprogsrch", {109, 2260, 0, 100}},
+};
+// Writers whose valid INPUT needs what the sweep has not, with the reason:
+// they are swept all the same.
+const std::map<std::string, const char*> kKeyinNotHere = {
+    {"wrcursor", "moves the cursor of a screen's input group: the sweep shows no screen"},
+    {"swscreen", "changes the screen shown: the sweep shows none"},
+};
+
+// The writers a key-in field or a pad names: every row with a slot for the
+// keyed value and the PMC real writer, each with its valid arguments; and
+// the direct PMC field on D100 read and written as a long.
+std::vector<KeyinField> keyin_fields() {
+  std::vector<KeyinField> out;
+  for (const QvFuncRow& r : qvfunc_tbl) {
+    const bool real = qvfunc_row_has(&r, kQvRealWriter);
+    if (r.arg_kind != QvArgKind::kRecord || (r.facts.value_slot < 0 && !real)) continue;
+    KeyinField f;
+    f.name = r.name;
+    f.writer = &r;
+    const auto own = kKeyinValidArgs.find(r.name);
+    const auto row = kValidArgs.find(r.name);
+    const std::vector<std::int32_t> valid = own != kKeyinValidArgs.end() ? own->second
+                                            : row != kValidArgs.end()    ? row->second
+                                                                         : std::vector<std::int32_t>{};
+    const int given = std::max(r.argc, static_cast<int>(valid.size()));
+    for (int i = 0; i < given; ++i) f.args.push_back(i < static_cast<int>(valid.size()) ? valid[static_cast<std::size_t>(i)] : 0);
+    if (real) {
+      // The double takes argument 3 (slots 3 and 4), the unit argument 4.
+      f.args = {valid[0], valid[1], valid[2], 0, 0};
+      f.value_arg = 3;
+      f.real_arg = true;
+      f.data_type = 12;
+      f.decimals = 2;
+    } else {
+      f.value_arg = r.facts.value_slot;
+      const int slots = std::max({f.value_arg, static_cast<int>(r.facts.decimals_slot), static_cast<int>(r.facts.take_slot)}) + 1;
+      if (static_cast<int>(f.args.size()) < slots) f.args.resize(static_cast<std::size_t>(slots), 0);
+    }
+    out.push_back(f);
+  }
+  KeyinField direct;
+  direct.name = "direct PMC field";
+  direct.args = {kAreaD, 100, 2, 0};
+  out.push_back(direct);
+  return out;
+}
+
+// The slots a writer sets itself (the keyed value, its decimals, the take
+// flag of an indirect writer): the sweep leaves them to it.
+bool set_by_writer(const KeyinField& f, int i) {
+  if (i == f.value_arg) return true;
+  return f.writer != nullptr && (i == f.writer->facts.decimals_slot || i == f.writer->facts.take_slot);
+}
+
+std::string call_text_of(const KeyinField& f, const std::vector<std::int64_t>& args) {
+  std::string out = f.writer != nullptr ? f.writer->name : "rdpmc";
+  out += "(";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    out += (i > 0 ? "," : "") + (f.real_arg && static_cast<int>(i) == f.value_arg ? std::string("0.5")
+                                                                                  : std::to_string(args[i]));
+  }
+  return out + ")";
+}
+
+// The key-in line and its link during a case, as the fixture found them
+// afterwards.
+class KeyinLine {
+ public:
+  KeyinLine() : saved_link_(keyin_link), saved_buf_(keyin_buf), saved_text_(crsp), saved_size_(crss) {
+    std::strcpy(buf_.field.word, "NULL");
+    buf_.field.index = -1;
+    keyin_link = &link_;
+    keyin_buf = &buf_;
+    crsp = text_;
+    crss = sizeof text_ - 1;
+    Qvprmcntl[kQvprmAlwaysWrite] = 1;
+  }
+  ~KeyinLine() {
+    keyin_link = saved_link_;
+    keyin_buf = saved_buf_;
+    crsp = saved_text_;
+    crss = saved_size_;
+    kidx = 0;
+    input_done = 0;
+    keyin_hold = {};
+    Qvprmcntl[kQvprmAlwaysWrite] = 0;
+  }
+  KeyinLine(const KeyinLine&) = delete;
+  KeyinLine& operator=(const KeyinLine&) = delete;
+
+  // INPUT of the typed text on the field with these arguments: what it
+  // wrote, and whether it completed with no box.
+  Answer input(const KeyinField& f, const std::vector<std::int64_t>& args, const std::string& typed) {
+    link_ = {};
+    std::snprintf(writer_, sizeof writer_, "%s", call_text_of(f, args).c_str());
+    link_.active = 1;
+    link_.data_type = static_cast<std::uint8_t>(f.data_type);
+    link_.format = kKeyInDecimal;
+    link_.decimals = static_cast<std::int16_t>(f.decimals);
+    link_.lower_limit = f.data_type == 12 ? -1e7 : INT32_MIN;
+    link_.upper_limit = f.data_type == 12 ? 1e7 : INT32_MAX;
+    link_.interlock_name = "NULL";
+    if (f.writer == nullptr) {
+      for (std::size_t i = 0; i < std::size(record_.arg); ++i) {
+        record_.arg[i] = i < args.size() ? static_cast<std::int32_t>(args[i]) : 0;
+      }
+      link_.field_record = writer_;
+      link_.field_row = qvfunc_row_named(writer_);
+      link_.parameters = &record_;
+      link_.input_kind = 0;
+    } else {
+      link_.field_record = "NULL";
+      link_.writer = writer_;
+      link_.writer_row = f.writer;
+      link_.input_kind = 1;
+    }
+    std::snprintf(text_, sizeof text_, "%s", typed.c_str());
+    kidx = static_cast<std::int32_t>(std::strlen(text_));
+    input_done = 0;
+    clear_write_logs();
+    drop_kept_state();
+    tovi_sim::console_clear();
+    qvfunc_err_flag = 0;
+    const std::size_t level = tovi_sim::heap_used();
+    keyin_input(0);
+    keep_current_path();
+    Answer a;
+    a.writes = writes_now();
+    // A writer that writes its code into a result word reports there.
+    a.success = input_done == 1 && qvfunc_err_flag == 0 && tovi_sim::console_text().empty() &&
+                result_word_code(a.writes) == 0;
+    a.result = std::to_string(input_done);
+    drop_kept_state();
+    qvfunc_err_flag = 0;
+    EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
+    return a;
+  }
+
+ private:
+  KeyInLink link_{};
+  KeyInBufRec buf_{};
+  QvFuncArgs record_{};
+  char writer_[160] = {};
+  char text_[64] = {};
+  KeyInLink* saved_link_;
+  KeyInBufRec* saved_buf_;
+  char* saved_text_;
+  std::int32_t saved_size_;
+};
+
+// The writes of the value n (in units of the field's last decimal) written
+// through the field's writer as the INPUT hands it on.
+Writes written_by_writer(const KeyinField& f, const std::vector<std::int64_t>& args, std::int32_t n) {
+  clear_write_logs();
+  drop_kept_state();
+  tovi_sim::console_clear();
+  qvfunc_err_flag = 0;
+  if (f.writer == nullptr) {
+    static_cast<void>(wrpmc(static_cast<std::int32_t>(args[0]), static_cast<std::int32_t>(args[1]),
+                            static_cast<std::int32_t>(args[2]), n, static_cast<std::int32_t>(args[3])));
+  } else {
+    int rc = 0;
+    field_write_call(call_text_of(f, args).c_str(), n, static_cast<std::int16_t>(f.decimals), &rc);
+  }
+  keep_current_path();
+  const Writes w = writes_now();
+  drop_kept_state();
+  qvfunc_err_flag = 0;
+  return w;
+}
+
+// The typed text as a whole number of units of the field's last decimal,
+// the digits past it cut off: none when it is no decimal number or does not
+// fit 32 bits.
+std::optional<std::int64_t> typed_units(const std::string& typed, int decimals) {
+  std::size_t i = 0;
+  const bool negative = !typed.empty() && typed[0] == '-';
+  if (!typed.empty() && (typed[0] == '-' || typed[0] == '+')) ++i;
+  std::string digits;
+  int after = -1;
+  for (; i < typed.size(); ++i) {
+    if (typed[i] == '.' && after < 0) {
+      after = 0;
+      continue;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(typed[i]))) return std::nullopt;
+    if (after >= 0 && after++ >= decimals) continue;
+    digits += typed[i];
+  }
+  if (digits.empty()) return std::nullopt;
+  for (int k = std::max(after, 0); k < decimals; ++k) digits += '0';
+  if (digits.size() > 12) return std::nullopt;
+  const std::int64_t units = (negative ? -1 : 1) * std::stoll(digits);
+  if (units < INT32_MIN || units > INT32_MAX) return std::nullopt;
+  return units;
+}
+
+// The texts typed into a writer's field: the limits of 32 bits and just past
+// them, counts past 16 bits, a number too long for any field, and decimals
+// whose binary product with a power of ten falls below the typed value.
+const char* const kTypedExtremes[] = {"2147483647", "-2147483648", "2147483648", "-2147483649",
+                                      "4294967296", "65536",       "-65537",     "99999999999999999999",
+                                      "2.3",        "0.29",        "1.15",       "4.35",
+                                      "-2.3",       "1.155",       "0",          "-0"};
+
+TEST_F(ArgSweep, EveryKeyinWriterTakesExtremesInEachPositionAndTypedExtremes) {
+  KeyinLine line;
+  DriveEntries files = drive_entries(root_.path());
+  for (const KeyinField& f : keyin_fields()) {
+    SCOPED_TRACE(f.name + " " + call_text_of(f, f.args));
+    const std::string valid_typed = f.real_arg ? "1.5" : std::to_string(f.args[static_cast<std::size_t>(f.value_arg < 0 ? 0 : f.value_arg)]);
+    const std::string typed = f.writer == nullptr ? "5" : valid_typed;
+    const Answer named = line.input(f, f.args, typed);
+    if (kKeyinNotHere.count(f.name) == 0) {
+      EXPECT_TRUE(named.success) << "the valid INPUT of " << typed << " fails:\n" << tovi_sim::console_text();
+      EXPECT_TRUE(changed_data(named.writes)) << "the valid INPUT writes nothing";
+    }
+    // Each argument of the call text (each number of the PMC record) at its
+    // extremes.
+    for (std::size_t p = 0; p < f.args.size(); ++p) {
+      if (set_by_writer(f, static_cast<int>(p))) continue;
+      SCOPED_TRACE(testing::Message() << "argument " << p);
+      Position pos;
+      pos.v = f.args[p];
+      pos.cut_by_part = kCutByPart.count({f.name, static_cast<int>(p)}) != 0;
+      // The block of an indirect writer at D0 names path 0, the current one.
+      pos.path = p == 1 && f.writer != nullptr && f.writer->facts.take_slot >= 0;
+      for (std::int64_t d : {1, -1}) {
+        std::vector<std::int64_t> a = f.args;
+        a[p] = pos.v + d;
+        const Answer o = line.input(f, a, typed);
+        note_dependence(named.writes, o.writes, &pos);
+        note_answer(named, o, &pos);
+      }
+      for (std::int64_t x : int_extremes(pos.v)) {
+        SCOPED_TRACE(testing::Message() << "= " << x);
+        std::vector<std::int64_t> a = f.args;
+        a[p] = x;
+        const Answer o = line.input(f, a, typed);
+        expect_writes_named(named.writes, o.writes, x, pos);
+        expect_answer_checked(named, o, x, pos, false);
+        DriveEntries after = drive_entries(root_.path());
+        EXPECT_EQ(after, files) << "drive files";
+        files = std::move(after);
+      }
+    }
+    // Typed extremes, on an integer field with 2 decimals and on a real
+    // field with 2 decimals: the INPUT writes what the writer writes for the
+    // typed value in units of the last decimal, or refuses and writes
+    // nothing.
+    for (const auto& [type, decimals] : {std::pair{5, 0}, std::pair{5, 2}, std::pair{12, 2}}) {
+      // A direct PMC field holds an integer of the PMC's widths.
+      if (f.writer == nullptr && type == 12) continue;
+      KeyinField g = f;
+      g.data_type = type;
+      g.decimals = decimals;
+      // A real goes to a real or pair writer whole, as the real it is.
+      const bool whole_real = type == 12 && (f.real_arg || qvfunc_row_has(f.writer, kQvPairWriter));
+      for (const std::string t : kTypedExtremes) {
+        SCOPED_TRACE(testing::Message() << "data type " << type << ", " << decimals << " decimals, typed " << t);
+        const Answer o = line.input(g, g.args, t);
+        const std::optional<std::int64_t> units = typed_units(t, g.decimals);
+        if (!o.success) {
+          EXPECT_FALSE(changed_data(o.writes)) << "a refused INPUT wrote:" << joined(entries_of(o.writes));
+          continue;
+        }
+        // A direct PMC field writes only a value that differs from the
+        // present one (D100 holds 0).
+        if (f.writer == nullptr && units == 0 && o.writes.pmc.empty()) continue;
+        if (whole_real) continue;
+        EXPECT_TRUE(units.has_value()) << "INPUT of a number no field takes completes";
+        if (!units.has_value()) continue;
+        EXPECT_EQ(entries_of(o.writes), entries_of(written_by_writer(g, g.args, static_cast<std::int32_t>(*units))))
+            << "the INPUT writes another value than " << *units << " units";
+      }
     }
   }
 }
@@ -1430,6 +1838,8 @@ struct MethodOutcome {
   bool ok = false;
   Writes writes;
   std::string result;
+  // What the call answered (its result inspected only when asked for).
+  Answer answer;
   // After a read that failed (a code other than 0 first in its Array
   // result): the most entries of a list in the result.
   std::size_t failed_list = 0;
@@ -1480,12 +1890,17 @@ struct Bracket {
   std::int16_t (*start)();
   std::int16_t (*end)();
 };
+// Methods whose result says nothing of what they wrote: "wrstr" returns 0
+// whatever the write did (a refused write shows only in its result word).
+const std::set<std::string> kReportsNothing = {"WrpApi.wrstr"};
+
 const std::map<std::string, Bracket> kBracketed = {{"WrpCncPrgApi.cnc_verify", {f_cnc_vrfstart, f_cnc_vrfend}}};
 
 MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args, Expect expect,
-                          bool show = false) {
+                          bool show = false, bool answer = false) {
   clear_write_logs();
   drop_kept_state();
+  tovi_sim::console_clear();
   const auto bracket = kBracketed.find(m.name());
   if (bracket != kBracketed.end()) static_cast<void>(bracket->second.start());
   const int arena = mrb_gc_arena_save(mrb);
@@ -1515,13 +1930,17 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
         o.ok = mrb_fixnum_p(code) && mrb_fixnum(code) == 0;
         break;
       case Expect::kValue:
-        o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result.empty();
+        // A method that runs a row's body shows the row's box when it fails.
+        o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result.empty() &&
+               tovi_sim::console_text().empty();
         break;
       case Expect::kNotHere:
         o.ok = true;
         break;
     }
     if (!o.ok && show) o.result = inspect(mrb, result).substr(0, 400);
+    if (mrb_fixnum_p(code)) o.answer.code = mrb_fixnum(code);
+    if (answer) o.answer.result = inspect(mrb, result);
     if (mrb_array_p(result) && mrb_fixnum_p(code) && mrb_fixnum(code) != 0) o.failed_list = longest_list(mrb, result, 2);
   }
   // A call that cannot succeed here still passes its argument checks.
@@ -1530,6 +1949,13 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
   }
   keep_current_path();
   o.writes = writes_now();
+  o.answer.writes = o.writes;
+  // A call that cannot succeed here reports nothing the sweep can read; a
+  // method that runs a row's body writes the row's code into its result word.
+  o.answer.success = o.ok && o.raised.empty() && expect != Expect::kNotHere && result_word_code(o.writes) == 0;
+  if (expect != Expect::kCode) o.answer.code.reset();
+  o.answer.reports_nothing = kReportsNothing.count(m.name()) != 0;
+  if (!o.raised.empty()) o.answer.result = o.raised;
   if (bracket != kBracketed.end()) static_cast<void>(bracket->second.end());
   mrb_gc_arena_restore(mrb, arena);
   drop_kept_state();
@@ -1686,7 +2112,7 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
     if (moved_to_named_path(first.writes.cnc, call_method(mrb, m, args, expect).writes.cnc)) path_positions.insert(p);
   }
   for (std::size_t p : path_positions) valid[p] = mrb_fixnum_value(kNamedPath);
-  const MethodOutcome named = call_method(mrb, m, valid, expect, true);
+  const MethodOutcome named = call_method(mrb, m, valid, expect, true, true);
   if (check_table) {
     EXPECT_TRUE(named.raised.empty() && named.ok) << "the valid call " << *source << " fails: " << named.raised
                                                    << named.result;
@@ -1700,7 +2126,9 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
     drop_kept_state();
     const std::size_t level = tovi_sim::heap_used();
     const std::size_t mrb_level = script_mrb_memory_used(mrb);
-    const MethodOutcome o = call_method(mrb, m, args, expect);
+    const MethodOutcome o = call_method(mrb, m, args, expect, false, cut_to(x, pos.v));
+    // A WrpApi method runs a row's body: its refusal is the row's.
+    if (expect != Expect::kNotHere) expect_answer_checked(named.answer, o.answer, x, pos, m.module != "WrpApi");
     EXPECT_EQ(o.raised.find("emory"), std::string::npos) << o.raised;
     mrb_full_gc(mrb);
     EXPECT_EQ(tovi_sim::heap_used(), level) << "heap";
@@ -1731,7 +2159,9 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
     for (std::int64_t d : {1, -1}) {
       const int a = mrb_gc_arena_save(mrb);
       const auto args = with_leaf(mrb, valid, leaf, mrb_fixnum_value(static_cast<mrb_int>(pos.v + d)));
-      note_dependence(named.writes, call_method(mrb, m, args, expect).writes, &pos);
+      const MethodOutcome o = call_method(mrb, m, args, expect, false, true);
+      note_dependence(named.writes, o.writes, &pos);
+      note_answer(named.answer, o.answer, &pos);
       mrb_gc_arena_restore(mrb, a);
     }
     if (leaf.at.empty()) positions[leaf.arg] = pos;

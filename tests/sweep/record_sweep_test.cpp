@@ -7,9 +7,12 @@
 // of that screen touched. A value passes when no sanitizer report, crash or
 // hang comes and, for a screen or part member, the run ends with the screen
 // drawn or with the runtime's own report on the console (a refused record
-// names itself there). Each field of each record is swept once: the first
-// line of each record keyword of each member, every line of the settings
-// members.
+// names itself there). Every line of every record is swept: the first line
+// of each record keyword of each member (and every line of the settings
+// members) takes every extreme; the later lines of a keyword, whose fields
+// the first line has taken to every extreme, take the limits and the values
+// whose low byte or low 16 bits give back their own valid value (once for
+// each valid value a field holds on the keyword's lines).
 //
 // The runtime is global-state code that never returns: each value runs in a
 // child forked from this process, which loads the runtime libraries, the
@@ -43,9 +46,11 @@
 namespace {
 
 constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT32_MAX};
-// Also 65536 plus the valid value: a 16-bit cut gives the valid value back.
+// Also 65536 and 256 plus the valid value: a cut to 16 bits or to a byte
+// gives the valid value back.
 constexpr std::int64_t kPast16Bits = 65536;
-constexpr int kShards = 32;
+constexpr std::int64_t kPastByte = 256;
+constexpr int kShards = 40;
 
 // Ticks for power-on and the first draw of the start-up group, after each
 // touch and each release (a refresh pass is a tick), and at the end.
@@ -217,6 +222,7 @@ std::string field_key(const std::string& name, const std::string& text, std::siz
 
 void make_variants() {
   std::set<std::string> taken;
+  std::set<std::string> cut_onto;
   for (std::size_t m = 0; m < demo.members.size(); ++m) {
     const std::string& name = demo.members[m].name;
     const bool part = ends_with(name, ".PRT");
@@ -232,10 +238,18 @@ void make_variants() {
       const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
       place = start == line_start ? place + 1 : 0;
       line_start = start;
-      if (!taken.insert(field_key(name, text, at, place)).second) continue;
+      const std::string key = field_key(name, text, at, place);
+      const bool first = taken.insert(key).second;
       const std::int64_t valid = std::strtoll(text.substr(at, length).c_str(), nullptr, 10);
-      std::vector<std::int64_t> values(std::begin(kExtremes), std::end(kExtremes));
+      // A later line's field whose valid value an earlier line of the
+      // keyword held lands its cuts where that line's did.
+      if (!cut_onto.insert(key + " = " + std::to_string(valid)).second) continue;
+      std::vector<std::int64_t> values;
+      if (first) values.assign(std::begin(kExtremes), std::end(kExtremes));
       values.push_back(kPast16Bits + valid);
+      values.push_back(kPastByte + valid);
+      std::sort(values.begin(), values.end());
+      values.erase(std::unique(values.begin(), values.end()), values.end());
       for (std::int64_t v : values) {
         if (v != valid) variants.push_back(Variant{m, at, length, v, group});
       }

@@ -15,6 +15,7 @@ C = {
   "cabs_inf" => -> { M.cabs(1.7e308, 1.7e308) },
   "mktime" => -> { A.mktime([52, 3, 1, 16, 8, 73, 0, 0, 0, 99, 100]) },
   "mktime_fail" => -> { A.mktime([0, 0, 0, 1, 0, 70]) },
+  "mktime_far" => -> { A.mktime([0, -2147483648, 12, 1, 0, 126, 0, 0, 0]) },
   "mktime_type" => -> { begin; A.mktime(["x"]); rescue TypeError => e; e.class; end },
   "time" => -> { A.time },
   "time_twice" => -> { t = A.time[1]; [A.time[1] - t] },
