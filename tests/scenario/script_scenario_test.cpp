@@ -250,7 +250,8 @@ TEST_F(ScriptScenario, AHeavyRubyLoopEndsOnTheHostCpuLimit) {
 }
 
 // A script that prints 12 MiB leaves console.txt at its bound: the last
-// 4 MiB printed, from a line's start, ending with the script's last line.
+// 4 MiB printed, from a line's start, ending with the script's last line;
+// stdout is bounded the same way.
 TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
   const qvtest::ProcessResult r = run_ruby(
       "ticks: 2000\n"
@@ -261,7 +262,10 @@ TEST_F(ScriptScenario, AScriptPrintingMegabytesLeavesTheConsoleFileAtItsBound) {
       "  - expect: {console: \"printed to the end\"}\n",
       "printer");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_GT(r.out.size(), std::size_t{12} << 20);  // stdout shows it all
+  // stdout keeps the first and the last 4 MiB and says how much it left out.
+  EXPECT_LE(r.out.size(), (std::size_t{8} << 20) + 4096);
+  EXPECT_NE(r.out.find("bytes of the console left out here"), std::string::npos);
+  EXPECT_NE(r.out.find("printed to the end"), std::string::npos);
   const std::string console = qvtest::slurp(out() / "console.txt");
   EXPECT_LE(console.size(), std::size_t{4} << 20);
   EXPECT_GT(console.size(), (std::size_t{4} << 20) - 65536 - 64);
