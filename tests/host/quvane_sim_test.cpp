@@ -433,6 +433,28 @@ TEST_F(QuvaneSim, DrawsKeepsTheLastHundredThousandCalls) {
   EXPECT_EQ(lines.back().substr(lines.back().find(' ')), " _moveto 239 0");
 }
 
+// Texts of 1000 characters: texts.txt and draws.txt keep the newest entries
+// that fit in 16 MiB, after a first line that counts the older ones left out.
+TEST_F(QuvaneSim, TextsAndDrawsKeepTheirNewestSixteenMebibytes) {
+  const ProcessResult r =
+      run({.scenario = "steps:\n  - wait: 1\n", .env = {"QV_FAKE_TASK1=long_texts"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // draws.txt also logs the video mode set before the texts.
+  for (const auto& [file, entries] : {std::pair{"texts.txt", 20000}, std::pair{"draws.txt", 20001}}) {
+    SCOPED_TRACE(file);
+    const std::string text = slurp(out() / file);
+    const auto lines = lines_of(text);
+    ASSERT_GT(lines.size(), 2u);
+    const std::size_t notice = lines.front().size() + 1;
+    EXPECT_LE(text.size() - notice, std::size_t{16} << 20);
+    EXPECT_GT(text.size() - notice, (std::size_t{16} << 20) - 1100);
+    EXPECT_EQ(lines.front(), "quvane-sim: " + std::to_string(entries - static_cast<int>(lines.size() - 1)) +
+                                 " older entries left out here (" + file +
+                                 " keeps its last 16777216 bytes)");
+    EXPECT_NE(lines.back().find("19999xxx"), std::string::npos) << lines.back().substr(0, 40);
+  }
+}
+
 TEST_F(QuvaneSim, ShotWritesTheVisualPageAndPixelsAreChecked) {
   const char* scenario =
       "steps:\n"
