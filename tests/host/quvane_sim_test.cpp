@@ -273,6 +273,22 @@ TEST_F(QuvaneSim, StaleScreensAreRemovedWhenARunStarts) {
   EXPECT_EQ(slurp(out() / "failed.png").substr(1, 3), "PNG");
 }
 
+// The temporaries a killed run left of the files a run writes are removed
+// when the next one starts; files of other names or forms stay.
+TEST_F(QuvaneSim, TemporariesAKilledRunLeftAreRemovedWhenARunStarts) {
+  fs::create_directories(out());
+  const std::vector<std::string> left = {".console.txt.abcd1234.tmp", ".texts.txt.zz99zz99.tmp",
+                                         ".draws.txt.00000000.tmp", ".failed.png.a1b2c3d4.tmp"};
+  const std::vector<std::string> kept = {".notes.txt.abcd1234.tmp", ".console.txt.short.tmp",
+                                         ".console.txt.ABCD1234.tmp"};
+  for (const std::string& name : left) write_bytes(out() / name, "left");
+  for (const std::string& name : kept) write_bytes(out() / name, "kept");
+  const ProcessResult r = run({.scenario = "steps:\n  - wait: 10\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(out() / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(out() / name), "kept") << name;
+}
+
 TEST_F(QuvaneSim, FailedExpectationExitsOneNamingTheStep) {
   const ProcessResult r = run({.scenario = "steps:\n"
                                            "  - wait: 10\n"
