@@ -1,6 +1,6 @@
 // mruby_image_fuzz.cpp - fuzz target of the mruby image check and of the
 // interpreter running what it accepts: each input is taken as an image
-// twice, as it is (its size field may disagree with its length) and with its
+// twice when its size field disagrees with its length, as it is and with its
 // size field set to its length, so that a damaged image of the right length
 // reaches the sections and the instructions. As in the runtime, only an
 // image the check accepts reaches mruby's loader, and it then runs on a
@@ -25,6 +25,7 @@
 #include <mruby.h>
 #include <mruby/opcode.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -326,7 +327,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < kSizeWidth; ++i) {
       sized[kSizeOffset + i] = static_cast<std::uint8_t>(size >> (8 * (kSizeWidth - 1 - i)));
     }
-    run(sized.data(), sized.size());
+    // Most mutants keep their size field: the sized image is then the same
+    // image, already run.
+    if (!std::equal(sized.begin(), sized.end(), data)) run(sized.data(), sized.size());
   }
   return 0;
 }

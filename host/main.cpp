@@ -11,6 +11,7 @@
 // The runtime's threads never end, so the program always leaves with _exit.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -257,6 +258,20 @@ int main(int argc, char** argv) {
     const fs::path stale = fs::path(opt.out) / name;
     if (!fs::is_regular_file(fs::symlink_status(stale, ec))) continue;
     if (fs::remove(stale, ec); ec) bad_input(stale.string() + ": cannot remove it");
+  }
+  // The temporaries a killed run left of the files this run writes go too
+  // (".NAME.XXXXXXXX.tmp", regular files only).
+  std::vector<std::string> prefixes;
+  for (const std::string& name : shots) prefixes.push_back("." + name + ".");
+  for (const char* name : {"console.txt", "pmc-writes.txt", "texts.txt", "draws.txt"}) {
+    prefixes.push_back("." + std::string(name) + ".");
+  }
+  for (const fs::directory_entry& e : fs::directory_iterator(opt.out, ec)) {
+    const std::string name = e.path().filename().string();
+    const bool left = std::any_of(prefixes.begin(), prefixes.end(), [&name](const std::string& p) {
+      return qvfile::is_temp_name(name, p);
+    });
+    if (left && e.is_regular_file(ec) && !e.is_symlink(ec)) fs::remove(e.path(), ec);
   }
 
   qvsim::ConsoleFile console;

@@ -34,6 +34,31 @@ std::span<const T> tail(const std::vector<T>& log) {
   return std::span<const T>(log).subspan(log.size() - n);
 }
 
+// The lines of the newest entries of a log (at most kRunLogEntries) that
+// fit in kRunLogFileBytes; when older entries among those did not fit, a
+// first line counts them.
+template <typename T, typename LineOf>
+std::string newest_lines(const std::vector<T>& log, const char* file, LineOf line_of) {
+  const std::span<const T> entries = tail(log);
+  std::vector<std::string> kept;  // newest first
+  std::size_t bytes = 0;
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::string line = line_of(*it);
+    if (bytes + line.size() > kRunLogFileBytes) break;
+    bytes += line.size();
+    kept.push_back(std::move(line));
+  }
+  std::string text;
+  if (kept.size() < entries.size()) {
+    text = "quvane-sim: " + std::to_string(entries.size() - kept.size()) +
+           " older entries left out here (" + file + " keeps its last " +
+           std::to_string(kRunLogFileBytes) + " bytes)\n";
+  }
+  text.reserve(text.size() + bytes);
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) text += *it;
+  return text;
+}
+
 // The last `bound` bytes of text, from the first line that starts among
 // them unless they hold no line feed but at their end.
 std::string_view last_bytes(std::string_view text, std::size_t bound) {
@@ -85,21 +110,18 @@ std::string draw_line(std::uint32_t tick, const std::string& call,
 
 bool write_run_logs(const std::string& out_dir, std::string* why) {
   const std::filesystem::path dir(out_dir);
-  const std::vector<tovi_sim::PmcWrite> write_log = tovi_sim::pmc_write_log();
-  std::string writes;
-  for (const tovi_sim::PmcWrite& w : tail(write_log)) {
-    writes += pmc_write_line(w.tick, w.unit, w.area, w.address, w.data_type, w.value);
-  }
-  const std::vector<tovi_sim::TextDraw> text_log = tovi_sim::text_log();
-  std::string texts;
-  for (const tovi_sim::TextDraw& d : tail(text_log)) {
-    texts += text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_utf8(d));
-  }
-  const std::vector<tovi_sim::DrawCall> draw_log = tovi_sim::draw_log();
-  std::string draws;
-  for (const tovi_sim::DrawCall& d : tail(draw_log)) {
-    draws += draw_line(d.tick, d.call, d.args, tovi_sim::sjis_utf8(d.text));
-  }
+  const std::string writes =
+      newest_lines(tovi_sim::pmc_write_log(), "pmc-writes.txt", [](const tovi_sim::PmcWrite& w) {
+        return pmc_write_line(w.tick, w.unit, w.area, w.address, w.data_type, w.value);
+      });
+  const std::string texts =
+      newest_lines(tovi_sim::text_log(), "texts.txt", [](const tovi_sim::TextDraw& d) {
+        return text_line(d.tick, d.x, d.y, d.color, d.back, tovi_sim::text_utf8(d));
+      });
+  const std::string draws =
+      newest_lines(tovi_sim::draw_log(), "draws.txt", [](const tovi_sim::DrawCall& d) {
+        return draw_line(d.tick, d.call, d.args, tovi_sim::sjis_utf8(d.text));
+      });
   return write_text_file((dir / "pmc-writes.txt").string(), writes, why) &&
          write_text_file((dir / "texts.txt").string(), texts, why) &&
          write_text_file((dir / "draws.txt").string(), draws, why);

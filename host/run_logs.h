@@ -13,8 +13,11 @@
 //                    "1203 _rectangle 3 20 400 139 459", a text argument
 //                    last in double quotes, in UTF-8 read as Shift-JIS
 //
-// Each holds the last kRunLogEntries entries of its log. A control character
-// of a text is written as a space, so that every entry stays one line.
+// Each holds the last kRunLogEntries entries of its log, and of those only
+// the newest that fit in kRunLogFileBytes: when older ones did not fit, the
+// first line counts them, "quvane-sim: N older entries left out here
+// (texts.txt keeps its last 16777216 bytes)". A control character of a text
+// is written as a space, so that every entry stays one line.
 //
 // console.txt, the console's bytes as the runtime printed them, is written as
 // they come (a run that is killed leaves what it printed) and is bounded too:
@@ -35,6 +38,7 @@
 namespace qvsim {
 
 constexpr std::size_t kRunLogEntries = 100000;
+constexpr std::size_t kRunLogFileBytes = std::size_t{16} << 20;
 
 // One line of each file; texts in UTF-8.
 std::string pmc_write_line(std::uint32_t tick, int unit, int area, std::uint32_t address,

@@ -151,11 +151,12 @@ class ImgVerifier {
  private:
   // Registers r .. r+count-1 lie in the frame.
   bool regs(std::uint32_t r, std::uint32_t count) const { return r + count <= code_.nregs; }
-  // The same, where mrbc may reach the one register past the count: it
-  // writes the procedure of `def self.name` (OP_METHOD) there and OP_DEF
-  // reads it next. The VM keeps that slot in every frame (it extends the
-  // stack past the count it asks for); a collection may clear it to nil,
-  // which OP_DEF refuses.
+  // The same, where an image may reach the one register past the count:
+  // mruby 3.1's own mrbc writes the procedure of `def self.name` (OP_METHOD)
+  // there and OP_DEF reads it next (ours counts it in the frame). The VM
+  // keeps that slot in every frame (it extends the stack past the count it
+  // asks for); a collection between the two may clear it to nil, which
+  // OP_DEF refuses, and OP_DEF keeps what it read there in the arena.
   bool regs_or_spare(std::uint32_t r, std::uint32_t count) const {
     return r + count <= code_.nregs + 1u;
   }

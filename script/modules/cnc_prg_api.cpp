@@ -81,6 +81,13 @@ mrb_value cnc_rdpdf_line(mrb_state* mrb, mrb_value) {
   mrb_int b = 0;
   mrb_int c = 0;
   mrb_get_args(mrb, "Siii", &s, &a, &b, &c);
+  // The line and the line count go into the platform's unsigned 32-bit
+  // fields, which would read a negative one as a number past 4294967295: it
+  // is refused before the buffer is taken, shaped as a failed read.
+  if (c >= 0 && !fits<std::uint32_t>(a, b, c)) {
+    wrp::record(mrb, cnc_rdpdf_line, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), wrp::empty_string(mrb), fix(-1), fix(-1)});
+  }
   const wrp::Block buffer = wrp::api_block(mrb, c);
   if (!buffer) {
     wrp::record(mrb, cnc_rdpdf_line, kRefused);
@@ -113,8 +120,11 @@ mrb_value cnc_wrpdf_line(mrb_state* mrb, mrb_value) {
   mrb_get_args(mrb, "SiSi", &path, &a, &text, &b);
   const char* p = cstr(mrb, path);
   const char* t = cstr(mrb, text);
-  const std::int16_t ret = f_cnc_wrpdf_line(p, static_cast<std::uint32_t>(a), t,
-                                            static_cast<std::uint32_t>(held_to(text, b)));
+  const std::int16_t ret =
+      fits<std::uint32_t>(a)
+          ? f_cnc_wrpdf_line(p, static_cast<std::uint32_t>(a), t,
+                             static_cast<std::uint32_t>(held_to(text, b)))
+          : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_wrpdf_line, ret);
   return fix(ret);
 }
@@ -125,8 +135,10 @@ mrb_value cnc_pdf_delline(mrb_state* mrb, mrb_value) {
   mrb_int b = 0;
   mrb_get_args(mrb, "Sii", &s, &a, &b);
   const PathText path(mrb, s);
-  const std::int16_t ret =
-      f_cnc_pdf_delline(path.get(), static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
+  const std::int16_t ret = fits<std::uint32_t>(a, b)
+                               ? f_cnc_pdf_delline(path.get(), static_cast<std::uint32_t>(a),
+                                                   static_cast<std::uint32_t>(b))
+                               : wrp::kNoSuchNumber;
   wrp::record(mrb, cnc_pdf_delline, ret);
   return fix(ret);
 }

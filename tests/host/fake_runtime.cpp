@@ -12,7 +12,8 @@
 // B:\RUN.TXT (or prints why it cannot); "warning" leaves graphics for the
 // text console and shows the runtime's start-up warning screen, waiting for a
 // touch or a key, then reads the keys once a tick; "texts" draws and prints
-// Shift-JIS texts and console escapes; "draws" makes 150000 graphics calls.
+// Shift-JIS texts and console escapes; "draws" makes 150000 graphics calls;
+// "long_texts" draws 20000 texts of 1000 characters.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +125,19 @@ void shift_jis_texts() {
   f_printf("\x1b[>5hwaiting");
 }
 
+// 20000 texts of 1000 characters, each beginning with its number in five
+// digits.
+void long_texts() {
+  f__setvideomode(TOVI_VIDEO_GRAPHICS);
+  char text[1001];
+  std::memset(text, 'x', 1000);
+  text[1000] = '\0';
+  for (int i = 0; i < 20000; ++i) {
+    for (int d = 0, n = i; d < 5; ++d, n /= 10) text[4 - d] = static_cast<char>('0' + n % 10);
+    f_gr_dispstr(text, static_cast<std::int16_t>(i % 640), 0, 7, 0);
+  }
+}
+
 void count_power_on() {
   const unsigned count = ++sram_var_top[4];
   f_printf("power-on %u\n", count);
@@ -164,6 +178,7 @@ FAKE_EXPORT int main_task1(void) {
   if (mode && std::strcmp(mode, "draws") == 0) {
     for (int i = 0; i < 150000; ++i) f__moveto(static_cast<std::int16_t>(i % 640), 0);
   }
+  if (mode && std::strcmp(mode, "long_texts") == 0) long_texts();
   if (mode && std::strcmp(mode, "input") == 0) input_loop();
   if (mode && std::strcmp(mode, "files") == 0) count_power_on();
   for (;;) {

@@ -273,6 +273,22 @@ TEST_F(QuvaneSim, StaleScreensAreRemovedWhenARunStarts) {
   EXPECT_EQ(slurp(out() / "failed.png").substr(1, 3), "PNG");
 }
 
+// The temporaries a killed run left of the files a run writes are removed
+// when the next one starts; files of other names or forms stay.
+TEST_F(QuvaneSim, TemporariesAKilledRunLeftAreRemovedWhenARunStarts) {
+  fs::create_directories(out());
+  const std::vector<std::string> left = {".console.txt.abcd1234.tmp", ".texts.txt.zz99zz99.tmp",
+                                         ".draws.txt.00000000.tmp", ".failed.png.a1b2c3d4.tmp"};
+  const std::vector<std::string> kept = {".notes.txt.abcd1234.tmp", ".console.txt.short.tmp",
+                                         ".console.txt.ABCD1234.tmp"};
+  for (const std::string& name : left) write_bytes(out() / name, "left");
+  for (const std::string& name : kept) write_bytes(out() / name, "kept");
+  const ProcessResult r = run({.scenario = "steps:\n  - wait: 10\n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string& name : left) EXPECT_FALSE(fs::exists(out() / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(out() / name), "kept") << name;
+}
+
 TEST_F(QuvaneSim, FailedExpectationExitsOneNamingTheStep) {
   const ProcessResult r = run({.scenario = "steps:\n"
                                            "  - wait: 10\n"
@@ -431,6 +447,28 @@ TEST_F(QuvaneSim, DrawsKeepsTheLastHundredThousandCalls) {
   ASSERT_EQ(lines.size(), 100000u);
   // The last call moved to 149999 % 640.
   EXPECT_EQ(lines.back().substr(lines.back().find(' ')), " _moveto 239 0");
+}
+
+// Texts of 1000 characters: texts.txt and draws.txt keep the newest entries
+// that fit in 16 MiB, after a first line that counts the older ones left out.
+TEST_F(QuvaneSim, TextsAndDrawsKeepTheirNewestSixteenMebibytes) {
+  const ProcessResult r =
+      run({.scenario = "steps:\n  - wait: 1\n", .env = {"QV_FAKE_TASK1=long_texts"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // draws.txt also logs the video mode set before the texts.
+  for (const auto& [file, entries] : {std::pair{"texts.txt", 20000}, std::pair{"draws.txt", 20001}}) {
+    SCOPED_TRACE(file);
+    const std::string text = slurp(out() / file);
+    const auto lines = lines_of(text);
+    ASSERT_GT(lines.size(), 2u);
+    const std::size_t notice = lines.front().size() + 1;
+    EXPECT_LE(text.size() - notice, std::size_t{16} << 20);
+    EXPECT_GT(text.size() - notice, (std::size_t{16} << 20) - 1100);
+    EXPECT_EQ(lines.front(), "quvane-sim: " + std::to_string(entries - static_cast<int>(lines.size() - 1)) +
+                                 " older entries left out here (" + file +
+                                 " keeps its last 16777216 bytes)");
+    EXPECT_NE(lines.back().find("19999xxx"), std::string::npos) << lines.back().substr(0, 40);
+  }
 }
 
 TEST_F(QuvaneSim, ShotWritesTheVisualPageAndPixelsAreChecked) {

@@ -829,6 +829,27 @@ TEST_F(MrubyRunner, ConstructsOfValidScriptsRun) {
   EXPECT_EQ(o.flags, 0);
 }
 
+// The procedure of `def self.twice` lies in the class body's frame as our
+// mrbc writes it; mruby's own mrbc wrote it one register past the frame, where
+// a collection while OP_DEF copies it cleared it (the GC-stress build read a
+// wild procedure there). An image written so, its frame one register
+// shorter, defines the method as well.
+TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
+  std::vector<std::uint8_t> image = snippet_image("constructs");
+  ASSERT_FALSE(image.empty());
+  const IrepCode root = irep_code(image, offset_of(image, "IREP") + 12);
+  const IrepCode helper = next_irep(image, root);
+  const ImgInsn def = insn_at(image, helper, OP_DEF);
+  const std::size_t nregs_at = helper.record + 6;
+  const std::uint32_t nregs = get_be(image, nregs_at, 2);
+  EXPECT_LT(def.a + 1, nregs) << "the procedure's register counts in the frame";
+  put_be(image, nregs_at, def.a + 1, 2);
+  ASSERT_TRUE(mruby_image_check(image.data(), image.size()));
+  const Outcome o = run_bytes(image, 0);
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(o.console, "4\nvalue ?\n42\n[1, 1, 0]\n[1, 4, 3]\n");
+}
+
 // Valid scripts that mruby 3.1 ran wrong as its Debian source has them, each
 // with what Ruby prints for it: in-place arithmetic on locals that hold
 // objects with Ruby operators (the operator's call was set up over the

@@ -589,10 +589,16 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "rdline_none", "[2, \"\", 0, 0]", {}, folders, 236, 2},
       {"prg", "rdline_missing", "[5, \"\", -1, -1]", {"f_cnc_rdpdf_line"}, folders, 236, 5},
       {"prg", "rdline_past", "[3, \"\", -1, -1]", {"f_cnc_rdpdf_line"}, folders, 236, 3},
+      // A negative line or line count, which the platform's unsigned fields
+      // would take as a number past four thousand millions, is refused before
+      // any call.
+      {"prg", "rdline_negative", "[[3, \"\", -1, -1], [3, \"\", -1, -1]]", {}, folders, 236, 3},
       {"prg", "wrline", "[0, \"O0012(FIRST)\\nN15 G04\\nN10 G01 X1.\\nN20 M30\\n\"]", {"f_cnc_wrpdf_line", "f_cnc_rdpdf_line"}, folders},
       {"prg", "wrline_past", "3", {"f_cnc_wrpdf_line"}, folders, 237, 3},
+      {"prg", "wrline_negative", "[3, \"O0012(FIRST)\\nN10 G01 X1.\\nN20 M30\\n\"]", {"f_cnc_rdpdf_line"}, folders, 237, 3},
       {"prg", "delline", "[0, \"O0012(FIRST)\\nN20 M30\\n\"]", {"f_cnc_pdf_delline", "f_cnc_rdpdf_line"}, folders},
       {"prg", "delline_past", "3", {"f_cnc_pdf_delline"}, folders, 238, 3},
+      {"prg", "delline_negative", "[3, 3, \"O0012(FIRST)\\nN10 G01 X1.\\nN20 M30\\n\"]", {"f_cnc_rdpdf_line"}, folders, 238, 3},
       {"prg", "actpt", "[0, [0, \"//CNC_MEM/USER/PATH1/O0012\", 1], [0, 3], [0, \"//CNC_MEM/USER/PATH1/O0012\", 3], [0, 2]]", {"f_cnc_pdf_slctmain", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt", "f_cnc_pdf_rdactpt", "f_cnc_pdf_wractpt"}, folders},
       {"prg", "actpt_fail", "[-1, \"\", -1]", {"f_cnc_pdf_rdactpt"}, and_then(folders, fault("f_cnc_pdf_rdactpt", -1)), 239, -1},
       {"prg", "wractpt_past", "[3, 9]", {"f_cnc_pdf_wractpt"}, folders, 240, 3},
