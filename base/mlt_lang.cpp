@@ -165,13 +165,13 @@ void set_charset(int lang) {
   f_crt_setmode(kCrtModeDefault);
   cnvncmsg.crt_char_mode = kCrtModeDefault;
   switch (ChCode) {
-    case 1:
+    case kChCodeSimplifiedChinese:
       cnvncmsg.crt_char_mode = kCrtModeCharsetC;
       break;
-    case 3:
+    case kChCodeRussian:
       cnvncmsg.crt_char_mode = kCrtModeCharsetR;
       break;
-    case 4:
+    case kChCodeTurkish:
       cnvncmsg.crt_char_mode = kCrtModeCharsetT;
       break;
     default:
@@ -421,31 +421,31 @@ int mlt_charset_code(int lang) {
   if (row == nullptr) return 0;
   switch (row->charset) {
     case 'C':
-      return 1;
+      return kChCodeSimplifiedChinese;
     case 'F':
-      return 2;
+      return kChCodeKavro;
     case 'R':
-      return 3;
+      return kChCodeRussian;
     case 'T':
-      return 4;
+      return kChCodeTurkish;
     case 'E':
-      return 5;
+      return kChCodeCentralEurope;
     default:
-      return 0;
+      return kChCodeJapanese;
   }
 }
 
 const char* mlt_charset_name() {
   switch (ChCode) {
-    case 1:
+    case kChCodeSimplifiedChinese:
       return "Simplified Chinese";
-    case 2:
+    case kChCodeKavro:
       return "KAVRO";
-    case 3:
+    case kChCodeRussian:
       return "Russian";
-    case 4:
+    case kChCodeTurkish:
       return "Turkish";
-    case 5:
+    case kChCodeCentralEurope:
       return "Central Europe";
     default:
       return "Japanese";

@@ -69,6 +69,13 @@ extern "C" QV_EXPORT std::int16_t NowIdx;
 // Character-set code of the current language: 1 C, 2 F, 3 R, 4 T, 5 E, 0
 // any other letter or no language loaded.
 extern "C" QV_EXPORT std::uint8_t ChCode;
+// The codes ChCode takes, by the character set's letter in the language rows.
+constexpr std::uint8_t kChCodeJapanese = 0;           // no letter of the others
+constexpr std::uint8_t kChCodeSimplifiedChinese = 1;  // C
+constexpr std::uint8_t kChCodeKavro = 2;              // F, the controller's own set
+constexpr std::uint8_t kChCodeRussian = 3;            // R
+constexpr std::uint8_t kChCodeTurkish = 4;            // T
+constexpr std::uint8_t kChCodeCentralEurope = 5;      // E
 // The management member as read; null before ReadMltLngMg succeeds.
 extern "C" QV_EXPORT MltLngMgHdr* pMltLngMg;
 

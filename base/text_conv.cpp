@@ -212,11 +212,11 @@ constexpr std::size_t kDecTextMaxLength = 6;
 
 int mb_is_lead_byte(std::uint8_t b) {
   switch (ChCode) {
-    case 2:
+    case kChCodeKavro:
       return in_range(b, 0x80, 0xBF) ? 1 : 0;
-    case 5:
+    case kChCodeCentralEurope:
       return in_range(b, 0x80, 0xAF) ? 1 : 0;
-    case 1:
+    case kChCodeSimplifiedChinese:
       return in_range(b, 0xA1, 0xFE) ? 1 : 0;
     default:
       return in_range(b, 0x81, 0x9F) || in_range(b, 0xE0, 0xFC) ? 1 : 0;
@@ -286,7 +286,7 @@ int cnc_text_conv(char* text, char* out, int count, int* flag) {
   if (dest == nullptr) return 0;
   ByteWriter w(dest);
   if (text == nullptr) return w.finish();
-  const std::uint8_t shift_min = ChCode == 5 ? 0xB0 : 0xC0;
+  const std::uint8_t shift_min = ChCode == kChCodeCentralEurope ? 0xB0 : 0xC0;
   ByteReader in(text, count);
   while (!in.done()) {
     const std::uint8_t b = in.peek();
@@ -318,7 +318,7 @@ int cnc_msg_conv(char* text, int count, int* was_mode2) {
   if (text == nullptr) return 0;
   int mode = message_mode(text, count);
   if (was_mode2 != nullptr) *was_mode2 = mode == kModeDoubleByte ? 1 : 0;
-  const bool code5 = ChCode == 5;
+  const bool code5 = ChCode == kChCodeCentralEurope;
   ByteReader in(text, count);
   ByteWriter w(text);
   while (!in.done()) {

@@ -44,9 +44,6 @@ int print_escape_number(const char* prefix, int number) {
   return print_escape(buf);
 }
 
-// Character codes whose texts the platform draws from font codes.
-bool font_code_charset() { return ChCode == 2 || ChCode == 5; }
-
 }  // namespace
 
 // ---- text console ----
@@ -81,7 +78,7 @@ int text_console_init() { return print_escape("\x1b[>5h"); }
 // ---- font codes ----
 
 int text_to_font_codes(const char* text, std::uint16_t* codes) {
-  const bool code5 = ChCode == 5;
+  const bool code5 = ChCode == kChCodeCentralEurope;
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   int n = 0;
   while (n < kFontCodeMax && *p != 0) {
@@ -112,10 +109,22 @@ int text_to_font_codes(const char* text, std::uint16_t* codes) {
   return n;
 }
 
+bool cnc_font_charset() { return ChCode == kChCodeKavro || ChCode == kChCodeCentralEurope; }
+
+void cnc_msg_to_language(char* text) {
+  if (cnc_font_charset()) {
+    int mode2 = 0;
+    if (cnc_msg_conv(text, static_cast<int>(std::strlen(text)), &mode2) < 0) text[0] = '\0';
+    msg_conv_mode2 = mode2;
+  } else if (ChCode == kChCodeSimplifiedChinese) {
+    strip_code4(text);
+  }
+}
+
 // ---- screen texts ----
 
 int set_crt_text_mode(int on) {
-  if (ChCode != 3 && ChCode != 4) return 0;
+  if (ChCode != kChCodeRussian && ChCode != kChCodeTurkish) return 0;
   f_crt_setmode(on != 0 ? kCrtModeDefault : static_cast<std::uint16_t>(cnvncmsg.crt_char_mode));
   return 0;
 }
@@ -133,7 +142,7 @@ int draw_text_plain(const char* text, std::int16_t x, std::int16_t y, std::int16
   const bool crt_text = msg_conv_mode2 != 0;
   if (crt_text) set_crt_text_mode(1);
   int result;
-  if (!crt_text && cnvncmsg.str_mode == 0 && font_code_charset()) {
+  if (!crt_text && cnvncmsg.str_mode == 0 && cnc_font_charset()) {
     std::uint16_t codes[kFontCodeMax];
     const int n = text_to_font_codes(text, codes);
     result = f_gr_dispfstr(codes, static_cast<std::int16_t>(n), x, y, color, back_color);

@@ -82,6 +82,14 @@ constexpr int kFontCodeMax = 128;
 // Converts text into at most kFontCodeMax font codes by the current ChCode;
 // returns the number of codes made.
 int text_to_font_codes(const char* text, std::uint16_t* codes);
+// True under the character sets whose texts the platform draws from font
+// codes and whose CNC messages carry shift codes: KAVRO and Central Europe.
+bool cnc_font_charset();
+// Converts a CNC message text in place for the display language: under
+// cnc_font_charset by its shift codes (cnc_msg_conv; the text is emptied when
+// a shift code contradicts its mode, and msg_conv_mode2 notes a double-byte
+// message), under Simplified Chinese without its bytes 4; else unchanged.
+void cnc_msg_to_language(char* text);
 
 // No conversion mode and no switch pending.
 void text_output_reset();

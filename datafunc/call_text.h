@@ -89,6 +89,11 @@ int call_text_call_with_value(const char* text, int* error, std::int32_t value);
 // Writes value (with its decimal count; -1 an empty input) through a write
 // call text; *error gets a negative code when the text cannot be parsed.
 void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error);
+// The same through the row the text names as its record keeps it (the
+// switch's TswAction::row), so that the writer's facts are not looked up by
+// name again.
+void field_write_row(const QvFuncRow* row, const char* text, std::int32_t value,
+                     std::int16_t decimals, int* error);
 
 // Bracket form of a call into out (out_size bytes, cut to fit): the name, "["
 // the n values joined by "_" and "]": 0; n outside 1..15 gives the name and

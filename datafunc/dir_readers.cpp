@@ -18,7 +18,6 @@
 #include "base/heap_containers.h"
 #include "base/helpers.h"
 #include "base/loop_records.h"
-#include "base/mlt_lang.h"
 #include "base/numbers.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
@@ -32,9 +31,6 @@ namespace {
 // ---- shared ----
 
 constexpr int kBadKind = 3;
-constexpr int kChCodeShift = 2;
-constexpr int kChCodeShiftWide = 5;
-constexpr int kChCodeStrip = 1;
 constexpr int kArgText = 96;
 
 const QvFuncArgs& args_of(void* args) { return *qvfunc_args_or_zero(args); }
@@ -43,17 +39,6 @@ QvResult text_result(const char* t) {
   QvResult r;
   r.text = t;
   return r;
-}
-
-// Converts a message text in place for the display language.
-void convert_for_language(char* text) {
-  if (ChCode == kChCodeShift || ChCode == kChCodeShiftWide) {
-    int mode2 = 0;
-    if (cnc_msg_conv(text, static_cast<int>(std::strlen(text)), &mode2) < 0) text[0] = '\0';
-    msg_conv_mode2 = mode2;
-  } else if (ChCode == kChCodeStrip) {
-    strip_code4(text);
-  }
 }
 
 // The reader frame: interpreter 0 reads in the given path and comes back;
@@ -251,7 +236,7 @@ const char* rdalminfo(std::int32_t kind, std::int32_t type, std::int32_t n,
   int paths = 1;
   call_cnc_getpath(&current, &paths);
   const int code = rdalminfo_walk(kind, type, n, path, task, current, paths);
-  if (kind != 0 && code != kBadKind) convert_for_language(alarm_text);
+  if (kind != 0 && code != kBadKind) cnc_msg_to_language(alarm_text);
   if (task == 0) {
     call_cnc_setpath(current);
   } else {
@@ -293,7 +278,7 @@ const char* rdopmsg(std::int32_t selector, std::int32_t type_code, std::int32_t 
       if (len > kOpMsgTextMax) len = kOpMsgTextMax;
       char text[kOpMsgTextMax + 1] = {};
       std::memcpy(text, rec + 6, static_cast<std::size_t>(len));
-      convert_for_language(text);
+      cnc_msg_to_language(text);
       if (number != -1) {
         if (number < opmsg_number_limit) std::snprintf(opmsg_result, 16, "%d ", number);
         const std::size_t used = std::strlen(opmsg_result);

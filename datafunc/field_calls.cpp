@@ -121,9 +121,8 @@ void field_read_call(const char* text, std::int32_t* value, std::int16_t* decima
   if (qvfunc_err_flag != 0) *error = -1;
 }
 
-int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
-                     QvFunc* function, QvFuncArgs* args) {
-  const QvFuncRow* row = qvfunc_row_named(text);
+int field_write_args(const QvFuncRow* row, const char* text, std::int32_t value,
+                     std::int16_t decimals, QvFunc* function, QvFuncArgs* args) {
   if (row == nullptr || row->facts.value_slot < 0) return 0;
   *args = QvFuncArgs{};
   std::uint8_t task_flag = 0;
@@ -138,14 +137,19 @@ int field_write_args(const char* text, std::int32_t value, std::int16_t decimals
 
 void field_write_call(const char* text, std::int32_t value, std::int16_t decimals, int* error) {
   if (text == nullptr) text = "";
-  const QvFuncRow* row = qvfunc_row_named(text);
+  field_write_row(qvfunc_row_named(text), text, value, decimals, error);
+}
+
+void field_write_row(const QvFuncRow* row, const char* text, std::int32_t value,
+                     std::int16_t decimals, int* error) {
+  if (text == nullptr) text = "";
   if (qvfunc_row_has(row, kQvRealWriter)) {
     call_text_write_real(text, real_of(value, decimals), error);
     return;
   }
   QvFunc function = nullptr;
   QvFuncArgs args{};
-  const int rc = field_write_args(text, value, decimals, &function, &args);
+  const int rc = field_write_args(row, text, value, decimals, &function, &args);
   if (rc < 0) {
     *error = rc;
     return;

@@ -12,13 +12,13 @@
 // field_read_call, the reader's counterpart, and field_write_call are
 // declared in datafunc/call_text.h.
 
-// The call of a writer of fixed slots (a row with a value slot): *function
-// and *args parsed from text with the keyed value (and its decimals, and 1
-// in the take-the-value slot of the indirect writers) in the row's slots. 1
-// for such a writer, 0 for any other text (or null), or the negative parse
-// code.
-int field_write_args(const char* text, std::int32_t value, std::int16_t decimals,
-                     QvFunc* function, QvFuncArgs* args);
+// The call of a writer of fixed slots (row, the row text names, with a value
+// slot): *function and *args parsed from text with the keyed value (and its
+// decimals, and 1 in the take-the-value slot of the indirect writers) in the
+// row's slots. 1 for such a writer, 0 for any other row (or null), or the
+// negative parse code.
+int field_write_args(const QvFuncRow* row, const char* text, std::int32_t value,
+                     std::int16_t decimals, QvFunc* function, QvFuncArgs* args);
 
 // A script result r as a field value: r scaled by 10^*decimals (a count of 0
 // or less becomes 0), rounded when the settings ask for it, cut toward zero;

@@ -15,7 +15,6 @@
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/loop_records.h"
-#include "base/mlt_lang.h"
 #include "base/numbers.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
@@ -59,9 +58,6 @@ constexpr std::size_t kOpMsgTextSize = 4522;
 constexpr int kOpMsgBadLayout = 101;
 constexpr int kOpMsgNoMemory = 100;
 constexpr std::int16_t kOpMsgLayoutFlags = 5;
-constexpr int kChCodeShift = 2;
-constexpr int kChCodeShiftWide = 5;
-constexpr int kChCodeStrip = 1;
 
 // Manual overlap amounts.
 constexpr int kOverlapLength = 772;
@@ -218,18 +214,6 @@ void opmsg_append(const std::uint8_t* rec, std::int32_t type, std::int32_t layou
   copy_text(opmsg_text + used, sizeof opmsg_text - used, line);
 }
 
-// Converts the message text for the display language.
-void opmsg_convert() {
-  if (ChCode == kChCodeShift || ChCode == kChCodeShiftWide) {
-    int mode2 = 0;
-    const int n = static_cast<int>(std::strlen(opmsg_text));
-    if (cnc_msg_conv(opmsg_text, n, &mode2) < 0) opmsg_text[0] = '\0';
-    msg_conv_mode2 = mode2;
-  } else if (ChCode == kChCodeStrip) {
-    strip_code4(opmsg_text);
-  }
-}
-
 int opmsg_read(std::int32_t layout, std::int32_t type) {
   if (layout != 0 && layout != 1) return kOpMsgBadLayout;
   int count = 1;
@@ -250,7 +234,7 @@ int opmsg_read(std::int32_t layout, std::int32_t type) {
   text_layout_flags = kOpMsgLayoutFlags;
   std::memset(opmsg_text, 0, sizeof opmsg_text);
   for (int i = 0; i < count; ++i) opmsg_append(records.get() + i * kOpMsgRecord, type, layout);
-  opmsg_convert();
+  cnc_msg_to_language(opmsg_text);
   return 0;
 }
 

@@ -331,9 +331,11 @@ const char* qvfunc_name_of(QvFunc function) {
   return row != nullptr ? row->name : "";
 }
 
+std::size_t qvfunc_name_length(const char* text) { return std::strcspn(text, "([ "); }
+
 const QvFuncRow* qvfunc_row_named(const char* text) {
   if (text == nullptr) return nullptr;
-  const std::size_t n = std::strcspn(text, "([ ");
+  const std::size_t n = qvfunc_name_length(text);
   for (const QvFuncRow& row : qvfunc_tbl) {
     if (std::strncmp(row.name, text, n) == 0 && row.name[n] == '\0') return &row;
   }

@@ -83,10 +83,13 @@ const QvFuncRow* qvfunc_row_of(QvFunc function);
 // The name of that row ("" when none): the name a body's trace gives a
 // direct call it makes in another row's stead.
 const char* qvfunc_name_of(QvFunc function);
-// The row of a call text's function: the name before the first "(", "[" or
-// blank (or the whole text) compared whole with the row names, so that
-// "idwrpmcb(...)" is the row "idwrpmcb" and never "idwrpmc". Null when no row
-// has that name (nothing is noted); text may be null.
+// The length of the function name a call text begins with: the bytes before
+// the first "(", "[" or blank, or the whole text.
+std::size_t qvfunc_name_length(const char* text);
+// The row of a call text's function: its name (qvfunc_name_length) compared
+// whole with the row names, so that "idwrpmcb(...)" is the row "idwrpmcb" and
+// never "idwrpmc". Null when no row has that name (nothing is noted); text
+// may be null.
 const QvFuncRow* qvfunc_row_named(const char* text);
 // Stand-in for an unknown name: prints "Function name is illegal !!\n", the
 // name and "\n" on the console, then stops the runtime.

@@ -200,18 +200,18 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
           std::int32_t v = 0;
           std::int16_t dec = 0;
           if (real_as_integer(d.writer_row, f.value_real, d.decimals, &v, &dec)) {
-            field_write_call(writer, v, dec, &rc);
+            field_write_row(d.writer_row, writer, v, dec, &rc);
           } else {
             rc = -1;
           }
         }
       } else if (script_call(d.writer_row) && d.data_type != kTypeMacro) {
-        field_write_call(writer, f.value, 0, &rc);
+        field_write_row(d.writer_row, writer, f.value, 0, &rc);
       } else {
         // A count of -1 is the empty value: the entry is written unscaled.
         const std::int16_t dec =
             decimals == -1 && d.data_type != kTypeMacro ? std::int16_t{0} : decimals;
-        field_write_call(writer, f.value, dec, &rc);
+        field_write_row(d.writer_row, writer, f.value, dec, &rc);
       }
       if (rc == 0) focus_word_done();
     }

@@ -53,7 +53,6 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/task_entry", task_entry_reset, nullptr},
     {"executor/touch_input", touch_input_reset, nullptr},
     {"executor/touch_ring", touch_ring_reset, nullptr},
-    {"executor/tsw_dispatch", tsw_dispatch_reset, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// hooks.cpp - installs the executor's functions in the hook record of base
-// and the symbol reader that the image lamps draw their members with, binds
+// hooks.cpp - installs the executor's functions in the hook record of base,
+// the symbol reader that the image lamps draw their members with and the
+// dispatch's handlers of a pass in the operation loop, binds
 // the QV function rows of the script services and the parts, and fills the
 // record of the part properties that the script modules call.
 #include "base/console.h"
@@ -17,7 +18,9 @@
 #include "executor/list_items_internal.h"
 #include "executor/message_box_internal.h"
 #include "executor/task_entry.h"
+#include "executor/screen_loop_internal.h"
 #include "executor/touch_input_internal.h"
+#include "executor/tsw_dispatch_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/parts_qvfuncs.h"
 #include "parts/prop_get.h"
@@ -53,6 +56,7 @@ void executor_hooks_install() {
   hooks.progpdf_turns = exec_progpdf_turns;
   hooks.keyin_reset = exec_keyin_reset;
   fm_member_draw = prt_file_draw;
+  loop_dispatch = LoopDispatch{touch_dispatch, release_dispatch, key_code_dispatch};
 
   // A binding is refused only when a table names a row that does not exist
   // or that another function holds: the runtime is built wrong.

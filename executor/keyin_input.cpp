@@ -667,17 +667,17 @@ std::int16_t keyin_write_back(std::int16_t mode) {
           f_free(writer);
           return 1;
         }
-        field_write_call(writer, s, pair_decimals, &rc);
+        field_write_row(writer_row, writer, s, pair_decimals, &rc);
       }
       written = true;
     }
     if (!written) {
       if (d == -1 || plain_script(writer_row, type)) {
-        field_write_call(writer, s, 0, &rc);
+        field_write_row(writer_row, writer, s, 0, &rc);
       } else if (!empty) {
-        field_write_call(writer, s, d, &rc);
+        field_write_row(writer_row, writer, s, d, &rc);
       } else {
-        field_write_call(writer, 0, -1, &rc);
+        field_write_row(writer_row, writer, 0, -1, &rc);
       }
     }
     // Fields read through functions keep their shown value while the

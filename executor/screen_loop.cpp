@@ -52,7 +52,14 @@
 #include "script/runners.h"
 #include "tovi.h"
 
+// The handlers of a pass until the dispatch is installed: no switch under a
+// touch, nothing to release, a key code that ends nothing.
+constexpr LoopDispatch kLoopDispatchNone = {[](LoopRun&) { return false; }, [](LoopRun&) {},
+                                            [](LoopRun&) { return true; }};
+
 std::uint8_t task_error_shown = 0;
+char grp_request[kGroupNameSize] = {};
+LoopDispatch loop_dispatch = kLoopDispatchNone;
 
 namespace {
 
@@ -555,7 +562,7 @@ PassEnd pass_steps(LoopRun& run) {
 
   if (run.touch && (run.held == 0 || run.reentry == 1)) {
     run.reentry = 0;
-    if (!touch_dispatch(run)) {
+    if (!loop_dispatch.touch(run)) {
       run.key = 0;
       list_redraws();
       prop_queue_drain();
@@ -567,7 +574,7 @@ PassEnd pass_steps(LoopRun& run) {
     loop_member_select(run, run.member_pos);
     return PassEnd::kNext;
   } else if (run.held != 0) {
-    release_dispatch(run);
+    loop_dispatch.release(run);
   } else {
     autochg_applied = 0;
   }
@@ -577,7 +584,7 @@ PassEnd pass_steps(LoopRun& run) {
     tsw_mdi_key = 0;
   }
   if (run.key != 0) {
-    if (!key_code_dispatch(run)) return run.ends ? PassEnd::kEndRun : PassEnd::kNext;
+    if (!loop_dispatch.key_code(run)) return run.ends ? PassEnd::kEndRun : PassEnd::kNext;
   } else {
     idle_pass_end(run);
   }
@@ -679,6 +686,11 @@ bool msgbox_answer_take() {
   return true;
 }
 
+void listbox_mode_end(LoopRun& run) {
+  run.listbox_mode = false;
+  list_row_cursor = 0;
+}
+
 void loop_member_select(LoopRun& run, int p) {
   const std::int16_t s = scrn_grp_member(run.group, p);
   run.member_pos = p;
@@ -705,4 +717,8 @@ std::int16_t intfunc(const char* group) {
   return run.exit;
 }
 
-void screen_loop_reset() { task_error_shown = 0; }
+void screen_loop_reset() {
+  task_error_shown = 0;
+  grp_request[0] = '\0';
+  loop_dispatch = kLoopDispatchNone;
+}

@@ -68,16 +68,23 @@ struct LoopRun {
   MomentaryRelease momentary;
 };
 
-// The name of the group a switch asked for (func_top points at it).
+// The name of the group a switch or the loop asked for (func_top points at
+// it).
 extern char grp_request[kGroupNameSize];
 
-// The three dispatches of the pass. touch_dispatch answers false when no
-// switch lies under the touch (the pass then skips the key-code dispatch);
-// key_code_dispatch false when the pass ends there (and with it the run when
-// the action set ends).
-bool touch_dispatch(LoopRun& run);
-void release_dispatch(LoopRun& run);
-bool key_code_dispatch(LoopRun& run);
+// The three handlers of a pass, which the dispatch on the level above defines
+// and executor_hooks_install puts here. touch answers false when no switch
+// lies under the touch (the pass then skips the key-code dispatch); key_code
+// false when the pass ends there (and with it the run when the action set
+// ends). Without them a touch finds no switch and a key code or a release does
+// nothing.
+struct LoopDispatch {
+  bool (*touch)(LoopRun& run);
+  void (*release)(LoopRun& run);
+  bool (*key_code)(LoopRun& run);
+};
+extern LoopDispatch loop_dispatch;
+
 // Ends the list-box key mode, and with it the row cursor of the list box.
 void listbox_mode_end(LoopRun& run);
 // Makes member position p the operated screen with its lists.
@@ -85,10 +92,8 @@ void loop_member_select(LoopRun& run, int p);
 
 // text_read_window is declared in base/loop_records.h.
 
-// No task error shown.
+// No task error shown, no group requested and the handlers of a pass
+// without the dispatch.
 void screen_loop_reset();
-
-// No group requested by a switch (tsw_dispatch.cpp).
-void tsw_dispatch_reset();
 
 #endif

@@ -37,7 +37,8 @@ extern "C" QV_EXPORT TaskEnv _env[task_env::kBlocks];
 // the main task body.
 extern "C" QV_EXPORT int main_task1(void);
 // Puts the executor's functions into the hook record of the floors below
-// (base/executor_services.h), binds the rows of the QV function table whose
+// (base/executor_services.h) and the dispatch's handlers of a pass into the
+// operation loop (loop_dispatch), binds the rows of the QV function table whose
 // bodies are script services or parts (qvfunc_bind) and puts the parts'
 // property functions into the record the script modules call
 // (script/script_part_calls.h). The tests that run executor code call it

@@ -223,22 +223,25 @@ void tsw_auto_off(std::int32_t screen) {
   }
 }
 
-int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,
-                           int members) {
-  switch (switches[index].type) {
+bool tsw_takes_input(std::uint8_t type) {
+  switch (type) {
     case kTswKeyIn:
     case kTswDataInput:
     case kTswKeyInScreen14:
     case kTswKeyInScreen15:
     case kTswDataInputNoLabel:
     case kTswComboBox:
-      return 1;
-    case kTswRadio:
-    case kTswCheckBox:
-      break;
+      return true;
     default:
-      return 0;
+      return false;
   }
+}
+
+int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,
+                           int members) {
+  const std::uint8_t type = switches[index].type;
+  if (tsw_takes_input(type)) return 1;
+  if (type != kTswRadio && type != kTswCheckBox) return 0;
   screen_index_check("fld_focus", screen);
   if (fld_focus[screen][1] != 0) return listbox_highlight_off(switches, fld_tsw_idx[screen]);
 

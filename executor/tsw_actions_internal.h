@@ -38,6 +38,10 @@ void tsw_outputs_reset(std::int32_t screen);
 void tsw_auto_off(std::int32_t screen);
 // The clock of a switch's on time (on_time), in seconds.
 std::int32_t tsw_now_seconds();
+// True for the switches a press gives the cursor focus for an input: the
+// key-in, data-input (with or without a label), key-in screen and combo box
+// switches.
+bool tsw_takes_input(std::uint8_t type);
 // 1 when the touched switch takes the focus away from the list boxes of the
 // group (a list box that loses it is drawn without its highlight), else 0.
 int tsw_list_focus_release(std::int32_t screen, TouchSwitch* switches, int index, const char* group,

@@ -1,6 +1,9 @@
 // tsw_dispatch.cpp - the touch-switch dispatch of the screen operation loop:
 // the press of the switch under a touch, its release, and the actions run by
 // key code.
+#include "executor/tsw_dispatch_internal.h"
+
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -50,8 +53,6 @@
 #include "script/msgbox.h"
 #include "tovi.h"
 
-char grp_request[kGroupNameSize] = {};
-
 namespace {
 
 constexpr std::uint16_t kFunctionKeyExit = 0xFF00;
@@ -62,10 +63,8 @@ constexpr std::size_t kDesignNameSize = 101;
 constexpr char kErrCountPage[] = "ERRCNTPAGE";
 constexpr std::size_t kErrCountPageLength = sizeof kErrCountPage - 1;
 
-bool is_input_type(std::uint8_t type) {
-  return type == kTswDataInput || type == kTswKeyInScreen14 || type == kTswKeyInScreen15 ||
-         type == kTswDataInputNoLabel || type == kTswComboBox;
-}
+// The input switches but the plain key-in switch.
+bool is_input_type(std::uint8_t type) { return type != kTswKeyIn && tsw_takes_input(type); }
 
 // The action block an alternate switch runs: the off block of a two-block
 // switch whose press has just turned it off, else the on block.
@@ -386,6 +385,10 @@ bool listbox_press(LoopRun& run, TouchSwitch* switches, int index) {
 
 // ---- actions ----
 
+// The action of one switch kind on switch index of the operated screen:
+// false when the pass ends there.
+using KindAction = bool (*)(LoopRun& run, TouchSwitch* switches, int index);
+
 // Runs a bit switch's action; a momentary switch that sets its bit is
 // noted so that the bit goes off at the release or at the run's end.
 void bit_action(LoopRun& run, const TouchSwitch& sw, int index) {
@@ -407,8 +410,65 @@ bool group_request(LoopRun& run, const char* text, std::int16_t key) {
   return true;
 }
 
+// A signal switch, and a check box unless the press only moved the focus or
+// the box writes no output.
+bool signal_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
+  if (gplicense != nullptr && gplicense->triggered != 0) notice_text_export();
+  if (sw.type == kTswCheckBox && ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
+    return true;
+  }
+  bit_action(run, sw, index);
+  return true;
+}
+
+bool word_action(LoopRun& /*run*/, TouchSwitch* switches, int index) {
+  const TswWordAction& w = alternate_block(switches[index]).word;
+  write_var_word(w.kind, static_cast<std::int16_t>(w.value), &w.location);
+  return true;
+}
+
+// Runs the call text on the refreshed screen; the text "ERRCNTPAGE..." makes
+// the base group run again (the run ends).
+bool function_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
+  const char* name = scrn_name_at(op_scrn);
+  scrn_ready_select(name != nullptr ? name : "");
+  scrn_refresh();
+  const char* text = alternate_block(sw).text;
+  tsw_call_text(text);
+  if (std::strncmp(text, kErrCountPage, kErrCountPageLength) != 0) return true;
+  action_info_for_switch(&sw);
+  copy_text(grp_request, sizeof grp_request, base_grp_name);
+  func_top = grp_request;
+  run.exit = 0;
+  run.ends = true;
+  run.action_done = true;
+  run.action_type = sw.type;
+  return false;
+}
+
+bool screen_call_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
+  if (!group_request(run, alternate_block(sw).text, sw.key_code)) return false;
+  clear_screen_redraw_request();
+  return true;
+}
+
+// A key-in switch takes the key-in link while its screen holds the focus.
+bool keyin_action(LoopRun& /*run*/, TouchSwitch* switches, int index) {
+  fld_focus[op_scrn][0] = 1;
+  if (fld_focus[op_scrn][1] != 0) {
+    keyin_link_set(&switches[index]);
+  } else {
+    keyin_link_clear();
+  }
+  return true;
+}
+
 // Exchanges the sub-screen shown at the switch's member position.
-bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
+bool subscreen_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
   action_info_for_switch(&sw);
   const char* name = sw.block1.text;
   std::int16_t screen = scrn_name_index(name);
@@ -449,16 +509,45 @@ bool subscreen_action(LoopRun& run, const TouchSwitch& sw) {
   return true;
 }
 
+// The output switches 9 and 10 write their bit as a signal switch does and
+// stop their time.
+bool output_action(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  bit_action(run, sw, index);
+  sw.on_time = 0;
+  return true;
+}
+
+// A timed function switch runs its call text; its time runs while it is on.
+bool group_function_action(LoopRun& /*run*/, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  tsw_call_text(alternate_block(sw).text);
+  sw.on_time = sw.state != 0 ? tsw_now_seconds() : 0;
+  return true;
+}
+
+// A screen call that also sets the bit of its second name.
+bool screen_output_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
+  if (!group_request(run, sw.block1.text, sw.key_code)) return false;
+  SignalLocation at;
+  const std::uint8_t kind = resolve_byte_var(sw.second_name, &at);
+  write_var_bit(kind, sw.second_bit, kVarBitSet, &at);
+  return true;
+}
+
 // The return switch of a popup.
-void return_action(LoopRun& run, const TouchSwitch& sw) {
-  if (PopUpCntr <= 0) return;
-  if (popup_levels[PopUpCntr - 1].name[0] == '\0') return;
+bool return_action(LoopRun& run, TouchSwitch* switches, int index) {
+  if (PopUpCntr <= 0) return true;
+  if (popup_levels[PopUpCntr - 1].name[0] == '\0') return true;
   popup_close_note();
-  run.exit = sw.key_code;
+  run.exit = switches[index].key_code;
+  return true;
 }
 
 // The screen call of a key-in switch.
-bool keyin_screen_action(LoopRun& run, const TouchSwitch& sw) {
+bool keyin_screen_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
   if ((run.tags & kTagFocusOnly) != 0) return true;
   copy_text(grp_request, sizeof grp_request, sw.screen_name);
   func_top = grp_request;
@@ -474,13 +563,92 @@ bool keyin_screen_action(LoopRun& run, const TouchSwitch& sw) {
   return true;
 }
 
-void radio_action(const LoopRun& run, const TouchSwitch& sw) {
-  if ((run.tags & kTagFocusOnly) != 0) return;
-  if (sw.radio_bit < 0 || sw.radio_bit > kRadioBitMax) return;
+bool radio_action(LoopRun& run, TouchSwitch* switches, int index) {
+  const TouchSwitch& sw = switches[index];
+  if ((run.tags & kTagFocusOnly) != 0) return true;
+  if (sw.radio_bit < 0 || sw.radio_bit > kRadioBitMax) return true;
   SignalLocation at;
-  if (!signal_location_offset(sw.block1.bit.location, sw.radio_bit / 8, &at)) return;
+  if (!signal_location_offset(sw.block1.bit.location, sw.radio_bit / 8, &at)) return true;
   write_var_bit(sw.block1.bit.kind, sw.radio_bit % 8, kVarBitSet, &at);
+  return true;
 }
+
+// A list box redraws when the pass moved or changed its selection.
+bool listbox_action(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  if (sw.listbox != nullptr && (run.list_changed || sw.listbox->changed != 0)) {
+    listbox_redraw(0, &sw);
+  }
+  return true;
+}
+
+// Opens the drop-down of a combo box touched from the panel or the press key
+// and writes the item chosen into the box's word.
+bool combo_action(LoopRun& run, TouchSwitch* switches, int index) {
+  TouchSwitch& sw = switches[index];
+  if ((run.tags & kTagLeaveList) != 0) {
+    tsw_toggle_pressed(switches);
+    return true;
+  }
+  if ((run.tags & (kTagPanel | kTagPressKey)) == 0) return true;
+  if (sw.combo == nullptr || sw.combo->item_count <= 0) return true;
+  ListPopupDesc desc;
+  if (combo_popup_desc(index, &desc) != 0) return true;
+  action_info_for_switch(&sw);
+  grp_refresh_all_keep(run.group);
+  std::int32_t by_enter = 0;
+  const int chosen = show_list_popup(&desc, &by_enter);
+  if (chosen <= 0) return true;
+  tsw_word_write(&sw, static_cast<std::int16_t>(chosen - 1));
+  if (by_enter == 1 && sw.auto_move != 1) focus_move_pending = 1;
+  return true;
+}
+
+// Opens the pad of a data-input switch over the operated screen, refreshed
+// first, unless the press only moved the focus or put it back.
+bool data_input_action(LoopRun& run, TouchSwitch* switches, int index) {
+  PadDesc desc;
+  if (tsw_pad_info(index, &desc) != 0) return true;
+  action_info_for_switch(&switches[index]);
+  grp_refresh_all_keep(run.group);
+  pad_view_origin_set(tenkey_x, tenkey_y);
+  if ((run.tags & (kTagFocusOnly | kTagReentry)) == 0) {
+    if (desc.pad_kind == 1) {
+      pad_view_origin_set(-1, -1);
+      input_field_value(&desc);
+    } else if (desc.pad_kind == 0 || desc.pad_kind == 2) {
+      input_field_value_big(&desc);
+    }
+  }
+  pad_view_origin_set(-1, -1);
+  return true;
+}
+
+// The action of each switch kind by its type; a type without one (a list or
+// combo box that lost its record) only notes the action done.
+constexpr std::array<KindAction, kTswTypeLast + 1> kKindActions = [] {
+  std::array<KindAction, kTswTypeLast + 1> table{};
+  table[kTswSignal] = signal_action;
+  table[kTswWord] = word_action;
+  table[kTswFunction] = function_action;
+  table[kTswScreenCall] = screen_call_action;
+  table[kTswKeyIn] = keyin_action;
+  table[kTswScreenCall7] = subscreen_action;
+  table[kTswDataInput] = data_input_action;
+  table[kTswOutput9] = output_action;
+  table[kTswOutput10] = output_action;
+  table[kTswGroupFunction] = group_function_action;
+  table[kTswScreenOutput] = screen_output_action;
+  table[kTswScreenCall13] = return_action;
+  table[kTswKeyInScreen14] = keyin_screen_action;
+  table[kTswKeyInScreen15] = keyin_screen_action;
+  table[kTswDataInputNoLabel] = data_input_action;
+  table[kTswRadio] = radio_action;
+  table[kTswCheckBox] = signal_action;
+  table[kTswListBox] = listbox_action;
+  table[kTswComboBox] = combo_action;
+  return table;
+}();
 
 // The block test of the key-code dispatch: true when the switch may act.
 bool action_allowed(TouchSwitch* switches, int index) {
@@ -501,51 +669,11 @@ bool action_allowed(TouchSwitch* switches, int index) {
   }
 }
 
-// Opens the drop-down of a combo box touched from the panel or the press key
-// and writes the item chosen into the box's word.
-void combo_action(LoopRun& run, TouchSwitch* switches, int index) {
-  TouchSwitch& sw = switches[index];
-  if ((run.tags & kTagLeaveList) != 0) {
-    tsw_toggle_pressed(switches);
-    return;
-  }
-  if ((run.tags & (kTagPanel | kTagPressKey)) == 0) return;
-  if (sw.combo == nullptr || sw.combo->item_count <= 0) return;
-  ListPopupDesc desc;
-  if (combo_popup_desc(index, &desc) != 0) return;
-  action_info_for_switch(&sw);
-  grp_refresh_all_keep(run.group);
-  std::int32_t by_enter = 0;
-  const int chosen = show_list_popup(&desc, &by_enter);
-  if (chosen <= 0) return;
-  tsw_word_write(&sw, static_cast<std::int16_t>(chosen - 1));
-  if (by_enter == 1 && sw.auto_move != 1) focus_move_pending = 1;
-}
-
-// Opens the pad of a data-input switch over the operated screen, refreshed
-// first, unless the press only moved the focus or put it back.
-void data_input_action(LoopRun& run, TouchSwitch* switches, int index) {
-  PadDesc desc;
-  if (tsw_pad_info(index, &desc) != 0) return;
-  action_info_for_switch(&switches[index]);
-  grp_refresh_all_keep(run.group);
-  pad_view_origin_set(tenkey_x, tenkey_y);
-  if ((run.tags & (kTagFocusOnly | kTagReentry)) == 0) {
-    if (desc.pad_kind == 1) {
-      pad_view_origin_set(-1, -1);
-      input_field_value(&desc);
-    } else if (desc.pad_kind == 0 || desc.pad_kind == 2) {
-      input_field_value_big(&desc);
-    }
-  }
-  pad_view_origin_set(-1, -1);
-}
-
 // Runs the action of switch index of the operated screen: false when the
 // pass ends there.
 bool switch_action(LoopRun& run, int index) {
   TouchSwitch* switches = tsw_cur_switches();
-  TouchSwitch& sw = switches[index];
+  const TouchSwitch& sw = switches[index];
   grp_member_turns.operating = static_cast<std::int16_t>(run.member_pos);
   setup_member_pos = -1;
   focus_flags |= kFocusFunctionRan;
@@ -556,108 +684,14 @@ bool switch_action(LoopRun& run, int index) {
     gpmsgbox->state = kMsgBoxAnswered;
   }
   if (!action_allowed(switches, index)) return false;
-  switch (sw.type) {
-    case kTswSignal:
-    case kTswCheckBox:
-      if (gplicense != nullptr && gplicense->triggered != 0) notice_text_export();
-      if (sw.type == kTswCheckBox && ((run.tags & kTagFocusOnly) != 0 || sw.output_mode == 0)) {
-        break;
-      }
-      bit_action(run, sw, index);
-      break;
-    case kTswWord: {
-      const TswWordAction& w = alternate_block(sw).word;
-      write_var_word(w.kind, static_cast<std::int16_t>(w.value), &w.location);
-      break;
-    }
-    case kTswFunction: {
-      const char* name = scrn_name_at(op_scrn);
-      scrn_ready_select(name != nullptr ? name : "");
-      scrn_refresh();
-      const char* text = alternate_block(sw).text;
-      tsw_call_text(text);
-      if (std::strncmp(text, kErrCountPage, kErrCountPageLength) == 0) {
-        action_info_for_switch(&sw);
-        copy_text(grp_request, sizeof grp_request, base_grp_name);
-        func_top = grp_request;
-        run.exit = 0;
-        run.ends = true;
-        run.action_done = true;
-        run.action_type = sw.type;
-        return false;
-      }
-      break;
-    }
-    case kTswScreenCall:
-      if (!group_request(run, alternate_block(sw).text, sw.key_code)) return false;
-      clear_screen_redraw_request();
-      break;
-    case kTswKeyIn:
-      fld_focus[op_scrn][0] = 1;
-      if (fld_focus[op_scrn][1] != 0) {
-        keyin_link_set(&sw);
-      } else {
-        keyin_link_clear();
-      }
-      break;
-    case kTswScreenCall7:
-      if (!subscreen_action(run, sw)) return false;
-      break;
-    case kTswOutput9:
-    case kTswOutput10:
-      tsw_bit_write(alternate_block(sw).bit, alternate_block(sw).bit.op);
-      if (sw.kind == kTswMomentary && alternate_block(sw).bit.op != kTswBitInvert) {
-        run.momentary = {1, op_scrn, index};
-      }
-      sw.on_time = 0;
-      break;
-    case kTswGroupFunction:
-      tsw_call_text(alternate_block(sw).text);
-      sw.on_time = sw.state != 0 ? tsw_now_seconds() : 0;
-      break;
-    case kTswScreenOutput: {
-      if (!group_request(run, sw.block1.text, sw.key_code)) return false;
-      SignalLocation at;
-      const std::uint8_t kind = resolve_byte_var(sw.second_name, &at);
-      write_var_bit(kind, sw.second_bit, kVarBitSet, &at);
-      break;
-    }
-    case kTswScreenCall13:
-      return_action(run, sw);
-      break;
-    case kTswKeyInScreen14:
-    case kTswKeyInScreen15:
-      if (!keyin_screen_action(run, sw)) return false;
-      break;
-    case kTswRadio:
-      radio_action(run, sw);
-      break;
-    case kTswListBox:
-      if (sw.listbox != nullptr && (run.list_changed || sw.listbox->changed != 0)) {
-        listbox_redraw(0, &sw);
-      }
-      break;
-    case kTswComboBox:
-      combo_action(run, switches, index);
-      break;
-    case kTswDataInput:
-    case kTswDataInputNoLabel:
-      data_input_action(run, switches, index);
-      break;
-    default:
-      break;
-  }
+  const KindAction action = sw.type <= kTswTypeLast ? kKindActions[sw.type] : nullptr;
+  if (action != nullptr && !action(run, switches, index)) return false;
   run.action_done = true;
   run.action_type = sw.type;
   return true;
 }
 
 }  // namespace
-
-void listbox_mode_end(LoopRun& run) {
-  run.listbox_mode = false;
-  list_row_cursor = 0;
-}
 
 // ---- the touch ----
 
@@ -683,26 +717,18 @@ bool touch_dispatch(LoopRun& run) {
   bool kept = false;
   bool toggle = true;
   bool list_handled = false;
-  switch (sw.type) {
-    case kTswKeyIn:
-    case kTswDataInput:
-    case kTswKeyInScreen14:
-    case kTswKeyInScreen15:
-    case kTswDataInputNoLabel:
-    case kTswComboBox:
-      switch (focus_press(run, switches, index)) {
-        case FocusPress::kEndPass:
-          return false;
-        case FocusPress::kKeep:
-          kept = true;
-          break;
-        case FocusPress::kToggle:
-          break;
-      }
-      break;
-    default:
-      if (tsw_interlocked(index, switches) == 1) return false;
-      break;
+  if (tsw_takes_input(sw.type)) {
+    switch (focus_press(run, switches, index)) {
+      case FocusPress::kEndPass:
+        return false;
+      case FocusPress::kKeep:
+        kept = true;
+        break;
+      case FocusPress::kToggle:
+        break;
+    }
+  } else if (tsw_interlocked(index, switches) == 1) {
+    return false;
   }
   switch (sw.type) {
     case kTswScreenCall:
@@ -832,5 +858,3 @@ bool key_code_dispatch(LoopRun& run) {
   }
   return true;
 }
-
-void tsw_dispatch_reset() { grp_request[0] = '\0'; }

@@ -25,7 +25,6 @@ constexpr int kBitsPerByte = 8;
 constexpr int kTextBufferSize = 256;
 constexpr int kTextMax = kTextBufferSize - 1;
 constexpr std::uint8_t kPairCodeLast = 31;
-constexpr std::uint8_t kChCodeTwoByte = 2;
 constexpr int kPmcAddressLast = 0xFFFF;
 constexpr std::int32_t kSwpathCnc = 0;
 constexpr std::int32_t kSwpathPmc = 1;
@@ -150,7 +149,7 @@ const char* pmc_read_text(int type, std::int32_t address, int length) {
   while (n < limit) {
     std::uint8_t b = 0;
     if (read_bytes(type, address + n, 1, &b) != 0 || b == 0) break;
-    if (ChCode == kChCodeTwoByte && b <= kPairCodeLast) {
+    if (ChCode == kChCodeKavro && b <= kPairCodeLast) {
       std::uint8_t second = 0;
       if (n + 2 > limit || read_bytes(type, address + n + 1, 1, &second) != 0) break;
       buffer[n++] = static_cast<char>(b);

@@ -182,16 +182,16 @@ int fs_read(const FsParamRow& fs, int cap, char* text) {
     if (f_pmc_rdpcmsg(static_cast<std::uint16_t>(fs.readers[kFsAddress]), -1, text, &n) != 0) n = 0;
     text[n] = '\0';
     // A shift code that contradicts the message's mode ends it where it stands.
-    if (ChCode == 2 || ChCode == 5) {
+    if (cnc_font_charset()) {
       cnc_msg_conv(text, n, nullptr);
-    } else if (ChCode == 1) {
+    } else if (ChCode == kChCodeSimplifiedChinese) {
       strip_code4(text);
     }
     return static_cast<int>(std::strlen(text));
   }
   const char* t = pmc_read_text(fs.readers[kFsSource], fs.readers[kFsAddress], length);
   std::snprintf(text, static_cast<std::size_t>(cap) + 1, "%s", t);
-  if (ChCode == 2 || ChCode == 5) cnc_text_conv(text, nullptr, cap, nullptr);
+  if (cnc_font_charset()) cnc_text_conv(text, nullptr, cap, nullptr);
   return static_cast<int>(std::strlen(text));
 }
 

@@ -41,15 +41,15 @@ constexpr int kEditionMinor = 1;
 // controller's own set (2) is 'F', its letter in the language table.
 char charset_letter() {
   switch (ChCode) {
-    case 1:
+    case kChCodeSimplifiedChinese:
       return 'C';
-    case 2:
+    case kChCodeKavro:
       return 'F';
-    case 3:
+    case kChCodeRussian:
       return 'R';
-    case 4:
+    case kChCodeTurkish:
       return 'T';
-    case 5:
+    case kChCodeCentralEurope:
       return 'E';
     default:
       return 'J';

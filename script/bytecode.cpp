@@ -386,7 +386,7 @@ int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset,
 // ---- reports ----
 
 void box_script_line(char* out, std::size_t size, int number) {
-  std::snprintf(out, size, "script[%d]", number);
+  std::snprintf(out, size, "%s[%d]", kQvRowNames[kQvRow_script], number);
 }
 
 // The error text of a failed run for the host's log: the script, the
@@ -400,10 +400,10 @@ void report_failure(int number, std::int64_t offset, const char* text, int failu
   while (*text == ' ') ++text;
   char line[kScriptErrorTextSize];
   if (offset >= 0) {
-    std::snprintf(line, sizeof line, "script[%d] at offset %lld: %s", number,
-                  static_cast<long long>(offset), text);
+    std::snprintf(line, sizeof line, "%s[%d] at offset %lld: %s", kQvRowNames[kQvRow_script],
+                  number, static_cast<long long>(offset), text);
   } else {
-    std::snprintf(line, sizeof line, "script[%d]: %s", number, text);
+    std::snprintf(line, sizeof line, "%s[%d]: %s", kQvRowNames[kQvRow_script], number, text);
   }
   script_error_report(line);
 }

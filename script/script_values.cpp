@@ -79,7 +79,7 @@ double bits_to_double(std::uint64_t bits) {
 void box3(const char* l1, const char* l2, const char* l3) { show_error_lines(l1, l2, l3); }
 
 void script_line(char* out, std::size_t size, int task_index) {
-  std::snprintf(out, size, "script[%d]", script_shown_number(task_index));
+  std::snprintf(out, size, "%s[%d]", kQvRowNames[kQvRow_script], script_shown_number(task_index));
 }
 
 // The path prefix of a macro variable number (0 none): it selects a CNC path
@@ -271,11 +271,12 @@ void script_range_error(std::uint32_t name_code, double value, int uint_format, 
   char l1[48], l3[48];
   const std::uint32_t kind = name_code / 100;
   if (kind >= kWorkKindFirst && kind < kWorkKindFirst + 6) {
-    std::snprintf(l1, sizeof l1, "script[%d] %s[%d]", script_shown_number(task_index),
-                  kWorkNames[kind - 9900000], static_cast<int>(name_code % 100));
+    std::snprintf(l1, sizeof l1, "%s[%d] %s[%d]", kQvRowNames[kQvRow_script],
+                  script_shown_number(task_index), kWorkNames[kind - 9900000],
+                  static_cast<int>(name_code % 100));
   } else {
-    std::snprintf(l1, sizeof l1, "script[%d] %s[%d]", script_shown_number(task_index), "OTHER",
-                  static_cast<int>(name_code));
+    std::snprintf(l1, sizeof l1, "%s[%d] %s[%d]", kQvRowNames[kQvRow_script],
+                  script_shown_number(task_index), "OTHER", static_cast<int>(name_code));
   }
   std::snprintf(l3, sizeof l3, uint_format != 0 ? "%.0f" : "%.0f.", value);
   box3(l1, cnc_lang_index() == 1 ? kJaOutRange : "Out-range at source value", l3);

@@ -218,7 +218,9 @@ TEST_F(FieldCallsTest, WritersTakeTheValueInTheirSlots) {
     SCOPED_TRACE(c.text);
     QvFunc function = nullptr;
     QvFuncArgs args{};
-    ASSERT_EQ(field_write_args(c.text, c.value, c.decimals, &function, &args), 1);
+    ASSERT_EQ(field_write_args(qvfunc_row_named(c.text), c.text, c.value, c.decimals, &function,
+                               &args),
+              1);
     const std::string name(c.text, std::strchr(c.text, '('));
     EXPECT_EQ(function, find_qvfunc_noflag(name.c_str()));
     for (std::size_t i = 0; i < c.slots.size(); ++i) {
@@ -227,8 +229,11 @@ TEST_F(FieldCallsTest, WritersTakeTheValueInTheirSlots) {
   }
   QvFunc function = nullptr;
   QvFuncArgs args{};
-  EXPECT_EQ(field_write_args("script(1)", 5, 0, &function, &args), 0);
-  EXPECT_EQ(field_write_args("wrpmc(9,100", 5, 0, &function, &args), kCallTextSyntax);
+  EXPECT_EQ(field_write_args(qvfunc_row_named("script(1)"), "script(1)", 5, 0, &function, &args),
+            0);
+  EXPECT_EQ(
+      field_write_args(qvfunc_row_named("wrpmc(9,100"), "wrpmc(9,100", 5, 0, &function, &args),
+      kCallTextSyntax);
   int error = 0;
   field_write_call("wrpmc(9,100", 5, 0, &error);
   EXPECT_EQ(error, kCallTextSyntax);

@@ -67,11 +67,11 @@ std::vector<Literal> literals_of(std::string_view s) {
   return out;
 }
 
-// The row a literal names: the whole literal, or a call text (the name and
-// "("). Null for any other text.
+// The row a literal names, read as the runtime reads a call text's name
+// (qvfunc_name_length): the whole literal, or the name before its first "(",
+// "[" or blank. Null for any other text.
 const char* row_named_by(const std::string& text, const std::set<std::string>& names) {
-  const std::size_t open = text.find('(');
-  const auto found = names.find(open == std::string::npos ? text : text.substr(0, open));
+  const auto found = names.find(text.substr(0, qvfunc_name_length(text.c_str())));
   return found != names.end() ? found->c_str() : nullptr;
 }
 
@@ -168,7 +168,8 @@ std::set<std::string> table_names() {
 
 // The scan itself on a small tree: a name in a comment, a trace that only
 // begins with a name, and a name in its body's file pass; a name or call
-// text anywhere else is reported with its line.
+// text (plain, in brackets or with blanks) anywhere else is reported with its
+// line.
 TEST(QvFuncNames, TheScanReportsANameOutsideItsBody) {
   Sources sources;
   sources.text["datafunc/rows.h"] =
@@ -181,16 +182,46 @@ TEST(QvFuncNames, TheScanReportsANameOutsideItsBody) {
   sources.text["parts/beta.cpp"] =
       "// \"alpha\" in a comment\n"
       "QvResult qv_beta(void*, int) {\n"
-      "  trace(\"beta\", \"alpha[%d]\", 'x');\n"
+      "  trace(\"beta\", \"alphas[%d]\", 'x');\n"
       "  call(\"alpha(1,2)\");\n}\n";
-  sources.text["executor/user.cpp"] = "/* \"beta\"\n */ const char* k = \"beta\";\n";
-  const std::set<std::string> names = {"alpha", "beta"};
+  sources.text["executor/user.cpp"] =
+      "/* \"beta\"\n */ const char* k = \"beta\";\n"
+      "const char* t = \"rdpmacro[500_0]\";\nconst char* u = \"rdpmc 9 204 1\";\n";
+  // Two names without a body: reported wherever they stand.
+  const std::set<std::string> names = {"alpha", "beta", "rdpmacro", "rdpmc"};
   const std::map<std::string, std::string> bodies = body_files(sources);
   EXPECT_EQ(bodies, (std::map<std::string, std::string>{{"alpha", "datafunc/alpha.cpp"},
                                                         {"beta", "parts/beta.cpp"}}));
   EXPECT_EQ(stray_names(sources, names, bodies),
             (std::vector<std::string>{"executor/user.cpp:2: \"beta\"",
+                                      "executor/user.cpp:3: \"rdpmacro[500_0]\"",
+                                      "executor/user.cpp:4: \"rdpmc 9 204 1\"",
                                       "parts/beta.cpp:4: \"alpha(1,2)\""}));
+}
+
+// A literal names a row in every form a call text takes: the plain call, the
+// bracket form of the traces and the blank-separated form; a longer name or a
+// name inside a text is no row's.
+TEST(QvFuncNames, ALiteralNamesARowAsACallTextDoes) {
+  const std::set<std::string> names = table_names();
+  const struct {
+    const char* text;
+    const char* row;  // null: none
+  } cases[] = {
+      {"rdpmacro", "rdpmacro"},
+      {"rdpmc(9,204,1)", "rdpmc"},
+      {"rdpmacro[500_0]", "rdpmacro"},
+      {"rdpmc 9 204 1", "rdpmc"},
+      {"rdpmc[%d_%d_%d_%ld]", "rdpmc"},
+      {"idwrpmcb(1)", "idwrpmcb"},
+      {"rdpmcx(1)", nullptr},
+      {"x rdpmc(1)", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* row = row_named_by(c.text, names);
+    EXPECT_STREQ(row, c.row) << c.text;
+  }
 }
 
 TEST(QvFuncNames, NoRuntimeSourceNamesARowOutsideItsRowAndBody) {

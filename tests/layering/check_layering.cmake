@@ -59,11 +59,12 @@ set(executor_refresh screen_refresh)
 set(executor_load autochg_requests change_steps screen_leave screen_load)
 # The run of one group and its operation loop.
 set(executor_group_run group_run screen_loop)
-# The main loop, the power-on sequence, the task entry, the hook record and
-# the list of module resets.
-set(executor_loop executor_resets hooks main_loop main_task power_on task_entry)
-# The actions of a touched switch or a key.
-set(executor_dispatch tsw_dispatch)
+# The main loop and the power-on sequence.
+set(executor_loop main_loop main_task power_on)
+# The actions of a touched switch or a key, and what names the levels below
+# it: the task entry, the hook record's installation (the dispatch's handlers
+# of a pass into the operation loop among them) and the list of module resets.
+set(executor_dispatch executor_resets hooks task_entry tsw_dispatch)
 
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   return()
