@@ -5,6 +5,7 @@
 #include <mruby.h>
 #include <mruby/array.h>
 #include <mruby/gc.h>
+#include <mruby/hash.h>
 #include <mruby/irep.h>
 #include <mruby/string.h>
 #include <mruby/throw.h>
@@ -199,10 +200,13 @@ struct CappedHeap {
   std::map<void*, std::size_t> blocks;
   std::size_t live = 0;
   std::size_t cap = SIZE_MAX;
+  // Refuse every new block (a block grown in place is still given).
+  bool refuse_new = false;
 };
 
 void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
   auto* heap = static_cast<CappedHeap*>(ud);
+  if (heap->refuse_new && p == nullptr && size != 0) return nullptr;
   const std::size_t old = p != nullptr ? heap->blocks.at(p) : 0;
   if (size == 0) {
     heap->blocks.erase(p);
@@ -255,5 +259,41 @@ TEST(MrubyArena, KeepsItsCapacityWhenItCannotGrow) {
   while (mrb->gc.arena_idx < capa + 10) mrb_gc_protect(mrb, text);
   EXPECT_GT(mrb->gc.arena_capa, capa);
   EXPECT_GE(heap.blocks.at(mrb->gc.arena), sizeof(RBasic*) * static_cast<std::size_t>(mrb->gc.arena_capa));
+  mrb_close(mrb);
+}
+
+// A hash of 16 pairs becomes a table hash at its 17th key; when the table's
+// block cannot be had the insert raises and the hash stays the array hash it
+// was, with every pair. mruby marked it a table hash before the table was
+// there, still pointing at its freed entry array, and the collection that a
+// failed allocation runs crashed on it.
+TEST(MrubyHash, StaysWholeWhenItsTableCannotBeMade) {
+  CappedHeap heap;
+  mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
+  ASSERT_NE(mrb, nullptr);
+  mrb_value hash = mrb_hash_new(mrb);
+  mrb_gc_register(mrb, hash);
+  for (int i = 0; i < 16; ++i) mrb_hash_set(mrb, hash, mrb_fixnum_value(i), mrb_fixnum_value(i));
+  mrb_jmpbuf c_jmp;
+  mrb_jmpbuf* prev = mrb->jmp;
+  bool raised = false;
+  MRB_TRY(&c_jmp) {
+    mrb->jmp = &c_jmp;
+    heap.refuse_new = true;
+    mrb_hash_set(mrb, hash, mrb_fixnum_value(16), mrb_fixnum_value(16));
+  }
+  MRB_CATCH(&c_jmp) { raised = true; }
+  MRB_END_EXC(&c_jmp);
+  heap.refuse_new = false;
+  mrb->jmp = prev;
+  mrb->exc = nullptr;
+  EXPECT_TRUE(raised);
+  mrb_full_gc(mrb);
+  EXPECT_EQ(mrb_hash_size(mrb, hash), 16);
+  for (int i = 0; i < 16; ++i) {
+    const mrb_value v = mrb_hash_get(mrb, hash, mrb_fixnum_value(i));
+    EXPECT_TRUE(mrb_fixnum_p(v) && mrb_fixnum(v) == i) << i;
+  }
+  mrb_gc_unregister(mrb, hash);
   mrb_close(mrb);
 }
