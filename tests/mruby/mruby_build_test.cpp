@@ -223,14 +223,15 @@ void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
   return q;
 }
 
-// mrb_gc_protect with its raise caught: false when it raised.
-bool ProtectCaught(mrb_state* mrb, mrb_value v) {
+// Runs body with mruby's raise caught: false when it raised.
+template <typename Body>
+bool RunCaught(mrb_state* mrb, Body body) {
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
   bool done = false;
   MRB_TRY(&c_jmp) {
     mrb->jmp = &c_jmp;
-    mrb_gc_protect(mrb, v);
+    body();
     done = true;
   }
   MRB_CATCH(&c_jmp) {}
@@ -238,6 +239,11 @@ bool ProtectCaught(mrb_state* mrb, mrb_value v) {
   mrb->jmp = prev;
   mrb->exc = nullptr;
   return done;
+}
+
+// mrb_gc_protect with its raise caught: false when it raised.
+bool ProtectCaught(mrb_state* mrb, mrb_value v) {
+  return RunCaught(mrb, [&] { mrb_gc_protect(mrb, v); });
 }
 
 // The GC arena grows when it is full; when memory is short for its larger
@@ -274,20 +280,11 @@ TEST(MrubyHash, StaysWholeWhenItsTableCannotBeMade) {
   mrb_value hash = mrb_hash_new(mrb);
   mrb_gc_register(mrb, hash);
   for (int i = 0; i < 16; ++i) mrb_hash_set(mrb, hash, mrb_fixnum_value(i), mrb_fixnum_value(i));
-  mrb_jmpbuf c_jmp;
-  mrb_jmpbuf* prev = mrb->jmp;
-  bool raised = false;
-  MRB_TRY(&c_jmp) {
-    mrb->jmp = &c_jmp;
-    heap.refuse_new = true;
-    mrb_hash_set(mrb, hash, mrb_fixnum_value(16), mrb_fixnum_value(16));
-  }
-  MRB_CATCH(&c_jmp) { raised = true; }
-  MRB_END_EXC(&c_jmp);
+  heap.refuse_new = true;
+  const bool done =
+      RunCaught(mrb, [&] { mrb_hash_set(mrb, hash, mrb_fixnum_value(16), mrb_fixnum_value(16)); });
   heap.refuse_new = false;
-  mrb->jmp = prev;
-  mrb->exc = nullptr;
-  EXPECT_TRUE(raised);
+  EXPECT_FALSE(done);
   mrb_full_gc(mrb);
   EXPECT_EQ(mrb_hash_size(mrb, hash), 16);
   for (int i = 0; i < 16; ++i) {
