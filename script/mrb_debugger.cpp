@@ -154,7 +154,7 @@ HeapString value_text(mrb_state* mrb, mrb_value v) {
   if (!mrb_string_p(v)) {
     mrb_bool failed = FALSE;
     v = mrb_protect_error(mrb, inspect_body, &v, &failed);
-    if (failed || !mrb_string_p(v)) return mrb_obj_classname(mrb, v);
+    if (failed || !mrb_string_p(v)) return script_class_name(mrb, v);
   }
   return HeapString(RSTRING_PTR(v), static_cast<std::size_t>(RSTRING_LEN(v)));
 }

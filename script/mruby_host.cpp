@@ -303,7 +303,7 @@ void exception_text_set(mrb_state* mrb, mrb_value v) {
     add(std::string_view(RSTRING_PTR(text), static_cast<std::size_t>(RSTRING_LEN(text))));
     exception_text_put(whole, n);
   }) || caught_run(mrb, [&] {
-    const char* name = mrb_obj_classname(mrb, v);
+    const char* name = script_class_name(mrb, v);
     exception_text_put(name, std::strlen(name));
   });
   if (!put) exception_text_put(no_memory, std::strlen(no_memory));
@@ -492,6 +492,11 @@ int script_state_index(const mrb_state* mrb) {
 std::size_t script_mrb_memory_used(const mrb_state* mrb) {
   const MrbSlot* s = slot_of(mrb);
   return s != nullptr ? s->heap.live : 0;
+}
+
+const char* script_class_name(mrb_state* mrb, mrb_value v) {
+  const char* name = mrb_obj_classname(mrb, v);
+  return name != nullptr ? name : "#<no class>";
 }
 
 bool script_pending_keep(mrb_state* mrb, RObject* pending) {

@@ -8,6 +8,7 @@
 #include "base/export.h"
 
 struct mrb_state;
+struct mrb_value;
 struct RObject;
 
 // Scripts numbered from here on are compiled mruby scripts; below, bytecode.
@@ -54,6 +55,10 @@ std::size_t script_mrb_memory_used(const mrb_state* mrb);
 // the collector sees it until the caller restores the arena: false when
 // memory is too short to grow the arena (nothing is kept then).
 bool script_pending_keep(mrb_state* mrb, RObject* pending);
+// The name of v's class as mruby gives it ("#<Class:0x...>" for a class
+// without a name), or "#<no class>" for a value mruby keeps without a class
+// (for which mrb_obj_classname gives null). Valid until the next allocation.
+const char* script_class_name(mrb_state* mrb, mrb_value v);
 
 // The protected run of script number on a state: ScriptType set for its
 // length, the GC arena and pending exception cleared after it, an exception

@@ -42,13 +42,21 @@ mrb_value cnc_rddsfile(mrb_state* mrb, mrb_value) {
   unsigned char req[kRequest] = {};
   mrb_value pattern = mrb_ensure_string_type(mrb, RARRAY_LEN(request) > 0 ? mrb_ary_ref(mrb, request, 0) : mrb_nil_value());
   std::memcpy(req, RSTRING_PTR(pattern), std::min<std::size_t>(strnlen(RSTRING_PTR(pattern), static_cast<std::size_t>(RSTRING_LEN(pattern))), kRequestText));
-  // Elements 3 to 5 are cut to their 16-bit fields, as the listing request packs them.
+  unsigned char head[kHead] = {};
+  // Element 3 is the room offered, a count: one past its 16-bit field is
+  // refused with code 3 and no call, never cut onto another room. Elements 4
+  // and 5 are cut to their 16-bit fields, as the listing request packs them.
+  const std::int32_t room_asked = wrp::int_at(mrb, request, 3);
+  if (!fits<std::int16_t>(room_asked)) {
+    wrp::record(mrb, cnc_rddsfile, wrp::kNoSuchNumber);
+    return array_of(mrb, {fix(wrp::kNoSuchNumber), array_of(mrb, {fix(0), fix(0), fix(0), wrp::empty_string(mrb)}),
+                          mrb_ary_new(mrb)});
+  }
   le_put_i32(req + 256, wrp::int_at(mrb, request, 1));
   le_put_i32(req + 260, wrp::int_at(mrb, request, 2));
-  le_put_u16(req + 264, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 3)));
+  le_put_i16(req + 264, static_cast<std::int16_t>(room_asked));
   le_put_u16(req + 266, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 4)));
   le_put_u16(req + 268, static_cast<std::uint16_t>(wrp::int_at(mrb, request, 5)));
-  unsigned char head[kHead] = {};
   const wrp::Block entries = wrp::api_block(mrb, static_cast<std::int64_t>(le_i16(req + 264)) * static_cast<std::int64_t>(kEntry));
   if (!entries) le_put_u16(req + 264, 0);
   const std::int16_t ret = f_cnc_rddsfile(cstr(mrb, path), req, head, entries.get());

@@ -107,10 +107,11 @@ mrb_value cnc_rdalmhistry4(mrb_state* mrb, mrb_value) {
   mrb_int first = 0;
   mrb_int last = 0;
   mrb_get_args(mrb, "ii", &first, &last);
+  // The record numbers go into unsigned 16-bit fields: one past them names
+  // no record, whatever range it would make with the other.
+  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdalmhistry4, wrp::kNoSuchNumber);
   std::uint32_t n = 0;
   if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
-  // The record numbers go into 16-bit fields: one past them names no record.
-  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdalmhistry4, wrp::kNoSuchNumber);
   const std::size_t size = n * kAlarmRecord + kHead;
   const wrp::Block buffer = zeroed(mrb, size);
   const std::int16_t ret =
@@ -136,10 +137,11 @@ mrb_value cnc_rdomhistry2(mrb_state* mrb, mrb_value) {
   mrb_int first = 0;
   mrb_int last = 0;
   mrb_get_args(mrb, "ii", &first, &last);
+  // The record numbers go into unsigned 16-bit fields: one past them names
+  // no record, whatever range it would make with the other.
+  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdomhistry2, wrp::kNoSuchNumber);
   std::uint32_t n = 0;
   if (!record_count(first, last, &n)) return array_of(mrb, {fix(kLength), fix(0)});
-  // The record numbers go into 16-bit fields: one past them names no record.
-  if (!fits<std::uint16_t>(first, last)) return refused_read(mrb, cnc_rdomhistry2, wrp::kNoSuchNumber);
   const mrb_value list = mrb_ary_new_capa(mrb, static_cast<mrb_int>(n));
   std::uint16_t first_number = 0;
   std::uint16_t last_number = 0;

@@ -377,11 +377,14 @@ constexpr Listing kAlldir{220, 128, 7, f_cnc_rdpdf_alldir, alldir_entry};
 // delivered beyond the one requested is held to it.
 mrb_value list_folder(mrb_state* mrb, mrb_func_t self_fn, const Listing& how, mrb_int count,
                       mrb_value path, mrb_int first, mrb_int d, mrb_int e) {
-  // A count out of range is refused with code 2; the entry numbers first..
-  // and the two selectors go into 16-bit fields: ones past them name no
-  // entry and are refused with the number code.
+  // A count past its 16-bit field is refused with the number code, one in
+  // it but out of range with code 2; the entry numbers first.. and the two
+  // selectors go into 16-bit fields: ones past them name no entry and are
+  // refused with the number code.
   std::int16_t refused = 0;
-  if (count < 1 || count > kMaxListed) {
+  if (!fits<std::int16_t>(count)) {
+    refused = wrp::kNoSuchNumber;
+  } else if (count < 1 || count > kMaxListed) {
     refused = kRefused;
   } else if (!fits<std::int16_t>(first, std::int64_t{first} + count - 1, d, e)) {
     refused = wrp::kNoSuchNumber;

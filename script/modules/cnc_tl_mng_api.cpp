@@ -80,14 +80,14 @@ void pack_u16s(mrb_state* mrb, mrb_value entry, unsigned char* rec, int fields) 
 }
 
 // True when the magazine, pot and tool numbers of the first n entries of
-// the list fit their 16-bit fields: a number past them names no magazine,
-// pot or tool and must not reach the CNC cut onto another one.
+// the list fit their unsigned 16-bit fields: a number past them names no
+// magazine, pot or tool and must not reach the CNC cut onto another one.
 bool u16s_fit(mrb_state* mrb, mrb_value list, mrb_int n, int fields) {
   const mrb_int entries = std::min<mrb_int>(n, RARRAY_LEN(list));
   for (mrb_int k = 0; k < entries; ++k) {
     const mrb_value entry = entry_at(mrb, list, k);
     for (int i = 0; i < fields; ++i) {
-      if (!fits<std::int16_t>(wrp::int_at(mrb, entry, i))) return false;
+      if (!fits<std::uint16_t>(wrp::int_at(mrb, entry, i))) return false;
     }
   }
   return true;

@@ -119,11 +119,12 @@ bool range_length_ok(std::int32_t length) {
   return length >= kRangeHead && length <= kRangeRecord;
 }
 
-// Whether the area, data type and addresses fit the signed 16-bit fields of
-// the range record: a range that does not is refused with code 3 and no
-// call, so that it never reaches another area or address cut to 16 bits.
-bool range_numbers_fit(mrb_int adr_type, mrb_int data_type, mrb_int first, mrb_int last) {
-  return fits<std::int16_t>(adr_type, data_type, first, last);
+// Whether the area and data type fit the record's signed 16-bit fields, the
+// addresses its unsigned 16-bit fields and the length the platform's unsigned
+// 16-bit length: a range that does not is refused with code 3 and no call,
+// so that it never reaches another area, address or length cut to 16 bits.
+bool range_numbers_fit(mrb_int adr_type, mrb_int data_type, mrb_int first, mrb_int last, mrb_int length) {
+  return fits<std::int16_t>(adr_type, data_type) && fits<std::uint16_t>(first, last, length);
 }
 
 mrb_value pmc_rdpmcrng(mrb_state* mrb, mrb_value) {
@@ -134,22 +135,21 @@ mrb_value pmc_rdpmcrng(mrb_state* mrb, mrb_value) {
   mrb_int length = 0;
   mrb_get_args(mrb, "iiiii", &adr_type, &data_type, &first, &last, &length);
   std::array<unsigned char, kRangeRecord> record{};
-  const std::int32_t len = static_cast<std::int32_t>(length);
-  const bool numbers = range_numbers_fit(adr_type, data_type, first, last);
-  std::int16_t ret = kLengthRefused;
-  if (range_length_ok(len) && !numbers) {
-    ret = wrp::kNoSuchNumber;
-  } else if (range_length_ok(len)) {
+  const bool numbers = range_numbers_fit(adr_type, data_type, first, last, length);
+  // The length fits 16 bits once the numbers fit.
+  const std::int32_t len = numbers ? static_cast<std::int32_t>(length) : 0;
+  const bool called = numbers && range_length_ok(len);
+  std::int16_t ret = numbers ? kLengthRefused : wrp::kNoSuchNumber;
+  if (called) {
     ret = f_pmc_rdpmcrng(static_cast<std::int16_t>(adr_type), static_cast<std::int16_t>(data_type),
                          static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last),
                          static_cast<std::uint16_t>(len), record.data());
   }
-  const mrb_value data =
-      numbers && range_length_ok(len) ? range_data(mrb, record.data(), len) : mrb_ary_new(mrb);
+  const mrb_value data = called ? range_data(mrb, record.data(), len) : mrb_ary_new(mrb);
   wrp::record(mrb, pmc_rdpmcrng, ret);
   const mrb_value inner =
       array_of(mrb, {fix(le_i16(record.data())), fix(le_i16(record.data() + 2)),
-                     fix(le_i16(record.data() + 4)), fix(le_i16(record.data() + 6)), data});
+                     fix(le_u16(record.data() + 4)), fix(le_u16(record.data() + 6)), data});
   return array_of(mrb, {fix(ret), inner});
 }
 
@@ -169,18 +169,18 @@ mrb_value pmc_wrpmcrng(mrb_state* mrb, mrb_value) {
   mrb_int last = 0;
   mrb_value array = mrb_nil_value();
   mrb_get_args(mrb, "iiiiiA", &length, &adr_type, &data_type, &first, &last, &array);
-  const std::int32_t len = static_cast<std::int32_t>(length);
-  std::int16_t ret = kLengthRefused;
-  if (range_length_ok(len) && !range_numbers_fit(adr_type, data_type, first, last)) {
-    ret = wrp::kNoSuchNumber;
-  } else if (range_length_ok(len)) {
+  const bool numbers = range_numbers_fit(adr_type, data_type, first, last, length);
+  // The length fits 16 bits once the numbers fit.
+  const std::int32_t len = numbers ? static_cast<std::int32_t>(length) : 0;
+  std::int16_t ret = numbers ? kLengthRefused : wrp::kNoSuchNumber;
+  if (numbers && range_length_ok(len)) {
     const mrb_value values = mrb_ensure_array_type(mrb, mrb_ary_ref(mrb, array, 0));
     std::array<unsigned char, kRangeRecord> record{};
     // The four numbers fit their 16-bit fields (range_numbers_fit).
     le_put_i16(record.data(), static_cast<std::int16_t>(adr_type));
     le_put_i16(record.data() + 2, static_cast<std::int16_t>(data_type));
-    le_put_i16(record.data() + 4, static_cast<std::int16_t>(first));
-    le_put_i16(record.data() + 6, static_cast<std::int16_t>(last));
+    le_put_u16(record.data() + 4, static_cast<std::uint16_t>(first));
+    le_put_u16(record.data() + 6, static_cast<std::uint16_t>(last));
     const std::int16_t type = static_cast<std::int16_t>(data_type);
     if (type >= 0 && type <= 2) {
       const std::int32_t width = 1 << type;

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <mruby.h>
 #include <mruby/array.h>
+#include <mruby/gc.h>
+#include <mruby/hash.h>
 #include <mruby/irep.h>
 #include <mruby/string.h>
+#include <mruby/throw.h>
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 #include "test_paths.h"
@@ -188,3 +193,104 @@ TEST_F(MrubyBuild, CodeFetchHookSeesEveryInstruction) {
 }
 
 }  // namespace
+
+// An allocator that refuses what would take the live bytes past a cap and
+// knows the size of every block it gave.
+struct CappedHeap {
+  std::map<void*, std::size_t> blocks;
+  std::size_t live = 0;
+  std::size_t cap = SIZE_MAX;
+  // Refuse every new block (a block grown in place is still given).
+  bool refuse_new = false;
+};
+
+void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
+  auto* heap = static_cast<CappedHeap*>(ud);
+  if (heap->refuse_new && p == nullptr && size != 0) return nullptr;
+  const std::size_t old = p != nullptr ? heap->blocks.at(p) : 0;
+  if (size == 0) {
+    heap->blocks.erase(p);
+    heap->live -= old;
+    std::free(p);
+    return nullptr;
+  }
+  if (size > old && heap->live - old + size > heap->cap) return nullptr;
+  void* q = std::realloc(p, size);
+  if (q == nullptr) return nullptr;
+  if (p != nullptr) heap->blocks.erase(p);
+  heap->blocks[q] = size;
+  heap->live = heap->live - old + size;
+  return q;
+}
+
+// Runs body with mruby's raise caught: false when it raised.
+template <typename Body>
+bool RunCaught(mrb_state* mrb, Body body) {
+  mrb_jmpbuf c_jmp;
+  mrb_jmpbuf* prev = mrb->jmp;
+  bool done = false;
+  MRB_TRY(&c_jmp) {
+    mrb->jmp = &c_jmp;
+    body();
+    done = true;
+  }
+  MRB_CATCH(&c_jmp) {}
+  MRB_END_EXC(&c_jmp);
+  mrb->jmp = prev;
+  mrb->exc = nullptr;
+  return done;
+}
+
+// mrb_gc_protect with its raise caught: false when it raised.
+bool ProtectCaught(mrb_state* mrb, mrb_value v) {
+  return RunCaught(mrb, [&] { mrb_gc_protect(mrb, v); });
+}
+
+// The GC arena grows when it is full; when memory is short for its larger
+// block the protect raises and the arena keeps the capacity of the block it
+// has, so that the protects after it write inside it.
+TEST(MrubyArena, KeepsItsCapacityWhenItCannotGrow) {
+  CappedHeap heap;
+  mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
+  ASSERT_NE(mrb, nullptr);
+  mrb_value text = mrb_str_new_lit(mrb, "kept");
+  while (mrb->gc.arena_idx < mrb->gc.arena_capa) mrb_gc_protect(mrb, text);
+  const int capa = mrb->gc.arena_capa;
+  heap.cap = heap.live;
+  EXPECT_FALSE(ProtectCaught(mrb, text));
+  EXPECT_EQ(mrb->gc.arena_capa, capa);
+  EXPECT_GE(heap.blocks.at(mrb->gc.arena), sizeof(RBasic*) * static_cast<std::size_t>(mrb->gc.arena_capa));
+  // With memory again, the arena grows and takes every protect.
+  heap.cap = SIZE_MAX;
+  while (mrb->gc.arena_idx < capa + 10) mrb_gc_protect(mrb, text);
+  EXPECT_GT(mrb->gc.arena_capa, capa);
+  EXPECT_GE(heap.blocks.at(mrb->gc.arena), sizeof(RBasic*) * static_cast<std::size_t>(mrb->gc.arena_capa));
+  mrb_close(mrb);
+}
+
+// A hash of 16 pairs becomes a table hash at its 17th key; when the table's
+// block cannot be had the insert raises and the hash stays the array hash it
+// was, with every pair. mruby marked it a table hash before the table was
+// there, still pointing at its freed entry array, and the collection that a
+// failed allocation runs crashed on it.
+TEST(MrubyHash, StaysWholeWhenItsTableCannotBeMade) {
+  CappedHeap heap;
+  mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
+  ASSERT_NE(mrb, nullptr);
+  mrb_value hash = mrb_hash_new(mrb);
+  mrb_gc_register(mrb, hash);
+  for (int i = 0; i < 16; ++i) mrb_hash_set(mrb, hash, mrb_fixnum_value(i), mrb_fixnum_value(i));
+  heap.refuse_new = true;
+  const bool done =
+      RunCaught(mrb, [&] { mrb_hash_set(mrb, hash, mrb_fixnum_value(16), mrb_fixnum_value(16)); });
+  heap.refuse_new = false;
+  EXPECT_FALSE(done);
+  mrb_full_gc(mrb);
+  EXPECT_EQ(mrb_hash_size(mrb, hash), 16);
+  for (int i = 0; i < 16; ++i) {
+    const mrb_value v = mrb_hash_get(mrb, hash, mrb_fixnum_value(i));
+    EXPECT_TRUE(mrb_fixnum_p(v) && mrb_fixnum(v) == i) << i;
+  }
+  mrb_gc_unregister(mrb, hash);
+  mrb_close(mrb);
+}

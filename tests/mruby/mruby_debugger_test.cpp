@@ -132,6 +132,29 @@ TEST_F(MrubyDebugger, WatchesThatAllocateLeaveThePendingExceptionAlive) {
   }
 }
 
+// A watch value whose inspect raises prints the class of what it raised: a
+// class without a name as mruby names it.
+std::string nameless_watch;
+
+int nameless_host(mrb_state* mrb, ScriptDebugger* dbg, int /*task_index*/) {
+  char out[58] = {};
+  script_debug_print(mrb, dbg,
+                     "Class.new{define_method(:inspect){raise(Class.new(StandardError))}}.new",
+                     out, 57);
+  nameless_watch = out;
+  if (script_debug_context_get(mrb)->line != 0) script_debug_step(mrb, dbg);
+  return 1;
+}
+
+TEST_F(MrubyDebugger, AWatchWhoseInspectRaisesANamelessErrorPrintsItsClass) {
+  const std::vector<std::uint8_t> img = image(QV_DEBUGGED_IMAGE);
+  ASSERT_FALSE(img.empty());
+  nameless_watch.clear();
+  ASSERT_EQ(script_debug_run(mrb_, "1005.mrb", img.data(), img.size(), nameless_host, 0), 0);
+  EXPECT_EQ(nameless_watch.rfind("#<Class:0x", 0), 0u) << nameless_watch;
+  EXPECT_EQ(nameless_watch.back(), '>') << nameless_watch;
+}
+
 TEST_F(MrubyDebugger, AStateThatIsNotTheRuntimesIsRefused) {
   mrb_state* other = mrb_open();
   tovi_sim::console_clear();

@@ -11,6 +11,7 @@
 #include <mruby/proc.h>
 #include <mruby/string.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,8 @@ struct KnownDifference {
   int program;
   const char* fault;
 };
-constexpr KnownDifference kKnownDifferences[] = {
-    {6188, "break out of a loop that ends a begin body runs its ensure clause twice"},
-};
+// None now: every program prints what CRuby prints.
+constexpr std::array<KnownDifference, 0> kKnownDifferences{};
 
 const char* known_difference(int program) {
   for (const KnownDifference& k : kKnownDifferences) {

@@ -855,7 +855,12 @@ TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
 // objects with Ruby operators (the operator's call was set up over the
 // locals after it), redo in blocks (which took the parameters for a fresh
 // call's arguments: past 15 parameters a wild pointer) and retry in a method
-// of many parameters.
+// of many parameters, a break out of a loop that ends a begin body (its
+// ensure clause ran twice), block_given? and keyword arguments in methods of
+// keyword parameters or of 15 and more parameters (looked for among the
+// arguments), a return from a block at the top level (a LocalJumpError) and
+// a return at the top level through an ensure clause (which left the break
+// object the clause was left through pending, an error box).
 TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
   const struct {
     const char* snippet;
@@ -866,6 +871,15 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
        "[[#<Num 11>, 1, #<Num 10>], [#<Num 12>, 2, #<Num 10>]]\n"},
       {"redo_params", "[1, 31, 2]\n[1, 19, 3]\n[[1, [2, 3]]]\n[[1, 8, 10]]\n[1, 36, 3]\n"},
       {"block_return", "ensure of leave\ninner ensure\nouter ensure\n[5, 6, 8]\n"},
+      {"ensure_loop_break", "[1, 11, [1, 2, :loop, :ensure]]\n"},
+      {"block_given",
+       "[false, false, true, true, false, false, true]\n"
+       "[[1, 15, 0, false], [1, 15, 5, false], [1, 15, 6, true]]\n"
+       "[[1, 16, false, [false]], [1, 16, true, [true]]]\n"
+       "[[16, 0, false], [16, 7, false], [16, 8, true]]\n"},
+      {"top_return",
+       "block 1\nblock 2\nensure of through\nensure of the block\nensure of the top level\n"},
+      {"top_return_ensure", "body\nensure\n"},
       // Constructs a check that predicted the VM's flow refused.
       {"handler_locals", "[3, 23, 2, 106, 5, 1117]\n"},
   };
@@ -876,6 +890,19 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
     EXPECT_EQ(o.message, "");
     EXPECT_EQ(o.console, c.console);
   }
+}
+
+// The error path names an exception whose inspect fails by its class: a
+// class without a name as mruby names it, a value mruby keeps without a class
+// (for which mrb_obj_classname gives null) by a text of its own.
+TEST_F(MrubyRunner, ClassNamesOfNamelessValues) {
+  const Outcome o = run("raise_nameless", 0);
+  EXPECT_EQ(without_addresses(o.message), "#<Class:0x...>\n");
+  EXPECT_EQ(o.console, kScriptErrorBox);
+  mrb_state* mrb = script_mrb_state(0);
+  RBasic* classless = mrb_obj_alloc(mrb, MRB_TT_OBJECT, nullptr);
+  EXPECT_STREQ(script_class_name(mrb, mrb_obj_value(classless)), "#<no class>");
+  EXPECT_STREQ(script_class_name(mrb, mrb_fixnum_value(3)), "Integer");
 }
 
 // Every image our mrbc wrote for the tests, the demo, the scenarios and the

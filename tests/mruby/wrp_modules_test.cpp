@@ -254,6 +254,14 @@ TEST_F(WrpModules, PmcMethods) {
   const auto inject_busy = [busy] { tovi_sim::pmc_inject(busy); };
   const Calls rd = {"f_pmc_rdpmcrng"};
   const Calls wr_rd = {"f_pmc_wrpmcrng", "f_pmc_rdpmcrng"};
+  // Area D of 65536 bytes: every unsigned 16-bit address is in it.
+  const auto wide_d = [] {
+    tovi_sim::PmcUnitSpec spec;
+    spec.sizes[9] = 65536;
+    ASSERT_TRUE(tovi_sim::pmc_define_unit(1, spec));
+  };
+  const Calls rd_wr_3 = {"f_pmc_rdpmcrng", "f_pmc_wrpmcrng", "f_pmc_rdpmcrng", "f_pmc_wrpmcrng",
+                         "f_pmc_rdpmcrng", "f_pmc_wrpmcrng"};
   const ModuleCase cases[] = {
       {"pmc", "unit", "[0, 1]", {"f_pmc_get_current_pmc_unit"}},
       {"pmc", "unit", "[3, 0]", {"f_pmc_get_current_pmc_unit"}, fault("f_pmc_get_current_pmc_unit", 3), 369, 3},
@@ -282,12 +290,17 @@ TEST_F(WrpModules, PmcMethods) {
       {"pmc", "wrrng_short", "2", {}, nullptr, 368, 2},
       {"pmc", "wrrng_type", "TypeError", {}},
       {"pmc", "wrrng_fault", "-1", {"f_pmc_wrpmcrng"}, inject_busy, 368, -1},
-      // An area or address past the record's 16-bit fields is refused with
-      // code 3 and no call, never cut onto D100..D103 or area 9.
+      // An area, address or length past its 16-bit field is refused with
+      // code 3 and no call, never cut onto D100..D103, area 9 or length 12.
       {"pmc", "rdrng_wide", "[3, [0, 0, 0, 0, []]]", {}, nullptr, 367, 3},
       {"pmc", "wrrng_wide", "[3, [0, [9, 2, 100, 103, [-129838]]]]", rd, nullptr, 368, 3},
       {"pmc", "wrrng_area_wide", "[3, [0, [9, 0, 300, 300, [0]]]]", rd, nullptr, 368, 3},
-      {"pmc", "wrrng_len_wide", "2", {}, nullptr, 368, 2},
+      {"pmc", "wrrng_len_wide", "3", {}, nullptr, 368, 3},
+      // Addresses and lengths are unsigned 16-bit: 32768..65535 reach the
+      // PMC, 65536 and -1 are refused with code 3 and no call; a length in
+      // 16 bits outside the record is refused with code 2.
+      {"pmc", "rng_edges", "[[0, 0], [0, 0], [0, 0], [3, 3], [3, 3]]", rd_wr_3, wide_d, 368, 3},
+      {"pmc", "rng_len_edges", "[[2, 2], [2, 2], [2, 2], [3, 3], [3, 3]]", {}, nullptr, 368, 3},
       {"pmc", "info_wide", "[3, [0, []]]", {}, nullptr, 375, 3},
       {"pmc", "rdprmstart", "0", {}},
       {"pmc", "rdpmcparam", "[0, 0, \"\"]", {}},
@@ -336,12 +349,16 @@ TEST_F(WrpModules, HistoryMethods) {
       {"his", "om_25", "[0, 1, 25, 25, [2026, 12, 15, 9, 30, 25, 2025, 6, \"MSG 25\"]]",
        {"f_cnc_rdomhistry2"}},
       {"his", "om_33", "[2, 0]", {}},
-      // Ranges whose length lies past the 32-bit range are too long.
-      {"his", "alm_far", "[[2, 0], [2, 0]]", {}},
-      {"his", "om_far", "[[2, 0], [2, 0]]", {}},
+      // Record numbers past 16 bits are refused with code 3, ranges whose
+      // length lies past the 32-bit range among them.
+      {"his", "alm_far", "[[3, 0], [3, 0]]", {}, nullptr, 469, 3},
+      {"his", "om_far", "[[3, 0], [3, 0]]", {}, nullptr, 470, 3},
       // Record numbers past their 16-bit fields name no record: refused unread.
       {"his", "alm_wide", "[[3, 0], [3, 0]]", {}, nullptr, 469, 3},
       {"his", "om_wide", "[[3, 0], [3, 0]]", {}, nullptr, 470, 3},
+      // A record number past 16 bits is refused with code 3 whatever the
+      // range it would make, before the range is looked at.
+      {"his", "range_wide", "[[[3, 0], [3, 0]], [[3, 0], [3, 0]], [[3, 0], [3, 0]], [[3, 0], [3, 0]]]", {}, nullptr, 470, 3},
       {"his", "om_fail", "[-1, 0]", {"f_cnc_rdomhistry2"},
        [] {
          tovi_sim::CallFault f;
@@ -644,6 +661,9 @@ TEST_F(WrpModules, CncProgramMethods) {
       {"prg", "subdir_short", "[0, 10, 10, [0, \"F29\"]]", {"f_cnc_rdpdf_subdir"}, folders},
       {"prg", "subdir_past", "[3, 0, \"\"]", {"f_cnc_rdpdf_subdir"}, folders, 216, 3},
       {"prg", "subdir_0", "[[2, 0, \"\"], [2, 0, \"\"]]", {}, folders, 216, 2},
+      // A count past 16 bits is refused with code 3, one in 16 bits outside
+      // 1..128 with code 2.
+      {"prg", "count_wide", "[[3, 3], [3, 3], [3, 3], [3, 3], [2, 2]]", {}, folders, 217, 2},
       {"prg", "subdir_wide", "[[3, 0, \"\"], [3, 0, \"\"]]", {}, folders, 216, 3},
       {"prg", "subdir_long", "[0, 1, [[0, \"L\"]]]", {"f_cnc_rdpdf_subdir"}, folders},
       {"prg", "alldir", "[0, 6, [[0, 0, 0, 0, 0, 0, 0, 0, 0, \"L\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"MANY\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SEVEN\", \"\", \"\"], [0, 0, 0, 0, 0, 0, 0, 0, 0, \"SUB\", \"\", \"\"], [1, 2026, 12, 15, 10, 30, 5, 33, 12, \"O0012\", \"FIRST\", \"\"], [1, 2026, 1, 1, 0, 0, 0, 13, 100, \"O0100\", \"\", \"\"]]]", {"f_cnc_rdpdf_alldir"}, folders},
@@ -1072,6 +1092,12 @@ TEST_F(WrpModules, ToolManagementMethods) {
       {"tlmng", "rdmagazine_large", "[-1, 31968, 31968]", rdmag, data_fault("f_cnc_rdmagazine", -1), 271, -1},
       {"tlmng", "potsrh", "[[0, 3], [0, 5], [0, 3]]", {"f_cnc_btlfpotsrh"}, data},
       {"tlmng", "potsrh_none", "[5, 4464]", {"f_cnc_btlfpotsrh"}, data, 290, 5},
+      // Magazine, pot and tool numbers are unsigned 16-bit: 32768..65535
+      // reach the CNC, 65536 and -1 are refused with code 3 and no call.
+      {"tlmng", "magazine_edges", "[[3, 3, 3], [3, 3, 3], [3, 3, 3], [3, 3, 3], [3, 3, 3]]",
+       {"f_cnc_regmagazine", "f_cnc_delmagazine", "f_cnc_rdmagazine", "f_cnc_regmagazine", "f_cnc_delmagazine",
+        "f_cnc_rdmagazine", "f_cnc_regmagazine", "f_cnc_delmagazine", "f_cnc_rdmagazine"},
+       data, 271, 3},
       {"tlmng", "stubs", "[[0, 0, []], [0, 0], [0, 0], 0, [0, 0, []], [0, 0], [0, 0]]", {}, data, 0, 0, true},
       {"tlmng", "stub_type", "TypeError", {}, data},
       {"tlmng", "arity", "ArgumentError", {}, data},
@@ -1203,6 +1229,9 @@ TEST_F(WrpModules, DataServerMethods) {
       {"ds", "list_long", "[0, [0, 4, 4, \"/NC/\"], 4, [\"SUB\", \"A.TXT\"], \"O0002\"]", list, data},
       {"ds", "list_zero", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
       {"ds", "list_neg", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
+      // The room offered is a signed 16-bit count: one past it is refused
+      // with code 3 and no call, never cut onto room for 10 or 0 entries.
+      {"ds", "list_wide", "[[0, 4, 4], [3, 0, 0], [3, 0, 0], [3, 0, 0], [3, 0, 0]]", list, data, 301, 3},
       {"ds", "list_short", "[0, [1, 4, 0, \"/NC/\"], []]", list, data},
       {"ds", "list_missing", "[5, [0, 0, 0, \"\"], []]", list, data, 301, 5},
       {"ds", "list_kind", "[4, [0, 0, 0, \"\"], []]", list, data, 301, 4},

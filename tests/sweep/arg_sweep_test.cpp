@@ -206,6 +206,7 @@ struct Position {
   int result_depends = 0;
   bool path = false;
   bool cut_by_part = false;  // a data value the call writes cut to its field
+  bool whole = false;        // passed whole into a 32-bit platform field
   // The valid texts of the other arguments: with a text position emptied, a
   // change may name what they name alone (a folder without the name in it).
   std::vector<std::string> texts;
@@ -382,21 +383,27 @@ void expect_answer_checked(const Answer& valid, const Answer& now, std::int64_t 
   // or 2 where the call layer refuses it as a length (a row's refusal shows
   // as its kind's failure, which the call's success already looks at).
   const bool past_16_bits = x < INT16_MIN || x > UINT16_MAX;
+  if (pos.whole) return;
   if (now.success || pos.result_depends != 2 || !past_16_bits || !method || !now.code.has_value()) return;
-  EXPECT_TRUE(*now.code == kArgumentError || *now.code == kLengthError)
+  EXPECT_TRUE(*now.code == kArgumentError)
       << "refusal of " << x << " (cut it gives " << pos.v
       << ") not in the argument-error form: " << now.result.substr(0, 200);
 }
 
 // ---- the simulated controller the valid calls find ----
 
-// The programs come back before every call, so that each delete has one to
+// The programs, numbered and in the folders (O0001 of PATH1, with a
+// sequence N1), come back before every call, so that each delete has one to
 // delete and each search one to find.
 void seed_programs() {
   tovi_sim::CncPrograms programs;
   programs.programs[1].text = "O0001\nM30\n";
   programs.programs[100].text = "O0100\nM30\n";
   ASSERT_TRUE(tovi_sim::cnc_set_programs(0, programs));
+  tovi_sim::cnc_folders_reset();
+  tovi_sim::CncFolderProgram folder_program;
+  folder_program.text = "O0001\nN1G01X1;\nM30\n";
+  ASSERT_TRUE(tovi_sim::cnc_set_folder_program("//CNC_MEM/USER/PATH1/O0001", folder_program));
 }
 
 // The PMC blocks the valid calls read, in area D of unit 1: a table of
@@ -655,12 +662,15 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
 
 // How the valid call of a method shows that it succeeded: kCode, its Integer
 // result or the first element of its Array result is 0; kValue, it returns
-// a value (not the failure value); kNotHere, it needs what this controller
-// has not (a screen, a serial port, a network): it raises nothing.
-enum class Expect { kCode, kValue, kNotHere };
+// a value (not the failure value); kCount, its Integer result or the first
+// element of its Array result is a descriptor, a count, a size or a byte, not
+// negative (its failure is -1); kNotHere, it needs what this controller has
+// not: it raises nothing.
+enum class Expect { kCode, kValue, kCount, kNotHere };
 struct ValidCall {
   const char* args;  // Ruby source of the argument Array
   Expect expect;
+  const char* not_here = nullptr;  // with kNotHere: what the call needs
 };
 
 // Valid calls of the script methods (the WrpApi methods named as a row of
@@ -676,19 +686,17 @@ const std::map<std::string, ValidCall> kValidCalls = {
     // A text variable: the script's first text result.
     {"WrpApi.getmacvalstr", {R"([990000900])", Expect::kValue}},
     {"WrpApi.setmacvalstr", {R"([990000900, "1.5"])", Expect::kCode}},
-    // The rows' own valid calls need screens (swscreen) and a text message
-    // part (chgtxtmsg) the sweep does not show.
-    {"WrpApi.swscreen", {R"([1, 2, 3, 0, 0, 0])", Expect::kNotHere}},
-    {"WrpApi.chgtxtmsg", {R"([0, 0])", Expect::kNotHere}},
+    {"WrpApi.swscreen", {R"([1, 2, 3, 0, 0, 0])", Expect::kNotHere, "screens to switch to"}},
+    {"WrpApi.chgtxtmsg", {R"([0, 0])", Expect::kNotHere, "a text message part on the screen"}},
     {"WrpApi.getarg", {R"([])", Expect::kCode}},
     {"WrpApi.setcolor", {R"([1])", Expect::kValue}},
     {"WrpApi.moveto", {R"([1, 1])", Expect::kCode}},
     {"WrpApi.lineto", {R"([1, 1])", Expect::kCode}},
-    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kNotHere}},
-    {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 0, 0])", Expect::kNotHere}},
-    {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere}},
-    {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere}},
-    {"WrpApi.QvGetPropertyStr", {R"([1, "PART", 1, 1])", Expect::kNotHere}},
+    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kNotHere, "a history part whose export link is 1"}},
+    {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 0, 0])", Expect::kNotHere, "a screen to lay the box on"}},
+    {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere, "a screen with a part named PART"}},
+    {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere, "a screen with a part named PART"}},
+    {"WrpApi.QvGetPropertyStr", {R"([1, "PART", 1, 1])", Expect::kNotHere, "a screen with a part named PART"}},
     {"WrpApi.LangCaption", {R"(["ID", false])", Expect::kValue}},
     {"WrpApi.isnan", {R"([1])", Expect::kCode}},
     {"WrpApi.acos", {R"([1])", Expect::kValue}},
@@ -717,7 +725,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpApi.tanh", {R"([1])", Expect::kValue}},
     {"WrpApi.mrbgc", {R"([])", Expect::kCode}},
     {"WrpApi.StatusDisplay", {R"([])", Expect::kValue}},
-    {"WrpCncDsApi.cnc_rddsfile", {R"(["/F.TXT", ["x"]])", Expect::kNotHere}},
+    {"WrpCncDsApi.cnc_rddsfile", {R"(["/", ["", 0, 0, 10]])", Expect::kCode}},
     {"WrpCncDsApi.cnc_rddsdir", {R"(["/"])", Expect::kCode}},
     {"WrpCncDsApi.cnc_dschdir", {R"(["/", "D"])", Expect::kCode}},
     {"WrpCncDsApi.cnc_dsmkdir", {R"(["/", "E"])", Expect::kCode}},
@@ -726,42 +734,42 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncDsApi.cnc_rddsdevinfo", {R"([0])", Expect::kCode}},
     {"WrpCncDsApi.cnc_dsrename", {R"(["/", "F.TXT", "G.TXT"])", Expect::kCode}},
     {"WrpCncDsApi.cnc_dscopyfile", {R"(["/F.TXT", "/H.TXT"])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_pdf_slctmain", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_slctmain", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_pdf_rdmain", {R"([])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_rdpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 1, 100])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_wrpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, "G01X1;", 6])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_pdf_delline", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, 1])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_rdpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, 1, 100])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_wrpdf_line", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, "G01X1;", 6])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_delline", {R"(["//CNC_MEM/USER/PATH1/O0001", 1, 1])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_pdf_rdactpt", {R"([])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_pdf_wractpt", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 1])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_seqsrch", {R"([1])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_pdf_wractpt", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 1])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_seqsrch", {R"([1])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_curdir", {R"([1])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_wrpdf_curdir", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_pdf_add", {R"(["//CNC_MEM/USER/PATH1/O0200"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_pdf_del", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_pdf_rename", {R"(["//CNC_MEM/USER/PATH1/O0001", "O0300"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_vrfstart", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_wrpdf_curdir", {R"([1, "//CNC_MEM/USER/PATH1/"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_add", {R"(["//CNC_MEM/USER/PATH1/O0200"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_del", {R"(["//CNC_MEM/USER/PATH1/O0001"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_pdf_rename", {R"(["//CNC_MEM/USER/PATH1/O0001", "O0300"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_vrfstart", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_verify", {R"(["O0001\nM30\n", 10])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_vrfend", {R"([])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_dwnstart4", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_download4", {R"([6, "O0500\n"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_dwnend4", {R"([])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_upstart4", {R"([0, "//CNC_MEM/USER/PATH1/O0001"])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_upload4", {R"([256])", Expect::kNotHere}},
-    {"WrpCncPrgApi.cnc_upend4", {R"([])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_vrfend", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_dwnstart4", {R"([0, "//CNC_MEM/USER/PATH1/"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_download4", {R"([6, "O0500\n"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_dwnend4", {R"([])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_upstart4", {R"([0, "//CNC_MEM/USER/PATH1/O0001"])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_upload4", {R"([256])", Expect::kCode}},
+    {"WrpCncPrgApi.cnc_upend4", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_exeprgname2", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_wrmdiprog", {R"([6, "G01X1;"])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_wrmdipntr", {R"([0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_wrmdipntr", {R"([0])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_saveprog_start", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_saveprog_end", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_drive", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_inf", {R"(["//CNC_MEM/USER/PATH1/", 0])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_subdir", {R"([1, "//CNC_MEM/USER/", 0])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_alldir", {R"([1, "//CNC_MEM/USER/PATH1/", 0, 0, 0])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_wrpdf_attr", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_wrpdf_attr", {R"(["//CNC_MEM/USER/PATH1/O0001", 0, 0])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdpdf_subdirn", {R"(["//CNC_MEM/USER/"])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_exeprgname", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_rdmdipntr", {R"([])", Expect::kCode}},
-    {"WrpCncPrgApi.cnc_file_cpmv_start", {R"([0, "//CNC_MEM/USER/PATH1/O0001", "//CNC_MEM/USER/PATH1/O0400", 0])", Expect::kNotHere}},
+    {"WrpCncPrgApi.cnc_file_cpmv_start", {R"([0, "//CNC_MEM/USER/PATH1/O0001", "//CNC_MEM/USER/PATH1/O0400", 0])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_file_cpmv_poll", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_file_cpmv_end", {R"([])", Expect::kCode}},
     {"WrpCncPrgApi.cnc_file_cpmv_restart", {R"([1])", Expect::kCode}},
@@ -794,8 +802,8 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncHisApi.cnc_rdomhisno", {R"([])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdalmhistry4", {R"([1, 2])", Expect::kCode}},
     {"WrpCncHisApi.cnc_rdomhistry2", {R"([1, 2])", Expect::kCode}},
-    {"WrpFileApi._dos_findfirst", {R"(["A:\\*.*", 0])", Expect::kNotHere}},
-    {"WrpFileApi._dos_findnext", {R"([])", Expect::kNotHere}},
+    {"WrpFileApi._dos_findfirst", {R"(["A:\\*.*", 0])", Expect::kCode}},
+    {"WrpFileApi._dos_findnext", {R"([])", Expect::kCode}},
     {"WrpFileApi._dos_findfirst32", {R"([])", Expect::kCode}},
     {"WrpFileApi._dos_findnext32", {R"([])", Expect::kCode}},
     {"WrpFileApi.aux_file_mount", {R"(["A:\\SWEEP.TXT"])", Expect::kCode}},
@@ -805,20 +813,20 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpFileApi.findfirstfile", {R"([])", Expect::kCode}},
     {"WrpFileApi.findnextfile", {R"([])", Expect::kCode}},
     {"WrpFileApi.findclose", {R"([])", Expect::kCode}},
-    {"WrpFileApi.remove", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
-    {"WrpFileApi.rename", {R"(["A:\\SWEEP.TXT", "A:\\SWEEP2.TXT"])", Expect::kNotHere}},
+    {"WrpFileApi.remove", {R"(["A:\\SWEEP.TXT"])", Expect::kCode}},
+    {"WrpFileApi.rename", {R"(["A:\\SWEEP.TXT", "A:\\SWEEP2.TXT"])", Expect::kCode}},
     {"WrpFileApi.tmpnam", {R"([])", Expect::kCode}},
     {"WrpFileApi._dos_getdiskfree", {R"([1])", Expect::kCode}},
     {"WrpFileApi.getdiskfree", {R"([])", Expect::kCode}},
-    {"WrpFileApi.mkdir", {R"(["A:\\SWEEPDIR"])", Expect::kNotHere}},
-    {"WrpFileApi.rmdir", {R"(["A:\\SWEEPDIR"])", Expect::kNotHere}},
-    {"WrpFileApi.open", {R"(["A:\\SWEEP.TXT", 0, 0])", Expect::kNotHere}},
-    {"WrpFileApi.creat", {R"(["A:\\SWEEP.TXT", 0])", Expect::kNotHere}},
-    {"WrpFileApi.close", {R"([1])", Expect::kNotHere}},
-    {"WrpFileApi.read", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpFileApi.write", {R"([1, "AB", 2])", Expect::kNotHere}},
-    {"WrpFileApi.lseek", {R"([1, 1, 0])", Expect::kNotHere}},
-    {"WrpFileApi.tell", {R"([1])", Expect::kNotHere}},
+    {"WrpFileApi.mkdir", {R"(["A:\\SWEEPDIR"])", Expect::kCode}},
+    {"WrpFileApi.rmdir", {R"(["A:\\SWEEPDIR"])", Expect::kCode}},
+    {"WrpFileApi.open", {R"(["A:\\SWEEP.TXT", 0, 0])", Expect::kCount}},
+    {"WrpFileApi.creat", {R"(["A:\\SWEEP.TXT", 0])", Expect::kCount}},
+    {"WrpFileApi.close", {R"([3])", Expect::kCode}},
+    {"WrpFileApi.read", {R"([3, 1])", Expect::kCode}},
+    {"WrpFileApi.write", {R"([3, "AB", 2])", Expect::kCode}},
+    {"WrpFileApi.lseek", {R"([3, 1, 0])", Expect::kCount}},
+    {"WrpFileApi.tell", {R"([3])", Expect::kCount}},
     {"WrpNwApi.eth_open_ftp", {R"([])", Expect::kCode}},
     {"WrpNwApi.eth_put_ftp", {R"([])", Expect::kCode}},
     {"WrpNwApi.eth_close_ftp", {R"([])", Expect::kCode}},
@@ -834,8 +842,8 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpNwApi.eth_comsend", {R"([])", Expect::kCode}},
     {"WrpNwApi.eth_comrecv", {R"([1, 1])", Expect::kCode}},
     {"WrpNwApi.eth_comstatus", {R"([1])", Expect::kCode}},
-    {"WrpNwApi.eth_putopen", {R"([1, "A"])", Expect::kNotHere}},
-    {"WrpNwApi.eth_put", {R"([1, "A"])", Expect::kNotHere}},
+    {"WrpNwApi.eth_putopen", {R"([1, "A"])", Expect::kCode}},
+    {"WrpNwApi.eth_put", {R"([1, "A"])", Expect::kCode}},
     {"WrpNwApi.eth_putclose", {R"([1])", Expect::kCode}},
     {"WrpNwApi.eth_getopen", {R"([1, "A"])", Expect::kCode}},
     {"WrpNwApi.eth_get", {R"([1])", Expect::kCode}},
@@ -844,7 +852,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpPmcApi.pmc_get_number_of_pmc", {R"([])", Expect::kCode}},
     {"WrpPmcApi.pmc_get_pmc_unit_types", {R"([])", Expect::kCode}},
     {"WrpPmcApi.pmc_rdkpm", {R"([1, 1])", Expect::kCode}},
-    {"WrpPmcApi.pmc_wrkpm", {R"([0, "AB", 2])", Expect::kNotHere}},
+    {"WrpPmcApi.pmc_wrkpm", {R"([0, "AB", 2])", Expect::kCode}},
     {"WrpPmcApi.pmc_kpmsiz", {R"([])", Expect::kCode}},
     {"WrpPmcApi.pmc_rdpmcrng", {R"([9, 0, 100, 103, 12])", Expect::kCode}},
     {"WrpPmcApi.pmc_wrpmcrng", {R"([12, 9, 0, 100, 103, [[1, 2, 3, 4]]])", Expect::kCode}},
@@ -871,7 +879,7 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncDtApi.cnc_rdsetnum", {R"([])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdtofsinfo2", {R"([])", Expect::kCode}},
     {"WrpCncDtApi.cnc_rdwkcdshft", {R"([1])", Expect::kCode}},
-    {"WrpCncDtApi.cnc_wrwkcdshft", {R"([1, [100]])", Expect::kNotHere}},
+    {"WrpCncDtApi.cnc_wrwkcdshft", {R"([1, [100]])", Expect::kCode}},
     {"WrpCncTlMngApi.cnc_regtool_f2", {R"([5, 1, [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]]])", Expect::kCode}},
     {"WrpCncTlMngApi.cnc_wrtool_f2", {R"([5, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]])", Expect::kCode}},
     {"WrpCncTlMngApi.cnc_regmagazine", {R"([1, [[1, 3, 8]]])", Expect::kCode}},
@@ -890,24 +898,24 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpCncTlMngApi.cnc_rdpot_property", {R"([1, 1, 1])", Expect::kCode}},
     {"WrpCncTlMngApi.cnc_wrpot_property", {R"([1, 1, 1, [1]])", Expect::kCode}},
     {"WrpCncTlMngApi.cnc_delpot_property", {R"([1, 1, 1])", Expect::kCode}},
-    {"WrpSeriApi.rs_open", {R"([1, [9600, 8, 0, 1], "rw"])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_close", {R"([1])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_putc", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_getc", {R"([1])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_write", {R"(["A:\\SWEEP.TXT", 1, 1])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_read", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpSeriApi.rs_buffer", {R"([1, 1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_open", {R"([1, [9600, 8, 0, 1], "rw"])", Expect::kCode}},
+    {"WrpSeriApi.rs_close", {R"([1])", Expect::kCode}},
+    {"WrpSeriApi.rs_putc", {R"([65, 1])", Expect::kCount}},
+    {"WrpSeriApi.rs_getc", {R"([1])", Expect::kCount}},
+    {"WrpSeriApi.rs_write", {R"(["AB", 2, 1])", Expect::kCount}},
+    {"WrpSeriApi.rs_read", {R"([1, 1])", Expect::kCount}},
+    {"WrpSeriApi.rs_buffer", {R"([1, 0])", Expect::kCount}},
     {"WrpSeriApi.rs_status", {R"([1])", Expect::kCode}},
-    {"WrpSeriApi.rs_wait", {R"([1, 1, 1, 1])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_open", {R"(["SWEEP", "r"])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_close", {R"([])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_select", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_moveptr", {R"([1, 1])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_read", {R"([1])", Expect::kNotHere}},
+    {"WrpSeriApi.rs_wait", {R"([1, 1, 1, 8])", Expect::kCount}},
+    {"WrpFromApi.aux_from_open", {R"(["SWEEP", "r"])", Expect::kCode}},
+    {"WrpFromApi.aux_from_close", {R"([])", Expect::kCode}},
+    {"WrpFromApi.aux_from_select", {R"(["USER"])", Expect::kCode}},
+    {"WrpFromApi.aux_from_moveptr", {R"([1, 1])", Expect::kCode}},
+    {"WrpFromApi.aux_from_read", {R"([1])", Expect::kCode}},
     {"WrpFromApi.aux_from_getdir", {R"([])", Expect::kCode}},
-    {"WrpFromApi.aux_from_getinfo", {R"(["A:\\SWEEP.TXT"])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_getc", {R"([])", Expect::kNotHere}},
-    {"WrpFromApi.aux_from_gets", {R"([1])", Expect::kNotHere}},
+    {"WrpFromApi.aux_from_getinfo", {R"(["SWEEP"])", Expect::kCount}},
+    {"WrpFromApi.aux_from_getc", {R"([])", Expect::kCount}},
+    {"WrpFromApi.aux_from_gets", {R"([8])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_rdusegrpid", {R"([])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_rdmaxgrp", {R"([])", Expect::kCode}},
     {"WrpCncTlLifeApi.cnc_rdmaxtool", {R"([])", Expect::kCode}},
@@ -993,6 +1001,18 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"WrpCncOthApi.cnc_wrprt_lvl", {"path 1 f_cnc_wrprt_lvl 1"}},
     {"WrpCncPrgApi.cnc_wrmdipntr", {"path 1 f_cnc_wrmdipntr 0"}},
     {"WrpCncPrgApi.cnc_wrmdiprog", {"path 1 f_cnc_wrmdiprog 0"}},
+    {"WrpCncPrgApi.cnc_dwnend4", {"path 1 f_cnc_dwnend4 //CNC_MEM/USER/PATH1/O0500"}},
+    {"WrpCncPrgApi.cnc_pdf_add", {"path 1 f_cnc_pdf_add //CNC_MEM/USER/PATH1/O0200"}},
+    {"WrpCncPrgApi.cnc_pdf_del", {"path 1 f_cnc_pdf_del //CNC_MEM/USER/PATH1/O0001"}},
+    {"WrpCncPrgApi.cnc_pdf_delline", {"path 1 f_cnc_pdf_delline //CNC_MEM/USER/PATH1/O0001"}},
+    {"WrpCncPrgApi.cnc_pdf_rename",
+     {"path 1 f_cnc_pdf_rename //CNC_MEM/USER/PATH1/O0001", "path 1 f_cnc_pdf_rename //CNC_MEM/USER/PATH1/O0300"}},
+    {"WrpCncPrgApi.cnc_pdf_slctmain", {"path 1 f_cnc_pdf_slctmain //CNC_MEM/USER/PATH1/O0001"}},
+    {"WrpCncPrgApi.cnc_pdf_wractpt", {"path 1 f_cnc_pdf_wractpt //CNC_MEM/USER/PATH1/O0001"}},
+    {"WrpCncPrgApi.cnc_seqsrch", {"path 1 f_cnc_seqsrch 1"}},
+    {"WrpCncPrgApi.cnc_wrpdf_attr", {"path 1 f_cnc_wrpdf_attr //CNC_MEM/USER/PATH1/O0001"}},
+    {"WrpCncPrgApi.cnc_wrpdf_curdir", {"path 1 f_cnc_wrpdf_curdir //CNC_MEM/USER/PATH1/"}},
+    {"WrpCncPrgApi.cnc_wrpdf_line", {"path 1 f_cnc_wrpdf_line //CNC_MEM/USER/PATH1/O0001"}},
     {"WrpCncTlLifeApi.cnc_deltlifegrp", {"path 1 f_cnc_deltlifegrp 3"}},
     {"WrpCncTlLifeApi.cnc_wr1tlifedat2", {"path 1 f_cnc_wr1tlifedat2 3 = 3 0 0 0 2 0 0 0 21 0 0 0 22 0 0 0 23 0 0 0 24 0 0 0"}},
     {"WrpCncTlLifeApi.cnc_wr2tlifedata", {"path 1 f_cnc_wr2tlifedata 3 = 3 0 2 0 21 0 0 0 22 0 0 0 23 0 0 0 24 0 0 0"}},
@@ -1055,11 +1075,15 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
 
 };
 
-// Rows whose valid call needs what the sweep's controller has not: a script
-// image (script), screens to switch to (swscreen), a text message part
-// (chgtxtmsg), the history's export links (str_msghis, histOpButton). They
-// are swept all the same.
-const std::set<std::string> kRowsNotHere = {"script", "swscreen", "chgtxtmsg", "str_msghis", "histOpButton"};
+// Rows whose valid call needs what the sweep's controller has not loaded,
+// with what it needs. They are swept all the same.
+const std::map<std::string, const char*> kRowsNotHere = {
+    {"script", "a script image of the screen data"},
+    {"swscreen", "screens to switch to"},
+    {"chgtxtmsg", "a text message part on the screen"},
+    {"str_msghis", "a history part whose export link is 1"},
+    {"histOpButton", "a history part whose link is 1"},
+};
 
 // The CNC items the valid calls read and write, on both paths: parameters,
 // settings and a diagnosis number as long items, P-code variables with
@@ -1140,6 +1164,7 @@ class ArgSweep : public ::testing::Test {
     fs::create_directories(root_.path() / "B");
     tovi_sim::set_drive('A', (root_.path() / "A").string());
     tovi_sim::set_drive('B', (root_.path() / "B").string());
+    tovi_sim::from_add_user_file("SWEEP", "AB\nCD\n", 0);
     ASSERT_TRUE(task0_.open());
     std::strcpy(keyin_, "123");
     saved_crsp_ = crsp;
@@ -1178,10 +1203,12 @@ const std::set<std::string> kWaitsFor = {"sleep", "WrpApi.sleep"};
 // Positions holding a data value that the call writes cut to its field, as
 // the function's description gives it (a PMC byte is its low 8 bits, a tool
 // item's value is cut to the item's width; the inversion flag of wrpmcb and
-// rdpmcb is its lowest bit): a cut value there writes what the valid value writes.
+// rdpmcb is its lowest bit; rs_wait's wait bits are bits 0 and 1 of its
+// mask): a cut value there writes or answers what the valid value does.
 const std::set<std::pair<std::string, int>> kCutByPart = {
     {"wrpmcb", 3},        {"wrpmcb", 5},        {"wrpmc", 3},        {"wrtool", 2},        {"rdpmcb", 4},
     {"WrpApi.wrpmcb", 3}, {"WrpApi.wrpmcb", 5}, {"WrpApi.wrpmc", 3}, {"WrpApi.wrtool", 2}, {"WrpApi.rdpmcb", 4},
+    {"WrpSeriApi.rs_wait", 1},
 };
 // Methods whose Array arguments are records the method packs field by field
 // in each field's width, as the method's description gives them: a cut value
@@ -1189,6 +1216,23 @@ const std::set<std::pair<std::string, int>> kCutByPart = {
 const std::set<std::string> kRecordsCutByPart = {
     "WrpCncTlMngApi.cnc_regtool_f2", "WrpCncTlMngApi.cnc_wrtool_f2", "WrpCncTlMngApi.cnc_wrtoolgeom_tlm",
     "WrpCncTlMngApi.cnc_wrtlgeomsize_ext", "WrpPmcApi.pmc_wrpmcrng"};
+
+// Arguments a method passes whole into a 32-bit platform field (a
+// descriptor, a serial channel, a byte count, a sequence number, the signed
+// 32-bit fields of a listing request): a value past 16 bits is another
+// number there, whose refusal is the platform's own answer, not code 3.
+const std::set<std::pair<std::string, int>> kWholeFields = {
+    {"WrpCncPrgApi.cnc_seqsrch", 0}, {"WrpCncDsApi.cnc_rddsfile", 1}, {"WrpFileApi.close", 0},
+    {"WrpFileApi.read", 0},          {"WrpFileApi.read", 1},          {"WrpFileApi.write", 0},
+    {"WrpFileApi.write", 2},         {"WrpFileApi.lseek", 0},         {"WrpFileApi.lseek", 1},
+    {"WrpFileApi.lseek", 2},         {"WrpFileApi.tell", 0},          {"WrpSeriApi.rs_open", 0},
+    {"WrpSeriApi.rs_close", 0},      {"WrpSeriApi.rs_putc", 0},       {"WrpSeriApi.rs_putc", 1},
+    {"WrpSeriApi.rs_getc", 0},       {"WrpSeriApi.rs_write", 1},      {"WrpSeriApi.rs_write", 2},
+    {"WrpSeriApi.rs_read", 0},       {"WrpSeriApi.rs_read", 1},       {"WrpSeriApi.rs_buffer", 0},
+    {"WrpSeriApi.rs_buffer", 1},     {"WrpSeriApi.rs_wait", 0},       {"WrpSeriApi.rs_wait", 1},
+    {"WrpSeriApi.rs_wait", 2},       {"WrpSeriApi.rs_wait", 3},       {"WrpFromApi.aux_from_moveptr", 0},
+    {"WrpFromApi.aux_from_moveptr", 1}, {"WrpFromApi.aux_from_read", 0}, {"WrpFromApi.aux_from_gets", 0},
+};
 
 // Argument pairs whose sum is an address (a first address and the offset
 // from it): with both at extremes whose sum is past the 32-bit range the call
@@ -1884,17 +1928,120 @@ std::string inspect(mrb_state* mrb, mrb_value v) {
   return mrb_string_p(t) ? std::string(RSTRING_PTR(t), RSTRING_LEN(t)) : "?";
 }
 
-// Methods whose valid call goes on with what another call starts: the start
-// is made before each call and the end after it.
+// Methods whose valid call goes on with what another call starts or made:
+// a transfer, the valid file ("A:\\SWEEP.TXT", holding "AB"), a descriptor
+// of it, a search, a folder, the open serial line with a byte to read, the
+// open F-ROM file. The start makes it before each call and the end takes
+// away what the call may have left, so that every call finds the controller
+// as the valid call did.
 struct Bracket {
-  std::int16_t (*start)();
-  std::int16_t (*end)();
+  void (*start)(mrb_state*);
+  void (*end)(mrb_state*);
+};
+
+constexpr const char* kSweepFile = "A:\\SWEEP.TXT";
+constexpr int kFirstDescriptor = 3;
+void nothing(mrb_state*) {}
+void make_file(mrb_state*) {
+  const int fd = f_creat(kSweepFile, 0);
+  if (fd < 0) return;
+  static_cast<void>(f_write(fd, "AB", 2));
+  static_cast<void>(f_close(fd));
+}
+// The valid file open for reading and writing: descriptor 3, the first.
+void open_file(mrb_state* mrb) {
+  make_file(mrb);
+  static_cast<void>(f_open(kSweepFile, 2, 0));
+}
+void close_files(mrb_state*) {
+  for (int fd = kFirstDescriptor; fd < kFirstDescriptor + 16; ++fd) static_cast<void>(f_close(fd));
+}
+void remove_file(mrb_state*) { static_cast<void>(f_remove(kSweepFile)); }
+void remove_renamed(mrb_state*) { static_cast<void>(f_remove("A:\\SWEEP2.TXT")); }
+void make_folder(mrb_state*) { static_cast<void>(f_mkdir("A:\\SWEEPDIR")); }
+void remove_folder(mrb_state*) { static_cast<void>(f_rmdir("A:\\SWEEPDIR")); }
+// A search of A: that has handed out its first entry of two.
+void start_search(mrb_state* mrb) {
+  make_file(mrb);
+  static_cast<void>(f_close(f_creat("A:\\SWEEP2.TXT", 0)));
+  const mrb_value pattern = mrb_str_new_cstr(mrb, "A:\\*.*");
+  mrb_funcall(mrb, mrb_obj_value(mrb_module_get(mrb, "WrpFileApi")), "_dos_findfirst", 2, pattern,
+              mrb_fixnum_value(0));
+}
+void end_search(mrb_state* mrb) {
+  remove_renamed(mrb);
+  remove_file(mrb);
+}
+void open_line(mrb_state*) {
+  const std::int32_t params[11] = {9600, 8, 0, 1};
+  static_cast<void>(f_rs_open(1, params, "rw"));
+  static_cast<void>(f_rs_buffer(1, 2));
+  tovi_sim::serial_feed("A");
+}
+void close_line(mrb_state* mrb) {
+  open_line(mrb);
+  static_cast<void>(f_rs_buffer(1, 2));
+  static_cast<void>(f_rs_close(1));
+}
+void open_from(mrb_state*) { static_cast<void>(f_aux_from_open("SWEEP", "r")); }
+void close_from(mrb_state*) { static_cast<void>(f_aux_from_close()); }
+
+constexpr const char* kFolderProgram = "//CNC_MEM/USER/PATH1/O0001";
+void start_download(mrb_state*) { static_cast<void>(f_cnc_dwnstart4(0, "//CNC_MEM/USER/PATH1/")); }
+// A transfer that has taken the text of a program: verified, it matches
+// O0001 of PATH1; downloaded, it is O0500.
+void start_verify(mrb_state*) {
+  static_cast<void>(f_cnc_vrfstart());
+  static_cast<void>(f_cnc_verify("O0001\nN1G01X1;\nM30\n", 18));
+}
+void download_program(mrb_state* mrb) {
+  start_download(mrb);
+  std::int32_t bytes = 10;
+  static_cast<void>(f_cnc_download4(&bytes, "O0500\nM30\n"));
+}
+void start_upload(mrb_state*) { static_cast<void>(f_cnc_upstart4(0, kFolderProgram)); }
+
+const std::map<std::string, Bracket> kBracketed = {
+    {"WrpCncPrgApi.cnc_verify", {[](mrb_state*) { static_cast<void>(f_cnc_vrfstart()); },
+                                 [](mrb_state*) { static_cast<void>(f_cnc_vrfend()); }}},
+    {"WrpCncPrgApi.cnc_vrfend", {start_verify, nothing}},
+    {"WrpCncPrgApi.cnc_download4", {start_download, [](mrb_state*) { static_cast<void>(f_cnc_dwnend4()); }}},
+    {"WrpCncPrgApi.cnc_dwnend4", {download_program, nothing}},
+    {"WrpCncPrgApi.cnc_upload4", {start_upload, [](mrb_state*) { static_cast<void>(f_cnc_upend4()); }}},
+    {"WrpCncPrgApi.cnc_upend4", {start_upload, nothing}},
+    {"WrpCncPrgApi.cnc_seqsrch", {[](mrb_state*) { static_cast<void>(f_cnc_pdf_slctmain(kFolderProgram)); }, nothing}},
+    {"WrpFileApi._dos_findfirst", {make_file, remove_file}},
+    {"WrpFileApi._dos_findnext", {start_search, end_search}},
+    {"WrpFileApi.remove", {make_file, remove_file}},
+    {"WrpFileApi.rename", {make_file, [](mrb_state* mrb) { remove_renamed(mrb); remove_file(mrb); }}},
+    {"WrpFileApi.mkdir", {nothing, remove_folder}},
+    {"WrpFileApi.rmdir", {make_folder, remove_folder}},
+    {"WrpFileApi.open", {make_file, close_files}},
+    {"WrpFileApi.creat", {nothing, close_files}},
+    {"WrpFileApi.close", {open_file, close_files}},
+    {"WrpFileApi.read", {open_file, close_files}},
+    {"WrpFileApi.write", {open_file, close_files}},
+    {"WrpFileApi.lseek", {open_file, close_files}},
+    {"WrpFileApi.tell", {open_file, close_files}},
+    {"WrpSeriApi.rs_open", {nothing, close_line}},
+    {"WrpSeriApi.rs_close", {open_line, close_line}},
+    {"WrpSeriApi.rs_putc", {open_line, close_line}},
+    {"WrpSeriApi.rs_getc", {open_line, close_line}},
+    {"WrpSeriApi.rs_write", {open_line, close_line}},
+    {"WrpSeriApi.rs_read", {open_line, close_line}},
+    {"WrpSeriApi.rs_buffer", {open_line, close_line}},
+    {"WrpSeriApi.rs_wait", {open_line, close_line}},
+    {"WrpFromApi.aux_from_open", {nothing, close_from}},
+    {"WrpFromApi.aux_from_close", {open_from, close_from}},
+    {"WrpFromApi.aux_from_moveptr", {open_from, close_from}},
+    {"WrpFromApi.aux_from_read", {open_from, close_from}},
+    {"WrpFromApi.aux_from_getc", {open_from, close_from}},
+    {"WrpFromApi.aux_from_gets", {open_from, close_from}},
 };
 // Methods whose result says nothing of what they wrote: "wrstr" returns 0
 // whatever the write did (a refused write shows only in its result word).
 const std::set<std::string> kReportsNothing = {"WrpApi.wrstr"};
 
-const std::map<std::string, Bracket> kBracketed = {{"WrpCncPrgApi.cnc_verify", {f_cnc_vrfstart, f_cnc_vrfend}}};
 
 MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb_value>& args, Expect expect,
                           bool show = false, bool answer = false) {
@@ -1902,8 +2049,11 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
   drop_kept_state();
   tovi_sim::console_clear();
   const auto bracket = kBracketed.find(m.name());
-  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.start());
   const int arena = mrb_gc_arena_save(mrb);
+  if (bracket != kBracketed.end()) {
+    bracket->second.start(mrb);
+    tovi_sim::cnc_clear_write_log();  // what the start changed is not the call's
+  }
   const mrb_value module = mrb_obj_value(mrb_module_get(mrb, m.module.c_str()));
   const mrb_value result = mrb_funcall_argv(mrb, module, mrb_intern_cstr(mrb, m.row->name),
                                             static_cast<mrb_int>(args.size()), args.data());
@@ -1934,6 +2084,9 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
         o.ok = !(mrb_fixnum_p(code) && mrb_fixnum(code) == kQvFail32) && o.result.empty() &&
                tovi_sim::console_text().empty();
         break;
+      case Expect::kCount:
+        o.ok = mrb_fixnum_p(code) && mrb_fixnum(code) >= 0;
+        break;
       case Expect::kNotHere:
         o.ok = true;
         break;
@@ -1956,7 +2109,7 @@ MethodOutcome call_method(mrb_state* mrb, const Method& m, const std::vector<mrb
   if (expect != Expect::kCode) o.answer.code.reset();
   o.answer.reports_nothing = kReportsNothing.count(m.name()) != 0;
   if (!o.raised.empty()) o.answer.result = o.raised;
-  if (bracket != kBracketed.end()) static_cast<void>(bracket->second.end());
+  if (bracket != kBracketed.end()) bracket->second.end(mrb);
   mrb_gc_arena_restore(mrb, arena);
   drop_kept_state();
   return o;
@@ -2156,6 +2309,7 @@ void sweep_method(mrb_state* mrb, const Method& m, ScriptValues& values, const f
     pos.path = leaf.at.empty() && path_positions.count(leaf.arg) != 0;
     pos.cut_by_part = leaf.at.empty() ? kCutByPart.count({m.name(), static_cast<int>(leaf.arg)}) != 0
                                       : kRecordsCutByPart.count(m.name()) != 0;
+    pos.whole = kWholeFields.count({m.name(), static_cast<int>(leaf.arg)}) != 0;
     for (std::int64_t d : {1, -1}) {
       const int a = mrb_gc_arena_save(mrb);
       const auto args = with_leaf(mrb, valid, leaf, mrb_fixnum_value(static_cast<mrb_int>(pos.v + d)));
@@ -2303,7 +2457,11 @@ TEST_F(ArgSweep, EveryMethodHasItsValidCallAndEveryEntryItsMethod) {
     Expect expect = Expect::kCode;
     EXPECT_TRUE(valid_source(m, &expect).has_value()) << m.name();
   }
-  for (const auto& [name, call] : kValidCalls) EXPECT_TRUE(names.count(name)) << name;
+  for (const auto& [name, call] : kValidCalls) {
+    EXPECT_TRUE(names.count(name)) << name;
+    // A call that cannot succeed here says what it needs.
+    EXPECT_EQ(call.expect == Expect::kNotHere, call.not_here != nullptr) << name;
+  }
   std::set<std::string> rows;
   for (const QvFuncRow& r : qvfunc_tbl) rows.insert(r.name);
   for (const auto& [name, writes] : kExpectedWrites) EXPECT_TRUE(names.count(name) || rows.count(name)) << name;

@@ -18,6 +18,7 @@ C = {
   "list_long" => -> { names(S.cnc_rddsfile("/NC", ["*" * 299 + "Q", 0, 0, 10])) },
   "list_zero" => -> { S.cnc_rddsfile("/NC", ["", 0, 0, 0]) },
   "list_neg" => -> { S.cnc_rddsfile("/NC", ["", 0, 0, -1]) },
+  "list_wide" => -> { [32767, 32768, 65536, 65546, -32769].map { |n| r = S.cnc_rddsfile("/NC", ["", 0, 0, n]); [r[0], r[1][2], r[2].size] } },
   "list_short" => -> { S.cnc_rddsfile("/NC", [""]) },
   "list_missing" => -> { S.cnc_rddsfile("/NONE", ["", 0, 0, 5]) },
   "list_kind" => -> { S.cnc_rddsfile("/NC", ["", 0, 7, 5]) },

@@ -20,6 +20,7 @@ C = {
   "alm_far" => -> { [WrpCncHisApi.cnc_rdalmhistry4(-2147483648, 2147483647), WrpCncHisApi.cnc_rdalmhistry4(2147483647, -32768)] },
   "om_far" => -> { [WrpCncHisApi.cnc_rdomhistry2(-2147483648, 2147483647), WrpCncHisApi.cnc_rdomhistry2(2147483647, -32768)] },
   "alm_wide" => -> { [WrpCncHisApi.cnc_rdalmhistry4(65537, 65538), WrpCncHisApi.cnc_rdalmhistry4(-1, 1)] },
+  "range_wide" => -> { [[65537, 2], [1, 65538], [-65535, 2], [1, -1]].map { |f, l| [WrpCncHisApi.cnc_rdalmhistry4(f, l), WrpCncHisApi.cnc_rdomhistry2(f, l)] } },
   "om_wide" => -> { [WrpCncHisApi.cnc_rdomhistry2(65537, 65538), WrpCncHisApi.cnc_rdomhistry2(-1, 1)] },
 }
 p C[QvTest.pick].call

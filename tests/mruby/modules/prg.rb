@@ -85,6 +85,7 @@ C = {
   "subdir_short" => -> { r = P.cnc_rdpdf_subdir(30, HOME + "MANY/", 20); [r[0], r[1], r[2].size, r[2][9]] },
   "subdir_past" => -> { P.cnc_rdpdf_subdir(5, HOME, 4) },
   "subdir_0" => -> { [P.cnc_rdpdf_subdir(0, HOME, 0), P.cnc_rdpdf_subdir(129, HOME, 0)] },
+  "count_wide" => -> { [65537, 65664, -65535, 32768, 32767].map { |n| [P.cnc_rdpdf_subdir(n, "LIB", 0)[0], P.cnc_rdpdf_alldir(n, "LIB", 0, 0, 0)[0]] } },
   "subdir_wide" => -> { [P.cnc_rdpdf_subdir(5, "LIB", 65536), P.cnc_rdpdf_subdir(5, "LIB", 32766)] },
   "subdir_long" => -> { P.cnc_rdpdf_subdir(1, HOME + "L/" * 95 + "ZZZZ" * 30, 0) },
   "alldir" => -> { P.cnc_rdpdf_alldir(10, HOME, 0, 0, 0) },

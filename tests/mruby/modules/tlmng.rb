@@ -47,6 +47,7 @@ C = {
   "wrtool_wide" => -> { T.cnc_wrtool_f2(65540, [1]) },
   "geom_wide" => -> { [T.cnc_wrtoolgeom_tlm(65541, 1, [[1, 2, 3, 4, 5]]), T.cnc_rdtoolgeom_tlm(65539, 1)] },
   "size_wide" => -> { [T.cnc_wrtlgeomsize_ext(0, 65539, 0, 1, [[1, 2, 3, 4, 5, 6, 7, "X"]]), T.cnc_rdtlgeomsize_ext(0, 65538, 1)] },
+  "magazine_edges" => -> { [32767, 32768, 65535, 65536, -1].map { |v| [T.cnc_regmagazine(1, [[1, 1, v]])[0], T.cnc_delmagazine(1, [[1, v]])[0], T.cnc_rdmagazine(1, [[v, 1]])[0]] } },
   "stubs" => -> { [T.cnc_rdmag_property(1, []), T.cnc_wrmag_property(1, [1]), T.cnc_delmag_property(1, []), T.cnc_tool_move(1, 2, 3, 4), T.cnc_rdpot_property(1, 2, 3), T.cnc_wrpot_property(1, 2, 3, []), T.cnc_delpot_property(1, 2, 3)] },
   "stub_type" => -> { try { T.cnc_tool_move(1, 2, "a", 4) } },
   "arity" => -> { try { T.cnc_wrtool_f2(1) } },
