@@ -167,7 +167,8 @@ struct FuncLinkRow {
   std::uint8_t double_args;
   std::uint8_t task_index_flag;
   // The QvRowFlag facts of the row whose function this is (0: none); the
-  // FuncList reader and copy_funclist_kinds fill them.
+  // FuncList reader and copy_funclist_kinds fill them; a bytecode call adds
+  // the facts of a link row's own function.
   std::uint32_t flags = 0;
 };
 

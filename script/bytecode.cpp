@@ -272,6 +272,11 @@ constexpr std::uint32_t kStringRows = kQvStringReader | kQvStringWriter;
 
 bool has(const FuncLinkRow& row, QvRowFlag flag) { return (row.flags & flag) != 0; }
 
+std::uint32_t own_facts(QvFunc function) {
+  const QvFuncRow* own = qvfunc_row_of(function);
+  return own != nullptr ? own->facts.flags : 0;
+}
+
 int call_row(const FuncLinkRow& row, int n, double operand, double* result, int task_index) {
   if (has(row, kQvScriptVarWriter)) {
     double number_value = 0.0;
@@ -377,7 +382,13 @@ int qvs_step(const std::uint8_t* code, std::uint32_t size, std::uint32_t offset,
   const FuncLinkRow* row = nullptr;
   if (in.opcode == kOpCall) {
     const std::int32_t fn = code[offset + 2] << 8 | code[offset + 3];
-    if (funclist_find_code(fn, &row_copy, task_index != 0 ? 1 : 0) == 0) row = &row_copy;
+    const int from_link = task_index != 0 ? 1 : 0;
+    if (funclist_find_code(fn, &row_copy, from_link) == 0) {
+      // A link row's facts follow its own function, whether or not the
+      // power-on copied them into the table.
+      if (from_link != 0) row_copy.flags |= own_facts(row_copy.function);
+      row = &row_copy;
+    }
     if (row == nullptr || row->argc == 0) {
       return qvs_dispatch(in, QvsValue{0.0, 0, kQvsImmediate}, row, task_index);
     }

@@ -317,6 +317,29 @@ TEST_F(BytecodeRunTest, TheJzLoopsOfTheScriptsDocumentRunAsItSays) {
   EXPECT_EQ(qvs_stack_depth(0), 0);
 }
 
+// A script link table written without facts (the power-on copies them only
+// for a start-up script) still has its rows treated by their own functions:
+// setmacval's call writes the variable itself.
+TEST_F(BytecodeRunTest, LinkRowsTakeTheirFunctionsFactsWithoutThePowerOnCopy) {
+  FuncLinkRow link[] = {{0, dum_func, 0, 6, 0, 0},
+                        {1, qv_setmacval, 2, 6, 1, 0},
+                        {2, nullptr, 0, 0, 0, 0}};  // the end
+  // The row bound as the executor's start binds it, for this test only.
+  QvFuncRow* const setmacval = qvfunc_row(kQvRow_setmacval);
+  const QvFunc bound = setmacval->function;
+  setmacval->function = qv_setmacval;
+  FuncLinkRow* const kept = drmTimerSetting.pFuncLinkTable;
+  drmTimerSetting.pFuncLinkTable = link;
+  install_script("push 105\ncall 1 6.5\n");
+  EXPECT_EQ(run_qv_bytecode(7, 1), 0);
+  drmTimerSetting.pFuncLinkTable = kept;
+  setmacval->function = bound;
+  EXPECT_EQ(qvs_last_code(1), 0);
+  double written = 0.0;
+  EXPECT_EQ(script_var_read(105, &written, 1), 0);
+  EXPECT_EQ(written, 6.5);
+}
+
 // Every failed or refused run also leaves one line for the host's log, on
 // every task index: the script, the offset of the instruction that failed
 // and the box's text.
