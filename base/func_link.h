@@ -53,9 +53,9 @@ struct QvPmcArg {
   QvPmcArgKind kind;
 };
 
-// Flags of QvRowFacts: what fields, the key-in line and the pads do with a
-// row beyond calling it.
-enum QvRowFlag : std::uint16_t {
+// Flags of QvRowFacts: what fields, the key-in line, the pads, the parts and
+// the script calls do with a row beyond calling it.
+enum QvRowFlag : std::uint32_t {
   // The key-in line and the pads rescale the value read by its decimal count.
   kQvScaledReader = 0x0002,
   // Runs a script: the field value is the script's result or input.
@@ -83,18 +83,44 @@ enum QvRowFlag : std::uint16_t {
   kQvPmcNumberField = 0x1000,
   // The reader of a direct PMC input field that takes a text.
   kQvPmcTextField = 0x2000,
+  // A text field with the fill-shown attribute shows each character of the
+  // text read as "*".
+  kQvMaskedText = 0x4000,
+  // A field of it is read even within the key-in hold.
+  kQvAlwaysRead = 0x8000,
+  // An image lamp: part property colour 17 is its back colour, 16 its base
+  // colour.
+  kQvImageLamp = 0x10000,
+  // Shows a text message of its FT row: the field's parameter row is an FT
+  // row and the part is named by its part number.
+  kQvTextMessage = 0x20000,
+  // Writes a script variable: a bytecode call writes it itself (the popped
+  // variable number, the operand as value) and calls no function.
+  kQvScriptVarWriter = 0x40000,
+  // Reads a P-code string: a bytecode call passes 32-bit words and its task
+  // index and gives the address of the text read.
+  kQvStringReader = 0x80000,
+  // Writes a P-code string: a bytecode call passes 32-bit words and goes
+  // through the unpacker that takes the script's string variables, with its
+  // task index.
+  kQvStringWriter = 0x100000,
 };
 
 // A field reader that gives its value with a decimal count of its own: the
 // mantissa and the count through the pointers, the call's result returned.
 using QvFieldRead = std::int32_t (*)(const QvFuncArgs* args, std::int32_t* mantissa,
                                      std::int16_t* decimals);
+// The text adapter a text field reads a row through: the text read.
+using QvFieldTextRead = const char* (*)(const QvFuncArgs* args);
 
 struct QvRowFacts {
-  std::uint16_t flags = 0;  // QvRowFlag
+  std::uint32_t flags = 0;  // QvRowFlag
   // The row's field reader when the row gives its value with a decimal
   // count of its own (null: none).
   QvFieldRead field_read = nullptr;
+  // The adapter a text field (data types 8 and 11) reads the row through
+  // instead of calling it (null: none).
+  QvFieldTextRead text_read = nullptr;
   // A field writer of fixed slots: the slot that takes the keyed value, the
   // slot of its decimal count and the slot set to 1 so that an indirect
   // writer takes the value from its arguments (-1: none). A row without a
@@ -131,7 +157,8 @@ inline bool qvfunc_row_has(const QvFuncRow* row, QvRowFlag flag) {
 constexpr std::size_t kQvFuncNameMax = 31;
 
 // Row of the FuncList table and of the script link table (16 bytes on the
-// controller; the function field is a native pointer here).
+// controller; the function field is a native pointer here, and the row
+// carries its function's facts).
 struct FuncLinkRow {
   std::int32_t code;  // FuncList function code (a 16-bit value)
   QvFunc function;    // null ends the script link table
@@ -139,6 +166,9 @@ struct FuncLinkRow {
   std::uint8_t result_kind;
   std::uint8_t double_args;
   std::uint8_t task_index_flag;
+  // The QvRowFlag facts of the row whose function this is (0: none); the
+  // FuncList reader and copy_funclist_kinds fill them.
+  std::uint32_t flags = 0;
 };
 
 // Rows read from "FuncList.Dat" and their count.

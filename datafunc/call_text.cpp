@@ -100,8 +100,7 @@ void take_error_flag(int* error) {
   qvfunc_err_flag = 0;
 }
 
-std::uint8_t kind_of(QvFunc function) {
-  const QvFuncRow* row = qvfunc_row_of(function);
+std::uint8_t kind_of(const QvFuncRow* row) {
   return row != nullptr ? row->result_kind : static_cast<std::uint8_t>(kQvResultI32);
 }
 
@@ -111,7 +110,7 @@ Evaluation eval_raw(const char* text, int* error) {
   const int n = call_text_split(text, &function, raw);
   if (n < 0) return failed_parse(n, error);
   Evaluation e;
-  e.kind = kind_of(function);
+  e.kind = kind_of(qvfunc_row_of(function));
   e.result = qvfunc_call(function, QvArgKind::kText, n > 0 ? raw : nullptr, 0);
   return e;
 }
@@ -123,13 +122,14 @@ Evaluation eval_plain(const char* text, int* error) {
   const int n = call_text_parse(text, &function, &args, kQvFuncArgCount, &flag);
   if (n < 0) return failed_parse(n, error);
   qvfunc_err_flag = 0;
+  const QvFuncRow* row = qvfunc_row_of(function);
   Evaluation e;
-  e.kind = kind_of(function);
+  e.kind = kind_of(row);
   if (n > 0) {
     e.result = qvfunc_call(function, QvArgKind::kRecord, &args, 0);
     // Through a plain call text the real reader answers whether it read a
     // value other than 0 (a NaN counts as one).
-    if (function == qv_rdpmcreal) {
+    if (qvfunc_row_has(row, kQvRealReader)) {
       e.result.value = e.result.real != 0.0 ? 1 : 0;
       e.kind = kQvResultI32;
     }

@@ -74,10 +74,10 @@
   X(dum_func, dum_func, 0, 9, 0, 0, kRecord, kNoFacts)                    \
   X(qv_posabs, qv_posabs, 0, 9, 0, 0, kRecord, kNoFacts)                  \
   X(qv_rdpmcstring, nullptr, 1, 7, 0, 0, kPart, kQvRdpmcstringFacts)      \
-  X(qv_txtmsg, nullptr, 1, 7, 0, 0, kPart, kNoFacts)                      \
+  X(qv_txtmsg, nullptr, 1, 7, 0, 0, kPart, kQvTxtmsgFacts)                \
   X(qv_AlarmLog, nullptr, 1, 7, 0, 0, kPart, kNoFacts)                    \
   X(qv_flmsg, nullptr, 1, 7, 0, 0, kPart, kNoFacts)                       \
-  X(qv_imglamp, nullptr, 1, 7, 0, 0, kPart, kNoFacts)                     \
+  X(qv_imglamp, nullptr, 1, 7, 0, 0, kPart, kQvImglampFacts)              \
   X(loadtorq, qv_cnc_loadtorq, 4, 6, 0, 1, kRecord, kNoFacts)             \
   X(wrtofs, qv_wrtofs, 5, 6, 0, 0, kRecord, kWrtofsFacts)                 \
   X(wrparam, qv_wrparam, 6, 6, 0, 0, kRecord, kWrparamFacts)              \
@@ -130,7 +130,7 @@
   X(rdzofs3, qv_rdzofs3, 2, 6, 0, 0, kRecord, kNoFacts)                   \
   X(actf3, qv_actf3, 0, 6, 0, 0, kRecord, kNoFacts)                       \
   X(getmacval, nullptr, 1, 10, 0, 1, kRecord, kNoFacts)                   \
-  X(setmacval, nullptr, 2, 6, 1, 0, kRecord, kNoFacts)                    \
+  X(setmacval, nullptr, 2, 6, 1, 0, kRecord, kSetmacvalFacts)             \
   X(setdecimal, qv_setdecimal, 1, 9, 0, 0, kRecord, kNoFacts)             \
   X(setminlimit, qv_setminlimit, 1, 9, 0, 0, kRecord, kNoFacts)           \
   X(setmaxlimit, qv_setmaxlimit, 1, 9, 0, 0, kRecord, kNoFacts)           \
@@ -184,8 +184,8 @@
   X(wrpmcreal, qv_wrpmcreal, 5, 9, 0, 0, kRecord, kWrpmcrealFacts)        \
   X(wrprojsetting, nullptr, 7, 6, 0, 0, kRecord, kNoFacts)                \
   X(rdprojsetting, nullptr, 7, 7, 0, 0, kRecord, kNoFacts)                \
-  X(wrstr, nullptr, 7, 9, 0, 1, kRecord, kNoFacts)                        \
-  X(rdstr, nullptr, 6, 7, 0, 1, kRecord, kNoFacts)                        \
+  X(wrstr, nullptr, 7, 9, 0, 1, kRecord, kWrstrFacts)                     \
+  X(rdstr, nullptr, 6, 7, 0, 1, kRecord, kRdstrFacts)                     \
   X(rdpmcs, nullptr, 3, 7, 0, 0, kRecord, kRdpmcsFacts)
 
 #endif

@@ -148,6 +148,7 @@ constexpr QvRowFacts kIdrdpmac2Facts{.flags = kQvScaledReader | kQvBcdReader | k
                                      .pmc_args = kPmcIdrdpmac2};
 constexpr QvRowFacts kIdxrdvalFacts{.flags = kQvScaledReader | kQvBcdReader,
                                     .field_read = idxrdval_field_read,
+                                    .text_read = idxrdval_text,
                                     .rebuilt_argc = 9,
                                     .pmc_args = kPmcIdxrdval};
 constexpr QvRowFacts kWrpmcbFacts{.value_slot = 3, .pmc_args = kPmcWrpmcb};
@@ -176,7 +177,9 @@ constexpr QvRowFacts kIdxwrvalbr2Facts{
     .flags = kQvForcedWriter, .value_slot = 8, .pmc_args = kPmcIdxwrvalbr2};
 constexpr QvRowFacts kIdxrdvalbr2Facts{.flags = kQvScaledReader | kQvBcdReader,
                                        .pmc_args = kPmcIdxrdvalbr2};
-constexpr QvRowFacts kQvRdpmcstringFacts{.flags = kQvPmcTextField};
+constexpr QvRowFacts kQvRdpmcstringFacts{.flags = kQvPmcTextField | kQvAlwaysRead};
+constexpr QvRowFacts kQvTxtmsgFacts{.flags = kQvTextMessage};
+constexpr QvRowFacts kQvImglampFacts{.flags = kQvImageLamp};
 constexpr QvRowFacts kWrtofsFacts{.value_slot = 2, .pmc_args = kPmcWrtofs};
 constexpr QvRowFacts kWrparamFacts{.value_slot = 3};
 constexpr QvRowFacts kWrsetFacts{.value_slot = 3, .pmc_args = kPmcWrset};
@@ -219,7 +222,10 @@ constexpr QvRowFacts kRdcursorFacts{.pmc_args = kPmcRdcursor};
 constexpr QvRowFacts kSwscreenFacts{.value_slot = 3, .pmc_args = kPmcSwscreen};
 constexpr QvRowFacts kRdpmcrealFacts{.flags = kQvBcdReader | kQvRealReader};
 constexpr QvRowFacts kWrpmcrealFacts{.flags = kQvRealWriter};
-constexpr QvRowFacts kRdpmcsFacts{.flags = kQvBcdReader | kQvPmcTextField};
+constexpr QvRowFacts kRdpmcsFacts{.flags = kQvBcdReader | kQvPmcTextField | kQvMaskedText};
+constexpr QvRowFacts kSetmacvalFacts{.flags = kQvScriptVarWriter};
+constexpr QvRowFacts kWrstrFacts{.flags = kQvStringWriter};
+constexpr QvRowFacts kRdstrFacts{.flags = kQvStringReader};
 constexpr QvRowFacts kNoFacts{};
 }  // namespace
 
@@ -287,6 +293,7 @@ void funclist_parse(const char* line, FuncLinkRow* row) {
   row->result_kind = found.result_kind;
   row->double_args = found.double_args;
   row->task_index_flag = found.task_index_flag;
+  row->flags = found.facts.flags;
 }
 
 }  // namespace
@@ -386,6 +393,9 @@ void copy_funclist_kinds() {
   FuncLinkRow* link = drmTimerSetting.pFuncLinkTable;
   if (link == nullptr) return;
   for (; link->function != nullptr; ++link) {
+    // The facts follow the link's own function, whatever row its code names.
+    const QvFuncRow* own = qvfunc_row_of(link->function);
+    link->flags = own != nullptr ? own->facts.flags : 0;
     for (std::int32_t i = 0; i < funclist_count; ++i) {
       const FuncLinkRow& row = funclist_tbl[i];
       if (row.code != link->code) continue;

@@ -538,10 +538,12 @@ void txtmsg_nodes_free(const ScreenListRow* row) {
           ? screen_record_lists[op_scrn]
           : nullptr;
   if (l == nullptr || row->field_ctx == nullptr || row->field_ctx->fields == nullptr) return;
-  const QvFunc txtmsg = qvfunc_row(kQvRow_qv_txtmsg)->function;
   const DataField* fields = row->field_ctx->fields;
   for (int i = 0; fields[i].value_cell != nullptr && txtmsg_scroll_nodes != nullptr; ++i) {
-    if (fields[i].reader != txtmsg && (fields[i].attr2 & kFieldScrolled) == 0) continue;
+    if (!qvfunc_row_has(qvfunc_row_of(fields[i].reader), kQvTextMessage) &&
+        (fields[i].attr2 & kFieldScrolled) == 0) {
+      continue;
+    }
     FieldParamRow* p = field_param_row(l, row, i);
     if (p == nullptr || p->scroll == nullptr) continue;
     TxtMsgScrollNode* node = p->scroll;

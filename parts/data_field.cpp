@@ -665,8 +665,9 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
     } else if ((flags & kLayoutDashes) != 0) {
       text_repeat('-', w);
     } else {
-      if ((f->attr & kAttrFillShown) != 0 && f->reader == qv_rdpmcs) {
-        // A masked PMC text: each of its characters shown as "*".
+      if ((f->attr & kAttrFillShown) != 0 &&
+          qvfunc_row_has(qvfunc_row_of(f->reader), kQvMaskedText)) {
+        // A masked text: each of its characters shown as "*".
         std::memset(body, '*', std::strlen(body));
       }
       layout(f, body, false, ' ', w);
@@ -695,7 +696,7 @@ int draw_string_field(DataField* f, const char* text, const void* /*source*/, Fi
 void data_field_read(DataField* f, void* args) {
   if (f == nullptr || f->reader == nullptr) return;
   const QvFuncRow* row = qvfunc_row_of(f->reader);
-  if (keyin_hold.active != 0 && f->reader != qv_rdpmcstring) {
+  if (keyin_hold.active != 0 && !qvfunc_row_has(row, kQvAlwaysRead)) {
     if (f_clock() - keyin_hold.tick < kKeyinHoldTicks) {
       // The kept value stays on the field until the write has settled.
       if (f->field_class != kFieldReadDrawn) return;
@@ -771,9 +772,11 @@ void data_field_read(DataField* f, void* args) {
     }
   } else {
     QvResult r;
-    if (f->reader == qv_idxrdval && (type == kTypeText || type == kTypeLines)) {
-      // An array element read as a text: its PMC bytes.
-      r.text = idxrdval_text(static_cast<const QvFuncArgs*>(args));
+    if (row != nullptr && row->facts.text_read != nullptr &&
+        (type == kTypeText || type == kTypeLines)) {
+      // A text field of a row with a text adapter reads through the adapter
+      // (an array element: its PMC bytes).
+      r.text = row->facts.text_read(static_cast<const QvFuncArgs*>(args));
     } else {
       r = qvfunc_call(f->reader, kind, args, 0);
     }

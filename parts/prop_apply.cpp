@@ -644,7 +644,7 @@ int apply_to_function_parts(int mode, std::int32_t screen, const PartId* id, con
     result = 0;
     const std::uint8_t cls = id->part_class;
     const int base = colour_of(v, 16);
-    if (f->reader == qv_imglamp) {
+    if (qvfunc_row_has(qvfunc_row_of(f->reader), kQvImageLamp)) {
       // An image lamp: colour 17 is the colour its base drawing takes when
       // its list names no row; colour 16 (its base colour) and its border
       // colours 18 and 19 are the colours its drawings are drawn in.

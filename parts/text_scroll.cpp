@@ -64,9 +64,13 @@ void node_empty(TxtMsgScrollNode* node) {
   std::memset(node->seek, 0, sizeof node->seek);
 }
 
+// A text-message part's field.
+bool is_text_message(const DataField* f) {
+  return qvfunc_row_has(qvfunc_row_of(f->reader), kQvTextMessage);
+}
+
 // The shown screen's field that the id names, with its parameter row.
-bool field_of_id(int screen, std::int32_t id, QvFunc txtmsg, DataField** field,
-                 FieldParamRow** row) {
+bool field_of_id(int screen, std::int32_t id, DataField** field, FieldParamRow** row) {
   const ScreenListRow& s = ScreenList[screen];
   if (s.field_ctx == nullptr || s.field_ctx->fields == nullptr || s.field_params == nullptr) {
     return false;
@@ -75,11 +79,11 @@ bool field_of_id(int screen, std::int32_t id, QvFunc txtmsg, DataField** field,
     DataField* f = &s.field_ctx->fields[i];
     auto* p = static_cast<FieldParamRow*>(s.field_params[i]);
     if (p == nullptr) continue;
-    const bool match =
-        f->reader == txtmsg
-            ? p->ft.part_number == id
-            : f->data_type == kTypeLines && (f->attr & kAttrScrollable) != 0 &&
-                  f->reader != FKfunc && f->reader != FKfuncDouble && f->field_number == id;
+    const bool match = is_text_message(f)
+                           ? p->ft.part_number == id
+                           : f->data_type == kTypeLines && (f->attr & kAttrScrollable) != 0 &&
+                                 f->reader != FKfunc && f->reader != FKfuncDouble &&
+                                 f->field_number == id;
     if (!match) continue;
     *field = f;
     *row = p;
@@ -121,7 +125,7 @@ TxtMsgScrollNode* node_make(std::int32_t id) {
   if (node == nullptr) return nullptr;
   std::memset(node, 0, sizeof *node);
   node->id = static_cast<std::int16_t>(id);
-  if (f->reader == qvfunc_row(kQvRow_qv_txtmsg)->function) {
+  if (is_text_message(f)) {
     node->text = static_cast<char*>(heap_malloc(kTxtMsgScrollText));
     if (node->text == nullptr) {
       f_free(node);
@@ -202,12 +206,11 @@ QvResult scroll_error(const std::int32_t* a, int code) {
 
 bool txtmsg_part_of_id(std::int32_t id, DataField** field, FieldParamRow** row) {
   if (ScreenList == nullptr || ScreenFlg == nullptr) return false;
-  const QvFunc txtmsg = qvfunc_row(kQvRow_qv_txtmsg)->function;
   // Only the screens that the group now run shows, in member order.
   for (int p = 0;; ++p) {
     const std::int16_t s = cur_group_shown_screen(p);
     if (s < 0) return false;
-    if (s < Max_Op_Sc && ScreenFlg[s] == 1 && field_of_id(s, id, txtmsg, field, row)) return true;
+    if (s < Max_Op_Sc && ScreenFlg[s] == 1 && field_of_id(s, id, field, row)) return true;
   }
 }
 

@@ -61,7 +61,9 @@ FieldParamRow* text_part_of_id(std::int32_t id) {
   DataField* f = nullptr;
   FieldParamRow* row = nullptr;
   if (id == 0 || !txtmsg_part_of_id(id, &f, &row)) return nullptr;
-  if (f->reader != qv_txtmsg || row->ft.file == nullptr) return nullptr;
+  if (!qvfunc_row_has(qvfunc_row_of(f->reader), kQvTextMessage) || row->ft.file == nullptr) {
+    return nullptr;
+  }
   return row;
 }
 

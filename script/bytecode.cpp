@@ -13,7 +13,6 @@
 #include "base/script_status.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_rows.h"
-#include "script/script_qvfuncs.h"
 #include "datafunc/qvfunc_table.h"
 #include "script/builtins.h"
 #include "script/debug_settings.h"
@@ -264,11 +263,17 @@ int gather_args(int n, double operand, double* args, int task_index) {
   return kQvsOk;
 }
 
-// The words of the double-word argument of wrpmcreal (argument 4).
-constexpr int kWrpmcrealDoubleArg = 3;
+// The words of the double-word argument of a PMC real writer (argument 4).
+constexpr int kRealWriterDoubleArg = 3;
+
+// The P-code string readers and writers: 32-bit word arguments and the task
+// index, whatever the row's double-argument and task-index flags say.
+constexpr std::uint32_t kStringRows = kQvStringReader | kQvStringWriter;
+
+bool has(const FuncLinkRow& row, QvRowFlag flag) { return (row.flags & flag) != 0; }
 
 int call_row(const FuncLinkRow& row, int n, double operand, double* result, int task_index) {
-  if (row.function == qv_setmacval) {
+  if (has(row, kQvScriptVarWriter)) {
     double number_value = 0.0;
     const int rc = pop_value(&number_value, task_index);
     if (rc != kQvsOk) return rc;
@@ -280,11 +285,11 @@ int call_row(const FuncLinkRow& row, int n, double operand, double* result, int 
   const int rc = gather_args(n, operand, args, task_index);
   if (rc != kQvsOk) return rc;
   std::int32_t words[kQvsCallArgsMax + 1] = {};
-  if (row.function == qv_wrpmcreal) {
+  if (has(row, kQvRealWriter)) {
     // Argument 4 takes two words: the words stay within the 20-word area.
     if (n > kQvsCallArgsMax - 1) return kQvsBadArgCount;
     for (int i = 0, w = 0; i < n; ++i) {
-      if (i == kWrpmcrealDoubleArg) {
+      if (i == kRealWriterDoubleArg) {
         std::memcpy(&words[w], &args[i], sizeof(double));
         w += 2;
       } else {
@@ -292,7 +297,7 @@ int call_row(const FuncLinkRow& row, int n, double operand, double* result, int 
       }
     }
     *result = qvfunc_call_by_row(row, words, task_index);
-  } else if (row.double_args == 1 && row.function != qv_rdstr && row.function != qv_wrstr) {
+  } else if (row.double_args == 1 && (row.flags & kStringRows) == 0) {
     *result = qvfunc_call_double(row, args);
   } else {
     for (int i = 0; i < n; ++i) {
@@ -553,8 +558,7 @@ int qvs_entry_get(const QvsValue* entry, double* value, int task_index) {
 
 double qvfunc_call_by_row(const FuncLinkRow& row, std::int32_t* words, int task_index) {
   if (row.function == nullptr) return 0.0;
-  const bool text_body = row.function == qv_rdstr || row.function == qv_wrstr;
-  const int second = row.task_index_flag == 1 || text_body ? task_index : 0;
+  const int second = row.task_index_flag == 1 || (row.flags & kStringRows) != 0 ? task_index : 0;
   switch (row.result_kind) {
     case kQvResultU8: return static_cast<std::uint8_t>(row.function(words, second).value);
     case kQvResultU16: return static_cast<std::uint16_t>(row.function(words, second).value);
@@ -563,11 +567,11 @@ double qvfunc_call_by_row(const FuncLinkRow& row, std::int32_t* words, int task_
     case kQvResultI32:
     case kQvResultI32Alt: return static_cast<std::int32_t>(row.function(words, second).value);
     case kQvResultText:
-      if (row.function != qv_rdstr) return 0.0;
+      if (!has(row, kQvStringReader)) return 0.0;
       return static_cast<std::int32_t>(row.function(words, task_index).value);
     case kQvResultNone:
       // A script's wrstr takes the string variables as its sources.
-      (row.function == qv_wrstr ? wrstr_from_script : row.function)(words, second);
+      (has(row, kQvStringWriter) ? wrstr_from_script : row.function)(words, second);
       return 0.0;
     case kQvResultDouble: return row.function(words, second).real;
     case kQvResultI32NoTask: return static_cast<std::int32_t>(row.function(words, 0).value);

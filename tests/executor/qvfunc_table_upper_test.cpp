@@ -282,11 +282,18 @@ TEST_F(QvFuncTableTest, RowFactsAreTheListsOfTheirCallers) {
       {kQvRealWriter, rows_listed({{"wrpmcreal", kExact}})},
       {kQvPmcNumberField, rows_listed({{"rdpmc", kExact}})},
       {kQvPmcTextField, rows_listed({{"qv_rdpmcstring", kExact}, {"rdpmcs", kExact}})},
+      {kQvMaskedText, rows_listed({{"rdpmcs", kExact}})},
+      {kQvAlwaysRead, rows_listed({{"qv_rdpmcstring", kExact}})},
+      {kQvImageLamp, rows_listed({{"qv_imglamp", kExact}})},
+      {kQvTextMessage, rows_listed({{"qv_txtmsg", kExact}})},
+      {kQvScriptVarWriter, rows_listed({{"setmacval", kExact}})},
+      {kQvStringReader, rows_listed({{"rdstr", kExact}})},
+      {kQvStringWriter, rows_listed({{"wrstr", kExact}})},
   };
-  std::uint16_t all = 0;
+  std::uint32_t all = 0;
   for (const auto& [flag, names] : lists) {
     EXPECT_EQ(rows_flagged(flag), names) << "flag " << flag;
-    all = static_cast<std::uint16_t>(all | flag);
+    all |= flag;
   }
   // The readers that give their own decimal count, and the call texts that
   // fields rebuild to read them.
@@ -358,6 +365,8 @@ TEST_F(QvFuncTableTest, RowFactsAreTheListsOfTheirCallers) {
     const QvRowFacts& f = r.facts;
     EXPECT_EQ(f.flags & ~all, 0) << r.name;
     EXPECT_EQ(f.field_read != nullptr, own_decimals.count(r.name) == 1) << r.name;
+    // Only the array reader reads a text field through a text adapter.
+    EXPECT_EQ(f.text_read != nullptr, std::string_view(r.name) == "idxrdval") << r.name;
     EXPECT_EQ(f.rebuilt_argc, rebuilt.count(r.name) != 0 ? rebuilt.at(r.name) : 0) << r.name;
     const Slots slots{f.value_slot, f.decimals_slot, f.take_slot};
     const Slots listed = writers.count(r.name) != 0 ? writers.at(r.name) : Slots(-1, -1, -1);
@@ -504,6 +513,25 @@ TEST_F(QvFuncTableTest, LinkTableRowsTakeCountsAndKindsByCode) {
   EXPECT_EQ(link[2].result_kind, kQvResultDouble);
   EXPECT_EQ(link[3].argc, 0);             // past the end
   EXPECT_EQ(link[0].function, dum_func);  // the function stays the link table's
+}
+
+// A FuncList row carries the facts of its row, and a link table row those of
+// its own function's row, whatever row its code names.
+TEST_F(QvFuncTableTest, FunctionLinkRowsCarryTheirFunctionsFacts) {
+  install_funclist("10 2 0 setmacval\n11 6 0 rdstr\n12 5 0 wrpmcreal\n13 3 0 rdpmc\n");
+  funclist_dat_read();
+  ASSERT_EQ(funclist_count, 4);
+  EXPECT_EQ(funclist_tbl[0].flags, kQvScriptVarWriter);
+  EXPECT_EQ(funclist_tbl[1].flags, kQvStringReader);
+  EXPECT_EQ(funclist_tbl[2].flags, kQvRealWriter);
+  EXPECT_EQ(funclist_tbl[3].flags, qvfunc_row(kQvRow_rdpmc)->facts.flags);
+  FuncLinkRow link[3] = {{0x10, qvfunc_row(kQvRow_wrstr)->function, 0, 0, 0, 0},
+                         {0x11, dum_func, 0, 0, 0, 0, kQvStringReader},
+                         {0x10, nullptr, 0, 0, 0, 0}};  // the end
+  drmTimerSetting.pFuncLinkTable = link;
+  copy_funclist_kinds();
+  EXPECT_EQ(link[0].flags, kQvStringWriter);  // code 0x10 is setmacval's
+  EXPECT_EQ(link[1].flags, 0u);
 }
 
 TEST_F(QvFuncTableTest, MissingFuncListStopsThePowerOn) {

@@ -47,7 +47,8 @@ QvResult fn_task(void*, int second) { return QvResult{100 + second, 0.0, nullptr
 FuncLinkRow test_rows[] = {
     {0x10, fn_digits, 3, 6, 0, 0},      {0x11, fn_dmul, 2, 10, 1, 0},
     {0x12, fn_answer, 25, 6, 0, 0},     {0x13, fn_answer, 0, 6, 0, 0},
-    {0x14, qv_setmacval, 2, 6, 1, 0},   {0x15, fn_sum20, 20, 6, 0, 0},
+    {0x14, qv_setmacval, 2, 6, 1, 0, kQvScriptVarWriter},
+    {0x15, fn_sum20, 20, 6, 0, 0},
     {0x16, fn_wide, 1, 1, 0, 0},        {0x17, fn_wide, 1, 4, 0, 0},
     {0x18, fn_wide, 1, 5, 0, 0},        {0x19, fn_answer, 1, 77, 0, 0},
     {0x1A, fn_task, 1, 6, 0, 1},        {0x1B, fn_answer, 1, 9, 0, 0},

@@ -44,9 +44,18 @@
 
 #include "base/error_box.h"
 #include "base/func_link.h"
+#include "base/field_param_rows.h"
+#include "base/history_rows.h"
 #include "base/keyin_records.h"
+#include "base/linklist.h"
+#include "base/log_tables.h"
 #include "base/script_status.h"
+#include "base/loop_records.h"
+#include "base/message_list_rows.h"
+#include "base/screen_lists.h"
 #include "base/sram.h"
+#include "base/startup_config.h"
+#include "base/text_message_rows.h"
 #include "base/text_conv.h"
 #include "datafunc/call_text.h"
 #include "datafunc/pmc_qvfunc.h"
@@ -57,12 +66,19 @@
 #include "executor/loop_flags_internal.h"
 #include "executor/task_entry.h"
 #include "parts/data_field.h"
+#include "parts/message_log.h"
+#include "parts/parts_qvfuncs.h"
 #include "script/bytecode.h"
+#include "script/msgbox.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
 #include "script/script_modules.h"
 #include "script/script_values.h"
+#include "support/container_builder.h"
 #include "support/script_task_zero.h"
+#include "support/shown_group.h"
+#include "support/text_message_row.h"
+#include "tools/qvscript.h"
 #include "tools/subprocess.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -474,10 +490,39 @@ void keep_current_path() {
   }
 }
 
+// The history output requests posted, freed as the task that serves them
+// frees them.
+void drop_history_requests() {
+  while (auto* r = static_cast<HistOutRequest*>(linklist_get(&LinkList, kHistRequestKey, 0))) {
+    f_free(r->details);
+    f_free(r->name);
+    f_free(r);
+    linklist_remove(&LinkList, kHistRequestKey);
+  }
+}
+
+// The files the valid exports write on the card: the text messages under
+// the keyed name and the history under the name of the valid text.
+constexpr const char* kCardFiles[] = {"B:\\123", "B:\\2"};
+
 // Drops what calls keep on purpose for later ones: the tool cache of
-// fetchtool, the program names of the directory readers, and the requests
-// scriptasync queues for the receiving task (which frees them).
+// fetchtool, the program names of the directory readers, the requests
+// scriptasync queues for the receiving task (which frees them), the result
+// the last script left (the next run that finds no script answers it), the
+// message box and screen request that the screen loop would take, the
+// history output requests, the focus request that the group's running pass
+// takes, and the card files of the exports (each export must find its name
+// free).
 void drop_kept_state() {
+  script_result_value = 0.0;
+  focus_flags = kFocusPassRuns;
+  focus_request = {};
+  drop_history_requests();
+  for (const char* name : kCardFiles) static_cast<void>(f_remove(name));
+  if (gpmsgbox != nullptr) *gpmsgbox = {};
+  MsgBoxUnderSetting = 0;
+  swscreen_pending = 0;
+  swscreen_value = 0;
   unfetchtool();
   clear_prgdir_names();
   while (ScriptAsyncNode* node = task2_param_inf.first) {
@@ -526,7 +571,7 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"wrpmacro", {10000, 5, 1, 0}},
     {"wrmacro", {510, 12345, 2, 99, 0}},
     {"tsw_mdi", {0}},
-    {"script", {1}},
+    {"script", {1, 37}},
     {"scriptasync", {1005}},
     {"getpath", {0}},
     {"setpath", {2}},
@@ -612,9 +657,9 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"wrkeyindata", {109, 100, 0, 0, 1, 9, 300}},
     {"setproperty", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"GetQVinfo", {0, 9, 460}},
-    {"wrcursor", {3, 0}},
+    {"wrcursor", {1, 2, 0, 0, 0, 0, 9, 320, 0}},
     {"rdcursor", {4, 1, 109, 0, 109, 20, 9, 300}},
-    {"swscreen", {1, 2, 3, 0}},
+    {"swscreen", {1, 109, 2400, 12, 9, 310}},
     {"acts2", {1}},
     {"absolute3", {1}},
     {"relative3", {1}},
@@ -646,8 +691,8 @@ const std::map<std::string, std::vector<std::int32_t>> kValidArgs = {
     {"unfetchtool", {}},
     {"wrtool", {3, 12, 70000}},
     {"deltool", {10, 5}},
-    {"scroll", {1, 0, 1, 1}},
-    {"chgtxtmsg", {0, 0}},
+    {"scroll", {7, 2, 12, 0}},
+    {"chgtxtmsg", {7, 0}},
     {"progpdfmain", {12, 9, 468, 0}},
     {"progpdf", {2, 21, -1, 0, 0, 0, 0, 9, 470, 0}},
     {"rdpmcreal", {9, 100, 5}},
@@ -686,14 +731,13 @@ const std::map<std::string, ValidCall> kValidCalls = {
     // A text variable: the script's first text result.
     {"WrpApi.getmacvalstr", {R"([990000900])", Expect::kValue}},
     {"WrpApi.setmacvalstr", {R"([990000900, "1.5"])", Expect::kCode}},
-    {"WrpApi.swscreen", {R"([1, 2, 3, 0, 0, 0])", Expect::kNotHere, "screens to switch to"}},
-    {"WrpApi.chgtxtmsg", {R"([0, 0])", Expect::kNotHere, "a text message part on the screen"}},
+    {"WrpApi.chgtxtmsg", {R"([7, 0])", Expect::kCode}},
     {"WrpApi.getarg", {R"([])", Expect::kCode}},
     {"WrpApi.setcolor", {R"([1])", Expect::kValue}},
     {"WrpApi.moveto", {R"([1, 1])", Expect::kCode}},
     {"WrpApi.lineto", {R"([1, 1])", Expect::kCode}},
-    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kNotHere, "a history part whose export link is 1"}},
-    {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 0, 0])", Expect::kNotHere, "a screen to lay the box on"}},
+    {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kCode}},
+    {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 2, 0])", Expect::kCode}},
     {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere, "a screen with a part named PART"}},
     {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere, "a screen with a part named PART"}},
     {"WrpApi.QvGetPropertyStr", {R"([1, "PART", 1, 1])", Expect::kNotHere, "a screen with a part named PART"}},
@@ -969,6 +1013,8 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"WrpApi.rdcursor", {"D300 word 0"}},
     {"WrpApi.rdexecprog", {"D462 word 0"}},
     {"WrpApi.rdopmsg", {"D460 word 0"}},
+    {"WrpApi.swscreen", {"D2400 long 12", "D310 word 0"}},
+    {"WrpApi.wrcursor", {"D320 word 0"}},
     {"WrpApi.rdprgdir", {"D462 word 0"}},
     {"WrpApi.rdprgdir2", {"D462 word 0"}},
     {"WrpApi.rdstr", {"D460 word 0"}},
@@ -1065,6 +1111,8 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"movrlap", {"R500 word 0"}},
     {"wrkeyindata", {"D300 word 0"}},
     {"rdcursor", {"D300 word 0"}},
+    {"swscreen", {"D2400 long 12", "D310 word 0"}},
+    {"wrcursor", {"D320 word 0"}},
     {"movrlap3", {"R500 word 0"}},
     {"wrtool", {"path 2 f_cnc_wrtool2 3 = 12 4464"}},
     {"deltool", {"path 2 f_cnc_deltool 10..14"}},
@@ -1073,16 +1121,6 @@ const std::map<std::string, std::vector<std::string>> kExpectedWrites = {
     {"wrstr", {"R300 byte 0", "R301 byte 0", "R302 byte 0", "D460 word 0"}},
     {"rdstr", {"D460 word 0"}},
 
-};
-
-// Rows whose valid call needs what the sweep's controller has not loaded,
-// with what it needs. They are swept all the same.
-const std::map<std::string, const char*> kRowsNotHere = {
-    {"script", "a script image of the screen data"},
-    {"swscreen", "screens to switch to"},
-    {"chgtxtmsg", "a text message part on the screen"},
-    {"str_msghis", "a history part whose export link is 1"},
-    {"histOpButton", "a history part whose link is 1"},
 };
 
 // The CNC items the valid calls read and write, on both paths: parameters,
@@ -1130,6 +1168,135 @@ void define_cnc_items() {
   tovi_sim::set_message_history(messages);
 }
 
+// ---- the screen data the screen calls find ----
+
+// Script 1 of "QVScript.Dat" answers its first argument + 5.
+constexpr char kScriptOne[] = "push $990000000\npush $990000800\nadd 5\nassign\n";
+// The CNC screen number of the automatic-change table's one row.
+constexpr std::int16_t kSwitchedScreen = 12;
+// The text-message part of the shown screen and its messages.
+constexpr std::int16_t kTextPartId = 7;
+constexpr std::int32_t kTextLinesPerPage = 2;  // a box 32 dots high
+constexpr char kTextMessages[] =
+    "00001               7   0   Spindle ready\n"
+    "00002               6   4   Door open\n";
+// The message texts of the history part on link 1 (over log 0).
+constexpr char kHistoryTexts[] = "1 0 0 0 7 0                 Spindle overload\n";
+constexpr std::int32_t kLogStart = 1797206400;  // 2026-12-14 00:00:00
+
+// The screen data the sweep's controller has loaded, with screen 0 shown by
+// the group run now: the container with the script data, the messages of a
+// text-message part and of a history part; the automatic-change table, the
+// message box record, the text-message part (id 7), the history part on
+// link 1 over log 0 with one entry, and the request list of the history
+// output.
+class ScreenData {
+ public:
+  void install() {
+    std::vector<std::uint8_t> code;
+    std::string error;
+    ASSERT_TRUE(qvscript::assemble(kScriptOne, &code, &error)) << error;
+    install_container(ContainerBuilder()
+                          .member("QVSCRIPT.DAT", qvscript::build_member({{1, code}}))
+                          .member("TMSG001.TXT", kTextMessages)
+                          .member("TMG001.TXT", kHistoryTexts)
+                          .bytes());
+    std::snprintf(autochg_[0].name, sizeof autochg_[0].name, "SWEEP");
+    autochg_[0].cnc_scrn_no = kSwitchedScreen;
+    saved_autochg_ = autochg_tbl;
+    saved_autochg_cnt_ = autochg_cnt;
+    autochg_tbl = autochg_;
+    autochg_cnt = 1;
+    saved_box_ = gpmsgbox;
+    gpmsgbox = &box_;
+
+    // Screen 0, loaded and shown.
+    saved_screens_ = {ScreenList, ScreenFlg, DynFlg, Max_Op_Sc};
+    ScreenList = &screen_;
+    ScreenFlg = &loaded_;
+    DynFlg = &dynamic_;
+    Max_Op_Sc = 1;
+    group_.emplace(std::initializer_list<std::int16_t>{0});
+
+    // The text-message part, the one data field of screen 0.
+    text_message_row(&text_row_.ft, &text_file_, "TMSG001.TXT", 1, 160, 32);
+    text_row_.ft.part_number = kTextPartId;
+    fields_[0].value_cell = &text_cell_;
+    fields_[0].reader = qv_txtmsg;
+    fields_[0].data_type = 8;
+    field_params_[0] = &text_row_;
+    field_ctx_.fields = fields_;
+    screen_.field_ctx = &field_ctx_;
+    screen_.field_params = field_params_;
+    screen_.field_count = 1;
+
+    // The history part on link 1: log 0 with one entry of message 1.
+    history_list_.entries[0].number32 = 10;
+    std::snprintf(history_list_.entries[0].name, sizeof history_list_.entries[0].name, "TMG001.txt");
+    history_format_.kind_params[0] = 0;
+    for (DataField* f : {&history_rows_, &history_detail_}) {
+      f->size = 72;
+      f->row_count = 5;
+    }
+    HistPartRec& h = history_row_.hist;
+    h = HistPartRec{};
+    h.number = 1;
+    h.kind = 2;
+    h.kind2 = 2;
+    h.msg_field = &history_rows_;
+    h.date_field = &history_detail_;
+    h.list = &history_list_;
+    h.format = &history_format_;
+    ALTable[0] = {0, {}, &h};
+    LogBlockMg[0].blocks = 1;
+    LogBlock[10] = 1;  // message numbers from 1
+    const std::int32_t entry[2] = {kLogStart + 3600, kLogStart + 3665};
+    std::memcpy(LogBlock + 28, entry, sizeof entry);
+    LogBlock[36] = 1;  // message 1; oldest and newest index 0
+    linklist_init(&LinkList, 5, 0);
+    // The scroll state the part's first pass makes.
+    QvFuncArgs read{{kTextPartId, 2, 12, 0}};
+    ASSERT_EQ(qv_scroll(&read, 0).value, kTextLinesPerPage);
+  }
+  void remove() {
+    text_message_rows_reset();
+    focus_flags = 0;
+    drop_history_requests();
+    f_free(history_list_.history);
+    ALTable[0] = {};
+    LogBlockMg[0] = {};
+    group_.reset();
+    std::tie(ScreenList, ScreenFlg, DynFlg, Max_Op_Sc) = saved_screens_;
+    autochg_tbl = saved_autochg_;
+    autochg_cnt = saved_autochg_cnt_;
+    gpmsgbox = saved_box_;
+    MsgBoxUnderSetting = 0;
+  }
+
+ private:
+  AutoChgRow autochg_[1]{};
+  AutoChgRow* saved_autochg_ = nullptr;
+  std::int16_t saved_autochg_cnt_ = 0;
+  ScriptMsgBox box_{};
+  ScriptMsgBox* saved_box_ = nullptr;
+  ScreenListRow screen_{};
+  std::int32_t loaded_ = 1;
+  std::uint8_t dynamic_ = 1;
+  std::tuple<ScreenListRow*, std::int32_t*, std::uint8_t*, std::int16_t> saved_screens_{};
+  std::optional<ShownGroup> group_;
+  FtFileRow text_file_{};
+  FieldParamRow text_row_;
+  DataField fields_[2]{};
+  void* field_params_[2]{};
+  std::int16_t text_cell_ = 0;
+  FieldCtx field_ctx_{};
+  FlListRow history_list_{};
+  FhFormatRow history_format_{};
+  DataField history_rows_{};
+  DataField history_detail_{};
+  FieldParamRow history_row_;
+};
+
 // The function links of the screen data and of the scripts: code 1 names
 // the text row str_msghis, so that userfunc has a row to call.
 FuncLinkRow sweep_links[2] = {};
@@ -1165,6 +1332,7 @@ class ArgSweep : public ::testing::Test {
     tovi_sim::set_drive('A', (root_.path() / "A").string());
     tovi_sim::set_drive('B', (root_.path() / "B").string());
     tovi_sim::from_add_user_file("SWEEP", "AB\nCD\n", 0);
+    screen_data_.install();
     ASSERT_TRUE(task0_.open());
     std::strcpy(keyin_, "123");
     saved_crsp_ = crsp;
@@ -1178,11 +1346,13 @@ class ArgSweep : public ::testing::Test {
     qvfunc_err_flag = 0;
     errbox_lines = {};
     std::memset(_env, 0, sizeof _env);
+    screen_data_.remove();
     tovi_sim::reset();
     unlink_text_row();
   }
 
   qvtest::ScratchDir root_;
+  ScreenData screen_data_;
   ScriptTaskZero task0_;
   char keyin_[64] = {};
   char* saved_crsp_ = nullptr;
@@ -1352,7 +1522,7 @@ TEST_F(ArgSweep, EveryQvFunctionRowTakesExtremesInEachPosition) {
       for (int p : path_positions) valid.arg[p] = kNamedPath;
       const Outcome named = call_row_once(r, valid, second);
       if (second == 0) {
-        EXPECT_TRUE(named.ok || kRowsNotHere.count(r.name) != 0) << "the valid call fails:\n" << named.console;
+        EXPECT_TRUE(named.ok) << "the valid call fails:\n" << named.console;
         expect_table_writes(r.name, named.writes);
         if (kPathWriters.count(r.name) != 0) {
           EXPECT_FALSE(path_positions.empty()) << "no path argument found";
@@ -1444,7 +1614,7 @@ TEST_F(ArgSweep, EveryRealRowTakesExtremesInEachPosition) {
 
 // The rows taking the raw argument text: a valid text, then texts of every
 // shape and of numbers past 16 bits.
-const std::map<std::string, std::string> kValidTexts = {{"str_msghis", "1_2"}, {"histOpButton", "1_1_0_0"}};
+const std::map<std::string, std::string> kValidTexts = {{"str_msghis", "1_2"}, {"histOpButton", "1_5_0_HIST.TXT"}};
 
 TEST_F(ArgSweep, EveryTextRowTakesExtremeTexts) {
   std::string long_text(4096, '9');
@@ -1464,7 +1634,7 @@ TEST_F(ArgSweep, EveryTextRowTakesExtremeTexts) {
       return o;
     };
     const Outcome named = run(kValidTexts.at(r.name));
-    EXPECT_TRUE(named.ok || kRowsNotHere.count(r.name) != 0) << "the valid call fails:\n" << named.console;
+    EXPECT_TRUE(named.ok) << "the valid call fails:\n" << named.console;
     expect_table_writes(r.name, named.writes);
     for (const std::string& t : {std::string(), std::string("1_2_3"), std::string("-2147483648_2147483647_65536_-65537"),
                                  std::string("65537_65537_65537_65537"), std::string("32768_-32769_257_256"), long_text}) {
@@ -1510,11 +1680,15 @@ const std::map<std::string, std::vector<std::int32_t>> kKeyinValidArgs = {
     {"idprogdel", {109, 2240, 0, 100}},
     {"idprogsrch", {109, 2260, 0, 100}},
 };
-// Writers whose valid INPUT needs what the sweep has not, with the reason:
-// they are swept all the same.
-const std::map<std::string, const char*> kKeyinNotHere = {
-    {"wrcursor", "moves the cursor of a screen's input group: the sweep shows no screen"},
-    {"swscreen", "changes the screen shown: the sweep shows none"},
+// Writers whose valid INPUT changes no PMC or CNC data, with what it
+// changes instead.
+const std::map<std::string, const char*> kKeyinChangesNoData = {
+    {"wrcursor", "the focus request of the shown group's cursor"},
+};
+// Writers that write the keyed value before they check it, with the check:
+// a value they refuse stays written where the valid one is written.
+const std::map<std::string, const char*> kKeyinWrittenBeforeCheck = {
+    {"swscreen", "kind 1 refuses a screen number that no row of the automatic-change table has"},
 };
 
 // The writers a key-in field or a pad names: every row with a slot for the
@@ -1722,8 +1896,8 @@ TEST_F(ArgSweep, EveryKeyinWriterTakesExtremesInEachPositionAndTypedExtremes) {
     const std::string valid_typed = f.real_arg ? "1.5" : std::to_string(f.args[static_cast<std::size_t>(f.value_arg < 0 ? 0 : f.value_arg)]);
     const std::string typed = f.writer == nullptr ? "5" : valid_typed;
     const Answer named = line.input(f, f.args, typed);
-    if (kKeyinNotHere.count(f.name) == 0) {
-      EXPECT_TRUE(named.success) << "the valid INPUT of " << typed << " fails:\n" << tovi_sim::console_text();
+    EXPECT_TRUE(named.success) << "the valid INPUT of " << typed << " fails:\n" << tovi_sim::console_text();
+    if (kKeyinChangesNoData.count(f.name) == 0) {
       EXPECT_TRUE(changed_data(named.writes)) << "the valid INPUT writes nothing";
     }
     // Each argument of the call text (each number of the PMC record) at its
@@ -1771,6 +1945,16 @@ TEST_F(ArgSweep, EveryKeyinWriterTakesExtremesInEachPositionAndTypedExtremes) {
         SCOPED_TRACE(testing::Message() << "data type " << type << ", " << decimals << " decimals, typed " << t);
         const Answer o = line.input(g, g.args, t);
         const std::optional<std::int64_t> units = typed_units(t, g.decimals);
+        if (!o.success && kKeyinWrittenBeforeCheck.count(f.name) != 0) {
+          EXPECT_TRUE(o.writes.cnc.empty()) << "a refused INPUT changed CNC data:" << joined(entries_of(o.writes));
+          for (std::size_t i = 0; i < o.writes.pmc.size(); ++i) {
+            EXPECT_TRUE(result_word(o.writes.pmc, i) ||
+                        std::any_of(named.writes.pmc.begin(), named.writes.pmc.end(),
+                                    [&](const auto& v) { return same_place_pmc(o.writes.pmc[i], v); }))
+                << "a refused INPUT wrote where the valid one does not: " << tovi_sim::describe_pmc_write(o.writes.pmc[i]);
+          }
+          continue;
+        }
         if (!o.success) {
           EXPECT_FALSE(changed_data(o.writes)) << "a refused INPUT wrote:" << joined(entries_of(o.writes));
           continue;
@@ -2446,6 +2630,129 @@ TEST_F(ArgSweep, EveryScriptMethodTakesExtremesOnInterpreterTwo) {
   const OtherInterpreter two(2);
   ASSERT_TRUE(two.opened());
   sweep_methods(2, root_.path(), -1);
+}
+
+// ---- what the valid calls of the screen data do ----
+
+// A row's valid call (its table arguments) on task index 0.
+QvResult call_valid_row(const char* name) {
+  const QvFuncRow* r = qvfunc_row_named(name);
+  EXPECT_NE(r, nullptr) << name;
+  if (r == nullptr) return {};
+  QvFuncArgs a = valid_args(*r);
+  qvfunc_err_flag = 0;
+  return qvfunc_call(r->function, QvArgKind::kRecord, &a, 0);
+}
+
+// A WrpApi method called on interpreter 0 with the arguments of the Ruby
+// Array text; its result inspected ("raised" when it raised).
+std::string call_wrp(const char* name, const std::string& args) {
+  mrb_state* mrb = script_mrb_state(0);
+  const int arena = mrb_gc_arena_save(mrb);
+  std::size_t at = 0;
+  const mrb_value list = parse_literal(mrb, args, &at);
+  const mrb_value result = mrb_funcall_argv(mrb, mrb_obj_value(mrb_module_get(mrb, "WrpApi")), mrb_intern_cstr(mrb, name),
+                                            RARRAY_LEN(list), RARRAY_PTR(list));
+  std::string out = mrb->exc != nullptr ? "raised" : inspect(mrb, result);
+  mrb->exc = nullptr;
+  mrb_gc_arena_restore(mrb, arena);
+  return out;
+}
+
+// The valid call of a row, or of its WrpApi twin with the arguments of the
+// Ruby Array text: its result as text.
+std::string call_valid(bool method, const char* name, const std::string& args) {
+  return method ? call_wrp(name, args) : std::to_string(call_valid_row(name).value);
+}
+
+// The valid calls that find the loaded screen data do what they are for,
+// each seen in what it changed, not only in a result that is no failure.
+TEST_F(ArgSweep, TheScreenDataCallsDoWhatTheySay) {
+  {
+    SCOPED_TRACE("script: script 1 answers its first argument 37 + 5");
+    EXPECT_EQ(call_valid_row("script").value, 42);
+    EXPECT_EQ(qvfunc_err_flag, 0);
+  }
+  // swscreen kind 1 writes the value 12 into D2400 and asks for screen 12
+  // of the automatic-change table by its number, the parameter words cleared.
+  for (const bool method : {false, true}) {
+    SCOPED_TRACE(method ? "WrpApi.swscreen" : "swscreen");
+    drop_kept_state();
+    std::fill(std::begin(scrn_param_block), std::end(scrn_param_block), std::int16_t{7});
+    static_cast<void>(tovi_sim::pmc_set_long(1, kAreaD, 2400, 0));
+    EXPECT_EQ(call_valid(method, "swscreen", "[1, 109, 2400, 12, 9, 310]"), "0");
+    EXPECT_EQ(swscreen_pending, 1);
+    EXPECT_EQ(swscreen_value, kSwitchedScreen + 0x20000000);
+    EXPECT_EQ(scrn_param_block[0], kSwitchedScreen);
+    EXPECT_TRUE(std::all_of(scrn_param_block + 1, scrn_param_block + 11, [](std::int16_t w) { return w == 0; }));
+    EXPECT_EQ(tovi_sim::pmc_get_long(1, kAreaD, 2400), static_cast<std::uint32_t>(kSwitchedScreen));
+  }
+  {
+    SCOPED_TRACE("MsgBoxShow lays out the box the screen loop opens");
+    drop_kept_state();
+    EXPECT_EQ(call_wrp("MsgBoxShow", R"(["SWEEP", 0, "TITLE", 2, 0])"), "0");
+    ASSERT_NE(gpmsgbox, nullptr);
+    EXPECT_EQ(gpmsgbox->state, kMsgBoxToOpen);
+    EXPECT_STREQ(gpmsgbox->text[0], "TITLE");
+    EXPECT_EQ(gpmsgbox->icon, 2);
+    bool shown = false;
+    for (const auto& line : gpmsgbox->text) shown = shown || std::strcmp(line, "SWEEP") == 0;
+    EXPECT_TRUE(shown) << "the message is on none of the box's lines";
+    EXPECT_EQ(call_wrp("MsgBoxShow", R"(["SWEEP", 0])"), "-1") << "a second box while one is laid out";
+  }
+  // chgtxtmsg mode 0 exports the messages of text-message part 7 to the card
+  // under the keyed name.
+  const fs::path card = root_.path() / "B";
+  for (const bool method : {false, true}) {
+    SCOPED_TRACE(method ? "WrpApi.chgtxtmsg" : "chgtxtmsg");
+    drop_kept_state();
+    EXPECT_EQ(call_valid(method, "chgtxtmsg", "[7, 0]"), "0");
+    std::ifstream in(card / "123", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.substr(0, 12), "Edition 1.0\n");
+    EXPECT_NE(text.find(kTextMessages), std::string::npos) << text;
+  }
+  // str_msghis, and userfunc through its link code 1, write the history of
+  // link 1 to the card as file "2": its one entry with its message text.
+  for (const bool method : {false, true}) {
+    SCOPED_TRACE(method ? "WrpApi.userfunc" : "str_msghis");
+    drop_kept_state();
+    if (method) {
+      EXPECT_EQ(call_wrp("userfunc", R"([1, "1_2"])"), "0");
+    } else {
+      char text[] = "1_2";
+      EXPECT_EQ(qvfunc_call(qvfunc_row_named("str_msghis")->function, QvArgKind::kText, text, 0).value, 0);
+    }
+    std::ifstream in(card / "2", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.substr(0, 14), "Link number\t1\n");
+    EXPECT_NE(text.find("\tSpindle overload\n"), std::string::npos) << text;
+  }
+  {
+    SCOPED_TRACE("histOpButton asks the task of the logs to write log 0 to device 1 as HIST.TXT");
+    drop_kept_state();
+    char text[] = "1_5_0_HIST.TXT";
+    EXPECT_EQ(qvfunc_call(qvfunc_row_named("histOpButton")->function, QvArgKind::kText, text, 0).value, 0);
+    const auto* request = static_cast<const HistOutRequest*>(linklist_get(&LinkList, kHistRequestKey, 0));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->device, 1);
+    EXPECT_STREQ(request->name, "HIST.TXT");
+    EXPECT_EQ(request->details->link, 1);
+    EXPECT_EQ(request->details->log, 0);
+    EXPECT_EQ(linklist_get(&LinkList, kHistRequestKey, 1), nullptr);
+  }
+  {
+    SCOPED_TRACE("scroll reads the lines per page of text-message part 7");
+    EXPECT_EQ(call_valid_row("scroll").value, kTextLinesPerPage);
+  }
+  for (const bool method : {false, true}) {
+    SCOPED_TRACE(method ? "WrpApi.wrcursor: the cursor request of number 2" : "wrcursor: the cursor request of number 2");
+    drop_kept_state();
+    EXPECT_EQ(call_valid(method, "wrcursor", "[1, 2, 0, 0, 0, 0, 9, 320, 0]"), "0");
+    EXPECT_NE(focus_flags & kFocusRequest, 0);
+    EXPECT_EQ(focus_request.number, 2);
+    EXPECT_EQ(focus_request.value, 2);
+  }
 }
 
 // Every method has an entry of its valid call, and no entry names a method
