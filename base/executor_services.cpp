@@ -38,15 +38,9 @@ constexpr ExecutorHooks kDefaultHooks = {
                                int, const DebugPage*) -> int { return 4; },
     .show_debug_step_window = [](int, const DebugCtlSignal*, std::int16_t*, int,
                                  const DebugPage*) -> int { return 16; },
-    .tenkey_pos_set = [](int, int) {},
     .screen_change_check = [](std::int16_t, std::int16_t, std::int32_t) -> int { return 0; },
     .pad_labels_init = []() {},
     .touch_pending_check = [](TouchPoll*) -> std::uint8_t { return 0; },
-    .indirect_enable_sig = [](std::uint8_t* kind, SignalLocation*, std::uint16_t*) { *kind = 0; },
-    .cur_group_shown_screen = [](int) -> std::int16_t { return -1; },
-    .progpdf_turns = []() -> ProgPdfTurns {
-      return ProgPdfTurns{0, 0, -1, -1};
-    },
     .keyin_reset = []() {},
 };
 
@@ -92,7 +86,6 @@ int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* pag
                            const DebugPage* pages) {
   return executor_hooks.show_debug_step_window(flags, a, page, count, pages);
 }
-void tenkey_pos_set(int x, int y) { executor_hooks.tenkey_pos_set(x, y); }
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
   return executor_hooks.screen_change_check(kind, slot, flag);
 }
@@ -101,11 +94,4 @@ std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
 std::uint8_t touch_pending_check(TouchPoll* poll) {
   return executor_hooks.touch_pending_check(poll);
 }
-void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
-  executor_hooks.indirect_enable_sig(kind, location, mask);
-}
-std::int16_t cur_group_shown_screen(int position) {
-  return executor_hooks.cur_group_shown_screen(position);
-}
-ProgPdfTurns progpdf_turns() { return executor_hooks.progpdf_turns(); }
 void keyin_reset() { executor_hooks.keyin_reset(); }

@@ -25,8 +25,6 @@
 struct DebugPage;
 struct DebugCtlSignal;
 struct GroupCursor;
-struct ProgPdfTurns;
-struct SignalLocation;
 struct TouchPoll;
 
 // The executor's side of every call below, one pointer each. A hook that
@@ -54,14 +52,10 @@ struct ExecutorHooks {
   int (*show_debugger_window)(int, const DebugCtlSignal*, const DebugCtlSignal*, std::int16_t*, int,
                               const DebugPage*);
   int (*show_debug_step_window)(int, const DebugCtlSignal*, std::int16_t*, int, const DebugPage*);
-  void (*tenkey_pos_set)(int, int);
   // screen loop
   int (*screen_change_check)(std::int16_t, std::int16_t, std::int32_t);
   void (*pad_labels_init)();
   std::uint8_t (*touch_pending_check)(TouchPoll*);
-  void (*indirect_enable_sig)(std::uint8_t*, SignalLocation*, std::uint16_t*);
-  std::int16_t (*cur_group_shown_screen)(int);
-  ProgPdfTurns (*progpdf_turns)();
   // key-in line
   void (*keyin_reset)();
 };
@@ -101,8 +95,6 @@ int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSigna
 // control bits of a that ended it, or 16 for a screen change.
 int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
                            const DebugPage* pages);
-// Moves the numeric key pad to (x, y).
-void tenkey_pos_set(int x, int y);
 
 // ---- screen loop ----
 
@@ -116,14 +108,6 @@ void pad_labels_init();
 std::uint8_t touch_waiting();
 // 1 when a touch waits and the loop should stop, else 0.
 std::uint8_t touch_pending_check(TouchPoll* poll);
-// The enable signal of the indirect QV functions: the ready signal of the
-// screen shown (kind 0: none is configured, always enabled).
-void indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask);
-// The loaded-screen index of the member shown at position p of the screen
-// group now run; -1 past its members or before any group.
-std::int16_t cur_group_shown_screen(int position);
-// The member turns of the group run as the folder browsers see them.
-ProgPdfTurns progpdf_turns();
 
 // ---- key-in line ----
 

@@ -44,6 +44,11 @@ void focus_records_reset() {
 
 const char* cursor_group_name() { return cur_group; }
 
+std::int16_t cur_group_shown_screen(int position) {
+  if (position < 0 || position >= scrn_grp_member_count(cur_group)) return -1;
+  return scrn_grp_member(cur_group, position);
+}
+
 std::int16_t focus_switch_key() {
   if (focus_held == 0) return -1;
   const ScreenGroup* g = cursor_group();

@@ -35,6 +35,9 @@ void focus_records_reset();
 
 // The name of the group whose focus the cursor keys move.
 const char* cursor_group_name();
+// The loaded-screen index of the member shown at position p of that group,
+// the group now run; -1 past its members or before any group.
+std::int16_t cur_group_shown_screen(int position);
 // While a switch holds the key-in focus: the watch index of that switch on
 // the focused member screen of the cursor's group; -1 otherwise.
 std::int16_t focus_switch_key();

@@ -28,6 +28,26 @@ TouchPoll touch_poll = {};
 
 PopupStackRecord popup_stack = {};
 
+constexpr GroupMemberTurns kMemberTurnsPowerOn = {0, 0, -2, -1, -1};
+GroupMemberTurns grp_member_turns = kMemberTurnsPowerOn;
+std::int16_t setup_member_pos = -1;
+
+ReadySignal scrn_ready = {};
+
+std::int16_t tenkey_x = -1;
+std::int16_t tenkey_y = -1;
+
+ProgPdfTurns progpdf_turns() {
+  return {grp_member_turns.count, grp_member_turns.current, setup_member_pos,
+          grp_member_turns.operating};
+}
+
+void tenkey_pos_set(int x, int y) {
+  // The pad's position on the screen, which fits 16 bits.
+  tenkey_x = static_cast<std::int16_t>(x);
+  tenkey_y = static_cast<std::int16_t>(y);
+}
+
 void popup_rect(int level, std::int16_t* x, std::int16_t* y, std::int16_t* width,
                 std::int16_t* height) {
   const PopupRect r =
@@ -58,4 +78,9 @@ void loop_records_reset() {
   focus_cursor_order = 0;
   touch_poll = {};
   popup_stack = {};
+  grp_member_turns = kMemberTurnsPowerOn;
+  setup_member_pos = -1;
+  scrn_ready = {};
+  tenkey_x = -1;
+  tenkey_y = -1;
 }

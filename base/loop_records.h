@@ -1,8 +1,9 @@
 // loop_records.h - the state of the screen loop that the floors below the
 // executor read: its focus and request words, the touch poll record, the
 // screen-request words of the QV functions, the first-draw flags of the
-// screens, the popup stack's windows and closed flag and a few words set at
-// power-on.
+// screens, the member turns of the group run, the ready signal of the screen
+// shown, the numeric pad's position, the popup stack's windows and closed
+// flag and a few words set at power-on.
 //
 // The records live here, in base; the executor writes them (its screen loop,
 // refresh pass and power-on) and the parts, the controller data functions and
@@ -11,6 +12,8 @@
 #define QV_BASE_LOOP_RECORDS_H
 
 #include <cstdint>
+
+#include "base/signals.h"
 
 // ---- screen tables ----
 
@@ -72,6 +75,42 @@ struct ProgPdfTurns {
   std::int16_t refreshing;
   std::int16_t chosen;
 };
+// The member turns the executor counts while a group is set up or refreshed
+// (grp_member_turn_reset and grp_member_turn_next); the program-folder lists
+// are kept per position.
+struct GroupMemberTurns {
+  std::int16_t count;
+  std::uint32_t counter;
+  std::int16_t current;    // -2 after a reset
+  std::int16_t loading;    // position being loaded, -1 none
+  std::int16_t operating;  // position being operated, -1 none
+};
+extern GroupMemberTurns grp_member_turns;
+// The member position whose screen is being set up or refreshed (-1 none).
+extern std::int16_t setup_member_pos;
+// The member turns of the group run as the folder browsers see them.
+ProgPdfTurns progpdf_turns();
+
+// ---- the ready signal of the screen shown ----
+
+// While the masked bit of the ready signal reads 0 the screen is being
+// prepared: data input is refused and the indirect QV functions wait (their
+// enable signal). Kind 0 and mask 0: no ready signal, always enabled. The
+// executor selects it for the screen it operates (scrn_ready_select).
+struct ReadySignal {
+  std::uint8_t kind;
+  SignalLocation location;
+  std::uint16_t mask;
+};
+extern ReadySignal scrn_ready;
+
+// ---- numeric pad ----
+
+// Position of the numeric key pad (-1 until set).
+extern std::int16_t tenkey_x;
+extern std::int16_t tenkey_y;
+// Moves the numeric key pad to (x, y).
+void tenkey_pos_set(int x, int y);
 
 // ---- cursor focus ----
 

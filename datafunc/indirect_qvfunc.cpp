@@ -13,8 +13,8 @@
 #include "base/data_field_record.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
+#include "base/loop_records.h"
 #include "base/numbers.h"
 #include "base/signals.h"
 #include "datafunc/call_text.h"
@@ -418,12 +418,8 @@ void qvfunc_indirect_error(const char* text, int code) {
 }
 
 int indirect_enabled() {
-  std::uint8_t kind = 0;
-  SignalLocation location{};
-  std::uint16_t mask = 0;
-  indirect_enable_sig(&kind, &location, &mask);
-  if (kind == 0) return 1;
-  return (read_signal(kind, &location) & mask) != 0 ? 1 : 0;
+  if (scrn_ready.kind == 0) return 1;
+  return (read_signal(scrn_ready.kind, &scrn_ready.location) & scrn_ready.mask) != 0 ? 1 : 0;
 }
 
 std::int32_t idrdmac_field(const QvFuncArgs* args, std::int32_t* mantissa,

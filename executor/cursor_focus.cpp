@@ -249,11 +249,6 @@ void point_on(const GroupCursor& c) { touch_point = {c.x, c.y}; }
 
 }  // namespace
 
-std::int16_t exec_cur_group_shown_screen(int position) {
-  if (position < 0 || position >= scrn_grp_member_count(cur_group)) return -1;
-  return scrn_grp_member(cur_group, position);
-}
-
 void cur_group_set(const char* group, int members) {
   copy_text(cur_group, sizeof cur_group, group != nullptr ? group : "");
   cur_members = members;

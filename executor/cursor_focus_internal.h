@@ -89,11 +89,6 @@ extern std::int16_t focus_row;
 void focus_frame_clear_kind12(const char* group);
 void saved_frame_clear(const char* group);
 
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-std::int16_t exec_cur_group_shown_screen(int position);
-
 // No focus on any screen or group member.
 void cursor_focus_reset();
 

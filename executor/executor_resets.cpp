@@ -38,7 +38,6 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/crtconv_names", crtconv_names_reset, nullptr},
     {"executor/cursor_focus", cursor_focus_reset, nullptr},
     {"executor/fatal", fatal_reset, nullptr},
-    {"executor/group_lookup", group_lookup_reset, nullptr},
     {"executor/group_run", group_run_reset, nullptr},
     {"executor/info_lines", info_lines_reset, nullptr},
     {"executor/input_pad", input_pad_reset, nullptr},

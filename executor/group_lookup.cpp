@@ -11,12 +11,6 @@
 #include "datafunc/prog_folders.h"
 #include "executor/screen_tables_internal.h"
 
-ReadySignal scrn_ready = {};
-constexpr GroupMemberTurns kMemberTurnsPowerOn = {0, 0, -2, -1, -1};
-GroupMemberTurns grp_member_turns = kMemberTurnsPowerOn;
-std::int16_t tenkey_x = -1;
-std::int16_t tenkey_y = -1;
-
 namespace {
 
 constexpr int kReadyBitMax = 15;
@@ -52,12 +46,6 @@ void scrn_ready_select(const char* screen) {
       }
     }
   }
-}
-
-void exec_indirect_enable_sig(std::uint8_t* kind, SignalLocation* location, std::uint16_t* mask) {
-  *kind = scrn_ready.kind;
-  *location = scrn_ready.location;
-  *mask = scrn_ready.mask;
 }
 
 // ---- exchanges ----
@@ -115,19 +103,4 @@ void grp_member_turn_next() {
   grp_member_turns.operating = -1;
 }
 
-ProgPdfTurns exec_progpdf_turns() {
-  return {grp_member_turns.count, grp_member_turns.current, setup_member_pos,
-          grp_member_turns.operating};
-}
 
-void exec_tenkey_pos_set(int x, int y) {
-  tenkey_x = static_cast<std::int16_t>(x);
-  tenkey_y = static_cast<std::int16_t>(y);
-}
-
-void group_lookup_reset() {
-  scrn_ready = {};
-  grp_member_turns = kMemberTurnsPowerOn;
-  tenkey_x = -1;
-  tenkey_y = -1;
-}

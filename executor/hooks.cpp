@@ -47,13 +47,9 @@ void executor_hooks_install() {
   hooks.show_history_output_message = exec_show_history_output_message;
   hooks.show_debugger_window = exec_show_debugger_window;
   hooks.show_debug_step_window = exec_show_debug_step_window;
-  hooks.tenkey_pos_set = exec_tenkey_pos_set;
   hooks.screen_change_check = exec_screen_change_check;
   hooks.pad_labels_init = exec_pad_labels_init;
   hooks.touch_pending_check = exec_touch_pending_check;
-  hooks.indirect_enable_sig = exec_indirect_enable_sig;
-  hooks.cur_group_shown_screen = exec_cur_group_shown_screen;
-  hooks.progpdf_turns = exec_progpdf_turns;
   hooks.keyin_reset = exec_keyin_reset;
   fm_member_draw = prt_file_draw;
   loop_dispatch = LoopDispatch{touch_dispatch, release_dispatch, key_code_dispatch};

@@ -36,7 +36,6 @@ const char* pre_CRT = "";
 char prev_CRT_name[kGroupNameSize] = {};
 const char* func_top = nullptr;
 char base_grp_name[kBaseGroupNameSize] = {};
-std::int16_t setup_member_pos = -1;
 std::uint8_t popup_target = 0;
 std::int32_t keyin_unlinked = 0;
 std::int16_t popup_focus_levels = 0;
@@ -154,7 +153,6 @@ void screen_tables_reset() {
   pre_CRT = "";
   prev_CRT_name[0] = '\0';
   base_grp_name[0] = '\0';
-  setup_member_pos = -1;
   popup_target = 0;
   keyin_unlinked = 0;
   popup_focus_levels = 0;

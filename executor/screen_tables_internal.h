@@ -64,8 +64,8 @@ extern const char* func_top;
 constexpr int kBaseGroupNameSize = 17;
 // The group under any popups, also the group a return leads to.
 extern char base_grp_name[kBaseGroupNameSize];
-// The member position being set up or refreshed, -1 otherwise.
-extern std::int16_t setup_member_pos;
+// setup_member_pos, the member position being set up or refreshed, is in
+// base/loop_records.h.
 
 // ---- popup levels ----
 

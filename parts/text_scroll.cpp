@@ -9,8 +9,8 @@
 
 #include "base/alloc.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/field_param_rows.h"
+#include "base/focus_records.h"
 #include "base/loop_records.h"
 #include "base/numbers.h"
 #include "base/screen_index.h"

@@ -57,11 +57,7 @@ TEST_F(BaseAlone, QueriesAnswerNone) {
   std::int16_t x = 1, y = 1, width = 1, height = 1;
   popup_rect(0, &x, &y, &width, &height);
   EXPECT_EQ(x | y | width | height, 0);
-  std::uint8_t kind = 1;
-  SignalLocation location = {};
-  std::uint16_t mask = 0;
-  indirect_enable_sig(&kind, &location, &mask);
-  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(scrn_ready.kind, 0);
   const ProgPdfTurns turns = progpdf_turns();
   EXPECT_EQ(turns.refreshing, -1);
   EXPECT_EQ(turns.chosen, -1);

@@ -53,6 +53,7 @@
 #include "base/loop_records.h"
 #include "base/message_list_rows.h"
 #include "base/screen_lists.h"
+#include "base/semaphores.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/text_message_rows.h"
@@ -65,9 +66,14 @@
 #include "executor/keyin_internal.h"
 #include "executor/loop_flags_internal.h"
 #include "executor/task_entry.h"
+#include "executor/tsw_actions_internal.h"
+#include "loaders/mcd_reader.h"
 #include "parts/data_field.h"
 #include "parts/message_log.h"
+#include "parts/part_id.h"
 #include "parts/parts_qvfuncs.h"
+#include "parts/prop_queue.h"
+#include "parts/prop_rows_internal.h"
 #include "script/bytecode.h"
 #include "script/msgbox.h"
 #include "script/modules/module_util.h"
@@ -75,6 +81,8 @@
 #include "script/script_modules.h"
 #include "script/script_values.h"
 #include "support/container_builder.h"
+#include "support/disp_parts.h"
+#include "support/screen_tables_reset.h"
 #include "support/script_task_zero.h"
 #include "support/shown_group.h"
 #include "support/text_message_row.h"
@@ -511,12 +519,16 @@ constexpr const char* kCardFiles[] = {"B:\\123", "B:\\2"};
 // the last script left (the next run that finds no script answers it), the
 // message box and screen request that the screen loop would take, the
 // history output requests, the focus request that the group's running pass
-// takes, and the card files of the exports (each export must find its name
-// free).
+// takes, the property changes other interpreters queue (applied, as the
+// next pass applies them) and the changed properties of screen 0's parts
+// (their texts among them), and the card files of the exports (each export
+// must find its name free).
 void drop_kept_state() {
   script_result_value = 0.0;
   focus_flags = kFocusPassRuns;
   focus_request = {};
+  prop_queue_drain();
+  prop_rows_release(0);
   drop_history_requests();
   for (const char* name : kCardFiles) static_cast<void>(f_remove(name));
   if (gpmsgbox != nullptr) *gpmsgbox = {};
@@ -738,9 +750,9 @@ const std::map<std::string, ValidCall> kValidCalls = {
     {"WrpApi.lineto", {R"([1, 1])", Expect::kCode}},
     {"WrpApi.userfunc", {R"([1, "1_2"])", Expect::kCode}},
     {"WrpApi.MsgBoxShow", {R"(["SWEEP", 0, "TITLE", 2, 0])", Expect::kCode}},
-    {"WrpApi.QvSetProperty", {R"([1, "PART", 1, "V", 1])", Expect::kNotHere, "a screen with a part named PART"}},
-    {"WrpApi.QvGetPropertyValue", {R"([1, "PART", 1])", Expect::kNotHere, "a screen with a part named PART"}},
-    {"WrpApi.QvGetPropertyStr", {R"([1, "PART", 1, 1])", Expect::kNotHere, "a screen with a part named PART"}},
+    {"WrpApi.QvSetProperty", {R"([12, "Button", 1, "HELD", 0])", Expect::kCode}},
+    {"WrpApi.QvGetPropertyValue", {R"([12, "Check", 101])", Expect::kCount}},
+    {"WrpApi.QvGetPropertyStr", {R"([12, "List", 104, 0])", Expect::kValue}},
     {"WrpApi.LangCaption", {R"(["ID", false])", Expect::kValue}},
     {"WrpApi.isnan", {R"([1])", Expect::kCode}},
     {"WrpApi.acos", {R"([1])", Expect::kValue}},
@@ -1183,6 +1195,13 @@ constexpr char kTextMessages[] =
 // The message texts of the history part on link 1 (over log 0).
 constexpr char kHistoryTexts[] = "1 0 0 0 7 0                 Spindle overload\n";
 constexpr std::int32_t kLogStart = 1797206400;  // 2026-12-14 00:00:00
+// The named parts of the screen whose CNC screen number is 12: a button, a
+// check box and a list box, each at its place with the switch of its kind.
+constexpr char kObjectIds[] =
+    "SWEEP 12 3\n"
+    "Button 030001\n"
+    "Check 330001\n"
+    "List 350001\n";
 
 // The screen data the sweep's controller has loaded, with screen 0 shown by
 // the group run now: the container with the script data, the messages of a
@@ -1200,6 +1219,7 @@ class ScreenData {
                           .member("QVSCRIPT.DAT", qvscript::build_member({{1, code}}))
                           .member("TMSG001.TXT", kTextMessages)
                           .member("TMG001.TXT", kHistoryTexts)
+                          .member("OBJECTID.LST", kObjectIds)
                           .bytes());
     std::snprintf(autochg_[0].name, sizeof autochg_[0].name, "SWEEP");
     autochg_[0].cnc_scrn_no = kSwitchedScreen;
@@ -1210,13 +1230,38 @@ class ScreenData {
     saved_box_ = gpmsgbox;
     gpmsgbox = &box_;
 
-    // Screen 0, loaded and shown.
-    saved_screens_ = {ScreenList, ScreenFlg, DynFlg, Max_Op_Sc};
-    ScreenList = &screen_;
-    ScreenFlg = &loaded_;
-    DynFlg = &dynamic_;
-    Max_Op_Sc = 1;
+    // Screen 0, "SWEEP", loaded, drawn and shown, CNC screen 12.
+    screen_tables_use(names_, cache_, 1);
+    ASSERT_EQ(scrn_name_register("SWEEP"), 0);
+    ScreenFlg[0] = 1;
+    DynFlg[0] = 1;
+    Cache[0] = 1;
+    gconvscrnno_tbl[0] = GconvScrnNoRow{0, 0, 0, kSwitchedScreen, 0};
+    gconvscrnno_tbl[1] = GconvScrnNoRow{0, 0, 0, -1, -1};
     group_.emplace(std::initializer_list<std::int16_t>{0});
+
+    // Its named parts and their switches; the list box holds item "ABC".
+    tovi_sim::make_semaphore(kPropChangeSemaphore, 1);
+    const std::pair<std::uint8_t, std::int16_t> parts[] = {
+        {qvtest::DispParts::kClassButton, 0}, {kPartClassCheckBox, 100}, {kPartClassList, 200}};
+    for (const auto& [cls, x] : parts) {
+      DispPartRec& p = parts_.add("PART", 0, qvtest::memory_signal(&part_bits_[parts_.count]), {}, x, 300);
+      p.id = PartId{kRoleLive, cls, 1};
+    }
+    disp_parts_list[0] = parts_.list();
+    // A check box's switch takes its part's rectangle with the edges, a list
+    // box's the rectangle within them.
+    switches_[0] = switch_at(kTswCheckBox, 100, 300, 40);
+    switches_[1] = switch_at(kTswListBox, 200, 300, 39);
+    switches_[1].listbox = &list_box_;
+    switches_[1].watch = kListWatch;
+    list_items_[0] = list_item_;
+    list_languages_[0] = list_items_;
+    list_box_.item_slots = 1;
+    list_box_.lang_count = 1;
+    list_box_.item_count = 1;
+    list_box_.item_texts = list_languages_;
+    tsw_list[0] = TswListRow{2, switches_, 0, nullptr, 1, &list_bits_, nullptr, 0, nullptr};
 
     // The text-message part, the one data field of screen 0.
     text_message_row(&text_row_.ft, &text_file_, "TMSG001.TXT", 1, 160, 32);
@@ -1226,9 +1271,9 @@ class ScreenData {
     fields_[0].data_type = 8;
     field_params_[0] = &text_row_;
     field_ctx_.fields = fields_;
-    screen_.field_ctx = &field_ctx_;
-    screen_.field_params = field_params_;
-    screen_.field_count = 1;
+    ScreenList[0].field_ctx = &field_ctx_;
+    ScreenList[0].field_params = field_params_;
+    ScreenList[0].field_count = 1;
 
     // The history part on link 1: log 0 with one entry of message 1.
     history_list_.entries[0].number32 = 10;
@@ -1259,6 +1304,8 @@ class ScreenData {
     ASSERT_EQ(qv_scroll(&read, 0).value, kTextLinesPerPage);
   }
   void remove() {
+    prop_queue_drain();
+    prop_rows_release(0);
     text_message_rows_reset();
     focus_flags = 0;
     drop_history_requests();
@@ -1266,24 +1313,52 @@ class ScreenData {
     ALTable[0] = {};
     LogBlockMg[0] = {};
     group_.reset();
-    std::tie(ScreenList, ScreenFlg, DynFlg, Max_Op_Sc) = saved_screens_;
+    tsw_list[0] = TswListRow{};
+    disp_parts_list[0] = DispPartsList{};
+    ScreenList[0] = ScreenListRow{};
     autochg_tbl = saved_autochg_;
     autochg_cnt = saved_autochg_cnt_;
     gpmsgbox = saved_box_;
     MsgBoxUnderSetting = 0;
+    screen_tables_release();
   }
 
+  // The button named "Button", and the check box's switch (its state is the
+  // box's value).
+  const DispPartRec& button() const { return parts_.parts[0]; }
+  TouchSwitch& check_box() { return switches_[0]; }
+
  private:
+  // A switch of the type over a part of 40 x 20 dots at (x, y), to x + right
+  // and y + right / 2.
+  static TouchSwitch switch_at(std::uint8_t type, std::int16_t x, std::int16_t y, std::int16_t right) {
+    TouchSwitch sw{};
+    sw.type = type;
+    sw.x1 = x;
+    sw.y1 = y;
+    sw.x2 = static_cast<std::int16_t>(x + right);
+    sw.y2 = static_cast<std::int16_t>(y + right / 2);
+    sw.watch = -1;
+    return sw;
+  }
+
   AutoChgRow autochg_[1]{};
   AutoChgRow* saved_autochg_ = nullptr;
   std::int16_t saved_autochg_cnt_ = 0;
   ScriptMsgBox box_{};
   ScriptMsgBox* saved_box_ = nullptr;
-  ScreenListRow screen_{};
-  std::int32_t loaded_ = 1;
-  std::uint8_t dynamic_ = 1;
-  std::tuple<ScreenListRow*, std::int32_t*, std::uint8_t*, std::int16_t> saved_screens_{};
+  char names_[1][kScreenNameSize]{};
+  std::uint8_t cache_[1]{};
   std::optional<ShownGroup> group_;
+  qvtest::DispParts parts_;
+  std::uint8_t part_bits_[qvtest::DispParts::kMax]{};
+  TouchSwitch switches_[2]{};
+  static constexpr std::int16_t kListWatch = 3;  // the list box's selection bits
+  ListBoxData list_box_{};
+  TswBitGroup list_bits_{kListWatch, {}};
+  char list_item_[4] = "ABC";
+  char* list_items_[1]{};
+  char** list_languages_[1]{};
   FtFileRow text_file_{};
   FieldParamRow text_row_;
   DataField fields_[2]{};
@@ -2744,6 +2819,29 @@ TEST_F(ArgSweep, TheScreenDataCallsDoWhatTheySay) {
   {
     SCOPED_TRACE("scroll reads the lines per page of text-message part 7");
     EXPECT_EQ(call_valid_row("scroll").value, kTextLinesPerPage);
+  }
+  {
+    SCOPED_TRACE("QvSetProperty gives the part named Button the text HELD for its on state");
+    EXPECT_EQ(call_wrp("QvSetProperty", R"([12, "Button", 1, "HELD", 0])"), "0");
+    const DispPartRec& button = screen_data_.button();
+    ASSERT_GT(button.prop_row, 0);
+    const PropRow& row = prop_chg_prt[0].rows[button.prop_row - 1];
+    EXPECT_STREQ(row.text2, "HELD");
+    EXPECT_NE(row.id.flags & kPartChanged, 0);
+    EXPECT_EQ(call_wrp("QvSetProperty", R"([12, "Nothing", 1, "HELD", 0])"), std::to_string(kPropNoPart))
+        << "a name the list has not";
+  }
+  {
+    SCOPED_TRACE("QvGetPropertyValue reads the state of the check box named Check");
+    EXPECT_EQ(call_wrp("QvGetPropertyValue", R"([12, "Check", 101])"), "[1, 0]");
+    screen_data_.check_box().state = 1;
+    EXPECT_EQ(call_wrp("QvGetPropertyValue", R"([12, "Check", 101])"), "[1, 1]");
+    screen_data_.check_box().state = 0;
+  }
+  {
+    SCOPED_TRACE("QvGetPropertyStr reads item 0 of the list box named List");
+    EXPECT_EQ(call_wrp("QvGetPropertyStr", R"([12, "List", 104, 0])"), R"("000ABC")");
+    EXPECT_EQ(call_wrp("QvGetPropertyStr", R"([12, "List", 104, 1])"), R"("-07")") << "an item the box has not";
   }
   for (const bool method : {false, true}) {
     SCOPED_TRACE(method ? "WrpApi.wrcursor: the cursor request of number 2" : "wrcursor: the cursor request of number 2");
