@@ -217,6 +217,14 @@ TEST_F(ListPopupTest, PopupFiguresPastTheRangeStayOffTheScreen) {
        },
        "_floodfill",
        {INT16_MAX, 17, 5}},
+      {"saved piece",
+       [] {
+         BackSave pieces[1] = {};
+         back_save_images(32700, 0, 200, 20, 1, pieces);
+         back_free_images(1, pieces);
+       },
+       "_imagesize",
+       {32700, 0, INT16_MAX, 21}},
   };
   qvtest::expect_figure_calls(cases);
 }
