@@ -35,7 +35,16 @@ CrtCrdRow** CrtCrdLst = nullptr;
 std::int16_t* scrn_bakcol = nullptr;
 
 void screen_lists_reset() {
-  free_and_clear(ScreenList, ScreenFlg, key_limit, CrtSCmdLst, CrtCrdLst, scrn_bakcol);
+  free_and_clear(ScreenList, ScreenFlg, key_limit, CrtSCmdLst, CrtCrdLst, scrn_bakcol, keyin_link,
+                 keyin_buf, crsp);
+  crss = 0;
+  kidx = 0;
+  keyin_field = nullptr;
+  load_field_recs = nullptr;
+  cur_graph_recs = nullptr;
+  cur_meter_recs = nullptr;
+  cur_line_chart_recs = nullptr;
+  std::memset(ctrlnum_info, 0, sizeof ctrlnum_info);
   PopUpCntr = 0;
   key_link_count = 0;
 }

@@ -107,7 +107,9 @@ extern CrtCrdRow** CrtCrdLst;                  // the argument rows of its drawi
 extern std::int16_t* scrn_bakcol;
 // Power-on state: ScreenList, ScreenFlg, key_limit and the three lists
 // above freed and null (what their rows hold is freed with each screen's
-// data), no popup open, key_link_count 0.
+// data), the key-in records of base/keyin_records.h (the link, the buffer
+// record and the key-in text) freed and null, the pointers to the operated
+// screen's records null, ctrlnum_info zero, no popup open, key_link_count 0.
 void screen_lists_reset();
 
 // The field records of the operated screen (null when it has none): set at

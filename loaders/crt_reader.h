@@ -201,9 +201,9 @@ void crt_lists_alloc(int n);
 // the part records when given); its ScreenFlg becomes 0.
 void crt_lists_free(FieldPartRec* part_records);
 // Releases what each of the Max_Op_Sc screens loaded: its ".crt" lists and
-// part records (when its ScreenFlg is 1), its switches and its no-action
-// lists; screen 0 is operated after. Nothing is done before the tables are
-// allocated.
+// part records (when its ScreenFlg is 1), its switches, its ".mcd" records
+// (free_def_tables) and its no-action lists; screen 0 is operated after.
+// Nothing is done before the tables are allocated.
 void screen_loads_free();
 
 // No load under way: no field context or parameters borrowed, no line

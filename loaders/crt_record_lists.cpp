@@ -26,6 +26,7 @@
 #include "loaders/crt_messages_internal.h"
 #include "loaders/crt_reader.h"
 #include "loaders/def_reader.h"
+#include "loaders/mcd_reader.h"
 #include "loaders/symbol_parts.h"
 #include "parts/data_field.h"
 #include "tovi.h"
@@ -663,6 +664,7 @@ void screen_loads_free() {
     if (ScreenFlg[op_scrn] == 1) crt_lists_free(part_records != nullptr ? *part_records : nullptr);
     if (part_records != nullptr) *part_records = nullptr;
     tsw_list_release();
+    if (field_str_list != nullptr) free_def_tables();
     noact_scrn_free(op_scrn);
   }
   op_scrn = 0;

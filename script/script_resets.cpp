@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr char kRowCache[] =
-    "each method keeps the address of its QV function row, looked up by name on its first call; "
-    "the table's rows stay where they are for the whole run";
 constexpr char kModuleTableCache[] = "gathered once from the constant tables of the script modules";
 
 // The debuggers before the interpreters they watch, the interpreters before
@@ -32,10 +29,6 @@ constexpr ModuleReset kScriptResets[] = {
     {"script/handlers", handlers_reset, nullptr},
     {"script/modules/file_api", file_api_reset, nullptr},
     {"script/modules/module_util", nullptr, kModuleTableCache},
-    {"script/modules/wrp_api_cnc", nullptr, kRowCache},
-    {"script/modules/wrp_api_control", nullptr, kRowCache},
-    {"script/modules/wrp_api_pmc", nullptr, kRowCache},
-    {"script/modules/wrp_api_screen", nullptr, kRowCache},
     {"script/mrb_debugger", mrb_debugger_reset, nullptr},
     {"script/mruby_host", mruby_host_reset, nullptr},
     {"script/msgbox", msgbox_reset, nullptr},

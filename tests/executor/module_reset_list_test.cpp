@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,13 +13,24 @@
 #include <string_view>
 #include <vector>
 
+#include "base/keyin_records.h"
+#include "base/loop_records.h"
 #include "base/module_resets.h"
+#include "base/startup_config.h"
 #include "executor/executor_resets.h"
+#include "host/machine.h"
+#include "script/runners.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
+#include "support/text_container.h"
 #include "test_paths.h"
 #include "tools/subprocess.h"
 #include "tovi_sim.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -135,7 +147,8 @@ TEST(ModuleResetList, EachModuleHasOneRowWithAResetOrAReason) {
 }
 
 // The objects against the list: a module with writable data and no row
-// fails, and so does a row that names no object of the runtime.
+// fails, and so does a row that names no object of the runtime or one whose
+// object keeps no writable data (a reset or reason of state long gone).
 TEST(ModuleResetList, EveryModuleWithWritableStateIsListed) {
   const std::vector<std::string> objects = runtime_objects();
   ASSERT_GT(objects.size(), 100u) << QV_RUNTIME_OBJECTS;
@@ -160,6 +173,8 @@ TEST(ModuleResetList, EveryModuleWithWritableStateIsListed) {
   for (const std::string& object : objects) modules.insert(module_of(object));
   for (const std::string& module : listed) {
     EXPECT_TRUE(modules.contains(module)) << module << " is listed but is no module of the runtime";
+    EXPECT_TRUE(!modules.contains(module) || stateful.contains(module))
+        << module << " is listed but keeps no writable data";
   }
 }
 
@@ -167,6 +182,144 @@ TEST(ModuleResetList, EveryModuleWithWritableStateIsListed) {
 // its order: the simulated heap holds nothing the runtime allocated. The
 // loop parks on task 1 and the child ends with it.
 class ModuleResetRunTest : public ScreenLoopFixture {};
+
+// The writable data of the modules that have a reset, each with the address
+// and size it has in this program: the modules' data by the runtime's objects,
+// placed by the program's own symbol table (nm of the program's file, moved by
+// where runtime_reset_all lies).
+struct PlacedDatum {
+  std::string module;
+  std::string name;
+  std::uintptr_t address = 0;
+  std::size_t size = 0;
+};
+
+std::vector<PlacedDatum> reset_module_data(std::string* error) {
+  std::set<std::string> with_reset;
+  for (std::span<const ModuleReset> table : runtime_module_resets()) {
+    for (const ModuleReset& row : table) {
+      if (row.reset != nullptr) with_reset.insert(row.module);
+    }
+  }
+  std::vector<std::string> argv = {QV_NM, "-f", "sysv", "--defined-only"};
+  const std::vector<std::string> objects = runtime_objects();
+  argv.insert(argv.end(), objects.begin(), objects.end());
+  const qvtest::ProcessResult by_object = qvtest::run_process(argv);
+  const qvtest::ProcessResult own = qvtest::run_process(
+      {QV_NM, "-f", "sysv", "--defined-only", std::filesystem::read_symlink("/proc/self/exe")});
+  if (by_object.status != 0 || own.status != 0) {
+    *error = by_object.err + own.err;
+    return {};
+  }
+  // Name -> value and size of every object symbol of this program (a local
+  // name two modules define is placed at each of its places).
+  std::multimap<std::string, std::pair<std::uintptr_t, std::size_t>> placed;
+  std::uintptr_t anchor = 0;
+  for (const std::string& line : qvtest::lines_of(own.out)) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+      const std::size_t bar = line.find('|', start);
+      fields.push_back(trimmed(std::string_view(line).substr(start, bar - start)));
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    if (fields.size() != 7 || fields[1].empty()) continue;
+    const std::uintptr_t value = std::stoull(fields[1], nullptr, 16);
+    if (fields[0] == "_Z17runtime_reset_allv") anchor = value;
+    if (fields[3] != "OBJECT" || fields[4].empty()) continue;
+    placed.emplace(fields[0], std::make_pair(value, std::stoull(fields[4], nullptr, 16)));
+  }
+  if (anchor == 0) {
+    *error = "runtime_reset_all is not in the program's symbol table";
+    return {};
+  }
+  const std::uintptr_t shift = reinterpret_cast<std::uintptr_t>(&runtime_reset_all) - anchor;
+  std::vector<PlacedDatum> out;
+  for (const auto& [module, data] : writable_modules(by_object.out)) {
+    if (!with_reset.contains(module)) continue;
+    for (const std::string& name : data) {
+      const auto [first, last] = placed.equal_range(name);
+      for (auto it = first; it != last; ++it) {
+        out.push_back({module, name, it->second.first + shift, it->second.second});
+      }
+    }
+  }
+  return out;
+}
+
+// What a reset left: every pointer-sized word of the data of the modules with
+// a reset that points into a heap block (one still held or one given back),
+// as "module datum+offset (address, in a block at start)".
+std::vector<std::string> heap_pointers_left(const std::vector<PlacedDatum>& data) {
+  std::vector<std::string> left;
+#if defined(__SANITIZE_ADDRESS__)
+  for (const PlacedDatum& d : data) {
+    for (std::size_t at = 0; at + sizeof(void*) <= d.size; at += sizeof(void*)) {
+      auto* word = reinterpret_cast<void* const*>(d.address + at);
+      if (__asan_region_is_poisoned(const_cast<void**>(word), sizeof(void*)) != nullptr) continue;
+      void* value = *word;
+      if (value == nullptr) continue;
+      void* region = nullptr;
+      std::size_t region_size = 0;
+      const char* kind = __asan_locate_address(value, nullptr, 0, &region, &region_size);
+      const auto at_value = reinterpret_cast<std::uintptr_t>(value);
+      const auto start = reinterpret_cast<std::uintptr_t>(region);
+      // Inside the block (or at its end): not padding that only looks like
+      // an address.
+      if (kind != nullptr && std::string_view(kind) == "heap" && at_value >= start &&
+          at_value <= start + region_size) {
+        char where[64];
+        std::snprintf(where, sizeof where, " (%p, in a block at %p)", value, region);
+        left.push_back(d.module + " " + d.name + "+" + std::to_string(at) + where);
+      }
+    }
+  }
+#else
+  (void)data;
+#endif
+  return left;
+}
+
+// The demo's screen data with a seventh group, KINDS, whose screen holds the
+// rows the demo's screens have none of: a switched-text field row (M1) and a
+// switched-attribute field row (M2) over two fields of its ".crt" member.
+constexpr char kKindsGroup[] = "KINDS NULL 0 NULL\n1\nKINDS.crt 0 0\n";
+constexpr char kKindsScreenRow[] = "KINDS NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n";
+constexpr char kKindsDef[] = "QV2 0\n0 0 0\nD1 KINDS\nD2 KINDSDATA\n";
+constexpr char kKindsCrt[] =
+    "0 0 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+    "F 0 10 20 0 7 0 mfld[0] 2 8 0 0 0 0 0 NULL -1 0 0 0 0 0 80 16\n"
+    "F 0 10 40 0 7 0 WVAL[2] 2 1 0 0 0 0 0 NULL -1 0 0 0 0 0 48 16\n";
+constexpr char kKindsMcd[] =
+    "1 3 1 2 0 0 0 0 0 0\n"
+    "M1 mfld[0] \"default text\" BVAL[0] -1 \"idle\" 3 0 \"off\" 3 1 \"on\"\n"
+    "M2 WVAL[2] BVAL[1] -1 1 0 1 2 5 6\n";
+
+// A list of groups ("N" then the group blocks, then one row a screen) with
+// one more group and its screen row.
+std::string with_group(const std::string& text, const std::string& group,
+                       const std::string& row) {
+  std::vector<std::string> lines = qvtest::lines_of(text);
+  const int groups = std::stoi(lines.at(0));
+  std::size_t at = 1;
+  for (int g = 0; g < groups; ++g) at += 2 + static_cast<std::size_t>(std::stoi(lines.at(at + 1)));
+  std::string out = std::to_string(groups + 1) + "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (i == at) out += group;
+    out += lines[i] + "\n";
+  }
+  if (at >= lines.size()) out += group;
+  return out + row;
+}
+
+// The groups in the order the test runs them: the popup group of the
+// message box last, as only it is not run by a screen-number request.
+constexpr const char* kDemoGroups[] = {"MAIN", "SETUP", "FOLDERS", "HIST", "SHEET", "KINDS", "M02"};
+// The screen numbers of MAIN and SETUP: a run ends on a request for MAIN,
+// MAIN's on one for SETUP.
+constexpr std::int32_t kMainNumber = 12801;
+constexpr std::int32_t kSetupNumber = 12802;
+constexpr int kDemoScreens = static_cast<int>(std::size(kDemoGroups));
 
 TEST_F(ModuleResetRunTest, EveryResetInTurnGivesBackTheHeapOfARunningGroup) {
   load_screens("R 0 1999\n", "1\nMAIN NULL 0 NULL\n1\nMAIN.crt 0 0\n",
@@ -179,6 +332,99 @@ TEST_F(ModuleResetRunTest, EveryResetInTurnGivesBackTheHeapOfARunningGroup) {
     ASSERT_GT(tovi_sim::heap_used(), 0u);
     runtime_reset_all();
     EXPECT_EQ(tovi_sim::heap_used(), 0u);
+  });
+}
+
+
+// Every group of the demo's screen data and KINDS run by the screen loop in
+// turn, each asked for by its screen number as a QV function asks, the
+// interpreters opened; then every reset of the list: the simulated heap is
+// empty, no interpreter is open and no datum of a module with a reset points
+// into the heap.
+TEST_F(ModuleResetRunTest, EveryDemoGroupRunThenTheResetsLeaveNoBlockNoStateAndNoPointer) {
+  std::string error;
+  const std::vector<PlacedDatum> data = reset_module_data(&error);
+  ASSERT_EQ(error, "");
+  ASSERT_GT(data.size(), 200u);
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the pointers are told by the address sanitizer's map of the heap";
+#endif
+  qvtest::TextMembers members = qvtest::folder_members(DEMO_DATA_DIR);
+  members["SCREEN.INF"] = with_group(members.at("SCREEN.INF"), kKindsGroup, kKindsScreenRow);
+  members["KINDS.DEF"] = kKindsDef;
+  members["KINDS.CRT"] = kKindsCrt;
+  members["KINDS.MCD"] = kKindsMcd;
+
+  qvtest::in_child([&] {
+    static char names[kDemoScreens][kScreenNameSize];
+    static std::uint8_t cache[kDemoScreens];
+    static std::uint8_t watch[kDemoScreens * kSwWatchBytes];
+    screen_tables_release();
+    screen_tables_use(names, cache, kDemoScreens);
+    tovi_sim::release();
+    Back1Stat.status = kBack1Ready;
+    QVOutside_MajorVer = 2;
+    QVOutside_MinorVer = 7;
+    ContainerBuilder container;
+    for (const auto& [name, text] : members) container.member(name, text);
+    install_container(container.bytes());
+    qvsim::Machine machine;
+    qvsim::InputError machine_error;
+    ASSERT_TRUE(qvsim::load_machine(DEMO_MACHINE, &machine, &machine_error)) << machine_error.text();
+    qvsim::apply_machine(machine);
+    CreatPMCAreaTable();
+    CreatPMC_WorkArea();
+    CreatPMC_DIOArea();
+    ASSERT_EQ(screen_inf_read(), 0);
+    ASSERT_EQ(autochg_read(), 0);
+    SWwatch = watch;
+    set_swwatch_addr(watch, kDemoScreens, &op_scrn);
+    for (const char* group : kDemoGroups) {
+      op_scrn = scrn_name_index(group);
+      ASSERT_GE(op_scrn, 0) << group;
+      ASSERT_EQ(intdefmk((std::string(group) + ".def").c_str()), 0) << group;
+    }
+    ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
+
+    static std::atomic<int> runs{0};
+    tovi_sim::start_task(1, [] {
+      static char name[kGroupNameSize];
+      for (const char* group : kDemoGroups) {
+        copy_text(name, sizeof name, group);
+        copy_text(base_grp_name, sizeof base_grp_name, group);
+        ++runs;
+        intfunc(name);
+      }
+    });
+    for (int i = 0; i < kDemoScreens; ++i) {
+      const int run = i + 1;
+      ASSERT_EQ(tovi_sim::run_until([run] { return runs.load() == run; }, 500),
+                tovi_sim::RunStatus::kConditionHeld)
+          << kDemoGroups[i] << " never ran; the console: " << tovi_sim::console_text();
+      ASSERT_EQ(tovi_sim::run_for(20), tovi_sim::RunStatus::kConditionHeld);
+      EXPECT_EQ(ScreenFlg[scrn_name_index(kDemoGroups[i])], 1) << kDemoGroups[i] << " is not loaded";
+      if (run < kDemoScreens) {
+        swscreen_value = kSwscreenByNumber | (i == 0 ? kSetupNumber : kMainNumber);
+        swscreen_pending = 1;
+      }
+    }
+    EXPECT_NE(keyin_link, nullptr) << "SETUP's input fields link the key-in line";
+    EXPECT_NE(field_attr_list[scrn_name_index("KINDS")].records, nullptr);
+    for (int slot = 0; slot < 3; ++slot) ASSERT_EQ(e_mrb_init(slot, slot), 0) << slot;
+    ASSERT_GT(tovi_sim::heap_used(), 0u);
+
+    runtime_reset_all();
+    EXPECT_EQ(tovi_sim::heap_used(), 0u) << "bytes the resets left on the heap";
+#if defined(__SANITIZE_ADDRESS__)
+    // A block whose holder was freed around it: the leak check prints where
+    // each was allocated.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0)
+        << "blocks nothing points to any more (where each was allocated is printed above)";
+#endif
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(script_mrb_state(slot), nullptr) << slot;
+    for (const std::string& left : heap_pointers_left(data)) {
+      ADD_FAILURE() << left << " still points into the heap";
+    }
   });
 }
 
