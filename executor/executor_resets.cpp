@@ -45,7 +45,7 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/message_box", message_box_reset, nullptr},
     {"executor/popup_draw", popup_draw_reset, nullptr},
     {"executor/power_on_words", power_on_words_reset, nullptr},
-    {"executor/screen_events", focus_word_stack_reset, nullptr},
+    {"executor/screen_events", screen_events_reset, nullptr},
     {"executor/screen_loop", screen_loop_reset, nullptr},
     {"executor/screen_refresh", screen_refresh_reset, nullptr},
     {"executor/touch_input", touch_input_reset, nullptr},

@@ -176,6 +176,8 @@ void focus_word_stack_reset() {
   }
 }
 
+void screen_events_reset() { fw = {}; }
+
 void focus_word_stack_open() { fw.opening = 1; }
 
 void focus_word_stack_close() { fw.closing = 1; }

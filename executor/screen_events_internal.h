@@ -61,6 +61,9 @@ void focus_word_finish();
 void focus_word_clear();
 // Forgets the words kept under popups and both flags.
 void focus_word_stack_reset();
+// Power-on state: no focus word current (its place, last value, number and
+// completion clock forgotten), none kept under popups, both flags clear.
+void screen_events_reset();
 // Raises the opening flag: the next group entered is a popup.
 void focus_word_stack_open();
 // Raises the closing flag: the popup on top closes.

@@ -19,6 +19,7 @@
 #include "datafunc/pmc_image.h"
 #include "executor/cursor_focus_internal.h"
 #include "executor/popup_draw_internal.h"
+#include "executor/screen_events_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "loaders/def_reader.h"
 #include "loaders/screen_groups.h"
@@ -167,6 +168,26 @@ TEST_F(ModuleResetTest, ScreenModulesComeBackToPowerOn) {
        [] {
          return cursor_group_name()[0] == '\0' && focus_held == 0 && fld_tsw_idx == nullptr &&
                 fld_focus == nullptr;
+       }},
+      {"screen events",
+       [] {
+         install_container(ContainerBuilder()
+                               .member("pmcinfo.txt", "R 0 1999\n")
+                               .member("SCREEN.INF", "1\nMAIN NULL 0 PC_BR[300]\n1\nMAIN.crt 0 0\n")
+                               .bytes());
+         CreatPMCAreaTable();
+         CreatPMC_WorkArea();
+         CreatPMC_DIOArea();
+         ASSERT_EQ(screen_inf_read(), 0);
+         focus_word_select("MAIN");
+         focus_word_set(3);
+         focus_word_done();
+       },
+       screen_events_reset,
+       [] {
+         const FocusWordState& fw = focus_word_state;
+         return fw.kind == 0 && fw.number == 0 && fw.value == 0 && fw.done_tick == 0 &&
+                fw.level_count == 0;
        }},
       {"screen names", [] { ASSERT_EQ(scrn_name_register("MAIN"), 0); }, screen_index_reset,
        [] { return scrn_name_index("MAIN") == -1 && scrn_name_at(0) == nullptr; }},

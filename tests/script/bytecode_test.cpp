@@ -43,6 +43,16 @@ QvResult fn_sum20(void* args, int) {
 }
 // The task index it was given.
 QvResult fn_task(void*, int second) { return QvResult{100 + second, 0.0, nullptr}; }
+// A PMC real writer's words as digits: 100000 w5 + 10000 w0 + 1000 w1 + 100 w2
+// + 10 times the double in words 3 and 4.
+QvResult fn_real_words(void* args, int) {
+  const auto* w = static_cast<const std::int32_t*>(args);
+  double d = 0.0;
+  std::memcpy(&d, &w[3], sizeof d);
+  return QvResult{100000 * w[5] + 10000 * w[0] + 1000 * w[1] + 100 * w[2] +
+                      static_cast<std::int64_t>(d * 10),
+                  0.0, nullptr};
+}
 
 FuncLinkRow test_rows[] = {
     {0x10, fn_digits, 3, 6, 0, 0},      {0x11, fn_dmul, 2, 10, 1, 0},
@@ -53,6 +63,11 @@ FuncLinkRow test_rows[] = {
     {0x18, fn_wide, 1, 5, 0, 0},        {0x19, fn_answer, 1, 77, 0, 0},
     {0x1A, fn_task, 1, 6, 0, 1},        {0x1B, fn_answer, 1, 9, 0, 0},
     {0x1C, fn_wide, 1, 99, 0, 0},       {0x1D, fn_answer, 2, 6, 0, 0},
+    // Rows a call treats apart by their facts.
+    {0x1E, fn_real_words, 5, 6, 0, 0, kQvRealWriter},
+    {0x1F, fn_task, 1, 7, 0, 0, kQvStringReader},
+    {0x20, fn_task, 1, 7, 0, 0},
+    {0x21, fn_digits, 3, 6, 1, 0, kQvStringWriter},
 };
 
 double bits(std::uint64_t b) {
@@ -233,6 +248,14 @@ const Case kCases[] = {
     {"SetmacvalReadOnlyGivesCode", "push 990000010\ncall 0x14 1\n", {}, {}, 7.0, 0, {}},
     {"SetmacvalEmptyStack", "call 0x14 1\n", {}, {}, std::nullopt, 1, {"script[7]", " Stack empty."}},
     {"SetmacvalMacro", "push 105\ncall 0x14 2.5\n", {}, {{105, 2.5}}, 0.0, 0, {}},
+    // A real writer takes argument 4 as a double in two words; a string reader
+    // is the one text row called; a string row takes words even when its
+    // arguments are marked double.
+    {"CallRealWriterTakesADoubleWord", "push 1\npush 2\npush 3\npush 4.5\ncall 0x1E 6\n", {}, {},
+     612345.0, 0, {}},
+    {"CallStringReaderGivesItsText", "call 0x1F 0\n", {}, {}, 100.0, 0, {}},
+    {"CallOtherTextRowIsNotCalled", "call 0x20 0\n", {}, {}, 0.0, 0, {}},
+    {"CallStringRowTakesWords", "push 1\npush 2\ncall 0x21 3\n", {}, {}, 123.0, 0, {}},
     // Macro variables.
     {"MacroReadWrite", "push $101\nassign 2.5\nadd $101\n", {}, {{101, 2.5}}, 5.0, 0, {}},
     {"MacroMissingReadsZero", "push 1\nadd $5000\n", {}, {}, 1.0, 0,
