@@ -14,11 +14,9 @@
 
 namespace {
 
-// Narrowing to the platform's 16-bit arguments, for values already found to
-// fit with fits (a wrapper refuses a number or length that does not fit with
-// kCncNumberCode or kCncLengthCode, never passes it on cut to 16 bits).
-constexpr std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
-constexpr std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
+// The platform's 16-bit arguments are given values already found to fit with
+// fits: a wrapper refuses a number or length that does not fit with
+// kCncNumberCode or kCncLengthCode, never passes it on cut to 16 bits.
 
 // ---- optional functions bound by name -------------------------------------------
 
@@ -90,8 +88,10 @@ std::int16_t block_type(const void* block) {
   return t;
 }
 
+// A block type below the type that fitted 16 bits when the transfer began:
+// its area alone, or the area plus the unit's multiple of kPmcUnitFactor.
 void set_block_type(void* block, int type) {
-  const std::int16_t t = s16(type);
+  const std::int16_t t = fitted<std::int16_t>(type);
   std::memcpy(block, &t, sizeof t);
 }
 
@@ -107,7 +107,7 @@ std::uint8_t info_software = kInfoSoftwareByte;
 
 int call_cnc_rdspload(int number, void* rec) {
   if (!fits<std::int16_t>(number)) return kCncNumberCode;
-  return f_cnc_rdspload(s16(number), rec);
+  return f_cnc_rdspload(fitted<std::int16_t>(number), rec);
 }
 
 int call_pmc_select_pmc_unit(int unit) { return f_pmc_select_pmc_unit(unit); }
@@ -116,184 +116,192 @@ int call_pmc_get_current_pmc_unit(std::int32_t* unit) { return f_pmc_get_current
 
 int call_cnc_getfigure(int kind, void* count, void* first, void* second) {
   if (!fits<std::int16_t>(kind)) return kCncNumberCode;
-  return f_cnc_getfigure(s16(kind), count, first, second);
+  return f_cnc_getfigure(fitted<std::int16_t>(kind), count, first, second);
 }
 
 int call_cnc_acts2(int spindle, void* rec) {
   if (!fits<std::int16_t>(spindle)) return kCncNumberCode;
-  return f_cnc_acts2(s16(spindle), rec);
+  return f_cnc_acts2(fitted<std::int16_t>(spindle), rec);
 }
 
 int call_cnc_toolnum(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_toolnum(s16(a), s16(b), rec);
+  return f_cnc_toolnum(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_t2info(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_t2info(s16(a), s16(b), rec);
+  return f_cnc_t2info(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_t1info(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_t1info(s16(a), s16(b), rec);
+  return f_cnc_t1info(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_rd2radius(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_rd2radius(s16(a), s16(b), rec);
+  return f_cnc_rd2radius(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_rd1radius(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_rd1radius(s16(a), s16(b), rec);
+  return f_cnc_rd1radius(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_rd2length(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_rd2length(s16(a), s16(b), rec);
+  return f_cnc_rd2length(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 int call_cnc_rd1length(int a, int b, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
-  return f_cnc_rd1length(s16(a), s16(b), rec);
+  return f_cnc_rd1length(fitted<std::int16_t>(a), fitted<std::int16_t>(b), rec);
 }
 
 int call_cnc_rdcount(int a, void* rec) {
   if (!fits<std::int16_t>(a)) return kCncNumberCode;
-  return f_cnc_rdcount(s16(a), rec);
+  return f_cnc_rdcount(fitted<std::int16_t>(a), rec);
 }
 int call_cnc_rdlife(int a, void* rec) {
   if (!fits<std::int16_t>(a)) return kCncNumberCode;
-  return f_cnc_rdlife(s16(a), rec);
+  return f_cnc_rdlife(fitted<std::int16_t>(a), rec);
 }
 int call_cnc_rdntool(int a, void* rec) {
   if (!fits<std::int16_t>(a)) return kCncNumberCode;
-  return f_cnc_rdntool(s16(a), rec);
+  return f_cnc_rdntool(fitted<std::int16_t>(a), rec);
 }
 int call_cnc_rdgrpid(int a, void* rec) {
   if (!fits<std::int16_t>(a)) return kCncNumberCode;
-  return f_cnc_rdgrpid(s16(a), rec);
+  return f_cnc_rdgrpid(fitted<std::int16_t>(a), rec);
 }
 int call_cnc_rdngrp(void* rec) { return f_cnc_rdngrp(rec); }
 
 int call_cnc_wrpmacro(std::int32_t number, std::int32_t value, int decimals) {
   if (!fits<std::int16_t>(decimals)) return kCncNumberCode;
-  return f_cnc_wrpmacro(number, value, s16(decimals));
+  return f_cnc_wrpmacro(number, value, fitted<std::int16_t>(decimals));
 }
 
 int call_cnc_rdpmacror(std::int32_t first, std::int32_t last, int length, void* rec) {
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdpmacror(first, last, s16(length), rec);
+  return f_cnc_rdpmacror(first, last, fitted<std::int16_t>(length), rec);
 }
 
 int call_cnc_rdopmsg3(int type, void* count, void* rec) {
   if (!fits<std::int16_t>(type)) return kCncNumberCode;
-  return f_cnc_rdopmsg3(s16(type), count, rec);
+  return f_cnc_rdopmsg3(fitted<std::int16_t>(type), count, rec);
 }
 
 int call_cnc_wrset(int length, const void* rec) {
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_wrset(s16(length), rec);
+  return f_cnc_wrset(fitted<std::int16_t>(length), rec);
 }
 
 int call_cnc_wrtofs(int number, int type, int length, std::int32_t value) {
   if (!fits<std::int16_t>(number, type)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_wrtofs(s16(number), s16(type), s16(length), value);
+  return f_cnc_wrtofs(fitted<std::int16_t>(number), fitted<std::int16_t>(type),
+                      fitted<std::int16_t>(length), value);
 }
 
 int call_cnc_loadtorq(int a, int b, int length, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_loadtorq(s16(a), s16(b), s16(length), rec);
+  return f_cnc_loadtorq(fitted<std::int16_t>(a), fitted<std::int16_t>(b),
+                        fitted<std::int16_t>(length), rec);
 }
 int call_cnc_diagnoss(int number, int axis, int length, void* rec) {
   if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_diagnoss(s16(number), s16(axis), s16(length), rec);
+  return f_cnc_diagnoss(fitted<std::int16_t>(number), fitted<std::int16_t>(axis),
+                        fitted<std::int16_t>(length), rec);
 }
 int call_cnc_rdpitchr(int first, int last, int length, void* rec) {
   if (!fits<std::int16_t>(first, last)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdpitchr(s16(first), s16(last), s16(length), rec);
+  return f_cnc_rdpitchr(fitted<std::int16_t>(first), fitted<std::int16_t>(last),
+                        fitted<std::int16_t>(length), rec);
 }
 int call_cnc_rdset(int number, int axis, int length, void* rec) {
   if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdset(s16(number), s16(axis), s16(length), rec);
+  return f_cnc_rdset(fitted<std::int16_t>(number), fitted<std::int16_t>(axis),
+                     fitted<std::int16_t>(length), rec);
 }
 int call_cnc_rdzofs(int a, int b, int length, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdzofs(s16(a), s16(b), s16(length), rec);
+  return f_cnc_rdzofs(fitted<std::int16_t>(a), fitted<std::int16_t>(b),
+                      fitted<std::int16_t>(length), rec);
 }
 int call_cnc_rdtofs(int a, int b, int length, void* rec) {
   if (!fits<std::int16_t>(a, b)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdtofs(s16(a), s16(b), s16(length), rec);
+  return f_cnc_rdtofs(fitted<std::int16_t>(a), fitted<std::int16_t>(b),
+                      fitted<std::int16_t>(length), rec);
 }
 
 int call_cnc_adcnv(int type, int number, void* rec) {
   if (!fits<std::int16_t>(type, number)) return kCncNumberCode;
-  return f_cnc_adcnv(s16(type), s16(number), rec);
+  return f_cnc_adcnv(fitted<std::int16_t>(type), fitted<std::int16_t>(number), rec);
 }
 int call_cnc_accdecdly(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_accdecdly(s16(axis), s16(length), rec);
+  return f_cnc_accdecdly(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_srvdelay(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_srvdelay(s16(axis), s16(length), rec);
+  return f_cnc_srvdelay(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_skip(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_skip(s16(axis), s16(length), rec);
+  return f_cnc_skip(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_distance(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_distance(s16(axis), s16(length), rec);
+  return f_cnc_distance(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_relative(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_relative(s16(axis), s16(length), rec);
+  return f_cnc_relative(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_machine(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_machine(s16(axis), s16(length), rec);
+  return f_cnc_machine(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_absolute(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_absolute(s16(axis), s16(length), rec);
+  return f_cnc_absolute(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_relative2(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_relative(s16(axis), s16(length), rec);
+  return f_cnc_relative(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 int call_cnc_absolute2(int axis, int length, void* rec) {
   if (!fits<std::int16_t>(axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_absolute(s16(axis), s16(length), rec);
+  return f_cnc_absolute(fitted<std::int16_t>(axis), fitted<std::int16_t>(length), rec);
 }
 
 int call_cnc_wrparam(int length, const void* rec) {
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_wrparam(s16(length), rec);
+  return f_cnc_wrparam(fitted<std::int16_t>(length), rec);
 }
 
 int call_cnc_rdparam(int number, int axis, int length, void* rec) {
   if (!fits<std::int16_t>(number, axis)) return kCncNumberCode;
   if (!fits<std::int16_t>(length)) return kCncLengthCode;
-  return f_cnc_rdparam(s16(number), s16(axis), s16(length), rec);
+  return f_cnc_rdparam(fitted<std::int16_t>(number), fitted<std::int16_t>(axis),
+                       fitted<std::int16_t>(length), rec);
 }
 
 // ---- wrappers with more behaviour ----------------------------------------------------
 
 int call_cnc_setpath(int path) {
   if (!fits<std::int16_t>(path)) return kCncNumberCode;
-  return f_cnc_setpath(s16(path));
+  return f_cnc_setpath(fitted<std::int16_t>(path));
 }
 
 int call_cnc_getpath(int* current, int* count) {
@@ -306,8 +314,11 @@ int call_cnc_getpath(int* current, int* count) {
 }
 
 int call_cnc_rdexecprog(int* length, int* block_number, char* text) {
-  std::uint16_t len = u16(*length);
-  std::int16_t blk = s16(*block_number);
+  // The two cells are the platform's 16-bit words in and out: the caller's
+  // values go in as their low 16 bits (the runtime passes its buffer size
+  // 6144 and block 0).
+  auto len = static_cast<std::uint16_t>(*length);
+  auto blk = static_cast<std::int16_t>(*block_number);
   const int rc = f_cnc_rdexecprog(&len, &blk, text);
   *length = len;
   *block_number = blk;
@@ -325,8 +336,9 @@ int call_pmc_rdpmcrng(int type, int data_type, int first, int last, int length, 
   PmcUnitScope scope(unit);
   if (scope.code() != 0) return scope.code();
   const int area = unit != 0 ? type % kPmcUnitFactor : type;
-  const int rc =
-      f_pmc_rdpmcrng(s16(area), s16(data_type), u16(first), u16(last), u16(length), block);
+  const int rc = f_pmc_rdpmcrng(fitted<std::int16_t>(area), fitted<std::int16_t>(data_type),
+                                fitted<std::uint16_t>(first), fitted<std::uint16_t>(last),
+                                fitted<std::uint16_t>(length), block);
   if (unit != 0) {
     scope.restore();
     // The platform filled the header with the area alone.
@@ -342,7 +354,7 @@ int call_pmc_wrpmcrng(int length, void* block) {
   PmcUnitScope scope(unit);
   if (scope.code() != 0) return scope.code();
   if (unit != 0) set_block_type(block, type % kPmcUnitFactor);
-  const int rc = f_pmc_wrpmcrng(u16(length), block);
+  const int rc = f_pmc_wrpmcrng(fitted<std::uint16_t>(length), block);
   if (unit != 0) {
     scope.restore();
     set_block_type(block, unit * kPmcUnitFactor + block_type(block));
@@ -354,17 +366,19 @@ int pmc_block_head(PmcBlockHeader* head, std::int64_t type, int data_type, std::
                    std::int64_t last) {
   if (!fits<std::int16_t>(type, data_type)) return kPmcTypeCode;
   if (!fits<std::uint16_t>(first, last)) return kPmcAddressCode;
-  *head = {s16(static_cast<int>(type)), s16(data_type), u16(static_cast<int>(first)),
-           u16(static_cast<int>(last))};
+  *head = {fitted<std::int16_t>(type), fitted<std::int16_t>(data_type),
+           fitted<std::uint16_t>(first), fitted<std::uint16_t>(last)};
   return 0;
 }
 
 int call_pmc_rdpmcinfo(int type, PmcInfoList* list) {
   *list = PmcInfoList{};
+  if (!fits<std::int16_t>(type)) return kPmcTypeCode;
   const int unit = pmc_unit_of(type);
   PmcUnitScope scope(unit);
   if (scope.code() != 0) return scope.code();
-  const int rc = f_pmc_rdpmcinfo(s16(unit != 0 ? type % kPmcUnitFactor : type), list);
+  const int rc =
+      f_pmc_rdpmcinfo(fitted<std::int16_t>(unit != 0 ? type % kPmcUnitFactor : type), list);
   scope.restore();
   if (list->count < 0) list->count = 0;
   if (list->count > kPmcInfoRowsMax) list->count = kPmcInfoRowsMax;
@@ -410,9 +424,10 @@ int cnc_param_word(int number, std::int16_t* value) {
 }
 
 int cnc_param_byte_write(int number, std::uint8_t value) {
+  if (!fits<std::int16_t>(number)) return kCncNumberCode;
   std::uint8_t rec[kCncByteRecord] = {};
-  const auto n = u16(number);
-  le_put_u16(rec, n);
+  // The record's number word, bit for bit.
+  le_put_u16(rec, static_cast<std::uint16_t>(fitted<std::int16_t>(number)));
   rec[kCncRecordData] = value;
   return call_cnc_wrparam(sizeof rec, rec);
 }
@@ -434,7 +449,7 @@ int call_cnc_rdmacror2(std::int32_t number, int /*ignored*/, MacroRecord* rec) {
 int call_cnc_wrmacror2(std::int32_t number, int /*ignored*/, std::int32_t value, int decimals) {
   if (!fits<std::int16_t>(decimals)) return kCncNumberCode;
   std::int32_t count = 1;
-  const double d = macro_pair_to_double(value, s16(decimals));
+  const double d = macro_pair_to_double(value, fitted<std::int16_t>(decimals));
   return f_cnc_wrmacror2(number, &count, &d);
 }
 
@@ -458,9 +473,10 @@ int call_cnc_rdmacror2_range(std::int32_t first, int /*ignored*/, int length, vo
       le_put_u16(item + 4, static_cast<std::uint16_t>(decimals));
     }
     if (n > 0) {
-      const std::int16_t first_no = s16(first);
-      const std::int16_t last_no = s16(first + n - 1);
-      le_put_u16(bytes, static_cast<std::uint16_t>(first_no));
+      // The record's number words are 16 bits wide: they keep the low 16 bits
+      // of the first and last number.
+      const std::int64_t last_no = std::int64_t{first} + n - 1;
+      le_put_u16(bytes, static_cast<std::uint16_t>(first));
       le_put_u16(bytes + 4, static_cast<std::uint16_t>(last_no));
     }
   }
@@ -479,15 +495,16 @@ void alarm_msg2_to_msg3(const void* msg2, void* msg3) {
 }
 
 int call_cnc_rdalmmsg3(int type, std::int16_t* count, void* records) {
+  if (!fits<std::int16_t>(type)) return kCncNumberCode;
   if (RdAlmMsg3Fn fn = bind(bound_rdalmmsg3, "f_cnc_rdalmmsg3"); fn != nullptr) {
-    const int rc = fn(s16(type), count, records);
+    const int rc = fn(fitted<std::int16_t>(type), count, records);
     if (rc != kAlarmNoFunction && rc != kAlarmUnsupported) return rc;
   }
   const int asked = std::max<int>(*count, 0);
   // Zero-filled, so that records the platform leaves unwritten copy as zeros.
   auto* block =
       static_cast<std::uint8_t*>(checked_calloc(static_cast<std::size_t>(asked), kAlarmMsg2Size));
-  const int rc = f_cnc_rdalmmsg2(s16(type), count, block);
+  const int rc = f_cnc_rdalmmsg2(fitted<std::int16_t>(type), count, block);
   // Never more records than the caller has room for.
   const auto got = static_cast<std::size_t>(std::clamp<int>(*count, 0, asked));
   auto* out = static_cast<std::uint8_t*>(records);
@@ -499,15 +516,17 @@ int call_cnc_rdalmmsg3(int type, std::int16_t* count, void* records) {
 }
 
 int call_crt_chgdspsize(int size) {
+  // A size past 16 bits is no size of the platform's: 0, as without the call.
+  if (!fits<std::int16_t>(size)) return 0;
   ChgDspSizeFn fn = bind(bound_chgdspsize, "f_crt_chgdspsize");
-  return fn != nullptr ? fn(s16(size)) : 0;
+  return fn != nullptr ? fn(fitted<std::int16_t>(size)) : 0;
 }
 
 int call_os_getmemstatus(int kind) {
   // A kind past 16 bits is no kind of the platform's: 0, as for another kind.
   if (!fits<std::int16_t>(kind)) return 0;
   GetMemStatusFn fn = bind(bound_getmemstatus, "f_os_getmemstatus");
-  return fn != nullptr ? fn(s16(kind)) : 0;
+  return fn != nullptr ? fn(fitted<std::int16_t>(kind)) : 0;
 }
 
 void call_layer_unbind() {
@@ -534,16 +553,18 @@ int call_crt_cncscrn(std::int32_t code) {
 
 int call_crt_setuserskey(int enable, int group, int mode, const tovi_userskey* def) {
   if (enable != 1) return 0;
-  return f_crt_setuserskey(s16(group), s16(mode), def);
+  if (!fits<std::int16_t>(group, mode)) return kCncNumberCode;
+  return f_crt_setuserskey(fitted<std::int16_t>(group), fitted<std::int16_t>(mode), def);
 }
 
 int call_crt_setuserscrn(int enable, int count, std::int32_t* codes) {
   if (enable != 1) return 0;
+  if (!fits<std::int16_t>(count)) return kCncNumberCode;
   const int n = codes != nullptr ? std::max(count, 0) : 0;
   auto* copy = static_cast<std::int32_t*>(
       checked_calloc(static_cast<std::size_t>(n) + 1, sizeof(std::int32_t)));
   if (n > 0) std::memcpy(copy, codes, static_cast<std::size_t>(n) * sizeof(std::int32_t));
-  const int rc = f_crt_setuserscrn(s16(count), codes);
+  const int rc = f_crt_setuserscrn(fitted<std::int16_t>(count), codes);
   // Whatever the platform did to the list, the caller gets it back unchanged.
   if (n > 0) std::memcpy(codes, copy, static_cast<std::size_t>(n) * sizeof(std::int32_t));
   f_free(copy);

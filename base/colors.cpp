@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/executor_services.h"
-
-
 std::uint32_t screen_palette[256] = {};
 
 std::int16_t std_color[kStdColorCount] = {};
@@ -46,11 +43,6 @@ void std_color_indices() {
   for (const StdColorRow& row : std_color_table) {
     *row.cell = static_cast<std::int16_t>(nearest_palette_index(row.blue, row.green, row.red));
   }
-}
-
-void init_std_colors() {
-  std_color_indices();
-  pad_labels_init();
 }
 
 void colors_reset() {

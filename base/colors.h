@@ -40,9 +40,6 @@ extern const StdColorRow std_color_table[kStdColorCount];
 int nearest_palette_index(int blue, int green, int red);
 // Sets the eight standard colour cells from the screen palette.
 void std_color_indices();
-// The standard colours, then the input-pad labels (power-on, after the colour
-// member is loaded).
-void init_std_colors();
 
 // The palette and the standard colours cleared, as before power-on reads them.
 void colors_reset();

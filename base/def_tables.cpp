@@ -3,7 +3,6 @@
 #include "base/def_tables.h"
 
 #include "base/alloc.h"
-#include "base/executor_services.h"
 #include "base/screen_index.h"
 #include "base/startup_config.h"
 #include "tovi.h"

@@ -8,7 +8,7 @@
 #include "base/alloc.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
-#include "base/task_errno.h"
+#include "base/task_env.h"
 #include "tovi.h"
 
 namespace {

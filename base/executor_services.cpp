@@ -5,8 +5,6 @@
 #include <cstdlib>
 
 #include "base/console.h"
-#include "base/loop_records.h"
-#include "base/task_errno.h"
 #include "tovi.h"
 
 namespace {
@@ -26,11 +24,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .shape_data_error = [](int, int, int) {},
     .set_video_mode = [](std::int16_t) {},
     .warning_answered = []() {},
-    .get_errno = []() -> int { return 0; },
-    .get_script_errno = [](int) -> int { return 0; },
-    .set_errno = [](std::uint16_t) {},
-    .driver_version = []() -> const char* { return ""; },
-    .edition_text = []() -> const char* { return ""; },
     .show_error_box = []() -> int { return 0; },
     .show_text_box = [](const char* text, int) { err_print(text != nullptr ? text : ""); },
     .show_history_output_message = [](std::int16_t) {},
@@ -39,8 +32,6 @@ constexpr ExecutorHooks kDefaultHooks = {
     .show_debug_step_window = [](int, const DebugCtlSignal*, std::int16_t*, int,
                                  const DebugPage*) -> int { return 16; },
     .screen_change_check = [](std::int16_t, std::int16_t, std::int32_t) -> int { return 0; },
-    .pad_labels_init = []() {},
-    .touch_pending_check = [](TouchPoll*) -> std::uint8_t { return 0; },
     .keyin_reset = []() {},
 };
 
@@ -68,11 +59,6 @@ void shape_data_error(int kind, int x, int y) {
 }
 void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
 void warning_answered() { executor_hooks.warning_answered(); }
-int get_errno() { return executor_hooks.get_errno(); }
-int get_script_errno(int task_index) { return executor_hooks.get_script_errno(task_index); }
-void set_errno(std::uint16_t value) { executor_hooks.set_errno(value); }
-const char* driver_version() { return executor_hooks.driver_version(); }
-const char* edition_text() { return executor_hooks.edition_text(); }
 int show_error_box() { return executor_hooks.show_error_box(); }
 void show_text_box(const char* text, int language) { executor_hooks.show_text_box(text, language); }
 void show_history_output_message(std::int16_t code) {
@@ -88,10 +74,5 @@ int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* pag
 }
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {
   return executor_hooks.screen_change_check(kind, slot, flag);
-}
-void pad_labels_init() { executor_hooks.pad_labels_init(); }
-std::uint8_t touch_waiting() { return touch_pending_check(&touch_poll); }
-std::uint8_t touch_pending_check(TouchPoll* poll) {
-  return executor_hooks.touch_pending_check(poll);
 }
 void keyin_reset() { executor_hooks.keyin_reset(); }

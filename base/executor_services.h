@@ -11,12 +11,15 @@
 // printed, a stop screen ends the process, queries answer "none"); the
 // executor installs its own functions at task entry (executor_hooks_install
 // in executor/task_entry.h), and so do the tests through their fixtures. What
-// the lower floors only read is not a hook: the state of the screen loop, the
-// popup stack's included, is in base/loop_records.h, the loaded-screen
-// names in base/screen_index.h, the cursor focus in base/focus_records.h,
-// and the touch switches, their states, the key-in text and the box items
-// in the headers of their records (base/tsw_records.h, parts/tsw_states.h,
-// base/keyin_records.h, parts/box_items.h).
+// the lower floors only read or write is not a hook: the state of the screen
+// loop, the popup stack's included, is in base/loop_records.h, the
+// loaded-screen names in base/screen_index.h, the cursor focus in
+// base/focus_records.h, the tasks' error numbers in base/task_env.h, the
+// version and edition texts in base/version_texts.h, the touch ring and its
+// poll check in base/touch_queue.h, and the touch switches, their states, the
+// key-in text and the box items in the headers of their records
+// (base/tsw_records.h, parts/tsw_states.h, base/keyin_records.h,
+// parts/box_items.h).
 #ifndef QV_BASE_EXECUTOR_SERVICES_H
 #define QV_BASE_EXECUTOR_SERVICES_H
 
@@ -24,8 +27,6 @@
 
 struct DebugPage;
 struct DebugCtlSignal;
-struct GroupCursor;
-struct TouchPoll;
 
 // The executor's side of every call below, one pointer each. A hook that
 // stops the runtime (fatal_error_screen, memory_fatal_screen,
@@ -40,11 +41,6 @@ struct ExecutorHooks {
   void (*shape_data_error)(int, int, int);
   void (*set_video_mode)(std::int16_t);
   void (*warning_answered)();
-  int (*get_errno)();
-  int (*get_script_errno)(int);
-  void (*set_errno)(std::uint16_t);
-  const char* (*driver_version)();
-  const char* (*edition_text)();
   // boxes and windows
   int (*show_error_box)();
   void (*show_text_box)(const char*, int);
@@ -54,8 +50,6 @@ struct ExecutorHooks {
   int (*show_debug_step_window)(int, const DebugCtlSignal*, std::int16_t*, int, const DebugPage*);
   // screen loop
   int (*screen_change_check)(std::int16_t, std::int16_t, std::int32_t);
-  void (*pad_labels_init)();
-  std::uint8_t (*touch_pending_check)(TouchPoll*);
   // key-in line
   void (*keyin_reset)();
 };
@@ -66,13 +60,6 @@ void executor_hooks_reset();
 // ---- console output and stop screens ----
 // err_print, the stop screens and set_video_mode are declared in
 // base/console.h.
-
-// get_errno, get_script_errno and set_errno (base/task_errno.h) are hooks of this record too.
-
-// The version text of the driver.
-const char* driver_version();
-// The edition text of the screen data (at most 16 characters).
-const char* edition_text();
 
 // ---- boxes and windows ----
 
@@ -101,13 +88,6 @@ int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* pag
 // 0 none, 1 user screen not shown, 2 CNC screen requested, 3 language
 // switched, 5 F-ROM write requested.
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag);
-// Sets the input-pad key labels and captions.
-void pad_labels_init();
-// 1 while a touch waits to be read (the screen loop's poll record, on which
-// long refresh passes stop), else 0.
-std::uint8_t touch_waiting();
-// 1 when a touch waits and the loop should stop, else 0.
-std::uint8_t touch_pending_check(TouchPoll* poll);
 
 // ---- key-in line ----
 

@@ -54,8 +54,6 @@ constexpr std::array<std::uint8_t, 256> identity_map() {
   return m;
 }
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
 void apply_pattern() { f__setfillmask(draw_state.pattern.data()); }
 
 void set_style_mask(std::uint16_t mask) {
@@ -75,7 +73,6 @@ void with_solid_line(Draw draw) {
   draw();
   set_style_mask(saved);
 }
-
 
 constexpr int kNotFound = -2;
 
@@ -211,7 +208,7 @@ int set_active_page(std::int16_t page) {
 }
 
 int set_full_cliprgn() {
-  f__setcliprgn(0, 0, i16(ScreenWidth - 1), i16(ScreenHeight - 1));
+  f__setcliprgn(0, 0, screen_coord(ScreenWidth - 1), screen_coord(ScreenHeight - 1));
   return 0;
 }
 
@@ -257,7 +254,7 @@ int mtext_moveto(std::int16_t x, std::int16_t y) {
     default:
       break;
   }
-  f__moveto(i16(tx), i16(ty));
+  f__moveto(screen_coord(tx), screen_coord(ty));
   return 0;
 }
 
@@ -289,8 +286,9 @@ int fill_triangle(GrPoint p1, GrPoint p2, GrPoint p3) {
     f__lineto(p2.x, p2.y);
     f__lineto(p3.x, p3.y);
     f__lineto(p1.x, p1.y);
-    f__floodfill(i16((p1.x + p2.x + p3.x) / 3), i16((p1.y + p2.y + p3.y) / 3),
-                 draw_state.paint_color);
+    // The mean of three 16-bit coordinates is one itself.
+    f__floodfill(static_cast<std::int16_t>((p1.x + p2.x + p3.x) / 3),
+                 static_cast<std::int16_t>((p1.y + p2.y + p3.y) / 3), draw_state.paint_color);
   });
   return 0;
 }
@@ -311,7 +309,9 @@ int fill_polygon4(GrPoint p1, GrPoint p2, GrPoint p3, GrPoint p4) {
     } else {
       const tovi_xycoord pts[4] = {{p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y}, {p4.x, p4.y}};
       f__polygon(TOVI_GBORDER, pts, 4);
-      f__floodfill(i16((p1.x + p3.x) / 2), i16((p1.y + p3.y) / 2), draw_state.paint_color);
+      // The midpoint of two 16-bit coordinates is one itself.
+      f__floodfill(static_cast<std::int16_t>((p1.x + p3.x) / 2),
+                   static_cast<std::int16_t>((p1.y + p3.y) / 2), draw_state.paint_color);
     }
   });
   return 0;
@@ -320,8 +320,8 @@ int fill_polygon4(GrPoint p1, GrPoint p2, GrPoint p3, GrPoint p4) {
 int fill_pie2(GrPoint c, GrPoint s, GrPoint e, std::int16_t rx, std::int16_t ry,
               std::int32_t angle0, std::int32_t angle1) {
   f__setcolor(draw_state.paint_color);
-  const std::int16_t x1 = i16(c.x - rx), y1 = i16(c.y - ry);
-  const std::int16_t x2 = i16(c.x + rx), y2 = i16(c.y + ry);
+  const std::int16_t x1 = screen_coord(c.x - rx), y1 = screen_coord(c.y - ry);
+  const std::int16_t x2 = screen_coord(c.x + rx), y2 = screen_coord(c.y + ry);
   if (whole_figure(angle0, angle1)) {
     f__ellipse(TOVI_GFILLINTERIOR, x1, y1, x2, y2);
   } else {
@@ -337,8 +337,8 @@ int fill_pie(GrPoint c, GrPoint s, GrPoint e, std::int16_t r, std::int32_t angle
 
 int draw_pie2(GrPoint c, GrPoint s, GrPoint e, std::int16_t rx, std::int16_t ry) {
   f__setcolor(draw_state.line_color);
-  f__pie(TOVI_GBORDER, i16(c.x - rx), i16(c.y - ry), i16(c.x + rx), i16(c.y + ry), s.x, s.y, e.x,
-         e.y);
+  f__pie(TOVI_GBORDER, screen_coord(c.x - rx), screen_coord(c.y - ry), screen_coord(c.x + rx),
+         screen_coord(c.y + ry), s.x, s.y, e.x, e.y);
   return 0;
 }
 
@@ -347,8 +347,8 @@ int draw_pie(GrPoint c, GrPoint s, GrPoint e, std::int16_t r) { return draw_pie2
 int draw_arc2(GrPoint c, GrPoint s, GrPoint e, std::int16_t rx, std::int16_t ry,
               std::int32_t angle0, std::int32_t angle1) {
   f__setcolor(draw_state.line_color);
-  const std::int16_t x1 = i16(c.x - rx), y1 = i16(c.y - ry);
-  const std::int16_t x2 = i16(c.x + rx), y2 = i16(c.y + ry);
+  const std::int16_t x1 = screen_coord(c.x - rx), y1 = screen_coord(c.y - ry);
+  const std::int16_t x2 = screen_coord(c.x + rx), y2 = screen_coord(c.y + ry);
   if (whole_figure(angle0, angle1)) {
     f__ellipse(TOVI_GBORDER, x1, y1, x2, y2);
   } else {
@@ -406,7 +406,7 @@ int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t val
     case 2:  // cursor position
       if (value < -1 || value > f->size - 1) return kNotFound;
       old = f->cursor_pos;
-      f->cursor_pos = i16(value);
+      f->cursor_pos = static_cast<std::int16_t>(value);  // -1 to a byte size: checked above
       break;
     case 3:  // alignment
       if (value < 0 || value > 2) return kNotFound;
@@ -416,12 +416,12 @@ int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t val
     case 4:
       if (!in_i16(value)) return kNotFound;
       old = f->x;
-      f->x = i16(value);
+      f->x = static_cast<std::int16_t>(value);  // in_i16 above
       break;
     case 5:
       if (!in_i16(value)) return kNotFound;
       old = f->y;
-      f->y = i16(value);
+      f->y = static_cast<std::int16_t>(value);  // in_i16 above
       break;
     case 6:  // byte size
       if (value < 0 || value > 255) return kNotFound;
@@ -431,7 +431,7 @@ int data_field_set_attr(const void* cell, int n, int attribute, std::int32_t val
     case 7:  // character kind
       if (!in_i16(value)) return kNotFound;
       old = f->char_kind;
-      f->char_kind = i16(value);
+      f->char_kind = static_cast<std::int16_t>(value);  // in_i16 above
       break;
     default:
       return kNotFound;

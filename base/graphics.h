@@ -48,6 +48,22 @@ struct GrPoint {
   std::int16_t y;
 };
 
+// A coordinate or extent computed in int (a position plus an offset, a radius
+// or a size from screen data) for the platform's 16-bit drawing and touch
+// arguments. Past the 16-bit range it lies far beyond any screen, where
+// drawing clips; it is held at the range's end there instead of wrapping
+// round onto the screen.
+constexpr std::int16_t screen_coord(std::int32_t v) {
+  return static_cast<std::int16_t>(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v);
+}
+
+// A colour for the platform's 16-bit colour arguments. The platform keeps
+// the colour's low 8 bits and tests the back colour for the no-background
+// word 0x8000: the 16-bit cut keeps both.
+constexpr std::int16_t platform_colour(std::int32_t colour) {
+  return static_cast<std::int16_t>(colour);
+}
+
 // ---- drawing state ----
 
 // Fill styles of set_paint_style.

@@ -5,6 +5,10 @@ LogBlockMgRow LogBlockMg[kMessageLogs] = {};
 LogBlockDataRec LogBlockData = {};
 ALTableRow ALTable[kHistoryLinks] = {};
 
+void history_redraw_reset() {
+  for (std::int32_t& w : LogBlockData.redraw) w = 0;
+}
+
 void log_tables_reset() {
   for (LogBlockMgRow& row : LogBlockMg) row = {};
   LogBlockData = {};

@@ -49,6 +49,9 @@ QV_EXPORT extern LogBlockDataRec LogBlockData;
 QV_EXPORT extern ALTableRow ALTable[kHistoryLinks];
 }
 
+// Clears the redraw-pending words of the four message logs.
+void history_redraw_reset();
+
 // The message logs and history links cleared.
 void log_tables_reset();
 

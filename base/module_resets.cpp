@@ -35,10 +35,13 @@
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
+#include "base/task_env.h"
 #include "base/text_conv.h"
 #include "base/text_message_rows.h"
 #include "base/text_output.h"
+#include "base/touch_queue.h"
 #include "base/tsw_records.h"
+#include "base/version_texts.h"
 
 namespace {
 
@@ -78,10 +81,13 @@ constexpr ModuleReset kBaseResets[] = {
     {"base/script_status", script_status_reset, nullptr},
     {"base/signals", signals_reset, nullptr},
     {"base/sram", sram_reset, nullptr},
+    {"base/task_env", task_env_reset, nullptr},
     {"base/text_conv", text_conv_reset, nullptr},
     {"base/text_message_rows", text_message_rows_reset, nullptr},
     {"base/text_output", text_output_reset, nullptr},
+    {"base/touch_queue", touch_queue_reset, nullptr},
     {"base/tsw_records", tsw_records_reset, nullptr},
+    {"base/version_texts", version_texts_reset, nullptr},
     {"base/startup_config", startup_config_reset, nullptr},
 };
 

@@ -81,6 +81,13 @@ template <std::integral T, std::integral... A>
 [[nodiscard]] constexpr bool fits(A... a) {
   return (std::in_range<T>(a) && ...);
 }
+// A value that a test before it (fits, or a comparison with the field's
+// limits) has found to fit T, converted for the narrower field. Never for a
+// number that no test has seen.
+template <std::integral T, std::integral A>
+[[nodiscard]] constexpr T fitted(A a) {
+  return static_cast<T>(a);
+}
 template <std::integral T, std::integral A>
 [[nodiscard]] constexpr bool checked_narrow(A a, T* out) {
   if (!fits<T>(a)) return false;

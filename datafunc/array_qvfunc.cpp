@@ -54,7 +54,8 @@ QvResult value_result(std::int64_t v) {
 // offsets, types, modes, bit numbers and counts; addresses, values and
 // operands are 32-bit). A row whose 16-bit argument does not fit is refused
 // with kArrKind before anything is read or written, so that no number is
-// cut onto another area, field or mode.
+// cut onto another area, field or mode; the bodies then read those slots as
+// the 32-bit words they are, with nothing left to cut.
 constexpr int kFieldReadSlots[] = {0, 2, 4, 5, 7};
 constexpr int kFieldTextSlots[] = {0, 2, 4, 5, 6, 7};
 constexpr int kBitReadSlots[] = {0, 2, 4, 5, 6};
@@ -81,9 +82,6 @@ int checked_row(const QvFuncArgs& a, std::span<const int> slots, int (*body)(con
   return rc != 0 ? rc : body(a);
 }
 
-// An argument the row's slots_fit has already found to fit 16 bits.
-std::int32_t i16(std::int32_t v) { return static_cast<std::int16_t>(v); }
-
 // Hands code to the result word; the box when it did not get there.
 int finish(const char* name, int code, std::int32_t area, std::int32_t address, bool box) {
   const int kept = array_result_to_pmc(area, address, code & 0xFF);
@@ -104,11 +102,11 @@ int resolve_field(const QvFuncArgs& a, DataRef* field, DataRef* record = nullptr
   ArrayInfo info;
   SelIndex sel;
   DataRef rec;
-  int rc = array_resolve(i16(a.arg[0]), a.arg[1], i16(a.arg[2]), a.arg[3], &info, &sel, &rec);
+  int rc = array_resolve(a.arg[0], a.arg[1], a.arg[2], a.arg[3], &info, &sel, &rec);
   if (rc != 0) return rc;
   if (record != nullptr) *record = rec;
   *field = rec;
-  return dataref_advance(field, i16(a.arg[4]));
+  return dataref_advance(field, a.arg[4]);
 }
 
 // The reference of the follow-up write: its own when code is not 0, else
@@ -228,14 +226,14 @@ constexpr int kLastOperation = 20;
 
 // The body of idxrdvalbr2 / idxwrvalbr2: the code, the result in *out.
 int bit_range_body(const QvFuncArgs& a, bool write, std::uint32_t* out) {
-  const std::int32_t array_offset = i16(a.arg[4]);
-  const std::int32_t data_offset = i16(a.arg[5]);
-  const std::int32_t position = i16(a.arg[6]);
-  const std::int32_t count = i16(a.arg[7]);
+  const std::int32_t array_offset = a.arg[4];
+  const std::int32_t data_offset = a.arg[5];
+  const std::int32_t position = a.arg[6];
+  const std::int32_t count = a.arg[7];
   const std::int32_t direct = a.arg[8];
-  const std::int32_t code = i16(a.arg[9]);
-  const std::int32_t source_offset = i16(a.arg[10]);
-  const std::int32_t source_position = i16(a.arg[11]);
+  const std::int32_t code = a.arg[9];
+  const std::int32_t source_offset = a.arg[10];
+  const std::int32_t source_position = a.arg[11];
   *out = 0;
   if (position < 0) return kBitRangePosition;
   if (count < 0 || count > kMaxBits) return kBitRangeCount;
@@ -244,11 +242,11 @@ int bit_range_body(const QvFuncArgs& a, bool write, std::uint32_t* out) {
   ArrayInfo info;
   SelIndex sel;
   DataRef rec;
-  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &h);
+  int rc = dataref_from_code(a.arg[0], a.arg[1], &h);
   if (rc == 0) rc = array_read_header(h, &info);
   if (rc != 0) return rc;
   if (array_offset > 0) info.offset = static_cast<std::int16_t>(array_offset - 1);
-  rc = dataref_from_code(i16(a.arg[2]), a.arg[3], &x);
+  rc = dataref_from_code(a.arg[2], a.arg[3], &x);
   if (rc == 0) rc = array_read_index(x, info, &sel, false);
   if (rc == 0) rc = array_record_ref(info, sel, &rec);
   if (rc != 0) return rc;
@@ -385,7 +383,7 @@ bool compare_passes(int mode, int cmp) {
 // The copy condition: 0 to copy, 109 not, or another code.
 int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) {
   DataRef cond;
-  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &cond);
+  int rc = dataref_from_code(a.arg[0], a.arg[1], &cond);
   // Where the record itself lies, before reading it advances cond.
   const DataRef record = cond;
   DataRef loc;
@@ -445,9 +443,9 @@ int idxmvval_body(const QvFuncArgs& a) {
   SelIndex ss;
   DataRef dst;
   DataRef src;
-  int rc = array_resolve(i16(a.arg[2]), a.arg[3], i16(a.arg[4]), a.arg[5], &di, &ds, &dst, true);
+  int rc = array_resolve(a.arg[2], a.arg[3], a.arg[4], a.arg[5], &di, &ds, &dst, true);
   if (rc == 0) {
-    rc = array_resolve(i16(a.arg[6]), a.arg[7], i16(a.arg[8]), a.arg[9], &si, &ss, &src, true);
+    rc = array_resolve(a.arg[6], a.arg[7], a.arg[8], a.arg[9], &si, &ss, &src, true);
   }
   if (rc == 0) rc = copy_condition(a, dst, src);
   if (rc == 0) rc = dataref_advance(&dst, ds.data_offset);
@@ -479,14 +477,14 @@ int idxwridx_body(const QvFuncArgs& a) {
   DataRef x;
   ArrayInfo info;
   SelIndex sel;
-  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &h);
+  int rc = dataref_from_code(a.arg[0], a.arg[1], &h);
   if (rc == 0) rc = array_read_header(h, &info);
-  if (rc == 0) rc = dataref_from_code(i16(a.arg[2]), a.arg[3], &x);
+  if (rc == 0) rc = dataref_from_code(a.arg[2], a.arg[3], &x);
   if (rc == 0) rc = array_read_index(x, info, &sel, false);
   if (rc != 0 && rc != kArrSelIndex) return rc;
-  const std::int32_t mode = i16(a.arg[4]);
+  const std::int32_t mode = a.arg[4];
   for (int d = 0; d < info.dims; ++d) {
-    const std::int32_t v = i16(a.arg[5 + d]);
+    const std::int32_t v = a.arg[5 + d];
     if (v == 0) {
       rc = dataref_advance(&x, x.kind == kRefPmc ? 2 : 1);
       if (rc != 0) return rc;
@@ -517,7 +515,7 @@ int idxwrval_body(const QvFuncArgs& a) {
   DataRef f;
   int rc = resolve_field(a, &f);
   if (rc != 0) return rc;
-  const std::int32_t type = i16(a.arg[5]);
+  const std::int32_t type = a.arg[5];
   const std::int32_t value = a.arg[11];
   if (f.kind == kRefPmc) {
     switch (type) {
@@ -532,10 +530,11 @@ int idxwrval_body(const QvFuncArgs& a) {
     }
   } else {
     if (type != 7) return kArrKind;
-    rc = ref_write_macro(&f, MacroValue{value, static_cast<std::int16_t>(i16(a.arg[12]))});
+    // Slot 12 is one of kWriteSlots: checked to fit before the body runs.
+    rc = ref_write_macro(&f, MacroValue{value, static_cast<std::int16_t>(a.arg[12])});
   }
   if (rc != 0) return rc;
-  return follow_up(a, i16(a.arg[7]), a.arg[8], i16(a.arg[9]), a.arg[10]);
+  return follow_up(a, a.arg[7], a.arg[8], a.arg[9], a.arg[10]);
 }
 
 int idxwrvalb_body(const QvFuncArgs& a) {
@@ -543,7 +542,7 @@ int idxwrvalb_body(const QvFuncArgs& a) {
   int rc = resolve_field(a, &f);
   if (rc == 0) rc = bit_data_check(f);
   if (rc != 0) return rc;
-  const std::int32_t bit = i16(a.arg[5]);
+  const std::int32_t bit = a.arg[5];
   if (bit < 0) return kArrBitType;
   rc = dataref_advance(&f, bit / 8);
   std::uint8_t byte = 0;
@@ -551,7 +550,7 @@ int idxwrvalb_body(const QvFuncArgs& a) {
   if (rc == 0) rc = ref_read_byte(&at, &byte);
   if (rc != 0) return rc;
   const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
-  switch (i16(a.arg[10])) {
+  switch (a.arg[10]) {
     case 0: byte = static_cast<std::uint8_t>(byte & ~mask); break;
     case 1: byte = static_cast<std::uint8_t>(byte | mask); break;
     case 2: byte = static_cast<std::uint8_t>(byte ^ mask); break;
@@ -559,7 +558,7 @@ int idxwrvalb_body(const QvFuncArgs& a) {
   }
   rc = ref_write_byte(&f, byte);
   if (rc != 0) return rc;
-  return follow_up(a, i16(a.arg[6]), a.arg[7], i16(a.arg[8]), a.arg[9]);
+  return follow_up(a, a.arg[6], a.arg[7], a.arg[8], a.arg[9]);
 }
 
 // ---- screen requests ----
@@ -625,7 +624,7 @@ int swscreen_keep_current(DataRef ref) {
 // The body: the code, the request word in *request (0 none) and, for
 // kind 5, the parameter in *param.
 int swscreen_body(const QvFuncArgs& a, std::int32_t* request, std::int32_t* param) {
-  const std::int32_t kind = i16(a.arg[0]);
+  const std::int32_t kind = a.arg[0];
   const std::int32_t value = a.arg[3];
   if (kind < 0 || kind > 5) return kArrDataType;
   if (kind == 5) {
@@ -634,7 +633,7 @@ int swscreen_body(const QvFuncArgs& a, std::int32_t* request, std::int32_t* para
     return kArrOk;
   }
   DataRef ref;
-  int rc = dataref_from_code(i16(a.arg[1]), a.arg[2], &ref);
+  int rc = dataref_from_code(a.arg[1], a.arg[2], &ref);
   if (rc != 0) return rc;
   std::int32_t v = 0;
   switch (kind) {
@@ -684,7 +683,7 @@ int selected_record_number(const QvFuncArgs& a, std::int32_t* number) {
   ArrayInfo info;
   SelIndex sel;
   DataRef rec;
-  const int rc = array_resolve(i16(a.arg[2]), a.arg[3], i16(a.arg[4]), a.arg[5], &info, &sel, &rec);
+  const int rc = array_resolve(a.arg[2], a.arg[3], a.arg[4], a.arg[5], &info, &sel, &rec);
   if (rc != 0) return rc;
   auto at = [&](int d) -> std::int32_t { return d < info.dims ? sel.index[d] : 1; };
   auto max = [&](int d) -> std::int32_t { return d < info.dims ? info.max_index[d] : 1; };
@@ -693,7 +692,7 @@ int selected_record_number(const QvFuncArgs& a, std::int32_t* number) {
 }
 
 int rdcursor_body(const QvFuncArgs& a, std::int32_t* out) {
-  const std::int32_t kind = i16(a.arg[0]);
+  const std::int32_t kind = a.arg[0];
   const std::int32_t value = a.arg[1];
   if (kind < 1 || kind > 7) return kArrOk;
   std::int32_t record = 0;
@@ -740,9 +739,9 @@ int cursor_value_read(std::int32_t code, std::int32_t address, std::int32_t widt
 // reference; mode / 100: 1 read the value from the first reference, 10
 // request once, 11 both.
 int wrcursor_body(const QvFuncArgs& a) {
-  const std::int32_t width = i16(a.arg[8]);
+  const std::int32_t width = a.arg[8];
   if (width != 0 && width != 2 && width != 4) return kCursorWidth;
-  const std::int32_t mode = i16(a.arg[0]);
+  const std::int32_t mode = a.arg[0];
   const std::int32_t m = mode % 100;
   const std::int32_t h = mode / 100;
   if (m < 0 || m > 6 || (h != 0 && h != 1 && h != 10 && h != 11)) return kArrOk;
@@ -750,7 +749,7 @@ int wrcursor_body(const QvFuncArgs& a) {
   const bool keep = m >= 1 && m <= 3;
   std::int32_t v = a.arg[1];
   if (h == 1 || h == 11) {
-    const int rc = cursor_value_read(i16(a.arg[4]), a.arg[5], width, &v);
+    const int rc = cursor_value_read(a.arg[4], a.arg[5], width, &v);
     if (rc != 0) return rc;
   }
   std::int32_t position = v / kPositionUnit;
@@ -760,7 +759,7 @@ int wrcursor_body(const QvFuncArgs& a) {
   if (cursor == nullptr) return kArrOk;
   std::int32_t second = 0;
   if (m == 3 || m == 6) {
-    const int rc = cursor_value_read(i16(a.arg[2]), a.arg[3], width, &second);
+    const int rc = cursor_value_read(a.arg[2], a.arg[3], width, &second);
     if (rc != 0) return rc;
   }
   const bool enabled = (focus_flags & kFocusRequest) == 0 &&
@@ -801,16 +800,16 @@ int wrkeyindata_body(const QvFuncArgs& a) {
   if (crsp == nullptr) return kKeyInNoBuffer;
   if (kidx == 0) return kArrOk;
   DataRef ref;
-  int rc = dataref_from_code(i16(a.arg[0]), a.arg[1], &ref);
+  int rc = dataref_from_code(a.arg[0], a.arg[1], &ref);
   if (rc != 0) return rc;
   if (ref.kind != kRefPcode) return kArrKind;
-  if (i16(a.arg[2]) != 4) return kArrDataType;
+  if (a.arg[2] != 4) return kArrDataType;
   std::int32_t value = 0;
   std::int16_t decimals = 0;
   if (keyin_number_parse(crsp, &value, &decimals, 4) != 0) return kKeyInRefused;
   rc = ref_write_long(&ref, value);
   if (rc != 0) return rc;
-  const std::int32_t end = i16(a.arg[4]);
+  const std::int32_t end = a.arg[4];
   if (end == 1 && keyin_buf != nullptr) keyin_buf->value_written = 1;
   if (end == 2) keyin_reset();
   return kArrOk;
@@ -825,7 +824,7 @@ QvResult qv_idxrdval(void* args, int /*second*/) {
   std::int32_t value = 0;
   std::int16_t decimals = 0;
   int code = slots_fit(a, kFieldReadSlots);
-  if (code == 0) code = read_field(a, i16(a.arg[5]), &value, &decimals);
+  if (code == 0) code = read_field(a, a.arg[5], &value, &decimals);
   finish("idxrdval", code, a.arg[7], a.arg[8], false);
   return value_result(code == 0 ? value : 0);
 }
@@ -836,7 +835,7 @@ void idxrdval_field(const QvFuncArgs* args, std::int32_t* value, std::int16_t* d
   // A PMC value has no places of its own: it is in the field's.
   std::int16_t d = *decimals < 0 ? 0 : *decimals;
   int code = slots_fit(a, kFieldReadSlots);
-  if (code == 0) code = read_field(a, i16(a.arg[5]), &v, &d);
+  if (code == 0) code = read_field(a, a.arg[5], &v, &d);
   finish("idxrdval", code, a.arg[7], a.arg[8], false);
   *value = code == 0 ? v : 0;
   *decimals = code == 0 ? d : 0;
@@ -857,8 +856,8 @@ const char* idxrdval_text(const QvFuncArgs* args) {
   int code = slots_fit(a, kFieldTextSlots);
   if (code == 0) code = resolve_field(a, &f);
   if (code == 0 && f.kind != kRefPmc) code = kArrKind;
-  if (code == 0 && i16(a.arg[5]) != kArrTypeText) code = kArrDataType;
-  const std::int32_t length = i16(a.arg[6]);
+  if (code == 0 && a.arg[5] != kArrTypeText) code = kArrDataType;
+  const std::int32_t length = a.arg[6];
   const int count = length < 0 ? 0 : length < kArrayTextMax ? length : kArrayTextMax;
   int n = 0;
   while (code == 0 && n < count) {
@@ -877,7 +876,7 @@ QvResult qv_idxrdvalb(void* args, int /*second*/) {
   int code = slots_fit(a, kBitReadSlots);
   if (code == 0) code = resolve_field(a, &f);
   if (code == 0) code = bit_data_check(f);
-  const std::int32_t bit = i16(a.arg[5]);
+  const std::int32_t bit = a.arg[5];
   if (code == 0 && bit < 0) code = kArrBitType;
   std::uint8_t byte = 0;
   if (code == 0) code = dataref_advance(&f, bit / 8);

@@ -11,11 +11,11 @@
 #include "base/archive.h"
 #include "base/console.h"
 #include "base/error_box.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/mdi_keys.h"
 #include "base/script_status.h"
+#include "base/version_texts.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
 #include "datafunc/qvfunc_rows.h"
@@ -474,7 +474,7 @@ QvResult dum_func(void* /*args*/, int /*second*/) { return QvResult{}; }
 // text of the screen data; arguments are ignored.
 QvResult qv_GetDrvVersion(void* /*args*/, int /*second*/) {
   QvResult r;
-  r.text = driver_version();
+  r.text = GetDrvVersion();
   return r;
 }
 QvResult qv_GetQVinfo(void* /*args*/, int /*second*/) {

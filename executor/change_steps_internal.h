@@ -35,7 +35,7 @@ void console_charset_reset();
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 void exec_show_history_output_message(std::int16_t code);
 
 #endif

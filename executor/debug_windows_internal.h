@@ -28,7 +28,7 @@ constexpr int kDebugNotShown = 4;
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 int exec_show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
                               std::int16_t* page, int count, const DebugPage* pages);
 int exec_show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,

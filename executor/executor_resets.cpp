@@ -20,7 +20,6 @@
 #include "executor/screen_loop_internal.h"
 #include "executor/screen_refresh_internal.h"
 #include "executor/screen_tables_internal.h"
-#include "executor/task_entry.h"
 #include "executor/touch_input_internal.h"
 #include "executor/touch_ring_internal.h"
 #include "executor/touch_switches_internal.h"
@@ -49,7 +48,6 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/screen_events", screen_events_reset, nullptr},
     {"executor/screen_loop", screen_loop_reset, nullptr},
     {"executor/screen_refresh", screen_refresh_reset, nullptr},
-    {"executor/task_entry", task_entry_reset, nullptr},
     {"executor/touch_input", touch_input_reset, nullptr},
     {"executor/touch_ring", touch_ring_reset, nullptr},
 };

@@ -66,7 +66,7 @@ void startup_error_screen(int kind);
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 void exec_err_print(const char* text);
 int exec_err_print_lang(const char* japanese, const char* english);
 [[noreturn]] void exec_fatal_error_screen();

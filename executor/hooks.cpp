@@ -8,18 +8,13 @@
 #include "datafunc/qvfunc_table.h"
 #include "executor/change_check_internal.h"
 #include "executor/change_steps_internal.h"
-#include "executor/cursor_focus_internal.h"
 #include "executor/debug_windows_internal.h"
-#include "executor/drv_version.h"
 #include "executor/fatal_internal.h"
-#include "executor/group_lookup_internal.h"
-#include "executor/input_pad_internal.h"
 #include "executor/keyin_internal.h"
 #include "executor/list_items_internal.h"
 #include "executor/message_box_internal.h"
-#include "executor/task_entry.h"
 #include "executor/screen_loop_internal.h"
-#include "executor/touch_input_internal.h"
+#include "executor/task_entry.h"
 #include "executor/tsw_dispatch_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/parts_qvfuncs.h"
@@ -37,19 +32,12 @@ void executor_hooks_install() {
   hooks.shape_data_error = exec_shape_data_error;
   hooks.set_video_mode = exec_set_video_mode;
   hooks.warning_answered = exec_warning_answered;
-  hooks.get_errno = exec_get_errno;
-  hooks.get_script_errno = exec_get_script_errno;
-  hooks.set_errno = exec_set_errno;
-  hooks.driver_version = GetDrvVersion;
-  hooks.edition_text = exec_edition_text;
   hooks.show_error_box = exec_show_error_box;
   hooks.show_text_box = exec_show_text_box;
   hooks.show_history_output_message = exec_show_history_output_message;
   hooks.show_debugger_window = exec_show_debugger_window;
   hooks.show_debug_step_window = exec_show_debug_step_window;
   hooks.screen_change_check = exec_screen_change_check;
-  hooks.pad_labels_init = exec_pad_labels_init;
-  hooks.touch_pending_check = exec_touch_pending_check;
   hooks.keyin_reset = exec_keyin_reset;
   fm_member_draw = prt_file_draw;
   loop_dispatch = LoopDispatch{touch_dispatch, release_dispatch, key_code_dispatch};

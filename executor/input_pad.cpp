@@ -176,7 +176,7 @@ void small_pad_labels_init() {
   label_set(small_labels[kPadKeyMinus - 1], kPlusMinus);
 }
 
-void exec_pad_labels_init() {
+void pad_labels_init() {
   for (int i = 0; i < 10; ++i) label_set(big_labels[i], kDigitLabels[i]);
   label_set(big_labels[kPadKeyClear - 1], "CLEAR");
   label_set(big_labels[kPadKeyCancel - 1], "KEYCLR");

@@ -46,6 +46,9 @@ extern const char* const pad_caption_name;
 extern const char* const pad_caption_old;
 extern const char* const pad_caption_new;
 
+// Sets the labels of both pads' keys and their captions (power-on, after the
+// standard colours).
+void pad_labels_init();
 // The small pad's labels (called by pad_labels_init).
 void small_pad_labels_init();
 
@@ -227,11 +230,6 @@ std::int16_t input_field_value_big(const PadDesc* d);
 // Describes data-input switch index of the operated screen for the pads: 0,
 // or -1 when the screen has no field linked to it.
 int tsw_pad_info(int index, PadDesc* d);
-
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-void exec_pad_labels_init();
 
 // The pad labels cleared until power-on sets them.
 void input_pad_reset();

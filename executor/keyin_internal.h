@@ -118,7 +118,7 @@ void keyin_link_set(const TouchSwitch* sw);
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 void exec_keyin_reset();
 
 // No key-in character deleted and no shift.

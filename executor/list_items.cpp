@@ -12,6 +12,7 @@
 #include "base/def_tables.h"
 #include "base/env_settings.h"
 #include "base/executor_services.h"
+#include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/mdi_keys.h"
 #include "base/mlt_lang.h"
@@ -58,8 +59,6 @@ enum ElemWord : int {
   kBarColor = 33,
   kThumbColor = 34,
 };
-
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // The box shows its scroll layout as its state: state 1 and bit 0 of its
 // watch byte set, else state 0 and the bit cleared.
@@ -180,7 +179,8 @@ std::int16_t combo_selection_fit(std::int16_t v, int count) {
 
 // ---- counting, bits, scrolling ----
 
-std::int16_t listbox_lang() { return i16(mlt_item_lang_index()); }
+// A language index: below the language table's 16-bit count.
+std::int16_t listbox_lang() { return static_cast<std::int16_t>(mlt_item_lang_index()); }
 
 int listbox_lang_item_count(TswItemTexts texts, int languages, int slots) {
   char** lang = tsw_item_slots(texts, languages, listbox_lang());
@@ -216,10 +216,14 @@ bool listbox_scrolls(const ListBoxData& lb) {
 int listbox_page(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* elems, int count) {
   ListBoxData& lb = *sw->listbox;
   const int old = lb.top_item;
+  // A negative row count (a broken record) counts as none: no page to move by.
+  const int rows = std::max<int>(lb.visible_rows, 0);
   if (key == kKeyPageUp) {
-    lb.top_item = i16(std::max(lb.top_item - lb.visible_rows, 0));
-  } else if (lb.top_item + lb.visible_rows < lb.item_count) {
-    lb.top_item = i16(std::min(lb.top_item + lb.visible_rows, lb.item_count - lb.visible_rows));
+    // Between 0 and the top it was.
+    lb.top_item = static_cast<std::int16_t>(std::max(lb.top_item - rows, 0));
+  } else if (lb.top_item + rows < lb.item_count) {
+    // Below the item count, as the test above found top + rows.
+    lb.top_item = static_cast<std::int16_t>(std::min(lb.top_item + rows, lb.item_count - rows));
   }
   if (lb.top_item == old) return 0;
   lb.current_item = lb.top_item;
@@ -239,7 +243,9 @@ int listbox_line(TouchSwitch* sw, TouchSwitch* switches, int key, TswWinElem* el
     if (lb.current_item >= lb.item_count - 1) return 0;
     ++lb.current_item;
     if (lb.current_item >= lb.top_item + lb.visible_rows) {
-      lb.top_item = i16(lb.current_item - lb.visible_rows + 1);
+      // Up to one past the current item; a negative row count counts as none.
+      lb.top_item =
+          static_cast<std::int16_t>(lb.current_item - std::max<int>(lb.visible_rows, 0) + 1);
     }
   }
   if (lb.visible_rows > 2) {
@@ -300,8 +306,9 @@ void listbox_thumb_draw(TouchSwitch* switches, int index, TswWinElem* elems, int
       offset = static_cast<int>(static_cast<float>(lb.top_item) * step);
     }
     const FillRect bar = {w[kW1], w[kW1 + 1], w[kW1 + 2], w[kW1 + 3]};
-    const FillRect thumb = {w[kW1], i16(w[kW1 + 1] + offset), i16(w[kW1] + w[kThumbWidth]),
-                            i16(w[kW1 + 1] + offset + w[kThumbHeight])};
+    const FillRect thumb = {w[kW1], screen_coord(w[kW1 + 1] + offset),
+                            screen_coord(w[kW1] + w[kThumbWidth]),
+                            screen_coord(w[kW1 + 1] + offset + w[kThumbHeight])};
     fill_box_pair(&bar, w[kBarColor], bar_shown, &thumb, w[kThumbColor]);
     return;
   }
@@ -343,7 +350,9 @@ int listcombo_load_draw(std::int32_t screen) {
     if (sw.type == kTswListBox && sw.listbox != nullptr) {
       ListBoxData& lb = *sw.listbox;
       if (rebuilt) {
-        lb.item_count = i16(listbox_lang_item_count(lb.item_texts, lb.lang_count, lb.item_slots));
+        // At most the 16-bit item slots.
+        lb.item_count = static_cast<std::int16_t>(
+            listbox_lang_item_count(lb.item_texts, lb.lang_count, lb.item_slots));
         lb.current_item = 0;
         lb.top_item = 0;
         listbox_bits_clear(switches, i);
@@ -361,7 +370,9 @@ int listcombo_load_draw(std::int32_t screen) {
         c.selected_item = combo_selection_fit(c.selected_item, c.item_count);
       } else {
         c.current_lang = lang;
-        c.item_count = i16(listbox_lang_item_count(c.item_texts, c.lang_count, c.item_slots));
+        // At most the 16-bit item slots.
+        c.item_count = static_cast<std::int16_t>(
+            listbox_lang_item_count(c.item_texts, c.lang_count, c.item_slots));
         c.selected_item = c.item_count > 0 ? 0 : -1;
       }
       if (tsw_word_write(&sw, c.selected_item) != 0) c.selected_item = -1;
@@ -389,7 +400,7 @@ void combo_edge_rows_set() {
     if (parts == nullptr || edges == nullptr) continue;
     for (int e = 0; e < parts->count; ++e) {
       if (edges[e].x == sw.x1 && edges[e].y == sw.y1) {
-        sw.combo->display_part = i16(e);
+        sw.combo->display_part = static_cast<std::int16_t>(e);  // below the 16-bit count
         break;
       }
     }
@@ -460,7 +471,8 @@ void combo_refresh() {
     if (word != c.selected_item) {
       const std::int16_t fit = combo_selection_fit(word, c.item_count);
       if (fit != word) tsw_word_write(&sw, c.item_count > 0 ? 0 : -1);
-      c.selected_item = fit != word ? i16(c.item_count > 0 ? 0 : -1) : word;
+      const std::int16_t first = c.item_count > 0 ? 0 : -1;
+      c.selected_item = fit != word ? first : word;
       if (s != kShowHidden) redraw = true;
     }
     if (c.changed != 0) {
@@ -489,4 +501,3 @@ void exec_shape_data_error(int kind, int x, int y) {
   }
   exec_fatal_error_screen();
 }
-

@@ -68,7 +68,7 @@ void combo_refresh();
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 void exec_shape_data_error(int kind, int x, int y);
 
 #endif

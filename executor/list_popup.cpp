@@ -27,8 +27,6 @@ constexpr int kPercent = 100;
 
 enum ListArrow { kArrowUp, kArrowDown };
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
 // Draws the visible rows: the list background, then each row that holds an
 // item in its cursor, selected or plain look with the item's text.
 void list_popup_rows_draw(const ListPopupDesc& d) {
@@ -88,7 +86,8 @@ void list_popup_draw(const ListPopupDesc& d) {
 
 PopupRegion arrow_region(const ListPopupDesc& d, const std::int16_t* r) {
   if (d.arrows != 1) return {-1, -1, -1, -1};
-  return {i16(r[0] + kOffset), i16(r[1] + kOffset), i16(r[2] - r[0]), i16(r[3] - r[1])};
+  return {screen_coord(r[0] + kOffset), screen_coord(r[1] + kOffset), screen_coord(r[2] - r[0]),
+          screen_coord(r[3] - r[1])};
 }
 
 // The touch regions in the order of list_popup_region_key.
@@ -96,13 +95,14 @@ HeapVector<PopupRegion> list_popup_regions(const ListPopupDesc& d) {
   HeapVector<PopupRegion> regions;
   regions.reserve(static_cast<std::size_t>(d.rows) + kRegionsAfterRows);
   for (int i = 0; i < d.rows; ++i) {
-    regions.push_back({i16(d.list_x1 + kOffset), i16(d.list_y1 + kOffset + d.row_height * i),
-                       i16(d.list_x2 - d.list_x1), d.row_height});
+    regions.push_back({screen_coord(d.list_x1 + kOffset),
+                       screen_coord(d.list_y1 + kOffset + d.row_height * i),
+                       screen_coord(d.list_x2 - d.list_x1), d.row_height});
   }
   regions.push_back(arrow_region(d, d.up));
   regions.push_back(arrow_region(d, d.down));
-  regions.push_back({d.x, d.y, i16(kListPopupWidth), d.height});
-  regions.push_back({0, 0, i16(ScreenWidth), i16(ScreenHeight)});
+  regions.push_back({d.x, d.y, screen_coord(kListPopupWidth), d.height});
+  regions.push_back({0, 0, screen_coord(ScreenWidth), screen_coord(ScreenHeight)});
   return regions;
 }
 
@@ -140,13 +140,17 @@ int list_popup_scroll(int key, int count, int rows, std::int16_t* top, std::int1
       ++*cursor;
       return kListMoveDown;
     case kKeyPageUp:
-      if (*top <= 0) return kListMoveNone;
-      *top = i16(std::max(*top - rows, 0));
+      // A negative row count (a broken record) has no page to move by.
+      if (*top <= 0 || rows < 0) return kListMoveNone;
+      // Between 0 and the top it was, the rows not being negative.
+      *top = static_cast<std::int16_t>(std::max(*top - rows, 0));
       *cursor = *top;
       return kListMovePageBack;
     case kKeyPageDown:
-      if (*top + rows - 1 >= count - 1) return kListMoveNone;
-      *top = i16(*top + 2 * rows - 1 < count - 1 ? *top + rows : count - rows);
+      if (*top + rows - 1 >= count - 1 || rows < 0) return kListMoveNone;
+      // Below the count, past which the test above refuses to page on.
+      *top =
+          static_cast<std::int16_t>(*top + 2 * rows - 1 < count - 1 ? *top + rows : count - rows);
       *cursor = *top;
       return kListMovePageOn;
     default:

@@ -44,7 +44,7 @@ void show_task_error_box(std::int32_t status, std::int32_t error1, std::int32_t 
 
 // ---- behind the hook record ----
 // Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
+// base/console.h; the comments are there).
 int exec_show_error_box();
 void exec_show_text_box(const char* text, int language);
 

@@ -37,8 +37,6 @@ namespace {
 int popup_cell_width() { return intenv_opt.opt2 == 1 ? kCellWidthLarge : kCellWidth; }
 int popup_cell_height() { return intenv_opt.opt2 == 1 ? kCellHeightLarge : kCellHeight; }
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
 // The top-left corner of a text of len bytes centred in the given box.
 void popup_text_place(int* x, int* y, int width, int height, int len, int cell_w, int cell_h) {
   if (width != 0) *x += (width - len * cell_w) / 2;
@@ -47,8 +45,8 @@ void popup_text_place(int* x, int* y, int width, int height, int len, int cell_w
 
 // Draws a line in solid style from (x1, y1) to (x2, y2) in the current colour.
 void popup_line(int x1, int y1, int x2, int y2) {
-  f__moveto(i16(x1), i16(y1));
-  f__lineto(i16(x2), i16(y2));
+  f__moveto(screen_coord(x1), screen_coord(y1));
+  f__lineto(screen_coord(x2), screen_coord(y2));
 }
 
 // Runs draw with the solid line style and puts the previous style back.
@@ -81,15 +79,16 @@ void back_pieces_rest() {
 // ---- drawing ----
 
 void draw_frame_3d(int x, int y, int width, int height, int face, int edge1, int edge2) {
-  f__setcolor(i16(face));
-  f__rectangle(TOVI_GFILLINTERIOR, i16(x + 2), i16(y + 2), i16(x + width - 3), i16(y + height - 3));
+  f__setcolor(platform_colour(face));
+  f__rectangle(TOVI_GFILLINTERIOR, screen_coord(x + 2), screen_coord(y + 2),
+               screen_coord(x + width - 3), screen_coord(y + height - 3));
   popup_solid([&] {
-    f__setcolor(i16(edge1));
+    f__setcolor(platform_colour(edge1));
     for (int i = 0; i < 2; ++i) {
       popup_line(x, y + i, x + width - 2 - i, y + i);
       popup_line(x + i, y, x + i, y + height - 2 - i);
     }
-    f__setcolor(i16(edge2));
+    f__setcolor(platform_colour(edge2));
     for (int i = 0; i < 2; ++i) {
       popup_line(x + i, y + height - 1 - i, x + width - 1, y + height - 1 - i);
       popup_line(x + width - 1 - i, y + i, x + width - 1 - i, y + height - 1);
@@ -100,7 +99,8 @@ void draw_frame_3d(int x, int y, int width, int height, int face, int edge1, int
 void popup_text(int x, int y, int width, int height, const char* text, int color, int back) {
   popup_text_place(&x, &y, width, height, static_cast<int>(std::strlen(text)), popup_cell_width(),
                    popup_cell_height());
-  draw_text_plain(text, i16(x), i16(y), i16(color), i16(back));
+  draw_text_plain(text, screen_coord(x), screen_coord(y), platform_colour(color),
+                  platform_colour(back));
 }
 
 void popup_text_max14(int x, int y, int width, int height, const char* text, int color, int back) {
@@ -113,7 +113,8 @@ void popup_text_max14(int x, int y, int width, int height, const char* text, int
 void popup_text_small(int x, int y, int width, int height, const char* text, int color, int back) {
   popup_text_place(&x, &y, width, height, static_cast<int>(std::strlen(text)), kCellWidth,
                    kCellHeight);
-  f_gr_dispsstr(text, i16(x), i16(y), i16(color), i16(back));
+  f_gr_dispsstr(text, screen_coord(x), screen_coord(y), platform_colour(color),
+                platform_colour(back));
 }
 
 void popup_button_draw(int popup_x, int popup_y, int pressed, const PopupButton* button) {
@@ -131,23 +132,23 @@ void popup_button_draw_small(int popup_x, int popup_y, int pressed, const PopupB
 
 void popup_rect_fill(int x1, int y1, int x2, int y2, int color) {
   popup_solid([&] {
-    f__setcolor(i16(color));
-    f__rectangle(TOVI_GFILLINTERIOR, i16(x1 + kOffset), i16(y1 + kOffset), i16(x2 + kOffset),
-                 i16(y2 + kOffset));
+    f__setcolor(platform_colour(color));
+    f__rectangle(TOVI_GFILLINTERIOR, screen_coord(x1 + kOffset), screen_coord(y1 + kOffset),
+                 screen_coord(x2 + kOffset), screen_coord(y2 + kOffset));
   });
 }
 
 void popup_rect_frame(int x1, int y1, int x2, int y2, int color) {
   popup_solid([&] {
-    f__setcolor(i16(color));
-    f__rectangle(TOVI_GBORDER, i16(x1 + kOffset), i16(y1 + kOffset), i16(x2 + kOffset),
-                 i16(y2 + kOffset));
+    f__setcolor(platform_colour(color));
+    f__rectangle(TOVI_GBORDER, screen_coord(x1 + kOffset), screen_coord(y1 + kOffset),
+                 screen_coord(x2 + kOffset), screen_coord(y2 + kOffset));
   });
 }
 
 void popup_triangle_fill(const std::int16_t points[6], int color) {
   popup_solid([&] {
-    f__setcolor(i16(color));
+    f__setcolor(platform_colour(color));
     for (int i = 0; i < 3; ++i) {
       const int j = (i + 1) % 3;
       popup_line(points[2 * i] + kOffset, points[2 * i + 1] + kOffset, points[2 * j] + kOffset,
@@ -156,7 +157,7 @@ void popup_triangle_fill(const std::int16_t points[6], int color) {
     const int fx = (points[0] + points[2] + points[4] + 3 * kOffset) / 3;
     int fy = (points[1] + points[3] + points[5] + 3 * kOffset) / 3;
     if (fy >= ScreenHeight && points[1] + kOffset < ScreenHeight) fy = ScreenHeight - 1;
-    f__floodfill(i16(fx), i16(fy), i16(color));
+    f__floodfill(screen_coord(fx), screen_coord(fy), platform_colour(color));
   });
 }
 
@@ -232,13 +233,15 @@ int back_save_images(int x, int y, int width, int height, int count, BackSave* p
       const int y1 = y + r * (ph + 1);
       const int x2 = x1 + pw + 1;
       const int y2 = y1 + ph + 1;
-      const std::int32_t size = f__imagesize(i16(x1), i16(y1), i16(x2), i16(y2));
+      const std::int32_t size =
+          f__imagesize(screen_coord(x1), screen_coord(y1), screen_coord(x2), screen_coord(y2));
       if (size <= 0 || size > kBackPieceMaxBytes) return -1;
       piece.image = checked_malloc(static_cast<std::size_t>(size));
-      f__getimage(i16(x1), i16(y1), i16(x2), i16(y2), piece.image);
+      f__getimage(screen_coord(x1), screen_coord(y1), screen_coord(x2), screen_coord(y2),
+                  piece.image);
       piece.in_use = 1;
-      piece.x = i16(x1);
-      piece.y = i16(y1);
+      piece.x = screen_coord(x1);
+      piece.y = screen_coord(y1);
     }
   }
   return 0;
@@ -268,8 +271,9 @@ void back_free_images(int count, BackSave* pieces) {
 }
 
 PopupBack popup_back_save(int x, int y, int width, int height, BackSave* pieces) {
-  PopupBack back = {i16(x), i16(y), i16(width), i16(height), 0, pieces, 1};
-  back.page = i16(back_save_page(x, y, width, height));
+  PopupBack back = {
+      screen_coord(x), screen_coord(y), screen_coord(width), screen_coord(height), 0, pieces, 1};
+  back.page = static_cast<std::int16_t>(back_save_page(x, y, width, height));  // 0 to kPopupPages
   if (back.page == 0 && back_save_images(x, y, width, height, kBackSavePieces, pieces) != 0) {
     back.saved = 0;
   }

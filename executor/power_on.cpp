@@ -34,15 +34,16 @@
 #include "base/sram.h"
 #include "base/startup_config.h"
 #include "base/tsw_records.h"
+#include "base/version_texts.h"
 #include "datafunc/pmc_image.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc/var_names.h"
 #include "executor/change_check_internal.h"
 #include "executor/crtconv_names_internal.h"
-#include "executor/drv_version.h"
 #include "executor/err_format_internal.h"
 #include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
+#include "executor/input_pad_internal.h"
 #include "executor/power_on_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
@@ -599,13 +600,14 @@ void config_members_read() {
 }
 
 // The alternate matrix of the MDI keys and the key repeat; then the standard
-// colours.
+// colours and the input-pad labels.
 void keys_and_colors_set() {
   startup_trace("MAKE      aux_mdi_altmatrix\n");
   for (std::int16_t key : kAltMatrixKeys) f_aux_mdi_altmatrix(kAltMatrixOn, key, kAltMatrixCode);
   f_aux_mdi_repeat(kKeyRepeatDelay, kKeyRepeatInterval);
   startup_trace("END       aux_mdi_repeat()\n");
-  init_std_colors();
+  std_color_indices();
+  pad_labels_init();
 }
 
 // The last trace lines; the console escape is printed always. The main loop

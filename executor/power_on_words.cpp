@@ -31,7 +31,6 @@ std::uint8_t* software_info = nullptr;
 volatile Back1Status Back1Stat = kBack1PowerOn;
 volatile std::uint8_t drmReqInitSram = 0;
 volatile std::int32_t drmTask3Stat = 0;
-char QVEdition[kQvEditionSize] = {};
 char QVDriver_Ver[kQvDriverVerSize] = "00.0";
 
 std::int32_t init_scrn = 0;
@@ -59,7 +58,6 @@ void power_on_words_reset() {
   Back1Stat.error2 = kBack1PowerOn.error2;
   drmReqInitSram = 0;
   drmTask3Stat = 0;
-  QVEdition[0] = '\0';
   copy_text(QVDriver_Ver, sizeof QVDriver_Ver, kDriverVerPowerOn);
   init_scrn = 0;
   CncModel = 0;

@@ -54,11 +54,10 @@ void GetBack1Error(Back1Status* out);
 extern "C" QV_EXPORT volatile std::uint8_t drmReqInitSram;
 // Status word of task 3, printed by the start-up trace.
 extern "C" QV_EXPORT volatile std::int32_t drmTask3Stat;
-// Edition text of the screen data and version text of the driver they need,
-// written by the background task ("00.0" until then).
-constexpr std::size_t kQvEditionSize = 16;
+// Version text of the driver the screen data need, written by the background
+// task ("00.0" until then). The edition text of the screen data, QVEdition,
+// is in base/version_texts.h, where the QV functions read it.
 constexpr std::size_t kQvDriverVerSize = 8;
-extern "C" QV_EXPORT char QVEdition[kQvEditionSize];
 extern "C" QV_EXPORT char QVDriver_Ver[kQvDriverVerSize];
 
 // ---- words set at power-on ----

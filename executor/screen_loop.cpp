@@ -108,7 +108,7 @@ void focus_after_setup(LoopRun& run) {
 // False when the set-up failed.
 bool run_setup(LoopRun& run) {
   touch_poll.mode = kTouchPollArm;
-  exec_touch_pending_check(&touch_poll);
+  touch_pending_check(&touch_poll);
   text_read_window = 0;
   run.count = scrn_grp_member_count(run.group);
   grp_member_turn_reset(run.count);
@@ -519,7 +519,7 @@ enum class PassEnd { kNext, kEndLoop, kEndRun };
 
 PassEnd pass_steps(LoopRun& run) {
   touch_poll.mode = kTouchPollArm;
-  exec_touch_pending_check(&touch_poll);
+  touch_pending_check(&touch_poll);
   console_charset_reset();
   script_error_check();
   handlers_timer_poll();

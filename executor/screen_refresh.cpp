@@ -138,7 +138,7 @@ void grp_refresh_pass(const char* group) {
   grp_member_turn_next();
   int p = 0;
   for (; p < count; ++p) {
-    if (exec_touch_pending_check(&touch_poll) != 0) break;
+    if (touch_pending_check(&touch_poll) != 0) break;
     setup_member_pos = static_cast<std::int16_t>(p);
     if (!member_select(group, p)) continue;
     tsw_auto_off(op_scrn);

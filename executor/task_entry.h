@@ -1,37 +1,10 @@
-// task_entry.h - the entry of task 1, the per-task runtime environment and
-// the library identification that zel1 exports.
+// task_entry.h - the entry of task 1, the preparation of a task's block of
+// the runtime environment and the library identification that zel1 exports.
 #ifndef QV_EXECUTOR_TASK_ENTRY_H
 #define QV_EXECUTOR_TASK_ENTRY_H
 
-#include <cstddef>
-#include <cstdint>
-
-#include "base/task_errno.h"
 #include "base/export.h"
-#include "base/task_errno.h"
-
-// One block of the per-task runtime environment, shared with the platform's
-// standard functions. Only the fields below are the runtime's; the rest of
-// the block belongs to the platform and is never read or written here.
-struct TaskEnv {
-  std::uint8_t bytes[5000];
-};
-static_assert(sizeof(TaskEnv) == 5000);
-
-namespace task_env {
-constexpr std::size_t kErrno = 0;               // u16 error number of the task
-constexpr std::size_t kStreamSlots[3] = {8, 44, 80};  // first u32: 0 while free
-constexpr std::size_t kWord560 = 560;
-constexpr std::size_t kWords654[3] = {654, 658, 662};
-constexpr std::size_t kByte666 = 666;
-constexpr std::size_t kCurrentDrive = 670;      // "A:"
-constexpr std::size_t kCurrentDirs = 1056;      // 26 texts of 128 bytes
-constexpr std::size_t kCurrentDirSize = 128;
-constexpr int kDrives = 26;
-constexpr int kBlocks = 6;
-}  // namespace task_env
-
-extern "C" QV_EXPORT TaskEnv _env[task_env::kBlocks];
+#include "base/task_env.h"
 
 // Entry of task 1: installs the executor's hooks, prepares block 0 and runs
 // the main task body.
@@ -44,21 +17,11 @@ extern "C" QV_EXPORT int main_task1(void);
 // (script/script_part_calls.h). The tests that run executor code call it
 // through their fixtures.
 void executor_hooks_install();
-// Prepares block n (task number - 1, 0..5) and opens the task's standard
-// streams on the console. An n outside 0..5 changes nothing.
+// Prepares block n of _env (base/task_env.h; task number - 1, 0..5) and opens
+// the task's standard streams on the console. An n outside 0..5 changes
+// nothing.
 extern "C" QV_EXPORT void sliinit(int n);
 // Library series identifier for the platform.
 extern "C" QV_EXPORT int ZeleLibSeriesID(void);
-
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-int exec_get_errno();
-int exec_get_script_errno(int task_index);
-void exec_set_errno(std::uint16_t value);
-const char* exec_edition_text();
-
-// The task environment blocks and the edition copy cleared.
-void task_entry_reset();
 
 #endif

@@ -54,13 +54,6 @@ constexpr std::int16_t kKeysOther[] = {255, 240, 241, 242, 243, 244, 245, 246, 2
                                        143, 142, 139, 138, 137, 136, 154, 8,   13,  150, 148, 149};
 static_assert(std::size(kKeysType3) == kKeySlots);
 
-bool ring_empty() { return tpl_load(drmTplQue.read) == tpl_load(drmTplQue.write); }
-
-std::uint32_t poll_now() {
-  const std::uint32_t now = f_clock();
-  return now == 0 ? 1 : now;
-}
-
 // The key table of the keyboard type.
 std::pair<const std::int16_t*, int> key_table() {
   switch (intenv_opt.opt9) {
@@ -110,44 +103,14 @@ void touch_input_reset() {
 
 // ---- touch polling ----
 
-std::uint8_t exec_touch_pending_check(TouchPoll* poll) {
-  if ((Qvprmcntl[kQvprmDisplay] & kQvprmNoTouchCheck) != 0) {
-    if (poll->mode == kTouchPollArm) history_redraw_reset();
-    return 0;
-  }
-  switch (poll->mode) {
-    case kTouchPollArm:
-      if (poll->pass_result == kTouchPassComplete) history_redraw_reset();
-      poll->pass_result = kTouchPassNone;
-      poll->tick = poll_now();
-      poll->pending = ring_empty() ? 0 : 1;
-      poll->mode = kTouchPollIdle;
-      return poll->pending;
-    case kTouchPollActive: {
-      const std::uint32_t now = f_clock();
-      if (now - poll->tick > kTouchPollInterval) {
-        poll->tick = now == 0 ? 1 : now;
-        poll->pending = ring_empty() ? 0 : 1;
-      }
-      return poll->pending;
-    }
-    default:
-      return 0;
-  }
-}
-
 int touch_poll_finish(TouchPoll* poll, int done, int planned) {
   if (done >= planned) {
-    const std::uint8_t pending = exec_touch_pending_check(poll);
+    const std::uint8_t pending = touch_pending_check(poll);
     poll->pass_result = pending == 1 ? kTouchPassBroken : kTouchPassComplete;
     return pending;
   }
   poll->pass_result = kTouchPassBroken;
   return done;
-}
-
-void history_redraw_reset() {
-  for (std::int32_t& w : LogBlockData.redraw) w = 0;
 }
 
 std::int32_t input_fetch(int no_walk) {

@@ -29,12 +29,10 @@ extern TouchPoint touch_point;
 
 // The record with which long redraw loops notice a waiting touch (TouchPoll,
 // touch_poll) is declared in base/loop_records.h, and touch_pending_check,
-// which the part drawing calls too, in base/executor_services.h.
+// which the part drawing calls too, in base/touch_queue.h.
 // Ends a refresh loop that ran done of planned steps: the pending answer
 // when it ran to its end, else done.
 int touch_poll_finish(TouchPoll* poll, int done, int planned);
-// Clears the redraw-pending words of the four message logs.
-void history_redraw_reset();
 
 // Result of input_fetch for a bound key acting as a touch.
 constexpr std::int32_t kTouchByKey = 129;
@@ -118,11 +116,6 @@ struct SignalLocation;
 void signal_notation(std::uint8_t flags, std::int16_t* path, char* letter, std::uint16_t* address,
                      const SignalLocation& location);
 void location_notation(const SignalLocation& location, char* letter, std::uint16_t* address);
-
-// ---- behind the hook record ----
-// Each answers the call of its name without the prefix (base/executor_services.h,
-// base/console.h, base/task_errno.h; the comments are there).
-std::uint8_t exec_touch_pending_check(TouchPoll* poll);
 
 // No information line (info_lines.cpp).
 void info_lines_reset();

@@ -1,5 +1,5 @@
-// touch_ring.cpp - the exported touch ring (empty at load) and its reader,
-// which converts a touch into screen coordinates.
+// touch_ring.cpp - the reader of the touch ring, which converts a touch into
+// screen coordinates.
 #include "executor/touch_ring_internal.h"
 
 #include "executor/power_on_words_internal.h"
@@ -21,10 +21,6 @@ constexpr std::int32_t kOffScreen = 0x7fff;
 constexpr std::uint16_t kPcinfoNativeTouch = 0x80;
 
 }  // namespace
-
-// ---- exported words ----
-
-TplQueue drmTplQue = {};
 
 // ---- local helpers ----
 
@@ -76,11 +72,4 @@ void touch_ring_empty() {
   last_touch = {};
 }
 
-void touch_ring_reset() {
-  touch_ring_empty();
-  for (TplEntry& e : drmTplQue.entry) {
-    tpl_store(e.state, 0);
-    tpl_store(e.x, 0);
-    tpl_store(e.y, 0);
-  }
-}
+void touch_ring_reset() { last_touch = {}; }

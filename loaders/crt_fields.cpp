@@ -1,6 +1,4 @@
 // crt_fields.cpp - the data-field records of a ".crt" member.
-#include "loaders/crt_fields_internal.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +7,11 @@
 #include "base/error_box.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
+#include "base/numbers.h"
 #include "base/sram.h"
 #include "datafunc/call_text.h"
 #include "datafunc/var_names.h"
+#include "loaders/crt_fields_internal.h"
 #include "loaders/crt_scan_internal.h"
 #include "loaders/msgbox_areas.h"
 #include "parts/text_cells.h"
@@ -61,9 +61,6 @@ struct FieldValues {
   FieldBox box{};
 };
 
-std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
 // The bytes of the value: columns x cell width / 8, or / 16 for a wide size
 // flag with a kind other than 2 and 4. -1 when it passes a byte.
 int field_byte_size(const FieldPlace& place, int kind, int size_flag) {
@@ -94,14 +91,15 @@ int field_common(DataField* f, const FieldValues& v, const MsgKindTable* kinds, 
   if (size < 0 || place->rows > 255) return -1;
   f->x = place->x;
   f->y = place->y;
-  f->size = u8(size);
-  f->color = u8(v.color);
-  f->back_color = u8(v.back_color);
-  f->field_class = u8(v.field_class + class_add);
-  f->data_type = u8(v.data_type);
+  // The byte size and the values that name one of a range were tested above.
+  f->size = fitted<std::uint8_t>(size);
+  f->color = fitted<std::uint8_t>(v.color);
+  f->back_color = fitted<std::uint8_t>(v.back_color);
+  f->field_class = fitted<std::uint8_t>(v.field_class + class_add);
+  f->data_type = fitted<std::uint8_t>(v.data_type);
   f->decimals = v.decimals;
-  f->option = u8(v.option);
-  f->attr = u8(v.attr);
+  f->option = fitted<std::uint8_t>(v.option);
+  f->attr = record_byte(v.attr);
   f->cursor_pos = -1;
   field_enable_signal(&f->enable, v.enable, v.enable_bit);
   return 0;
@@ -183,13 +181,14 @@ QvFunc field_call(const char* text, QvFuncArgs* args, std::uint8_t* flag) {
 // The key link of FN, FK and FS fields.
 void field_key_link(KeyLinkRow* link, DataField* f, const FieldValues& v) {
   link->key = v.key;
-  link->text_color = u8(v.color);
+  // Colours: tested against kRecordColorLast by field_values_in_range.
+  link->text_color = fitted<std::uint8_t>(v.color);
   if (f->back_color == 0) {
-    f->back_color = u8(v.back_color);
-    link->back_color = u8(v.back_color);
+    f->back_color = fitted<std::uint8_t>(v.back_color);
+    link->back_color = fitted<std::uint8_t>(v.back_color);
   }
-  link->pressed_text_color = u8(v.color2);
-  link->pressed_back_color = u8(v.back_color2);
+  link->pressed_text_color = fitted<std::uint8_t>(v.color2);
+  link->pressed_back_color = fitted<std::uint8_t>(v.back_color2);
   f->key_link = link;
 }
 
@@ -200,7 +199,7 @@ void field_key_values(DataField* f, const FieldValues& v, const FieldPlace& plac
   rows.part->upper = v.upper;
   copy_text(f->short_text, sizeof f->short_text, v.short_text);
   f->field_number = v.field_number;
-  f->row_count = u8(place.rows);
+  f->row_count = fitted<std::uint8_t>(place.rows);  // field_common refuses more than 255
   f->part_record = rows.part;
 }
 
@@ -224,13 +223,13 @@ void keyin_take_label(char* line, char* label, std::size_t size) {
 }
 
 // The key-in buffer field record of FI and FJ.
-void keyin_fill(KeyInFieldRec* k, const DataField* f, const char* word, int number, int option,
-                int kind2, DataField* field) {
+void keyin_fill(KeyInFieldRec* k, const DataField* f, const char* word, std::uint16_t number,
+                std::uint16_t option, std::int16_t kind2, DataField* field) {
   copy_text(k->word, sizeof k->word, word);
-  k->number = i16(number);
-  k->option = u8(option);
+  k->number = record_word(number);
+  k->option = record_byte(option);
   k->color = f->color;
-  k->char_kind2 = i16(kind2);
+  k->char_kind2 = kind2;
   k->char_kind = f->char_kind;
   k->field = field;
 }
@@ -277,10 +276,12 @@ FieldPlace field_layout(int x, int y, const FieldBox& box, int kind) {
     rows = box.height / h;
     py = box.vertical == 8 ? y + (box.height - rows * h) / 2 : y + (box.height - h) / 2;
   }
-  p.x = i16(px);
-  p.y = i16(py);
-  p.columns = i16(columns);
-  p.rows = i16(rows < 0 ? 0 : rows);
+  // The place is a screen position; the columns and rows of a 16-bit box
+  // over cells of at least 8 dots, or a 16-bit maximum, fit 16 bits.
+  p.x = screen_coord(px);
+  p.y = screen_coord(py);
+  p.columns = fitted<std::int16_t>(columns);
+  p.rows = fitted<std::int16_t>(rows < 0 ? 0 : rows);
   return p;
 }
 
@@ -289,7 +290,7 @@ void field_enable_signal(SignalRef* signal, const char* name, int bit) {
   if (bit < 0 || bit > 7 || name == nullptr || std::strcmp(name, "NULL") == 0) return;
   if (std::strncmp(name, "GetILStatus", 11) != 0 && std::strncmp(name, "PC_B", 4) != 0) return;
   signal->flags = resolve_byte_var(name, &signal->location);
-  signal->mask = u8(1 << bit);
+  signal->mask = fitted<std::uint8_t>(1 << bit);  // bit 0 to 7
 }
 
 int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
@@ -366,7 +367,7 @@ int crt_read_ff(const char* line, const CrtFieldRows& rows, QvFuncArgs* params,
   FieldPlace place;
   if (field_common(f, v, kinds, 2, &place) != 0) return -1;
   field_set_reader(f, field_call(v.name, params, &f->call_form));
-  f->row_count = u8(place.rows);
+  f->row_count = fitted<std::uint8_t>(place.rows);  // field_common refuses more than 255
   f->saved_back_color = f->back_color;
   f->first_draw = 0;
   field_finish(rows, v.name);
@@ -487,12 +488,12 @@ int crt_read_fk(const char* line, const CrtFieldRows& rows, FkParamRow* fk, QvFu
   fk->function = field_call(v.name, args, &fk->task_index_flag);
   fk->args = args;
   fk->key_link = link;
-  fk->data_type = u8(v.data_type);
+  fk->data_type = fitted<std::uint8_t>(v.data_type);  // tested by field_common
   fk->field = f;
   field_set_reader(f, real ? FKfuncDouble : FKfunc);
   field_key_link(link, f, v);
   field_key_values(f, v, place, rows);
-  f->extra = u8(extra);
+  f->extra = record_byte(extra);
   field_finish(rows, real ? kFkFuncDoubleName : kFkFuncName);
   return 0;
 }
@@ -520,8 +521,9 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = v.x;
   f->y = v.y;
-  f->size = u8(v.size_flag);
-  f->color = u8(v.color);
+  // Tested above: the byte size fits its byte, the colours their range.
+  f->size = fitted<std::uint8_t>(v.size_flag);
+  f->color = fitted<std::uint8_t>(v.color);
   f->field_class = kFieldRead;
   f->data_type = kTextDataType;
   f->decimals = -1;
@@ -530,15 +532,17 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   f->cursor_pos = -1;
   f->field_number = v.field_number;
   field_enable_signal(&f->enable, v.enable, v.enable_bit);
-  fs->char_kind = u8(f->char_kind);
+  fs->char_kind = record_byte(f->char_kind);
   fs->x = v.x;
   fs->y = v.y;
   fs->size = f->size;
-  fs->color = u8(v.color);
-  fs->back_color = u8(v.back_color);
+  fs->color = fitted<std::uint8_t>(v.color);
+  fs->back_color = fitted<std::uint8_t>(v.back_color);
   std::memcpy(fs->readers, readers, sizeof fs->readers);
   fs->field = f;
-  fs->var_bit = u8(var_bit);
+  // Tested to lie in the byte whenever the variable resolved; without one the
+  // bit is never read.
+  fs->var_bit = record_byte(var_bit);
   field_set_reader(f, qvfunc_row(kQvRow_qv_rdpmcstring)->function);
   field_key_link(link, f, v);
   crt_field_finish_row(rows, kQvRow_qv_rdpmcstring);

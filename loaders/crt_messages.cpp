@@ -1,6 +1,4 @@
 // crt_messages.cpp - the message records of a ".crt" member.
-#include "loaders/crt_messages_internal.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -10,10 +8,12 @@
 #include "base/helpers.h"
 #include "base/log_tables.h"
 #include "base/noact_lists.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "datafunc/qvfunc_table.h"
 #include "loaders/crt_kinds.h"
+#include "loaders/crt_messages_internal.h"
 #include "loaders/crt_scan_internal.h"
 #include "parts/text_cells.h"
 
@@ -51,9 +51,6 @@ constexpr int kItemMessage = 4;
 constexpr int kFlexibleWidth = 5;
 constexpr int kSeparatorOptionMax = 3;  // options below it add a separator
 constexpr int kColumnTextMax = 64;
-
-std::uint8_t u8(int v) { return static_cast<std::uint8_t>(v); }
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // The values every message part keeps in its DataField.
 void message_field(DataField* f, QvFunc reader) {
@@ -93,7 +90,7 @@ std::int16_t ft_char_count(const FtParamRow* ft) {
   if (columns <= 0 || rows <= 0) return 0;
   const long count = static_cast<long>(columns) * rows + 1 + 2L * rows;
   // More than a screen may hold is reported by the reader with its total.
-  return i16(count > kCrtMaxTextChars ? kCrtMaxTextChars + 1 : static_cast<int>(count));
+  return fitted<std::int16_t>(count > kCrtMaxTextChars ? kCrtMaxTextChars + 1 : count);
 }
 
 bool data_has_long_ft() { return data_older_than(kFtLongMajor, kFtLongMinor) == 0; }
@@ -109,9 +106,9 @@ bool fl_read_entry(const char* line, FlEntry* e) {
       !values_up_to({color, back_color}, kRecordColorLast)) {
     return false;
   }
-  e->color = u8(color);
-  e->back_color = u8(back_color);
-  e->flag = u8(flag);
+  e->color = fitted<std::uint8_t>(color);  // tested above
+  e->back_color = fitted<std::uint8_t>(back_color);
+  e->flag = record_byte(flag);
   return true;
 }
 
@@ -291,7 +288,7 @@ void hist_format_codes(const char* text, std::uint8_t* codes, int code_count, ch
   for (int i = 0; i < code_count; ++i) {
     const std::size_t at = static_cast<std::size_t>(2 * i);
     const char c = at < n ? text[at] : '\0';
-    codes[i] = u8(c >= '0' && c <= '9' ? c - '0' : 0);
+    codes[i] = fitted<std::uint8_t>(c >= '0' && c <= '9' ? c - '0' : 0);  // a digit
   }
   for (int i = 0; i < sep_count; ++i) {
     const std::size_t at = static_cast<std::size_t>(2 * i + 1);
@@ -305,7 +302,7 @@ void hist_format_codes(const char* text, std::uint8_t* codes, int code_count, ch
 void hist_layout_digits(std::int32_t code, FhFormatRow* f) {
   std::int32_t divisor = 1000000;
   for (int i = 0; i < 7; ++i) {
-    const auto digit = u8((code / divisor) % 10);
+    const auto digit = fitted<std::uint8_t>((code / divisor) % 10);  // code is not negative
     if (i % 2 == 0) {
       f->items[i / 2] = digit;
     } else {
@@ -385,8 +382,9 @@ void hist_compute_columns(FhFormatRow* f, int x, int msg_x_offset, int fit, int 
   hist_share_columns(widths, flexible, total, fit);
   int at = x + msg_x_offset;
   for (int c = 0; c < 4; ++c) {
-    f->column_x[c] = i16(at);
-    f->column_width[c] = i16(widths[c] < ScreenCol ? widths[c] : ScreenCol);
+    f->column_x[c] = screen_coord(at);
+    // Below ScreenCol, and no share of the message width is below -32768.
+    f->column_width[c] = fitted<std::int16_t>(widths[c] < ScreenCol ? widths[c] : ScreenCol);
     at += (widths[c] + seps[c]) * cw;
   }
 }
@@ -408,10 +406,10 @@ int hist_field_size(int width, int x_offset, int kind) {
 // The values both fields of a history take.
 void hist_field(DataField* f, int kind, int back_color, int x, int y) {
   message_field(f, nullptr);
-  f->char_kind = i16(kind);
-  f->back_color = u8(back_color);
-  f->x = i16(x);
-  f->y = i16(y);
+  f->char_kind = fitted<std::int16_t>(kind);  // tested against kRecordKindLast
+  f->back_color = fitted<std::uint8_t>(back_color);
+  f->x = screen_coord(x);
+  f->y = screen_coord(y);
   f->extra = kHistFieldExtra;
 }
 
@@ -433,17 +431,17 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = v.x;
   f->y = v.y;
-  f->size = u8(v.size);
-  f->back_color = u8(v.back_color);
+  f->size = record_byte(v.size);
+  f->back_color = fitted<std::uint8_t>(v.back_color);  // tested above
   f->saved_back_color = 0xFFFF;
   message_field_unshown(f);
   field_enable_signal(&f->enable, v.enable, v.enable_bit);
   file->shown = -1;
   ft->file = file;
   ft->line_count = static_cast<std::int32_t>(v.line_count);
-  ft->values10[0] = i16(v.value10);
+  ft->values10[0] = record_word(v.value10);
   ft->values10[1] = v.value11;
-  ft->values10[2] = i16(v.value12);
+  ft->values10[2] = record_word(v.value12);
   std::memcpy(&ft->values10[3], v.values13_15, sizeof v.values13_15);
   ft->source_kind = v.source_kind;
   ft->char_kind = f->char_kind;
@@ -452,25 +450,26 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   ft->field = f;
   ft->x = v.x;
   ft->y = v.y;
-  ft->size = u8(v.size);
-  ft->highlight = u8(v.value18);
-  ft->value20 = u8(v.value20);
-  ft->second_value = u8(v.second_value);
+  ft->size = record_byte(v.size);
+  ft->highlight = record_byte(v.value18);
+  ft->value20 = record_byte(v.value20);
+  ft->second_value = record_byte(v.second_value);
   ft->value1 = v.value1;
   ft->value2 = v.value2;
   ft->part_number = v.part_number;
-  ft->file_flag = u8(drive_file_found('A', file->name));
+  ft->file_flag = drive_file_found('A', file->name) != 0 ? 1 : 0;
   ft->symbol = symbol;
   ft->action_row = -1;
   ft->highlight_row = -1;
   if (v.source_kind == kFtSourceCall) {
-    ft->action_row = i16(
+    // A row index below the list's capacity, or -1.
+    ft->action_row = fitted<std::int16_t>(
         ft_take_call(ft_rows->actions, &ft_rows->action_count, ft_rows->action_capacity, v.action));
     if (ft->action_row < 0) return -1;
   }
   if (v.second_value == 1) {
-    ft->highlight_row = i16(ft_take_call(ft_rows->highlights, &ft_rows->highlight_count,
-                                         ft_rows->highlight_capacity, v.highlight));
+    ft->highlight_row = fitted<std::int16_t>(ft_take_call(
+        ft_rows->highlights, &ft_rows->highlight_count, ft_rows->highlight_capacity, v.highlight));
     if (ft->highlight_row < 0) return -1;
   }
   symbol->value28 = v.value28;
@@ -478,10 +477,10 @@ int crt_read_ft(const char* line, const CrtFieldRows& rows, CrtFtRows* ft_rows,
   symbol->x = v.x;
   symbol->y = v.y;
   symbol->char_kind = f->char_kind;
-  symbol->value19 = u8(v.value19);
-  symbol->fill1 = u8(v.value26);
-  symbol->color1 = u8(v.value27);
-  symbol->back_color = u8(v.back_color);
+  symbol->value19 = record_byte(v.value19);
+  symbol->fill1 = fitted<std::uint8_t>(v.value26);  // colours: tested above
+  symbol->color1 = fitted<std::uint8_t>(v.value27);
+  symbol->back_color = fitted<std::uint8_t>(v.back_color);
   symbol->char_count = v.second_value == 1 && v.value2 != 0 ? ft_char_count(ft) : 0;
   crt_field_finish_row(rows, kQvRow_qv_txtmsg);
   return 0;
@@ -507,24 +506,25 @@ int crt_read_fl(const char* line, const CrtFieldRows& rows, FlParamRow* fl, FlLi
   f->char_kind = msg_char_kind(v.kind, kinds);
   f->x = fl->x;
   f->y = fl->y;
-  f->back_color = u8(v.back_color);
+  // Colours, source kind and entry count: tested above.
+  f->back_color = fitted<std::uint8_t>(v.back_color);
   field_enable_signal(&f->enable, v.enable, v.enable_bit);
-  fl->source_kind = u8(v.source_kind);
-  fl->file_count = u8(v.entries);
+  fl->source_kind = fitted<std::uint8_t>(v.source_kind);
+  fl->file_count = fitted<std::uint8_t>(v.entries);
   fl->pmc_type_bits = ms_to_packed_time(v.pmc[0]);
   fl->char_kind = f->char_kind;
   fl->pmc_type_slots = ms_to_packed_time(v.pmc[1]);
-  fl->value14 = u8(v.value14);
+  fl->value14 = record_byte(v.value14);
   fl->pmc_type_numbers = ms_to_packed_time(v.pmc[2]);
-  fl->value17 = u8(v.value17);
+  fl->value17 = record_byte(v.value17);
   fl->pmc_type_extra = ms_to_packed_time(v.pmc[3]);
-  fl->value20 = u8(v.value20);
-  fl->value21 = u8(v.value21);
-  fl->value22 = u8(v.value22);
+  fl->value20 = record_byte(v.value20);
+  fl->value21 = record_byte(v.value21);
+  fl->value22 = record_byte(v.value22);
   fl->field = f;
   fl->list = list;
-  list->time_color = u8(v.time_color);
-  list->time_back_color = u8(v.time_back_color);
+  list->time_color = fitted<std::uint8_t>(v.time_color);
+  list->time_back_color = fitted<std::uint8_t>(v.time_back_color);
   fl_clear_state(list);
   if (v.source_kind == kFlSourceBits) {
     for (auto& slot : list->slots) {
@@ -552,10 +552,10 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
   }
   if (lamp->noact_slot >= 0 && (lamp->noact_bit < 0 || lamp->noact_bit > 7)) return -1;
   if (!values_up_to({mode}, kFmModeCall) || !values_up_to({color}, kRecordColorLast)) return -1;
-  fm->width = i16(width);
-  fm->height = i16(height);
-  fm->color = u8(color);
-  fm->mode = u8(mode);
+  fm->width = record_word(width);
+  fm->height = record_word(height);
+  fm->color = fitted<std::uint8_t>(color);  // tested above, as the mode
+  fm->mode = fitted<std::uint8_t>(mode);
   const std::int16_t values[7] = {v[2], v[3], v[4], v[5], v[0], v[1], v[5]};
   std::memcpy(fm->values, values, sizeof values);
   fm->number = static_cast<std::int32_t>(number);
@@ -572,7 +572,7 @@ int crt_read_fm(const char* line, const CrtFieldRows& rows, FmParamRow* fm, FmLa
   f->field_class = kFieldRead;
   f->reader = qvfunc_row(kQvRow_qv_imglamp)->function;
   f->value_cell = reinterpret_cast<const void*>(f->reader);
-  f->saved_back_color = u8(color);
+  f->saved_back_color = fitted<std::uint8_t>(color);
   message_field_unshown(f);
   crt_field_finish_row(rows, kQvRow_qv_imglamp);
   if (lamp->noact_slot >= 0 && noact_slot_dynamic(lamp->noact_slot) != 0) {
@@ -600,31 +600,34 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   if (date_size < 0 || msg_size < 0) return -1;
 
   FhFormatRow* f = fh.format;
-  f->x = i16(v.x);
-  f->y = i16(v.y);
-  f->width = i16(width - 1);
-  f->height = i16(height - 1);
+  f->x = record_word(v.x);
+  f->y = record_word(v.y);
+  // The width is below the dots of 256 cells (hist_field_size); the height
+  // is an extent on the screen.
+  f->width = fitted<std::int16_t>(width - 1);
+  f->height = screen_coord(height - 1);
   hist_layout_digits(v.layout, f);
   hist_format_codes(v.date_format, f->date_codes, 6, f->date_seps, 5);
   hist_format_codes(v.time_format, f->time_codes, 6, f->time_seps, 5);
   hist_format_codes(v.elapsed_format, f->elapsed_codes, 3, f->elapsed_seps, 3);
-  f->value33 = u8(v.value33);
-  f->value34 = i16(v.value34);
+  f->value33 = record_byte(v.value33);
+  f->value34 = record_word(v.value34);
   f->value38 = v.value38;
   const int date_line = v.date_line_height != 0 ? v.date_line_height : cell_height(date_kind);
   const int msg_line =
       v.msg_line_height != 0 ? v.msg_line_height : cell_height(msg_kind) + v.msg_y_offset;
-  f->date_line_height = i16(date_line);
-  f->msg_line_height = i16(msg_line);
+  f->date_line_height = screen_coord(date_line);
+  f->msg_line_height = screen_coord(msg_line);
   int msg_rows = v.msg_rows;
   if (computed) {
-    hist_compute_columns(f, v.x, v.msg_x_offset, msg_size, cell_width(msg_kind));
+    hist_compute_columns(f, f->x, v.msg_x_offset, msg_size, cell_width(msg_kind));
     msg_rows = (height - 1 - v.msg_y_offset) / msg_line;
     if (msg_rows > kHistMsgRowsMax) msg_rows = kHistMsgRowsMax;
   } else {
     for (int c = 0; c < 4; ++c) {
-      f->column_x[c] = i16(v.x + v.column_x[c]);
-      f->column_width[c] = i16(v.column_width[c] < ScreenCol ? v.column_width[c] : ScreenCol);
+      f->column_x[c] = screen_coord(f->x + v.column_x[c]);
+      f->column_width[c] =
+          fitted<std::int16_t>(v.column_width[c] < ScreenCol ? v.column_width[c] : ScreenCol);
     }
   }
   const int date_rows = (height - 1 - 2 * v.date_y_offset) / date_line;
@@ -634,34 +637,35 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
       f->kind_params[0] = v.value18_22[2];
       f->kind_params[1] = v.value18_22[3];
       f->kind_params[2] = v.value18_22[4];
-      f->kind_params[3] = i16(v.value26);
+      f->kind_params[3] = record_word(v.value26);
       break;
     case 1:
       f->kind_params[0] = v.value18_22[0];
       f->kind_params[1] = v.value18_22[1];
-      f->kind_params[2] = i16(v.value23);
-      f->kind_params[3] = i16(v.value26);
+      f->kind_params[2] = record_word(v.value23);
+      f->kind_params[3] = record_word(v.value26);
       break;
     default:
-      f->kind_params[0] = i16(hist_log_index(v.log));
+      f->kind_params[0] = fitted<std::int16_t>(hist_log_index(v.log));  // 0 to 4
       break;
   }
 
   FlListRow* list = fh.list;
   copy_text(list->entries[0].name, sizeof list->entries[0].name, v.name1);
   copy_text(list->entries[0].name2, sizeof list->entries[0].name2, v.name2);
-  list->entries[0].number = i16(v.value23);
+  list->entries[0].number = record_word(v.value23);
   list->entries[0].number32 = v.value17;
-  list->entries[1].number = i16(v.value23);
+  list->entries[1].number = record_word(v.value23);
 
   DataField* date = rows.field;
   DataField* msg = fh.msg_field;
-  hist_field(date, date_kind, v.back_color, v.x + v.date_x_offset, v.y + v.date_y_offset);
-  hist_field(msg, msg_kind, v.back_color, v.x + v.msg_x_offset, v.y + v.msg_y_offset);
-  date->size = u8(date_size);
-  msg->size = u8(msg_size);
-  date->row_count = u8(date_rows < 0 ? 0 : date_rows);
-  msg->row_count = u8(msg_rows < 0 ? 0 : msg_rows);
+  hist_field(date, date_kind, v.back_color, f->x + v.date_x_offset, f->y + v.date_y_offset);
+  hist_field(msg, msg_kind, v.back_color, f->x + v.msg_x_offset, f->y + v.msg_y_offset);
+  // Sizes and row counts: 0 to 255, tested above.
+  date->size = fitted<std::uint8_t>(date_size);
+  msg->size = fitted<std::uint8_t>(msg_size);
+  date->row_count = fitted<std::uint8_t>(date_rows < 0 ? 0 : date_rows);
+  msg->row_count = fitted<std::uint8_t>(msg_rows < 0 ? 0 : msg_rows);
   date->reader = qvfunc_row(kQvRow_qv_AlarmLog)->function;
   date->value_cell = reinterpret_cast<const void*>(date->reader);
   date->linked = msg;
@@ -669,15 +673,15 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
                       v.enable_bit);
 
   HistPartRec* h = fh.hist;
-  h->number = u8(v.number);
-  h->value29 = u8(v.value29);
+  h->number = record_byte(v.number);
+  h->value29 = record_byte(v.value29);
   h->six = 6;
-  h->value48 = u8(v.value48);
+  h->value48 = record_byte(v.value48);
   h->one = 1;
-  h->value31 = u8(v.value31);
-  h->value24 = u8(v.value24);
-  h->kind = u8(v.kind);
-  h->kind2 = u8(v.kind);
+  h->value31 = record_byte(v.value31);
+  h->value24 = record_byte(v.value24);
+  h->kind = fitted<std::uint8_t>(v.kind);  // tested against kHistKindMax
+  h->kind2 = fitted<std::uint8_t>(v.kind);
   h->msg_field = msg;
   h->date_field = date;
   h->list = list;
@@ -685,7 +689,7 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   h->message = fh.message;
   h->state = 0;
   if (v.number >= 1 && v.number <= kHistoryLinks) {
-    ALTable[v.number - 1].screen = i16(op_scrn);
+    ALTable[v.number - 1].screen = fitted<std::int16_t>(op_scrn);  // a screen index
     ALTable[v.number - 1].part = h;
   }
   crt_field_finish_row(rows, kQvRow_qv_AlarmLog);

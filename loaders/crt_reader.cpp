@@ -10,7 +10,6 @@
 #include "base/alloc.h"
 #include "base/console.h"
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/field_param_rows.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"

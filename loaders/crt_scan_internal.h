@@ -20,6 +20,15 @@
 // Longest record line (the reader's 256-byte buffer).
 constexpr std::size_t kCrtRecordLine = 256;
 
+// A value scanned for a field the record format gives one byte, with no
+// named range (a flag, an option, a number the part only keeps): the row
+// keeps its low 8 bits. Values that name one of a range are tested first
+// and stored with fitted.
+constexpr std::uint8_t record_byte(int v) { return static_cast<std::uint8_t>(v); }
+// A 16-bit word scanned unsigned ("%hu") for a field that holds it signed:
+// the same 16 bits.
+constexpr std::int16_t record_word(std::uint16_t v) { return static_cast<std::int16_t>(v); }
+
 // A word destination: size bytes with the terminator.
 struct ScanWord {
   char* out;

@@ -16,7 +16,6 @@
 #include "base/console.h"
 #include "base/def_tables.h"
 #include "base/env_settings.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"

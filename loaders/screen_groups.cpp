@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "base/alloc.h"
-#include "base/executor_services.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/screen_index.h"

@@ -6,7 +6,6 @@
 
 #include "base/data_field_record.h"
 #include "base/def_tables.h"
-#include "base/executor_services.h"
 #include "base/focus_records.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
@@ -19,6 +18,7 @@
 #include "base/signals.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
+#include "base/touch_queue.h"
 #include "base/tsw_records.h"
 #include "datafunc/call_text.h"
 #include "datafunc/var_names.h"

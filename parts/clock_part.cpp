@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "base/clock_text.h"
-#include "base/executor_services.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "base/text_output.h"
+#include "base/touch_queue.h"
 #include "parts/meters.h"
 
 namespace {

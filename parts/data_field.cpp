@@ -10,7 +10,6 @@
 
 #include "base/alloc.h"
 #include "base/call_layer.h"
-#include "base/executor_services.h"
 #include "base/field_param_rows.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
@@ -22,6 +21,7 @@
 #include "base/startup_config.h"
 #include "base/text_conv.h"
 #include "base/text_output.h"
+#include "base/touch_queue.h"
 #include "datafunc/call_text.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"

@@ -10,6 +10,7 @@
 #include "base/console.h"
 #include "base/data_field_record.h"
 #include "base/drawing_rows.h"
+#include "base/graphics.h"
 #include "base/mlt_lang.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
@@ -163,10 +164,8 @@ std::uint8_t arg_byte(const void* argument) { return *static_cast<const std::uin
 
 CrtCrdRow& row_of(void* argument) { return *static_cast<CrtCrdRow*>(argument); }
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
-
 GrPoint moved(std::int16_t x, std::int16_t y) {
-  return {i16(x + draw_origin.x), i16(y + draw_origin.y)};
+  return {screen_coord(x + draw_origin.x), screen_coord(y + draw_origin.y)};
 }
 
 // A colour word through a 256-entry colour map (its low 8 bits index it).
@@ -201,7 +200,9 @@ void apply_char_attr(int attr) {
 
 // The circle point the whole-figure commands start and end at: the centre
 // moved down by the (y) radius.
-GrPoint circle_start(GrPoint centre, std::int16_t ry) { return {centre.x, i16(centre.y + ry)}; }
+GrPoint circle_start(GrPoint centre, std::int16_t ry) {
+  return {centre.x, screen_coord(centre.y + ry)};
+}
 
 // An arc row moved by the origin: centre, start and end point, radii (the
 // circular forms use the radius for both).
@@ -257,8 +258,8 @@ GrPoint xy_point(const std::int16_t* xy, int i) { return moved(xy[2 * i], xy[2 *
 // in the screen data's own character code, never a converted CNC text.
 int draw_text_at_origin(const TextItem& item) {
   TextItem t = item;
-  t.x = i16(t.x + draw_origin.x);
-  t.y = i16(t.y + draw_origin.y);
+  t.x = screen_coord(t.x + draw_origin.x);
+  t.y = screen_coord(t.y + draw_origin.y);
   if (gpmsgbox == nullptr || gpmsgbox->state == kMsgBoxNone) msg_conv_mode2 = 0;
   if (t.spare != nullptr && scrn_bakcol != nullptr && op_scrn >= 0 && op_scrn < Max_Op_Sc) {
     t.back_color = scrn_bakcol[op_scrn];
@@ -542,8 +543,9 @@ std::int16_t dl_default_color() { return default_color; }
 void set_dl_default_color(std::int16_t color) { default_color = color; }
 
 int graphics_setup(int active_page, int visual_page) {
-  if (set_active_page(i16(active_page)) == -1) return -1;
-  if (set_visual_page(i16(visual_page)) == -1) return -1;
+  // Video page numbers: 0 to 3.
+  if (set_active_page(static_cast<std::int16_t>(active_page)) == -1) return -1;
+  if (set_visual_page(static_cast<std::int16_t>(visual_page)) == -1) return -1;
   return font_init();
 }
 

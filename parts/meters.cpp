@@ -14,13 +14,13 @@
 #include "base/color_members.h"
 #include "base/def_tables.h"
 #include "base/drawing_rows.h"
-#include "base/executor_services.h"
 #include "base/graphics.h"
 #include "base/helpers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/signals.h"
 #include "base/startup_config.h"
+#include "base/touch_queue.h"
 #include "datafunc/call_text.h"
 #include "parts/display_list.h"
 #include "parts/meters_internal.h"
@@ -43,24 +43,30 @@ constexpr double kFilledMinMove = 5.0;
 constexpr double kSeedRadius = 0.8;
 constexpr int kPaletteSize = 256;
 
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
+// An angle in tenths of a degree for the arc row's 16-bit angle words: one
+// past their range is brought back by whole turns to the same direction.
+std::int16_t turn_angle(int a) {
+  if (a > INT16_MAX) a -= (a - INT16_MAX + kFullTurn - 1) / kFullTurn * kFullTurn;
+  if (a < INT16_MIN) a += (INT16_MIN - a + kFullTurn - 1) / kFullTurn * kFullTurn;
+  return static_cast<std::int16_t>(a);  // within the range now
+}
 
 CrtCrdRow rect_row(int x1, int y1, int x2, int y2) {
   CrtCrdRow row{};
   row.line.count = kCrtRectPoints;
   const int xy[2 * kCrtRectPoints] = {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1};
-  for (int i = 0; i < 2 * kCrtRectPoints; ++i) row.line.xy[i] = i16(xy[i]);
+  for (int i = 0; i < 2 * kCrtRectPoints; ++i) row.line.xy[i] = screen_coord(xy[i]);
   return row;
 }
 
 CrtCrdRow arc_row(int x, int y, int radius, int a0, int a1) {
   CrtCrdRow row{};
-  row.arc.x = i16(x);
-  row.arc.y = i16(y);
-  row.arc.radius = i16(radius);
-  row.arc.y_radius = i16(radius);
-  row.arc.start_angle = i16(a0);
-  row.arc.end_angle = i16(a1);
+  row.arc.x = screen_coord(x);
+  row.arc.y = screen_coord(y);
+  row.arc.radius = screen_coord(radius);
+  row.arc.y_radius = screen_coord(radius);
+  row.arc.start_angle = turn_angle(a0);
+  row.arc.end_angle = turn_angle(a1);
   arc_end_points(&row.arc);
   return row;
 }
@@ -303,10 +309,10 @@ void chart_line(int x1, int y1, int x2, int y2, int color, int line_type) {
   line_colour(color);
   CrtCrdRow row{};
   row.line.count = 2;
-  row.line.xy[0] = i16(x1);
-  row.line.xy[1] = i16(y1);
-  row.line.xy[2] = i16(x2);
-  row.line.xy[3] = i16(y2);
+  row.line.xy[0] = screen_coord(x1);
+  row.line.xy[1] = screen_coord(y1);
+  row.line.xy[2] = screen_coord(x2);
+  row.line.xy[3] = screen_coord(y2);
   qv_line(&row);
 }
 
@@ -331,7 +337,7 @@ void chart_arc_point(int x, int y, int radius, int angle, int* px, int* py) {
 void chart_paint(int x, int y, int color, int border) {
   paint_colour(color);
   CrtCrdRow row{};
-  row.paint = {i16(x), i16(y), i16(color), i16(border)};
+  row.paint = {screen_coord(x), screen_coord(y), platform_colour(color), platform_colour(border)};
   qv_paint(&row);
 }
 

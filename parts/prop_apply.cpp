@@ -16,7 +16,6 @@
 #include "base/alloc.h"
 #include "base/def_tables.h"
 #include "base/drawing_rows.h"
-#include "base/executor_services.h"
 #include "base/keyin_records.h"
 #include "base/part_records.h"
 #include "base/screen_index.h"

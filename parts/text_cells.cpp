@@ -9,6 +9,7 @@
 
 #include "base/drawing_rows.h"
 #include "base/env_settings.h"
+#include "base/graphics.h"
 #include "base/mlt_lang.h"
 #include "base/text_conv.h"
 #include "parts/display_list.h"
@@ -32,8 +33,6 @@ constexpr std::size_t kMltNameStem = 6;
 int text_cells_kind(int kind) { return kind >= 0 && kind < kTextKinds ? kind : 0; }
 
 bool text_cells_large() { return intenv_opt.opt2 == 1; }
-
-std::int16_t i16(int v) { return static_cast<std::int16_t>(v); }
 
 // True at the two characters backslash and "n".
 bool text_cells_at_escape(const char* p) { return p[0] == '\\' && p[1] == 'n'; }
@@ -121,8 +120,10 @@ int text_cells_draw(const TextItem& item, const char* line) {
 CrtCrdRow text_cells_rect_row(int x1, int y1, int x2, int y2) {
   CrtCrdRow row{};
   row.line.count = kCrtRectPoints;
-  const std::int16_t xy[2 * kCrtRectPoints] = {i16(x1), i16(y1), i16(x2), i16(y1), i16(x2),
-                                               i16(y2), i16(x1), i16(y2), i16(x1), i16(y1)};
+  const std::int16_t c[4] = {screen_coord(x1), screen_coord(y1), screen_coord(x2),
+                             screen_coord(y2)};
+  const std::int16_t xy[2 * kCrtRectPoints] = {c[0], c[1], c[2], c[1], c[2],
+                                               c[3], c[0], c[3], c[0], c[1]};
   std::copy(std::begin(xy), std::end(xy), row.line.xy);
   return row;
 }
@@ -161,7 +162,7 @@ std::int16_t wrapped_line_count(const char* text, int n, int max_lines) {
     ++lines;
     p = line.next;
   }
-  return i16(lines);
+  return static_cast<std::int16_t>(lines);  // the loop stops at INT16_MAX
 }
 
 void draw_text_line(const char* text, int n, int x, int y, int color) {
@@ -170,11 +171,11 @@ void draw_text_line(const char* text, int n, int x, int y, int color) {
   const int length = n < 1 ? 0 : text_cells_next_line(text, std::min(n, kTextLineMax)).length;
   std::memcpy(line, text, static_cast<std::size_t>(length));
   const TextItem item{.kind = kTextPlain,
-                      .x = i16(x),
-                      .y = i16(y),
+                      .x = screen_coord(x),
+                      .y = screen_coord(y),
                       .text = line,
                       .spare = nullptr,
-                      .color = i16(color),
+                      .color = platform_colour(color),
                       .back_color = kNoBackColor};
   draw_text_item(&item);
 }
@@ -194,7 +195,7 @@ void draw_text_block(TextItem* item, int n, int lines, int step) {
     if (room < n) line[length++] = ' ';
     line[length] = '\0';
     text_cells_draw(*item, line);
-    item->y = i16(item->y + step);
+    item->y = screen_coord(item->y + step);
     if (!escape) previous_full = true;
     --lines;
   }
@@ -205,7 +206,7 @@ void draw_text_block(TextItem* item, int n, int lines, int step) {
     text_cells_draw(*item, line);
     if (!escape) previous_full = true;
     --lines;
-    if (lines > 0 && *p != '\0') item->y = i16(item->y + step);
+    if (lines > 0 && *p != '\0') item->y = screen_coord(item->y + step);
   }
 }
 
@@ -217,7 +218,8 @@ void draw_text_block_cells(TextItem* item, int n, int lines) {
 // ---- filled boxes ----
 
 void fill_box(int x1, int y1, int x2, int y2, int color) {
-  text_cells_fill_rect({i16(x1), i16(y1), i16(x2), i16(y2)}, color);
+  text_cells_fill_rect({screen_coord(x1), screen_coord(y1), screen_coord(x2), screen_coord(y2)},
+                       color);
 }
 
 int fill_box_pair(const FillRect* r1, int color1, int flag, const FillRect* r2, int color2) {

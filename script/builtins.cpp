@@ -10,10 +10,10 @@
 
 #include "base/numbers.h"
 #include "base/semaphores.h"
-#include "base/task_errno.h"
+#include "base/task_env.h"
 #include "datafunc/qvfunc_rows.h"
-#include "script/script_qvfuncs.h"
 #include "script/handlers.h"
+#include "script/script_qvfuncs.h"
 #include "tovi.h"
 
 std::int32_t script_errno = 0;

@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "base/date_texts.h"
-#include "base/task_errno.h"
+#include "base/task_env.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
 #include "tovi.h"

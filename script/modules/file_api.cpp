@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "base/task_errno.h"
+#include "base/task_env.h"
 #include "script/modules/module_util.h"
 #include "script/runners.h"
 #include "tovi.h"

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -550,6 +551,38 @@ TEST_F(CallLayerTest, CncScreenReportIsAwaitedWithTheClockRunning) {
     ASSERT_TRUE(run.finish(kCncScreenTimeoutTicks + kCncScreenSettleTicks));
     EXPECT_EQ(run.result(), 1);
   });
+}
+
+// The wrappers whose callers pass numbers the runtime computes refuse one
+// past 16 bits too, before the platform is called, never passing it on cut
+// onto another type, parameter, group or count.
+TEST_F(CallLayerTest, OtherArgumentsPastSixteenBitsAreRefusedBeforeThePlatformCall) {
+  std::array<std::uint8_t, 512> recs{};
+  std::int16_t count = 1;
+  PmcInfoList info{};
+  std::int32_t codes[1] = {0x0100};
+  static const std::int32_t label[12] = {};
+  const tovi_userskey def{1, -1, 3, 0, label};
+  const struct {
+    const char* call;
+    std::function<int()> run;
+    int code;
+  } cases[] = {
+      {"f_pmc_rdpmcinfo", [&] { return call_pmc_rdpmcinfo(-0x10000 + 9, &info); }, kPmcTypeCode},
+      {"f_cnc_rdalmmsg3", [&] { return call_cnc_rdalmmsg3(0x10000, &count, recs.data()); },
+       kCncNumberCode},
+      {"f_cnc_wrparam", [&] { return cnc_param_byte_write(0x10005, 1); }, kCncNumberCode},
+      {"f_crt_setuserskey", [&] { return call_crt_setuserskey(1, 0x10000, 1, &def); },
+       kCncNumberCode},
+      {"f_crt_setuserscrn", [&] { return call_crt_setuserscrn(1, 0x10001, codes); },
+       kCncNumberCode},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    trace_.mark();
+    EXPECT_EQ(c.run(), c.code);
+    EXPECT_EQ(count_of(trace_.since(), c.call), 0);
+  }
 }
 
 // ---- user screens, soft keys and information bytes ----------------------------------------

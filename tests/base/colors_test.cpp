@@ -23,7 +23,7 @@ class StdColorTest : public ::testing::Test {
 
 TEST_F(StdColorTest, AllZeroPaletteGivesIndexZeroEverywhere) {
   std::fill(std::begin(std_color), std::end(std_color), std::int16_t{99});
-  init_std_colors();
+  std_color_indices();
   for (int i = 0; i < kStdColorCount; ++i) EXPECT_EQ(std_color[i], 0) << "colour " << i;
 }
 

@@ -14,6 +14,7 @@
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
+#include "support/figure_calls.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -249,6 +250,58 @@ TEST_F(GraphicsTest, EllipticFiguresUseBothRadii) {
             (std::vector<std::int32_t>{TOVI_GBORDER, 340, 270, 460, 330, 460, 300, 400, 270}));
   EXPECT_EQ(px(255, 100), kInk);
   EXPECT_EQ(px(200, 65), kBlank);
+}
+
+// A corner or text origin past the 16-bit range stays at the range's end,
+// off every screen, instead of wrapping round onto the screen's other side.
+TEST_F(GraphicsTest, FarCornersStayAtTheEndOfTheRange) {
+  const qvtest::FigureCase cases[] = {
+      {"filled ellipse right",
+       [] {
+         fill_pie2({32000, 100}, {0, 0}, {0, 0}, 1000, 50, 0, 0);
+       },
+       "_ellipse",
+       {TOVI_GFILLINTERIOR, 31000, 50, INT16_MAX, 150}},
+      {"filled pie left",
+       [] {
+         fill_pie2({-32000, 100}, {1, 2}, {3, 4}, 1000, 50, 0, 900);
+       },
+       "_pie",
+       {TOVI_GFILLINTERIOR, INT16_MIN, 50, -31000, 150, 1, 2, 3, 4}},
+      {"pie outline down",
+       [] {
+         draw_pie2({100, 32000}, {1, 2}, {3, 4}, 50, 1000);
+       },
+       "_pie",
+       {TOVI_GBORDER, 50, 31000, 150, INT16_MAX, 1, 2, 3, 4}},
+      {"arc up",
+       [] {
+         draw_arc2({100, -32000}, {1, 2}, {3, 4}, 50, 1000, 0, 900);
+       },
+       "_arc",
+       {50, INT16_MIN, 150, -31000, 1, 2, 3, 4}},
+      {"circle outline",
+       [] {
+         draw_arc({32767, -32768}, {0, 0}, {0, 0}, 32767, 0, 0);
+       },
+       "_ellipse",
+       {TOVI_GBORDER, 0, INT16_MIN, INT16_MAX, -1}},
+      {"text origin down",
+       [] {
+         set_mtext_dir(2);
+         mtext_moveto(100, 32760);
+       },
+       "_moveto",
+       {100, INT16_MAX}},
+      {"text origin up",
+       [] {
+         set_mtext_dir(0);
+         mtext_moveto(100, -32760);
+       },
+       "_moveto",
+       {100, INT16_MIN}},
+  };
+  qvtest::expect_figure_calls(cases);
 }
 
 TEST_F(GraphicsTest, ArcsAndPieOutlinesUseTheLineColour) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version_texts.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/qvfunc_table.h"
 #include "datafunc_fixture.h"
@@ -183,6 +184,19 @@ TEST_F(CallTextTest, ExecReturnsTheResultAndLeavesTheErrorOnSuccess) {
   EXPECT_STREQ(call_text_eval("GetDrvVersion", &error).text, qv_GetDrvVersion(nullptr, 0).text);
   EXPECT_EQ(call_text_exec("GetDrvVersion", &error), 0);  // a text is no number
   EXPECT_EQ(error, 0);
+}
+
+// The version rows read base's texts: the driver's constant and the edition
+// text another task writes, which ends within its 16 bytes.
+TEST_F(CallTextTest, VersionRowsReadTheTextsOfBase) {
+  int error = 0;
+  EXPECT_STREQ(call_text_eval("GetDrvVersion", &error).text, "RK64-09.7");
+  std::memset(QVEdition, 'E', kQvEditionSize);  // written by another task, unterminated
+  EXPECT_EQ(std::string(qv_GetQVinfo(nullptr, 0).text), std::string(kQvEditionSize, 'E'));
+  std::memcpy(QVEdition, "Ver5.0", 7);
+  EXPECT_STREQ(call_text_eval("GetQVinfo", &error).text, "Ver5.0");
+  EXPECT_EQ(error, 0);
+  std::memset(QVEdition, 0, kQvEditionSize);
 }
 
 TEST_F(CallTextTest, FailuresComeBackAsCodes) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "datafunc/var_names.h"
+#include "support/figure_calls.h"
 #include "support/screen_fixture.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -139,11 +140,13 @@ struct MoveCase {
   bool page;
   int key, count, top, current;
   int moved, new_top, new_current;
+  int rows = 4;
 };
 class ListMoveTest : public ListItemsTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(ListMoveTest, MovesTopAndCurrent) {
   const MoveCase& c = GetParam();
+  lb_.visible_rows = static_cast<std::int16_t>(c.rows);
   lb_.item_count = static_cast<std::int16_t>(c.count);
   lb_.top_item = static_cast<std::int16_t>(c.top);
   lb_.current_item = static_cast<std::int16_t>(c.current);
@@ -163,7 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{true, 143, 10, 0, 2, 0, 0, 2},
         MoveCase{true, 142, 3, 0, 1, 0, 0, 1},  // all items shown
         MoveCase{false, 139, 10, 0, 0, 0, 0, 0}, MoveCase{false, 139, 10, 3, 3, 1, 2, 2},
-        MoveCase{false, 138, 10, 0, 3, 1, 1, 4}, MoveCase{false, 138, 10, 6, 9, 0, 6, 9}));
+        MoveCase{false, 138, 10, 0, 3, 1, 1, 4}, MoveCase{false, 138, 10, 6, 9, 0, 6, 9},
+        // A negative row count from a broken record counts as none: the top
+        // stays within the items instead of wrapping past the 16-bit range.
+        MoveCase{true, 143, 10000, 5000, 5000, 0, 5000, 5000, -30000},
+        MoveCase{true, 142, 10000, 5000, 5000, 0, 5000, 5000, -30000},
+        MoveCase{false, 138, 10000, 0, 5000, 1, 5002, 5001, -30000}));
+
+// A thumb whose bottom lies past the 16-bit range ends at the range's end,
+// instead of wrapping round and filling the bar's whole column.
+TEST_F(ListItemsTest, ThumbPastTheCoordinateRangeStaysOffTheScreen) {
+  add_items(kSlots);
+  lb_.visible_rows = 3;
+  std::int16_t* w = elems_[0].w;
+  w[1] = 100;  // bar x1, y1, x2, y2
+  w[2] = 32700;
+  w[3] = 110;
+  w[4] = 32767;
+  w[31] = 10;   // thumb width
+  w[32] = 300;  // thumb height
+  tovi_sim::clear_draw_log();
+  ASSERT_EQ(listbox_page(&switches_[0], switches_, 142, elems_, 1), 1);
+  // Top 3 of 8 items with 3 rows: offset 3 x (67 - 300) / 5 = -139.
+  EXPECT_EQ(qvtest::call_args("_rectangle", true),
+            (std::vector<std::int32_t>{TOVI_GBORDER, 100, 32561, 110, INT16_MAX}));
+}
 
 TEST_F(ListItemsTest, ComboItemsWriteTheSelection) {
   word_ = 5;

@@ -11,6 +11,7 @@
 
 #include "base/signals.h"
 #include "executor/loop_flags_internal.h"
+#include "support/figure_calls.h"
 #include "support/in_child.h"
 #include "support/popup_fixture.h"
 #include "support/wait_watch.h"
@@ -179,6 +180,55 @@ TEST_F(ListPopupTest, TouchesOnBodyArrowAndRow) {
   });
 }
 
+// Rows whose place lies past the 16-bit range are off the screen: a touch
+// there cancels instead of choosing a row wrapped round onto the screen.
+TEST_F(ListPopupTest, RowsPastTheCoordinateRangeAreNotTouched) {
+  d_.row_height = 20000;  // row 4 starts at y 60110
+  in_child([&] {
+    PopupRun run = start();
+    ASSERT_TRUE(waiting(run));
+    tovi_sim::touch(300, 10);
+    tovi_sim::release();
+    ASSERT_TRUE(run.finish(200));
+    EXPECT_EQ(run.result(), 0);
+  });
+}
+
+// Popup figures whose corners lie past the 16-bit range keep them at the
+// range's end, off every screen, instead of wrapping round onto it.
+TEST_F(ListPopupTest, PopupFiguresPastTheRangeStayOffTheScreen) {
+  const qvtest::FigureCase cases[] = {
+      {"list fill",
+       [] { popup_rect_fill(32760, 0, 32767, 10, 5); },
+       "_rectangle",
+       {TOVI_GFILLINTERIOR, INT16_MAX, 12, INT16_MAX, 22}},
+      {"list frame",
+       [] { popup_rect_frame(0, 32760, 10, 32767, 5); },
+       "_rectangle",
+       {TOVI_GBORDER, 12, INT16_MAX, 22, INT16_MAX}},
+      {"frame face",
+       [] { draw_frame_3d(32000, 0, 1000, 10, 1, 2, 3); },
+       "_rectangle",
+       {TOVI_GFILLINTERIOR, 32002, 2, INT16_MAX, 7}},
+      {"arrow fill point",
+       [] {
+         const std::int16_t points[6] = {32760, 0, 32760, 10, 32766, 5};
+         popup_triangle_fill(points, 5);
+       },
+       "_floodfill",
+       {INT16_MAX, 17, 5}},
+      {"saved piece",
+       [] {
+         BackSave pieces[1] = {};
+         back_save_images(32700, 0, 200, 20, 1, pieces);
+         back_free_images(1, pieces);
+       },
+       "_imagesize",
+       {32700, 0, INT16_MAX, 21}},
+  };
+  qvtest::expect_figure_calls(cases);
+}
+
 TEST_F(ListPopupTest, TouchOutsideCancels) {
   in_child([&] {
     PopupRun run = start();
@@ -277,7 +327,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{138, 10, 4, 6, 9, kListMoveNone, 6, 9},
                       ScrollCase{139, 10, 4, 0, 0, kListMoveNone, 0, 0},
                       ScrollCase{139, 10, 4, 5, 5, kListMoveUp, 4, 4},
-                      ScrollCase{13, 10, 4, 5, 5, kListMoveNone, 5, 5}));
+                      ScrollCase{13, 10, 4, 5, 5, kListMoveNone, 5, 5},
+                      // A negative row count from a broken record pages nowhere.
+                      ScrollCase{143, 10, -30000, 5000, 5000, kListMoveNone, 5000, 5000},
+                      ScrollCase{142, 10, -30000, 0, 0, kListMoveNone, 0, 0}));
 
 TEST(ListPopupRegionTest, KeysOfTheRegions) {
   const int expected[] = {-1, 1, 1, 1, 1, 139, 138, 0, -1};

@@ -21,10 +21,10 @@
 #include "base/clock_text.h"
 #include "base/script_status.h"
 #include "base/sram.h"
+#include "base/version_texts.h"
 #include "datafunc/call_text.h"
 #include "datafunc/datafunc_fixture.h"
 #include "datafunc/qvfunc_rows.h"
-#include "executor/drv_version.h"
 #include "executor/power_on_words_internal.h"
 #include "parts/parts_qvfuncs.h"
 #include "script/script_qvfuncs.h"
@@ -620,14 +620,6 @@ TEST_F(QvFuncTableTest, RowsOfTheRuntimeAnswerWithoutFailure) {
   }
   EXPECT_TRUE(tovi_sim::console_text().empty());
   EXPECT_STREQ(qvfunc_call(qv_GetDrvVersion, QvArgKind::kRecord, nullptr, 0).text, GetDrvVersion());
-}
-
-TEST_F(QvFuncTableTest, EditionTextEndsWithinItsWord) {
-  std::memset(QVEdition, 'E', kQvEditionSize);  // written by another task, unterminated
-  EXPECT_EQ(std::string(qv_GetQVinfo(nullptr, 0).text), std::string(kQvEditionSize, 'E'));
-  std::memcpy(QVEdition, "Ver5.0", 7);
-  EXPECT_STREQ(qv_GetQVinfo(nullptr, 0).text, "Ver5.0");
-  std::memset(QVEdition, 0, kQvEditionSize);
 }
 
 TEST_F(QvFuncTableTest, PosAbsRequestsTheCncScreenAndAnswersInItsRecord) {

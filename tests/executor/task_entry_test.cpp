@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "executor/drv_version.h"
 #include "executor/task_entry.h"
 #include "tovi.h"
 #include "tovi_sim.h"
@@ -86,21 +85,7 @@ TEST_F(TaskEntryTest, SliinitAgainForgetsTheOldStreams) {
   EXPECT_EQ(tovi_sim::console_text(), "again\n");
 }
 
-TEST_F(TaskEntryTest, IdentificationIsConstant) {
-  EXPECT_EQ(ZeleLibSeriesID(), 1);
-  EXPECT_STREQ(GetDrvVersion(), "RK64-09.7");
-  EXPECT_EQ(GetDrvVersion(), GetDrvVersion());
-}
-
-TEST_F(TaskEntryTest, GetErrnoReadsBlockZeroUnsigned) {
-  _env[0].bytes[0] = 0xFF;
-  _env[0].bytes[1] = 0xFF;
-  _env[1].bytes[0] = 0x01;
-  EXPECT_EQ(get_errno(), 65535);
-  _env[0].bytes[0] = 0x02;
-  _env[0].bytes[1] = 0x01;
-  EXPECT_EQ(get_errno(), 0x0102);
-}
+TEST_F(TaskEntryTest, IdentificationIsConstant) { EXPECT_EQ(ZeleLibSeriesID(), 1); }
 
 TEST_F(TaskEntryTest, FailedOpenStoresTheTasksErrorNumber) {
   sliinit(0);

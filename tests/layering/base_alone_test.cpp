@@ -15,6 +15,7 @@
 #include "base/loop_records.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
+#include "base/touch_queue.h"
 #include "base/tsw_records.h"
 #include "support/console_printed.h"
 #include "tovi_sim.h"

@@ -44,7 +44,7 @@ set(floors base datafunc script parts loaders executor tasks)
 set(executor_levels tables popups input refresh load group_run loop dispatch)
 # Records, tables and the words every module reads; the console and the stop
 # screens; the touch ring and its reader; the screen-change check.
-set(executor_tables change_check crtconv_names drv_version err_format fatal gconv_table
+set(executor_tables change_check crtconv_names err_format fatal gconv_table
     loop_flags notice_screen power_on_words screen_tables touch_ring)
 # The popup windows, the boxes' drawing, the pads and the debugger windows.
 set(executor_popups debug_windows input_pad list_popup pad_run pad_texts popup_draw)

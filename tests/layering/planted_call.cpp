@@ -57,7 +57,7 @@ int planted_upward_call() { return main_task4(); }
 #elif defined(QV_PLANTED_EXECUTOR_LOOP)
 // the loop calls the dispatch level.
 #include "executor/task_entry.h"
-#define QV_PLANTED_INNER_CALL task_entry_reset()
+#define QV_PLANTED_INNER_CALL executor_hooks_install()
 #else
 #error "planted_call.cpp: define QV_PLANTED_<FLOOR> or QV_PLANTED_EXECUTOR_<LEVEL>"
 #endif

@@ -110,6 +110,27 @@ TEST_F(CrtRecordsTest, LayoutPlacesTheTextInItsBox) {
   }
 }
 
+// A place that the box moves past the 16-bit range stays at the range's end,
+// off the screen, instead of wrapping round onto the screen's other side.
+TEST_F(CrtRecordsTest, LayoutPastTheCoordinateRangeStaysAtItsEnd) {
+  struct Case {
+    int x, y;
+    FieldBox box;
+    FieldPlace want;
+  };
+  const Case cases[] = {
+      {32760, -32760, {0, 0, 0, 0, 100, -100, 200, 40}, {INT16_MAX, INT16_MIN, 12, 8}},
+      {32000, 32000, {1, 0, 0, 0, 0, 0, 32767, 32767}, {32003, INT16_MAX, 4095, 2047}},
+  };
+  for (const Case& c : cases) {
+    const FieldPlace p = field_layout(c.x, c.y, c.box, 0);
+    EXPECT_EQ(p.x, c.want.x);
+    EXPECT_EQ(p.y, c.want.y);
+    EXPECT_EQ(p.columns, c.want.columns);
+    EXPECT_EQ(p.rows, c.want.rows);
+  }
+}
+
 TEST_F(CrtRecordsTest, EnableSignalsNeedAFamilyNameAndABitOfTheByte) {
   struct Case {
     const char* name;
@@ -447,6 +468,29 @@ TEST_F(CrtRecordsTest, FHColumnsShareTheMessageWidth) {
     EXPECT_EQ(dump, c.columns) << c.layout << ' ' << c.width;
     // Computed rows of the message field: (199 - 5) / (16 + 5).
     EXPECT_EQ(r().msg_field.row_count, 9);
+  }
+}
+
+// A history at the end of the coordinate range keeps its fields, columns and
+// line pitch there, off the screen, instead of wrapping them round onto it.
+TEST_F(CrtRecordsTest, FHPastTheCoordinateRangeStaysAtItsEnd) {
+  // Computed columns (kinds from the table) and given ones.
+  for (const char* kinds : {"-1 -1", "0 0"}) {
+    SCOPED_TRACE(kinds);
+    std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "FH %s 32767 32767 400 200 2 3 4 5 0 40000 7 A B 2 0 0 0 0 0 0 0 0 0 0 0 0 "
+        "0 1 0 4000000 0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 7 8 3 0 NULL -1\n",
+        kinds);
+    ASSERT_EQ(crt_read_fh(line, r().field_rows(), r().fh_rows(), &kinds_), 0) << line;
+    EXPECT_EQ(r().field.x, INT16_MAX);
+    EXPECT_EQ(r().field.y, INT16_MAX);
+    EXPECT_EQ(r().msg_field.x, INT16_MAX);
+    EXPECT_EQ(r().msg_field.y, INT16_MAX);
+    EXPECT_EQ(r().format.msg_line_height, INT16_MAX);
+    EXPECT_EQ(r().format.column_x[0], INT16_MAX);
   }
 }
 

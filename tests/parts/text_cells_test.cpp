@@ -198,6 +198,29 @@ TEST_F(TextCellsTest, BlockLinesStayWithinTheLineBufferAndStepByTheCellHeight) {
   EXPECT_EQ(log[1].second, 32);
 }
 
+// A block whose line pitch carries it past the 16-bit range keeps its
+// further lines at the range's end, off the screen, instead of wrapping
+// round onto the screen.
+TEST_F(TextCellsTest, BlockLinesPastTheCoordinateRangeStayOffTheScreen) {
+  const struct {
+    int step;
+    Lines out;
+  } cases[] = {{32868, {{"A", 200}, {"B", INT16_MAX}, {"C", INT16_MAX}}},
+               {-33000, {{"A", 200}, {"B", INT16_MIN}, {"C", INT16_MIN}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    TextItem item{.kind = 0,
+                  .x = 8,
+                  .y = 200,
+                  .text = "A\\nB\\nC",
+                  .spare = nullptr,
+                  .color = 3,
+                  .back_color = 9};
+    draw_text_block(&item, 1, 3, c.step);
+    EXPECT_EQ(drawn(), c.out);
+  }
+}
+
 // ---- filled boxes ----
 
 TEST_F(TextCellsTest, BoxesPairsAndTrianglesFillTheirPixelsAtTheOrigin) {
@@ -229,6 +252,20 @@ TEST_F(TextCellsTest, BoxesPairsAndTrianglesFillTheirPixelsAtTheOrigin) {
   fill_box(10, 10, 19, 19, 4);
   EXPECT_EQ(tovi_sim::pixel(0, 115, 15), 4);
   EXPECT_EQ(tovi_sim::pixel(0, 15, 15), 5);
+}
+
+// A box that the drawing origin moves past the 16-bit range, or a text line
+// placed past it, stays at the range's end, off the screen, instead of
+// wrapping round onto it.
+TEST_F(TextCellsTest, FiguresPastTheRangeStayOffTheScreen) {
+  set_draw_origin(INT16_MIN, INT16_MIN);
+  fill_box(INT16_MIN, INT16_MIN, INT16_MIN + 9, INT16_MIN + 9, 4);
+  EXPECT_EQ(tovi_sim::pixel(0, 5, 5), 0);
+  set_draw_origin(0, 0);
+  draw_text_line("AB", 2, 8, 40000, 3);
+  const auto log = drawn();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].second, INT16_MAX);
 }
 
 // ---- texts of a language ----

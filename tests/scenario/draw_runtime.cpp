@@ -24,7 +24,7 @@ void load_palette() {
   screen_palette[6] = rgb6(63, 63, 0);
   screen_palette[7] = rgb6(0, 63, 0);
   f__remapallpalette(screen_palette);
-  init_std_colors();
+  std_color_indices();
 }
 
 void draw_screen() {
