@@ -12,13 +12,13 @@ namespace {
 // of a value below it inside the 128-bit range.
 constexpr int kUnitDigitsMax = 38;
 
-DecimalUnits pow10_units(int n) {
+constexpr DecimalUnits pow10_units(int n) {
   DecimalUnits p = 1;
   for (int i = 0; i < n; ++i) p *= 10;
   return p;
 }
 
-const DecimalUnits kUnitsLimit = pow10_units(kUnitDigitsMax) - 1;
+constexpr DecimalUnits kUnitsLimit = pow10_units(kUnitDigitsMax) - 1;
 
 bool units_fit(DecimalUnits u) { return u >= -kUnitsLimit && u <= kUnitsLimit; }
 
