@@ -161,7 +161,7 @@ DecimalParse decimal_parse(const char* text, bool exponent, Decimal* out) {
     ++digits;
     if (point) ++fraction;
     if (units == 0 && *p == '0') continue;
-    if (kept < kUnitDigitsMax - 1) {
+    if (kept < kUnitDigitsMax) {
       units = units * 10 + (*p - '0');
       ++kept;
     } else {
@@ -188,8 +188,15 @@ DecimalParse decimal_parse(const char* text, bool exponent, Decimal* out) {
   if (dropped > 0 && shift > 0 && units != 0) return DecimalParse::kTooLarge;
   if (dropped_rest) {
     // A digit 1 in place of the rest keeps it apart from 0 and from a half.
-    units = units * 10 + 1;
-    --shift;
+    // With all 38 digits kept it takes the place of the last one, which must
+    // then lie past the decimals kept (the shift below drops it again).
+    if (units > kUnitsLimit / 10) {
+      if (shift >= -kDecimalsKept) return DecimalParse::kTooLarge;
+      units = units / 10 * 10 + 1;
+    } else {
+      units = units * 10 + 1;
+      --shift;
+    }
   }
   if (negative) units = -units;
   if (units == 0) {

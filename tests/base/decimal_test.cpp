@@ -70,14 +70,14 @@ TEST(DecimalProperty, LongTextsAreReadFromTheirDigits) {
     const ref::Number r = ref::from_text(t);
     Decimal d;
     const DecimalParse rc = decimal_parse(t.c_str(), false, &d);
-    // A whole part of more than 37 digits is too large; one of up to 28
-    // leaves room for 8 decimals more.
-    if (!ref::below_power(r, 37)) {
+    // A whole part of more than 38 digits is too large; one of up to 13
+    // leaves room for the 24 decimals kept and a digit for the rest.
+    if (!ref::below_power(r, 38)) {
       ASSERT_EQ(rc, DecimalParse::kTooLarge);
       continue;
     }
+    if (!ref::below_power(r, 13)) continue;
     ASSERT_EQ(rc, DecimalParse::kOk);
-    if (!ref::below_power(r, 28)) continue;
     const int to = ops.decimals();
     for (const bool half : {false, true}) {
       const DecimalRounding rounding = half ? DecimalRounding::kHalfAway : DecimalRounding::kCut;
