@@ -623,23 +623,28 @@ double keyin_read_pmc_value() {
 
 void keyin_negate() {
   if (keyin_link == nullptr || crsp == nullptr) return;
-  double v = 0;
-  if (keyin_parse_value(crsp, &v, nullptr) != 0) return;
-  v = -v;
+  KeyedValue keyed;
+  if (parse_shown(crsp, &keyed, nullptr) != 0) return;
+  keyed.real = -keyed.real;
+  keyed.exact.units = -keyed.exact.units;
+  const double v = keyed.real;
+  // The negated number cut to whole units from its digits (2.299999999999999999
+  // with 2 decimals is 229 hundredths, never the 230 of its real).
+  const double whole = whole_of(keyed);
   const int type = keyin_link->data_type;
   char text[96] = {};
   switch (keyin_link->format) {
     case kKeyInDecimal:
     case kKeyInBcd: {
       if (type == 6 && v <= 0) return;
-      std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(v));
+      std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(whole));
       if (keyin_link->decimals != -1) {
         // The integer text's length is the field width; every decimal of the
         // field is printed, whatever that width.
         const int width = static_cast<int>(std::strlen(text));
         const int d = keyin_link->decimals < kDecimalsShown ? keyin_link->decimals : kDecimalsShown;
         std::snprintf(text, sizeof text, "%*.*f", width, d,
-                      static_cast<double>(clamp_to_i32(v)) / pow_of_ten(keyin_link->decimals));
+                      static_cast<double>(clamp_to_i32(whole)) / pow_of_ten(keyin_link->decimals));
       }
       break;
     }

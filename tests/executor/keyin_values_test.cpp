@@ -569,6 +569,7 @@ const NegateCase kNegateCases[] = {
     {"MoreDecimalsThanDigits", 1, 0, 4, "0.0005", "-0.0005"},
     {"FieldDecimals", 5, 0, 2, "1.5", "-1.50"},
     {"NegativeWithDecimals", 5, 0, 2, "-1.25", "1.25"},
+    {"EighteenDigitsCutFromTheirDigits", 5, 0, 2, "2.299999999999999999", "-2.29"},
     {"UnsignedLong", 6, 0, 0, "12", "12"},
     {"HexWord", 1, 2, 0, "ff", "FF01"},
     {"BinaryByte", 9, 1, 0, "1", "11111111"},
