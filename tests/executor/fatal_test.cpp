@@ -56,6 +56,9 @@ void reset_runtime() {
   user_scrn_codes = nullptr;
   cnc_path_count = 0;
   screen_tables_reset();
+  // The names and cache bytes are the cases' own.
+  scrn_name = nullptr;
+  Cache = nullptr;
   screen_index_reset();
   startup_config_reset();
   crtconv_names = {nullptr, nullptr, 0};
