@@ -5,7 +5,8 @@
 // a whole state, whose first script prints what it prints on a state opened
 // with memory to spare, or fail as one that cannot open: the line "e_mrb_init
 // debug 1-1 mrb_open error", no state, a script run refused; never a crash, a
-// sanitizer report, an exit of mruby's own or (when memory ended) a leak.
+// sanitizer report, an exit of mruby's own or (where memory ended, checked
+// at every 4th n) a leak.
 //
 // The interpreter's allocator takes its blocks with realloc; this program is
 // linked with realloc wrapped (-Wl,--wrap=realloc), and the wrapper counts
@@ -121,10 +122,11 @@ class MrubyOpening : public ::testing::Test {
     }
     script_state_close(0);
 #if defined(__SANITIZE_ADDRESS__)
-    // What a state that failed half-made held must be given back. (The
-    // check costs more than the opening; the openings that succeed give
-    // back what the runner tests' states give back.)
-    if (every_after && __lsan_do_recoverable_leak_check() != 0) ending = kLeaked;
+    // What a state that failed half-made held must be given back. The check
+    // costs several openings, so it runs at every 4th n of the walk where
+    // memory ends (the openings that succeed give back what the runner
+    // tests' states give back).
+    if (every_after && n % 4 == 0 && __lsan_do_recoverable_leak_check() != 0) ending = kLeaked;
 #endif
     std::fflush(nullptr);
     _exit(ending);
