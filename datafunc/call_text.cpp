@@ -28,18 +28,6 @@ constexpr std::size_t kBracketScanMax = 80;
 
 using Name = char[kQvFuncNameMax + 1];
 
-// The name of a call text (the text before "(" or its end, cut to 31
-// characters) and the position after the whole name.
-const char* call_name(const char* text, Name& name) {
-  const char* open = std::strchr(text, '(');
-  const std::size_t len =
-      open != nullptr ? static_cast<std::size_t>(open - text) : std::strlen(text);
-  const std::size_t kept = len < kQvFuncNameMax ? len : kQvFuncNameMax;
-  std::memcpy(name, text, kept);
-  name[kept] = '\0';
-  return text + len;
-}
-
 bool is_raw_name(const char* text) {
   const std::string_view t(text);
   for (std::string_view prefix : kRawPrefixes) {
@@ -156,7 +144,7 @@ int call_text_parse(const char* text, QvFunc* function, QvFuncArgs* args, int ma
   if (text == nullptr) text = "";
   if (max > kQvFuncArgCount) max = kQvFuncArgCount;
   Name name;
-  const char* p = call_name(text, name);
+  const char* p = qvfunc_name_read(text, name);
   *function = find_qvfunc(name, task_index_flag);
   if (*p != '(') return 0;
   ++p;
@@ -188,7 +176,7 @@ int call_text_parse_args(const char* text, QvFunc* function, QvFuncArgs* args) {
 int call_text_split(const char* text, QvFunc* function, char* raw) {
   if (text == nullptr) text = "";
   Name name;
-  const char* p = call_name(text, name);
+  const char* p = qvfunc_name_read(text, name);
   *function = find_qvfunc_noflag(name);
   raw[0] = '\0';
   if (*p != '(') return 0;

@@ -338,15 +338,21 @@ const char* qvfunc_name_of(QvFunc function) {
   return row != nullptr ? row->name : "";
 }
 
-std::size_t qvfunc_name_length(const char* text) { return std::strcspn(text, "([ "); }
+std::size_t qvfunc_name_length(const char* text) { return std::strcspn(text, "("); }
+
+const char* qvfunc_name_read(const char* text, char (&name)[kQvFuncNameMax + 1]) {
+  const std::size_t len = qvfunc_name_length(text);
+  const std::size_t kept = len < kQvFuncNameMax ? len : kQvFuncNameMax;
+  std::memcpy(name, text, kept);
+  name[kept] = '\0';
+  return text + len;
+}
 
 const QvFuncRow* qvfunc_row_named(const char* text) {
   if (text == nullptr) return nullptr;
-  const std::size_t n = qvfunc_name_length(text);
-  for (const QvFuncRow& row : qvfunc_tbl) {
-    if (std::strncmp(row.name, text, n) == 0 && row.name[n] == '\0') return &row;
-  }
-  return nullptr;
+  char name[kQvFuncNameMax + 1];
+  qvfunc_name_read(text, name);
+  return find_row(name);
 }
 
 int qvfunc_bind(std::span<const QvFuncBinding> bindings) {

@@ -84,12 +84,17 @@ const QvFuncRow* qvfunc_row_of(QvFunc function);
 // direct call it makes in another row's stead.
 const char* qvfunc_name_of(QvFunc function);
 // The length of the function name a call text begins with: the bytes before
-// the first "(", "[" or blank, or the whole text.
+// its first "(", or the whole text. "rdpmacro[500_0]" and "rdpmc (1)" are
+// names of no row. The one reader of a call text's name: the call, the row
+// facts and the loaders all take the name from here.
 std::size_t qvfunc_name_length(const char* text);
-// The row of a call text's function: its name (qvfunc_name_length) compared
+// That name cut to kQvFuncNameMax characters into name; gives the position
+// after the whole name in text.
+const char* qvfunc_name_read(const char* text, char (&name)[kQvFuncNameMax + 1]);
+// The row of a call text's function: its name (qvfunc_name_read) compared
 // whole with the row names, so that "idwrpmcb(...)" is the row "idwrpmcb" and
-// never "idwrpmc". Null when no row has that name (nothing is noted); text
-// may be null.
+// never "idwrpmc": the row whose function the call text calls. Null when no
+// row has that name (nothing is noted); text may be null.
 const QvFuncRow* qvfunc_row_named(const char* text);
 // Stand-in for an unknown name: prints "Function name is illegal !!\n", the
 // name and "\n" on the console, then stops the runtime.

@@ -2,9 +2,18 @@
 # Runs the fuzz targets of a built fuzz tree, as many at once as there are
 # cores (FUZZ_JOBS to set another number), each for SECONDS on
 # its own corpus (BUILD_DIR/fuzz/corpus/NAME, seeded with the target's seeds
-# at every run and kept between runs). Exits 1 when a target found a fault:
-# its input and log stay in BUILD_DIR/fuzz/findings/NAME.
+# at every run and kept between runs).
 #   fuzz/run.sh BUILD_DIR SECONDS [NAME...]   (default: every target)
+# Each target's exit status is written to a file of its own
+# (BUILD_DIR/fuzz/findings/NAME/status) by the shell that runs it, so no
+# status is lost however the targets end. A target found a fault when it
+# kept an input (crash-, leak-, timeout-, oom- in its findings folder) or its
+# log holds a sanitizer report; its input and log stay in
+# BUILD_DIR/fuzz/findings/NAME. A target that ended otherwise than cleanly
+# with neither, or whose status cannot be read, is reported as such, not as
+# a finding.
+# Exit status: 0 every target ended cleanly, 1 a target found a fault, 2 bad
+# arguments, or a target ended without a finding and without ending cleanly.
 set -euo pipefail
 
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR SECONDS [NAME...]" >&2; exit 2; }
@@ -18,44 +27,70 @@ if [[ $# -gt 0 ]]; then
 else
   mapfile -t names <"$work/targets.txt"
 fi
+for name in "${names[@]}"; do
+  [[ -x $build/bin/fuzz_$name ]] || { echo "fuzz: no target $name ($build/bin/fuzz_$name)" >&2; exit 2; }
+done
+
+# Runs one target and writes its exit status to its status file.
+run_target() {
+  local name=$1 findings=$2 corpus=$3 rc=0
+  # An input running 10 s is a hang; the controller's heap is far smaller
+  # than 2 GB (see fuzz_support.cpp), so that much resident memory is a fault.
+  "$build/bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$findings/log.txt" 2>&1 || rc=$?
+  echo "$rc" >"$findings/status"
+}
 
 # One target a core: more at once would stretch each input's time, and the
 # hang limit below would then report the machine's load as a fault.
 slots=${FUZZ_JOBS:-$(nproc)}
-pids=()
 for name in "${names[@]}"; do
+  # Waiting for any one job only makes room: the statuses are in the files.
   while (( $(jobs -rp | wc -l) >= slots )); do wait -n || true; done
-  bin=$build/bin/fuzz_$name
-  [[ -x $bin ]] || { echo "fuzz: no target $name ($bin)" >&2; exit 2; }
   corpus=$work/corpus/$name
   findings=$work/findings/$name
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
   if [[ -d $work/seeds/$name ]]; then cp "$work/seeds/$name"/* "$corpus"/; fi
-  # An input running 10 s is a hang; the controller's heap is far smaller
-  # than 2 GB (see fuzz_support.cpp), so that much resident memory is a fault.
-  "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" >"$findings/log.txt" 2>&1 &
-  pids+=($!)
+  run_target "$name" "$findings" "$corpus" &
 done
+wait || true
+
+# A sanitizer's or libFuzzer's report of a fault in a log.
+report_pattern='^(==[0-9]+== ?ERROR|SUMMARY: [A-Za-z]*(Sanitizer|libFuzzer)|fuzz check failed|.*:[0-9]+:[0-9]+: runtime error: )'
 
 failed=0
-for i in "${!names[@]}"; do
-  name=${names[$i]}
+lost=0
+for name in "${names[@]}"; do
   findings=$work/findings/$name
-  rc=0
-  wait "${pids[$i]}" || rc=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log.txt" | tail -n 1)
-  if [[ $rc -eq 0 ]]; then
+  rc=$(cat "$findings/status" 2>/dev/null || true)
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log.txt" 2>/dev/null |
+         tail -n 1)
+  kept=$(find "$findings" -maxdepth 1 -type f \
+           \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) |
+         head -n 1)
+  reported=$(grep -m 1 -E "$report_pattern" "$findings/log.txt" 2>/dev/null || true)
+  if [[ -n $kept || -n $reported ]]; then
+    failed=1
+    echo "fuzz $name: FINDING (exit ${rc:-unknown}); log and input in $findings (run the input again:"
+    echo "  $build/bin/fuzz_$name $findings/<input>):"
+    grep -m 3 -E "$report_pattern" "$findings/log.txt" | sed 's/^/  /' ||
+      tail -n 20 "$findings/log.txt" | sed 's/^/  /'
+  elif [[ $rc == 0 ]]; then
     cov=$(grep -o 'cov: [0-9]*' "$findings/log.txt" | tail -n 1 || true)
     echo "fuzz $name: no finding in $seconds s (${runs:-?} inputs, ${cov:-cov: ?})"
     rm -rf "$findings"
   else
-    failed=1
-    echo "fuzz $name: FINDING (exit $rc); log and input in $findings (run the input again:"
-    echo "  $build/bin/fuzz_$name $findings/<input>):"
-    grep -m 3 -E '^(==[0-9]+== ?ERROR|SUMMARY|fuzz check failed|.*runtime error)' \
-      "$findings/log.txt" | sed 's/^/  /' || tail -n 20 "$findings/log.txt" | sed 's/^/  /'
+    lost=1
+    if [[ -z $rc ]]; then
+      echo "fuzz $name: its status was lost (no $findings/status); no input kept, no report in its log"
+    else
+      echo "fuzz $name: ended with exit $rc, but kept no input and its log holds no report;" \
+        "log in $findings:"
+    fi
+    tail -n 5 "$findings/log.txt" 2>/dev/null | sed 's/^/  /' || true
   fi
 done
-exit $failed
+if (( failed )); then exit 1; fi
+if (( lost )); then exit 2; fi
+exit 0

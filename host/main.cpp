@@ -195,6 +195,7 @@ bool report_end_screen(const qvsim::Scenario& scenario) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvfile::ignore_file_size_signal();
   const Options opt = parse_args(argc, argv);
 
   qvsim::Machine machine;

@@ -134,6 +134,25 @@ int error_line(std::string_view text, const YAML::Mark& mark) {
   return std::min(mark.line + 1, last);
 }
 
+// The 1-based line of the "---" that begins the document whose content
+// yaml-cpp marks at mark_line (0-based): the last such line at or before it,
+// else the mark's own line.
+int document_start_line(std::string_view text, int mark_line) {
+  int found = 0;
+  int line = 1;
+  for (std::size_t at = 0; at < text.size() && line <= mark_line + 1; ++line) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view row = text.substr(at, end - at);
+    if (row.starts_with("---") && (row.size() == 3 || row[3] == ' ' || row[3] == '\t' ||
+                                   row[3] == '\r')) {
+      found = line;
+    }
+    at = end + 1;
+  }
+  return found > 0 ? found : mark_line + 1;
+}
+
 // A message of yaml-cpp on one line: it may quote a character of the text
 // as it is, a line feed or another control character too.
 std::string one_line(const std::string& message) {
@@ -212,9 +231,9 @@ int line_of(const YAML::Node& node) {
 
 YAML::Node load_map_text(const std::string& text) {
   check_utf8(text);
-  YAML::Node root;
+  std::vector<YAML::Node> documents;
   try {
-    root = YAML::Load(text);
+    documents = YAML::LoadAll(text);
   } catch (const YAML::DeepRecursion& e) {
     // yaml-cpp gives this one no message of its own, and marks where it
     // stopped reading.
@@ -228,7 +247,16 @@ YAML::Node load_map_text(const std::string& text) {
                          : 0;
     throw InputFault(open > 0 ? open : error_line(text, e.mark), one_line(e.msg));
   }
-  if (root.IsNull()) return YAML::Node(YAML::NodeType::Map);
+  // A second document ("---") would otherwise be read by nothing: a file
+  // holds one map of settings.
+  if (documents.size() > 1) {
+    const YAML::Mark mark = documents[1].Mark();
+    throw InputFault(mark.is_null() ? 0 : document_start_line(text, mark.line),
+                     "a second YAML document begins here (\"---\"): the file holds one map of "
+                     "settings");
+  }
+  if (documents.empty() || documents[0].IsNull()) return YAML::Node(YAML::NodeType::Map);
+  const YAML::Node root = documents[0];
   if (!root.IsMap()) throw InputFault(root, "expected a map of settings at the top level");
   return root;
 }

@@ -293,14 +293,10 @@ void field_enable_signal(SignalRef* signal, const char* name, int bit) {
   signal->mask = fitted<std::uint8_t>(1 << bit);  // bit 0 to 7
 }
 
-int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name) {
+int qvfunc_call_parse(const char* text, QvFuncArgs* args, char (&name)[kQvFuncNameMax + 1]) {
   if (text == nullptr) text = "";
-  const char* open = std::strchr(text, '(');
-  const std::size_t name_len =
-      open != nullptr ? static_cast<std::size_t>(open - text) : std::strlen(text);
-  const std::size_t kept = name_len < kQvFuncNameMax ? name_len : kQvFuncNameMax;
-  std::memcpy(name, text, kept);
-  name[kept] = '\0';
+  const char* after = qvfunc_name_read(text, name);
+  const char* open = *after == '(' ? after : nullptr;
   int slots = 0;
   const char* close = open != nullptr ? std::strchr(open + 1, ')') : nullptr;
   if (close != nullptr && close > open + 1) {

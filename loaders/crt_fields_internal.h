@@ -71,8 +71,8 @@ void field_enable_signal(SignalRef* signal, const char* name, int bit);
 // Parses a call text "name(a,b,...)" into its argument block (at most 15
 // slots; the value of a PMC real writer takes two) and returns the slots filled. Fewer
 // slots than the function takes show "QVfunc argument is wrong" with the
-// text. name (kQvFuncNameMax + 1 bytes) gets the function name.
-int qvfunc_call_parse(const char* text, QvFuncArgs* args, char* name);
+// text. name gets the function name (qvfunc_name_read).
+int qvfunc_call_parse(const char* text, QvFuncArgs* args, char (&name)[kQvFuncNameMax + 1]);
 
 // The record parsers.
 int crt_read_f(const char* line, const CrtFieldRows& rows, const MsgKindTable* kinds);

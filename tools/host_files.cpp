@@ -3,6 +3,7 @@
 #include "tools/host_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,8 @@ bool is_temp_name(const std::string& name, const std::string& prefix) {
   const std::string_view suffix = std::string_view(name).substr(prefix.size(), kSuffixLength);
   return suffix.find_first_not_of(kNameChars) == std::string_view::npos;
 }
+
+void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 OutputFile::~OutputFile() { discard(); }
 

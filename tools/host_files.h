@@ -37,6 +37,12 @@ bool read_regular(const std::string& path, std::uint64_t max_size, std::vector<u
 
 // ---- outputs --------------------------------------------------------------------
 
+// Ignores SIGXFSZ for the process (the host programs call it first thing): a
+// write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) then fails with
+// EFBIG into the writer's own error path, which names the file and removes
+// its temporary, instead of ending the process with the temporary left.
+void ignore_file_size_signal();
+
 // True when name (without its folder) is the form of the temporaries of a file
 // whose temporaries begin with prefix (".NAME."): prefix, then the random part
 // and ".tmp".

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/host_files.h"
+
 namespace {
 
 constexpr int kExitError = 2;
@@ -305,6 +307,7 @@ int error(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvfile::ignore_file_size_signal();
   std::string out_path;
   std::string header;
   std::string ns;
@@ -339,14 +342,9 @@ int main(int argc, char** argv) {
   }
 
   const std::string text = render(tables, header, ns);
-  const std::string tmp = out_path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) return error(tmp + ": cannot write");
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, out_path, ec);
-  if (ec) return error(out_path + ": " + ec.message());
+  // Written to a temporary renamed into place: a failed write leaves no
+  // temporary and the old output as it was.
+  std::string why;
+  if (!qvfile::write_file(out_path, text.data(), text.size(), &why)) return error(why);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tools/qvcompress.h"
+#include "tools/host_files.h"
 #include "tools/qvcontainer.h"
 
 namespace {
@@ -101,6 +102,7 @@ int run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvfile::ignore_file_size_signal();
   int status = kExitError;
   try {
     status = run(std::vector<std::string>(argv + 1, argv + argc));

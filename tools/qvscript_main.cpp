@@ -188,6 +188,7 @@ int assemble_file(const std::string& path, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvfile::ignore_file_size_signal();
   const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) {
     std::fputs(kUsage, stdout);

@@ -357,7 +357,9 @@ class DriveFile final : public StreamDevice {
       const ssize_t put = ::write(fd_, static_cast<const char*>(buf) + done, allowed - done);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
-        why = put < 0 ? errno : ENOSPC;
+        // A file past the host's file-size limit (EFBIG) has no room left,
+        // as on a full card.
+        why = put < 0 && errno != EFBIG ? errno : ENOSPC;
         break;
       }
       done += static_cast<std::size_t>(put);

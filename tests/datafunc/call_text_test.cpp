@@ -111,6 +111,41 @@ TEST_F(CallTextTest, ParseFindsTheFunctionAndItsFlag) {
   EXPECT_EQ(call_text_parse(nullptr, &f, &args, kQvFuncArgCount, &flag), 0);
 }
 
+// The call and the row facts read one name from a call text: the text
+// before its first "(" or its end. A bracket form or a blank after the name
+// is then no row's name to either: the facts find no row and the call gets
+// the substitute of an unknown name.
+TEST_F(CallTextTest, TheCallAndTheRowFactsReadOneName) {
+  const struct {
+    const char* text;
+    const char* row;  // null: none
+  } cases[] = {
+      {"rdpmacro(500,0)", "rdpmacro"}, {"rdpmacro", "rdpmacro"},
+      {"idwrpmcb(1,2)", "idwrpmcb"},   {"rdpmacro[500_0]", nullptr},
+      {"rdpmacro (500,0)", nullptr},   {"rdpmacro ", nullptr},
+      {"rdpmacro[500](1)", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QvFuncRow* row = qvfunc_row_named(c.text);
+    QvFunc f = nullptr;
+    QvFuncArgs args{};
+    std::uint8_t flag = 0;
+    call_text_parse(c.text, &f, &args, kQvFuncArgCount, &flag);
+    if (c.row == nullptr) {
+      EXPECT_EQ(row, nullptr) << row->name;
+      EXPECT_EQ(f, illegal_qvfunc);
+      EXPECT_EQ(std::string(illegal_func_name),
+                std::string(c.text).substr(0, std::string(c.text).find('(')));
+    } else {
+      ASSERT_NE(row, nullptr);
+      EXPECT_STREQ(row->name, c.row);
+      EXPECT_NE(f, nullptr);
+      EXPECT_EQ(f, row->function);
+    }
+  }
+}
+
 TEST_F(CallTextTest, ArgumentBoxShowsTheStartOfTheText) {
   parse("rdpmacro(1)");  // two arguments expected: one given is enough
   EXPECT_TRUE(tovi_sim::console_text().empty());

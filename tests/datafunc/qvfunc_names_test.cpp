@@ -97,13 +97,18 @@ RowWords row_words(const std::set<std::string>& names,
   return out;
 }
 
-// The row a literal names, read as the runtime reads a call text's name
-// (qvfunc_name_length): the whole literal, or the name before its first "(",
-// "[" or blank, being a row's name or its function's. Null for any other
-// text.
+// The row a literal names, read as the runtime reads the two forms of a
+// call text: the name of the plain form (qvfunc_name_length: the whole
+// literal or the name before its first "("), or the name of the bracket form
+// of the traces (before its first "["), being a row's name or its
+// function's. Null for any other text.
 const char* row_named_by(const std::string& text, const RowWords& words) {
-  const auto found = words.find(text.substr(0, qvfunc_name_length(text.c_str())));
-  return found != words.end() ? found->second.c_str() : nullptr;
+  for (const std::string& name :
+       {text.substr(0, qvfunc_name_length(text.c_str())), text.substr(0, text.find('['))}) {
+    const auto found = words.find(name);
+    if (found != words.end()) return found->second.c_str();
+  }
+  return nullptr;
 }
 
 // The identifiers that follow each occurrence of a pattern in the text.
@@ -318,7 +323,6 @@ TEST(QvFuncNames, TheScanReportsANameOutsideItsBody) {
   EXPECT_EQ(stray_names(sources, row_words(names, functions), bodies),
             (std::vector<std::string>{"executor/user.cpp:2: \"beta\"",
                                       "executor/user.cpp:3: \"rdpmacro[500_0]\"",
-                                      "executor/user.cpp:4: \"rdpmc 9 204 1\"",
                                       "executor/user.cpp:9: \"qv_alpha\"",
                                       "parts/beta.cpp:4: \"alpha(1,2)\""}));
   EXPECT_EQ(row_comparisons(sources, functions, bodies),
@@ -330,9 +334,10 @@ TEST(QvFuncNames, TheScanReportsANameOutsideItsBody) {
                                       "parts/beta.cpp:5: != alpha"}));
 }
 
-// A literal names a row in every form a call text takes: the plain call, the
-// bracket form of the traces and the blank-separated form; a longer name or a
-// name inside a text is no row's.
+// A literal names a row in both forms a call text takes: the plain call and
+// the bracket form of the traces; a name followed by a blank, a longer name
+// or a name inside a text is no row's, as the runtime reads none of them as
+// one.
 TEST(QvFuncNames, ALiteralNamesARowAsACallTextDoes) {
   const RowWords words = row_words(table_names(), {{"rdpmc", "qv_rdpmc"}});
   const struct {
@@ -342,7 +347,8 @@ TEST(QvFuncNames, ALiteralNamesARowAsACallTextDoes) {
       {"rdpmacro", "rdpmacro"},
       {"rdpmc(9,204,1)", "rdpmc"},
       {"rdpmacro[500_0]", "rdpmacro"},
-      {"rdpmc 9 204 1", "rdpmc"},
+      {"rdpmc 9 204 1", nullptr},
+      {"rdpmc (9,204,1)", nullptr},
       {"rdpmc[%d_%d_%d_%ld]", "rdpmc"},
       {"idwrpmcb(1)", "idwrpmcb"},
       {"qv_rdpmc", "rdpmc"},

@@ -12,11 +12,14 @@
 // HELLO that the first ones do not replace).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/printed_text.h"
 #include "tools/subprocess.h"
 #include "test_paths.h"
 
@@ -176,6 +179,61 @@ TEST_F(DebuggerExample, StopsStepsAndRunsOnAsTheDocumentSays) {
     EXPECT_NE(texts.find(shown), std::string::npos) << shown;
   }
   EXPECT_TRUE(fs::is_regular_file(dir() / "out/debug/stop_line3.png"));
+}
+
+// The Ruby examples of the document (```ruby example=1005), each with what
+// it prints (```text output=1005): run as the demo's script 1005, which
+// MAIN's switch "script(1005)" starts, on the demo's screen data and machine.
+TEST_F(DebuggerExample, RubyExamplesPrintWhatTheDocumentSays) {
+  std::vector<Block> examples;
+  std::map<std::string, std::string> outputs;
+  for (const Block& b : fenced_blocks(qvtest::slurp(SCRIPTS_DOC))) {
+    if (b.info.rfind("ruby ", 0) == 0 && !attribute(b.info, "example").empty()) {
+      examples.push_back(b);
+    }
+    const std::string output = attribute(b.info, "output");
+    if (!output.empty()) outputs[output] = b.text;
+  }
+  ASSERT_FALSE(examples.empty());
+  const fs::path demo = fs::path(PROJECT_DIR) / "examples/demo";
+  for (const Block& b : examples) {
+    const std::string number = attribute(b.info, "example");
+    SCOPED_TRACE("example " + number);
+    ASSERT_EQ(number, "1005") << "an example runs as the script of MAIN's switch";
+    ASSERT_EQ(outputs.count(number), 1u) << "no ```text output=" << number << " block";
+    const fs::path run = dir() / ("example" + number);
+    fs::create_directories(run);
+    fs::copy(demo / "data", run / "data");
+    fs::copy(demo / "scripts", run / "scripts");
+    qvtest::write_bytes(run / "scripts" / (number + ".rb"), b.text);
+    qvtest::write_bytes(run / "s.yaml",
+                        "steps:\n  - wait: 300\n  - tap: {x: 80, y: 250}\n  - wait: 50\n");
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{QVSCRIPT_PATH, "build", (run / "scripts").string(), "-o",
+                                   (run / "data" / "QVScript.Dat").string(), "--mrbc", QV_MRBC},
+          std::vector<std::string>{QVPACK_PATH, "pack", (run / "data").string(), "-o",
+                                   (run / "DATA.MEM").string()},
+          std::vector<std::string>{QUVANE_SIM, "--data", (run / "DATA.MEM").string(), "--machine",
+                                   (demo / "machine.yaml").string(), "--scenario",
+                                   (run / "s.yaml").string(), "--out", (run / "out").string(),
+                                   "--lib", LIB_DIR}}) {
+      const qvtest::ProcessResult r = qvtest::run_process(argv, {}, 120);
+      ASSERT_FALSE(r.timed_out);
+      ASSERT_EQ(r.status, 0) << argv[0] << "\n" << r.out << r.err;
+    }
+    // The document's lines, in its order, among the console's.
+    std::istringstream console(qvtest::printed_text(qvtest::slurp(run / "out" / "console.txt")));
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(console, line);) printed.push_back(line);
+    std::istringstream want(outputs[number]);
+    auto at = printed.begin();
+    for (std::string line; std::getline(want, line);) {
+      at = std::find(at, printed.end(), line);
+      ASSERT_NE(at, printed.end()) << "not printed (in the document's order): \"" << line
+                                   << "\"\n" << qvtest::slurp(run / "out" / "console.txt");
+      ++at;
+    }
+  }
 }
 
 }  // namespace

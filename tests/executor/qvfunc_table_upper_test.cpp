@@ -400,10 +400,8 @@ TEST_F(QvFuncTableTest, ACallTextNamesItsOwnRowNotOneItsNameBeginsWith) {
       {"wrpmcb(9,100,3,1)", "wrpmcb"},
       {"wrpmcreal(9,100,5,1.5,0)", "wrpmcreal"},
       {"rdpmcs(9,200,8)", "rdpmcs"},
-      {"idxwrvalbr2[1_2]", "idxwrvalbr2"},
       {"idxrdvalb", "idxrdvalb"},
       {"scriptasync(1)", "scriptasync"},
-      {"idrdpmcb (109,100)", "idrdpmcb"},
   };
   for (const Case& c : cases) {
     const QvFuncRow* r = qvfunc_row_named(c.text);
@@ -412,8 +410,11 @@ TEST_F(QvFuncTableTest, ACallTextNamesItsOwnRowNotOneItsNameBeginsWith) {
   }
   EXPECT_TRUE(qvfunc_row_has(qvfunc_row_named("wrpmcbr(1)"), kQvForcedWriter));
   EXPECT_FALSE(qvfunc_row_has(qvfunc_row_named("scriptasync(1)"), kQvPairWriter));
-  // A name that only begins like a row, or no text, names no row.
-  for (const char* text : {"wrpmcx(1)", "idwrpm(1)", "rdpmcbrr", "", "(1)"}) {
+  // A name that only begins like a row, or no text, names no row; nor does
+  // a row's name followed by "[" or a blank, as the call reads the name
+  // before "(" whole.
+  for (const char* text : {"wrpmcx(1)", "idwrpm(1)", "rdpmcbrr", "", "(1)", "idxwrvalbr2[1_2]",
+                           "idrdpmcb (109,100)"}) {
     EXPECT_EQ(qvfunc_row_named(text), nullptr) << text;
   }
   EXPECT_EQ(qvfunc_row_named(nullptr), nullptr);

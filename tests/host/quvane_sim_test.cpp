@@ -90,6 +90,10 @@ TEST_F(QuvaneSim, BadInputsExitTwoWithOneLineAndRunNothing) {
       {"machine value of the wrong type",
        {.machine = "start_tick: soon\n"},
        d + "/m.yaml:1: start_tick: expected a number from 0 to 4294967295, got \"soon\""},
+      {"machine file of two documents",
+       {.machine = "epoch: 1\n---\nepoch: 2\n"},
+       d + "/m.yaml:2: a second YAML document begins here (\"---\"): the file holds one map of "
+           "settings"},
       {"unknown step",
        {.scenario = "steps:\n  - wait: 1\n  - wiat: 5\n"},
        d + "/s.yaml:3: unknown step \"wiat\""},
@@ -739,6 +743,14 @@ TEST_F(QuvaneSim, RealRuntimeStoppedOnABadMemberLineExitsThree) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(last_line(r.err), warning) << r.err;
+    // The console as docs/screen-data.md (section 7.5) shows it: the bad
+    // line, the prompt, then the line that names the fault.
+    const std::vector<std::string> printed = lines_of(qvtest::printed_text(slurp(out() / "console.txt")));
+    const auto bad = std::find(printed.begin(), printed.end(), "D12 3 0 4x96");
+    ASSERT_NE(bad, printed.end()) << qvtest::printed_text(slurp(out() / "console.txt"));
+    ASSERT_GE(printed.end() - bad, 3);
+    EXPECT_EQ(bad[1], "Please hit any place or key.");
+    EXPECT_EQ(bad[2], "WARNING : Illegal data (F-name:MAIN.def Line:5).");
   }
 }
 

@@ -50,6 +50,14 @@ TEST(MachineFile, ReadsEveryKnownKey) {
   EXPECT_EQ(m.standins.timer.startup_script, 3);
 }
 
+// One document may open with "---" and end with "...".
+TEST(MachineFile, OneDocumentMayBeMarked) {
+  qvsim::Machine m;
+  InputError e;
+  ASSERT_TRUE(qvsim::parse_machine("---\nstart_tick: 5\n...\n", "m.yaml", &m, &e)) << e.text();
+  EXPECT_EQ(m.start_tick, 5u);
+}
+
 TEST(MachineFile, EmptyFileGivesTheDefaults) {
   qvsim::Machine m;
   InputError e;
@@ -79,6 +87,11 @@ TEST(MachineFile, ErrorsNameFileLineAndProblem) {
       {"bracket never closed", "epoch: 1\nstart_tick: [1, 2\n\n", 2, "end of sequence flow"},
       {"brace never closed", "epoch: 1\nstandins: {\n  blink: true\n# {\n", 2, "end of map flow"},
       {"top level a list", "- epoch\n", 1, "expected a map"},
+      {"two documents", "epoch: 1\n---\nstart_tick: 5\n", 2,
+       "a second YAML document begins here (\"---\"): the file holds one map of settings"},
+      {"an empty second document", "epoch: 1\n--- \n", 2, "a second YAML document"},
+      {"a document after the end mark", "epoch: 1\n...\n---\n# more\n", 3,
+       "a second YAML document"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
@@ -348,6 +361,8 @@ TEST(Scenario, ErrorsNameFileLineAndProblem) {
        "a key must be a plain name of at most 40 printable characters, got \"wait wait"},
       {"key with a line feed", "steps:\n  - \"wa\\nit\": 1\n", 2, "got \"wa\\nit\""},
       {"syntax error", "steps:\n  - wait: 1\n - at: 2\n", 3, ""},
+      {"two documents", "steps:\n  - wait: 1\n---\nsteps:\n  - wait: 2\n", 3,
+       "a second YAML document begins here"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);

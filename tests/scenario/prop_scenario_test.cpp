@@ -44,18 +44,9 @@ class PropScenario : public qvtest::DemoScenario {
   // The demo with script 1005 (MAIN's switch at 20..139, 220..279) replaced
   // by the script props.rb, and the object names above.
   qvtest::ProcessResult run_props(const std::string& scenario) {
-    std::vector<qvscript::Entry> entries;
-    for (const auto& [number, name] : {std::pair<int, const char*>{1002, "1002"},
-                                       {1004, "1004"},
-                                       {1005, "props"}}) {
-      const std::string image = qvtest::slurp(std::string(QV_RUBY_IMAGE_DIR) + "/" + name + ".mrb");
-      EXPECT_FALSE(image.empty()) << name;
-      entries.push_back({static_cast<std::uint16_t>(number),
-                         std::vector<std::uint8_t>(image.begin(), image.end())});
-    }
-    const std::vector<std::uint8_t> member = qvscript::build_member(entries);
-    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())},
-                          {"OBJECTID.LST", kObjectIds}});
+    const std::string member = qvtest::ruby_script_member(
+        QV_RUBY_IMAGE_DIR, {{1002, "1002"}, {1004, "1004"}, {1005, "props"}});
+    return run(scenario, {{"QVSCRIPT.DAT", member}, {"OBJECTID.LST", kObjectIds}});
   }
 
   // What was drawn from tick from to tick to, but MAIN's clock: every figure

@@ -35,18 +35,12 @@ class ScriptScenario : public qvtest::DemoScenario {
   // as script 1005 when given.
   qvtest::ProcessResult run_ruby(const std::string& scenario, const char* switched = nullptr,
                                  const std::string& machine = DEMO_MACHINE) {
-    std::vector<qvscript::Entry> entries;
-    for (const auto& [number, name] : {std::pair<int, const char*>{1002, "1002"},
-                                       {1003, "1003"},
-                                       {1004, "1004"},
-                                       {1005, switched != nullptr ? switched : "1005"}}) {
-      const std::string image = qvtest::slurp(std::string(QV_RUBY_IMAGE_DIR) + "/" + name + ".mrb");
-      EXPECT_FALSE(image.empty()) << name;
-      entries.push_back({static_cast<std::uint16_t>(number),
-                         std::vector<std::uint8_t>(image.begin(), image.end())});
-    }
-    const std::vector<std::uint8_t> member = qvscript::build_member(entries);
-    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}}, machine);
+    const std::string member = qvtest::ruby_script_member(
+        QV_RUBY_IMAGE_DIR, {{1002, "1002"},
+                            {1003, "1003"},
+                            {1004, "1004"},
+                            {1005, switched != nullptr ? switched : "1005"}});
+    return run(scenario, {{"QVSCRIPT.DAT", member}}, machine);
   }
 
   // The demo's mruby scripts with `startup` (an image file) as the start-up

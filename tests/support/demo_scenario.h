@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/text_container.h"
+#include "tools/qvscript.h"
 #include "tools/subprocess.h"
 #include "test_paths.h"
 
@@ -44,6 +48,22 @@ inline std::string pixel(int x, int y, int color) {
 // A member of the demo's screen data as it is stored in the folder.
 inline std::string demo_member(const char* file) {
   return slurp(std::filesystem::path(DEMO_DATA_DIR) / file);
+}
+
+// The script member "QVScript.Dat" of compiled mruby images: each number
+// takes the image image_dir/NAME.mrb (the including target links
+// qvscript_lib).
+inline std::string ruby_script_member(const std::string& image_dir,
+                                      const std::vector<std::pair<int, std::string>>& scripts) {
+  std::vector<qvscript::Entry> entries;
+  for (const auto& [number, name] : scripts) {
+    const std::string image = slurp(image_dir + "/" + name + ".mrb");
+    EXPECT_FALSE(image.empty()) << name;
+    entries.push_back({static_cast<std::uint16_t>(number),
+                       std::vector<std::uint8_t>(image.begin(), image.end())});
+  }
+  const std::vector<std::uint8_t> member = qvscript::build_member(entries);
+  return std::string(member.begin(), member.end());
 }
 
 class DemoScenario : public ::testing::Test {

@@ -1,6 +1,7 @@
 // Tests of the container library and of the qvpack tool run as a process.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -329,9 +330,25 @@ TEST(QvpackExtract, UnsafeOrRepeatedNamesWriteNothing) {
   EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
-// A write that fails on a later member (here a file-size limit of 8 KiB, its
-// signal ignored so that the write reports the error) replaces no file an
-// earlier member would have, and leaves no temporary.
+// qvpack run under a file-size limit of 8 KiB (RLIMIT_FSIZE), with SIGXFSZ
+// at its default: qvpack ignores the signal, so a write past the limit fails
+// with one line naming the file.
+qvtest::ProcessResult qvpack_limited(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{QVPACK_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_process(argv, {}, 120, {}, 8 * 1024);
+}
+
+void expect_file_too_large(const qvtest::ProcessResult& r) {
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.err.rfind("qvpack: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": write error: File too large\n"), std::string::npos) << r.err;
+  EXPECT_EQ(qvtest::lines_of(r.err).size(), 1u) << r.err;
+}
+
+// A write that fails on a later member (past the file-size limit) replaces
+// no file an earlier member would have, and leaves no temporary: neither
+// the folder of the members (".qvpack-*") nor a member's.
 TEST(QvpackExtract, AFailureOnALaterMemberReplacesNoEarlierFile) {
   ScratchDir dir;
   qvcontainer::Container c;
@@ -339,15 +356,36 @@ TEST(QvpackExtract, AFailureOnALaterMemberReplacesNoEarlierFile) {
   write_bytes(dir / "C.MEM", text_of(qvcontainer::build(c)));
   fs::create_directory(dir / "out");
   write_bytes(dir / "out" / "A.TXT", "old");
-  const auto r = run_process({"/bin/sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" \"$@\"",
-                              QVPACK_PATH, "extract", (dir / "C.MEM").string(),
-                              (dir / "out").string()});
-  EXPECT_EQ(r.status, 2) << r.err;
+  const auto r =
+      qvpack_limited({"extract", (dir / "C.MEM").string(), (dir / "out").string()});
+  expect_file_too_large(r);
   EXPECT_EQ(slurp(dir / "out" / "A.TXT"), "old");
   EXPECT_FALSE(fs::exists(dir / "out" / "B.BIN"));
   const auto entries =
       std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator());
   EXPECT_EQ(entries, 1) << "only A.TXT: no temporary left";
+}
+
+// A container past the file-size limit: one line, no temporary, the old
+// container as it was.
+TEST(QvpackPack, AContainerPastTheFileSizeLimitIsOneLineAndNoTemporary) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  // Bytes of no pattern: compressed they stay past the limit.
+  std::string noise(64 * 1024, '\0');
+  std::uint32_t x = 1;
+  for (char& ch : noise) ch = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  write_bytes(dir / "in" / "A.BIN", noise);
+  write_bytes(dir / "OUT.MEM", "old");
+  for (const char* flag : {"", "--compress"}) {
+    SCOPED_TRACE(flag);
+    std::vector<std::string> args{"pack", (dir / "in").string(), "-o", (dir / "OUT.MEM").string()};
+    if (flag[0] != '\0') args.insert(args.begin() + 1, flag);
+    expect_file_too_large(qvpack_limited(args));
+    EXPECT_EQ(slurp(dir / "OUT.MEM"), "old");
+    const auto entries = std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator());
+    EXPECT_EQ(entries, 2) << "in, OUT.MEM: no temporary left";
+  }
 }
 
 TEST(QvpackExtract, NeverWritesThroughALink) {

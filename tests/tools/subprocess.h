@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,23 +68,21 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
 // Runs argv[0] with the given arguments and this process's environment plus
 // extra_env ("NAME=value"); stdout and stderr go through files (no pipe can
 // fill up). A child still running after timeout_s is killed; so is one for
-// which kill_when (asked every millisecond while it runs) holds.
+// which kill_when (asked every millisecond while it runs) holds. A nonzero
+// file_size_limit is set as the child's RLIMIT_FSIZE (bytes) before it
+// starts, with SIGXFSZ at its default: a program that does not ignore that
+// signal ends on it (status 128 + 25) at its first write past the limit.
+// Its stdout and stderr files are held to the limit too.
 inline ProcessResult run_process(const std::vector<std::string>& argv,
                                  const std::vector<std::string>& extra_env = {},
                                  int timeout_s = 120,
-                                 const std::function<bool()>& kill_when = {}) {
+                                 const std::function<bool()>& kill_when = {},
+                                 std::uint64_t file_size_limit = 0) {
   ProcessResult r;
   ScratchDir io;
   const std::string out_path = (io / "stdout").string();
   const std::string err_path = (io / "stderr").string();
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -91,9 +91,36 @@ inline ProcessResult run_process(const std::vector<std::string>& argv,
   for (const std::string& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return r;
+  if (file_size_limit != 0) {
+    // posix_spawn sets no limits: the child sets its own, with calls that
+    // are safe between fork and exec.
+    const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+    pid = fork();
+    if (pid == 0) {
+      const int in = open("/dev/null", O_RDONLY);
+      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+          dup2(err, 2) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+          signal(SIGXFSZ, SIG_DFL) == SIG_ERR) {
+        _exit(127);
+      }
+      execve(args[0], args.data(), env.data());
+      _exit(127);
+    }
+    if (pid < 0) return r;
+  } else {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return r;
+  }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   int wstatus = 0;
