@@ -42,6 +42,8 @@ const std::regex kRules[] = {
     std::regex(kBefore + "(?:" + kNarrow + R"()\s+\w+\s*(?:\[[^\]]*\])?\s*(?:=|\{)[^;]*?)" + kSource),
     // A time field, parameter or variable of a narrow type.
     std::regex(kBefore + "(?:" + kNarrow + R"()\s+(?:const\s+)?)" + kTimeName + R"(\s*(?:\[|;|=|,|\)|\{))"),
+    // A time made from a narrow cast.
+    std::regex(R"((?:tovi_time_t|ClockTime)\s+\w+\s*(?:=|\{)\s*)" + kCast),
     // A function that gives a time as a narrow type.
     std::regex(kBefore + "(?:" + kNarrow + R"()\s+)" + kSource),
 };
@@ -84,7 +86,8 @@ bool narrows_a_time(const std::string& line, const std::string& before = "") {
   }
   // Every rule names a time or a time source: other lines need no regex.
   bool named = false;
-  for (const char* word : {"time", "later", "earlier", "period_", "clock_now", "log_entry_", "tsw_now"}) {
+  for (const char* word :
+       {"time", "Time", "later", "earlier", "period_", "clock_now", "log_entry_", "tsw_now"}) {
     named = named || line.find(word) != std::string::npos;
   }
   if (!named) return false;
@@ -143,6 +146,8 @@ TEST(TimeNarrowing, NarrowingsOfEveryFormAreFoundAndWideTimesPass) {
       "const char* time_text(int time) {",
       "  std::uint16_t header_time = 0;",
       "  unsigned short t = static_cast<unsigned short>(f_time(nullptr));",
+      "  const tovi_time_t time = static_cast<std::int32_t>(t);",
+      "  ClockTime at{(int)seconds};",
   };
   const char* wide[] = {
       "  const ClockTime now = clock_now();",
