@@ -18,8 +18,8 @@ constexpr int kTmYearBase = 1900;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 constexpr int kHoursPerDay = 24;
-constexpr std::int32_t kSecondsPerHour = 3600;
-constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr int kElapsedHoursMax = 1000;  // a duration of this many hours overflows
 // Room for the longest text: six fields of four digits and their separators.
 constexpr int kDateTextMax = 64;
@@ -118,7 +118,7 @@ bool date_field_text(std::uint8_t code, const tovi_tm* tm, char* out, std::size_
 }
 
 // The local time of t, false when it has none.
-bool date_local_time(std::int32_t t, tovi_tm* out) {
+bool date_local_time(ClockTime t, tovi_tm* out) {
   const tovi_time_t time = t;
   const tovi_tm* tm = f_localtime(&time);
   if (tm == nullptr) return false;
@@ -133,8 +133,10 @@ int date_year_days(int year) {
 
 }  // namespace
 
+ClockTime clock_now() { return f_time(nullptr); }
+
 void date_time_text(char* out, const std::uint8_t codes[6], const char separators[6], int size,
-                    std::int32_t time) {
+                    ClockTime time) {
   std::uint8_t c[kDateCodeCount];
   std::memcpy(c, codes, sizeof c);
   date_order_apply(c);
@@ -150,7 +152,7 @@ void date_time_text(char* out, const std::uint8_t codes[6], const char separator
   date_text_copy(b, out, size);
 }
 
-std::int32_t elapsed_time(std::int32_t later, std::int32_t earlier) {
+std::int64_t elapsed_time(ClockTime later, ClockTime earlier) {
   tovi_tm a{};
   tovi_tm b{};
   const bool broken = date_local_time(later, &a) && date_local_time(earlier, &b);

@@ -57,7 +57,7 @@ struct FlListRow {
   std::uint8_t flowing;
   std::int16_t text_x;
   std::uint8_t slot_used[kListSlots];
-  std::int32_t slot_time[kListSlots];
+  std::int64_t slot_time[kListSlots];  // when each slot's message appeared, 0 none
   std::uint32_t on_mask;
   // A message history's display state: made by its first refresh pass,
   // freed with the rows.

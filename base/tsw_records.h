@@ -172,7 +172,7 @@ struct TouchSwitch {
   std::int16_t second_bit;
   std::uint8_t state_from_signal;
   std::int16_t auto_off_time;  // seconds
-  std::int32_t on_time;
+  std::int64_t on_time;        // clock time the switch went on, 0 off
   char screen_name[kTswScreenNameSize];
   std::int16_t cursor_order;
   std::int16_t key_number;     // bound MDI key, -1 none

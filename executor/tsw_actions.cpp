@@ -201,7 +201,7 @@ void tsw_outputs_reset(std::int32_t screen) {
   op_scrn = kept;
 }
 
-std::int32_t tsw_now_seconds() { return static_cast<std::int32_t>(f_time(nullptr)); }
+ClockTime tsw_now_seconds() { return clock_now(); }
 
 void tsw_auto_off(std::int32_t screen) {
   TouchSwitch* switches = tsw_switches(screen);

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/date_texts.h"
+
 struct TouchSwitch;
 struct TswBitAction;
 
@@ -37,7 +39,7 @@ void tsw_outputs_reset(std::int32_t screen);
 // out or whose hold signal went off.
 void tsw_auto_off(std::int32_t screen);
 // The clock of a switch's on time (on_time), in seconds.
-std::int32_t tsw_now_seconds();
+ClockTime tsw_now_seconds();
 // True for the switches a press gives the cursor focus for an input: the
 // key-in, data-input (with or without a label), key-in screen and combo box
 // switches.

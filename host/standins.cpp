@@ -131,8 +131,10 @@ struct LogWriter {
   std::vector<bool> was_on;
 };
 
-std::int32_t wall_time() {
-  return static_cast<std::int32_t>(tovi_sim::epoch() + tovi_sim::clock() / 125);
+// The controller's clock as the logs keep it: an unsigned 32-bit count of
+// seconds (1970 to 2106).
+std::uint32_t wall_time() {
+  return static_cast<std::uint32_t>(tovi_sim::epoch() + tovi_sim::clock() / 125);
 }
 
 void log_append(LogWriter& w, int ring, std::uint16_t message) {
@@ -147,8 +149,8 @@ void log_append(LogWriter& w, int ring, std::uint16_t message) {
     if (newest == oldest) oldest = static_cast<std::int16_t>((oldest + 1) % ring);
   }
   std::uint8_t* e = b + kLogRingOffset + kLogEntryBytes * static_cast<std::size_t>(newest);
-  set_at<std::int32_t>(e, wall_time());
-  set_at<std::int32_t>(e + 4, 0);
+  set_at<std::uint32_t>(e, wall_time());
+  set_at<std::uint32_t>(e + 4, 0);
   set_at<std::uint16_t>(e + 8, message);
   set_at<std::int16_t>(b + 12, oldest);
   set_at<std::int16_t>(b + 14, newest);
@@ -160,8 +162,8 @@ void log_end(LogWriter& w, int ring, std::uint16_t message) {
   std::int16_t j = get_at<std::int16_t>(b + 14);
   for (int n = 0; j >= 0 && n < ring; ++n) {
     std::uint8_t* e = b + kLogRingOffset + kLogEntryBytes * static_cast<std::size_t>(j);
-    if (get_at<std::int32_t>(e + 4) == 0 && get_at<std::uint16_t>(e + 8) == message) {
-      set_at<std::int32_t>(e + 4, wall_time());
+    if (get_at<std::uint32_t>(e + 4) == 0 && get_at<std::uint16_t>(e + 8) == message) {
+      set_at<std::uint32_t>(e + 4, wall_time());
       return;
     }
     if (j == oldest) return;
@@ -177,7 +179,7 @@ void log_scan(LogWriter& w) {
     std::memcpy(w.block, kLogMarker, sizeof kLogMarker - 1);
     w.block[10] = static_cast<std::uint8_t>(w.cfg.numbering);
     set_at<std::int16_t>(w.block + 14, -1);
-    set_at<std::int32_t>(w.block + 16, wall_time());
+    set_at<std::uint32_t>(w.block + 16, wall_time());
   }
   bool wrote = false;
   for (int bit = 0; bit < w.cfg.bits; ++bit) {

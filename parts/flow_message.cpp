@@ -104,8 +104,8 @@ bool slots_update(FlParamRow& fl) {
                    &found) == 0) {
     return false;
   }
-  const auto now = static_cast<std::int32_t>(f_time(nullptr));
-  std::int32_t times[kListSlots] = {};
+  const ClockTime now = clock_now();
+  ClockTime times[kListSlots] = {};
   for (int s = 0; s < found; ++s) {
     times[s] = now;
     for (int old = 0; old < kListSlots; ++old) {
@@ -122,7 +122,7 @@ bool slots_update(FlParamRow& fl) {
 }
 
 // The time text of the list's format at time t.
-int time_text(const FlListRow& list, std::int32_t t, char* out) {
+int time_text(const FlListRow& list, ClockTime t, char* out) {
   struct Format {
     const char* name;
     std::uint8_t codes[6];
@@ -232,7 +232,7 @@ void flow_pass(FlParamRow& fl) {
       if (list.queued[s] != 0) continue;
       const int st = slot_state(s, fl);
       if (st == kSlotNewlyOn) {
-        list.slot_time[s] = static_cast<std::int32_t>(f_time(nullptr));
+        list.slot_time[s] = clock_now();
         read_numbers(s, fl);
         list.queued[s] = all_zero(fl, s) ? 0 : 1;
       } else if (st == kSlotStillOn) {
@@ -349,7 +349,7 @@ bool list_slots(FlParamRow& fl, bool* shown) {
   bool changed = DynFlg != nullptr && op_scrn >= 0 && DynFlg[op_scrn] == 0;
   for (int s = 0; s < count; ++s) {
     const int st = slot_state(s, fl);
-    if (st == kSlotNewlyOn) list.slot_time[s] = static_cast<std::int32_t>(f_time(nullptr));
+    if (st == kSlotNewlyOn) list.slot_time[s] = clock_now();
     if (st == kSlotNewlyOn || st == kSlotNewlyOff) changed = true;
   }
   if (!changed) return false;

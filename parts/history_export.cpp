@@ -237,7 +237,7 @@ const char* tmg_texts_find(const TmgTexts& t, std::uint16_t number) {
   return nullptr;
 }
 
-void time_text(char* out, const std::uint8_t codes[6], const char seps[5], std::int32_t time) {
+void time_text(char* out, const std::uint8_t codes[6], const char seps[5], ClockTime time) {
   char separators[6] = {};
   std::memcpy(separators, seps, 5);
   date_time_text(out, codes, separators, kTimeTextMax, time);
@@ -351,7 +351,7 @@ char* history_export_text(int link, const HistPartRec* part, int log) {
   append(&out, line);
   char now_text[kTimeTextMax + 1];
   date_time_text(now_text, LogDateFormat.codes, LogDateFormat.separators, kTimeTextMax,
-                 static_cast<std::int32_t>(f_time(nullptr)));
+                 clock_now());
   now_text[kTimeTextMax] = '\0';
   std::snprintf(line, sizeof line, "Date and time\t%s\n", now_text);
   append(&out, line);

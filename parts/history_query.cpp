@@ -74,7 +74,7 @@ int query_log(std::int32_t log, HistPartRec* part) {
   return log - 1;
 }
 
-const char* time_text(std::int32_t time) {
+const char* time_text(ClockTime time) {
   date_time_text(msghis_text, LogDateFormat.codes, LogDateFormat.separators,
                  static_cast<int>(kTimeTextSize - 1), time);
   msghis_text[kTimeTextSize - 1] = '\0';
@@ -208,8 +208,9 @@ int scan_period(const char* t, Query* q) {
   return false;
 }
 
-// The time of a given date, -1 when it is not valid.
-std::int64_t query_time(const QueryTime& t) {
+// The time of a given date, -1 when it is not valid or lies outside what
+// the request's unsigned 32-bit period fields hold (1970 to 2106).
+ClockTime query_time(const QueryTime& t) {
   if (t.year < 1900 || t.month < 1 || t.month > 12 || t.day < 0 || t.day > 31 || t.hour < 0 ||
       t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 60) {
     return -1;
@@ -221,7 +222,8 @@ std::int64_t query_time(const QueryTime& t) {
   tm.tm_hour = static_cast<int>(t.hour);
   tm.tm_min = static_cast<int>(t.minute);
   tm.tm_sec = static_cast<int>(t.second);
-  return f_mktime(&tm);
+  const ClockTime time = f_mktime(&tm);
+  return time >= 0 && time <= ClockTime{UINT32_MAX} ? time : -1;
 }
 
 }  // namespace
@@ -284,9 +286,9 @@ void apply_time_filter(int log, const HistQuery& period) {
     row.filtered_oldest = 0;
     row.filtered_newest = 0xFFFF;
   } else {
-    const auto start_of = [log](int j) { return static_cast<std::uint32_t>(log_entry_start(log, j)); };
-    const std::uint32_t start = period.start_given ? period.start : start_of(oldest);
-    const std::uint32_t end = period.end_given ? period.end : start_of(newest);
+    const auto start_of = [log](int j) { return log_entry_start(log, j); };
+    const ClockTime start = period.start_given ? time_of_field(period.start) : start_of(oldest);
+    const ClockTime end = period.end_given ? time_of_field(period.end) : start_of(newest);
     if (end < start_of(oldest) || start > start_of(newest) || end < start) {
       row.filtered_oldest = 0;
       row.filtered_newest = 0xFFFF;

@@ -16,7 +16,6 @@
 #include "base/screen_lists.h"
 #include "base/sram.h"
 #include "base/startup_config.h"
-#include "tovi.h"
 
 namespace {
 
@@ -54,6 +53,9 @@ bool in_ring(int log, int j) { return j >= 0 && j < ring_length(log); }
 const std::uint8_t* entry_of(int log, int j) {
   return block_of(log) + kRingOffset + kEntryBytes * j;
 }
+
+// A time field of the log: an unsigned count of seconds.
+ClockTime time_at(const std::uint8_t* field) { return time_of_field(le_u32(field)); }
 
 // The oldest and newest index a walk of a used log uses: the filtered ones
 // while filtering, else the block's. Both are -1 for an empty log, and for
@@ -110,7 +112,7 @@ std::int16_t log_next(int log, int j) {
 }
 
 bool log_entry_active(int log, int j) {
-  return log_used(log) && in_ring(log, j) && le_i32(entry_of(log, j) + 4) == 0;
+  return log_used(log) && in_ring(log, j) && le_u32(entry_of(log, j) + 4) == 0;
 }
 
 // Steps with step until an active entry; at most one lap of the ring.
@@ -155,32 +157,30 @@ bool log_index_valid(int log, int j) {
 
 // ---- entries -------------------------------------------------------------------------------
 
-std::int32_t log_entry_start(int log, int j) {
-  return log_used(log) && in_ring(log, j) ? le_i32(entry_of(log, j)) : 0;
+ClockTime log_entry_start(int log, int j) {
+  return log_used(log) && in_ring(log, j) ? time_at(entry_of(log, j)) : 0;
 }
 
-std::int32_t log_entry_end(int log, int j) {
-  return log_used(log) && in_ring(log, j) ? le_i32(entry_of(log, j) + 4) : 0;
+ClockTime log_entry_end(int log, int j) {
+  return log_used(log) && in_ring(log, j) ? time_at(entry_of(log, j) + 4) : 0;
 }
 
 std::uint16_t log_entry_message(int log, int j) {
   return log_used(log) && in_ring(log, j) ? le_u16(entry_of(log, j) + 8) : 0;
 }
 
-std::int32_t log_header_time(int log) {
-  return log_used(log) ? le_i32(block_of(log) + kHeaderTimeOffset) : 0;
+ClockTime log_header_time(int log) {
+  return log_used(log) ? time_at(block_of(log) + kHeaderTimeOffset) : 0;
 }
 
 std::uint8_t log_numbering_kind(int log) {
   return log_used(log) ? block_of(log)[kNumberingOffset] : kNoLogNumbering;
 }
 
-std::int32_t log_entry_duration(int log, int j) {
+std::int64_t log_entry_duration(int log, int j) {
   if (!log_index_valid(log, j)) return 0;
-  const std::int32_t start = log_entry_start(log, j);
-  if (log_entry_active(log, j)) {
-    return elapsed_time(static_cast<std::int32_t>(f_time(nullptr)), start);
-  }
+  const ClockTime start = log_entry_start(log, j);
+  if (log_entry_active(log, j)) return elapsed_time(clock_now(), start);
   return elapsed_time(log_entry_end(log, j), start);
 }
 

@@ -3,6 +3,7 @@
 #ifndef QV_PARTS_MESSAGE_LOG_H
 #define QV_PARTS_MESSAGE_LOG_H
 
+#include "base/date_texts.h"
 #include "base/log_tables.h"
 
 // The log tables and the history links are declared in base/log_tables.h.
@@ -75,15 +76,16 @@ int log_active_count(int log);
 bool log_index_valid(int log, int j);
 bool log_entry_active(int log, int j);
 // Fields of entry j and of the log's block (0 for no log or an index outside
-// the ring; the numbering kind of no log is 0x80).
-std::int32_t log_entry_start(int log, int j);
-std::int32_t log_entry_end(int log, int j);
+// the ring; the numbering kind of no log is 0x80). The times are the log's
+// unsigned 32-bit fields, widened.
+ClockTime log_entry_start(int log, int j);
+ClockTime log_entry_end(int log, int j);
 std::uint16_t log_entry_message(int log, int j);
-std::int32_t log_header_time(int log);
+ClockTime log_header_time(int log);
 std::uint8_t log_numbering_kind(int log);
 // How long entry j lasted (up to now while active), as elapsed_time gives
 // it; 0 for an invalid index.
-std::int32_t log_entry_duration(int log, int j);
+std::int64_t log_entry_duration(int log, int j);
 
 // The oldest and newest index as the writer left them, without the filter
 // (-1 for no log, an empty log or an index outside the ring), and the

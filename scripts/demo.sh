@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # demo.sh - runs the demo's power-ons on the demo screen data of a build tree.
 #
-#   scripts/demo.sh [--if-changed] BUILD_DIR OUT_DIR [RUN...]
+#   scripts/demo.sh [--if-changed] [--date YYYY-MM-DD] BUILD_DIR OUT_DIR [RUN...]
 #
 # RUN names a group of power-ons (every group when none is named):
 #   main      the first power-on initialises the battery-backed section, the
@@ -20,15 +20,30 @@
 # --if-changed runs nothing when OUT_DIR holds the pictures of an earlier run of
 # every group and neither the build's programs, libraries and container nor the
 # demo's machine files and scenarios changed since.
+#
+# --date runs the groups with the controller's clock on another day: copies of
+# the demo's machine files and scenarios (in OUT_DIR/demo-YYYY-MM-DD) have each
+# epoch moved to that day at the same time of day, and every date their
+# scenarios expect ("2026/12/14") moved with it, so that each shown or
+# exported date is checked on that day (from 1970-01-01 to 2106-02-06: the
+# message logs keep their times in 32 bits).
 set -euo pipefail
 
 if_changed=false
-if [[ ${1:-} == --if-changed ]]; then
-  if_changed=true
-  shift
-fi
+on_date=""
+while [[ ${1:-} == --* ]]; do
+  case $1 in
+    --if-changed) if_changed=true; shift ;;
+    --date)
+      [[ ${2:-} =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || { echo "demo.sh: --date takes YYYY-MM-DD" >&2; exit 2; }
+      on_date=$2
+      shift 2
+      ;;
+    *) break ;;
+  esac
+done
 if [[ $# -lt 2 ]]; then
-  echo "usage: scripts/demo.sh [--if-changed] BUILD_DIR OUT_DIR [RUN...]" >&2
+  echo "usage: scripts/demo.sh [--if-changed] [--date YYYY-MM-DD] BUILD_DIR OUT_DIR [RUN...]" >&2
   exit 2
 fi
 build=$1
@@ -68,6 +83,23 @@ if $if_changed && [[ ${#runs[@]} -eq ${#all_runs[@]} && -f $stamp ]]; then
 fi
 rm -f "$stamp"
 mkdir -p "$out"
+
+# The demo's machine files and scenarios moved to the day of --date.
+if [[ -n $on_date ]]; then
+  day=$(date -u -d "$on_date" +%s) || exit 2
+  epoch=$(sed -n 's/^epoch: *\([0-9]*\).*/\1/p' "$demo/machine.yaml")
+  from=$(date -u -d "@$epoch" +%Y/%m/%d)
+  to=$(date -u -d "@$day" +%Y/%m/%d)
+  moved=$out/demo-$on_date
+  rm -rf "$moved" && mkdir -p "$moved"
+  for file in "$demo"/*.yaml; do
+    at=$(sed -n 's/^epoch: *\([0-9]*\).*/\1/p' "$file")
+    sed -e "s|^epoch: *[0-9]*.*|epoch: $((day + ${at:-0} % 86400))|" -e "s|$from|$to|g" \
+      "$file" >"$moved/$(basename "$file")"
+  done
+  cp "$demo/QVDEBUG.TXT" "$moved/"
+  demo=$moved
+fi
 
 # run_sim MACHINE SCENARIO OUT [options...]
 run_sim() {

@@ -109,6 +109,8 @@ mrb_value ansi_mktime(mrb_state* mrb, mrb_value) {
 
 mrb_value ansi_time(mrb_state* mrb, mrb_value) {
   tovi_time_t now = 0;
+  // time-narrowing: a script's Integer is 32 bits, and its time the low 32
+  // bits of the platform's.
   const std::int32_t t = low32(f_time(&now));
   if (t == -1) {
     wrp::record(mrb, ansi_time, -1);
@@ -159,9 +161,9 @@ mrb_value ansi_difftime(mrb_state* mrb, mrb_value) {
     wrp::record(mrb, ansi_difftime, -1);
     return array_of(mrb, {fix(-1), fix(-1)});
   }
-  const std::int32_t seconds = elapsed_time(static_cast<std::int32_t>(t1), static_cast<std::int32_t>(t2));
+  const std::int64_t seconds = elapsed_time(t1, t2);
   wrp::record(mrb, ansi_difftime, 0);
-  return array_of(mrb, {fix(0), mrb_float_value(mrb, seconds)});
+  return array_of(mrb, {fix(0), mrb_float_value(mrb, static_cast<mrb_float>(seconds))});
 }
 
 mrb_value ansi_rand(mrb_state*, mrb_value) { return fix(f_rand()); }

@@ -59,6 +59,17 @@ class SwitchActionsTest : public ScreenTablesTest {
     return a;
   }
   static bool r(int address, int bit) { return tovi_sim::pmc_get_bit(1, kAreaR, address, bit); }
+  // The switch (of screen 0) stays on one second short of its time and goes
+  // off at it.
+  static void expect_off_after(const TouchSwitch& sw, int seconds) {
+    tovi_sim::advance(125 * (seconds - 1));
+    tsw_auto_off(0);
+    EXPECT_EQ(sw.state, 1);
+    tovi_sim::advance(125);
+    tsw_auto_off(0);
+    EXPECT_EQ(sw.state, 0);
+    EXPECT_EQ(sw.on_time, 0);
+  }
 
   static constexpr int kSwitches = 4;
   TouchSwitch* switches_ = nullptr;
@@ -104,20 +115,39 @@ TEST_F(SwitchActionsTest, AnInterlockedExclusiveSwitchGoesOffOnlyAfterItsTimeWit
   sw.auto_off_time = 5;
   set_r(20, 0, true);
   sw.state = 1;
-  sw.on_time = static_cast<std::int32_t>(f_time(nullptr));
+  sw.on_time = f_time(nullptr);
   set_r(10, 0, true);
   tovi_sim::advance(125 * 10);
   tsw_auto_off(0);
   EXPECT_EQ(sw.state, 1);  // the interlock lasts: the time restarts
   set_r(10, 0, false);
-  tovi_sim::advance(125 * 4);
-  tsw_auto_off(0);
-  EXPECT_EQ(sw.state, 1);
-  tovi_sim::advance(125);
-  tsw_auto_off(0);
-  EXPECT_EQ(sw.state, 0);
-  EXPECT_EQ(sw.on_time, 0);
+  expect_off_after(sw, 5);
   EXPECT_FALSE(r(20, 0));
+}
+
+// A switch's on time and the seconds since are 64-bit: an exclusive and a
+// timed function switch go off after their seconds when the clock passes
+// 2038-01-19 03:14:07 on the way, and with the clock in 2106.
+TEST_F(SwitchActionsTest, TimedSwitchOffAcross2038AndIn2106) {
+  for (const ClockTime start : {ClockTime{2147483645}, ClockTime{4294857600}}) {
+    for (const std::uint8_t type : {kTswOutput9, kTswGroupFunction}) {
+      SCOPED_TRACE(testing::Message() << start << " type " << int{type});
+      tovi_sim::set_epoch(start - tovi_sim::clock() / 125);
+      TouchSwitch& sw = switches_[0];
+      sw.type = type;
+      sw.kind = kTswAlternateTwo;
+      if (type == kTswOutput9) sw.block2.bit = bit_on("PC_BR[20]", 0, kTswBitReset);
+      sw.auto_off_time = 5;
+      set_r(20, 0, true);
+      sw.state = 1;
+      sw.on_time = tsw_now_seconds();
+      EXPECT_EQ(sw.on_time, start);
+      expect_off_after(sw, 5);
+      if (type == kTswOutput9) {
+        EXPECT_FALSE(r(20, 0));
+      }
+    }
+  }
 }
 
 TEST_F(SwitchActionsTest, OutputsThatMustNotOutliveTheirScreen) {

@@ -30,7 +30,7 @@ class DateTextsTest : public ::testing::Test {
     elapsed_time(0, 0);
   }
 
-  static std::string date(const Codes& codes, const char* seps, std::int32_t time, int size = 63) {
+  static std::string date(const Codes& codes, const char* seps, ClockTime time, int size = 63) {
     char out[64] = {};
     date_time_text(out, codes.data(), seps, size, time);
     return out;
@@ -76,6 +76,47 @@ TEST_F(DateTextsTest, DateTextsFollowTheirCodesAndTheSystemDateOrder) {
     SCOPED_TRACE(c.text);
     std::memcpy(QV_dateformat, c.order.data(), 3);
     EXPECT_EQ(date(c.codes, c.seps, c.time), c.text);
+  }
+}
+
+// Times past 2038-01-19 03:14:07 (the largest signed 32-bit count) up to the
+// last second an unsigned 32-bit field holds, and past it: each is its own
+// date, never one of 1901 to 1903, and a duration across the signed limit is
+// its length.
+TEST_F(DateTextsTest, DatesAndDurationsStayRightPast2038) {
+  const Codes codes = {1, 3, 4, 5, 7, 8};
+  const struct {
+    ClockTime time;
+    const char* text;
+  } cases[] = {
+      {2147483647, "2038/01/19 03:14:07"},
+      {2147483648, "2038/01/19 03:14:08"},
+      {2199916816, "2039/09/18 00:00:16"},
+      {4294857600, "2106/02/06 00:00:00"},
+      {4294967295, "2106/02/07 06:28:15"},
+      {4294967296, "2106/02/07 06:28:16"},
+      {time_of_field(0xFFFFFFFFu), "2106/02/07 06:28:15"},
+      {time_of_field(0x80000000u), "2038/01/19 03:14:08"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(date(codes, "// ::", c.time), c.text);
+  }
+  const std::array<std::uint8_t, 3> hms = {6, 7, 8};
+  const struct {
+    ClockTime later, earlier;
+    std::int64_t seconds;
+    const char* text;
+  } spans[] = {
+      {2147483648 + 5, 2147483647 - 4, 10, "  0:00:10"},
+      {2199916816 + 2 * kHour, 2199916816, 2 * kHour, "  2:00:00"},
+      {4294967295, 4294967295 - 999 * kHour, 999 * kHour, "999:00:00"},
+      {4294967295, 4294857600, 109695, " 30:28:15"},
+  };
+  for (const auto& c : spans) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(elapsed_time(c.later, c.earlier), c.seconds);
+    EXPECT_EQ(elapsed(hms, "::"), c.text);
   }
 }
 

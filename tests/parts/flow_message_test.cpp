@@ -300,4 +300,42 @@ TEST_F(FlowMessageTest, ABitListShowsTheMessagesOfItsSetBitsInEveryPass) {
   EXPECT_EQ(texts, std::vector<std::string>{"Bit three"});
 }
 
+// With the controller's clock past 2038-01-19 03:14:07, up to 2106, the time
+// text of a raised message shows the clock's date: in a list, in a flowing
+// line and in a bit list.
+TEST_F(FlowMessageTest, TimeTextsPast2038ShowTheClocksDate) {
+  const struct {
+    std::int64_t at;
+    const char* text;
+  } days[] = {{2199916800 + 8 * 3600 + 5 * 60, "2039/09/18 08:05 "},
+              {4294857600 + 8 * 3600 + 5 * 60, "2106/02/06 08:05 "}};
+  const struct {
+    const char* mode;
+    std::uint8_t source, flowing, bits;
+    int passes;
+  } modes[] = {{"list", 1, 0, 0x01, 1}, {"flowing line", 1, 1, 0x01, 2}, {"bit list", 0, 0, 0x02, 1}};
+  for (const auto& day : days) {
+    for (const auto& m : modes) {
+      SCOPED_TRACE(std::string(day.text) + m.mode);
+      *list_ = FlListRow{};
+      std::strcpy(list_->entries[0].name, "MSG.TXT");
+      std::strcpy(list_->time_format, "Date&Time");
+      list_->current_slot = 1;
+      row_.fl.height = 48;
+      row_.fl.value17 = m.flowing;
+      row_.fl.source_kind = m.source;
+      row_.fl.pmc_type_bits = kPackedR;
+      row_.fl.value9 = kSlotByte;
+      ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte, 1));
+      ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0));
+      tovi_sim::set_epoch(day.at - tovi_sim::clock() / 125);
+      ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, m.bits));
+      std::vector<Drawn> d;
+      for (int n = 0; n < m.passes; ++n) d = pass();
+      ASSERT_FALSE(d.empty());
+      EXPECT_EQ(d[0].text, day.text);
+    }
+  }
+}
+
 }  // namespace

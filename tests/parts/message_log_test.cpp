@@ -20,7 +20,7 @@ namespace {
 constexpr int kBlock = 3628;
 
 void put16(int at, std::int16_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
-void put32(int at, std::int32_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
+void put32(int at, std::uint32_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
 
 class MessageLogTest : public ::testing::Test {
  protected:
@@ -44,7 +44,7 @@ class MessageLogTest : public ::testing::Test {
     put16(kBlock * log + 14, newest);
   }
   // Entry j of log `log`: start, end (0 active) and message number.
-  static void entry(int log, int j, std::int32_t start, std::int32_t end, std::uint16_t msg) {
+  static void entry(int log, int j, std::uint32_t start, std::uint32_t end, std::uint16_t msg) {
     const int at = kBlock * log + 28 + 12 * j;
     put32(at, start);
     put32(at + 4, end);
@@ -122,6 +122,29 @@ TEST_F(MessageLogTest, ActiveEntriesAndDurations) {
   EXPECT_EQ(log_entry_duration(2, 2), elapsed_time(10000, 9000)) << "active: up to now";
   log_at(1, 1, 0, 5);
   EXPECT_EQ(log_entry_duration(1, 10), 0) << "past the newest of a ring that starts at 0";
+}
+
+// The log's times are unsigned 32-bit counts of seconds: those past
+// 2038-01-19 03:14:07 read as the times they are, up to 2106, and durations
+// across that second or up to a clock in 2106 are their lengths.
+TEST_F(MessageLogTest, TimesPast2038ReadUnsigned) {
+  tovi_sim::reset();
+  tovi_sim::set_clock(0);
+  tovi_sim::set_epoch(4294857600);  // 2106-02-06 00:00:00
+  log_at(3, 1, 0, 2);
+  put32(kBlock * 3 + 16, 0xFFFFFFFFu);
+  entry(3, 0, 0x7FFFFFFEu, 0x80000003u, 1);
+  entry(3, 1, 2199916816u, 2199916816u + 3600, 2);  // 2039-09-18 00:00:16
+  entry(3, 2, 4294857600u - 90, 0, 3);              // active
+  EXPECT_EQ(log_header_time(3), ClockTime{4294967295});
+  EXPECT_EQ(log_entry_start(3, 0), ClockTime{2147483646});
+  EXPECT_EQ(log_entry_end(3, 0), ClockTime{2147483651});
+  EXPECT_EQ(log_entry_start(3, 1), ClockTime{2199916816});
+  EXPECT_EQ(log_entry_duration(3, 0), 5);
+  EXPECT_EQ(log_entry_duration(3, 1), 3600);
+  EXPECT_EQ(log_entry_duration(3, 2), 90) << "active: up to the clock in 2106";
+  EXPECT_TRUE(log_entry_active(3, 2));
+  EXPECT_FALSE(log_entry_active(3, 0));
 }
 
 TEST_F(MessageLogTest, FilterOverridesTheBlockIndexesUntilReset) {

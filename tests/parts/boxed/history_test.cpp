@@ -48,7 +48,7 @@ constexpr char kTmg[] =
     "3 2 0 0 7 0                 Coolant 100% low\n";
 
 void put16(int at, std::int16_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
-void put32(int at, std::int32_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
+void put32(int at, std::uint32_t v) { std::memcpy(LogBlock + at, &v, sizeof v); }
 
 std::uint16_t file_number(int log) {
   std::uint16_t n = 0;
@@ -138,16 +138,17 @@ class HistoryTest : public ScreenTablesTest {
     ScreenTablesTest::TearDown();
   }
 
-  // Log 0 with the entries {start, end, message} from index 0 on.
-  static void log_of(const std::vector<std::array<std::int32_t, 3>>& entries) {
+  // Log 0 with the entries {start, end, message} from index 0 on (the times
+  // in the log's unsigned 32-bit fields).
+  static void log_of(const std::vector<std::array<std::int64_t, 3>>& entries) {
     LogBlockMg[0].blocks = 1;
     LogBlock[10] = 1;  // numbers from 1
     put16(12, 0);
     put16(14, static_cast<std::int16_t>(entries.size()) - 1);
     for (std::size_t j = 0; j < entries.size(); ++j) {
       const int at = 28 + 12 * static_cast<int>(j);
-      put32(at, entries[j][0]);
-      put32(at + 4, entries[j][1]);
+      put32(at, static_cast<std::uint32_t>(entries[j][0]));
+      put32(at + 4, static_cast<std::uint32_t>(entries[j][1]));
       const auto msg = static_cast<std::uint16_t>(entries[j][2]);
       std::memcpy(LogBlock + at + 8, &msg, 2);
     }
@@ -156,7 +157,7 @@ class HistoryTest : public ScreenTablesTest {
   // Seven entries of messages 1, 2, 3, 1, 2, 3, 1, one an hour from 01:00,
   // each lasting 65 seconds.
   static void seven_entries() {
-    std::vector<std::array<std::int32_t, 3>> e;
+    std::vector<std::array<std::int64_t, 3>> e;
     for (int i = 0; i < 7; ++i) {
       e.push_back({kDay + (i + 1) * kHour, kDay + (i + 1) * kHour + 65, i % 3 + 1});
     }
@@ -312,6 +313,56 @@ TEST_F(HistoryTest, AnActiveEntryHasNoEndTimeAndItsDurationGrows) {
   ASSERT_EQ(grown.size(), 1u);
   EXPECT_EQ(grown[0].substr(0, 7), "  1:00:");
   EXPECT_GE(grown[0], "  1:00:07");
+}
+
+// With the controller's clock past 2038-01-19 03:14:07, the log's times are
+// the dates they are, up to 2106: the rows, their durations, the msghis
+// texts, a query's period and its filter, and the export (its date the
+// clock's).
+TEST_F(HistoryTest, TimesPast2038ShowTheirDatesEverywhere) {
+  const struct {
+    std::int64_t day;
+    const char* date;
+    const char* dashed;
+  } days[] = {{2199916800, "2039/09/18", "2039-09-18"}, {4294857600, "2106/02/06", "2106-02-06"}};
+  for (const auto& d : days) {
+    SCOPED_TRACE(d.date);
+    const std::string date = d.date;
+    tovi_sim::set_epoch(d.day + 3 * kHour);
+    LogDateFormat = {{1, 3, 4, 5, 7, 8}, {'/', '/', ' ', ':', ':', 0}};
+    log_of({{d.day + kHour, d.day + kHour + 5, 1}, {d.day + 2 * kHour, d.day + 3 * kHour, 3}});
+    put32(16, static_cast<std::uint32_t>(d.day));
+    auto rows = pass();
+    EXPECT_EQ(rows[20], (std::vector<std::string>{date + " 02:00:00", date + " 01:00:00"}));
+    EXPECT_EQ(rows[180], (std::vector<std::string>{"03:00:00", "01:00:05"}));
+    EXPECT_EQ(rows[260], (std::vector<std::string>{"  1:00:00", "  0:00:05"}));
+    EXPECT_EQ(text(msghis(1, 0, 0, 0, 0, 0, 0, 0)), date + " 00:00:00");
+    EXPECT_EQ(text(msghis(1, 1, 0, 0, 0, 0, 0, 0)), date + " 01:00:00");
+    EXPECT_EQ(text(msghis(1, 2, 0, 0, 0, 0, 0, 0)), date + " 02:00:00");
+    HistQuery q;
+    ASSERT_EQ(history_query_parse(("/T" + date + " 01:30:00-").c_str(), &q), 0);
+    EXPECT_EQ(time_of_field(q.start), d.day + kHour + 1800);
+    apply_time_filter(0, q);
+    LogBlockMg[0].time_filter = 1;
+    EXPECT_EQ(log_entry_count(0), 1);
+    history_filter_reset(0);
+    LogDateFormat = {{1, 3, 4}, {'-', '-', 0}};
+    ASSERT_EQ(history_export(1, "HIS.TXT"), 0);
+    EXPECT_EQ(card_file("HIS.TXT"),
+              "Link number\t1\nDate and time\t" + std::string(d.dashed) +
+                  "\nCharacter code\tJapanese\n"
+                  "Occurring date and time\tRestore date and time\tDuration time\tMessage\n" +
+                  date + " 02:00:00\t03:00:00\t  1:00:00\tCoolant 100% low\n" + date +
+                  " 01:00:00\t01:00:05\t  0:00:05\tSpindle overload\n");
+    fs::remove(dir_ / "HIS.TXT");
+    DynFlg[0] = 0;
+  }
+  // A period side must be a time the request's unsigned 32-bit fields hold.
+  HistQuery q;
+  ASSERT_EQ(history_query_parse("/T2106/02/07 06:28:15-", &q), 0);
+  EXPECT_EQ(q.start, 0xFFFFFFFFu);
+  EXPECT_EQ(history_query_parse("/T2106/02/07 06:28:16-", &q), 3);
+  EXPECT_EQ(history_query_parse("/T-2200/01/01 00:00:00", &q), 3);
 }
 
 TEST_F(HistoryTest, MsghisTextsAndErrors) {
