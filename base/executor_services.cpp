@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/console.h"
+#include "base/script_status.h"
 #include "tovi.h"
 
 namespace {
@@ -59,7 +60,16 @@ void shape_data_error(int kind, int x, int y) {
 }
 void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
 void warning_answered() { executor_hooks.warning_answered(); }
-int show_error_box() { return executor_hooks.show_error_box(); }
+int show_error_box() {
+  // While the box waits for the operator, task 1 runs no script instruction,
+  // even when a script's call showed it: its script row is set aside, so
+  // that the host does not take the box for a script that never ends.
+  const ScriptAt kept = QvScriptAt[0];
+  QvScriptAt[0] = ScriptAt{-1, 0, 0};
+  const int result = executor_hooks.show_error_box();
+  QvScriptAt[0] = kept;
+  return result;
+}
 void show_text_box(const char* text, int language) { executor_hooks.show_text_box(text, language); }
 void show_history_output_message(std::int16_t code) {
   executor_hooks.show_history_output_message(code);

@@ -10,6 +10,7 @@
 #include "base/compressed_internal.h"
 #include "base/container_index.h"
 #include "base/data_field_record.h"
+#include "base/data_notes.h"
 #include "base/date_texts.h"
 #include "base/def_tables.h"
 #include "base/drive_files.h"
@@ -79,6 +80,7 @@ constexpr ModuleReset kBaseResets[] = {
     {"base/screen_lists", screen_lists_reset, nullptr},
     {"base/screen_record_lists", screen_record_lists_reset, nullptr},
     {"base/script_status", script_status_reset, nullptr},
+    {"base/data_notes", data_notes_reset, nullptr},
     {"base/signals", signals_reset, nullptr},
     {"base/sram", sram_reset, nullptr},
     {"base/task_env", task_env_reset, nullptr},

@@ -70,11 +70,12 @@ void leave_graphics() {
 bool large_unit() { return (f_crt_gettype() & kUnitTypeLarge) != 0; }
 
 // The name the screens show: the partner of the operated screen's name in
-// the screen-name conversion lists, or "Start-up" before any screen is loaded.
+// the screen-name conversion lists, or "Start-up" before any screen has a
+// name (none, or an empty one while power-on fills the table).
 const char* screen_name() {
   auto& partner = partner_name;
   const char* name = scrn_name_at(op_scrn);
-  if (name == nullptr) return kStartUpName;
+  if (name == nullptr || name[0] == '\0') return kStartUpName;
   crtconv_lookup(0, name, partner, sizeof partner);
   return partner;
 }

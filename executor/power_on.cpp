@@ -10,6 +10,7 @@
 // screen; only the debug settings file merely warns. While the start-up
 // trace is on, each phase is announced on the console.
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -501,7 +502,15 @@ void scripts_start() {
         static_cast<HandlerEntry*>(checked_calloc(kHandlerPoolRows, sizeof(HandlerEntry)));
     for (int i = 0; i < kHandlerPoolRows; ++i) handler_entry_clear(i);
     f_os_make_sem(kHandlerSemaphore, 1);
-    if (n < kFirstMrubyScript) {
+    if (script_work_get(0) == nullptr) {
+      // Without "QVScript.Dat" no script runs: the member is what is missing.
+      char text[kScriptErrorTextSize];
+      std::snprintf(text, sizeof text,
+                    "script(%d) called at start-up, but the screen data has no \"QVScript.Dat\": "
+                    "no script runs",
+                    n);
+      script_error_report(text);
+    } else if (n < kFirstMrubyScript) {
       run_qv_bytecode(n, 0);
     } else {
       run_mruby_script(n, 0);

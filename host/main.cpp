@@ -2,8 +2,9 @@
 // file and a scenario (without one: until the runtime waits for the
 // operator, then a screenshot), and exits with the outcome:
 //   0  every expectation held (also for --help)
-//   1  an expectation failed, the run failed (tick budget, deadlock), or
-//      console.txt or another output could not be written
+//   1  an expectation failed, the run failed (tick budget, deadlock), the
+//      run ended with task 1 inside a script, or console.txt or another
+//      output could not be written
 //   2  bad arguments or inputs (one line on stderr), nothing was run
 //   3  every expectation held, but the runtime ended on its fatal error,
 //      error or warning screen, which no expectation looked at (its text is
@@ -135,7 +136,31 @@ void check_folder_of(const std::string& path) {
   }
 }
 
+void print_last_calls(const qvsim::RunReport& r) {
+  if (r.last_calls.empty()) return;
+  std::fprintf(stderr, "quvane-sim: last platform calls:\n");
+  for (const std::string& call : r.last_calls) std::fprintf(stderr, "  %s\n", call.c_str());
+}
+
+void print_failed_shot(const qvsim::RunReport& r) {
+  if (r.failed_shot_saved) {
+    std::fprintf(stderr, "quvane-sim: the screen at that moment is in %s\n", r.failed_shot.c_str());
+  } else {
+    std::fprintf(stderr, "quvane-sim: the screen at that moment is not saved: %s\n",
+                 r.failed_shot.c_str());
+  }
+}
+
 void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const std::string& out) {
+  if (r.failed_step == 0 && !r.script_at_end.empty()) {
+    // The steps passed on a screen that takes no input: a failure all the same.
+    std::fprintf(stderr,
+                 "quvane-sim: run failed: the run ended at tick %u with task 1 inside %s, so "
+                 "the screen takes no touch or key\n",
+                 r.end_tick, r.script_at_end.c_str());
+    print_failed_shot(r);
+    return;
+  }
   if (r.failed_step == 0) {
     if (scenario) {
       std::fprintf(stderr, "quvane-sim: %zu step%s, all expectations held, tick %u\n", steps,
@@ -157,16 +182,8 @@ void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const s
   } else {
     std::fprintf(stderr, "quvane-sim: run failed: %s\n", r.outcome.message.c_str());
   }
-  if (!r.last_calls.empty()) {
-    std::fprintf(stderr, "quvane-sim: last platform calls:\n");
-    for (const std::string& call : r.last_calls) std::fprintf(stderr, "  %s\n", call.c_str());
-  }
-  if (r.failed_shot_saved) {
-    std::fprintf(stderr, "quvane-sim: the screen at that moment is in %s\n", r.failed_shot.c_str());
-  } else {
-    std::fprintf(stderr, "quvane-sim: the screen at that moment is not saved: %s\n",
-                 r.failed_shot.c_str());
-  }
+  print_last_calls(r);
+  print_failed_shot(r);
   if (scenario) {
     std::fprintf(stderr, "quvane-sim: step #%zu of %zu failed, tick %u\n", r.failed_step, steps,
                  r.end_tick);
@@ -310,6 +327,6 @@ int main(int argc, char** argv) {
   }
   report(result, scenario.steps.size(), has_scenario, opt.out);
   const bool end_screen = report_end_screen(scenario);
-  if (result.failed_step != 0 || !saved) leave(kExitFailed);
+  if (result.failed_step != 0 || !result.script_at_end.empty() || !saved) leave(kExitFailed);
   leave(end_screen ? kExitEndScreen : kExitHeld);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/data_notes.h"
 #include "base/script_status.h"
 #include "tovi_sim.h"
 
@@ -74,6 +75,27 @@ void watch_counted_errors(
   });
 }
 
+// Looks once a tick at the count of the runtime's notes on the screen data
+// and reports each note written since (the last kDataNoteRows of them).
+void watch_data_notes(
+    const volatile std::uint32_t* count, const volatile char* rows,
+    const std::function<void(std::uint32_t, const char*, const std::string&)>& report) {
+  auto seen = std::make_shared<std::uint32_t>(*count);
+  tovi_sim::pmc_add_ladder([count, rows, seen, report] {
+    const std::uint32_t now = *count;
+    if (now == *seen) return;
+    std::uint32_t first = *seen;
+    if (now - first > static_cast<std::uint32_t>(kDataNoteRows)) first = now - kDataNoteRows;
+    for (std::uint32_t n = first; n != now; ++n) {
+      const volatile char* row = rows + (n % kDataNoteRows) * kDataNoteSize;
+      std::string text;
+      for (std::size_t i = 0; i < kDataNoteSize && row[i] != '\0'; ++i) text += row[i];
+      report(tovi_sim::clock(), "screen data", text);
+    }
+    *seen = now;
+  });
+}
+
 }  // namespace
 
 bool load_runtime(const std::string& lib_dir, Runtime* out, std::string* error) {
@@ -128,23 +150,50 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
     auto* count = static_cast<const volatile std::uint32_t*>(dlsym(rt.zel1, "QvScriptErrorCount"));
     auto* text = static_cast<const volatile char*>(dlsym(rt.zel1, "QvScriptErrorText"));
     if (count != nullptr && text != nullptr) watch_counted_errors(count, text, script_error_);
+    auto* notes = static_cast<const volatile std::uint32_t*>(dlsym(rt.zel1, "QvDataNoteCount"));
+    auto* rows = static_cast<const volatile char*>(dlsym(rt.zel1, "QvDataNoteText"));
+    if (notes != nullptr && rows != nullptr) watch_data_notes(notes, rows, script_error_);
   }
   if (rt.zel1) script_at_ = static_cast<const volatile ScriptAt*>(dlsym(rt.zel1, "QvScriptAt"));
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
 }
 
+std::string Runner::script_running(int row) const {
+  if (script_at_ == nullptr || row < 0 || row >= kScriptAtRows) return {};
+  const std::int32_t number = script_at_[row].number;
+  const std::int32_t kind = script_at_[row].kind;
+  const std::int32_t position = script_at_[row].position;
+  if (number < 0 || (kind != kScriptAtBytecode && kind != kScriptAtRuby)) return {};
+  return "script " + std::to_string(number) +
+         (kind == kScriptAtBytecode ? " (bytecode) at offset " : " (Ruby) at line ") +
+         std::to_string(position);
+}
+
 std::string Runner::scripts_running() const {
   std::string out;
-  if (script_at_ == nullptr) return out;
   for (int i = 0; i < kScriptAtRows; ++i) {
-    const std::int32_t number = script_at_[i].number;
-    const std::int32_t kind = script_at_[i].kind;
-    const std::int32_t position = script_at_[i].position;
-    if (number < 0 || (kind != kScriptAtBytecode && kind != kScriptAtRuby)) continue;
+    const std::string one = script_running(i);
+    if (one.empty()) continue;
     if (!out.empty()) out += ", ";
-    out += "script " + std::to_string(number) +
-           (kind == kScriptAtBytecode ? " (bytecode) at offset " : " (Ruby) at line ") +
-           std::to_string(position);
+    out += one;
+  }
+  return out;
+}
+
+void Runner::save_failed_shot(RunReport* report) const {
+  report->failed_shot = (std::filesystem::path(out_dir_) / kFailedShot).string();
+  std::string why;
+  report->failed_shot_saved = tovi_sim::save_screenshot(report->failed_shot, &why);
+  if (!report->failed_shot_saved) report->failed_shot = why;
+}
+
+std::vector<std::string> fold_repeated_calls(const std::vector<std::string>& calls) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < calls.size();) {
+    std::size_t n = 1;
+    while (i + n < calls.size() && calls[i + n] == calls[i]) ++n;
+    out.push_back(n == 1 ? calls[i] : calls[i] + " (" + std::to_string(n) + " times)");
+    i += n;
   }
   return out;
 }
@@ -175,10 +224,13 @@ StepOutcome Runner::run_until(std::uint64_t target) {
     const TickPlan plan = plan_run(ticks_until(start_tick_, now), budget_, target);
     if (plan.run == 0) {
       if (!plan.exceeds) return StepOutcome::ok();
+      // The budget counts from the start tick, so both are given as ticks
+      // of the clock and as ticks run.
       const std::string running = scripts_running();
-      return StepOutcome::run_failed("tick budget of " + std::to_string(budget_) +
-                                     " exceeded at tick " + std::to_string(now) +
-                                     (running.empty() ? "" : " in " + running));
+      return StepOutcome::run_failed(
+          "tick budget of " + std::to_string(budget_) + " exceeded at tick " + std::to_string(now) +
+          ", " + std::to_string(ticks_until(start_tick_, now)) + " ticks after the start tick " +
+          std::to_string(start_tick_) + (running.empty() ? "" : " in " + running));
     }
     // In pieces, so that a long run can show how far it has come; each
     // piece ends at the first sync point past it, as one long run would.
@@ -213,14 +265,19 @@ RunReport Runner::run(Scenario& scenario) {
       report.failed_step = report.steps_run;
       report.failed_line = s.line;
       report.failed_text = s.step->describe();
-      if (outcome.kind == StepOutcome::Kind::kRunFailed) report.last_calls = tovi_sim::last_calls();
+      if (outcome.kind == StepOutcome::Kind::kRunFailed) {
+        report.last_calls = fold_repeated_calls(tovi_sim::last_calls());
+      }
       report.outcome = std::move(outcome);
-      report.failed_shot = (std::filesystem::path(out_dir_) / kFailedShot).string();
-      std::string why;
-      report.failed_shot_saved = tovi_sim::save_screenshot(report.failed_shot, &why);
-      if (!report.failed_shot_saved) report.failed_shot = why;
+      save_failed_shot(&report);
       break;
     }
+  }
+  if (report.failed_step == 0) {
+    // Task 1 inside a script at the end: the screen takes no touch or key
+    // until the script ends, so the run cannot pass.
+    report.script_at_end = script_running(kTask1ScriptRow);
+    if (!report.script_at_end.empty()) save_failed_shot(&report);
   }
   report.end_tick = tovi_sim::clock();
   return report;

@@ -41,11 +41,17 @@ struct RunReport {
   std::vector<std::string> last_calls;  // for a run failure
   std::string failed_shot;              // the screen when the step failed, or why it is not saved
   bool failed_shot_saved = false;
+  // Every step passed but task 1 was still inside a script at the end:
+  // the script as scripts_running names it (the screen saved as kFailedShot).
+  std::string script_at_end;
   std::uint32_t end_tick = 0;
 };
 
 // The screen at a failed step, in the --out folder.
 constexpr char kFailedShot[] = "failed.png";
+// The ScriptAt row of task 1, which runs the screens, their switches and the
+// timer handlers.
+constexpr int kTask1ScriptRow = 0;
 // Ticks run between two looks at the progress of a run.
 constexpr std::uint32_t kProgressTicks = 125;
 
@@ -71,7 +77,10 @@ class Runner : public RunContext {
   // with the tick, "mruby script error" and the text; and in the tick in
   // which another script error was counted (QvScriptErrorCount: a bytecode
   // script's, a Ruby script not found), with "script error" and its text
-  // (QvScriptErrorText); set before start.
+  // (QvScriptErrorText); and in the tick in which the runtime wrote a note
+  // on the screen data (QvDataNoteText: a member a load did not find, a
+  // record that read fewer values than its kind has), with "screen data"
+  // and the note; set before start.
   void on_script_error(
       std::function<void(std::uint32_t tick, const char* what, const std::string& text)> f) {
     script_error_ = std::move(f);
@@ -88,8 +97,12 @@ class Runner : public RunContext {
   // "script 1005 (Ruby) at line 12"; several joined by ", ", empty when none
   // runs or the runtime has no such rows.
   std::string scripts_running() const;
+  // The script of one ScriptAt row as above; empty when that row runs none.
+  std::string script_running(int row) const;
 
  private:
+  // Saves the screen of this moment as kFailedShot into the report.
+  void save_failed_shot(RunReport* report) const;
   // Runs until `target` ticks from the start have passed, within the budget.
   StepOutcome run_until(std::uint64_t target);
 
@@ -100,6 +113,10 @@ class Runner : public RunContext {
   std::function<void(std::uint64_t, std::uint32_t)> progress_;
   std::function<void(std::uint32_t, const char*, const std::string&)> script_error_;
 };
+
+// The last platform calls with each run of identical lines given once, as
+// "LINE (N times)".
+std::vector<std::string> fold_repeated_calls(const std::vector<std::string>& calls);
 
 }  // namespace qvsim
 

@@ -23,6 +23,7 @@
 #include "loaders/drawing_records.h"
 #include "loaders/mcd_reader.h"
 #include "loaders/msgbox_areas.h"
+#include "loaders/record_notes_internal.h"
 #include "parts/clock_part.h"
 #include "parts/data_field.h"
 #include "parts/part_id.h"
@@ -103,6 +104,9 @@ char long_line[kCrtLineSize];
 bool long_line_met = false;
 // The last line read filled its buffer without its line feed.
 bool piece_pending = false;
+// Lines of the member read since member_open (the header is line 1), for the
+// notes on its records; a line read in pieces counts once.
+std::int32_t member_lines = 0;
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -369,7 +373,11 @@ int records_read(CrtLoad* load) {
     if (directive == 0 && kind < 0) break;
     const CrtRecordReader reader = record_reader(kind);
     int result = directive;
+    int read = 0;
+    int count = 0;
+    record_short_take(&read, &count);
     if (result == 0 && reader != nullptr) result = reader(load, kind, line);
+    if (result == 0) record_short_note(load->member, static_cast<int>(member_lines), line);
     stamp_slots(load, 0);
     if (result != 0) {
       // After a line that came in pieces, whose pieces were read as records
@@ -452,6 +460,7 @@ void stale_lists_release(FieldPartRec** part_slot) {
 // (the member is closed again when its header cannot be read).
 int member_open(CrtLoad* load) {
   if (memfile_open(load->member, "r") == 0) return kNoMember;
+  member_lines = 0;
   char header[kCrtLineSize];
   if (record_read_line(header, sizeof header) != 0) {
     memfile_close();
@@ -592,6 +601,7 @@ int record_read_line(char* buffer, int size) {
       continue;
     }
     if (piece_pending) long_line_met = true;
+    if (!piece_pending) ++member_lines;
     const bool full = size > 1 && n + 1 == static_cast<std::size_t>(size) && buffer[n - 1] != '\n';
     if (full && !piece_pending && !long_line_met) {
       std::snprintf(long_line, sizeof long_line, "%s", buffer);

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "base/line_scan.h"
+#include "loaders/record_notes_internal.h"
 
 // Longest record line (the reader's 256-byte buffer).
 constexpr std::size_t kCrtRecordLine = 256;
@@ -77,13 +78,18 @@ void one(LineScan& s, bool* wide, T* v) {
 constexpr int kCrtScanWide = -1;
 
 // Reads the values in order: the number of values read, or kCrtScanWide
-// when a number does not fit its field.
+// when a number does not fit its field. A record that ends early (or whose
+// next value is no number) keeps its other fields as they were; the short
+// read is kept for the member's note (record_notes_internal.h).
 template <typename... T>
 int crt_scan(const char* values, T... targets) {
   LineScan s(values);
   bool wide = false;
   (crt_scan_detail::one(s, &wide, targets), ...);
-  return wide ? kCrtScanWide : s.fields();
+  if (wide) return kCrtScanWide;
+  constexpr int kCount = static_cast<int>(sizeof...(T));
+  if (s.fields() < kCount) record_values_short(s.fields(), kCount);
+  return s.fields();
 }
 
 #endif

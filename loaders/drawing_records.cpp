@@ -10,6 +10,7 @@
 #include "base/line_scan.h"
 #include "loaders/crt_reader.h"
 #include "loaders/drawing_records.h"
+#include "loaders/record_notes_internal.h"
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 
@@ -105,10 +106,14 @@ void row_clear(CrtCrdRow* row) { std::memset(row, 0, sizeof *row); }
 // the most; the values the line lacks stay 0): the count read.
 int read_values(const char* line, std::size_t start, std::int16_t* v, int n) {
   for (int i = 0; i < n; ++i) v[i] = 0;
-  if (std::strlen(line) < start) return 0;
+  if (std::strlen(line) < start) {
+    record_values_short(0, n);
+    return 0;
+  }
   LineScan scan(line + start);
   int read = 0;
   while (read < n && scan.number_narrowed(&v[read])) ++read;
+  if (read < n) record_values_short(read, n);
   return read;
 }
 

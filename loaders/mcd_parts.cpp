@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "base/alloc.h"
+#include "base/archive.h"
+#include "base/data_notes.h"
 #include "base/def_tables.h"
 #include "base/drawing_rows.h"
 #include "base/helpers.h"
@@ -37,6 +39,7 @@ struct PartWork {
   std::uint8_t cond_kind;
   std::uint8_t held;
   std::uint8_t role;
+  std::int32_t line;  // the part's row in the member
 };
 
 struct PartsBuild {
@@ -240,8 +243,19 @@ void lists_set_role(DispPartRec* part, int role) {
   }
 }
 
-// Loads the symbol member of every part and gives each its role.
-int load_part_symbols(PartsBuild* b) {
+// Notes which member of which row did not open: the runtime's own message
+// names neither.
+void note_member_not_opened(const char* mcd, const char* member, std::int32_t line) {
+  const bool found = archive_find_member(member, 0) == kArchiveOk;
+  if (found) archive_close(0);
+  data_note("%s line %d: the part member %s %s", mcd, static_cast<int>(line), member,
+            found ? "does not open: its first line does not read"
+                  : "is not in the screen data");
+}
+
+// Loads the symbol member of every part and gives each its role; mcd is the
+// ".mcd" member whose rows name them.
+int load_part_symbols(PartsBuild* b, const char* mcd) {
   for (int i = 0; i < b->count; ++i) {
     DispPartRec* part = &b->parts[i];
     PartWork* work = &b->work[i];
@@ -249,7 +263,10 @@ int load_part_symbols(PartsBuild* b) {
     std::int16_t group = 0;
     const int r = symbol_part_load(b->names[i], &part->on_view, &part->off_view, &b->crd[i],
                                    &b->text_slots[i], &group);
-    if (r == kSymbolNotOpened) return kMcdNoSymbol;
+    if (r == kSymbolNotOpened) {
+      note_member_not_opened(mcd, b->names[i], work->line);
+      return kMcdNoSymbol;
+    }
     if (r != kSymbolOk) return kMcdBadRow;
     part->radio_group = group;
     if (part->on_view == nullptr) continue;
@@ -375,9 +392,12 @@ int switch_noact_slots(bool add) {
 }
 
 // Reads the displayed-part rows of the member.
-int disp_parts_mk(const McdCounts& n) {
+int disp_parts_mk(const McdCounts& n, const char* member) {
+  // The part rows follow the lines read so far (the pass below reads them
+  // twice, so their lines are counted from here).
+  const std::int32_t lines_before = memfile_line_count(1);
   if (n.conditional != 0) {
-    const int r = conditional_pass(n.parts, memfile_line_count(1));
+    const int r = conditional_pass(n.parts, lines_before);
     if (r != kMcdOk) return r;
   }
   if (n.parts <= 0) return noact_lists_finish();
@@ -392,13 +412,14 @@ int disp_parts_mk(const McdCounts& n) {
       result = kMcdBadRow;
     } else {
       result = build_part(&b, i, *row);
+      b.work[i].line = lines_before + i + 1;
     }
   }
   f_free(line);
   f_free(row);
   f_free(conds);
   if (result == kMcdOk) result = noact_lists_finish();
-  if (result == kMcdOk) result = load_part_symbols(&b);
+  if (result == kMcdOk) result = load_part_symbols(&b, member);
   if (result != kMcdOk) {
     parts_build_free(&b);
     return result;

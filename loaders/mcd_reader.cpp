@@ -20,6 +20,7 @@
 #include "base/screen_lists.h"
 #include "loaders/mcd_reader_internal.h"
 #include "parts/part_redraw.h"
+#include "parts/prop_apply.h"
 #include "parts/prop_queue.h"
 #include "tovi.h"
 
@@ -58,7 +59,7 @@ int noact_list_size(int slots) {
   return slots + noact_cur_count() + mcd_detail::switch_noact_slots(false);
 }
 
-int mcd_member_read(const McdCounts& n) {
+int mcd_member_read(const McdCounts& n, const char* member) {
   if (AllocNoDynCheckTbl(op_scrn, noact_list_size(n.noact_slots)) != 0) {
     err_print(kNoActAllocError);
     return kMcdNoMemory;
@@ -73,7 +74,7 @@ int mcd_member_read(const McdCounts& n) {
     err_print(kFieldAttrError);
     return r;
   }
-  r = mcd_detail::disp_parts_mk(n);
+  r = mcd_detail::disp_parts_mk(n, member);
   if (r != kMcdOk) err_print(kDispPartsError);
   McdFlg[op_scrn] = 1;
   return r;
@@ -101,7 +102,7 @@ std::int16_t mcd_data_load(const char* member) {
   McdCounts n{};
   if (memfile_open_counted(member, "r") == 0) return kMcdBadRow;
   int r = kMcdBadRow;
-  if (read_counts(&n)) r = mcd_member_read(n);
+  if (read_counts(&n)) r = mcd_member_read(n, member);
   memfile_close();
   memfile_line_count(0);
   return static_cast<std::int16_t>(r);
@@ -118,6 +119,8 @@ void field_str_texts_free(std::int32_t screen) {
 
 void disp_part_drawings_free(std::int32_t screen) {
   screen_index_check("disp_parts_list", screen);
+  // No text kept for an entry of a drawing that is gone.
+  display_part_texts_restore(screen);
   const DispPartsList& list = disp_parts_list[screen];
   for (int i = 0; list.parts != nullptr && i < list.count; ++i) {
     CrtCrdRow* crd = PrtCrdLst[screen] != nullptr ? PrtCrdLst[screen][i] : nullptr;

@@ -177,7 +177,7 @@ void str_cond_texts_free(FieldStrCond* conds, int n);
 // The switched-attribute rows (mcd_field_rows.cpp).
 int field_attr_mk(int rows, int cond_total);
 // The displayed-part rows (mcd_parts.cpp).
-int disp_parts_mk(const McdCounts& n);
+int disp_parts_mk(const McdCounts& n, const char* member);
 // The switches of the screen that wait on a dynamic no-action slot: their
 // count; with add, their slots also join the screen's no-action list.
 int switch_noact_slots(bool add);

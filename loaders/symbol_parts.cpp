@@ -22,6 +22,7 @@
 #include "base/screen_index.h"
 #include "loaders/crt_reader.h"
 #include "loaders/drawing_records.h"
+#include "loaders/record_notes_internal.h"
 #include "parts/display_list.h"
 #include "parts/part_redraw.h"
 #include "tovi.h"
@@ -117,9 +118,25 @@ SymbolSizes header_sizes(const char* line, bool count_all) {
   return s;
 }
 
+// The member being read and the number of its last line read (the header
+// is line 1), for the notes on its records.
+const char* reading_member = "";
+int reading_line = 0;
+
+// The member's next line (record_read_line), counted.
+int symbol_read_line(char* line) {
+  const int r = record_read_line(line, kCrtLineSize);
+  if (r == 0) ++reading_line;
+  return r;
+}
+
 // Parses one record into the block's next free places: kSymbolOk, or
-// kSymbolBadRecord when it does not fit or its parser fails.
+// kSymbolBadRecord when it does not fit or its parser fails. A record that
+// reads fewer values than its kind has is noted for the host.
 int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
+  int read = 0;
+  int count = 0;
+  record_short_take(&read, &count);
   const int needed = drawing_entry_count(kind);
   if (b->row_pos >= b->row_cap || dl_entry_count + needed > b->entry_cap) return kSymbolBadRecord;
   const bool text = drawing_record_takes_slot(kind);
@@ -131,6 +148,7 @@ int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
   const int before = dl_entry_count;
   const int r = drawing_record_parse(kind, line, e, row, slot);
   if (r != 0 || dl_entry_count - before > needed) return kSymbolBadRecord;
+  record_short_note(reading_member, reading_line, line);
   return kSymbolOk;
 }
 
@@ -166,8 +184,10 @@ bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* 
   dl_entry_count = 0;
   const int opened = counted ? memfile_open_counted(member, "r") : memfile_open(member, "r");
   if (opened == 0) return false;
+  reading_member = member;
+  reading_line = 0;
   char line[kCrtLineSize];
-  if (record_read_line(line, kCrtLineSize) != 0) {
+  if (symbol_read_line(line) != 0) {
     memfile_close();
     return false;
   }
@@ -228,7 +248,7 @@ void part_close_state(PartRead* p) {
 
 int part_read_records(PartRead* p, std::int16_t* group) {
   char line[kCrtLineSize];
-  while (record_read_line(line, kCrtLineSize) == 0) {
+  while (symbol_read_line(line) == 0) {
     if (starts_with(line, kOffLine)) {
       if (p->current == 0) part_close_state(p);
       continue;
@@ -258,7 +278,7 @@ int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId*
   char line[kCrtLineSize];
   char id_text[kPartIdTextSize] = {};
   int subkind = 0;
-  while (record_read_line(line, kCrtLineSize) == 0) {
+  while (symbol_read_line(line) == 0) {
     if (reader == SymbolReader::kDraw &&
         crt_directive_line(line, id_text, &subkind, nullptr) != 0) {
       continue;
@@ -423,7 +443,7 @@ int txtmsg_symbol_load(const char* member, DisplayList** list, CrtCrdRow** rows)
   char id_text[kPartIdTextSize] = {};
   int subkind = 0;
   int r = kSymbolOk;
-  while (r == kSymbolOk && record_read_line(line, kCrtLineSize) == 0) {
+  while (r == kSymbolOk && symbol_read_line(line) == 0) {
     if (crt_directive_line(line, id_text, &subkind, nullptr) != 0) continue;
     const int kind = crt_record_kind(line);
     if (kind < 0) break;
@@ -525,4 +545,6 @@ void symbol_member_failures_clear(std::int32_t screen) {
 void symbol_parts_reset() {
   symbol_list_free();
   failed_member_count = 0;
+  reading_member = "";
+  reading_line = 0;
 }

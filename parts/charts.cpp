@@ -267,10 +267,10 @@ void pie_refresh(PieChartRec& c, int first) {
       chart_solid_style();
       pie_empty(p);
     }
+    // From values of 0, so a pie is drawn when a sampled value is not 0.
     for (int i = 0; i < c.item_count; ++i) c.items[i].value = 0;
     c.values[0] = chart_script_flag(c.source);
-    pie_sample(c, p, c.values[0] != 0);
-    pie_draw(c, p);
+    if (pie_sample(c, p, c.values[0] != 0)) pie_draw(c, p);
     return;
   }
   if (!chart_bits_differ(p.source, p.request, p.ack)) return;

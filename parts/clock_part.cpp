@@ -64,9 +64,10 @@ int clock_part_refresh(int force, ScreenTblRow* row) {
     row->last_state = 1;
     return 1;
   }
-  // A refresh with nothing changed draws nothing: what covers the clock
-  // (a redraw of its screen) asks for its drawing through the request.
+  // While the condition reads off the request stays set, so that every
+  // refresh draws the clock again over whatever covered it.
   row->last_state = 0;
+  row->redraw_request = 1;
   return 0;
 }
 

@@ -146,19 +146,25 @@ int time_text(const FlListRow& list, ClockTime t, char* out) {
   return static_cast<int>(std::strlen(out));
 }
 
-// Appends the text of the message number from the file to out (at most
-// room bytes): a row whose number stands at columns 0 to 4 with a blank at
-// column 5 (slot bits), or at columns 6 to 10 (a bit list); false when the
-// file cannot be opened.
-bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, char* out,
-                  int room) {
+// Opens the message file of a "TC" line (its language's member with
+// multi-language texts when its flag is 1); null when it cannot be opened.
+void* message_file_open(const FlEntry& e) {
   char name[kMltMemberNameSize + 1] = {};
   if (MltLangFlag == 1 && e.flag == 1) {
     mlt_file_name(e.name, name);
   } else {
     std::snprintf(name, sizeof name, "%s", e.name);
   }
-  void* h = src_file_open(kSourceMember, name, "r");
+  return src_file_open(kSourceMember, name, "r");
+}
+
+// Appends the text of the message number from the file to out (at most
+// room bytes): a row whose number stands at columns 0 to 4 with a blank at
+// column 5 (slot bits), or at columns 6 to 10 (a bit list); false when the
+// file cannot be opened.
+bool message_text(const FlEntry& e, std::uint8_t source, std::int32_t number, char* out,
+                  int room) {
+  void* h = message_file_open(e);
   if (h == nullptr) return false;
   char* row = static_cast<char*>(heap_malloc(kTxtMsgRowMax + 1));
   while (row != nullptr && txtmsg_row_gets(kSourceMember, row, h) != nullptr) {
@@ -360,6 +366,25 @@ bool list_slots(FlParamRow& fl, bool* shown) {
   return true;
 }
 
+// True when every message file that a shown slot takes a text from opens:
+// the items of every shown slot are built before the list is drawn, so a
+// file that cannot be opened ends the pass with nothing drawn.
+bool list_files_open(const FlParamRow& fl, const bool* shown) {
+  const FlListRow& list = *fl.list;
+  for (int f = 0; f < fl.file_count; ++f) {
+    bool needed = false;
+    for (int s = 0; s < slot_count(fl) && !needed; ++s) {
+      const std::int32_t number = list.slots[s][f];
+      needed = shown[s] && (fl.source_kind == kSourceSlotBits ? number != 0 : number != kNoNumber);
+    }
+    if (!needed) continue;
+    void* h = message_file_open(list.entries[f]);
+    if (h == nullptr) return false;
+    src_file_close(kSourceMember, h);
+  }
+  return true;
+}
+
 // List mode: each shown slot from a new line, its time text in the time
 // colours and the texts of its message files in their files' colours; the
 // rest of its last line and the rows below the last slot are blank.
@@ -370,7 +395,7 @@ void list_pass(FlParamRow& fl) {
   ListLines lines{fl, cw > 0 ? fl.width / cw : 0, ch > 0 ? fl.height / ch : 0, cw, ch};
   if (lines.cols == 0 || lines.rows == 0) return;
   bool shown[kListSlots] = {};
-  if (!list_slots(fl, shown)) return;
+  if (!list_slots(fl, shown) || !list_files_open(fl, shown)) return;
   const int count = slot_count(fl);
   char text[sizeof(FlListRow::text)];
   for (int s = 0; s < count && !lines.full(); ++s) {

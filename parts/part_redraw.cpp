@@ -17,6 +17,7 @@
 #include "parts/display_list.h"
 #include "parts/draw_state.h"
 #include "parts/part_id.h"
+#include "parts/prop_apply.h"
 #include "parts/prop_rows_internal.h"
 #include "parts/text_cells.h"
 
@@ -352,6 +353,7 @@ int patch_display_list_colors(int color_flags, DisplayList* list, const char* te
 }
 
 void restore_patched_texts(std::int32_t screen) {
+  display_part_texts_restore(screen);
   if (ScreenList == nullptr || screen < 0 || screen >= Max_Op_Sc) return;
   const FieldCtx* ctx = ScreenList[screen].field_ctx;
   if (ctx == nullptr || ctx->groups == nullptr) return;

@@ -45,9 +45,10 @@ inline constexpr void (*color_to_hex_text)(int, char*) = color_index_to_text;
 // the rows are freed.
 int patch_display_list_colors(int color_flags, DisplayList* list, const char* text, const char* c1,
                               const char* c2, const char* c3, const char* c4, const char* c5);
-// Gives every text entry of the screen's static drawing that a text property
-// replaced its own text back; called before the screen's property rows, which
-// own the replacement texts, are freed.
+// Gives every text entry of the screen's static drawing and of its display
+// parts' drawings that a text property replaced its own text back; called
+// before the screen's property rows, which own the replacement texts, are
+// freed.
 void restore_patched_texts(std::int32_t screen);
 // Patches the list's colours when any colour text is given and, with mode 1,
 // draws it; 0, -1 for a null list.

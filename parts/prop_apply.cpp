@@ -72,6 +72,57 @@ void row_text_push(char** previous, char** current, const char* text) {
   *current = copy;
 }
 
+// ---- texts lent to display-part drawings ----
+
+// A text entry of a display part's drawing that shows its property row's
+// text, with the text it had before: its spare word holds the row's previous
+// text as the drawing needs it, so its own text is kept here until the rows
+// are released.
+struct LentText {
+  TextItem* item;
+  const char* own;
+  LentText* next;
+};
+
+LentText* lent_texts = nullptr;
+
+bool text_lent(const TextItem* item) {
+  for (const LentText* n = lent_texts; n != nullptr; n = n->next) {
+    if (n->item == item) return true;
+  }
+  return false;
+}
+
+// Keeps the entry's own text before it first shows a row's; false when it
+// cannot be kept (then the entry keeps its text).
+bool lend_text(TextItem* item) {
+  if (text_lent(item)) return true;
+  auto* n = static_cast<LentText*>(heap_malloc(sizeof(LentText)));
+  if (n == nullptr) return false;
+  *n = LentText{item, item->text, lent_texts};
+  lent_texts = n;
+  return true;
+}
+
+// Every lent text entry of the drawing gets its own text back, drawn
+// without the background colour again.
+void lent_texts_give_back(DisplayList* list) {
+  if (list == nullptr || list->entries == nullptr) return;
+  for (int i = 0; i < list->count; ++i) {
+    if (list->entries[i].handler != qv_str) continue;
+    auto* item = static_cast<TextItem*>(list->entries[i].argument);
+    for (LentText** at = &lent_texts; *at != nullptr; at = &(*at)->next) {
+      if ((*at)->item != item) continue;
+      LentText* n = *at;
+      item->text = n->own;
+      item->spare = nullptr;
+      *at = n->next;
+      f_free(n);
+      break;
+    }
+  }
+}
+
 int fill_count(const DisplayList* list) {
   int k = 0;
   for (int n = 0; n < list->count; ++n) {
@@ -178,10 +229,11 @@ int display_part_colors(int state, int flags, int drawing_swap, int border_swap,
         after_fill = true;
       } else if (is_text_entry(e)) {
         auto* item = static_cast<TextItem*>(e.argument);
-        if (text != nullptr && current != nullptr) {
-          // The spare word keeps the entry's own text; the row owns the new one.
-          if (item->spare == nullptr) item->spare = item->text;
+        if (text != nullptr && current != nullptr && lend_text(item)) {
+          // The row owns both texts; the spare word is its previous one (none
+          // at a first change, so no background colour yet).
           item->text = current;
+          item->spare = state == 1 ? row->prev_text1 : row->prev_text2;
         }
         if (given(c.m)) item->color = static_cast<std::int16_t>(c.m);
         if (given(c.h) && (flags & kFlagsFaceSwap) == 0) {
@@ -981,7 +1033,21 @@ int apply_property_change(std::int32_t screen, const char* part_id, std::int32_t
   return 0;
 }
 
+void display_part_texts_restore(std::int32_t screen) {
+  if (disp_parts_list == nullptr || screen < 0 || screen >= Max_Op_Sc) return;
+  const DispPartsList& parts = disp_parts_list[screen];
+  for (int i = 0; parts.parts != nullptr && i < parts.count; ++i) {
+    lent_texts_give_back(parts.parts[i].on_view);
+    lent_texts_give_back(parts.parts[i].off_view);
+  }
+}
+
 void prop_apply_reset() {
   redraw_all_parts = 0;
   props_applied = 0;
+  while (lent_texts != nullptr) {
+    LentText* n = lent_texts;
+    lent_texts = n->next;
+    f_free(n);
+  }
 }

@@ -30,7 +30,14 @@ extern std::uint8_t redraw_all_parts;
 // Set when a property change was applied; the screen refresh clears it.
 extern std::uint8_t props_applied;
 
-// No property applied and no redraw of every part asked for.
+// Gives every text entry of the screen's display-part drawings that shows a
+// property row's text its own text back (the spare word cleared); called
+// before the screen's property rows, which own those texts, or the drawings
+// are freed.
+void display_part_texts_restore(std::int32_t screen);
+
+// No property applied and no redraw of every part asked for; no lent text
+// kept.
 void prop_apply_reset();
 
 #endif

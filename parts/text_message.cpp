@@ -10,6 +10,7 @@
 #include "base/text_message_rows.h"
 #include "parts/text_message_internal.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,8 +140,10 @@ bool message_number(const FtParamRow& ft, int task, std::int32_t* out) {
 }  // namespace
 
 int txtmsg_line_count(const FtParamRow& ft) {
+  // The record's count is unsigned: one past the signed range reads
+  // negative here and still means more rows than any file holds.
   const int count = ft.line_count;
-  return count > 0 ? count : kFtLineCountDefault;
+  return count >= 0 ? count : INT32_MAX;
 }
 
 bool txtmsg_no_message(const FtParamRow& ft, std::int32_t number) {

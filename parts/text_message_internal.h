@@ -33,10 +33,8 @@ constexpr int kTxtMsgRowMax = 2028;
 // end of the file.
 char* txtmsg_row_gets(int source, char* row, void* handle);
 // The part's line count: the rows of its text-message file that are
-// searched, exported and imported (the record's 32-bit number after the
-// source kind); 0 or less, or more than a 32-bit signed count, gives
-// kFtLineCountDefault.
-constexpr int kFtLineCountDefault = 10000;
+// searched, exported and imported (the record's unsigned 32-bit number after
+// the source kind); 0 reads no row, a count past the signed range every row.
 int txtmsg_line_count(const FtParamRow& ft);
 // The text of a text-message file row that carries the number (a bit row
 // at columns 6 to 10, another at columns 0 to 4 followed by a blank), from

@@ -76,10 +76,11 @@ TEST_F(ScreenClockTest, DrawsTheOperatedScreensClockInItsDateOrderAtEachTime) {
   int result = -1;
   EXPECT_EQ(refresh(0, &result), "08/02/2021 09:05@440,4 7/0\n");
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(row_.redraw_request, 0);
+  EXPECT_EQ(row_.redraw_request, 1);
   EXPECT_EQ(row_.last_state, 0);
-  // A refresh with nothing changed draws nothing; a forced one draws.
-  EXPECT_EQ(refresh(0), "");
+  // While the condition reads off every refresh draws it, with its text
+  // unchanged too, so that a figure drawn over it never stays.
+  EXPECT_EQ(refresh(0), "08/02/2021 09:05@440,4 7/0\n");
   EXPECT_EQ(refresh(1), "08/02/2021 09:05@440,4 7/0\n");
   // A minute later, in the default order; the time-only and date-only kinds.
   std::memset(QV_dateformat, 0, kQvDateFormatSize);
@@ -101,23 +102,33 @@ TEST_F(ScreenClockTest, AClockWhoseConditionReadsOnIsNotDrawnAndKeepsItsState) {
   EXPECT_EQ(result, 1);
   EXPECT_EQ(row_.last_state, 1);
   EXPECT_EQ(row_.redraw_request, 0);
-  // Off again: drawn without being forced, as it was hidden, then no more.
+  // Off again: drawn without being forced, as it was hidden, and on every
+  // refresh after it.
   cond_ = 0;
   EXPECT_EQ(refresh(0, &result), "2021/02/08 09:05@440,4 7/0\n");
   EXPECT_EQ(result, 0);
   EXPECT_EQ(row_.last_state, 0);
-  EXPECT_EQ(row_.redraw_request, 0);
-  EXPECT_EQ(refresh(0), "");
+  EXPECT_EQ(row_.redraw_request, 1);
+  EXPECT_EQ(refresh(0), "2021/02/08 09:05@440,4 7/0\n");
+  // On: hidden, the row as it was (the request kept for when it reads off).
+  cond_ = 1;
+  EXPECT_EQ(refresh(0, &result), "");
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(row_.last_state, 1);
+  EXPECT_EQ(row_.redraw_request, 1);
 }
 
-TEST_F(ScreenClockTest, ARedrawRequestDrawsTheUnchangedClockOnce) {
+// The refresh leaves its request set while the condition reads off: a figure
+// drawn over the clock between two refreshes is covered by the next one.
+TEST_F(ScreenClockTest, EveryRefreshDrawsTheClockAgainWhileItsConditionReadsOff) {
   EXPECT_EQ(refresh(1), "2021/02/08 09:05@440,4 7/0\n");
-  EXPECT_EQ(refresh(0), "");
-  // What a redraw of the screen asks for.
-  row_.redraw_request = 1;
-  EXPECT_EQ(refresh(0), "2021/02/08 09:05@440,4 7/0\n");
-  EXPECT_EQ(row_.redraw_request, 0);
-  EXPECT_EQ(refresh(0), "");
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(row_.redraw_request, 1);
+    f__setcolor(3);
+    f__rectangle(TOVI_GFILLINTERIOR, 440, 4, 520, 20);
+    EXPECT_EQ(refresh(0), "2021/02/08 09:05@440,4 7/0\n");
+  }
 }
 
 TEST_F(ScreenClockTest, AClockAtXOrYZeroIsNeverDrawnButItsConditionIsRead) {

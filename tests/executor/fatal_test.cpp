@@ -356,6 +356,7 @@ struct StartupCase {
   bool loaded_screen;  // a screen is operated and has a partner in CRTCONV
   bool by_key;
   const char* text;
+  bool empty_name = false;  // a screen is operated, its name still empty
 };
 
 void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
@@ -371,7 +372,8 @@ class StartupScreenTest : public FatalTest, public ::testing::WithParamInterface
 
 TEST_P(StartupScreenTest, PrintsAndReturnsAtTheFirstTouchOrKey) {
   const StartupCase& c = GetParam();
-  if (c.loaded_screen) {
+  if (c.loaded_screen || c.empty_name) {
+    if (c.empty_name) names_[0][0] = '\0';
     scrn_name = names_;
     Max_Op_Sc = 1;
     open_sc_btm = 1;
@@ -413,7 +415,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "\nTouch the screen or push any key to continue the \"Main screen\".\n"},
         StartupCase{"Error", 1, false, true,
                     "\nError is detected in \"Start-up\" with QV driver:RK64-09.7"
-                    "\nTouch the screen or push any key to continue the \"Start-up\".\n"}),
+                    "\nTouch the screen or push any key to continue the \"Start-up\".\n"},
+        // Power-on fails before the screen table has a name: as with none.
+        StartupCase{"ErrorBeforeTheScreenHasAName", 1, false, true,
+                    "\nError is detected in \"Start-up\" with QV driver:RK64-09.7"
+                    "\nTouch the screen or push any key to continue the \"Start-up\".\n",
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A warning that returns, once answered, opens the screens' graphics again,

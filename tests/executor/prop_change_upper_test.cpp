@@ -334,6 +334,40 @@ TEST_F(PropChangeTest, AChangedButtonIsDrawnAgainOnTheNextPassAndNothingElse) {
   EXPECT_EQ(tovi_sim::pixel(0, 135, 62), kGreen);
 }
 
+// A text entry shows its row's current text with the row's previous text in
+// its spare word, whose being set draws it on the screen's background
+// colour: at a button's first text change there is no previous text, so the
+// text is drawn on the face colour given; at the second the first text is
+// the previous one. Releasing the rows gives the entry its own text back.
+TEST_F(PropChangeTest, AFirstTextChangeKeepsItsFaceColourAndReleasingTheRowsGivesTheTextBack) {
+  std::int16_t* const kept_bakcol = scrn_bakcol;
+  std::int16_t bakcol[3] = {9, 9, 9};
+  scrn_bakcol = bakcol;
+  add_part(3, 1, 100, 60, "ONE");
+  bits_[0] = 1;
+  EXPECT_EQ(pass(), std::vector<std::string>{"ONE"});
+  TextItem& item = drawings_[0].text.text;  // the on drawing's text
+  const char* const own = item.text;
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 14, "FF0000", 0), kPropDone);
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 1, "NEW", 0), kPropDone);
+  EXPECT_EQ(pass(), std::vector<std::string>{"NEW"});
+  ASSERT_EQ(tovi_sim::text_log().size(), 1u);
+  EXPECT_EQ(tovi_sim::text_log()[0].back, kRed);
+  EXPECT_EQ(item.spare, nullptr);
+  const PropRow& row = prop_chg_prt[0].rows[d_.parts[0].prop_row - 1];
+  EXPECT_EQ(apply_property_change(kMainNumber, "030001", 1, "NEWER", 0), kPropDone);
+  EXPECT_EQ(pass(), std::vector<std::string>{"NEWER"});
+  ASSERT_EQ(tovi_sim::text_log().size(), 1u);
+  EXPECT_EQ(tovi_sim::text_log()[0].back, 9);
+  EXPECT_EQ(item.text, row.text2);
+  EXPECT_EQ(item.spare, row.prev_text2);
+  EXPECT_STREQ(item.spare, "NEW");
+  prop_rows_release(0);
+  EXPECT_EQ(item.text, own);
+  EXPECT_EQ(item.spare, nullptr);
+  scrn_bakcol = kept_bakcol;
+}
+
 TEST_F(PropChangeTest, EachSettablePropertyIsRecordedForItsPart) {
   add_part(3, 1, 0, 0, "B");
   add_part(6, 1, 100, 0, "LABEL");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <filesystem>
@@ -259,14 +260,20 @@ TEST_F(TxtMsgExportTest, ExportImportAndTheReaderTakeAtMostThePartsLineCount) {
   row_.ft.line_count = 3;
   row_.ft.values10[kFtConstantValue] = 1;
   EXPECT_EQ(pass(), std::vector<std::string>{"Row"});
-  // Without a count of its own the part takes 10000 rows.
+  // A count of 0 reads, imports and exports no row; a count past the
+  // signed range (the record's count is unsigned) takes every row.
   row_.ft.line_count = 0;
+  EXPECT_EQ(pass(), std::vector<std::string>{});
+  EXPECT_EQ(change(kPartId, 1, "IMP.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")), "");
+  EXPECT_EQ(change(kPartId, 0, "OUT0.TXT"), 0);
+  EXPECT_EQ(qvtest::slurp(card("OUT0.TXT")), kHeading);
+  row_.ft.line_count = INT32_MIN;
   std::string many;
-  for (int n = 0; n < kFtLineCountDefault + 50; ++n) many += "99999               7   0   x\n";
+  for (int n = 0; n < 10050; ++n) many += "99999               7   0   x\n";
   ASSERT_TRUE(put_card("MANY.TXT", heading + many));
   EXPECT_EQ(change(kPartId, 1, "MANY.TXT"), 0);
-  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")).size(),
-            many.size() / (kFtLineCountDefault + 50) * kFtLineCountDefault);
+  EXPECT_EQ(qvtest::slurp(drive_a("TMSG001.TXT")), many);
 }
 
 TEST_F(TxtMsgExportTest, AnImportThatCannotBeWrittenKeepsTheScreenDataTexts) {

@@ -324,7 +324,8 @@ TEST_F(QuvaneSim, BudgetExceededExitsOneWithTheLastCalls) {
   ASSERT_GE(lines.size(), 3u) << r.err;
   EXPECT_EQ(lines[0],
             "quvane-sim: run failed: step #2 (line 4, idle): the runtime did not come to wait for "
-            "the operator: tick budget of 300 exceeded at tick 1300");
+            "the operator: tick budget of 300 exceeded at tick 1300, 300 ticks after the start tick "
+            "1000");
   EXPECT_EQ(lines[1], "quvane-sim: last platform calls:");
   EXPECT_NE(r.err.find("f_os_wait_tim"), std::string::npos) << r.err;
   EXPECT_EQ(last_line(r.err), "quvane-sim: step #2 of 2 failed, tick 1300");
@@ -379,7 +380,7 @@ TEST_F(QuvaneSim, NoScenarioRunsUntilTheRuntimeWaitsForTheOperatorAndSavesTheScr
   ASSERT_GE(lines.size(), 3u) << r.err;
   EXPECT_EQ(lines[0],
             "quvane-sim: run failed: the runtime did not come to wait for the operator: tick "
-            "budget of 10000 exceeded at tick 11000");
+            "budget of 10000 exceeded at tick 11000, 10000 ticks after the start tick 1000");
   EXPECT_EQ(last_line(r.err),
             "quvane-sim: the screen at that moment is in " + (out() / "failed.png").string());
   EXPECT_FALSE(fs::exists(out() / "screen.png"));

@@ -11,6 +11,7 @@
 
 #include "base/def_tables.h"
 #include "base/graphics.h"
+#include "base/loop_records.h"
 #include "base/part_records.h"
 #include "base/screen_lists.h"
 #include "loaders/crt_charts_internal.h"
@@ -395,11 +396,12 @@ TEST_F(ChartsTest, PieSlicesRunClockwiseFromTheTop) {
     int a, b;
     int upper_right, lower_right, upper_left;
   } cases[] = {
-      {0, 0, 1, 1, 1},  // nothing: the empty pie
+      {0, 0, 0, 0, 0},  // a full draw with every value 0: nothing changed, nothing drawn
       {0, 4, 3, 3, 3},  // A at 0 %
       {1, 3, 2, 3, 3},  // A at 25 %: the quarter right of the top
       {4, 0, 2, 2, 2},  // A at 100 %
       {1, 1, 2, 2, 3},  // 50 %: the right half
+      {0, 0, 1, 1, 1},  // back to nothing: the empty pie
   };
   int first = 1;
   for (const auto& c : cases) {
@@ -413,6 +415,25 @@ TEST_F(ChartsTest, PieSlicesRunClockwiseFromTheTop) {
     EXPECT_EQ(px(420, 320), c.lower_right);
     EXPECT_EQ(px(380, 280), c.upper_left);
   }
+}
+
+// A full draw starts from values of 0: a pie whose items all read 0 is left
+// as it is, unless a popup has just closed over it, which draws the empty
+// pie (the disc in the pie's colour) first.
+TEST_F(ChartsTest, AFullDrawOfAPieOfZerosDrawsOnlyAfterAPopupClosed) {
+  pie_chart({"PC 0 0 2 400 NULL 0 300 1 40 6 302 0 5 303 0", "PD 5 210 1 2", "PD 5 212 1 3"});
+  show();
+  set_word(210, 0);
+  set_word(212, 0);
+  drawn();
+  refresh_pie_charts(1);
+  EXPECT_EQ(drawn(), 0u);
+  EXPECT_EQ(px(400, 300), 0);
+  popup_closed_set(1);
+  refresh_pie_charts(1);
+  popup_closed_set(0);
+  EXPECT_GT(drawn(), 0u);
+  EXPECT_EQ(px(400, 300), 1);
 }
 
 TEST_F(ChartsTest, PieOfThreeEqualItemsShowsThreeThirds) {

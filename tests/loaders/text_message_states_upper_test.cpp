@@ -42,7 +42,7 @@ constexpr char kSymbol[] = "0 0 0 0 1 0 0 0 0 0 0 0\nr 0 0 159 0 159 31 0 31 1 0
 std::string screen(int highlight, int second) {
   std::string counts;
   for (int i = 1; i <= kCrtHeaderCounts; ++i) counts += (i > 1 ? " " : "") + std::to_string(i == 19);
-  return counts + "\nFT 0 200 100 20 2 TMSG001.TXT NULL 1 0 5 120 0 0 0 0 160 32 " +
+  return counts + "\nFT 0 200 100 20 2 TMSG001.TXT NULL 1 1 5 120 0 0 0 0 160 32 " +
          std::to_string(highlight) + " 0 0 NULL " + std::to_string(second) +
          " rdpmc(5,130,0) 5 6 9 10 0 0 TXTSYM.PRT 0 NULL -1\n";
 }

@@ -63,6 +63,7 @@ class TextMessageTest : public ScreenTablesTest {
     FtParamRow& ft = row_.ft;
     ft = FtParamRow{};  // as the loader's zeroed rows
     ft.file = &file_;
+    ft.line_count = 100;  // the rows of the file searched
     ft.box_width = 160;
     ft.box_height = 32;
     ft.x = 200;
@@ -95,7 +96,9 @@ class TextMessageTest : public ScreenTablesTest {
 
 // An FT record's 32-bit number after its source kind is the line count of
 // its file and the last of the six numbers after it the constant message:
-// message 1 is found among 2 lines, message 2 among 3, neither among 1.
+// message 1 is found among 2 lines, message 2 among 3, neither among 1 nor
+// among 0 (no line is read); the count is unsigned, its largest value reads
+// every line.
 TEST_F(TextMessageTest, TheRecordGivesTheLineCountAndTheConstantMessage) {
   const struct {
     const char* lines;
@@ -105,6 +108,8 @@ TEST_F(TextMessageTest, TheRecordGivesTheLineCountAndTheConstantMessage) {
       {"2", "1", {"Spindle ready"}},
       {"3", "2", {"Door open", "Close it"}},
       {"1", "2", {}},
+      {"0", "1", {}},
+      {"4294967295", "2", {"Door open", "Close it"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lines << " lines, message " << c.constant);

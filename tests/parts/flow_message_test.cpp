@@ -184,8 +184,9 @@ TEST_F(FlowMessageTest, TheListShowsEachRaisedMessageOnALineWhenASlotChanges) {
 
 // With a raised message in slot 0 (bit 0 of the slot byte, message 1), a
 // part without files, a bit-driven flowing line (it queues no slot) and a
-// part whose message file cannot be opened (the pass ends there, before any
-// blank line) draw nothing at all.
+// part whose message file cannot be opened draw nothing at all: a list
+// builds every item of its shown slots before it draws, so its time text
+// and the texts of the files before the missing one stay undrawn too.
 TEST_F(FlowMessageTest, APartThatCannotShowItsMessagesDrawsNothing) {
   const struct {
     const char* name;
@@ -206,6 +207,21 @@ TEST_F(FlowMessageTest, APartThatCannotShowItsMessagesDrawsNothing) {
        }},
       {"flowing line with a missing file",
        [](FlParamRow& fl) { std::strcpy(fl.list->entries[0].name, "NONE.TXT"); }},
+      {"list with a time text and a missing file",
+       [](FlParamRow& fl) {
+         fl.value17 = 0;
+         std::strcpy(fl.list->time_format, "Date");
+         std::strcpy(fl.list->entries[0].name, "NONE.TXT");
+       }},
+      // Last: its second number (file 2 of slot 0) stays in the table.
+      {"list whose second file is missing",
+       [](FlParamRow& fl) {
+         fl.value17 = 0;
+         fl.file_count = 2;
+         std::strcpy(fl.list->time_format, "Date");
+         std::strcpy(fl.list->entries[1].name, "NONE.TXT");
+         ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte + 1, 2));
+       }},
   };
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kNumbersByte, 1));
   ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, kSlotByte, 0x01));

@@ -270,9 +270,9 @@ const Damage kDamages[] = {
     {"info header cut", [](std::string* f) { f->resize(30); }, kImageInfoHeader},
     {"OS/2 header", [](std::string* f) { set_u32(f, 14, 12); }, kImageOs2Header},
     {"colour table cut", [](std::string* f) { f->resize(54 + 1000); }, kImageColorTable},
-    {"rows cut by a byte", [](std::string* f) { f->pop_back(); }, kImagePixels},
     {"offset past the member", [](std::string* f) { set_u32(f, 10, 0xFFFFFFF0u); }, kImagePixels},
-    {"offset into the last row", [](std::string* f) { set_u32(f, 10, 14 + 40 + 1024 + 4); }, kImagePixels},
+    {"offset just past the member", [](std::string* f) { set_u32(f, 10, static_cast<std::uint32_t>(f->size() + 1)); }, kImagePixels},
+    {"offset at the member's end", [](std::string* f) { set_u32(f, 10, static_cast<std::uint32_t>(f->size())); }, kImagePixels},
     {"height of a million rows", [](std::string* f) { set_u32(f, 22, 1000000); }, kImageTooLarge},
     {"width 0", [](std::string* f) { set_u32(f, 18, 0); }, kImageTooLarge},
     {"top-down rows", [](std::string* f) { set_u32(f, 22, static_cast<std::uint32_t>(-2)); }, kImageTooLarge},
@@ -291,6 +291,49 @@ TEST_F(ImagesTest, DamagedBitmapsEndInTheirResultWithNothingDrawn) {
     EXPECT_EQ(puts_drawn(), 0);
     EXPECT_EQ(px(10, 10), 0);
     EXPECT_EQ(tovi_sim::heap_used(), heap);
+  }
+}
+
+// The rows are read and put one by one from the bottom: a member cut short
+// inside its pixel data shows the rows before the cut, at their places, and
+// nothing above them, and still ends in kImagePixels; the heap is back at its
+// level. A 4 x 3 bitmap cut one byte into its second file row (the middle
+// screen row) at each depth, the 8-bit one also put row by row.
+TEST_F(ImagesTest, ACutShortBitmapShowsTheRowsBeforeTheCut) {
+  const Bytes pixels = {1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 1};  // 0 and 1 fit every depth
+  const struct {
+    const char* what;
+    int bits;
+    int fail_allocation;  // 2: no block for the whole 8-bit image
+    int zero, one;        // the colours the pixel values show
+  } cases[] = {
+      {"8 bits in one block", 8, 0, 0, 1},
+      {"8 bits row by row", 8, 2, 0, 1},
+      {"4 bits", 4, 0, 240, 244},
+      {"1 bit", 1, 0, 254, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = bmp({4, 3, c.bits}, pixels);
+    const std::size_t stride = (4u * static_cast<std::size_t>(c.bits) + 31) / 32 * 4;
+    file.resize(file.size() - 2 * stride + 1);
+    images_reset();
+    ASSERT_NE(f__setvideomode(TOVI_VIDEO_GRAPHICS), 0);
+    install_container(ContainerBuilder().member("PIC.BMP", file).bytes());
+    ASSERT_EQ(archive_open_member(ZelDatFile, "", 0), kArchiveOk);
+    tovi_sim::clear_draw_log();
+    const std::size_t heap = tovi_sim::heap_used();
+    tovi_sim::fail_nth_allocation(c.fail_allocation);
+    EXPECT_EQ(draw_image("PIC.BMP", 20, 30, 0, 0), kImagePixels);
+    tovi_sim::fail_nth_allocation(0);
+    archive_close(0);
+    EXPECT_EQ(tovi_sim::heap_used(), heap);
+    EXPECT_EQ(puts_drawn(), 1);
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(px(20 + x, 32), pixels[8 + x] != 0 ? c.one : c.zero) << x;
+      EXPECT_EQ(px(20 + x, 31), 0) << x;
+      EXPECT_EQ(px(20 + x, 30), 0) << x;
+    }
   }
 }
 

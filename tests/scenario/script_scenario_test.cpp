@@ -228,8 +228,10 @@ TEST_F(ScriptScenario, ANumberTheScriptMemberDoesNotHoldIsLoggedOnStderr) {
       << r.err;
 }
 
-// Without "QVScript.Dat" no script runs: MAIN's script switch does nothing,
-// and stderr says why, once however often it is touched.
+// Without "QVScript.Dat" no script runs: the start-up script that the
+// machine names (1004) does not run, MAIN's script switch does nothing, and
+// stderr says why: the member is missing, once at start-up and once however
+// often the switch is touched.
 TEST_F(ScriptScenario, ScriptCallsWithoutTheScriptMemberAreNamedOnceOnStderr) {
   const qvtest::ProcessResult r = run(
       "ticks: 1000\n"
@@ -246,6 +248,11 @@ TEST_F(ScriptScenario, ScriptCallsWithoutTheScriptMemberAreNamedOnceOnStderr) {
   const std::size_t first = r.err.find(line);
   ASSERT_NE(first, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+  const std::string start_up =
+      ": script error: script(1004) called at start-up, but the screen data has no "
+      "\"QVScript.Dat\": no script runs\n";
+  EXPECT_NE(r.err.find(start_up), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Cannot find script"), std::string::npos) << r.err;
 }
 
 // The start-up script registers its timer handler, which counts in D110
@@ -296,6 +303,52 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
   const char line = r.err[at + std::string(" in script 1005 (Ruby) at line ").size()];
   EXPECT_TRUE(line == '3' || line == '4' || line == '5') << r.err;  // the loop's lines
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
+  // The budget and the clock in the same terms; the spin's clock reads given
+  // once each with their count, never as a run of identical lines.
+  EXPECT_NE(r.err.find("tick budget of 600 exceeded at tick 1600, 600 ticks after the start tick "
+                       "1000"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> lines = qvtest::lines_of(r.err);
+  for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i], lines[i - 1]) << r.err;
+  EXPECT_NE(r.err.find(" f_clock ("), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" times)\n"), std::string::npos) << r.err;
+}
+
+// A scenario whose steps all pass while task 1 is still inside a script
+// that never ends ran on a screen that takes no touch or key: the run fails
+// naming the script, its kind and line, with the screen of that moment;
+// the same scenario without the tap passes.
+TEST_F(ScriptScenario, ARunEndingInsideAScriptThatNeverEndsFails) {
+  const std::string scenario =
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - wait: 200\n"
+      "  - expect: {pmc: {address: \"D108\", word: 1000}}\n";
+  qvtest::ProcessResult r = run_ruby(scenario, "forever");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("quvane-sim: run failed: the run ended at tick "), std::string::npos)
+      << r.err;
+  const std::string named = " with task 1 inside script 1005 (Ruby) at line ";
+  const std::size_t at = r.err.find(named);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const char line = r.err[at + named.size()];
+  EXPECT_TRUE(line == '3' || line == '4' || line == '5') << r.err;  // the loop's lines
+  EXPECT_NE(r.err.find(", so the screen takes no touch or key\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("failed.png"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("all expectations held"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(out() / "failed.png"));
+
+  r = run_ruby(
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - wait: 210\n"
+      "  - expect: {pmc: {address: \"D108\", word: 1000}}\n",
+      "forever");
+  EXPECT_EQ(r.status, 0) << r.err;
 }
 
 // A loop of heavy methods reads the clock so seldom that time hardly moves:

@@ -1,6 +1,6 @@
 // text_message_row.h - a text-message row over one message file, as the
-// ".crt" loader leaves it: messages chosen by number, no action or highlight
-// call, nothing shown yet.
+// ".crt" loader leaves it: messages chosen by number among the first 10000
+// rows of the file, no action or highlight call, nothing shown yet.
 #ifndef QV_TESTS_SUPPORT_TEXT_MESSAGE_ROW_H
 #define QV_TESTS_SUPPORT_TEXT_MESSAGE_ROW_H
 
@@ -16,6 +16,7 @@ inline void text_message_row(FtParamRow* ft, FtFileRow* file, const char* name,
   file->shown = -1;
   *ft = FtParamRow{};
   ft->file = file;
+  ft->line_count = 10000;
   ft->source_kind = 2;
   ft->values10[kFtConstantValue] = static_cast<std::int16_t>(number);
   ft->box_width = width;
