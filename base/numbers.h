@@ -7,6 +7,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <source_location>
+#include <type_traits>
 #include <utility>
 
 // The platform's fmod(a, b) and pow(a, b); an error becomes the task's
@@ -83,11 +87,38 @@ template <std::integral T, std::integral... A>
 }
 // A value that a test before it (fits, or a comparison with the field's
 // limits) has found to fit T, converted for the narrower field. Never for a
-// number that no test has seen.
+// number that no test has seen. The sanitizer build (QV_CHECKED_NARROWING)
+// holds it to that: a value that does not fit stops the process with the
+// call's file and line, so a site without its test is found by the test run;
+// the release build keeps the plain cast.
+#ifdef QV_CHECKED_NARROWING
+[[noreturn]] inline void fitted_failed(long long value, bool negative, int bits, bool is_signed,
+                                       const std::source_location& site) {
+  char number[24];
+  if (negative) {
+    std::snprintf(number, sizeof number, "%lld", value);
+  } else {
+    std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(value));
+  }
+  std::fprintf(stderr, "%s:%u: fitted: %s does not fit a %d-bit %s field (in %s)\n",
+               site.file_name(), static_cast<unsigned>(site.line()), number, bits,
+               is_signed ? "signed" : "unsigned", site.function_name());
+  std::abort();
+}
+template <std::integral T, std::integral A>
+[[nodiscard]] constexpr T fitted(A a, const std::source_location& site = std::source_location::current()) {
+  if (!std::in_range<T>(a)) {
+    fitted_failed(static_cast<long long>(a), std::cmp_less(a, 0),
+                  static_cast<int>(sizeof(T) * 8), std::is_signed_v<T>, site);
+  }
+  return static_cast<T>(a);
+}
+#else
 template <std::integral T, std::integral A>
 [[nodiscard]] constexpr T fitted(A a) {
   return static_cast<T>(a);
 }
+#endif
 template <std::integral T, std::integral A>
 [[nodiscard]] constexpr bool checked_narrow(A a, T* out) {
   if (!fits<T>(a)) return false;

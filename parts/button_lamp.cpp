@@ -598,8 +598,7 @@ int draw_part_state(int draw, int state, DispPartRec* part, int /*value*/, const
   const int x2 = x1 + part->width - 1;
   const int y2 = y1 + part->height - 1;
   if (part->cell_mode == 0) {
-    f__setcliprgn(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1),
-                  static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+    f__setcliprgn(screen_coord(x1), screen_coord(y1), screen_coord(x2), screen_coord(y2));
     poll_screen_change(0, 1);
     set_full_cliprgn();
   } else {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/graphics.h"
 #include "parts/data_field.h"
 #include "parts/text_cells.h"
 #include "tovi.h"
@@ -80,7 +81,7 @@ void draw_cnc_text_field(DataField* f, const std::uint16_t* codes, int count) {
       for (int i = 0; i < pad; ++i) shown[i] = kBlank;
       std::memcpy(shown + pad, line, sizeof line[0] * static_cast<std::size_t>(n));
     }
-    f_gr_dispfstr(shown, static_cast<std::int16_t>(w), f->x, static_cast<std::int16_t>(y),
+    f_gr_dispfstr(shown, static_cast<std::int16_t>(w), f->x, screen_coord(y),
                   f->color, f->back_color);
     y += step;
   }

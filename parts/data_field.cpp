@@ -11,6 +11,7 @@
 #include "base/alloc.h"
 #include "base/call_layer.h"
 #include "base/field_param_rows.h"
+#include "base/graphics.h"
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/numbers.h"
@@ -536,7 +537,7 @@ void draw_field_text(DataField* f, int y) {
   TextItem item{};
   item.kind = f->char_kind;
   item.x = f->x;
-  item.y = static_cast<std::int16_t>(y);
+  item.y = screen_coord(y);
   item.text = field_text;
   item.color = f->color;
   item.back_color = f->back_color;

@@ -186,8 +186,7 @@ void draw_piece(const char* text, int length, int x, int y, int kind, int colour
   char piece[sizeof(FlListRow::text)];
   std::memcpy(piece, text, static_cast<std::size_t>(length));
   piece[length] = '\0';
-  const TextItem item{static_cast<std::int16_t>(kind), static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y), piece, nullptr,
+  const TextItem item{static_cast<std::int16_t>(kind), screen_coord(x), screen_coord(y), piece, nullptr,
                       static_cast<std::int16_t>(colour), static_cast<std::int16_t>(back)};
   draw_text_item(&item);
 }

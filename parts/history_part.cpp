@@ -98,13 +98,13 @@ void draw_cut(const char* text, int chars, int x, int y, int color, int back) {
   char buf[kHistRowText + 1];
   int n = chars < 0 ? 0 : (chars > kHistRowText ? kHistRowText : chars);
   std::snprintf(buf, sizeof buf, "%.*s", n, text);
-  draw_text_plain(buf, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                  static_cast<std::int16_t>(color), static_cast<std::int16_t>(back));
+  draw_text_plain(buf, screen_coord(x), screen_coord(y), platform_colour(color),
+                  platform_colour(back));
 }
 
 void line(int x1, int y1, int x2, int y2) {
-  f__moveto(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
-  f__lineto(static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+  f__moveto(screen_coord(x1), screen_coord(y1));
+  f__lineto(screen_coord(x2), screen_coord(y2));
 }
 
 void draw_separators(HistPartRec* h, bool columns) {

@@ -168,6 +168,17 @@ constexpr std::size_t kDefaultHeapSize = 64 * 1024 * 1024;
 void set_heap_size(std::size_t bytes);
 // Bytes of the blocks the heap holds now.
 std::size_t heap_used();
+// A block the heap holds: its start and the size asked for.
+struct HeapBlock {
+  const void* start;
+  std::size_t size;
+};
+// Whether the heap keeps a list of the blocks it holds (off at start: it
+// takes a lock at each call). Switching it on starts an empty list.
+void track_heap_blocks(bool on);
+// The blocks held now that were allocated while the list was kept, in the
+// order they were allocated (a block grown by f_realloc counts as new).
+std::vector<HeapBlock> heap_blocks();
 
 // ---- fault injection --------------------------------------------------------
 

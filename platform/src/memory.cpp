@@ -9,9 +9,13 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "sim.h"
 
@@ -37,6 +41,38 @@ bool fits_in_heap(const Sim& s, std::size_t size, std::size_t freed = 0) {
   const std::size_t held = used > freed ? used - freed : 0;
   const std::size_t limit = s.heap_size.load();
   return size <= limit && held <= limit - size;
+}
+
+// The list of held blocks, when asked for: start -> (size, serial).
+struct BlockList {
+  std::atomic<bool> on{false};
+  std::mutex lock;
+  std::map<const void*, std::pair<std::size_t, std::uint64_t>> blocks;
+  std::uint64_t serial = 0;
+};
+
+BlockList& block_list() {
+  static BlockList list;
+  return list;
+}
+
+void list_block(const void* block, std::size_t size) {
+  BlockList& l = block_list();
+  if (!l.on.load()) return;
+  const std::lock_guard<std::mutex> hold(l.lock);
+  l.blocks[block] = {size, l.serial++};
+}
+
+// The size the list held for the block (0 when it held none).
+std::size_t unlist_block(const void* block) {
+  BlockList& l = block_list();
+  if (!l.on.load()) return 0;
+  const std::lock_guard<std::mutex> hold(l.lock);
+  const auto it = l.blocks.find(block);
+  if (it == l.blocks.end()) return 0;
+  const std::size_t size = it->second.first;
+  l.blocks.erase(it);
+  return size;
 }
 
 void count_block(Sim& s, void* block) { s.heap_used += malloc_usable_size(block); }
@@ -72,7 +108,9 @@ extern "C" void* f_malloc(size_t size) {
   Sim& s = tovi::sim();
   s.sync_point("f_malloc", CallKind::kPlain);
   if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, size)) return tovi::failed(s);
-  return tovi::counted(s, std::malloc(size != 0 ? size : 1));
+  void* p = tovi::counted(s, std::malloc(size != 0 ? size : 1));
+  if (p != nullptr) tovi::list_block(p, size);
+  return p;
 }
 
 extern "C" void* f_calloc(size_t count, size_t size) {
@@ -81,7 +119,9 @@ extern "C" void* f_calloc(size_t count, size_t size) {
   size_t total;
   if (__builtin_mul_overflow(count, size, &total)) return tovi::failed(s);
   if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, total)) return tovi::failed(s);
-  return tovi::counted(s, std::calloc(total != 0 ? total : 1, 1));
+  void* p = tovi::counted(s, std::calloc(total != 0 ? total : 1, 1));
+  if (p != nullptr) tovi::list_block(p, total);
+  return p;
 }
 
 // On a failure the block stays as it was.
@@ -92,20 +132,31 @@ extern "C" void* f_realloc(void* block, size_t size) {
   if (!tovi::allocation_allowed(s) || !tovi::fits_in_heap(s, size, old_size)) {
     return tovi::failed(s);
   }
-  if (block != nullptr) tovi::uncount_block(s, block);
+  std::size_t listed = 0;
+  if (block != nullptr) {
+    tovi::uncount_block(s, block);
+    listed = tovi::unlist_block(block);
+  }
   void* p = std::realloc(block, size != 0 ? size : 1);
   if (p == nullptr) {
-    if (block != nullptr) tovi::count_block(s, block);
+    if (block != nullptr) {
+      tovi::count_block(s, block);
+      if (listed != 0) tovi::list_block(block, listed);
+    }
     return tovi::failed(s);
   }
   tovi::count_block(s, p);
+  tovi::list_block(p, size);
   return p;
 }
 
 extern "C" void f_free(void* block) {
   Sim& s = tovi::sim();
   s.sync_point("f_free", CallKind::kPlain);
-  if (block != nullptr) tovi::uncount_block(s, block);
+  if (block != nullptr) {
+    tovi::uncount_block(s, block);
+    static_cast<void>(tovi::unlist_block(block));
+  }
   std::free(block);
 }
 
@@ -159,5 +210,26 @@ std::uint64_t allocation_count() { return tovi::sim().allocations.load(); }
 void set_heap_size(std::size_t bytes) { tovi::sim().heap_size.store(bytes); }
 
 std::size_t heap_used() { return tovi::sim().heap_used.load(); }
+
+void track_heap_blocks(bool on) {
+  tovi::BlockList& l = tovi::block_list();
+  const std::lock_guard<std::mutex> hold(l.lock);
+  l.blocks.clear();
+  l.on.store(on);
+}
+
+std::vector<HeapBlock> heap_blocks() {
+  tovi::BlockList& l = tovi::block_list();
+  const std::lock_guard<std::mutex> hold(l.lock);
+  std::vector<std::pair<std::uint64_t, HeapBlock>> order;
+  order.reserve(l.blocks.size());
+  for (const auto& [start, held] : l.blocks) order.push_back({held.second, HeapBlock{start, held.first}});
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<HeapBlock> out;
+  out.reserve(order.size());
+  for (const auto& [serial, block] : order) out.push_back(block);
+  return out;
+}
 
 }  // namespace tovi_sim

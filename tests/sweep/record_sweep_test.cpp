@@ -7,7 +7,10 @@
 // of that screen touched. A value passes when no sanitizer report, crash or
 // hang comes and, for a screen or part member, the run ends with the screen
 // drawn or with the runtime's own report on the console (a refused record
-// names itself there). Every line of every record is swept: the first line
+// names itself there). With QV_SWEEP_HELD=1 a value taken without a report
+// must also leave the runtime holding something of its own: not what the
+// field's valid value or another of its values leaves (a number cut or
+// clamped onto another by its reader). Every line of every record is swept: the first line
 // of each record keyword of each member (and every line of the settings
 // members) takes every extreme; the later lines of a keyword, whose fields
 // the first line has taken to every extreme, take the limits and the values
@@ -19,7 +22,9 @@
 // machine and the screen data once and never starts a task itself. The
 // values are dealt out to shards that ctest runs side by side.
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -75,13 +80,21 @@ bool is_screen_member(const std::string& name) {
 }
 
 // One value of the sweep: the member, where its number stands and what it
-// becomes, and the group that starts.
+// becomes, and the group that starts. Every value of a field is written in
+// the same width (spaces before it), so that the values of a field differ
+// in their digits only: the member's size and every offset after the number
+// stay the same, and what the runtime holds after the run differs only by
+// what the reader made of the number. The field's valid value, written so,
+// is the field's baseline.
 struct Variant {
   std::size_t member = 0;
   std::size_t at = 0;  // offset of the number in the member
   std::size_t length = 0;
   std::int64_t value = 0;
   std::string group;
+  std::size_t field = 0;   // the field's place in the sweep
+  std::size_t width = 0;   // characters every value of the field takes
+  bool baseline = false;   // the valid value, for the others to be compared with
 };
 
 // What a child reports through its pipe.
@@ -89,6 +102,7 @@ struct Outcome {
   std::int32_t drawn = 0;     // the start-up screen's first text was drawn
   std::int32_t reported = 0;  // the runtime printed on the console
   std::int32_t hung = 0;      // the run stopped on a deadlock or a spin
+  std::uint64_t held = 0;     // digest of what the runtime holds at the end
   char text[240] = {};        // the console's start, or the failure
 };
 
@@ -102,6 +116,176 @@ std::map<std::string, std::string> landmarks;  // group -> the first text its sc
 std::map<std::string, std::vector<std::pair<int, int>>> switches;  // group -> touch points
 std::map<std::string, std::string> quiet;  // group -> what an unchanged run prints
 std::string set_up_error;
+
+// ---- what the runtime holds -------------------------------------------------
+//
+// The runtime keeps its loaded records in blocks of the controller's heap and
+// in the writable data of its libraries. The digest covers both, word by word;
+// a word that points into one of them counts as that block's place in the
+// order of allocations (or the library segment) and the offset, so that two
+// runs that load the same values give the same digest wherever the blocks
+// landed. A word that points into other memory (a task's stack, the
+// simulated controller's own) counts as such a pointer whatever its value,
+// and the words that differ between runs of the unchanged demo (the task
+// contexts saved with their stack addresses, counters of loop passes) are
+// left out: they are learned for each group from three unchanged runs.
+
+struct Region {
+  std::uintptr_t start = 0;
+  std::uintptr_t end = 0;
+};
+std::vector<Region> runtime_segments;  // the writable segments of libzel*.so
+// group -> the words (region << 32 | offset) that differ between its
+// unchanged runs.
+std::map<std::string, std::set<std::uint64_t>> unsteady;
+const std::set<std::uint64_t>* skipped_words = nullptr;  // the running group's
+// QV_SWEEP_HELD=1 compares what the runtime holds (the values in one width,
+// the baselines, the digests); without it the sweep writes each value as it
+// is and judges by the run alone.
+const bool compare_held = std::getenv("QV_SWEEP_HELD") != nullptr;
+
+void find_runtime_segments() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "/libzel") == nullptr) return 0;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) == 0) continue;
+          const std::uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+          runtime_segments.push_back(Region{start, start + ph.p_memsz});
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+// The mappings of the process below 1 GiB each (the sanitizer's shadow and
+// reserved spaces left out, whose ranges would take in plain numbers).
+std::vector<Region> other_mappings() {
+  std::vector<Region> out;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long a = 0;
+    unsigned long long b = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx", &a, &b) != 2) continue;
+    if (b - a < (1ull << 30)) out.push_back(Region{a, b});
+  }
+  return out;
+}
+
+struct Mix {
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+    h ^= h >> 29;
+  }
+};
+
+// The words of what the runtime holds, as the digest takes them: each key
+// (region << 32 | offset) with its value, a pointer turned into its target.
+// Reads the regions raw: the library segments hold the sanitizer's poisoned
+// gaps between globals.
+template <typename Take>
+__attribute__((no_sanitize("address"))) void held_words(Take&& take) {
+  std::vector<Region> regions = runtime_segments;
+  for (const tovi_sim::HeapBlock& b : tovi_sim::heap_blocks()) {
+    const auto start = reinterpret_cast<std::uintptr_t>(b.start);
+    regions.push_back(Region{start, start + b.size});
+  }
+  std::vector<std::pair<Region, std::uint64_t>> sorted;  // region, its place or a foreign tag
+  for (std::size_t i = 0; i < regions.size(); ++i) sorted.emplace_back(regions[i], i);
+  const std::size_t own = sorted.size();
+  for (const Region& m : other_mappings()) sorted.emplace_back(m, ~0ull);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+  const auto target = [&](std::uint64_t w) -> const std::pair<Region, std::uint64_t>* {
+    // Own regions lie inside mappings: the innermost (latest start) wins.
+    auto it = std::upper_bound(sorted.begin(), sorted.end(), w,
+                               [](std::uint64_t v, const auto& e) { return v < e.first.start; });
+    const std::pair<Region, std::uint64_t>* found = nullptr;
+    for (int back = 0; it != sorted.begin() && back < 4; ++back) {
+      --it;
+      if (w < it->first.end && (found == nullptr || it->second != ~0ull)) found = &*it;
+      if (found != nullptr && found->second != ~0ull) break;
+    }
+    return found;
+  };
+  static_cast<void>(own);
+  for (std::size_t ri = 0; ri < regions.size(); ++ri) {
+    const Region& r = regions[ri];
+    take((std::uint64_t{ri} << 32) | 0xFFFFFFFFu, r.end - r.start);
+    std::uintptr_t p = r.start;
+    for (; p + 8 <= r.end; p += 8) {
+      const std::uint64_t key = (std::uint64_t{ri} << 32) | (p - r.start);
+      const std::uint64_t w = *reinterpret_cast<const volatile std::uint64_t*>(p);
+      const auto* t = w >= 0x10000 ? target(w) : nullptr;
+      if (t == nullptr) {
+        take(key, w);
+      } else if (t->second == ~0ull) {
+        take(key, 0xF0F0F0F0F0F0F0F0ull);  // a pointer into other memory
+      } else {
+        take(key, (0x5eedull << 48 | t->second) ^ ((w - t->first.start) << 20));
+      }
+    }
+    for (; p < r.end; ++p) {
+      take((std::uint64_t{ri} << 32) | (p - r.start), *reinterpret_cast<const volatile std::uint8_t*>(p));
+    }
+  }
+}
+
+std::uint64_t held_digest() {
+  Mix mix;
+  held_words([&](std::uint64_t key, std::uint64_t value) {
+    if (skipped_words != nullptr && skipped_words->count(key) != 0) return;
+    mix.add(key);
+    mix.add(value);
+  });
+  return mix.h;
+}
+
+// The words of what the runtime holds, into a file (for the unchanged runs
+// that learn a group's unsteady words).
+void write_held_words(const std::string& path) {
+  std::vector<std::uint64_t> words;
+  held_words([&](std::uint64_t key, std::uint64_t value) {
+    words.push_back(key);
+    words.push_back(value);
+  });
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(words.data()),
+            static_cast<std::streamsize>(words.size() * sizeof words[0]));
+}
+
+// The words a file holds: key, value, key, value ...
+std::vector<std::uint64_t> read_held_words(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<std::uint64_t> words(static_cast<std::size_t>(in.tellg()) / sizeof(std::uint64_t));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(words.data()),
+          static_cast<std::streamsize>(words.size() * sizeof words[0]));
+  std::remove(path.c_str());
+  return words;
+}
+
+// Adds to skip the keys of a whose value differs in b or that b lacks.
+void add_unsteady(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b,
+                  std::set<std::uint64_t>* skip) {
+  bool same_keys = a.size() == b.size();
+  for (std::size_t i = 0; same_keys && i < a.size(); i += 2) same_keys = a[i] == b[i];
+  if (same_keys) {
+    for (std::size_t i = 0; i < a.size(); i += 2) {
+      if (a[i + 1] != b[i + 1]) skip->insert(a[i]);
+    }
+    return;
+  }
+  std::map<std::uint64_t, std::uint64_t> in_b;
+  for (std::size_t i = 0; i + 1 < b.size(); i += 2) in_b[b[i]] = b[i + 1];
+  for (std::size_t i = 0; i + 1 < a.size(); i += 2) {
+    const auto it = in_b.find(a[i]);
+    if (it == in_b.end() || it->second != a[i + 1]) skip->insert(a[i]);
+  }
+}
 
 std::string member_text(std::size_t m) {
   return std::string(demo.members[m].data.begin(), demo.members[m].data.end());
@@ -223,6 +407,7 @@ std::string field_key(const std::string& name, const std::string& text, std::siz
 void make_variants() {
   std::set<std::string> taken;
   std::set<std::string> cut_onto;
+  std::size_t field = 0;
   for (std::size_t m = 0; m < demo.members.size(); ++m) {
     const std::string& name = demo.members[m].name;
     const bool part = ends_with(name, ".PRT");
@@ -250,9 +435,14 @@ void make_variants() {
       values.push_back(kPastByte + valid);
       std::sort(values.begin(), values.end());
       values.erase(std::unique(values.begin(), values.end()), values.end());
-      for (std::int64_t v : values) {
-        if (v != valid) variants.push_back(Variant{m, at, length, v, group});
-      }
+      values.erase(std::remove(values.begin(), values.end(), valid), values.end());
+      if (values.empty()) continue;
+      std::size_t width = length;
+      for (std::int64_t v : values) width = std::max(width, std::to_string(v).size());
+      if (!compare_held) width = 0;
+      if (compare_held) variants.push_back(Variant{m, at, length, valid, group, field, width, true});
+      for (std::int64_t v : values) variants.push_back(Variant{m, at, length, v, group, field, width, false});
+      ++field;
     }
   }
 }
@@ -275,7 +465,8 @@ qvcontainer::Container starting(const std::string& group) {
 std::vector<std::uint8_t> variant_container(const Variant& v) {
   qvcontainer::Container& c = started[v.group];
   std::string text = member_text(v.member);
-  text.replace(v.at, v.length, std::to_string(v.value));
+  const std::string number = std::to_string(v.value);
+  text.replace(v.at, v.length, std::string(v.width > number.size() ? v.width - number.size() : 0, ' ') + number);
   c.members[v.member].data.assign(text.begin(), text.end());
   return qvcontainer::build(c);
 }
@@ -318,13 +509,18 @@ void stay_on_this_cpu() {
   sched_setaffinity(0, sizeof one, &one);
 }
 
+// Where an unchanged run writes the words it held (empty: nowhere).
+std::string held_words_path;
+
 Outcome run_child(const Variant& v, bool quiet_run) {
   stay_on_this_cpu();
+  skipped_words = &unsteady[v.group];
   Outcome o;
   const std::vector<std::uint8_t> bytes =
       quiet_run ? qvcontainer::build(started[v.group]) : variant_container(v);
   tovi_sim::from_add_file("QVF0QVDT.MEM", bytes.data(), bytes.size());
   tovi_sim::set_console_echo([](const char* b, std::size_t n) { echoed.append(b, n); });
+  if (compare_held) tovi_sim::track_heap_blocks(true);
   static qvsim::Runner runner(kPowerOnTicks * 4);
   runner.start(runtime, machine.standins);
   const std::string& landmark = landmarks[v.group];
@@ -349,6 +545,8 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   const std::string report = quiet_run ? printed : beyond_quiet(printed, v.group);
   o.reported = report.empty() ? 0 : 1;
   o.hung = status == tovi_sim::RunStatus::kDeadlock ? 1 : 0;
+  if (compare_held) o.held = held_digest();
+  if (compare_held && quiet_run && !held_words_path.empty()) write_held_words(held_words_path);
   std::snprintf(o.text, sizeof o.text, "%s", o.hung != 0 ? tovi_sim::failure().c_str() : report.c_str());
   return o;
 }
@@ -369,6 +567,7 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       set_up_error = why;
     } else {
       qvsim::apply_machine(machine);
+      find_runtime_segments();
       for (const char* screen : {"MAIN", "SETUP", "FOLDERS", "HIST", "SHEET", "M02"}) {
         const std::size_t crt = member_index(std::string(screen) + ".CRT");
         const std::size_t def = member_index(std::string(screen) + ".DEF");
@@ -379,32 +578,75 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       // What each group's unchanged run prints (the start-up script's lines).
       for (const auto& [group, points] : switches) {
         started[group] = starting(group);
-        Outcome o;
-        if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) ||
-            o.drawn == 0 || o.hung != 0) {
-          set_up_error = "the unchanged demo does not show " + group + ": " + o.text;
-          return;
+        std::vector<std::vector<std::uint64_t>> held;
+        for (int run = 0; run < (compare_held ? 3 : 1); ++run) {
+          held_words_path = std::string(::testing::TempDir()) + "qv_sweep_held_" +
+                            std::to_string(getpid()) + "_" + group + std::to_string(run);
+          Outcome o;
+          if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) ||
+              o.drawn == 0 || o.hung != 0) {
+            set_up_error = "the unchanged demo does not show " + group + ": " + o.text;
+            return;
+          }
+          quiet[group] = o.text;
+          if (compare_held) held.push_back(read_held_words(held_words_path));
         }
-        quiet[group] = o.text;
+        held_words_path.clear();
+        for (std::size_t run = 1; run < held.size(); ++run) {
+          add_unsteady(held[0], held[run], &unsteady[group]);
+        }
       }
     }
   }
 };
 
-TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
+// A value the runtime took without a report must be held as itself: what
+// the runtime holds after its run must differ from what it holds with the
+// field's valid value, and from what it holds with each other value of the
+// field that it took without a report. A value that gives the same is cut
+// (or clamped) onto the other by its reader, which must refuse it instead.
+TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   ASSERT_EQ(set_up_error, "");
   ASSERT_GT(variants.size(), 1000u);
   const int shard = GetParam();
   std::map<std::string, int> endings;
   std::vector<std::string> undrawn_settings;
   std::size_t runs = 0;
-  for (std::size_t i = static_cast<std::size_t>(shard); i < variants.size(); i += kShards) {
-    const Variant& v = variants[i];
+  // The field's values taken without a report, with the digest of what the
+  // runtime then held; judged when the field's last value has run.
+  std::vector<std::pair<std::int64_t, std::uint64_t>> taken;
+  const Variant* judged = nullptr;
+  const auto judge = [&] {
+    // A field whose values all leave the same behind is not kept where the
+    // digest looks (a drawing record drawn and dropped, a number the reader
+    // skips): nothing to compare. Otherwise each value must leave its own.
+    std::set<std::uint64_t> kinds;
+    for (const auto& t : taken) kinds.insert(t.second);
+    if (kinds.size() < 2) return;
+    for (std::size_t i = 1; i < taken.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (taken[i].second != taken[j].second) continue;
+        Variant shown = *judged;
+        shown.value = taken[i].first;
+        ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
+                      << (j == 0 ? " (the valid value)" : "")
+                      << " does (the reader cuts or clamps the number instead of refusing it)";
+        break;
+      }
+    }
+  };
+  for (const Variant& v : variants) {
+    if (v.field % kShards != static_cast<std::size_t>(shard)) continue;
     // QV_SWEEP_ONLY=text keeps the values whose line holds the text (to
     // look again at one record by hand).
     if (const char* only = std::getenv("QV_SWEEP_ONLY");
         only != nullptr && describe(v).find(only) == std::string::npos) {
       continue;
+    }
+    if (judged == nullptr || v.field != judged->field) {
+      if (judged != nullptr && compare_held) judge();
+      judged = &v;
+      taken.clear();
     }
     Outcome o;
     const bool ran = qvsim::run_forked([&] { return run_child(v, false); }, &o);
@@ -413,20 +655,32 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsOrIsReported) {
       continue;
     }
     EXPECT_EQ(o.hung, 0) << describe(v) << ": " << o.text;
+    ++runs;
+    const bool record_member = is_screen_member(demo.members[v.member].name) ||
+                               ends_with(demo.members[v.member].name, ".PRT");
+    if (v.baseline) {
+      // The valid value in the field's width: the demo as it is, with
+      // spaces before one number.
+      EXPECT_TRUE(o.drawn != 0 && o.reported == 0) << describe(v) << ": the valid value, written in "
+                                                   << v.width << " characters: " << o.text;
+      taken.emplace_back(v.value, o.held);
+      continue;
+    }
+    if (o.reported == 0 && o.hung == 0) taken.emplace_back(v.value, o.held);
     // A screen or part record that is refused names itself; a setting may
     // leave the screen undrawn for its own reasons (a CNC start request of
     // "QVintenv.dat" hands the display to the CNC's screen): such values are
     // listed with the shard's counts.
-    if (is_screen_member(demo.members[v.member].name) ||
-        ends_with(demo.members[v.member].name, ".PRT")) {
+    if (record_member) {
       EXPECT_TRUE(o.drawn != 0 || o.reported != 0) << describe(v) << ": neither drawn nor reported";
     } else if (o.drawn == 0 && o.reported == 0) {
       undrawn_settings.push_back(describe(v));
     }
     ++endings[o.drawn != 0 ? (o.reported != 0 ? "drawn, reported" : "drawn")
                            : (o.reported != 0 ? "reported" : "neither")];
-    if (++runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
+    if (runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
   }
+  if (judged != nullptr && compare_held) judge();
   std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
   std::printf("\n");

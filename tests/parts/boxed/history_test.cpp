@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -223,6 +224,34 @@ TEST_F(HistoryTest, LogRowsShowNewestFirstPageByPageWithTheirTmgTexts) {
   EXPECT_EQ(text(msghis(0, 4, 1, 0, 0, 0, 0, 0)), "001/007");
   // Nothing changed: nothing is drawn.
   EXPECT_TRUE(pass().empty());
+}
+
+// With a line height past any screen the rows after the first lie beyond
+// the 16-bit coordinate range: they and the lines under them are drawn at
+// the range's end, never wrapped round onto the screen (rows 2 and 4 of a
+// height of 32767 would land at y 58 and 56).
+TEST_F(HistoryTest, RowsPastTheCoordinateRangeStayOffTheScreen) {
+  seven_entries();
+  format_.msg_line_height = INT16_MAX;
+  format_.value33 = 1;  // a line under each row
+  tovi_sim::clear_draw_log();
+  tovi_sim::clear_text_log();
+  EXPECT_STREQ(qv_AlarmLog(&row_, 0).text, "");
+  std::set<int> rows_on_screen;
+  for (const auto& t : tovi_sim::text_log()) {
+    if (t.y >= 0 && t.y < ScreenHeight) rows_on_screen.insert(t.y);
+  }
+  EXPECT_EQ(rows_on_screen, std::set<int>{60});
+  const std::vector<tovi_sim::DrawCall> calls = tovi_sim::draw_log();
+  int lines = 0;
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    if (calls[i].call != "_lineto" || calls[i - 1].call != "_moveto") continue;
+    const int y = calls[i - 1].args.at(1);
+    if (y != calls[i].args.at(1)) continue;  // a column's line, from the first row down
+    ++lines;
+    EXPECT_FALSE(y >= 0 && y < ScreenHeight) << "a row's line at y " << y;
+  }
+  EXPECT_EQ(lines, 5);
 }
 
 // A part on PMC bits whose colours a property change gave anew (the
