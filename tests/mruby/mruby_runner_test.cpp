@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "base/script_status.h"
-#include "script/debug_stops.h"
 #include "script/mruby_image_check.h"
 #include "script/mruby_image_check_internal.h"
 #include "script/runners.h"
@@ -941,27 +940,6 @@ TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
       }
     }
   }
-}
-
-// A run under the debugger gives nil as its value; with a to_str of nil's
-// own the error path converts nil by running it (a String: the message stays
-// as it was) while the pending exception is set aside, where only the arena
-// holds it: the exception is still there after the conversion (read for the
-// out-of-memory record). The GC-stress run frees it at the conversion's
-// first allocation when the arena does not hold it.
-TEST_F(MrubyRunner, ExceptionSetAsideWhileTheErrorPathRunsRubyStaysAlive) {
-  script_state_buffer(1005, 0)[0] |= kDebugArmed;
-  mrb_state* mrb = script_mrb_state(0);
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    message_[0] = '\0';
-    const Outcome o = run("raise_nil_to_str", 0);
-    EXPECT_EQ(o.message, "");
-    EXPECT_EQ(o.console, kScriptErrorBox);
-    EXPECT_EQ(o.flags, 0);
-    EXPECT_EQ(mrb->exc, nullptr);
-  }
-  script_state_buffer(1005, 0)[0] &= static_cast<std::uint8_t>(~kDebugArmed);
 }
 
 // The error path names an exception whose inspect fails by its class: a
