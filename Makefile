@@ -6,6 +6,9 @@
 #               microseconds of CPU time, one a line, each with its ratio to a floor
 #               measured in the same run); fails when a ratio grows past its limit in
 #               bench/ratio_limits.txt
+#   make bench-compare REF=<commit>  the benchmarks of this tree and of another commit (built in
+#               build/bench-ref/), run alternately BENCH_ROUNDS times (default 5); prints each
+#               figure's medians and their ratio, and fails on a figure more than 10 % slower
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
 #               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, one a core (FUZZ_JOBS); FUZZ_TARGETS=name... picks some
@@ -83,7 +86,7 @@ define mruby_prefix
 	fi
 endef
 
-.PHONY: setup setup-fuzz setup-gcstress demo release test build bench fuzz fuzz-build gcstress clean
+.PHONY: setup setup-fuzz setup-gcstress demo release test build bench bench-compare fuzz fuzz-build gcstress clean
 
 setup:
 	$(call mruby_prefix,,$(MRUBY_DIR_FILE))
@@ -114,6 +117,12 @@ bench: release
 	  if (( status == 2 )); then past=1; elif (( status != 0 )); then exit "$$status"; fi; \
 	done; \
 	if (( past )); then echo "make bench: a figure grew past its limit in bench/ratio_limits.txt" >&2; exit 1; fi
+
+# The benchmarks of this tree against those of the commit REF, side by side.
+BENCH_ROUNDS ?= 5
+bench-compare: release
+	@if [[ -z "$(REF)" ]]; then echo "make bench-compare: name the commit to compare with, REF=<commit>" >&2; exit 2; fi
+	@JOBS=$(JOBS) scripts/bench_compare.sh $(RELEASE_DIR) "$(REF)" $(BENCH_ROUNDS)
 
 build: setup
 	$(call configure,$(TEST_DIR),$(TEST_OPTIONS))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/decimal.h"
 #include "tovi.h"
 
 namespace {
@@ -102,27 +103,15 @@ struct ShortestDigits {
 }  // namespace
 
 bool decimal_units(double v, int decimals, std::int64_t limit, std::int64_t* out, bool round) {
-  if (!std::isfinite(v)) return false;
   if (v == 0) {
     *out = 0;
     return true;
   }
-  const ShortestDigits s(v);
-  // Digits before the cut: those of the integer part and the kept decimals.
-  const long whole = s.exponent + 1 + decimals;
-  std::int64_t units = 0;
-  for (long i = 0; i < whole; ++i) {
-    const int digit = i < s.count ? s.digits[i] - '0' : 0;
-    units = units * 10 + digit;
-    if (units > limit) return false;
-  }
-  // The first digit after the cut decides the rounding.
-  if (round && whole >= 0 && whole < s.count && s.digits[whole] >= '5') {
-    ++units;
-    if (units > limit) return false;
-  }
-  *out = s.negative ? -units : units;
-  return true;
+  // The decimal of the real's shortest text, cut or rounded at the decimals.
+  Decimal d;
+  if (decimals < 0 || decimals > kDecimalsKept || !decimal_from_double(v, &d)) return false;
+  return decimal_units_at(d, decimals, round ? DecimalRounding::kHalfAway : DecimalRounding::kCut,
+                          limit, out);
 }
 
 int decimal_places(double v) {
@@ -134,12 +123,14 @@ int decimal_places(double v) {
 
 bool rescale_decimals(std::int64_t value, int from, int to, std::int64_t limit,
                       std::int64_t* out) {
-  std::int64_t v = value;
-  for (int k = from; k < to && v != 0; ++k) {
-    if (!checked_mul(v, 10, &v)) return false;
+  if (value == 0) {
+    *out = 0;
+    return true;
   }
-  for (int k = to; k < from && v != 0; ++k) v /= 10;
-  if (v < -limit || v > limit) return false;
-  *out = v;
-  return true;
+  Decimal d;
+  if (to < 0 || to > kDecimalsKept || from < -kDecimalsKept ||
+      !decimal_shift(Decimal{value, 0}, -from, &d)) {
+    return false;
+  }
+  return decimal_units_at(d, to, DecimalRounding::kCut, limit, out);
 }

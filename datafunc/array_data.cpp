@@ -11,6 +11,7 @@
 
 #include "base/byte_order.h"
 #include "base/call_layer.h"
+#include "base/decimal.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
@@ -27,8 +28,10 @@ constexpr int kMaxBitBytes = 5;
 constexpr int kMaxBits = 32;
 constexpr std::int32_t kPow10[10] = {1,      10,      100,      1000,      10000,
                                      100000, 1000000, 10000000, 100000000, 1000000000};
-constexpr double kSplitLimit = 1e9;
-constexpr std::int64_t kSplitUnitsMax = 999999999;  // below kSplitLimit
+// A split value stays below 10^9 while it has decimals.
+constexpr std::int64_t kSplitWhole = 1000000000;
+// The CNC's code for a data value it does not take.
+constexpr int kCncDataCode = 5;
 constexpr int kAreaR = 5;
 constexpr int kAreaD = 9;
 constexpr int kAreaE = 12;
@@ -420,6 +423,41 @@ int ref_write_bits(const DataRef& ref, std::int32_t offset, std::int32_t count,
 
 // ---- write with operation ----
 
+namespace {
+
+// The pair a macro variable is written with: the fewest decimals that hold
+// the value, cut toward zero to as many as keep it below 10^9 (12.5 is 125
+// with 1 decimal place, 1000.123456789 is 100012345 with 5); a whole value
+// of 10^9 or more as a long, or with decimals below 0 when its last digits
+// are zeros. False when no pair holds its whole part.
+bool split_form(Decimal v, MacroValue* out) {
+  while (v.decimals > 0 && v.units % 10 == 0) {
+    v.units /= 10;
+    --v.decimals;
+  }
+  while (v.decimals > 0 && (v.units >= kSplitWhole || v.units <= -kSplitWhole)) {
+    v.units /= 10;
+    --v.decimals;
+  }
+  constexpr std::int64_t kLong = 2147483647;
+  while (v.units > kLong || v.units < -kLong) {
+    if (v.units % 10 != 0) return false;
+    v.units /= 10;
+    --v.decimals;
+  }
+  out->value = static_cast<std::int32_t>(v.units);
+  out->decimals = static_cast<std::int16_t>(v.decimals);
+  return true;
+}
+
+// A sum the variable cannot hold is refused as the CNC refuses such a value.
+int refused_value(const DataRef& ref) {
+  return (ref.kind == kRefPcode ? kArrPcodeWrite : kArrMacroWrite) | kCncDataCode;
+}
+
+}  // namespace
+
+
 int ref_write_op(DataRef ref, std::int32_t op, std::int32_t operand) {
   const auto c = static_cast<std::int16_t>(op);
   if (ref.kind == kRefPmc && c >= 0) {
@@ -457,23 +495,21 @@ int ref_write_op(DataRef ref, std::int32_t op, std::int32_t operand) {
     return pmc_write(ref, ref.address, width, b);
   }
   if (type != 7) return kArrDataType;
-  double v = operand;
+  // The operand and the present value added as decimals, exactly: 0.56 and
+  // -8 give -7.44, never -7.43999999 from binary reals.
+  Decimal v{operand, 0};
   if (add) {
     MacroValue cur;
     const int rc = macro_read(ref, &cur);
     if (rc != 0) return rc;
-    v += macro_value_number(cur);
+    Decimal present;
+    if (!macro_pair_is_vacant(cur.value, cur.decimals) &&
+        (!decimal_from_pair(cur.value, cur.decimals, &present) || !decimal_add(v, present, &v))) {
+      return refused_value(ref);
+    }
   }
   MacroValue out;
-  if (std::fabs(v) < kSplitLimit) {
-    value_split(v, &out.value, &out.decimals);
-  } else if (v == std::trunc(v) && v >= INT32_MIN && v <= INT32_MAX) {
-    // A sum of 1e9 or more keeps its magnitude: a whole long as it is...
-    out = MacroValue{static_cast<std::int32_t>(v), 0};
-  } else {
-    // ...anything larger as the CNC's own pair of it.
-    macro_double_to_pair(v, &out.value, &out.decimals);
-  }
+  if (!split_form(v, &out)) return refused_value(ref);
   return macro_write(ref, out);
 }
 
@@ -481,17 +517,17 @@ void value_split(double v, std::int32_t* value, std::int16_t* decimals) {
   *value = 0;
   *decimals = 0;
   if (!std::isfinite(v)) return;
-  const bool negative = v < 0;
-  const double m = std::fmod(std::fabs(v), kSplitLimit);
-  // The decimals m's digits need, as many as keep the value below the limit,
-  // counted from its decimal digits: 1.005 is 1005 with 3, never 100499999
-  // with 8 from the binary products.
-  int d = decimal_places(m);
-  std::int64_t units = 0;
-  while (!decimal_units(m, d, kSplitUnitsMax, &units) && d > 0) --d;
-  const auto t = static_cast<std::int32_t>(units);
-  *value = negative ? -t : t;
-  *decimals = static_cast<std::int16_t>(d);
+  // The magnitude below 10^9 (the floating remainder is exact), then its
+  // decimal digits: 1.005 is 1005 with 3 decimals.
+  const double m = std::fabs(v) < static_cast<double>(kSplitWhole)
+                       ? v
+                       : std::fmod(v, static_cast<double>(kSplitWhole));
+  Decimal d;
+  if (!decimal_from_double(m, &d)) return;
+  MacroValue out;
+  if (!split_form(d, &out)) return;
+  *value = out.value;
+  *decimals = out.decimals;
 }
 
 // ---- result and error texts ----

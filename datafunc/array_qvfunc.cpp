@@ -11,6 +11,8 @@
 #include <cstring>
 #include <span>
 
+#include "base/call_layer.h"
+#include "base/decimal.h"
 #include "base/env_settings.h"
 #include "base/error_box.h"
 #include "base/executor_services.h"
@@ -380,6 +382,33 @@ bool compare_passes(int mode, int cmp) {
   }
 }
 
+// Compares two macro values with decimals as decimals (vacant is 0), exactly
+// at any decimals; a pair no decimal holds compares as its real.
+int compare_macro_values(DataRef loc, DataRef operand, int* cmp) {
+  MacroValue a;
+  MacroValue b;
+  int rc = ref_read_macro(&loc, &a);
+  if (rc == 0) rc = ref_read_macro(&operand, &b);
+  if (rc != 0) return rc;
+  const auto exact = [](MacroValue m, Decimal* out) {
+    if (macro_pair_is_vacant(m.value, m.decimals)) {
+      *out = Decimal{};
+      return true;
+    }
+    return decimal_from_pair(m.value, m.decimals, out);
+  };
+  Decimal x;
+  Decimal y;
+  if (exact(a, &x) && exact(b, &y)) {
+    *cmp = decimal_compare(x, y);
+  } else {
+    const double p = macro_value_number(a);
+    const double q = macro_value_number(b);
+    *cmp = (p > q) - (p < q);
+  }
+  return kArrOk;
+}
+
 // The copy condition: 0 to copy, 109 not, or another code.
 int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) {
   DataRef cond;
@@ -425,6 +454,8 @@ int copy_condition(const QvFuncArgs& a, const DataRef& dst, const DataRef& src) 
   int cmp = 0;
   if (type == 6) {
     rc = compare_strings(loc, operand, &cmp);
+  } else if (type == 7) {
+    rc = compare_macro_values(loc, operand, &cmp);
   } else {
     double x = 0;
     double y = 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/call_layer.h"
+#include "base/decimal.h"
 #include "base/error_box.h"
 #include "datafunc/call_text.h"
 #include "datafunc/macro_qvfunc_internal.h"
@@ -182,12 +183,6 @@ void drop_trailing_zeros(Value* v) {
   }
 }
 
-std::int64_t pow10(int n) {
-  std::int64_t p = 1;
-  for (int i = 0; i < n; ++i) p *= 10;
-  return p;
-}
-
 int digit_count(std::int32_t m) {
   std::int64_t v = std::llabs(static_cast<std::int64_t>(m));
   int n = 0;
@@ -195,13 +190,25 @@ int digit_count(std::int32_t m) {
   return n;
 }
 
+// The value recounted at the given decimals (0..kMaxDecimals), further
+// digits cut: exact in integers. A pair whose decimals are below 0 is a
+// whole number.
+std::int32_t recounted(const Value& v, std::int32_t decimals) {
+  Decimal d;
+  Decimal r;
+  if (!decimal_from_pair(v.mantissa, v.decimals, &d) ||
+      !decimal_rescale(d, decimals, DecimalRounding::kCut, &r)) {
+    return 0;
+  }
+  return static_cast<std::int32_t>(r.units);
+}
+
 // Cuts the source value to at most the source's decimals value.
 void source_adjust(Value* v, std::int32_t keep) {
   if (v->empty() || keep == kKeepDecimals) return;
   drop_trailing_zeros(v);
   if (v->decimals > keep) {
-    const int diff = v->decimals - keep;
-    v->mantissa = diff >= 10 ? 0 : static_cast<std::int32_t>(v->mantissa / pow10(diff));
+    v->mantissa = recounted(*v, keep);
     v->decimals = keep;
   }
 }
@@ -212,11 +219,7 @@ bool destination_adjust(Value* v, std::int32_t want) {
   drop_trailing_zeros(v);
   const int diff = v->decimals - want;
   if (digit_count(v->mantissa) - diff > kMaxDecimals || std::abs(diff) >= 10) return false;
-  if (diff < 1) {
-    v->mantissa = static_cast<std::int32_t>(v->mantissa * pow10(-diff));
-  } else {
-    v->mantissa = static_cast<std::int32_t>(v->mantissa / pow10(diff));
-  }
+  v->mantissa = recounted(*v, want);
   v->decimals = want;
   return true;
 }

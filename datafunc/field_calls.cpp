@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/call_layer.h"
+#include "base/decimal.h"
 #include "base/error_box.h"
 #include "base/numbers.h"
 #include "base/sram.h"
@@ -185,17 +186,22 @@ std::int32_t fk_read_scaled(const FkParamRow* r, const QvFuncRow& reader, std::i
     return value;
   }
   const bool blank_unset = (Qvprmcntl[kQvprmStartupTrace] & kQvprmBlankUnsetValue) != 0;
-  double v = value;
+  std::int64_t v = value;
+  bool fits = value >= -kFieldValueMax;
   if (!qvfunc_row_has(&reader, kQvRunsScript) || f->data_type == kFieldTypeReal) {
     if (decimals == -1 && value == 0) {
       decimals = 0;
       if (blank_unset) f->no_value = 1;
     }
+    // The pair recounted in the field's decimals, further digits cut, in
+    // integers.
     const int places = f->decimals == -1 ? 0 : f->decimals;
-    v = value * std::pow(10.0, places - decimals);
+    Decimal pair;
+    fits = decimal_from_pair(value, decimals, &pair) && places <= kDecimalsKept &&
+           decimal_units_at(pair, places, DecimalRounding::kCut, kFieldValueMax, &v);
   }
   std::int32_t result;
-  if (!(v >= -kFieldValueMax && v <= kFieldValueMax)) {
+  if (!fits) {
     result = kFieldValueMax;
     if ((f->attr2 & kFieldReadFailed) == 0) f->attr2 |= kFieldReadFailed | kFieldRedrawForced;
   } else {

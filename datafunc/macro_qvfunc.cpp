@@ -12,6 +12,7 @@
 #include "base/alloc.h"
 #include "base/byte_order.h"
 #include "base/call_layer.h"
+#include "base/decimal.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/loop_records.h"
@@ -28,8 +29,6 @@ namespace {
 constexpr std::uint32_t kRetryTicks = 126;
 constexpr int kCncBusy = -1;
 constexpr int kOverflowCode = 5;
-constexpr std::int32_t kPow10[10] = {1,      10,      100,      1000,      10000,
-                                     100000, 1000000, 10000000, 100000000, 1000000000};
 
 
 // Parameter and setting records and their information record.
@@ -318,16 +317,13 @@ int notified_finish(int rc, std::int32_t result_type, std::int32_t result_addres
 }
 
 int int32_overflow_check(std::int32_t mantissa, std::int32_t decimals, std::int32_t* out) {
-  std::int64_t v = mantissa;
-  if (decimals >= 0) {
-    v = decimals < 10 ? v / kPow10[decimals] : 0;
-  } else {
-    for (std::int32_t i = 0; i < -decimals && v != 0; ++i) {
-      v *= 10;
-      if (v > 2147483647 || v < -2147483647) return kOverflowCode;
-    }
+  // The whole part of the pair, its decimals cut, in integers.
+  Decimal d;
+  std::int64_t v = 0;
+  if (!decimal_from_pair(mantissa, decimals, &d) ||
+      !decimal_units_at(d, 0, DecimalRounding::kCut, 2147483647, &v)) {
+    return kOverflowCode;
   }
-  if (v > 2147483647 || v < -2147483647) return kOverflowCode;
   *out = static_cast<std::int32_t>(v);
   return 0;
 }

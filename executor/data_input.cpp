@@ -93,15 +93,19 @@ bool present_read(const PadDesc& d, bool integer_failure_unknown, Present* p) {
       p->real = p->value;
       if (scaled_reader(d.reader_row, d.data_type)) {
         p->scaled = true;
+        Decimal pair;
         if (macro_pair_is_vacant(p->value, dec)) {
           p->empty = true;
           p->real = 0;
+        } else if (!decimal_from_pair(p->value, dec, &pair)) {
+          p->forced = true;
+          p->unknown = integer_failure_unknown;
         } else {
-          const double x = p->value;
-          p->real = x / std::pow(10.0, dec);
+          p->real = decimal_to_double(pair);
           const int e = d.decimals == -1 ? 0 : d.decimals;
           std::int64_t g = 0;
-          if (!rescale_decimals(p->value, dec, e, kValueMax, &g)) {
+          if (e > kDecimalsKept ||
+              !decimal_units_at(pair, e, DecimalRounding::kCut, kValueMax, &g)) {
             p->forced = true;
             p->unknown = integer_failure_unknown;
           } else {
@@ -199,7 +203,9 @@ std::int16_t field_value_input(const PadDesc& d, PadSize size) {
           rc = 0;
           std::int32_t v = 0;
           std::int16_t dec = 0;
-          if (real_as_integer(d.writer_row, f.value_real, d.decimals, &v, &dec)) {
+          KeyedValue entry{f.value_real, f.value_exact, f.value_has_exact};
+          if (!entry.has_exact) entry.has_exact = decimal_from_double(f.value_real, &entry.exact);
+          if (real_as_integer(d.writer_row, entry, d.decimals, &v, &dec)) {
             field_write_row(d.writer_row, writer, v, dec, &rc);
           } else {
             rc = -1;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/decimal.h"
 #include "base/executor_services.h"
 #include "executor/popup_draw_internal.h"
 
@@ -110,6 +111,10 @@ struct PadField {
   std::int32_t value;
   double present_real;
   double value_real;
+  // The real entry as the decimal of its digits (value_real is the nearest
+  // real to it): what an integer or pair writer gets.
+  Decimal value_exact;
+  bool value_has_exact;
   double lower;
   double upper;
   std::int16_t decimals;

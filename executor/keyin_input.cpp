@@ -56,15 +56,25 @@ bool fs_field_reader(const QvFuncRow* row) {
   return qvfunc_row_has(row, kQvPmcTextField) && row->arg_kind == QvArgKind::kPart;
 }
 
-bool real_as_integer(const QvFuncRow* writer, double v, std::int16_t field_decimals,
+KeyedValue keyed_of(Decimal d) { return KeyedValue{decimal_to_double(d), d, true}; }
+
+bool real_as_integer(const QvFuncRow* writer, const KeyedValue& v, std::int16_t field_decimals,
                      std::int32_t* value, std::int16_t* decimals) {
   if (qvfunc_row_has(writer, kQvPairWriter)) {
-    macro_double_to_pair(v, value, decimals);
+    if (v.has_exact) {
+      decimal_to_pair(v.exact, value, decimals);
+    } else {
+      macro_double_to_pair(v.real, value, decimals);
+    }
     return true;
   }
+  // Only a decimal holds a value that fits 32 bits at the field's decimals.
   const std::int16_t d = field_decimals < 0 ? std::int16_t{0} : field_decimals;
   std::int64_t units = 0;
-  if (!decimal_units(v, d, kIntMax, &units)) return false;
+  if (!v.has_exact || d > kDecimalsKept ||
+      !decimal_units_at(v.exact, d, DecimalRounding::kCut, kIntMax, &units)) {
+    return false;
+  }
   *value = static_cast<std::int32_t>(units);
   *decimals = d;
   return true;
@@ -162,13 +172,22 @@ bool decimal_text(const char* text, bool exponent) {
   return *p == '\0';
 }
 
-int parse_number(const char* text, double* value, std::int16_t* decimals) {
+// The exact decimal of a text the real reader took, times 10^shift: none
+// when the decimal type cannot hold it.
+void exact_of_text(const char* text, bool exponent, int shift, KeyedValue* out) {
+  Decimal d;
+  out->has_exact = decimal_parse(text, exponent, &d) == DecimalParse::kOk &&
+                   decimal_shift(d, shift, &out->exact);
+}
+
+int parse_number(const char* text, KeyedValue* keyed, std::int16_t* decimals) {
   const int format = link_format();
   const int type = keyin_link->data_type;
   if (keyin_syntax_bad(text, format, type) != 0) return kKeyInUnnum;
   errno = 0;
   char* end = nullptr;
-  *value = 0;
+  *keyed = KeyedValue{};
+  double* value = &keyed->real;
   if (decimals != nullptr) *decimals = 0;
   switch (format) {
     case kKeyInDecimal:
@@ -194,18 +213,33 @@ int parse_number(const char* text, double* value, std::int16_t* decimals) {
         if (shift < 0) *value *= pow_of_ten(-shift);
       }
       if (range || std::isinf(*value) || std::fabs(*value) >= kStrtodOverflow) return kKeyInRange;
+      // The number in units of the field's last decimal, from its digits:
+      // the real above may lie a unit below it (2.299999999999999999 reads
+      // as 2.3).
+      if (n == 0) {
+        keyed->has_exact = true;
+      } else {
+        exact_of_text(text, false, scaled ? keyin_link->decimals : 0, keyed);
+      }
       return kKeyInOk;
     }
     case kKeyInFloat:
       if (text[0] != '\0' && !decimal_text(text, true)) return kKeyInUnnum;
       *value = std::strtod(text, &end);
       if (errno == ERANGE || std::isinf(*value)) return kKeyInRange;
+      if (text[0] == '\0') {
+        keyed->has_exact = true;
+      } else {
+        exact_of_text(text, true, 0, keyed);
+      }
       return kKeyInOk;
     case kKeyInBinary:
     case kKeyInHex: {
       const char* stop = nullptr;
       const int rc = parse_unsigned(text, format == kKeyInBinary ? 2 : 16, value, &stop);
       if (rc != kKeyInOk) return rc;
+      keyed->exact = Decimal{static_cast<std::int64_t>(*value), 0};
+      keyed->has_exact = true;
       return *stop != '\0' ? kKeyInUnnum : kKeyInOk;
     }
     default:
@@ -235,7 +269,15 @@ double narrow_compared(double x, int type) {
   return x;
 }
 
-int limit_code(double x) {
+// Whether a number lies outside lo..hi: its decimal compared exactly (a
+// sum of 100 units and a thousandth lies above 100), else its real.
+bool outside(const KeyedValue& v, double lo, double hi) {
+  if (!v.has_exact) return v.real < lo || v.real > hi;
+  return decimal_compare_double(v.exact, lo) == -1 || decimal_compare_double(v.exact, hi) == 1;
+}
+
+int limit_code(const KeyedValue& v) {
+  const double x = v.real;
   const double lo = keyin_link->lower_limit;
   const double hi = keyin_link->upper_limit;
   const int type = keyin_link->data_type;
@@ -244,18 +286,17 @@ int limit_code(double x) {
     case kKeyInBcd:
     case kKeyInFloat:
       // A sum with a present value that is no number is never in the limits.
-      if (std::isnan(x)) return 1;
+      if (!v.has_exact && std::isnan(x)) return 1;
       if (is_real(type)) {
         const double limit = type == kTypeReal ? kRealLimit : kRealWideLimit;
         if (lo == -limit || hi == limit) return 0;
       }
-      return x < lo || x > hi ? 1 : 0;
+      return outside(v, lo, hi) ? 1 : 0;
     case kKeyInBinary:
     case kKeyInHex:
       if (type_width(type) == 0) return 2;
       if (type == 5 || type == 6) return x < lo || x > hi ? 1 : 0;
-      x = narrow_compared(x, type);
-      return x < lo || x > hi ? 1 : 0;
+      return narrow_compared(x, type) < lo || narrow_compared(x, type) > hi ? 1 : 0;
     default:
       return 3;
   }
@@ -299,6 +340,15 @@ bool pmc_present(double* value) {
 
 bool text_empty() { return crsp == nullptr || kidx == 0 || crsp[0] == '\0'; }
 
+// A number cut toward zero to a whole one, as a real for the clamps to the
+// field's 32 bits: from its decimal (0.7 + 0.1 tenths are 8), else its real.
+double whole_of(const KeyedValue& v) {
+  if (!v.has_exact) return std::trunc(v.real);
+  Decimal w;
+  if (!decimal_rescale(v.exact, 0, DecimalRounding::kCut, &w)) return std::trunc(v.real);
+  return decimal_to_double(w);
+}
+
 // The completion of an INPUT.
 void input_complete(bool done) {
   if (done) input_done = 1;
@@ -309,9 +359,12 @@ void input_complete(bool done) {
 // INPUT of a direct PMC number.
 bool input_pmc_number(std::int16_t mode) {
   if (text_empty()) return false;
-  double base = 0;
+  KeyedValue base = keyed_of(Decimal{});
   if (mode == 1) {
-    if (!pmc_present(&base)) return false;
+    double present = 0;
+    if (!pmc_present(&present)) return false;
+    // A PMC number of at most 32 bits: a whole decimal.
+    base = keyed_of(Decimal{static_cast<std::int64_t>(present), 0});
     if (qvfunc_err_flag != 0) {
       qvfunc_err_flag = 0;
       keyin_show_text("E-READ");
@@ -322,9 +375,13 @@ bool input_pmc_number(std::int16_t mode) {
     keyin_show_text("E-UNNUM");
     return false;
   }
-  double value = 0;
-  if (keyin_value_checked(crsp, base, &value) != 0) return false;
-  if (value != keyin_read_pmc_value()) {
+  KeyedValue sum;
+  if (keyin_value_checked(crsp, base, &sum) != 0) return false;
+  const double value = whole_of(sum);
+  const double present = keyin_read_pmc_value();
+  const bool differs = sum.has_exact ? decimal_compare_double(sum.exact, present) != 0
+                                     : sum.real != present;
+  if (differs) {
     std::uint32_t out = keyin_link->data_type == 6 ? clamp_to_u32(value)
                                                    : static_cast<std::uint32_t>(clamp_to_i32(value));
     if (keyin_link->format == kKeyInBcd) out = bin_to_bcd(out);
@@ -384,6 +441,7 @@ bool input_pmc_text(bool fs_field) {
 struct Present {
   std::int32_t value = 0;
   double real = 0;
+  KeyedValue exact_real;  // the real as a decimal: the pair read, or the real's digits
   bool scaled = false;
   bool empty = false;
   bool forced = false;
@@ -407,6 +465,9 @@ bool read_present(std::int16_t mode, Present* p) {
       failed = rc != 0;
       p->scaled = !failed;
       p->real_call = !failed;
+      // The real's shortest digits are the decimal it holds (0.7 is 7 tenths).
+      p->exact_real.real = p->real;
+      p->exact_real.has_exact = decimal_from_double(p->real, &p->exact_real.exact);
       done = true;
     }
   }
@@ -421,14 +482,19 @@ bool read_present(std::int16_t mode, Present* p) {
       if (type == 2) p->value &= 0xFFFF;
       if (scaled_reader(row, type)) {
         p->scaled = true;
+        Decimal pair;
         if (macro_pair_is_vacant(p->value, d)) {
           p->empty = true;
           p->real = 0;
+          p->exact_real = keyed_of(Decimal{});
+        } else if (!decimal_from_pair(p->value, d, &pair)) {
+          failed = true;
         } else {
-          p->real = p->value / pow_of_ten(d);
+          p->exact_real = keyed_of(pair);
+          p->real = p->exact_real.real;
           const int e = keyin_link->decimals == -1 ? 0 : keyin_link->decimals;
           std::int64_t g = 0;
-          if (!rescale_decimals(p->value, d, e, kIntMax, &g)) {
+          if (e > kDecimalsKept || !decimal_units_at(pair, e, DecimalRounding::kCut, kIntMax, &g)) {
             failed = true;
           } else {
             p->value = static_cast<std::int32_t>(g);
@@ -436,9 +502,11 @@ bool read_present(std::int16_t mode, Present* p) {
         }
       } else {
         p->real = p->value;
+        p->exact_real = keyed_of(Decimal{p->value, 0});
       }
       if (!failed && qvfunc_row_has(row, kQvBcdReader) && keyin_link->format == kKeyInBcd) {
         p->real = bcd_to_bin(static_cast<std::uint32_t>(clamp_to_i32(p->real)), type);
+        p->exact_real = keyed_of(Decimal{static_cast<std::int64_t>(p->real), 0});
         if (keyin_sign_digits(crsp) == -1) {
           keyin_show_text("E-UNNUM");
           f_free(text);
@@ -501,13 +569,15 @@ int keyin_sign_digits(const char* text) {
   return sign;
 }
 
-int keyin_parse_value(const char* text, double* value, std::int16_t* decimals) {
+namespace {
+
+int parse_shown(const char* text, KeyedValue* value, std::int16_t* decimals) {
   const int code = parse_number(text != nullptr ? text : "", value, decimals);
   show_parse_code(code);
   return code;
 }
 
-int keyin_limit_check(double value) {
+int limit_shown(const KeyedValue& value) {
   const int code = limit_code(value);
   if (code == 1) keyin_show_text("E-LIMIT");
   if (code == 2) keyin_show_text("E-TYPE");
@@ -515,12 +585,34 @@ int keyin_limit_check(double value) {
   return code;
 }
 
-int keyin_value_checked(const char* text, double base, double* value) {
-  double v = 0;
-  const int code = keyin_parse_value(text, &v, nullptr);
+}  // namespace
+
+int keyin_parse_value(const char* text, double* value, std::int16_t* decimals) {
+  KeyedValue v;
+  const int code = parse_shown(text, &v, decimals);
+  *value = v.real;
+  return code;
+}
+
+int keyin_limit_check(double value) {
+  KeyedValue v;
+  v.real = value;
+  v.has_exact = decimal_from_double(value, &v.exact);
+  return limit_shown(v);
+}
+
+int keyin_value_checked(const char* text, const KeyedValue& base, KeyedValue* value) {
+  KeyedValue v;
+  const int code = parse_shown(text, &v, nullptr);
   if (code != 0) return code;
-  *value = base + v;
-  return keyin_limit_check(*value);
+  // The sum of the decimals, exact; a number only a real holds adds as reals.
+  Decimal sum;
+  if (base.has_exact && v.has_exact && decimal_add(base.exact, v.exact, &sum)) {
+    *value = keyed_of(sum);
+  } else {
+    *value = KeyedValue{base.real + v.real, {}, false};
+  }
+  return limit_shown(*value);
 }
 
 double keyin_read_pmc_value() {
@@ -531,23 +623,28 @@ double keyin_read_pmc_value() {
 
 void keyin_negate() {
   if (keyin_link == nullptr || crsp == nullptr) return;
-  double v = 0;
-  if (keyin_parse_value(crsp, &v, nullptr) != 0) return;
-  v = -v;
+  KeyedValue keyed;
+  if (parse_shown(crsp, &keyed, nullptr) != 0) return;
+  keyed.real = -keyed.real;
+  keyed.exact.units = -keyed.exact.units;
+  const double v = keyed.real;
+  // The negated number cut to whole units from its digits (2.299999999999999999
+  // with 2 decimals is 229 hundredths, never the 230 of its real).
+  const double whole = whole_of(keyed);
   const int type = keyin_link->data_type;
   char text[96] = {};
   switch (keyin_link->format) {
     case kKeyInDecimal:
     case kKeyInBcd: {
       if (type == 6 && v <= 0) return;
-      std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(v));
+      std::snprintf(text, sizeof text, "%" PRId32, clamp_to_i32(whole));
       if (keyin_link->decimals != -1) {
         // The integer text's length is the field width; every decimal of the
         // field is printed, whatever that width.
         const int width = static_cast<int>(std::strlen(text));
         const int d = keyin_link->decimals < kDecimalsShown ? keyin_link->decimals : kDecimalsShown;
         std::snprintf(text, sizeof text, "%*.*f", width, d,
-                      static_cast<double>(clamp_to_i32(v)) / pow_of_ten(keyin_link->decimals));
+                      static_cast<double>(clamp_to_i32(whole)) / pow_of_ten(keyin_link->decimals));
       }
       break;
     }
@@ -621,20 +718,21 @@ std::int16_t keyin_write_back(std::int16_t mode) {
   Present p;
   const bool read = !(mode == 0 && always_write());
   if (read && !read_present(mode, &p)) return 1;
-  double base = 0;
+  KeyedValue base = keyed_of(Decimal{});
   if (mode == 1) {
-    base = type == 6 ? static_cast<double>(static_cast<std::uint32_t>(p.value))
-           : is_real(type) ? p.real
-                           : p.value;
+    base = type == 6    ? keyed_of(Decimal{static_cast<std::uint32_t>(p.value), 0})
+           : is_real(type) ? p.exact_real
+                           : keyed_of(Decimal{p.value, 0});
   }
   const char* text = crsp != nullptr ? crsp : "";
-  double value = 0;
-  if (keyin_value_checked(text, base, &value) != 0) return 1;
+  KeyedValue sum;
+  if (keyin_value_checked(text, base, &sum) != 0) return 1;
   const std::int16_t d = keyin_link->decimals;
   const bool real = is_real(type);
   std::int32_t s = 0;
-  double out_real = value;
+  double out_real = sum.real;
   if (!real) {
+    const double value = whole_of(sum);
     s = type == 6 ? static_cast<std::int32_t>(clamp_to_u32(value)) : clamp_to_i32(value);
     out_real = type == 6 ? static_cast<double>(static_cast<std::uint32_t>(s)) : s;
     if (d > 0) out_real /= pow_of_ten(d);
@@ -662,7 +760,7 @@ std::int16_t keyin_write_back(std::int16_t mode) {
       if (rc == kCallTextOtherFunction) {
         rc = 0;
         std::int16_t pair_decimals = 0;
-        if (!real_as_integer(writer_row, out_real, d, &s, &pair_decimals)) {
+        if (!real_as_integer(writer_row, sum, d, &s, &pair_decimals)) {
           keyin_show_text("E-LIMIT");
           f_free(writer);
           return 1;

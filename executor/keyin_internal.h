@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/decimal.h"
 #include "base/executor_services.h"
 #include "base/keyin_records.h"
 
@@ -86,9 +87,21 @@ int keyin_limit_check(double value);
 void keyin_negate();
 // The present PMC value of the linked direct field.
 double keyin_read_pmc_value();
-// The value of a key-in text as INPUT takes it on the linked field, checked
-// against its limits: 0 with *value, else the refusal (its code shown).
-int keyin_value_checked(const char* text, double base, double* value);
+
+// A number keyed or summed: exact as a decimal whenever the decimal type
+// holds it (every number a 32-bit field takes does), and the real nearest
+// to it for what only a real holds (1e300 on a real field).
+struct KeyedValue {
+  double real = 0;
+  Decimal exact;
+  bool has_exact = false;
+};
+// The keyed value from its decimal, the real divided from its digits.
+KeyedValue keyed_of(Decimal d);
+// The value of a key-in text as INPUT takes it on the linked field, added
+// to base exactly and checked against the field's limits: 0 with *value,
+// else the refusal (its code shown).
+int keyin_value_checked(const char* text, const KeyedValue& base, KeyedValue* value);
 
 // Tests of a field's reader and writer rows (null: the call text names no
 // row), shared by the key-in line and the input pads.
@@ -104,10 +117,10 @@ bool script_call(const QvFuncRow* row);
 bool fs_field_reader(const QvFuncRow* row);
 // A real value for a writer other than a PMC real writer: the {value,
 // decimals} pair for the pair writers (macro, indexed and script writers,
-// whose slots take the decimals), else the real cut toward zero to the
-// field's decimals (-1 counted as 0) with those decimals; false when that
-// does not fit 32 bits (nothing is written then).
-bool real_as_integer(const QvFuncRow* writer, double v, std::int16_t field_decimals,
+// whose slots take the decimals), else the value's decimal cut toward zero
+// to the field's decimals (-1 counted as 0) with those decimals; false when
+// that does not fit 32 bits (nothing is written then).
+bool real_as_integer(const QvFuncRow* writer, const KeyedValue& v, std::int16_t field_decimals,
                      std::int32_t* value, std::int16_t* decimals);
 
 // Unlinks the key-in line from its input switch (the line is emptied when

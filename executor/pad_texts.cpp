@@ -266,6 +266,10 @@ void real_input(PadField* field, PadRealRun* run) {
     return;
   }
   field->value_real = v;
+  // The decimal of the digits typed (2.299999999999999999 is no 2.3); an
+  // entry the decimal reader does not take ("12e") is the real read.
+  field->value_has_exact = decimal_parse(text, true, &field->value_exact) == DecimalParse::kOk ||
+                           decimal_from_double(v, &field->value_exact);
   pad_real_entry_reset(run);
   run->done = true;
   run->redraw = true;
@@ -391,18 +395,19 @@ void int_digit(int key, PadField* f, std::int16_t decimals, PadIntRun* run) {
   run->redraw = true;
 }
 
-// The entry scaled to the field's decimals (exact in a long double for
-// every entry and decimal count a field can carry).
+// The entry (its digits with the decimals typed) rescaled to the field's
+// decimals, further digits cut: exact in integers.
 long double int_value(const PadField& f, std::int16_t decimals, const PadIntRun& run) {
-  const long double e = static_cast<long double>(typed(f, run));
-  if (decimals == -1) return std::trunc(e / std::pow(10.0L, run.entered));
-  if (run.entered > run.field_decimals) {
-    return std::trunc(e / std::pow(10.0L, run.entered - run.field_decimals));
+  const Decimal e{typed(f, run), run.entered > 0 ? run.entered : 0};
+  const int to = decimals == -1 ? 0 : run.field_decimals;
+  Decimal v;
+  // Beyond the decimals kept: more than any 32-bit field holds.
+  constexpr std::int64_t kBeyond = 1000000000000000000;
+  if (to < 0 || !decimal_rescale(e, to, DecimalRounding::kCut, &v) || v.units > kBeyond ||
+      v.units < -kBeyond) {
+    return 1e30L;
   }
-  if (run.entered < run.field_decimals) {
-    return e * std::pow(10.0L, run.field_decimals - run.entered);
-  }
-  return e;
+  return static_cast<long double>(static_cast<std::int64_t>(v.units));
 }
 
 void int_input(PadField* f, std::int16_t* decimals, PadIntRun* run) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "base/keyin_records.h"
 #include "datafunc/qvfunc_rows.h"
 #include "datafunc/reader_frame.h"
+#include "support/decimal_reference.h"
 
 namespace {
 
@@ -150,7 +152,7 @@ TEST_F(ArrayDataTest, TypedReadsAndWritesOfMacroVariables) {
   DataRef m;
   ASSERT_EQ(dataref_from_code(200, 100, &m), 0);
   ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // add 5 to the macro value
-  EXPECT_NEAR(*tovi_sim::cnc_macro(1, 100), 17.34, 1e-6);
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 100), 17.34);
   DataRef p{kRefPmc, 0, static_cast<std::int16_t>(kAreaD), 0};
   MacroValue v;
   EXPECT_EQ(ref_read_macro(&p, &v), kArrKind);
@@ -158,7 +160,8 @@ TEST_F(ArrayDataTest, TypedReadsAndWritesOfMacroVariables) {
 
 // Values of 1e9 and more come as a mantissa with a negative decimal count
 // ({200000000, -1} for 2e9); only {0, -1} is vacant. A long read holds a
-// value beyond the long to its range, and an addition keeps the magnitude.
+// value beyond the long to its range; an addition keeps the magnitude, and
+// a sum no pair holds exactly is refused with the value left as it was.
 TEST_F(ArrayDataTest, MacroValuesOf1e9AndMoreAreNotVacant) {
   const struct {
     std::int32_t number;
@@ -186,8 +189,10 @@ TEST_F(ArrayDataTest, MacroValuesOf1e9AndMoreAreNotVacant) {
   ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // add 5 to 2e9
   EXPECT_EQ(*tovi_sim::cnc_macro(1, 100), 2000000005.0);
   ASSERT_EQ(dataref_from_code(200, 102, &m), 0);
-  ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // 3e10 + 5 keeps its magnitude
-  EXPECT_NEAR(*tovi_sim::cnc_macro(1, 102), 3e10, 1e2);
+  EXPECT_EQ(ref_write_op(m, -27, 5), kArrMacroWrite | 5);  // 30000000005: 11 digits
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 102), 3e10);
+  ASSERT_EQ(ref_write_op(m, -27, 0), 0);  // 3e10 itself is {300000000, -2}
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 102), 3e10);
   ASSERT_EQ(dataref_from_code(200, 105, &m), 0);
   ASSERT_EQ(ref_write_op(m, -27, 5), 0);  // vacant counts as 0
   EXPECT_EQ(*tovi_sim::cnc_macro(1, 105), 5.0);
@@ -241,17 +246,21 @@ TEST_F(ArrayDataTest, BitRangeOperations) {
   EXPECT_EQ(result_word(), 131);
 }
 
+// The destination index (1, 1) at D20 and the source index (2, 3) at D40 of
+// the move tests, each with data offset 0 and data length 2 before it.
+void put_move_indices() {
+  const std::uint16_t words[] = {0, 2, 1, 1};
+  const std::uint16_t source[] = {0, 2, 2, 3};
+  for (int i = 0; i < 4; ++i) {
+    tovi_sim::pmc_set_word(1, kAreaD, 20 + 2 * i, words[i]);
+    tovi_sim::pmc_set_word(1, kAreaD, 40 + 2 * i, source[i]);
+  }
+}
+
 TEST_F(ArrayDataTest, MoveCopiesUnderItsCondition) {
   // Destination index (1, 1) at D20 with data offset 0 / length 2 before it;
   // source (2, 3) at D40, the same; condition at D60 {w0 = 9, l0 = 0, mode}.
-  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  put_move_indices();
   tovi_sim::pmc_set_word(1, kAreaD, 142, 0xBEEF);
   tovi_sim::pmc_set_word(1, kAreaD, 60, 0);
   tovi_sim::pmc_set_long(1, kAreaD, 62, 0);
@@ -272,14 +281,7 @@ TEST_F(ArrayDataTest, MoveCopiesUnderItsCondition) {
 TEST_F(ArrayDataTest, MoveComparesLongsWithTheirSign) {
   // Destination (1, 1) and source (2, 3) as above; the condition record at
   // D60 locates D200 {w0 = D, l0 = 200}, then the mode word and the operand.
-  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  put_move_indices();
   tovi_sim::pmc_set_word(1, kAreaD, 60, kD);
   tovi_sim::pmc_set_long(1, kAreaD, 62, 200);
   QvFuncArgs a{};
@@ -312,18 +314,41 @@ TEST_F(ArrayDataTest, MoveComparesLongsWithTheirSign) {
   }
 }
 
+// A condition on two values with decimals compares them as decimals, at
+// whatever decimals each pair carries; vacant is 0.
+TEST_F(ArrayDataTest, MoveComparesMacroValuesAsDecimals) {
+  put_move_indices();
+  // The condition in P-code variables from #10010: location (300, #10000),
+  // mode -3 (equal) on type 7 with an operand located at (300, #10001).
+  const std::int32_t condition[] = {300, 10000, -317, 300, 10001};
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(tovi_sim::cnc_set_pcode(1, 10010 + i, {condition[i], 0}));
+  QvFuncArgs a{};
+  std::int32_t v[] = {300, 10010, kD, kHeader, kD, 20, kD, kHeader, kD, 40, kAreaD, kResult};
+  for (int i = 0; i < 12; ++i) a.arg[i] = v[i];
+  struct Case {
+    tovi_sim::CncPcode location;
+    tovi_sim::CncPcode operand;
+    int code;
+  };
+  const Case cases[] = {{{-744, 2}, {-744000000, 8}, 0},
+                        {{196, 9}, {197, 9}, kArrCopyRejected},
+                        {{1, 9}, {0, 0}, kArrCopyRejected},
+                        {{0, -1}, {0, 5}, 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tovi_sim::cnc_set_pcode(1, 10000, c.location));
+    ASSERT_TRUE(tovi_sim::cnc_set_pcode(1, 10001, c.operand));
+    tovi_sim::pmc_set_word(1, kAreaD, 100, 0);
+    tovi_sim::pmc_set_word(1, kAreaD, 142, 0xBEEF);
+    EXPECT_EQ(qv_idxmvval(&a, 0).value, c.code) << c.location.mantissa << " " << c.operand.mantissa;
+    EXPECT_EQ(tovi_sim::pmc_get_word(1, kAreaD, 100), c.code == 0 ? 0xBEEF : 0);
+  }
+}
+
 TEST_F(ArrayDataTest, MoveBitConditionRefusesARecordInTheSequentialWordArea) {
   // Mode 0 type 1 tests bit 0 of D80 (set). Under sequential numbering a
   // condition record at an even D address lies in the word area and is
   // refused; one at an odd address is not.
-  tovi_sim::pmc_set_word(1, kAreaD, 20, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 22, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 24, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 26, 1);
-  tovi_sim::pmc_set_word(1, kAreaD, 40, 0);
-  tovi_sim::pmc_set_word(1, kAreaD, 42, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 44, 2);
-  tovi_sim::pmc_set_word(1, kAreaD, 46, 3);
+  put_move_indices();
   tovi_sim::pmc_set_byte(1, kAreaD, 80, 0x01);
   const std::int16_t saved_model = pmc_model_code;
   struct Case {
@@ -386,6 +411,90 @@ TEST_F(ArrayDataTest, ResultWordTextsAndSplit) {
 }
 
 
+
+namespace ref = decimal_reference;
+
+// The "add" follow-up on a macro variable sums as decimals: 0.56 and -8 are
+// -7.44, 0.548 and -32 are -31.452, written as those pairs.
+TEST_F(ArrayDataTest, TheAddFollowUpSumsMacroValuesAsDecimals) {
+  struct Case {
+    double present;
+    std::int32_t operand;
+    double stored;
+  };
+  const Case cases[] = {{0.56, -8, -7.44},      {0.548, -32, -31.452}, {0.7, 0, 0.7},
+                        {-0.1, 1, 0.9},         {99.99, 1, 100.99},    {1.005, -1, 0.005},
+                        {0.123456789, 1000, 1000.12345}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, c.present));
+    DataRef m;
+    ASSERT_EQ(dataref_from_code(200, 110, &m), 0);
+    ASSERT_EQ(ref_write_op(m, -27, c.operand), 0);
+    EXPECT_EQ(*tovi_sim::cnc_macro(1, 110), c.stored) << c.present << " + " << c.operand;
+  }
+  // A P-code variable keeps the pair itself.
+  ASSERT_TRUE(tovi_sim::cnc_set_pcode(1, 10000, {56, 2}));
+  DataRef p;
+  ASSERT_EQ(dataref_from_code(300, 10000, &p), 0);
+  ASSERT_EQ(ref_write_op(p, -27, -8), 0);
+  const auto pair = tovi_sim::cnc_pcode(1, 10000);
+  ASSERT_TRUE(pair.has_value());
+  EXPECT_EQ(pair->mantissa, -744);
+  EXPECT_EQ(pair->decimals, 2);
+}
+
+// The pair a split gives for a reference sum: its fewest decimals, cut to
+// at most 9 digits; a whole value as a long or with its zeros taken off.
+// False when no pair holds it.
+bool split_reference(ref::Number n, ref::Number* out) {
+  while (n.scale > 0 && n.digits.size() > 1 && n.digits.back() == '0') {
+    n.digits.pop_back();
+    --n.scale;
+  }
+  if (n.digits == "0") n.scale = 0;
+  while (n.scale > 0 && n.digits.size() > 9) n = ref::rescale(n, n.scale - 1, false);
+  std::string mantissa = n.digits;
+  while (mantissa.size() > 1 && mantissa.back() == '0' && ref::compare_digits(mantissa, "2147483647") > 0) {
+    mantissa.pop_back();
+  }
+  if (ref::compare_digits(mantissa, "2147483647") > 0) return false;
+  *out = n;
+  return true;
+}
+
+// Random macro values (at most 9 digits, 0 to 8 decimals, some vacant) and
+// operands near the long's limits through the "add" follow-up: the variable
+// holds the digit-string sum as the split writes it, or keeps its value and
+// the write is refused when no pair holds the sum.
+TEST_F(ArrayDataTest, TheAddFollowUpMatchesDigitStringSums) {
+  ref::Operands ops(4122);
+  DataRef m;
+  ASSERT_EQ(dataref_from_code(200, 110, &m), 0);
+  int refused = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const bool vacant = ops.below(20) == 0;
+    const std::string present =
+        vacant ? "0" : ref::Operands::text_of(ops.units() % 1000000000, ops.decimals());
+    const auto operand = static_cast<std::int32_t>(ops.units() % 2147483648);
+    SCOPED_TRACE(present + " + " + std::to_string(operand));
+    const double held = vacant ? tovi_sim::cnc_vacant() : std::strtod(present.c_str(), nullptr);
+    ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 110, held));
+    const ref::Number sum = ref::add(ref::from_text(present), ref::from_text(std::to_string(operand)));
+    ref::Number split;
+    const int rc = ref_write_op(m, -27, operand);
+    if (!split_reference(sum, &split)) {
+      ASSERT_EQ(rc, kArrMacroWrite | 5);
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*tovi_sim::cnc_macro(1, 110)),
+                std::bit_cast<std::uint64_t>(held));
+      ++refused;
+      continue;
+    }
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(*tovi_sim::cnc_macro(1, 110), std::strtod(ref::text(split).c_str(), nullptr));
+  }
+  // The operands near the limits make sums past the long.
+  EXPECT_GT(refused, 1000);
+}
 
 TEST(KeyInNumberParse, WholeNumbersOnly) {
   struct Case {

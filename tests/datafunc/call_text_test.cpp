@@ -126,7 +126,7 @@ TEST_F(CallTextTest, RealWriterTakesTwoSlotsForItsValue) {
   EXPECT_EQ(p.result, 6);
   EXPECT_EQ(p.slots[0], 9);
   EXPECT_EQ(p.slots[2], 5);
-  EXPECT_DOUBLE_EQ(slot_double(p.slots, 3), 1.5);
+  EXPECT_EQ(slot_double(p.slots, 3), 1.5);
   EXPECT_EQ(p.slots[5], 0);
   EXPECT_FALSE(p.argument_box);
   // Both slots must fit within the maximum.
@@ -139,7 +139,7 @@ TEST_F(CallTextTest, RealWriterTakesTwoSlotsForItsValue) {
   EXPECT_EQ(parse_real_write_value("wrpmcreal", 3, "-2.25e3,0)", s), 1);
   double d = 0;
   std::memcpy(&d, &s[3], sizeof d);
-  EXPECT_DOUBLE_EQ(d, -2250.0);
+  EXPECT_EQ(d, -2250.0);
   EXPECT_EQ(parse_real_write_value("wrpmcreal", 2, "1.5", s), 0);
   EXPECT_EQ(parse_real_write_value("wrpmc", 3, "1.5", s), 0);
   std::int32_t z[kQvFuncArgCount] = {};

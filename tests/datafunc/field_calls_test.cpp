@@ -47,7 +47,7 @@ TEST_F(FieldCallsTest, MacroReadsGiveTheirOwnDecimals) {
   int error = 5;
   field_read_call("rdmacro(500,0,0,0)", &value, &decimals, &error);
   EXPECT_EQ(error, 0);
-  EXPECT_DOUBLE_EQ(value / std::pow(10.0, decimals), -12.5);
+  EXPECT_EQ(value / std::pow(10.0, decimals), -12.5);
   // A vacant variable: value 0 with no decimals.
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 500, tovi_sim::cnc_vacant()));
   field_read_call("rdmacro(500,0,0,0)", &value, &decimals, &error);
@@ -94,7 +94,7 @@ TEST_F(FieldCallsTest, ArrayElementsGiveTheirOwnDecimals) {
   table(200, 600, 2);
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 601, -12.34));
   auto [value, decimals] = read(macro_text, 3);
-  EXPECT_NEAR(value / std::pow(10.0, decimals), -12.34, 1e-9);
+  EXPECT_EQ(value / std::pow(10.0, decimals), -12.34);
   ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 601, tovi_sim::cnc_vacant()));
   EXPECT_EQ(read(macro_text, 3), std::make_pair(0, std::int16_t{-1}));
   // A PMC word: the field's decimals, none counted as 0.
@@ -254,7 +254,7 @@ TEST_F(FieldCallsTest, RealWriterTakesTheKeyedValueAsADouble) {
     EXPECT_EQ(error, 0);
     double stored = 0;
     EXPECT_EQ(call_text_read_real("rdpmcreal(9,408,5)", &stored, &error), 0);
-    EXPECT_DOUBLE_EQ(stored, c.stored);
+    EXPECT_EQ(stored, c.stored);
   }
   EXPECT_TRUE(shown().empty());
 }

@@ -249,7 +249,7 @@ TEST_F(MacroFuncTest, IndirectMacroFieldsGiveTheirOwnDecimals) {
   int error = 5;
   field_read_call("idrdmac(109,100)", &value, &decimals, &error);
   EXPECT_EQ(error, 0);
-  EXPECT_DOUBLE_EQ(value / std::pow(10.0, decimals), -12.5);
+  EXPECT_EQ(value / std::pow(10.0, decimals), -12.5);
 }
 
 // ---- failures ------------------------------------------------------------------------

@@ -547,6 +547,10 @@ const DataInputCase kDataInputCases[] = {
     {"OtherValue", 1, 0, kPmcRead, kPmcWrite, 0, 0, "43\n", 42, true, 43},
     {"InputWithoutADigit", 1, 0, kPmcRead, kPmcWrite, 1, 0, "\n", 42, false, 42},
     {"InputAfterADigit", 1, 0, kPmcRead, kPmcWrite, 1, 0, "7\n", 42, true, 7},
+    // A real for an integer writer: the digits typed, 229 hundredths, not
+    // the 230 of the nearest double.
+    {"EighteenDigitReal", 12, 2, kPmcRead, kPmcWrite, 0, 0, "2.299999999999999999\n", 0, true,
+     229},
 };
 
 class DataInputTest : public PadTest, public ::testing::WithParamInterface<DataInputCase> {};
@@ -572,7 +576,7 @@ TEST_P(DataInputTest, WritesWhatTheWriterTakes) {
     if (macro) {
       const std::optional<double> now = tovi_sim::cnc_macro(1, 510);
       ASSERT_TRUE(now.has_value());
-      EXPECT_NEAR(*now, c.value, 1e-9);
+      EXPECT_EQ(*now, c.value);
     } else {
       EXPECT_EQ(!tovi_sim::pmc_write_log().empty(), c.written);
       EXPECT_EQ(tovi_sim::pmc_get_word(1, 9, 100), static_cast<std::uint16_t>(c.value));

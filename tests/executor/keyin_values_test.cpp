@@ -20,6 +20,7 @@
 #include "base/mdi_keys.h"
 #include "executor/power_on_words_internal.h"
 #include "parts/data_field.h"
+#include "support/decimal_reference.h"
 #include "tovi.h"
 #include "tovi_sim.h"
 
@@ -277,7 +278,7 @@ TEST_P(MacroInputTest, WritesThroughTheWriterScaledOnce) {
   if (std::isnan(c.value)) {
     EXPECT_TRUE(tovi_sim::cnc_is_vacant(*now)) << *now;
   } else {
-    EXPECT_NEAR(*now, c.value, 1e-9);
+    EXPECT_EQ(*now, c.value);
   }
   EXPECT_STREQ(crsp, c.line);
 }
@@ -329,7 +330,7 @@ TEST_P(RealInputTest, WritesADecimalNumberAsItWasKeyed) {
   keyin_input(0);
   const std::optional<double> now = tovi_sim::cnc_macro(1, 510);
   ASSERT_TRUE(now.has_value());
-  EXPECT_NEAR(*now, c.value, 1e-9);
+  EXPECT_EQ(*now, c.value);
   EXPECT_STREQ(crsp, c.line);
 }
 
@@ -414,6 +415,138 @@ TEST_F(KeyinValuesTest, APresentValueWithFewerDecimalsIsRecountedExactly) {
   }
 }
 
+// ---- the adding INPUT, summed as decimals ----
+
+namespace ref = decimal_reference;
+
+// The listed sums: a real field read from #510 whose writer takes a PMC
+// long adds 0.7 and 0.1 as 8 tenths (80 hundredths, never 79), 0.3 - 0.1 as
+// 20; a macro field adds in its decimals; 18 digits are read as typed.
+TEST_F(KeyinValuesTest, TheAddingInputSumsDecimalsExactly) {
+  struct Case {
+    int type;
+    int decimals;
+    double present;  // #510
+    const char* keyed;
+    std::int32_t written;  // D100 as a long
+  };
+  const Case cases[] = {
+      {12, 2, 0.7, "0.1", 80},   {12, 2, 0.3, "-0.1", 20},  {13, 2, 0.7, "0.1", 80},
+      {12, 3, 1.001, "0.002", 1003}, {12, 2, -0.3, "0.1", -20},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, c.present));
+    tovi_sim::pmc_set_long(1, kAreaD, kWord, 0);
+    real_field(c.type, c.decimals, kMacroReader, "wrpmc(9,100,2,0)");
+    key_in(c.keyed);
+    keyin_input(1);
+    EXPECT_STREQ(crsp, c.keyed);
+    EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), c.written)
+        << c.present << " + " << c.keyed;
+  }
+  // 2.299999999999999999 is 229 hundredths, read from its digits.
+  tovi_sim::pmc_set_long(1, kAreaD, kWord, 0);
+  real_field(12, 2, "rdpmc(9,100,2)", "wrpmc(9,100,2,0)");
+  key_in("2.299999999999999999");
+  keyin_input(0);
+  EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), 229);
+  macro_field(7, 2, -1e9, 1e9);
+  key_in("2.299999999999999999");
+  keyin_input(0);
+  EXPECT_EQ(*tovi_sim::cnc_macro(1, 510), 2.29);
+  pmc_field(5, 0, 2, -1e9, 1e9, 2);
+  key_in("2.299999999999999999");
+  keyin_input(0);
+  EXPECT_EQ(static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord)), 229);
+}
+
+// Random present values and keyed numbers (signs, 0 to 8 decimals, values
+// near the 32-bit limits) through the adding INPUT of a macro field, of a
+// real field with a long writer and of a direct PMC long: each write is the
+// digit-string sum cut to the field's decimals, or the INPUT is refused
+// with nothing written when that sum lies outside the limits or 32 bits.
+TEST_F(KeyinValuesTest, AddingInputMatchesDigitStringSums) {
+  ref::Operands ops(148);
+  constexpr double kLimit = 2147483647;
+  const ref::Number lo = ref::from_text("-2147483647");
+  const ref::Number hi = ref::from_text("2147483647");
+  const auto in_range = [&](const ref::Number& n) {
+    return ref::compare(n, lo) >= 0 && ref::compare(n, hi) <= 0;
+  };
+  int written = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const int kind = i % 3;
+    const int e = ops.decimals();
+    // The present value: what a 32-bit field holds at its decimals (the
+    // macro's value has at most 9 digits, as the CNC keeps it).
+    std::int64_t present_units = ops.units() % 2147483648;
+    if (kind != 2) present_units %= 1000000000;
+    const int present_decimals = kind == 2 ? 0 : ops.decimals();
+    const std::string present = ref::Operands::text_of(present_units, present_decimals);
+    const std::string keyed = ops.text();
+    SCOPED_TRACE(std::to_string(kind) + ": " + present + " + " + keyed + " at " +
+                 std::to_string(e));
+    const ref::Number p = ref::from_text(present);
+    const ref::Number k = ref::from_text(keyed);
+    ref::Number expected;  // the value written, at the field's decimals
+    bool refused = false;
+    tovi_sim::pmc_set_long(1, kAreaD, kWord, 0x5A5A5A5A);
+    if (kind == 0) {
+      // Macro field of data type 7: the present value cut to the field's
+      // decimals, the keyed number in units of its last decimal added, the
+      // sum cut to whole units.
+      ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, std::strtod(present.c_str(), nullptr)));
+      macro_field(7, e, -kLimit, kLimit);
+      const ref::Number base = ref::times_power(ref::rescale(p, e, false), e);
+      const ref::Number sum = ref::add(base, ref::times_power(k, e));
+      // A present value its field's decimals cannot hold is refused too.
+      refused = !in_range(base) || !in_range(sum);
+      expected = ref::times_power(ref::rescale(sum, 0, false), -e);
+    } else if (kind == 1) {
+      // Real field (data type 12) read from #510, written as a PMC long at
+      // the field's decimals: the exact sum cut there.
+      ASSERT_TRUE(tovi_sim::cnc_set_macro(1, 510, std::strtod(present.c_str(), nullptr)));
+      real_field(12, e, kMacroReader, "wrpmc(9,100,2,0)");
+      const ref::Number sum = ref::add(p, k);
+      // The real that INPUT compares with the present one: no change, no write.
+      if (std::strtod(ref::text(sum).c_str(), nullptr) == std::strtod(present.c_str(), nullptr)) {
+        continue;
+      }
+      expected = ref::rescale(sum, e, false);
+      refused = !in_range(ref::times_power(ref::rescale(p, e, false), e)) ||
+                !in_range(ref::times_power(expected, e));
+    } else {
+      // Direct PMC long with decimals: the present value is whole units.
+      tovi_sim::pmc_set_long(1, kAreaD, kWord, static_cast<std::uint32_t>(present_units));
+      pmc_field(5, 0, e, -kLimit, kLimit, 2);
+      const ref::Number sum = ref::add(p, ref::times_power(k, e));
+      refused = !in_range(sum);
+      expected = ref::times_power(ref::rescale(sum, 0, false), -e);
+    }
+    tovi_sim::pmc_clear_write_log();
+    const double macro_before = *tovi_sim::cnc_macro(1, 510);
+    const std::uint32_t long_before = tovi_sim::pmc_get_long(1, kAreaD, kWord);
+    key_in(keyed);
+    keyin_input(1);
+    if (refused) {
+      ASSERT_STREQ(crsp, "E-LIMIT");
+      ASSERT_EQ(*tovi_sim::cnc_macro(1, 510), macro_before);
+      ASSERT_EQ(tovi_sim::pmc_get_long(1, kAreaD, kWord), long_before);
+      continue;
+    }
+    ASSERT_STREQ(crsp, keyed.c_str());
+    ++written;
+    if (kind == 0) {
+      ASSERT_EQ(*tovi_sim::cnc_macro(1, 510), std::strtod(ref::text(expected).c_str(), nullptr));
+    } else {
+      const auto got = static_cast<std::int32_t>(tovi_sim::pmc_get_long(1, kAreaD, kWord));
+      ASSERT_EQ(ref::Operands::text_of(got, e), ref::text(expected));
+    }
+  }
+  // Most sums fit: the writes are what the comparison saw.
+  EXPECT_GT(written, 50000);
+}
+
 // ---- the key-in line editor ----
 
 struct NegateCase {
@@ -436,6 +569,7 @@ const NegateCase kNegateCases[] = {
     {"MoreDecimalsThanDigits", 1, 0, 4, "0.0005", "-0.0005"},
     {"FieldDecimals", 5, 0, 2, "1.5", "-1.50"},
     {"NegativeWithDecimals", 5, 0, 2, "-1.25", "1.25"},
+    {"EighteenDigitsCutFromTheirDigits", 5, 0, 2, "2.299999999999999999", "-2.29"},
     {"UnsignedLong", 6, 0, 0, "12", "12"},
     {"HexWord", 1, 2, 0, "ff", "FF01"},
     {"BinaryByte", 9, 1, 0, "1", "11111111"},

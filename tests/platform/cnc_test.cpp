@@ -410,7 +410,7 @@ TEST_F(CncTest, PcodeRangeRecordHoldsMantissaAndDecimals) {
   std::array<double, 3> v{};
   std::int32_t count = 3;
   ASSERT_EQ(f_cnc_rdpmacror2(10000, &count, 0, v.data()), 0);
-  EXPECT_DOUBLE_EQ(v[0], 12.345);
+  EXPECT_EQ(v[0], 12.345);
   EXPECT_TRUE(tovi_sim::cnc_is_vacant(v[1]));
   EXPECT_EQ(v[2], -7.0);
   count = 1;
