@@ -395,10 +395,11 @@ void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) 
   }
 }
 
-// mrb_load_irep_buf. Memory refused while the image is read raises before
-// the VM runs, outside its own handling: that is the script's out-of-memory
-// error (left in mrb->exc, the run's value), not an exception escaping the
-// interpreter; any other goes on to the protected run.
+// mrb_load_irep_buf. Memory refused while the image is read, or for the VM
+// stack the run starts on, raises before the VM runs, outside its own
+// handling (mruby raises its SystemStackError when the stack cannot grow):
+// that is the script's error (left in mrb->exc, the run's value), not an
+// exception escaping the interpreter; any other goes on to the protected run.
 mrb_value load_and_run(mrb_state* mrb, const std::uint8_t* image, std::size_t length) {
   mrb_value result = mrb_nil_value();
   mrb_jmpbuf c_jmp;
@@ -412,7 +413,8 @@ mrb_value load_and_run(mrb_state* mrb, const std::uint8_t* image, std::size_t le
   MRB_END_EXC(&c_jmp);
   mrb->jmp = prev;
   if (raised) {
-    if (mrb->exc == nullptr || !is_no_memory(slot_of(mrb), mrb, mrb_obj_value(mrb->exc))) {
+    if (mrb->exc == nullptr || (mrb->exc != mrb->stack_err &&
+                                !is_no_memory(slot_of(mrb), mrb, mrb_obj_value(mrb->exc)))) {
       MRB_THROW(prev);
     }
     result = mrb_obj_value(mrb->exc);
