@@ -37,6 +37,10 @@ constexpr std::int16_t kVideoModeLarge = 18;
 // pages; graphics mode 257 is announced unless the user screen is polled.
 void set_video_mode(std::int16_t mode);
 
+// The prompt after a warning's lines or a message of the running screens:
+// the runtime waits for a touch or a key.
+constexpr char kHitKeyPrompt[] = "Please hit any place or key.\n";
+
 // The operator answered a warning that returns: when it had left the
 // screens' graphics for the text console, graphics are opened again,
 // console_mode is 0 again and the screen shown is drawn again whole. Before

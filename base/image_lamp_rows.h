@@ -28,8 +28,11 @@ struct FmLampRow {
 // members through it. The executor sets it to the symbol reader of the
 // loaders at task entry, with its hooks (executor_hooks_install); null draws
 // nothing.
+// It answers kPartMemberFailed when the member's records failed (reported
+// once; nothing is drawn).
 using PartMemberDraw = int (*)(const char* member, int x, int y, int base_color, int color1,
                                int color2, int color3);
+constexpr int kPartMemberFailed = -2;
 extern PartMemberDraw fm_member_draw;
 
 // The part row of an image lamp (its FFPrmLst row). values[] holds the

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/alloc.h"
 #include "base/helpers.h"
 #include "base/startup_config.h"
 
@@ -52,8 +53,7 @@ std::int16_t autochg_scrn_index(std::int16_t cnc_number) {
 
 void screen_index_reset() {
   op_scrn = 0;
-  Cache = nullptr;
-  scrn_name = nullptr;
+  free_and_clear(Cache, scrn_name);
   open_sc_btm = 0;
 }
 

@@ -42,7 +42,8 @@ std::int16_t scrn_name_register(const char* name);
 std::int16_t autochg_scrn_index(std::int16_t cnc_number);
 
 // Power-on state: screen 0 operated, no cache bytes and no loaded-screen
-// names (both dropped, not freed: they live for the run).
+// names (the tables power-on allocated are freed; a caller that lent tables
+// of its own takes them back first).
 void screen_index_reset();
 
 // A screen index given to a per-screen table by the runtime's own code must

@@ -17,6 +17,7 @@ void script_error_report(const char* text) {
 }
 
 void script_status_reset() {
+  free_and_clear(drmTimerSetting.pComParm, drmTimerSetting.pExeQue);
   drmTimerSetting = {};
   free_and_clear(mrubyExceptionMsg);
   for (ScriptAt& at : QvScriptAt) at = {-1, 0, 0};

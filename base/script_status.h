@@ -127,7 +127,8 @@ class ScriptAtScope {
 };
 
 // The status words back at power-on: no timer, no script position, no
-// error, and the exception text freed.
+// error; the exception text, the status record and the handler pool freed
+// (a caller that lent a record of its own takes it back first).
 void script_status_reset();
 
 #endif

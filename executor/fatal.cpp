@@ -180,6 +180,13 @@ void exec_warning_answered() {
   screen_redraw_whole = 1;
 }
 
+void console_message_answer() {
+  if (console_mode != 1 || main_gr_ready == 0) return;
+  exec_err_print(kHitKeyPrompt);
+  wait_touch_or_key(false);
+  exec_warning_answered();
+}
+
 int lang_is_japanese() {
   std::uint8_t code = 0;
   if (cnc_param_byte_retry(kCncLangParameter, &code) != 0) return 0;

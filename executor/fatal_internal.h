@@ -25,6 +25,13 @@ extern std::int32_t console_mode;
 // exec_warning_answered; cleared by the redraw.
 extern std::int32_t screen_redraw_whole;
 
+// A message of the running screens left graphics for the text console and
+// the screens went on: the prompt follows its lines, the runtime waits for
+// a touch or a nonzero key, then graphics come back with the screen drawn
+// whole (exec_warning_answered). Nothing while graphics are on or before the
+// main loop first opened them.
+void console_message_answer();
+
 // The platform's text mode of the screens' graphics.
 constexpr std::uint16_t kGraphicsTextMode = 0x201E;
 // Opens the screens' graphics again after the console or the CNC had the

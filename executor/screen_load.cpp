@@ -99,16 +99,14 @@ void print_mcd_failure(int r) {
   }
 }
 
-// The first drawing of the live parts of op_scrn after its ".mcd" member was
-// read.
-void live_parts_bring_up(std::int32_t s) {
-  focus_release_on_leave();
-  keyin_begin_field();
+// The first drawing of the live parts of screen s (op_scrn): the charts
+// sampled anew, the switched fields, the display parts, the data fields,
+// the clock and the meters.
+void live_parts_draw(std::int32_t s) {
   refresh_graphs(1);
   refresh_line_charts(1);
   refresh_bar_charts(1);
   refresh_pie_charts(1);
-  swwatch_init(tsw_cur_switches(), tsw_cur_switch_count());
   if (!screen_valid(s)) return;
   if (field_attr_list != nullptr && field_attr_list[s].count > 0) {
     field_attr_update(&field_attr_list[s]);
@@ -126,6 +124,15 @@ void live_parts_bring_up(std::int32_t s) {
     clock_part_refresh(1, &screen_tbl[s]);
   }
   refresh_meters(1);
+}
+
+// The live parts of op_scrn brought up after its ".mcd" member was read: the
+// focus and the key-in field of the screen, the switch watch, the drawing.
+void live_parts_bring_up(std::int32_t s) {
+  focus_release_on_leave();
+  keyin_begin_field();
+  swwatch_init(tsw_cur_switches(), tsw_cur_switch_count());
+  live_parts_draw(s);
 }
 
 // The runtime screen of the first "AUTOCHG.TXT" row of the screen goes into
@@ -177,6 +184,7 @@ int member_setup(const char* group, int i, bool popup) {
   if (name == nullptr) return -1;
   scrn_ready_select(name);
   op_scrn = screen;
+  symbol_member_failures_clear(screen);
   if (popup && DynFlg != nullptr) DynFlg[screen] = 0;
   char member[kMemberNameSize];
   member_file_name(member, name, kCrtMemberExt);
@@ -267,6 +275,7 @@ int scrn_files_load(const char* screen, int position) {
   scrn_ready_select(screen);
   const std::int16_t index = scrn_name_index(screen);
   if (index < 0) return -1;
+  symbol_member_failures_clear(index);
   op_scrn = index;
   if (DynFlg != nullptr) DynFlg[index] = 0;
   autochg_response_set(screen, position, &autochg_req);
@@ -312,6 +321,35 @@ int _setup(const char* group) {
   setup_member_pos = -1;
   popup_closed_set(0);
   return result;
+}
+
+void scrn_grp_draw_again(const char* group, bool popup) {
+  const std::int16_t clear[5] = {popup ? kClearInsidePopup : kClearWhole, 1, 1,
+                                 static_cast<std::int16_t>(ScreenRow),
+                                 static_cast<std::int16_t>(ScreenCol)};
+  QV_defcrt(clear);
+  reset_style_maps();
+  pmc_range_snapshot(get_pmc_area_table(), get_pmc_area_count());
+  const int count = scrn_grp_member_count(group);
+  for (int i = 0; i < count; ++i) {
+    const std::int16_t screen = scrn_grp_member(group, i);
+    const char* name = screen_valid(screen) ? scrn_name_at(screen) : nullptr;
+    if (name == nullptr) continue;
+    setup_member_pos = static_cast<std::int16_t>(i);
+    scrn_ready_select(name);
+    op_scrn = screen;
+    // Every part draws as at its first drawing.
+    if (DynFlg != nullptr) DynFlg[screen] = 0;
+    crt_screen_draw_again();
+    if (disp_parts_list != nullptr) disp_parts_drawn_clear(&disp_parts_list[screen]);
+    live_parts_draw(screen);
+    listcombo_load_draw(screen);
+  }
+  // The box belongs to the group of its own popup screen alone.
+  if (gpmsgbox != nullptr && text_equal_nocase(gpmsgbox->screen, group, sizeof gpmsgbox->screen)) {
+    msgbox_draw_waiting(group);
+  }
+  setup_member_pos = -1;
 }
 
 // The name slots of a request are fixed-size and need not end in a NUL:

@@ -32,6 +32,11 @@ int scrn_files_load(const char* screen, int position);
 // Loads and draws every member of a group (their ".def" members are loaded
 // beforehand by the group run): 0 or -1.
 int _setup(const char* group);
+// Draws the loaded group again as its set-up draws it, its screens' state
+// kept: the screen cleared (a popup: its window only), each member's drawings,
+// fields, live parts, list and combo boxes, then a message box that waits
+// for the group. The popup levels and the screens' focus are left alone.
+void scrn_grp_draw_again(const char* group, bool popup);
 // Bits of the sub-screen exchange flags.
 constexpr std::uint8_t kSubscrnLeaveOld = 0x01;  // leave the old screen at the release
 constexpr std::uint8_t kSubscrnFocusMoved = 0x02;

@@ -159,19 +159,20 @@ void popup_background_retake(int level, const char* popup) {
 }
 
 // Graphics came back on empty pages after an answered warning: every group
-// shown is drawn again, from the group under the lowest popup up, and each
-// popup's background is taken again; a touch that answered the warning is
-// let go of first, so that it presses nothing.
-void whole_redraw(const LoopRun& run) {
+// shown is drawn again as its set-up draws it, from the group under the
+// lowest popup up, and each popup's background is taken again; a touch that
+// answered the warning is let go of first, so that it presses nothing.
+void whole_redraw(LoopRun& run) {
   screen_redraw_whole = 0;
   touch_poll.mode = kTouchPollIdle;
   const int levels = PopUpCntr < kPopupLevels ? PopUpCntr : kPopupLevels;
   for (int level = 0; level < levels; ++level) {
-    if (popup_levels[level].name[0] != '\0') scrn_grp_redraw(popup_levels[level].name);
+    if (popup_levels[level].name[0] != '\0') scrn_grp_draw_again(popup_levels[level].name, level > 0);
     popup_background_retake(level,
                             level + 1 < levels ? popup_levels[level + 1].name : run.group);
   }
-  scrn_grp_redraw(run.group);
+  scrn_grp_draw_again(run.group, levels > 0);
+  loop_member_select(run, run.member_pos);
   wait_touch_released(run.group);
   touch_ring_empty();
 }
@@ -518,6 +519,9 @@ bool message_box_opens(LoopRun& run) {
 enum class PassEnd { kNext, kEndLoop, kEndRun };
 
 PassEnd pass_steps(LoopRun& run) {
+  // A message printed while the screens went on waits for its answer before
+  // the pass reads anything, and the screen comes back whole.
+  console_message_answer();
   touch_poll.mode = kTouchPollArm;
   touch_pending_check(&touch_poll);
   console_charset_reset();

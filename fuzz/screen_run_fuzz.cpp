@@ -216,6 +216,7 @@ void run_reset() {
   for (op_scrn = 0; op_scrn < kScreens; ++op_scrn) free_def_tables();
   screen_tables_release();
   set_swwatch_addr(nullptr, 0, nullptr);
+  SWwatch = nullptr;  // the input's own bytes
   touch_input_reset();
   free_var_buffers();
   symbol_list_free();

@@ -19,6 +19,9 @@ constexpr char kContinuePrompt[] = "Touch the screen or push any key to continue
 // The warning of a bad line of a member, which waits for a touch or a key
 // with its own line last (the bad line and its prompt come before it).
 constexpr char kIllegalDataHeader[] = "WARNING : Illegal data (F-name:";
+// The prompt that a message of the running screens ends with while it
+// waits for a touch or a key (the message's lines come before it).
+constexpr char kAnswerPrompt[] = "Please hit any place or key.";
 
 bool holds(const std::string& line, const char* text) {
   return line.find(text) != std::string::npos;
@@ -38,6 +41,14 @@ std::optional<EndScreen> find_end_screen(const std::vector<std::string>& lines,
   std::string kind;
   bool returns = false;
   const char* waits_on = kContinuePrompt;  // the last line while a returning screen waits
+  const auto waiting = std::find_if(shown.rbegin(), shown.rend(),
+                                    [](const std::string& l) { return !l.empty(); });
+  if (waiting != shown.rend() && holds(*waiting, kAnswerPrompt)) {
+    header = static_cast<std::size_t>(shown.rend() - waiting) - 1;
+    returns = true;
+    waits_on = kAnswerPrompt;
+    kind = "message screen";
+  }
   for (std::size_t i = shown.size(); i-- > 0 && header == shown.size();) {
     if (holds(shown[i], kOutOfMemoryHeader)) {
       header = i;

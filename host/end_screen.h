@@ -1,6 +1,7 @@
 // end_screen.h - the runtime's screens on the text console that a run may end
 // on: the fatal error screens, which never return, and the start-up error
-// and warning screens, which wait for a touch or a key. A run that ends on
+// and warning screens and the messages of the running screens, which wait
+// for a touch or a key. A run that ends on
 // one without a scenario looking at it has not done what its author meant.
 #ifndef QV_HOST_END_SCREEN_H
 #define QV_HOST_END_SCREEN_H
@@ -13,7 +14,8 @@
 namespace qvsim {
 
 struct EndScreen {
-  std::string kind;  // "fatal error screen", "error screen" or "warning screen"
+  // "fatal error screen", "error screen", "warning screen" or "message screen"
+  std::string kind;
   // The lines the screen shows, in UTF-8 as console_shown gives them, and the
   // same lines as kept (escapes in place, in UTF-8).
   std::vector<std::string> shown;

@@ -656,6 +656,16 @@ std::int16_t crt_file_load(const char* name, FieldPartRec** part_slot, int mode,
   return fresh_load(&load, part_slot);
 }
 
+void crt_screen_draw_again() {
+  screen_index_check("ScreenList", op_scrn);
+  if (ScreenFlg[op_scrn] != 1) return;
+  ScreenListRow& row = ScreenList[op_scrn];
+  kept_state_select(row);
+  keyin_field_select(&row);
+  crt_record_lists_reused(&row);
+  redraw_changed_parts(2, op_scrn, load_field_ctx);
+}
+
 // ---- helpers of the record readers ----
 
 int crt_take_field(CrtLoad* load) {

@@ -130,6 +130,10 @@ void part_id_attach(int role, int number, const char* id_text, int sub_kind, Par
 // slots. The screen's part records go to *part_slot.
 std::int16_t crt_file_load(const char* name, FieldPartRec** part_slot, int mode,
                            std::int16_t* ctrl_words);
+// Draws the loaded screen op_scrn again as a load of its kept lists draws it:
+// its lists made current, then every drawing and field of its ".crt" member.
+// Nothing for a screen that is not loaded.
+void crt_screen_draw_again();
 
 // ---- helpers of the record readers ----
 

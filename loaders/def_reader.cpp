@@ -34,7 +34,6 @@ DefScrnHeader* def_scrn_header = nullptr;
 
 namespace {
 
-constexpr char kHitKeyPrompt[] = "Please hit any place or key.\n";
 constexpr int kHeaderLines = 2;
 constexpr int kClockKindMax = kClockDateTime;
 constexpr int kNoActBitMax = 7;

@@ -15,9 +15,11 @@
 #include "base/console.h"
 #include "base/drawing_rows.h"
 #include "base/helpers.h"
+#include "base/image_lamp_rows.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/noact_table.h"
+#include "base/screen_index.h"
 #include "loaders/crt_reader.h"
 #include "loaders/drawing_records.h"
 #include "parts/display_list.h"
@@ -284,9 +286,36 @@ void block_free(SymbolBlock* b) {
   f_free(b->slots);
 }
 
+// The members drawn at run time whose records failed, with the screen that
+// drew them, since that screen was last loaded: each is reported once and
+// not read again for that screen.
+struct FailedMember {
+  char name[kSymbolNameSize];
+  std::int32_t screen;
+};
+constexpr int kFailedMembersMax = 32;
+FailedMember failed_members[kFailedMembersMax];
+int failed_member_count = 0;
+
+bool member_failed(const char* member) {
+  for (int i = 0; i < failed_member_count; ++i) {
+    const FailedMember& f = failed_members[i];
+    if (f.screen == op_scrn && std::strncmp(f.name, member, kSymbolNameSize - 1) == 0) return true;
+  }
+  return false;
+}
+
+void member_failed_note(const char* member) {
+  if (failed_member_count >= kFailedMembersMax || member_failed(member)) return;
+  FailedMember& f = failed_members[failed_member_count++];
+  copy_text(f.name, sizeof f.name, member);
+  f.screen = op_scrn;
+}
+
 // Reads a member to draw at (x, y); runs it through run when read.
 int draw_member(const char* member, int x, int y, SymbolReader reader,
                 void (*run)(DisplayList* list, const int* colors), const int* colors) {
+  if (member_failed(member)) return kSymbolBadRecord;
   SymbolSizes sizes{};
   if (!open_member(member, false, false, &sizes)) return kSymbolNotOpened;
   SymbolBlock b{};
@@ -309,6 +338,7 @@ int draw_member(const char* member, int x, int y, SymbolReader reader,
   set_dl_default_color(default_color);
   block_free(&b);
   memfile_close();
+  if (r == kSymbolBadRecord) member_failed_note(member);
   return r;
 }
 
@@ -482,4 +512,17 @@ int msgbox_icon_draw(int kind, int x, int y) {
   return draw_member(kIconMembers[kind - 1], x, y, SymbolReader::kIcon, run_entries, colors);
 }
 
-void symbol_parts_reset() { symbol_list_free(); }
+static_assert(kSymbolBadRecord == kPartMemberFailed);
+
+void symbol_member_failures_clear(std::int32_t screen) {
+  int kept = 0;
+  for (int i = 0; i < failed_member_count; ++i) {
+    if (failed_members[i].screen != screen) failed_members[kept++] = failed_members[i];
+  }
+  failed_member_count = kept;
+}
+
+void symbol_parts_reset() {
+  symbol_list_free();
+  failed_member_count = 0;
+}

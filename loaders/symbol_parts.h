@@ -66,12 +66,18 @@ void symbol_part_free(DisplayList* on_view, DisplayList* off_view, CrtCrdRow* ro
 // Draws a part member at (x, y) with the base colour as the default colour
 // and colours 1 to 3 substituted (a negative colour substitutes none), then
 // frees it: kSymbolOk, kSymbolNotOpened, kSymbolBadRecord (nothing drawn).
+// A member that failed is reported once for the screen that drew it
+// (op_scrn): until that screen is loaded again (symbol_member_failures_clear)
+// it is not read again there and gives kSymbolBadRecord; the same holds for
+// the icons of msgbox_icon_draw.
 int prt_file_draw(const char* member, int x, int y, int base_color, int color1, int color2,
                   int color3);
 // Draws message-box icon 1 to 4 ("MBICO000.PRT" to "MBICO003.PRT") at
 // (x, y); another kind draws nothing and gives kSymbolOk.
 int msgbox_icon_draw(int kind, int x, int y);
 
+// Forgets the members that failed on the screen: its load reads them again.
+void symbol_member_failures_clear(std::int32_t screen);
 // The symbol members read so far freed.
 void symbol_parts_reset();
 

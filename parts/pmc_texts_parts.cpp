@@ -39,10 +39,12 @@ namespace {
 // ---- image lamps ----
 
 // Draws a part member of the lamp through the reader's drawing (nothing
-// before a ".crt" member with an image lamp was read).
-void lamp_member_draw(const char* member, int x, int y, int base_color, int color1, int color2,
+// before a ".crt" member with an image lamp was read): false when the
+// member's records failed, so that nothing of the lamp is drawn.
+bool lamp_member_draw(const char* member, int x, int y, int base_color, int color1, int color2,
                       int color3) {
-  if (fm_member_draw != nullptr) fm_member_draw(member, x, y, base_color, color1, color2, color3);
+  if (fm_member_draw == nullptr) return true;
+  return fm_member_draw(member, x, y, base_color, color1, color2, color3) != kPartMemberFailed;
 }
 
 // Source kinds of the lamp number (the FM mode).
@@ -239,8 +241,9 @@ QvResult qv_imglamp(void* part, int task_index) {
   if (number == lamp.state && !first_draw && !forced) return result;
   LampRow list;
   if (lamp_list_row(fm, number, &list)) {
-    lamp_member_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2, colour3);
-    if (list.image[0] != '\0' && archive_open_member(ZelDatFile, "", 0) == 0) {
+    const bool drawn = lamp_member_draw(lamp.image, fm.x, fm.y, list.prop, colour1, colour2,
+                                        colour3);
+    if (drawn && list.image[0] != '\0' && archive_open_member(ZelDatFile, "", 0) == 0) {
       draw_image(list.image, fm.x + list.dx, fm.y + list.dy, 0, 0);
       archive_close(0);
     }

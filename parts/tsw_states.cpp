@@ -2,6 +2,7 @@
 // switches.
 #include "parts/tsw_states.h"
 
+#include "base/alloc.h"
 #include "base/screen_index.h"
 #include "base/signals.h"
 #include "datafunc/pmc_image.h"
@@ -40,7 +41,7 @@ void check_box_init(TouchSwitch* sw) {
 
 }  // namespace
 
-void tsw_states_reset() { SWwatch = nullptr; }
+void tsw_states_reset() { free_and_clear(SWwatch); }
 
 std::uint8_t* swwatch_byte(const TouchSwitch* sw) {
   if (SWwatch == nullptr || !tsw_watched(sw)) return nullptr;

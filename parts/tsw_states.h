@@ -17,8 +17,8 @@
 // switch of that watch index; bit 0 is its on state (kSwWatchBytes of
 // datafunc/var_names.h).
 extern std::uint8_t* SWwatch;
-// Power-on state: no pressed-state bytes (SWwatch dropped, not freed: it
-// lives for the run, and tests lend bytes of their own).
+// Power-on state: no pressed-state bytes (the table power-on allocated is
+// freed; a caller that lent bytes of its own takes them back first).
 void tsw_states_reset();
 
 // The watch byte of a switch of the operated screen; null without one.

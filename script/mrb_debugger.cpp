@@ -134,12 +134,15 @@ mrb_value inspect_body(mrb_state* mrb, void* data) {
 }
 
 // The value of the expression evaluated on the self of the script's current
-// frame; an exception gives the exception object.
+// frame; an exception gives the exception object. The expression sees the
+// frame's locals, so the exception is taken here, where the protected call
+// returns it, and not by a rescue clause of the evaluated code: "rescue => e"
+// there would write a local e of the script.
 mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* expression,
                           std::size_t length) {
   HeapString code = "begin\n";
   code.append(expression, length);
-  code += "\nrescue => e\ne\nend";
+  code += "\nend";
   ctx->evaluating = true;
   EvalCall call = {mrb->c->ci->stack != nullptr ? mrb->c->ci->stack[0] : mrb_top_self(mrb),
                    mrb_str_new(mrb, code.data(), code.size())};

@@ -469,8 +469,10 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
 // which would keep what it allocated alive until the next run, and the run's
 // top-level procedure, which mruby makes the enclosing procedure of the next
 // image it loads: left there, every run would chain its procedure and code
-// to the next one for ever. Both are cleared (self stays) before the
-// collection.
+// to the next one for ever, and a return from a block at the next script's
+// top level would look for that procedure and raise LocalJumpError. Both are
+// cleared (self stays) before the collection, and once when the state opens,
+// whose set-up leaves the last procedure of mruby's own Ruby code there.
 void outermost_frame_clear(mrb_state* mrb) {
   mrb_context* c = mrb->c;
   if (c->ci != c->cibase) return;
@@ -564,23 +566,25 @@ int e_mrb_init(int slot, int /*task_index*/) {
   if (slot < 0 || slot >= kMrbStateSlots) return -1;
   MrbSlot& s = slots[slot];
   script_mrb_close(s.mrb);
-  // mruby's gem set-up ends the process when an allocation fails inside
-  // mrb_open, so the state opens uncapped and the cap holds from then on. A
-  // state whose opening alone passes the cap, or whose own set-up meets it
-  // (mruby raises there), is closed as one that cannot open.
-  s.heap = {0, SIZE_MAX};
+  // The cap holds from the first allocation: an allocation that fails
+  // inside mrb_open makes it give no state, and one that fails in the
+  // runtime's own set-up raises; either way the state is one that cannot
+  // open.
+  s.heap = {0, mrbMemoryCap};
   s.fetches = 0;
   mrb_state* mrb = mrb_open_allocf(capped_alloc, &s.heap);
   if (mrb != nullptr) {
-    s.heap.cap = mrbMemoryCap;
     s.mrb = mrb;
     mrb->code_fetch_hook = fetch_hook;
-    const bool made = s.heap.live <= s.heap.cap && caught_run(mrb, [&] {
+    const bool made = caught_run(mrb, [&] {
                         no_memory_keep(s);
                         sandbox(mrb);
                         script_modules_register(mrb);
                       });
-    if (made) return 0;
+    if (made) {
+      outermost_frame_clear(mrb);
+      return 0;
+    }
     script_mrb_close(mrb);
   }
   f_printf("%s", "e_mrb_init debug 1-1 mrb_open error\n");

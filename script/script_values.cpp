@@ -499,7 +499,7 @@ QvResult qv_setmacval(void* /*args*/, int /*second*/) { return QvResult{}; }
 
 void script_values_reset() {
   script_var_error = 0;
-  for (ScriptWork*& block : work_blocks) block = nullptr;
+  for (ScriptWork*& block : work_blocks) free_and_clear(block);
   for (std::uint16_t& number : current_numbers) number = 0;
   msgbox_answer = 0;
   scratch_value = 0.0;

@@ -140,8 +140,8 @@ int script_shown_number(int task_index);
 std::uint16_t script_current_number(int task_index);
 void script_current_number_set(std::uint16_t number, int task_index);
 
-// No variable error, no box answer, the string slots freed; the work blocks
-// forgotten (power-on lends task index 0 its block, the tests theirs).
+// No variable error, no box answer, the string slots and the work blocks
+// freed (a caller that lent a block of its own takes it back first).
 void script_values_reset();
 
 #endif

@@ -68,6 +68,7 @@ class StartupSignalsTest : public VarNamesTest {
     QVOutside_MinorVer = 7;
   }
   void TearDown() override {
+    scrn_name = nullptr;  // the names are the fixture's own
     screen_index_reset();
     startup_config_reset();
     text_conv_reset();

@@ -56,6 +56,9 @@ void reset_runtime() {
   user_scrn_codes = nullptr;
   cnc_path_count = 0;
   screen_tables_reset();
+  // The names and cache bytes are the cases' own.
+  scrn_name = nullptr;
+  Cache = nullptr;
   screen_index_reset();
   startup_config_reset();
   crtconv_names = {nullptr, nullptr, 0};
@@ -466,7 +469,16 @@ INSTANTIATE_TEST_SUITE_P(
         AnsweredCase{"StartUpError", [] { startup_error_screen(kStartupError); }, true},
         AnsweredCase{"PromptOnly", [] { startup_error_screen(kStartupPromptOnly); }, true},
         AnsweredCase{"PromptOnlyAtPowerOn", [] { startup_error_screen(kStartupPromptOnly); },
-                     false}),
+                     false},
+        // A message of the running screens: its line, then the prompt waits.
+        AnsweredCase{"RunningScreensMessage",
+                     [] {
+                       err_print("SYMBOL read err  8\n");
+                       console_message_answer();
+                       EXPECT_EQ(tovi_sim::console_text(),
+                                 "SYMBOL read err  8\nPlease hit any place or key.\n");
+                     },
+                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the screens that never return --------------------------------------------------------------

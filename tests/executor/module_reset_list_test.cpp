@@ -4,7 +4,10 @@
 // reason why what it keeps never needs one.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,10 +19,14 @@
 #include "base/keyin_records.h"
 #include "base/loop_records.h"
 #include "base/module_resets.h"
+#include "base/script_status.h"
 #include "base/startup_config.h"
 #include "executor/executor_resets.h"
+#include "executor/main_task_internal.h"
 #include "host/machine.h"
+#include "host/standins.h"
 #include "script/runners.h"
+#include "script/script_values.h"
 #include "support/in_child.h"
 #include "support/loop_fixture.h"
 #include "support/text_container.h"
@@ -295,6 +302,19 @@ constexpr char kKindsMcd[] =
     "M1 mfld[0] \"default text\" BVAL[0] -1 \"idle\" 3 0 \"off\" 3 1 \"on\"\n"
     "M2 WVAL[2] BVAL[1] -1 1 0 1 2 5 6\n";
 
+// KINDS's row of the automatic-change list, which a screen-number request
+// looks up.
+constexpr char kKindsAutochgRow[] = "KINDS 12807 0 0 0 639 479\n";
+
+// A list of "N" then a row a screen (the automatic-change list, the screen
+// count and cache list) with one more row.
+std::string with_screen_row(const std::string& text, const std::string& row) {
+  std::vector<std::string> lines = qvtest::lines_of(text);
+  std::string out = std::to_string(std::stoi(lines.at(0)) + 1) + "\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) out += lines[i] + "\n";
+  return out + row;
+}
+
 // A list of groups ("N" then the group blocks, then one row a screen) with
 // one more group and its screen row.
 std::string with_group(const std::string& text, const std::string& group,
@@ -312,14 +332,20 @@ std::string with_group(const std::string& text, const std::string& group,
   return out + row;
 }
 
-// The groups in the order the test runs them: the popup group of the
-// message box last, as only it is not run by a screen-number request.
-constexpr const char* kDemoGroups[] = {"MAIN", "SETUP", "FOLDERS", "HIST", "SHEET", "KINDS", "M02"};
-// The screen numbers of MAIN and SETUP: a run ends on a request for MAIN,
-// MAIN's on one for SETUP.
-constexpr std::int32_t kMainNumber = 12801;
-constexpr std::int32_t kSetupNumber = 12802;
-constexpr int kDemoScreens = static_cast<int>(std::size(kDemoGroups));
+// The groups the test asks for after power-on has shown MAIN, each by its
+// screen number as a QV function asks; the popup group of the message box
+// last, as it shows over the group before it.
+struct DemoGroup {
+  const char* name;
+  std::int32_t number;
+  bool popup;
+};
+constexpr DemoGroup kRequestedGroups[] = {{"SETUP", 12802, false}, {"FOLDERS", 12805, false},
+                                          {"HIST", 12804, false},  {"SHEET", 12806, false},
+                                          {"KINDS", 12807, false}, {"M02", 12803, true}};
+// Power-on waits for the background task (its status or 7500 ticks) and
+// runs the start-up script before the first group shows.
+constexpr std::uint32_t kPowerOnTicks = 20000;
 
 TEST_F(ModuleResetRunTest, EveryResetInTurnGivesBackTheHeapOfARunningGroup) {
   load_screens("R 0 1999\n", "1\nMAIN NULL 0 NULL\n1\nMAIN.crt 0 0\n",
@@ -330,17 +356,22 @@ TEST_F(ModuleResetRunTest, EveryResetInTurnGivesBackTheHeapOfARunningGroup) {
     ASSERT_EQ(tovi_sim::run_for(10), tovi_sim::RunStatus::kConditionHeld);
     ASSERT_EQ(*exit, -100) << "the group runs";
     ASSERT_GT(tovi_sim::heap_used(), 0u);
+    // The fixture's own names, cache and watch bytes are taken back first.
+    SWwatch = nullptr;
+    Cache = nullptr;
+    scrn_name = nullptr;
     runtime_reset_all();
     EXPECT_EQ(tovi_sim::heap_used(), 0u);
   });
 }
 
 
-// Every group of the demo's screen data and KINDS run by the screen loop in
-// turn, each asked for by its screen number as a QV function asks, the
-// interpreters opened; then every reset of the list: the simulated heap is
-// empty, no interpreter is open and no datum of a module with a reset points
-// into the heap.
+// The demo's screen data (its script data and KINDS added) on the demo's
+// machine, powered on as task 1 ships (the start-up script included), every
+// group then shown in turn by the main loop, each asked for by its screen
+// number as a QV function asks, the interpreters opened; then every reset of
+// the list: the simulated heap is empty, no interpreter is open and no datum
+// of a module with a reset points into the heap.
 TEST_F(ModuleResetRunTest, EveryDemoGroupRunThenTheResetsLeaveNoBlockNoStateAndNoPointer) {
   std::string error;
   const std::vector<PlacedDatum> data = reset_module_data(&error);
@@ -349,22 +380,18 @@ TEST_F(ModuleResetRunTest, EveryDemoGroupRunThenTheResetsLeaveNoBlockNoStateAndN
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the pointers are told by the address sanitizer's map of the heap";
 #endif
-  qvtest::TextMembers members = qvtest::folder_members(DEMO_DATA_DIR);
+  qvtest::TextMembers members = qvtest::folder_members(DEMO_MEMBERS_DIR);
   members["SCREEN.INF"] = with_group(members.at("SCREEN.INF"), kKindsGroup, kKindsScreenRow);
+  members["AUTOCHG.TXT"] = with_screen_row(members.at("AUTOCHG.TXT"), kKindsAutochgRow);
+  members["SCREEN2.INF"] = with_screen_row(members.at("SCREEN2.INF"), "KINDS 0\n");
   members["KINDS.DEF"] = kKindsDef;
   members["KINDS.CRT"] = kKindsCrt;
   members["KINDS.MCD"] = kKindsMcd;
 
   qvtest::in_child([&] {
-    static char names[kDemoScreens][kScreenNameSize];
-    static std::uint8_t cache[kDemoScreens];
-    static std::uint8_t watch[kDemoScreens * kSwWatchBytes];
+    // The fixture's tables are given back: power-on allocates its own.
     screen_tables_release();
-    screen_tables_use(names, cache, kDemoScreens);
     tovi_sim::release();
-    Back1Stat.status = kBack1Ready;
-    QVOutside_MajorVer = 2;
-    QVOutside_MinorVer = 7;
     ContainerBuilder container;
     for (const auto& [name, text] : members) container.member(name, text);
     install_container(container.bytes());
@@ -372,45 +399,40 @@ TEST_F(ModuleResetRunTest, EveryDemoGroupRunThenTheResetsLeaveNoBlockNoStateAndN
     qvsim::InputError machine_error;
     ASSERT_TRUE(qvsim::load_machine(DEMO_MACHINE, &machine, &machine_error)) << machine_error.text();
     qvsim::apply_machine(machine);
-    CreatPMCAreaTable();
-    CreatPMC_WorkArea();
-    CreatPMC_DIOArea();
-    ASSERT_EQ(screen_inf_read(), 0);
-    ASSERT_EQ(autochg_read(), 0);
-    SWwatch = watch;
-    set_swwatch_addr(watch, kDemoScreens, &op_scrn);
-    for (const char* group : kDemoGroups) {
-      op_scrn = scrn_name_index(group);
-      ASSERT_GE(op_scrn, 0) << group;
-      ASSERT_EQ(intdefmk((std::string(group) + ".def").c_str()), 0) << group;
-    }
     ASSERT_TRUE(tovi_sim::set_touch_ring(&drmTplQue));
-
-    static std::atomic<int> runs{0};
-    tovi_sim::start_task(1, [] {
-      static char name[kGroupNameSize];
-      for (const char* group : kDemoGroups) {
-        copy_text(name, sizeof name, group);
-        copy_text(base_grp_name, sizeof base_grp_name, group);
-        ++runs;
-        intfunc(name);
-      }
-    });
-    for (int i = 0; i < kDemoScreens; ++i) {
-      const int run = i + 1;
-      ASSERT_EQ(tovi_sim::run_until([run] { return runs.load() == run; }, 500),
-                tovi_sim::RunStatus::kConditionHeld)
-          << kDemoGroups[i] << " never ran; the console: " << tovi_sim::console_text();
+    // The other tasks' words, as the host's stand-ins write them into the
+    // runtime's exported words (this program's own, exported dynamically).
+    qvsim::start_standins(machine.standins, nullptr,
+                          [](void*, const char* name) { return dlsym(RTLD_DEFAULT, name); });
+    // Task 1 as it ships: the power-on sequence, its start-up script, then
+    // the main loop on the start group.
+    tovi_sim::start_task(1, [] { main_task_body(); });
+    const auto shows = [](const char* group, bool popup) {
+      return [group, popup] {
+        const std::int16_t index = scrn_name_index(group);
+        return (popup || std::strcmp(ent_CRT, group) == 0) && index >= 0 && ScreenFlg != nullptr &&
+               ScreenFlg[index] == 1;
+      };
+    };
+    ASSERT_EQ(tovi_sim::run_until(shows("MAIN", false), kPowerOnTicks), tovi_sim::RunStatus::kConditionHeld)
+        << "power-on never showed MAIN; the console: " << tovi_sim::console_text();
+    for (const DemoGroup& g : kRequestedGroups) {
+      swscreen_value = kSwscreenByNumber | g.number;
+      swscreen_pending = 1;
+      ASSERT_EQ(tovi_sim::run_until(shows(g.name, g.popup), 2000), tovi_sim::RunStatus::kConditionHeld)
+          << g.name << " never showed; the console: " << tovi_sim::console_text();
       ASSERT_EQ(tovi_sim::run_for(20), tovi_sim::RunStatus::kConditionHeld);
-      EXPECT_EQ(ScreenFlg[scrn_name_index(kDemoGroups[i])], 1) << kDemoGroups[i] << " is not loaded";
-      if (run < kDemoScreens) {
-        swscreen_value = kSwscreenByNumber | (i == 0 ? kSetupNumber : kMainNumber);
-        swscreen_pending = 1;
-      }
     }
     EXPECT_NE(keyin_link, nullptr) << "SETUP's input fields link the key-in line";
     EXPECT_NE(field_attr_list[scrn_name_index("KINDS")].records, nullptr);
-    for (int slot = 0; slot < 3; ++slot) ASSERT_EQ(e_mrb_init(slot, slot), 0) << slot;
+    EXPECT_NE(SWwatch, nullptr) << "power-on's watch bytes";
+    EXPECT_NE(drmTimerSetting.pExeQue, nullptr) << "the start-up script's handler pool";
+    EXPECT_NE(script_work_get(0), nullptr) << "the script work block";
+    for (int slot = 0; slot < 3; ++slot) {
+      if (script_mrb_state(slot) == nullptr) {
+        ASSERT_EQ(e_mrb_init(slot, slot), 0) << slot;
+      }
+    }
     ASSERT_GT(tovi_sim::heap_used(), 0u);
 
     runtime_reset_all();

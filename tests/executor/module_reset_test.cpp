@@ -189,8 +189,17 @@ TEST_F(ModuleResetTest, ScreenModulesComeBackToPowerOn) {
          return fw.kind == 0 && fw.number == 0 && fw.value == 0 && fw.done_tick == 0 &&
                 fw.level_count == 0;
        }},
-      {"screen names", [] { ASSERT_EQ(scrn_name_register("MAIN"), 0); }, screen_index_reset,
-       [] { return scrn_name_index("MAIN") == -1 && scrn_name_at(0) == nullptr; }},
+      {"screen names",
+       [] {
+         // The tables as power-on allocates them, in place of the fixture's.
+         scrn_name = static_cast<char(*)[kScreenNameSize]>(f_calloc(kScreens, kScreenNameSize));
+         Cache = static_cast<std::uint8_t*>(f_calloc(kScreens, 1));
+         ASSERT_EQ(scrn_name_register("MAIN"), 0);
+       },
+       screen_index_reset,
+       [] {
+         return scrn_name_index("MAIN") == -1 && scrn_name_at(0) == nullptr && Cache == nullptr;
+       }},
       {"screen headers", [] { ASSERT_EQ(def_header_init(), 0); }, def_reader_reset,
        [] { return def_scrn_header == nullptr; }},
       {"startup configuration",

@@ -27,6 +27,8 @@ class ScreenNamesTest : public ArchiveTest {
   }
   void TearDown() override {
     screen_tables_reset();
+    scrn_name = nullptr;  // the fixture's own tables
+    Cache = nullptr;
     screen_index_reset();
     startup_config_reset();
     ArchiveTest::TearDown();

@@ -164,6 +164,7 @@ class KeySlotTest : public ScreenTablesTest {
   }
   void TearDown() override {
     intenv_opt.opt9 = 0;
+    SWwatch = nullptr;  // the fixture's own bytes
     touch_input_reset();
     text_conv_reset();
     screen_group_rows_reset();
@@ -264,6 +265,7 @@ class InfoLinesTest : public ScreenTablesTest {
   void TearDown() override {
     info_line_count = 0;
     std::memset(info_lines, 0, sizeof info_lines);
+    SWwatch = nullptr;  // a case may lend bytes of its own
     touch_input_reset();
     ScreenTablesTest::TearDown();
   }

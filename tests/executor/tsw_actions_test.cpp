@@ -41,6 +41,7 @@ class SwitchActionsTest : public ScreenTablesTest {
     tovi_sim::pmc_clear_write_log();
   }
   void TearDown() override {
+    SWwatch = nullptr;  // the fixture's own bytes
     touch_input_reset();
     loop_records_reset();
     ScreenTablesTest::TearDown();

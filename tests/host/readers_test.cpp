@@ -733,6 +733,10 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
   const std::vector<std::string> bad_line = {
       "power-on", "\x1b[>5hD12 3 0 4x96", "Please hit any place or key.",
       "WARNING : Illegal data (F-name:MAIN.def Line:5).", ""};
+  // A message of the running screens: its lines, then the prompt that waits.
+  const std::vector<std::string> message = {
+      "power-on", "\x1b[>5hSYMBOL read err  8", "r 0 0 23 0 23 19 0 19 1 0 -1",
+      "Please hit any place or key.", ""};
   const struct {
     const char* what;
     std::vector<std::string> lines;
@@ -777,6 +781,22 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
        "warning screen",
        {"D12 3 0 4x96", "Please hit any place or key.",
         "WARNING : Illegal data (F-name:MAIN.def Line:5)."}},
+      {"a message of the running screens",
+       message,
+       0,
+       1,
+       30,
+       "message screen",
+       {"SYMBOL read err  8", "r 0 0 23 0 23 19 0 19 1 0 -1", "Please hit any place or key."}},
+      {"a message after an answered warning",
+       {"D12 3 0 4x96", "Please hit any place or key.",
+        "WARNING : Illegal data (F-name:MAIN.def Line:5).", "SYMBOL read err  8",
+        "Please hit any place or key."},
+       0,
+       3,
+       30,
+       "message screen",
+       {"SYMBOL read err  8", "Please hit any place or key."}},
       {"out of memory", memory, 0, 0, 30, "fatal error screen", memory},
       {"nothing", {"power-on", "READY"}, 0, 0, 30, nullptr, {}},
   };
@@ -794,6 +814,9 @@ TEST(EndScreen, FatalErrorAndWarningScreensAreFoundWhileTheyAreUp) {
   answered.back() = "STARTED";
   EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
   answered = bad_line;
+  answered.back() = "STARTED";
+  EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
+  answered = message;
   answered.back() = "STARTED";
   EXPECT_FALSE(qvsim::find_end_screen(answered, 0, 0, 30));
   // The start-up error screen returns too; the fatal error screen never does.

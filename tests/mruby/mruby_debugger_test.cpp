@@ -4,13 +4,16 @@
 // steps on and prints watch expressions in the script's context.
 #include <gtest/gtest.h>
 #include <mruby.h>
+#include <mruby/proc.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/script_status.h"
 #include "script/mrb_debugger.h"
 #include "script/runners.h"
 #include "support/console_printed.h"
@@ -153,6 +156,97 @@ TEST_F(MrubyDebugger, AWatchWhoseInspectRaisesANamelessErrorPrintsItsClass) {
   ASSERT_EQ(script_debug_run(mrb_, "1005.mrb", img.data(), img.size(), nameless_host, 0), 0);
   EXPECT_EQ(nameless_watch.rfind("#<Class:0x", 0), 0u) << nameless_watch;
   EXPECT_EQ(nameless_watch.back(), '>') << nameless_watch;
+}
+
+// Watches over every local of locals.rb, raising and not: from each name
+// the name itself, a call that raises, an operation that raises, a lookup
+// that raises, a raise of its own, an operation that gives a value; and
+// names of none of the frames.
+std::vector<std::string> generated_watches() {
+  std::vector<std::string> watches = {"nosuch", "1 / 0", "Integer('x')", "(", "self",
+                                      "GC.start; 1"};
+  for (const char* name : {"e", "err", "x", "y", "z", "a", "ex", "i", "k"}) {
+    for (const char* form : {"%s", "%s.nosuch", "%s + nil", "[%s].fetch(9)",
+                             "raise %s.inspect", "%s.to_s * 2"}) {
+      char watch[64];
+      std::snprintf(watch, sizeof watch, form, name);
+      watches.emplace_back(watch);
+    }
+  }
+  return watches;
+}
+
+// The values of the locals the current frame reaches: its own registers up
+// to its local count (self first) and the variables of every enclosing
+// frame a block reaches through its procedure's environment.
+std::vector<mrb_value> frame_locals(mrb_state* mrb) {
+  std::vector<mrb_value> values;
+  const mrb_callinfo* ci = mrb->c->ci;
+  if (ci->proc == nullptr || MRB_PROC_CFUNC_P(ci->proc)) return values;
+  const mrb_irep* irep = ci->proc->body.irep;
+  values.assign(ci->stack, ci->stack + irep->nlocals);
+  for (const RProc* p = ci->proc; p != nullptr; p = p->upper) {
+    if (!MRB_PROC_ENV_P(p)) continue;
+    const REnv* env = MRB_PROC_ENV(p);
+    values.insert(values.end(), env->stack, env->stack + MRB_ENV_LEN(env));
+  }
+  return values;
+}
+
+struct WatchedLocals {
+  int stops = 0;       // stops at a line
+  int raised = 0;      // watch values that are exceptions
+  int frames = 0;      // stops whose frame held locals
+  std::vector<std::string> changed;
+};
+WatchedLocals watched_locals;
+
+int locals_host(mrb_state* mrb, ScriptDebugger* dbg, int /*task_index*/) {
+  const ScriptDebugContext* ctx = script_debug_context_get(mrb);
+  if (ctx->line != 0) {
+    ++watched_locals.stops;
+    const std::vector<mrb_value> before = frame_locals(mrb);
+    if (before.size() > 1) ++watched_locals.frames;
+    char out[58] = {};
+    for (const std::string& watch : generated_watches()) {
+      script_debug_print(mrb, dbg, watch.c_str(), out, 57);
+      if (std::strstr(out, "Error") != nullptr) ++watched_locals.raised;
+      const std::vector<mrb_value> after = frame_locals(mrb);
+      bool same = after.size() == before.size();
+      for (std::size_t i = 0; same && i < before.size(); ++i) {
+        same = mrb_type(after[i]) == mrb_type(before[i]) && mrb_obj_eq(mrb, after[i], before[i]);
+      }
+      if (!same) {
+        watched_locals.changed.push_back("line " + std::to_string(ctx->line) + ": " + watch);
+      }
+    }
+    script_debug_step(mrb, dbg);
+  }
+  return 1;
+}
+
+// No watch writes a local of the script, whichever frame it stops in: the
+// script ends as it ends without watches. (An exception taken by a rescue
+// clause of the evaluated code once landed in the script's own e.)
+TEST_F(MrubyDebugger, WatchesLeaveEveryLocalOfTheScriptAsItWas) {
+  const std::vector<std::uint8_t> img = image(QV_LOCALS_IMAGE);
+  ASSERT_FALSE(img.empty());
+  watched_locals = {};
+  tovi_sim::console_clear();
+  char message[kMrubyExceptionMsgSize] = {};
+  char* const saved_message = mrubyExceptionMsg;
+  mrubyExceptionMsg = message;
+  ASSERT_EQ(script_debug_run(mrb_, "1005.mrb", img.data(), img.size(), locals_host, 0), 0);
+  const bool failed = mrb_->exc != nullptr;
+  mrubyExceptionMsg = saved_message;
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(qvtest::console_printed(), "[7, \"keptboom\", [1, 2], 18, 175]\n");
+  std::string changed;
+  for (const std::string& c : watched_locals.changed) changed += "\n  " + c;
+  EXPECT_TRUE(watched_locals.changed.empty()) << "watches that wrote a local:" << changed;
+  EXPECT_GT(watched_locals.stops, 20);
+  EXPECT_GT(watched_locals.frames, 20);
+  EXPECT_GT(watched_locals.raised, watched_locals.stops * 30);
 }
 
 TEST_F(MrubyDebugger, AStateThatIsNotTheRuntimesIsRefused) {

@@ -1,8 +1,8 @@
 // Random valid Ruby programs (programs/program_gen.rb from a fixed seed,
 // a shard of them per test entry): each compiled as our mrbc -g compiles
-// it, accepted by the image check, run on the runtime's interpreter state
-// with the script modules registered and printing what CRuby printed for
-// it. The generator runs under CRuby at test time and writes each program,
+// it, accepted by the image check, run on a freshly opened interpreter state
+// of the runtime with the script modules registered (every 10th once more on
+// the same state) and printing what CRuby printed for it. The generator runs under CRuby at test time and writes each program,
 // CRuby's output and whether it is compared.
 #include <gtest/gtest.h>
 #include <mruby.h>
@@ -142,25 +142,45 @@ class RubyPrograms : public ::testing::Test {
   }
 
   // The output of the image on a fresh state of task index 0, with a line
-  // "!uncaught <class>" after it when an exception ended the run; with the
-  // refused-th request for more memory of the run refused (0: none), and the
-  // request made again after mruby's collection too when and_its_retry.
-  std::string run(const std::vector<std::uint8_t>& image, std::uint64_t refused = 0,
-                  bool and_its_retry = false) {
+  // "!uncaught <class>" after it when an exception ended the run. With
+  // `again`, the image runs a second time on the same state, which must
+  // print the same.
+  std::string run(const std::vector<std::uint8_t>& image, bool again = false) {
     EXPECT_EQ(script_state_open(0), 0);
     mrb_state* mrb = script_mrb_state(0);
     mrb_define_method(mrb, mrb->kernel_module, "__printstr__", capture_print, MRB_ARGS_REQ(1));
+    const std::string out = run_once(mrb, image);
+    if (again) {
+      EXPECT_EQ(run_once(mrb, image), out) << "prints otherwise on a used state";
+    }
+    script_state_close(0);
+    return out;
+  }
+
+  // As run, with the refused-th request for more memory of the run refused
+  // (0: none), and the request made again after mruby's collection too when
+  // and_its_retry; requests_ counts the requests the run made.
+  std::string run_refused(const std::vector<std::uint8_t>& image, std::uint64_t refused,
+                          bool and_its_retry) {
+    EXPECT_EQ(script_state_open(0), 0);
+    mrb_state* mrb = script_mrb_state(0);
+    mrb_define_method(mrb, mrb->kernel_module, "__printstr__", capture_print, MRB_ARGS_REQ(1));
+    script_mrb_refuse_growth(refused, and_its_retry);
+    const std::uint64_t before = script_mrb_growth_count();
+    const std::string out = run_once(mrb, image);
+    requests_ = script_mrb_growth_count() - before;
+    script_mrb_refuse_growth(0, false);
+    script_state_close(0);
+    return out;
+  }
+
+  std::string run_once(mrb_state* mrb, const std::vector<std::uint8_t>& image) {
     printed.clear();
     message_[0] = '\0';
     parm_ = {0, -1, 0, 0, 0, 0, 0};
-    script_mrb_refuse_growth(refused, and_its_retry);
-    const std::uint64_t before = script_mrb_growth_count();
     run_mruby_image(mrb, 1005, image.data(), image.size(), 0);
-    requests_ = script_mrb_growth_count() - before;
-    script_mrb_refuse_growth(0, false);
     std::string out = printed;
     if (message_[0] != '\0') out += "!uncaught " + exception_class(message_) + "\n";
-    script_state_close(0);
     return out;
   }
 
@@ -379,12 +399,12 @@ TEST_F(RubyPrograms, EveryRefusedAllocationEndsAsAScriptErrorOrTheProgramsOutput
     const std::vector<std::uint8_t> image = compile(compiler, source.string(), text);
     ASSERT_FALSE(image.empty());
     const std::string want = file_text(dir / (name + ".want"));
-    ASSERT_EQ(run(image), want);
+    ASSERT_EQ(run_refused(image, 0, false), want);
     const std::uint64_t requests = requests_;
     const bool may_drop = drops_exceptions(text);
     for (const bool and_its_retry : {false, true}) {
       for (std::uint64_t n = 1; n <= requests + 1; ++n) {
-        const std::string out = run(image, n, and_its_retry);
+        const std::string out = run_refused(image, n, and_its_retry);
         ++runs;
         if (out == want) continue;
         if (and_its_retry && message_[0] != '\0') {
@@ -444,7 +464,8 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
       continue;
     }
     ++accepted;
-    const std::string out = run(image);
+    // Every program on a fresh state; every 10th once more on the state it used.
+    const std::string out = run(image, number % 10 == 0);
     ++compared;
     const std::string want = file_text(dir / (std::string(name) + ".want"));
     const char* known = known_difference(number);

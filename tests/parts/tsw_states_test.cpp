@@ -10,6 +10,8 @@
 
 #include "datafunc/var_names.h"
 #include "support/lent_switch_rows.h"
+#include "tovi.h"
+#include "tovi_sim.h"
 
 namespace {
 
@@ -19,7 +21,10 @@ constexpr int kScreen = 1;
 class TswStatesTest : public ::testing::Test {
  protected:
   void SetUp() override { SWwatch = watch_.data(); }
-  void TearDown() override { tsw_states_reset(); }
+  void TearDown() override {
+    if (SWwatch == watch_.data()) SWwatch = nullptr;  // the fixture's own bytes
+    tsw_states_reset();
+  }
   void use(std::initializer_list<TouchSwitch> switches) {
     std::int16_t n = 0;
     for (const TouchSwitch& sw : switches) switches_[n++] = sw;
@@ -93,8 +98,13 @@ TEST_F(TswStatesTest, ToggleFollowsTheSwitchKind) {
   tsw_toggle(&switches_[2]);
   EXPECT_EQ(switches_[2].state, 0);
   EXPECT_EQ(swwatch_byte(&switches_[2]), nullptr);
+  // The reset frees the table power-on allocated.
+  SWwatch = static_cast<std::uint8_t*>(f_calloc(2 * kSwWatchBytes, 1));
+  ASSERT_NE(SWwatch, nullptr);
+  const std::size_t used = tovi_sim::heap_used();
   tsw_states_reset();
   EXPECT_EQ(swwatch_byte(&switches_[0]), nullptr);
+  EXPECT_EQ(tovi_sim::heap_used(), used - 2 * kSwWatchBytes);
 }
 
 }  // namespace

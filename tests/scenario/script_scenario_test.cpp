@@ -3,12 +3,15 @@
 // and switches on MAIN that run scripts through the QV function "script".
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/demo_scenario.h"
+#include "support/printed_text.h"
 #include "tools/qvscript.h"
 #include "test_paths.h"
 
@@ -46,6 +49,23 @@ class ScriptScenario : public qvtest::DemoScenario {
     return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}}, machine);
   }
 
+  // The demo's mruby scripts with `startup` (an image file) as the start-up
+  // script 1004.
+  qvtest::ProcessResult run_startup(const std::string& startup, const std::string& scenario) {
+    std::vector<qvscript::Entry> entries;
+    for (const int number : {1002, 1003, 1004, 1005}) {
+      const std::string image =
+          number == 1004 ? qvtest::slurp(startup)
+                         : qvtest::slurp(std::string(QV_RUBY_IMAGE_DIR) + "/" +
+                                         std::to_string(number) + ".mrb");
+      EXPECT_FALSE(image.empty()) << number;
+      entries.push_back({static_cast<std::uint16_t>(number),
+                         std::vector<std::uint8_t>(image.begin(), image.end())});
+    }
+    const std::vector<std::uint8_t> member = qvscript::build_member(entries);
+    return run(scenario, {{"QVSCRIPT.DAT", std::string(member.begin(), member.end())}});
+  }
+
   // Taps MAIN's switch of `switched` (as script 1005) on a machine allowing
   // one second of host CPU time without a wait, and expects the run to end
   // on that limit, naming the script at the source line where it spins.
@@ -69,6 +89,49 @@ class ScriptScenario : public qvtest::DemoScenario {
     return r;
   }
 };
+
+// Programs of the random program generator (tests/mruby/programs), each
+// compiled by our mrbc -g and run as the demo's start-up script: the first
+// run of the freshly opened interpreter prints on the console what CRuby
+// printed for the program, and power-on goes on to the start-up group. The
+// sample takes programs that end on a return at the top level (from a
+// block, through ensure clauses, from a proc called in a method) and a few
+// that do not; programs that end on an exception are left out (their box
+// would hold power-on).
+TEST_F(ScriptScenario, GeneratedProgramsAsTheStartUpScriptPrintAsCRubyPrints) {
+  constexpr int kReturning = 8;
+  constexpr int kOthers = 3;
+  const std::filesystem::path programs = dir_ / "programs";
+  std::filesystem::create_directories(programs);
+  const std::string generate = std::string(QV_RUBY) + " " + QV_PROGRAM_GENERATOR +
+                               " --seed 78 --first 0 --count 60 --out " + programs.string();
+  ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
+  int returning = 0, others = 0;
+  for (int n = 0; n < 60 && (returning < kReturning || others < kOthers); ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%05d", n);
+    const std::filesystem::path source = programs / (std::string(name) + ".rb");
+    const std::string want = qvtest::slurp(programs / (std::string(name) + ".want"));
+    if (want.find("!uncaught") != std::string::npos) continue;
+    const bool top_return = qvtest::slurp(source).find("\np :never\n") != std::string::npos;
+    if (top_return ? returning >= kReturning : others >= kOthers) continue;
+    (top_return ? returning : others) += 1;
+    SCOPED_TRACE(source.string());
+    const std::filesystem::path image = programs / (std::string(name) + ".mrb");
+    const std::string mrbc =
+        std::string(QV_MRBC_PROGRAM) + " -g -o" + image.string() + " " + source.string();
+    ASSERT_EQ(std::system(mrbc.c_str()), 0) << mrbc;
+    const qvtest::ProcessResult r = run_startup(image.string(),
+                                                "ticks: 2000\n"
+                                                "steps:\n"
+                                                "  - wait: 300\n"
+                                                "  - expect: {text: \"QUVANE DEMO - MAIN\"}\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(qvtest::printed_text(console()), want);
+  }
+  EXPECT_EQ(returning, kReturning);
+  EXPECT_EQ(others, kOthers);
+}
 
 TEST_F(ScriptScenario, ASwitchRunsAScriptThatWritesAMacroVariable) {
   // #500 := #501 x #502 + 0.5

@@ -86,6 +86,7 @@ class ScreenLoopFixture : public ScreenTablesTest {
     tovi_sim::set_touch_ring(nullptr);
     touch_ring_empty();
     set_swwatch_addr(nullptr, 0, nullptr);
+    SWwatch = nullptr;  // the fixture's own bytes
     touch_input_reset();
     text_conv_reset();
     Back1Stat.status = 0;

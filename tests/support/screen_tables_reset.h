@@ -53,6 +53,9 @@ inline void screen_tables_use(char (*names)[kScreenNameSize], std::uint8_t* cach
 // screen loaded through the tables of the others).
 inline void screen_tables_release() {
   floor_screen_tables_release();
+  // The names and cache bytes are the caller's: taken back before the reset frees the tables.
+  Cache = nullptr;
+  scrn_name = nullptr;
   def_tables_reset();
   screen_lists_reset();
   tsw_records_reset();

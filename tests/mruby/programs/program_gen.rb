@@ -60,6 +60,8 @@ module ProgramGen
         stmt(scope, 0, {})
       end
       line "p #{array_of(scope)}"
+      # Drawn last, so that the program before it stays as it was.
+      top_return if chance(0.35)
       @out.join("\n") << "\n"
     end
 
@@ -639,6 +641,78 @@ module ProgramGen
       line "#{l.name} = #{call_expr(scope)}"
       scope << l
       line "p #{l.name}"
+    end
+
+    # ---- the end of a program ----
+
+    # A return at the top level ends the program (CRuby ends a loaded file
+    # there): from a block of each or times, through an ensure clause, from a
+    # proc called inside a method, from a block a method yields to, from loop,
+    # or bare.
+    def top_return
+      k = @r.rand(3)
+      case @r.rand(6)
+      when 0
+        x = fresh("x")
+        line "[#{3.times.map { @r.rand(9) }.join(', ')}].each_with_index do |#{x}, i|"
+        nest do
+          line "p [:ret, #{x}]"
+          line "return if i == #{k}"
+        end
+        line "end"
+      when 1
+        line "3.times do |i|"
+        nest do
+          line "begin"
+          nest do
+            line "p [:ret, i]"
+            line "return if i == #{k}"
+          end
+          line "ensure"
+          nest { line "p [:ensure, i]" }
+          line "end"
+        end
+        line "end"
+      when 2
+        m = "#{fresh('via')}_#{@tag}"
+        line "def #{m}(pr)"
+        nest do
+          line "pr.call"
+          line "p :after_call"
+        end
+        line "ensure"
+        nest { line "p :ensure_of_call" }
+        line "end"
+        line "#{m}(Proc.new { p :ret; return })"
+      when 3
+        m = "#{fresh('yr')}_#{@tag}"
+        line "def #{m}"
+        nest do
+          line "#{1 + k}.times { |i| yield i }"
+          line "p :after_yield"
+        end
+        line "end"
+        line "#{m} { |i| p [:ret, i]; return if i == #{k} }"
+      when 4
+        c = fresh("c")
+        line "#{c} = 0"
+        line "loop do"
+        nest do
+          line "#{c} += 1"
+          line "return if #{c} > #{k}"
+        end
+        line "end"
+      else
+        line "begin"
+        nest do
+          line "p :ret"
+          line "return"
+        end
+        line "ensure"
+        nest { line "p :ensure" }
+        line "end"
+      end
+      line "p :never"
     end
 
     # ---- expressions (integers, kept below #{MOD} * a few) ----
