@@ -85,6 +85,15 @@ struct MrbSlot {
 
 MrbSlot slots[kMrbStateSlots];
 
+// Requests for more memory (a new block or a larger one) that the states have
+// made, the one of them that is to be refused (0: none) and whether the
+// request mruby makes again after its collection is refused too, for the
+// tests' walks over every allocation of a run.
+std::uint64_t growths = 0;
+std::uint64_t refused_growth = 0;
+bool refuse_again = false;
+bool refusing_again = false;
+
 // Per task index: the debugger's state buffers (bytecode, mruby) and the
 // current mruby script number.
 std::uint8_t* state_buffers[kScriptTaskIndexes][2] = {};
@@ -103,6 +112,17 @@ void* capped_alloc(mrb_state* /*mrb*/, void* p, std::size_t size, void* ud) {
     return nullptr;
   }
   const std::size_t held = heap->live - old;
+  if (size > old) {
+    ++growths;
+    if (refusing_again) {
+      refusing_again = false;
+      return nullptr;
+    }
+    if (growths == refused_growth) {
+      refusing_again = refuse_again;
+      return nullptr;
+    }
+  }
   if (size > heap->cap || held > heap->cap - size) return nullptr;
   void* block = std::realloc(base, size + kBlockHeader);
   if (block == nullptr) return nullptr;
@@ -375,6 +395,33 @@ void script_error(mrb_state* mrb, mrb_value result, int number, int task_index) 
   }
 }
 
+// mrb_load_irep_buf. Memory refused while the image is read, or for the VM
+// stack the run starts on, raises before the VM runs, outside its own
+// handling (mruby raises its SystemStackError when the stack cannot grow):
+// that is the script's error (left in mrb->exc, the run's value), not an
+// exception escaping the interpreter; any other goes on to the protected run.
+mrb_value load_and_run(mrb_state* mrb, const std::uint8_t* image, std::size_t length) {
+  mrb_value result = mrb_nil_value();
+  mrb_jmpbuf c_jmp;
+  mrb_jmpbuf* prev = mrb->jmp;
+  bool raised = false;
+  MRB_TRY(&c_jmp) {
+    mrb->jmp = &c_jmp;
+    result = mrb_load_irep_buf(mrb, image, length);
+  }
+  MRB_CATCH(&c_jmp) { raised = true; }
+  MRB_END_EXC(&c_jmp);
+  mrb->jmp = prev;
+  if (raised) {
+    if (mrb->exc == nullptr || (mrb->exc != mrb->stack_err &&
+                                !is_no_memory(slot_of(mrb), mrb, mrb_obj_value(mrb->exc)))) {
+      MRB_THROW(prev);
+    }
+    result = mrb_obj_value(mrb->exc);
+  }
+  return result;
+}
+
 // Loads and runs the image (steps after the lookup of the cached run).
 int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t length,
               int task_index) {
@@ -397,7 +444,7 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
     std::snprintf(name, sizeof name, "%4ld.mrb", static_cast<long>(number));
     script_debug_run(mrb, name, image, length, mrb_debug_host_callback, task_index);
   } else {
-    result = mrb_load_irep_buf(mrb, image, length);
+    result = load_and_run(mrb, image, length);
   }
   if (mrb->exc != nullptr) script_error(mrb, result, number, task_index);
   return 0;
@@ -495,6 +542,14 @@ std::size_t script_mrb_memory_used(const mrb_state* mrb) {
   const MrbSlot* s = slot_of(mrb);
   return s != nullptr ? s->heap.live : 0;
 }
+
+void script_mrb_refuse_growth(std::uint64_t n, bool and_its_retry) {
+  refused_growth = n != 0 ? growths + n : 0;
+  refuse_again = and_its_retry;
+  refusing_again = false;
+}
+
+std::uint64_t script_mrb_growth_count() { return growths; }
 
 const char* script_class_name(mrb_state* mrb, mrb_value v) {
   const char* name = mrb_obj_classname(mrb, v);
@@ -647,4 +702,5 @@ void mruby_host_reset() {
   for (int& number : mrb_numbers) number = 0;
   ScriptType = 0;
   mrbMemoryCap = kDefaultMrbMemoryCap;
+  script_mrb_refuse_growth(0, false);
 }

@@ -50,6 +50,13 @@ mrb_state* script_mrb_state(int slot);
 int script_state_index(const mrb_state* mrb);
 // Bytes the state's capped allocator holds now (0 for null).
 std::size_t script_mrb_memory_used(const mrb_state* mrb);
+// For tests: the n-th request for more memory (a new block or a larger one)
+// that any interpreter state makes from now on is refused as one past the cap
+// is (0: none). mruby then collects and asks again: with and_its_retry that
+// request is refused too (mruby raises NoMemoryError), else it is given.
+void script_mrb_refuse_growth(std::uint64_t n, bool and_its_retry);
+// Requests for more memory the interpreter states have made so far.
+std::uint64_t script_mrb_growth_count();
 // Puts an exception taken out of mrb->exc (a pending one that C code sets
 // aside while it calls into the interpreter) into the state's GC arena, where
 // the collector sees it until the caller restores the arena: false when
@@ -120,7 +127,7 @@ int qv_scriptasync(const ScriptAsyncRequest* request, int task_index);
 void runners_reset();
 
 // Every interpreter state closed and its debugger buffers freed, no script
-// running and the memory cap back at its default.
+// running, the memory cap back at its default and no failing request set.
 void mruby_host_reset();
 
 #endif

@@ -202,11 +202,17 @@ struct CappedHeap {
   std::size_t cap = SIZE_MAX;
   // Refuse every new block (a block grown in place is still given).
   bool refuse_new = false;
+  // Refuse this many of the next requests for a new or larger block.
+  int refuse_next = 0;
 };
 
 void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
   auto* heap = static_cast<CappedHeap*>(ud);
   if (heap->refuse_new && p == nullptr && size != 0) return nullptr;
+  if (heap->refuse_next > 0 && size != 0 && (p == nullptr || size > heap->blocks.at(p))) {
+    --heap->refuse_next;
+    return nullptr;
+  }
   const std::size_t old = p != nullptr ? heap->blocks.at(p) : 0;
   if (size == 0) {
     heap->blocks.erase(p);
@@ -246,19 +252,22 @@ bool ProtectCaught(mrb_state* mrb, mrb_value v) {
   return RunCaught(mrb, [&] { mrb_gc_protect(mrb, v); });
 }
 
-// The GC arena grows when it is full; when memory is short for its larger
-// block the protect raises and the arena keeps the capacity of the block it
-// has, so that the protects after it write inside it.
+// The GC arena grows when a protect takes its last free slot; when memory is
+// short for its larger block the protect raises, the object comes out again
+// and the arena keeps the capacity of the block it has, so that the protects
+// after it write inside it.
 TEST(MrubyArena, KeepsItsCapacityWhenItCannotGrow) {
   CappedHeap heap;
   mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
   ASSERT_NE(mrb, nullptr);
   mrb_value text = mrb_str_new_lit(mrb, "kept");
-  while (mrb->gc.arena_idx < mrb->gc.arena_capa) mrb_gc_protect(mrb, text);
+  while (mrb->gc.arena_idx + 1 < mrb->gc.arena_capa) mrb_gc_protect(mrb, text);
   const int capa = mrb->gc.arena_capa;
+  const int used = mrb->gc.arena_idx;
   heap.cap = heap.live;
   EXPECT_FALSE(ProtectCaught(mrb, text));
   EXPECT_EQ(mrb->gc.arena_capa, capa);
+  EXPECT_EQ(mrb->gc.arena_idx, used);
   EXPECT_GE(heap.blocks.at(mrb->gc.arena), sizeof(RBasic*) * static_cast<std::size_t>(mrb->gc.arena_capa));
   // With memory again, the arena grows and takes every protect.
   heap.cap = SIZE_MAX;
@@ -268,11 +277,49 @@ TEST(MrubyArena, KeepsItsCapacityWhenItCannotGrow) {
   mrb_close(mrb);
 }
 
+// An object that only a C local holds, protected when the arena is full: it
+// is in the arena before the arena grows, so the collection that a refused
+// growth runs keeps it. mruby grew the arena first, and that collection freed
+// the object it was about to protect.
+TEST(MrubyArena, HoldsTheObjectItProtectsWhileItGrows) {
+  CappedHeap heap;
+  mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
+  ASSERT_NE(mrb, nullptr);
+  mrb_value kept = mrb_str_new_lit(mrb, "kept");
+  mrb_gc_register(mrb, kept);
+  const int arena = mrb_gc_arena_save(mrb);
+  mrb_value loose = mrb_str_new_lit(mrb, "held by a C local alone, past an embedded string");
+  mrb_gc_arena_restore(mrb, arena);
+  while (mrb->gc.arena_idx + 1 < mrb->gc.arena_capa) mrb_gc_protect(mrb, kept);
+  heap.refuse_next = 1;
+  EXPECT_TRUE(ProtectCaught(mrb, loose));
+  EXPECT_EQ(heap.refuse_next, 0) << "the arena did not grow";
+  ASSERT_EQ(mrb_type(loose), MRB_TT_STRING);
+  EXPECT_EQ(std::string(RSTRING_PTR(loose), RSTRING_LEN(loose)),
+            "held by a C local alone, past an embedded string");
+  mrb_gc_unregister(mrb, kept);
+  mrb_close(mrb);
+}
+
+// Whether an array hash's block holds every entry it uses (a table hash:
+// true). The entries of an array hash lie in one block of the allocator.
+bool ArrayHashInItsBlock(const CappedHeap& heap, mrb_value hash) {
+  const RHash* h = mrb_hash_ptr(hash);
+  if ((h->flags & MRB_HASH_HT) != 0) return true;
+  const std::size_t entry = 2 * sizeof(mrb_value);
+  const auto block = heap.blocks.find(h->hsh.ea);
+  return block != heap.blocks.end() && block->second >= h->ea_n_used * entry &&
+         block->second >= h->ea_capa * entry;
+}
+
 // A hash of 16 pairs becomes a table hash at its 17th key; when the table's
 // block cannot be had the insert raises and the hash stays the array hash it
-// was, with every pair. mruby marked it a table hash before the table was
-// there, still pointing at its freed entry array, and the collection that a
-// failed allocation runs crashed on it.
+// was, with every pair, and goes on past 26 pairs whole. mruby marked it a
+// table hash before the table was there, still pointing at its freed entry
+// array, and the collection that a failed allocation runs crashed on it; then
+// it kept the larger array of the table it could not make as an array hash,
+// took pairs into it up to its 25 slots without trying the table again, and
+// at the 26th shrank it to 16 slots and wrote past them.
 TEST(MrubyHash, StaysWholeWhenItsTableCannotBeMade) {
   CappedHeap heap;
   mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
@@ -287,7 +334,20 @@ TEST(MrubyHash, StaysWholeWhenItsTableCannotBeMade) {
   EXPECT_FALSE(done);
   mrb_full_gc(mrb);
   EXPECT_EQ(mrb_hash_size(mrb, hash), 16);
+  EXPECT_TRUE(ArrayHashInItsBlock(heap, hash));
   for (int i = 0; i < 16; ++i) {
+    const mrb_value v = mrb_hash_get(mrb, hash, mrb_fixnum_value(i));
+    EXPECT_TRUE(mrb_fixnum_p(v) && mrb_fixnum(v) == i) << i;
+  }
+  // With memory again the hash takes 24 more pairs; an array hash's entries
+  // stay in its block at every step.
+  for (int i = 16; i < 40; ++i) {
+    mrb_hash_set(mrb, hash, mrb_fixnum_value(i), mrb_fixnum_value(i));
+    ASSERT_TRUE(ArrayHashInItsBlock(heap, hash)) << "pairs: " << i + 1;
+  }
+  mrb_full_gc(mrb);
+  EXPECT_EQ(mrb_hash_size(mrb, hash), 40);
+  for (int i = 0; i < 40; ++i) {
     const mrb_value v = mrb_hash_get(mrb, hash, mrb_fixnum_value(i));
     EXPECT_TRUE(mrb_fixnum_p(v) && mrb_fixnum(v) == i) << i;
   }

@@ -32,6 +32,11 @@ namespace {
 // The seed of every shard, the programs of one shard.
 constexpr int kSeed = 68;
 constexpr int kShardPrograms = 1000;
+// The programs walked over every refused request for more memory: a shard of
+// kWalkPrograms (QV_WALK_SHARD picks it, 0 by default), numbered from
+// kFirstWalked on.
+constexpr int kFirstWalked = 50000;
+constexpr int kWalkPrograms = 6;
 
 // Programs that print otherwise than CRuby through a fault of mruby not
 // mended yet, each with the fault: reported, not failed; a listed program
@@ -58,6 +63,24 @@ std::string file_text(const std::filesystem::path& path) {
 int env_int(const char* name, int fallback) {
   const char* text = std::getenv(name);
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
+}
+
+// Programs first..first+count-1 of the generator from the seed, with CRuby's
+// output, written afresh into dir: true when the generator ran.
+bool generate_programs(const std::filesystem::path& dir, int first, int count) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string generate = std::string(QV_RUBY) + " " + QV_PROGRAM_GENERATOR + " --seed " +
+                               std::to_string(kSeed) + " --first " + std::to_string(first) +
+                               " --count " + std::to_string(count) + " --out " + dir.string();
+  return std::system(generate.c_str()) == 0;
+}
+
+// The name of program number: "p00042".
+std::string program_name(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "p%05d", number);
+  return name;
 }
 
 // What our mrbc -g writes for the source: the file parsed under its path
@@ -134,6 +157,23 @@ class RubyPrograms : public ::testing::Test {
     return out;
   }
 
+  // As run, with the refused-th request for more memory of the run refused
+  // (0: none), and the request made again after mruby's collection too when
+  // and_its_retry; requests_ counts the requests the run made.
+  std::string run_refused(const std::vector<std::uint8_t>& image, std::uint64_t refused,
+                          bool and_its_retry) {
+    EXPECT_EQ(script_state_open(0), 0);
+    mrb_state* mrb = script_mrb_state(0);
+    mrb_define_method(mrb, mrb->kernel_module, "__printstr__", capture_print, MRB_ARGS_REQ(1));
+    script_mrb_refuse_growth(refused, and_its_retry);
+    const std::uint64_t before = script_mrb_growth_count();
+    const std::string out = run_once(mrb, image);
+    requests_ = script_mrb_growth_count() - before;
+    script_mrb_refuse_growth(0, false);
+    script_state_close(0);
+    return out;
+  }
+
   std::string run_once(mrb_state* mrb, const std::vector<std::uint8_t>& image) {
     printed.clear();
     message_[0] = '\0';
@@ -146,6 +186,8 @@ class RubyPrograms : public ::testing::Test {
 
   char message_[kMrubyExceptionMsgSize] = {};
   ComParm parm_ = {0, -1, 0, 0, 0, 0, 0};
+  // Requests for more memory the last run made.
+  std::uint64_t requests_ = 0;
   char* saved_message_ = nullptr;
   ComParm* saved_parm_ = nullptr;
 };
@@ -317,18 +359,82 @@ p [i, r]
   mrb_close(compiler);
 }
 
+// Whether the program leaves an ensure clause by break: an exception the
+// clause was entered by is dropped there, as in CRuby, so a run whose memory
+// ran short may go on to print otherwise.
+bool drops_exceptions(const std::string& source) {
+  std::size_t at = 0;
+  while ((at = source.find("ensure\n", at)) != std::string::npos) {
+    at += 7;
+    const std::size_t end = source.find("end\n", at);
+    const std::string clause = source.substr(at, end == std::string::npos ? end : end - at);
+    if (clause.find("break") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// One shard (QV_WALK_SHARD) of programs, each run on a fresh state with the
+// n-th request for more memory of its run refused, for n = 1, 2, ... past
+// the run's last request: refused once, the run must print what CRuby
+// printed (mruby collects and is given the block, so a value held only where
+// the collector cannot see it is freed there); refused with the request
+// mruby makes again after its collection (mruby raises NoMemoryError), the
+// run ends as a script error, or prints what CRuby printed, or - in a program
+// whose ensure clause breaks out of a loop, which drops the exception - runs
+// to its end. No run may crash or bring a sanitizer report.
+TEST_F(RubyPrograms, EveryRefusedAllocationEndsAsAScriptErrorOrTheProgramsOutput) {
+  const int shard = env_int("QV_WALK_SHARD", 0);
+  const int first = kFirstWalked + shard * kWalkPrograms;
+  const std::filesystem::path dir =
+      std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("walk" + std::to_string(shard));
+  ASSERT_TRUE(generate_programs(dir, first, kWalkPrograms));
+  mrb_state* compiler = mrb_open();
+  ASSERT_NE(compiler, nullptr);
+  std::uint64_t runs = 0, errors = 0, dropped = 0;
+  for (int number = first; number < first + kWalkPrograms; ++number) {
+    const std::string name = program_name(number);
+    const std::filesystem::path source = dir / (name + ".rb");
+    SCOPED_TRACE(source.string());
+    const std::string text = file_text(source);
+    const std::vector<std::uint8_t> image = compile(compiler, source.string(), text);
+    ASSERT_FALSE(image.empty());
+    const std::string want = file_text(dir / (name + ".want"));
+    ASSERT_EQ(run_refused(image, 0, false), want);
+    const std::uint64_t requests = requests_;
+    const bool may_drop = drops_exceptions(text);
+    for (const bool and_its_retry : {false, true}) {
+      for (std::uint64_t n = 1; n <= requests + 1; ++n) {
+        const std::string out = run_refused(image, n, and_its_retry);
+        ++runs;
+        if (out == want) continue;
+        if (and_its_retry && message_[0] != '\0') {
+          ++errors;
+          continue;
+        }
+        if (and_its_retry && may_drop) {
+          ++dropped;
+          continue;
+        }
+        ADD_FAILURE() << "request " << n << (and_its_retry ? " and its retry" : "")
+                      << " refused\n--- CRuby\n" << want << "--- mruby\n" << out;
+        mrb_close(compiler);
+        return;
+      }
+    }
+  }
+  mrb_close(compiler);
+  std::printf("programs %d..%d: %llu runs, %llu ended as script errors, %llu went on past "
+              "an ensure clause that breaks\n",
+              first, first + kWalkPrograms - 1, static_cast<unsigned long long>(runs),
+              static_cast<unsigned long long>(errors), static_cast<unsigned long long>(dropped));
+}
+
 // One shard (QV_PROGRAM_SHARD, 0 by default) of the programs.
 TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
   const int shard = env_int("QV_PROGRAM_SHARD", 0);
   const std::filesystem::path dir =
       std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("shard" + std::to_string(shard));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string generate = std::string(QV_RUBY) + " " + QV_PROGRAM_GENERATOR + " --seed " +
-                               std::to_string(kSeed) + " --first " +
-                               std::to_string(shard * kShardPrograms) + " --count " +
-                               std::to_string(kShardPrograms) + " --out " + dir.string();
-  ASSERT_EQ(std::system(generate.c_str()), 0) << generate;
+  ASSERT_TRUE(generate_programs(dir, shard * kShardPrograms, kShardPrograms));
 
   mrb_state* compiler = mrb_open();
   ASSERT_NE(compiler, nullptr);
@@ -338,9 +444,8 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
   std::string line;
   while (std::getline(manifest, line)) {
     const int number = std::atoi(line.c_str());
-    char name[16];
-    std::snprintf(name, sizeof name, "p%05d", number);
-    const std::filesystem::path source = dir / (std::string(name) + ".rb");
+    const std::string name = program_name(number);
+    const std::filesystem::path source = dir / (name + ".rb");
     SCOPED_TRACE(source.string());
     ++generated;
     const std::vector<std::uint8_t> image = compile(compiler, source.string(), file_text(source));
@@ -368,7 +473,7 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
       ++differing;
       std::ofstream(dir / (std::string(name) + ".got"), std::ios::binary) << out;
       if (known != nullptr) {
-        std::printf("%s: known difference: %s\n", name, known);
+        std::printf("%s: known difference: %s\n", name.c_str(), known);
       } else {
         ADD_FAILURE() << "prints what CRuby does not\n--- CRuby\n" << want << "--- mruby\n" << out;
       }

@@ -860,7 +860,8 @@ TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
 // keyword parameters or of 15 and more parameters (looked for among the
 // arguments), a return from a block at the top level (a LocalJumpError) and
 // a return at the top level through an ensure clause (which left the break
-// object the clause was left through pending, an error box).
+// object the clause was left through pending, an error box), and an array or
+// hash shown twice beside itself (shown as recursion the second time).
 TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
   const struct {
     const char* snippet;
@@ -882,6 +883,12 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
       {"top_return_ensure", "body\nensure\n"},
       // Constructs a check that predicted the VM's flow refused.
       {"handler_locals", "[3, 23, 2, 106, 5, 1117]\n"},
+      // An array or hash shown twice without recursion (mruby marked the
+      // second as recursion).
+      {"inspect_shared",
+       "[[1], [1]]\n[{1=>2}, {1=>2}]\n{:a=>{1=>2}, :b=>[{1=>2}, [1]]}\n[1, [...]]\n"
+       "[[1, [...]], [1, [...]]]\n{:x=>{...}}\n[{:x=>{...}}, {:x=>{...}}]\n"
+       "[[[1], {1=>2}], [[1], {1=>2}], [[[1], {1=>2}]]]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snippet);
@@ -889,6 +896,49 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
     const Outcome o = run(c.snippet, 0);
     EXPECT_EQ(o.message, "");
     EXPECT_EQ(o.console, c.console);
+  }
+}
+
+// Ruby snippets that rescue NoMemoryError and make the step again, each run on
+// a fresh state with the n-th request for more memory of its run refused, for
+// n = 1, 2, ... past the run's last request: refused once (mruby collects and
+// is given the block) and refused with the request mruby makes again after
+// its collection (mruby raises). Every run prints what the run with memory
+// enough prints, or ends as out of memory having printed nothing (a refusal
+// outside the snippet's rescue clauses, as while its image is loaded). mruby
+// copied the locals a block captured only after it had popped their frame, so
+// the collection cleared them or freed the environment it was copying (a
+// crash); it let go of a value broken out of a block through an ensure clause
+// before it popped the frames the value left; a class's method table took its
+// larger size before the larger block was there; and a hash of 16 pairs whose
+// table could not be made went on as an array hash past its array's end.
+TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
+  for (const char* name : {"refused_captures", "refused_tables"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(script_state_open(0), 0);
+    const Outcome whole = run(name, 0);
+    ASSERT_EQ(whole.message, "");
+    ASSERT_FALSE(whole.console.empty());
+    ASSERT_EQ(script_state_open(0), 0);
+    const std::uint64_t before = script_mrb_growth_count();
+    run(name, 0);
+    const std::uint64_t requests = script_mrb_growth_count() - before;
+    ASSERT_GT(requests, 20u);
+    for (const bool and_its_retry : {false, true}) {
+      for (std::uint64_t n = 1; n <= requests + 1; ++n) {
+        SCOPED_TRACE(testing::Message() << "request " << n << (and_its_retry ? " and its retry" : ""));
+        ASSERT_EQ(script_state_open(0), 0);
+        message_[0] = '\0';
+        parm_ = {0, -1, 0, 0, 0, 0, 0};
+        script_mrb_refuse_growth(n, and_its_retry);
+        const Outcome o = run(name, 0);
+        script_mrb_refuse_growth(0, false);
+        if (o.console == whole.console && o.message.empty()) continue;
+        EXPECT_EQ(o.console, kScriptErrorBox);
+        EXPECT_EQ(o.message, "Out of memory (NoMemoryError)\n");
+        if (HasFailure()) return;
+      }
+    }
   }
 }
 

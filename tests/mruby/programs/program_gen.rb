@@ -13,8 +13,9 @@
 #
 # The programs keep to integers below 2**31 (mruby's integers are 32 bits
 # wide here), print only integers, strings, symbols, nil, true, false and
-# arrays of them, raise only exceptions whose class and message they choose,
-# and end every loop by a counter, so that both interpreters print the same.
+# arrays of them (one array also twice in another), raise only exceptions
+# whose class and message they choose, and end every loop by a counter, so
+# that both interpreters print the same.
 
 module ProgramGen
   # A local of the program: its name and what it holds (:int, :ctr, a
@@ -453,7 +454,8 @@ module ProgramGen
         line "(#{iexp(inner, 2)}) % #{MOD}"
       end
       line "end"
-      line "p #{r}"
+      # the array again beside itself, shown whole (no recursion)
+      line "p #{r}, [#{r}, #{r}]"
     end
 
     def loop_break_stmt(scope, depth, ctx)
