@@ -57,6 +57,7 @@
 #include "script/msgbox.h"
 #include "script/runners.h"
 #include "script/script_data.h"
+#include "script/script_qvfuncs.h"
 #include "script/script_values.h"
 #include "tovi.h"
 
@@ -505,10 +506,7 @@ void scripts_start() {
     if (script_work_get(0) == nullptr) {
       // Without "QVScript.Dat" no script runs: the member is what is missing.
       char text[kScriptErrorTextSize];
-      std::snprintf(text, sizeof text,
-                    "script(%d) called at start-up, but the screen data has no \"QVScript.Dat\": "
-                    "no script runs",
-                    n);
+      script_call_without_member_text(n, " at start-up", text, sizeof text);
       script_error_report(text);
     } else if (n < kFirstMrubyScript) {
       run_qv_bytecode(n, 0);

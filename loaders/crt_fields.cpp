@@ -385,7 +385,10 @@ int crt_read_fn(const char* line, const CrtFieldRows& rows, QvFuncArgs* params, 
   const std::uint16_t back_color = v.back_color;
   v.back_color = 0;  // the key link decides the field's back colour
   FieldPlace place;
-  if (field_common(f, v, kinds, 2, &place) != 0) return -1;
+  // The key link's back colour is tested here, as field_common tests the others.
+  if (!values_up_to({back_color}, kRecordColorLast) || field_common(f, v, kinds, 2, &place) != 0) {
+    return -1;
+  }
   v.back_color = back_color;
   field_set_reader(f, field_call(v.name, params, &f->call_form));
   field_key_link(link, f, v);
@@ -478,7 +481,10 @@ int crt_read_fk(const char* line, const CrtFieldRows& rows, FkParamRow* fk, QvFu
   const std::uint16_t back_color = v.back_color;
   v.back_color = 0;
   FieldPlace place;
-  if (field_common(f, v, kinds, 2, &place) != 0) return -1;
+  // The key link's back colour is tested here, as field_common tests the others.
+  if (!values_up_to({back_color}, kRecordColorLast) || field_common(f, v, kinds, 2, &place) != 0) {
+    return -1;
+  }
   v.back_color = back_color;
   const bool real = v.data_type == kFkDoubleTypeA || v.data_type == kFkDoubleTypeB;
   fk->function = field_call(v.name, args, &fk->task_index_flag);

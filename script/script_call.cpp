@@ -12,6 +12,13 @@
 #include "script/script_data.h"
 #include "script/script_values.h"
 
+void script_call_without_member_text(long number, const char* when, char* text,
+                                     std::size_t size) {
+  std::snprintf(text, size,
+                "script(%ld) called%s, but the screen data has no \"QVScript.Dat\": no script runs",
+                number, when);
+}
+
 QvResult qv_script(void* args, int /*second*/) {
   QvResult r;
   if (args == nullptr) return r;
@@ -20,9 +27,7 @@ QvResult qv_script(void* args, int /*second*/) {
   if (work == nullptr) {
     // No script work without "QVScript.Dat": the call does nothing.
     char text[kScriptErrorTextSize];
-    std::snprintf(text, sizeof text,
-                  "script(%ld) called, but the screen data has no \"QVScript.Dat\": no script runs",
-                  static_cast<long>(a->arg[0]));
+    script_call_without_member_text(a->arg[0], "", text, sizeof text);
     script_member_missing_report(text);
     return r;
   }

@@ -4,6 +4,7 @@
 #ifndef QV_SCRIPT_SCRIPT_QVFUNCS_H
 #define QV_SCRIPT_SCRIPT_QVFUNCS_H
 
+#include <cstddef>
 #include <span>
 
 #include "datafunc/qvfunc_table.h"
@@ -20,6 +21,10 @@ QvResult qv_rdstr(void* args, int second);
 
 // Script runs.
 QvResult qv_script(void* args, int second);
+// The line for a script call that finds no "QVScript.Dat" in the screen data:
+// "script(N) called<when>, but ..." (when: "" or " at start-up"), cut to size.
+void script_call_without_member_text(long number, const char* when, char* text,
+                                     std::size_t size);
 // Row "scriptasync": qv_scriptasync of the request in the row's arguments.
 QvResult qv_scriptasync_row(void* args, int second);
 
