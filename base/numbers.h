@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 #include <type_traits>
 #include <utility>
 
@@ -92,24 +91,27 @@ template <std::integral T, std::integral... A>
 // call's file and line, so a site without its test is found by the test run;
 // the release build keeps the plain cast.
 #ifdef QV_CHECKED_NARROWING
+// The call's place comes from the compilers' builtins (GCC and clang alike),
+// given as default arguments so that they name the caller.
 [[noreturn]] inline void fitted_failed(long long value, bool negative, int bits, bool is_signed,
-                                       const std::source_location& site) {
+                                       const char* file, unsigned line, const char* function) {
   char number[24];
   if (negative) {
     std::snprintf(number, sizeof number, "%lld", value);
   } else {
     std::snprintf(number, sizeof number, "%llu", static_cast<unsigned long long>(value));
   }
-  std::fprintf(stderr, "%s:%u: fitted: %s does not fit a %d-bit %s field (in %s)\n",
-               site.file_name(), static_cast<unsigned>(site.line()), number, bits,
-               is_signed ? "signed" : "unsigned", site.function_name());
+  std::fprintf(stderr, "%s:%u: fitted: %s does not fit a %d-bit %s field (in %s)\n", file, line,
+               number, bits, is_signed ? "signed" : "unsigned", function);
   std::abort();
 }
 template <std::integral T, std::integral A>
-[[nodiscard]] constexpr T fitted(A a, const std::source_location& site = std::source_location::current()) {
+[[nodiscard]] constexpr T fitted(A a, const char* file = __builtin_FILE(),
+                                 unsigned line = __builtin_LINE(),
+                                 const char* function = __builtin_FUNCTION()) {
   if (!std::in_range<T>(a)) {
     fitted_failed(static_cast<long long>(a), std::cmp_less(a, 0),
-                  static_cast<int>(sizeof(T) * 8), std::is_signed_v<T>, site);
+                  static_cast<int>(sizeof(T) * 8), std::is_signed_v<T>, file, line, function);
   }
   return static_cast<T>(a);
 }
