@@ -51,12 +51,13 @@ GCSTRESS_TARGETS := mruby_runner_test mruby_debugger_test wrp_modules_test \
   script_scenario_test debug_scenario_test
 GCSTRESS_TESTS := ^($(subst $(eval) ,|,$(strip $(GCSTRESS_TARGETS))))$$
 # Left out there: the cases that fill the interpreter to its cap with small objects, where a
-# collection at every allocation costs minutes (the square of the objects alive), and the walk
-# that runs snippets once for every request for memory they make (a collection at each of
-# those requests is what it tries already).
+# collection at every allocation costs minutes (the square of the objects alive), and the
+# walks that run snippets once for every request for memory they make (a collection at each
+# of those requests is what they try already).
 GCSTRESS_SKIP := MrubyRunner.ScriptPastItsMemoryCapEndsAsOutOfMemory \
   MrubyRunner.MethodsGiveBackTheirBlocksWhenTheirResultCannotBeMade \
-  MrubyRunner.SnippetsPrintTheSameWhereverMemoryIsRefused
+  MrubyRunner.SnippetsPrintTheSameWhereverMemoryIsRefused \
+  MrubyRunner.ExceptionSetAsideWhileTheErrorPathRunsRubyStaysAlive
 
 # The inner build runs its own make with -j; keep our make's job server out of it.
 CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build

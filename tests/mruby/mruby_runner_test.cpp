@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/script_status.h"
+#include "script/debug_stops.h"
 #include "script/mruby_image_check.h"
 #include "script/mruby_image_check_internal.h"
 #include "script/runners.h"
@@ -910,10 +911,12 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // the collection cleared them or freed the environment it was copying (a
 // crash); it let go of a value broken out of a block through an ensure clause
 // before it popped the frames the value left; a class's method table took its
-// larger size before the larger block was there; and a hash of 16 pairs whose
-// table could not be made went on as an array hash past its array's end.
+// larger size before the larger block was there; a hash of 16 pairs whose
+// table could not be made went on as an array hash past its array's end; and
+// the GC arena took its larger capacity before its larger block was there,
+// so the protects of the join made again wrote past the arena it had.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
-  for (const char* name : {"refused_captures", "refused_tables"}) {
+  for (const char* name : {"refused_captures", "refused_tables", "refused_arena"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);
@@ -939,6 +942,40 @@ TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
         if (HasFailure()) return;
       }
     }
+  }
+}
+
+// A run under the debugger gives nil as its value, so the error path first
+// tries to convert nil: the script's own NilClass#to_str runs, making
+// strings, while the pending exception is out of mrb->exc and only the arena
+// holds it; it gives no String, and the message is made from the exception.
+// Each request for more memory of the run is refused once, so mruby collects
+// at each of them, those of the to_str among them: an exception the arena
+// did not hold would be freed there, and its place taken by an object made
+// after it (the message would be that object's inspect text).
+TEST_F(MrubyRunner, ExceptionSetAsideWhileTheErrorPathRunsRubyStaysAlive) {
+  const auto armed_run = [&](std::uint64_t refused) {
+    EXPECT_EQ(script_state_open(0), 0);
+    script_state_buffer(1005, 0)[0] |= kDebugArmed;
+    message_[0] = '\0';
+    script_mrb_refuse_growth(refused, false);
+    const Outcome o = run("raise_nil_to_str", 0);
+    script_mrb_refuse_growth(0, false);
+    return o;
+  };
+  const std::uint64_t before = script_mrb_growth_count();
+  const Outcome whole = armed_run(0);
+  const std::uint64_t requests = script_mrb_growth_count() - before;
+  ASSERT_EQ(whole.message, "raise_nil_to_str.rb:12: raised under the debugger (RuntimeError)\n");
+  ASSERT_EQ(whole.console, kScriptErrorBox);
+  ASSERT_GT(requests, 40u);
+  for (std::uint64_t n = 1; n <= requests; ++n) {
+    SCOPED_TRACE(testing::Message() << "request " << n << " refused once");
+    const Outcome o = armed_run(n);
+    EXPECT_EQ(o.message, whole.message);
+    EXPECT_EQ(o.console, kScriptErrorBox);
+    EXPECT_EQ(o.flags, 0);
+    if (HasFailure()) return;
   }
 }
 
