@@ -11,8 +11,9 @@
 namespace qvsim {
 namespace {
 
-// The least memory an mruby interpreter may be given.
-constexpr std::int64_t kMinMrubyMemoryCap = 1 << 20;
+// The least memory an mruby interpreter may be given: far less than an
+// interpreter needs to open, so that a machine can have one that cannot.
+constexpr std::int64_t kMinMrubyMemoryCap = 4096;
 
 std::uint32_t read_after(const YAML::Node& v, const std::string& what) {
   return static_cast<std::uint32_t>(read_range(v, what, 0, 0x7FFFFFFF));

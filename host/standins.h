@@ -44,7 +44,8 @@
 //       entry. A log the writer has not set up yet (a new battery-backed
 //       section) starts empty.
 //     mruby_memory_cap: 16777216  # live bytes each mruby interpreter may hold
-//                            # (mrbMemoryCap; 1 MiB to 4 GiB - 1, default 16 MiB)
+//                            # (mrbMemoryCap; 4 KiB to 4 GiB - 1, default 16 MiB;
+//                            # an interpreter needs about 100 KiB to open)
 //
 // The F-ROM writer is played by the scenario step `from_write: N`: it asks
 // the runtime to stop for a write of new screen data (byte 0 of FROMWriteData

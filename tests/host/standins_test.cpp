@@ -83,7 +83,7 @@ TEST(StandinsKey, ErrorsNameTheLineAndTheSetting) {
        "startup_script: expected"},
       {"after negative", "standins:\n  task3: {after: -1}\n", 2, "task3 after: expected"},
       {"blink not a truth value", "standins:\n  blink: 2\n", 2, "standins blink"},
-      {"mruby memory below 1 MiB", "standins:\n  mruby_memory_cap: 65536\n", 2,
+      {"mruby memory below 4 KiB", "standins:\n  mruby_memory_cap: 4095\n", 2,
        "mruby_memory_cap: expected"},
   };
   for (const auto& c : cases) {

@@ -295,6 +295,11 @@ TEST_F(PowerOnScenario, EveryFatalStepEndsOnItsMessageAndTheFatalScreen) {
        {},
        "{timer: {startup_script: 5, link_table: false}}",
        {"The memory is insufficient.(pFuncLinkTable)"}},
+      {"interpreter that cannot open within its memory cap",
+       {},
+       {},
+       "{mruby_memory_cap: 16384}",
+       {"e_mrb_init debug 1-1 mrb_open error", "mruby Initialize Error"}},
   };
   for (const FatalCase& c : cases) {
     SCOPED_TRACE(c.what);
