@@ -5,10 +5,11 @@
 #   make bench  release build of bench/ and a run of every benchmark (figures in
 #               microseconds of CPU time, one a line, each with its ratio to a floor
 #               measured in the same run); fails when a ratio grows past its limit in
-#               bench/ratio_limits.txt
+#               bench/ratio_limits.txt; BENCH_CPU=<cpu list> runs them on those CPUs only
 #   make bench-compare REF=<commit>  the benchmarks of this tree and of another commit (built in
 #               build/bench-ref/), run alternately BENCH_ROUNDS times (default 5); prints each
-#               figure's medians and their ratio, and fails on a figure more than 10 % slower
+#               figure's medians and their ratio, and fails on a figure more than 10 % slower;
+#               BENCH_CPU=<cpu list> runs both sides' benchmarks on those CPUs only
 #   make fuzz   set-up, clang libFuzzer build in build/fuzz, linked with the mruby built with
 #               the sanitizers (scripts/setup.sh --sanitized), run every fuzz target for
 #               FUZZ_SECONDS (default 10) each, one a core (FUZZ_JOBS); FUZZ_TARGETS=name... picks some
@@ -113,8 +114,9 @@ demo: release
 
 bench: release
 	@$(CMAKE_BUILD) $(RELEASE_DIR) --target qv_bench -j $(JOBS)
-	@past=0; for program in $(RELEASE_DIR)/bin/*_bench; do \
-	  status=0; "$$program" || status=$$?; \
+	@pin=(); if [[ -n "$(BENCH_CPU)" ]]; then pin=(taskset -c "$(BENCH_CPU)"); fi; \
+	past=0; for program in $(RELEASE_DIR)/bin/*_bench; do \
+	  status=0; "$${pin[@]}" "$$program" || status=$$?; \
 	  if (( status == 2 )); then past=1; elif (( status != 0 )); then exit "$$status"; fi; \
 	done; \
 	if (( past )); then echo "make bench: a figure grew past its limit in bench/ratio_limits.txt" >&2; exit 1; fi

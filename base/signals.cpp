@@ -178,11 +178,6 @@ int signal_is_on(const SignalRef* ref, std::uint8_t* out) {
   return m != 0 ? 1 : 0;
 }
 
-std::uint8_t signal_bit_mask(std::int32_t bit) {
-  if (bit < 0 || bit > 7) return 0;
-  return static_cast<std::uint8_t>(1u << bit);  // below 0x100 for bits 0..7
-}
-
 // ---- PMC signals of the settings -----------------------------------------------
 
 int pmc_letter_to_type(int letter) {

@@ -92,7 +92,11 @@ std::int32_t get_signal_long(std::uint8_t flags, const SignalLocation* location)
 // out (when given) gets m; 1 when m is not 0.
 int signal_is_on(const SignalRef* ref, std::uint8_t* out);
 // The mask of a bit number 0..7 in a signal byte; 0 for any other number.
-std::uint8_t signal_bit_mask(std::int32_t bit);
+// Inline: the part refreshes test a part's bits with it on every pass.
+constexpr std::uint8_t signal_bit_mask(std::int32_t bit) {
+  if (bit < 0 || bit > 7) return 0;
+  return static_cast<std::uint8_t>(1u << bit);  // below 0x100 for bits 0..7
+}
 
 // ---- PMC signals of the settings -----------------------------------------------
 

@@ -139,19 +139,28 @@ MrbSlot* slot_of(const mrb_state* mrb) {
   return nullptr;
 }
 
+// The source line of the instruction at pc from the state's debug data, kept
+// in the table row it maps to (0: code without a line table). Out of line, so
+// that the hook's common path, an address already in the table, saves and
+// restores few registers.
+[[gnu::noinline, gnu::cold]] std::int32_t line_looked_up(FetchedLine& row, mrb_state* mrb,
+                                                         const mrb_irep* irep,
+                                                         const mrb_code* pc) {
+  const std::int32_t line =
+      mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
+  row = {pc, line < 0 ? 0 : line};
+  return row.line;
+}
+
 // The source line of the instruction at pc (0: code without a line table,
 // such as mruby's own methods written in Ruby), looked up once per address
 // and run.
-std::int32_t fetched_line(MrbSlot* s, mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc) {
+std::int32_t fetched_line(MrbSlot& s, mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc) {
   if (irep == nullptr || pc == nullptr || pc < irep->iseq) return 0;
   const auto key = reinterpret_cast<std::uintptr_t>(pc) * 0x9E3779B97F4A7C15u;
-  FetchedLine& row = s->lines[(key >> 56) % kLineRows];
-  if (row.pc != pc) {
-    const std::int32_t line =
-        mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
-    row = {pc, line < 0 ? 0 : line};
-  }
-  return row.line;
+  FetchedLine& row = s.lines[(key >> 56) % kLineRows];
+  if (row.pc == pc) [[likely]] return row.line;
+  return line_looked_up(row, mrb, irep, pc);
 }
 
 void fetched_lines_clear(MrbSlot* s) {
@@ -160,17 +169,24 @@ void fetched_lines_clear(MrbSlot* s) {
   s->last_line = 0;
 }
 
+// The clock read of the fetch hook, out of its common path.
+[[gnu::noinline, gnu::cold]] void fetch_clock_read() { f_clock(); }
+
 // At every fetch the script and the last source line it reached go into the
 // task index's ScriptAt row (the state's slot is its task index), so that a
 // spin is named also inside one long call or within a run's first fetches;
-// every kFetchesPerClockRead fetches the clock is read.
+// every kFetchesPerClockRead fetches the clock is read. The slot is found as
+// slot_of finds it, by a walk that gives its index too.
 void fetch_hook(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
-  MrbSlot* s = slot_of(mrb);
-  if (s == nullptr) return;
-  const int index = static_cast<int>(s - slots);
-  if (const std::int32_t line = fetched_line(s, mrb, irep, pc); line > 0) s->last_line = line;
-  script_at_set(index, mrb_numbers[index], kScriptAtRuby, s->last_line);
-  if (++s->fetches % kFetchesPerClockRead == 0) f_clock();
+  if (mrb == nullptr) return;
+  for (int index = 0; index < kMrbStateSlots; ++index) {
+    MrbSlot& s = slots[index];
+    if (s.mrb != mrb) continue;
+    if (const std::int32_t line = fetched_line(s, mrb, irep, pc); line > 0) s.last_line = line;
+    script_at_set(index, mrb_numbers[index], kScriptAtRuby, s.last_line);
+    if (++s.fetches % kFetchesPerClockRead == 0) fetch_clock_read();
+    return;
+  }
 }
 
 // Kernel#__printstr__, through which print, puts and p write: the text goes

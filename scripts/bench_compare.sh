@@ -11,6 +11,9 @@
 # BENCH_COMPARE_SLOWER (default 10) per cent slower is flagged and the script exits with 1.
 # Figures only one side prints are listed apart. Times come from the figures' own values
 # (microseconds or nanoseconds of CPU time), not from their ratios to the floor.
+# BENCH_CPU (a CPU list as taskset takes it, e.g. 2) runs the benchmark programs of both sides
+# on those CPUs only, so that neither side moves between cores or shares one with the builds;
+# unset, they run wherever the scheduler puts them.
 set -euo pipefail
 
 if (( $# < 2 )); then
@@ -22,11 +25,20 @@ ref=$2
 rounds=${3:-5}
 slower=${BENCH_COMPARE_SLOWER:-10}
 jobs=${JOBS:-$(nproc)}
+cpu=${BENCH_CPU:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 if ! [[ $rounds =~ ^[1-9][0-9]*$ ]]; then
   echo "bench_compare: rounds must be a positive number, not '$rounds'" >&2
   exit 2
+fi
+pin=()
+if [[ -n $cpu ]]; then
+  if ! taskset -c "$cpu" true 2>/dev/null; then
+    echo "bench_compare: BENCH_CPU='$cpu' is no CPU list this machine can run on" >&2
+    exit 2
+  fi
+  pin=(taskset -c "$cpu")
 fi
 commit=$(git -C "$root" rev-parse --verify --quiet "$ref^{commit}") || {
   echo "bench_compare: '$ref' names no commit of this repository" >&2
@@ -74,8 +86,9 @@ run_side() {
     figure=${BASH_REMATCH[1]} value=${BASH_REMATCH[2]} unit=${BASH_REMATCH[3]}
     [[ $unit == ns ]] && value=$(awk -v v="$value" 'BEGIN { printf "%.6f", v / 1000 }')
     printf '%s\t%s\t%s\n' "$side" "$figure" "$value" >>"$samples"
-  done < <("$bin" 2>/dev/null || true)
+  done < <("${pin[@]}" "$bin" 2>/dev/null || true)
 }
+if [[ -n $cpu ]]; then echo "bench_compare: the benchmarks run on CPU $cpu" >&2; fi
 for (( round = 1; round <= rounds; round++ )); do
   echo "bench_compare: round $round of $rounds" >&2
   for name in "${programs[@]}"; do

@@ -1,7 +1,8 @@
 // c_lib_api.cpp - the script modules WrpMsCApi (drives, current directory,
 // hypot) and WrpAnsiCApi (time conversions and random numbers). Times are
-// 32-bit seconds in scripts, widened by sign extension for the platform and
-// cut back to their low 32 bits.
+// 32-bit seconds in scripts, an unsigned count from 1970 to 2106 as every
+// 32-bit time field is: a script's Integer carries the low 32 bits (negative
+// from 2038-01-19 on) and is widened without its sign for the platform.
 
 #include <array>
 #include <bit>
@@ -92,14 +93,17 @@ mrb_value tm_fields(mrb_state* mrb, const tovi_tm& tm) {
 
 std::int32_t low32(tovi_time_t t) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(t)); }
 
+// A script's time as the platform's: its 32 bits taken unsigned.
+tovi_time_t platform_time(mrb_int t) { return time_of_field(static_cast<std::uint32_t>(t)); }
+
 mrb_value ansi_mktime(mrb_state* mrb, mrb_value) {
   mrb_value list = mrb_nil_value();
   mrb_get_args(mrb, "A", &list);
   tovi_tm tm = tm_of(mrb, list);
-  // A time past 32 bits is no time of a script's: a failure, never its low
-  // 32 bits.
+  // A time outside 1970 to 2106 is no time of a script's: a failure, never
+  // its low 32 bits.
   const tovi_time_t full = f_mktime(&tm);
-  const std::int32_t t = fits<std::int32_t>(full) ? low32(full) : -1;
+  const std::int32_t t = fits<std::uint32_t>(full) ? low32(full) : -1;
   if (t == -1) {
     wrp::record(mrb, ansi_mktime, -1);
     return array_of(mrb, {fix(-1), fix(-1)});
@@ -129,7 +133,7 @@ mrb_value ansi_asctime(mrb_state* mrb, mrb_value) {
 tovi_time_t time_arg(mrb_state* mrb) {
   mrb_int t = 0;
   mrb_get_args(mrb, "i", &t);
-  return static_cast<tovi_time_t>(t);
+  return platform_time(t);
 }
 
 mrb_value ansi_ctime(mrb_state* mrb, mrb_value) {
@@ -157,11 +161,13 @@ mrb_value ansi_difftime(mrb_state* mrb, mrb_value) {
   mrb_int t1 = 0;
   mrb_int t2 = 0;
   mrb_get_args(mrb, "ii", &t1, &t2);
-  if (t1 < t2 || t1 < 0 || t2 < 0) {
+  const ClockTime later = platform_time(t1);
+  const ClockTime earlier = platform_time(t2);
+  if (later < earlier) {
     wrp::record(mrb, ansi_difftime, -1);
     return array_of(mrb, {fix(-1), fix(-1)});
   }
-  const std::int64_t seconds = elapsed_time(t1, t2);
+  const std::int64_t seconds = elapsed_time(later, earlier);
   wrp::record(mrb, ansi_difftime, 0);
   return array_of(mrb, {fix(0), mrb_float_value(mrb, static_cast<mrb_float>(seconds))});
 }

@@ -314,4 +314,22 @@ TEST_F(WholeScreenScenario, ABoxIconRefusedWaitsForTheAnswerThenTheBoxIsWholeWit
   EXPECT_EQ(count_of(console(), "SYMBOL read err"), 1u) << console();
 }
 
+// The text rows of a box are read into the box's six rows and every row
+// makes a text record that reads: an area member with rows past the sixth
+// gives no message and no wait, and the box is the picture of its six rows.
+TEST_F(WholeScreenScenario, ABoxAreaWithRowsPastItsSixDrawsTheSixWithoutAMessage) {
+  const std::string open_box = std::string(kPowerOn) + "  - tap: {x: 600, y: 430}\n  - wait: 100\n";
+  TextMembers clean = {{"QVINTENV.DAT", settings("SETUP", false)},
+                       {"QVSCRIPT.DAT", script_member()}};
+  TextMembers more_rows = clean;
+  more_rows["M02AREA.DAT"] =
+      demo_member("M02AREA.DAT") + "1 170 152 469 0 7\n0 186 284 469 0 7\n0 186 304 469 0 7\n";
+  const std::string expected = picture(open_box, "", "", clean);
+  ASSERT_FALSE(expected.empty());
+  const std::string seen = picture(open_box, "  - expect: {display_owner: user}\n", "", more_rows);
+  EXPECT_TRUE(seen == expected) << "the box differs from the box of six rows";
+  EXPECT_EQ(count_of(console(), "SYMBOL read err"), 0u) << console();
+  EXPECT_EQ(count_of(console(), "Please hit any place or key."), 0u) << console();
+}
+
 }  // namespace
