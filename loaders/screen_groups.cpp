@@ -53,6 +53,15 @@ GroupSignal resolve_signal(const char* name, std::int16_t bit) {
 // missing line reads as an empty one. Only a member screen that cannot be
 // registered ends the reading.
 
+// Set when a number of the member is too wide for its field or a count is
+// negative: the member fails (the power-on stops with its message) rather
+// than read the number as 0 or the lines after it as empty.
+bool number_refused = false;
+
+void note_refused(const LineScan& scan) {
+  if (scan.refused()) number_refused = true;
+}
+
 // Group line "%s %s %hd %s": name, display signal, its bit, input focus word.
 void read_group_line(ScreenGroup* g) {
   Line line;
@@ -65,6 +74,7 @@ void read_group_line(ScreenGroup* g) {
   scan.word(display, sizeof display);
   scan.number_narrowed(&bit);
   scan.word(focus, sizeof focus);
+  note_refused(scan);
   g->display = resolve_signal(display, bit);
   // The operation loop sets the display bit while the group is shown.
   if (g->display.kind != kVarNone) {
@@ -84,6 +94,9 @@ bool read_member(ScreenGroupMember* m) {
   std::int16_t exchangeable = 0;
   if (!scan.word(name, sizeof name)) return false;
   scan.number_narrowed(&exchangeable);
+  std::int16_t unused = 0;
+  scan.number_narrowed(&unused);
+  note_refused(scan);
   char* dot = std::strchr(name, '.');
   if (dot != nullptr) *dot = '\0';
   std::int16_t index = scrn_name_index(name);
@@ -99,12 +112,12 @@ bool read_group(ScreenGroup* g) {
   read_group_line(g);
   Line line;
   // The count is taken whole: one past the members a group holds (also one
-  // past 16 bits) is bad, a negative one is 0.
+  // past 16 bits) or a negative one is bad.
   std::int64_t wide = 0;
   next_line_or_empty(line);
   LineScan(line).number(&wide);
-  if (wide > kScreenGroupMaxMembers) return false;
-  const auto count = static_cast<std::int16_t>(wide < 0 ? 0 : wide);
+  if (wide > kScreenGroupMaxMembers || wide < 0) return false;
+  const auto count = static_cast<std::int16_t>(wide);
   if (count > 0) {
     g->members = static_cast<ScreenGroupMember*>(
         checked_calloc(static_cast<std::size_t>(count), sizeof(ScreenGroupMember)));
@@ -126,8 +139,8 @@ struct ExtensionLine {
   std::int16_t links[kCursorLinks] = {};
 };
 
-// "%s %s %hd", lists counts, five links; a negative count is 0. False when
-// the line has no name (it then matches no group).
+// "%s %s %hd", lists counts, five links; a negative count is refused. False
+// when the line has no name (it then matches no group).
 bool parse_extension(const char* line, int lists, ExtensionLine* e) {
   LineScan scan(line);
   if (!scan.word(e->name, sizeof e->name)) return false;
@@ -135,9 +148,13 @@ bool parse_extension(const char* line, int lists, ExtensionLine* e) {
   scan.number_narrowed(&e->ready_bit);
   for (int p = 0; p < lists; ++p) {
     scan.number_narrowed(&e->counts[p]);
-    if (e->counts[p] < 0) e->counts[p] = 0;
+    if (e->counts[p] < 0) {
+      number_refused = true;
+      e->counts[p] = 0;
+    }
   }
   for (std::int16_t& link : e->links) scan.number_narrowed(&link);
+  note_refused(scan);
   return true;
 }
 
@@ -158,6 +175,7 @@ void read_entry(SubScreenEntry* entry) {
   scan.word(ready, sizeof ready);
   scan.number_narrowed(&ready_bit);
   for (std::int16_t& link : entry->links) scan.number_narrowed(&link);
+  note_refused(scan);
   entry->ready = resolve_signal(ready, ready_bit);
 }
 
@@ -195,13 +213,19 @@ ScreenGroup* find_group_exact(const char* name) {
   return nullptr;
 }
 
-// 0, or 1 for a member line that names no screen, a full name table or more
-// members than a group holds.
+// 0, or 1 for a member line that names no screen, a full name table, more
+// members than a group holds, or a number refused.
 std::int16_t read_member_data() {
   Line line;
   std::int16_t groups = 0;
-  // A missing, unreadable or negative count gives no groups.
-  if (!next_line(line) || !LineScan(line).number_narrowed(&groups) || groups < 0) groups = 0;
+  number_refused = false;
+  // A missing or unreadable count gives no groups; a negative one or one
+  // past 16 bits fails the member.
+  if (next_line(line)) {
+    LineScan scan(line);
+    if (!scan.number_narrowed(&groups)) groups = 0;
+    if (scan.refused() || groups < 0) return 1;
+  }
   if (groups > 0) {
     screen_grp_tbl = static_cast<ScreenGroup*>(
         checked_calloc(static_cast<std::size_t>(groups), sizeof(ScreenGroup)));
@@ -211,7 +235,7 @@ std::int16_t read_member_data() {
   }
   screen_grp_cnt = groups;
   for (int i = 0; i < groups; ++i) {
-    if (!read_group(&screen_grp_tbl[i])) return 1;
+    if (!read_group(&screen_grp_tbl[i]) || number_refused) return 1;
   }
   const int lists = data_older_than(2, 7) != 0 ? kSubScreenListsBefore27 : kSubScreenLists;
   for (int i = 0; i < groups; ++i) {
@@ -224,7 +248,7 @@ std::int16_t read_member_data() {
     }
     apply_extension(g, e);
   }
-  return 0;
+  return number_refused ? 1 : 0;
 }
 
 }  // namespace
