@@ -25,6 +25,7 @@ void LineScan::skip_space() {
 
 bool LineScan::refuse() {
   failed_ = true;
+  refused_ = true;
   --fields_;
   return false;
 }

@@ -95,6 +95,9 @@ class LineScan {
 
   // Fields read.
   int fields() const { return fields_; }
+  // Whether a field was there but refused (a number too wide for its field),
+  // as against a line that ends early.
+  bool refused() const { return refused_; }
   // The text not read yet.
   const char* rest() const { return p_; }
 
@@ -106,6 +109,7 @@ class LineScan {
   const char* p_;
   int fields_ = 0;
   bool failed_ = false;
+  bool refused_ = false;
 };
 
 #endif

@@ -208,7 +208,18 @@ std::int16_t autochg_read() {
   autochg_cnt = 0;
   autochg_req.autochg_flags &= static_cast<std::uint8_t>(~kAutoChgElevenNumbers);
   if (memfile_open("AUTOCHG.TXT", "r") == 0) return 1;
-  const std::int16_t n = read_count();
+  // A row count or a row number that is negative where it counts, or too
+  // wide for its field, fails the table (the power-on stops with its
+  // message) instead of leaving rows out or their numbers 0.
+  char count_line[kMemberLineSize];
+  std::int16_t n = 0;
+  if (next_line(count_line)) {
+    LineScan scan(count_line);
+    if ((!scan.number_narrowed(&n) && scan.refused()) || n < 0) {
+      memfile_close();
+      return 1;
+    }
+  }
   if (n > 0)
     autochg_tbl =
         static_cast<AutoChgRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(AutoChgRow)));
@@ -226,6 +237,10 @@ std::int16_t autochg_read() {
     scan.number_narrowed(&row.y);
     scan.number_narrowed(&row.width_m1);
     scan.number_narrowed(&row.height_m1);
+    if (scan.refused()) {
+      memfile_close();
+      return 1;
+    }
     if (row.kind == kAutoChgSub) autochg_req.autochg_flags |= kAutoChgElevenNumbers;
     autochg_tbl[i] = row;
   }

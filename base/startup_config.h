@@ -81,7 +81,7 @@ enum AutoChgKind : std::uint8_t {
 struct AutoChgRow {
   char name[kAutoChgRowNameSize];  // screen name, at most 8 characters
   std::uint8_t kind;               // AutoChgKind
-  std::int16_t cnc_scrn_no;        // CNC screen number (0 when the value read is past 16 bits)
+  std::int16_t cnc_scrn_no;        // CNC screen number (a value past 16 bits fails the table)
   std::int16_t x;                  // popup window's top left corner
   std::int16_t y;
   std::int16_t width_m1;  // window width minus 1

@@ -85,6 +85,9 @@ bool field_values_in_range(const FieldValues& v, int class_add) {
 int field_common(DataField* f, const FieldValues& v, const MsgKindTable* kinds, int class_add,
                  FieldPlace* place) {
   if (!field_values_in_range(v, class_add)) return -1;
+  // A box of negative width or height holds nothing: refused rather than
+  // laid out as one of no columns or rows, which a width or height of 0 is.
+  if (v.box.width < 0 || v.box.height < 0) return -1;
   f->char_kind = msg_char_kind(v.kind, kinds);
   *place = field_layout(v.x, v.y, v.box, f->char_kind);
   const int size = field_byte_size(*place, f->char_kind, v.size_flag);
@@ -543,8 +546,8 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   std::memcpy(fs->readers, readers, sizeof fs->readers);
   fs->field = f;
   // Tested to lie in the byte whenever the variable resolved; without one the
-  // bit is never read.
-  fs->var_bit = record_byte(var_bit);
+  // bit is never read (a "NULL" variable's bit is written -1).
+  fs->var_bit = fs->var_kind != kVarNone ? fitted<std::uint8_t>(var_bit) : static_cast<std::uint8_t>(var_bit);
   field_set_reader(f, qvfunc_row(kQvRow_qv_rdpmcstring)->function);
   field_key_link(link, f, v);
   crt_field_finish_row(rows, kQvRow_qv_rdpmcstring);

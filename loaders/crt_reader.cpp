@@ -19,6 +19,7 @@
 #include "base/screen_index.h"
 #include "base/text_conv.h"
 #include "loaders/crt_kinds.h"
+#include "loaders/crt_scan_internal.h"
 #include "loaders/cursor_order_internal.h"
 #include "loaders/drawing_records.h"
 #include "loaders/mcd_reader.h"
@@ -178,12 +179,22 @@ T* zeroed(int count) {
 
 // ---- the header row ----
 
-void read_header_counts(const char* line, std::int16_t* counts) {
+// False when a count is negative or past 16 bits: such a header sizes no
+// list. A row that ends early leaves its missing counts 0.
+bool read_header_counts(const char* line, std::int16_t* counts) {
   LineScan scan(line);
+  bool counted = true;
   for (int i = 0; i < kCrtHeaderCounts; ++i) {
     counts[i] = 0;
-    if (!scan.number_narrowed(&counts[i])) counts[i] = 0;
+    std::int64_t n = 0;
+    if (!counted || !scan.number(&n)) {
+      counted = false;
+      continue;
+    }
+    if (n < 0 || n > INT16_MAX) return false;
+    counts[i] = static_cast<std::int16_t>(n);
   }
+  return true;
 }
 
 // The rectangle an "r" record must cover to fill the drawing area: the top
@@ -376,7 +387,9 @@ int records_read(CrtLoad* load) {
     int read = 0;
     int count = 0;
     record_short_take(&read, &count);
+    static_cast<void>(record_byte_refused());
     if (result == 0 && reader != nullptr) result = reader(load, kind, line);
+    if (record_byte_refused()) result = kBadRecord;
     if (result == 0) record_short_note(load->member, static_cast<int>(member_lines), line);
     stamp_slots(load, 0);
     if (result != 0) {
@@ -466,7 +479,10 @@ int member_open(CrtLoad* load) {
     memfile_close();
     return kNoMember;
   }
-  read_header_counts(header, load->counts);
+  if (!read_header_counts(header, load->counts)) {
+    memfile_close();
+    return kNoMember;
+  }
   return kLoaded;
 }
 

@@ -4,8 +4,9 @@
 // "%lf") and words ("%s"). crt_scan reads them in order through LineScan:
 // a word is cut to its destination, and as with sscanf the first value that
 // is missing ends the reading and leaves it and every later destination as
-// they were. A number wider than its field (past 16 bits for "%hd" and
-// "%hu") is never cut to fit: the scan reports it.
+// they were. A number that its field does not hold (outside -32768 to 32767
+// for "%hd", 0 to 65535 for "%hu") is never cut to fit nor read as the other
+// form's 16 bits (65535 as -1): the scan reports it.
 #ifndef QV_BASE_CRT_SCAN_INTERNAL_H
 #define QV_BASE_CRT_SCAN_INTERNAL_H
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "base/line_scan.h"
 #include "loaders/record_notes_internal.h"
@@ -23,9 +25,14 @@ constexpr std::size_t kCrtRecordLine = 256;
 
 // A value scanned for a field the record format gives one byte, with no
 // named range (a flag, an option, a number the part only keeps): the row
-// keeps its low 8 bits. Values that name one of a range are tested first
-// and stored with fitted.
-constexpr std::uint8_t record_byte(int v) { return static_cast<std::uint8_t>(v); }
+// keeps it when it lies in 0 to 255. A value outside would land on another
+// value's low 8 bits: the record is refused instead, as a record whose
+// parser fails (record_byte_refused). Values that name one of a range are
+// tested first and stored with fitted.
+std::uint8_t record_byte(int v);
+// Whether a record_byte value was outside its byte since the last call
+// (cleared by the call).
+bool record_byte_refused();
 // A 16-bit word scanned unsigned ("%hu") for a field that holds it signed:
 // the same 16 bits.
 constexpr std::int16_t record_word(std::uint16_t v) { return static_cast<std::int16_t>(v); }
@@ -48,19 +55,11 @@ inline const char* crt_record_values(const char* line, std::size_t offset) {
 }
 
 namespace crt_scan_detail {
-// True when v fits the width of T read as signed or as unsigned, as scanf
-// stores it ("%hu" of -1 is 65535, "%hd" of 65535 is -1); a wider value
-// would be cut onto another.
+// True when T holds v as it is; any other value would land on another
+// value of the field ("%hd" of 65535 on -1, "%hu" of -1 on 65535).
 template <typename T>
 bool fits(std::int64_t v) {
-  if constexpr (sizeof(T) >= sizeof(std::int64_t)) {
-    return true;
-  } else {
-    using S = std::make_signed_t<T>;
-    using U = std::make_unsigned_t<T>;
-    return v >= std::numeric_limits<S>::min() &&
-           v <= static_cast<std::int64_t>(std::numeric_limits<U>::max());
-  }
+  return std::in_range<T>(v);
 }
 inline void one(LineScan& s, bool*, ScanWord w) { s.word(w.out, w.size); }
 inline void one(LineScan& s, bool*, double* d) { s.real(d); }

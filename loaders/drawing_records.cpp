@@ -82,6 +82,25 @@ void* color_row(int number) {
   return const_cast<ChgColorRow*>(chgcolor_row(number));
 }
 
+// Whether a record's attribute values name elements of their tables: a
+// record with a line type, paint style, paint type, colour or arc variant
+// outside them is refused (its reader reports it), never drawn with the
+// table's first element or the default colour in their place.
+bool color_ok(int color) {
+  return color == kDefaultColor || color == kPartColor || (color >= 0 && color < kPaletteColors);
+}
+bool line_type_ok(int type) {
+  if (type >= 0 && type < kPlainLineTypes) return true;
+  const int offset = type - kPlainLineTypes;
+  return offset >= 0 && static_cast<std::size_t>(offset) + sizeof(std::uint16_t) <= sizeof user_line_styles;
+}
+bool line_attrs_ok(int type, int color) { return line_type_ok(type) && color_ok(color); }
+bool fill_attrs_ok(int style, int type, int color) {
+  return style >= 0 && style < kPaintStyles && type >= 0 && type < kPlainPaintTypes + kUserPaintTypes &&
+         color_ok(color);
+}
+bool variant_ok(int variant) { return variant == 0 || variant == 1; }
+
 void dl_attr_entry(AttrValue value, std::uint8_t border, DisplayListEntry* entry) {
   *entry = DisplayListEntry{};
   entry->handler = value.command;
@@ -306,6 +325,7 @@ void dl_line_row_set_entries(GraphicHandler draw, int line_type, int color_numbe
 int parse_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
+  if (!line_attrs_ok(v[4], v[5])) return -1;
   polyline_2(row, v);
   row->line.color = v[5];
   dl_line_entries(qv_line, v[4], v[5], row, border_flag(line), entries);
@@ -315,6 +335,7 @@ int parse_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) 
 int parse_attr_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
+  if (!line_attrs_ok(v[4], v[5])) return -1;
   polyline_2(row, v);
   dl_line_entries(draw_none, v[4], v[5], row, border_flag(line), entries);
   return 0;
@@ -323,6 +344,7 @@ int parse_attr_line_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
 int parse_rect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[11];
   read_values(line, kValuesAt1, v, 11);
+  if (!line_attrs_ok(v[8], v[9])) return -1;
   polyline_rect(row, v);
   dl_line_entries(qv_line, v[8], v[9], row, border_flag(line), entries);
   return 0;
@@ -331,6 +353,7 @@ int parse_rect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) 
 int parse_frect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[11];
   read_values(line, kValuesAt1, v, 11);
+  if (!fill_attrs_ok(v[8], v[9], v[10])) return -1;
   polyline_rect(row, v);
   row->line.full_area = full_area_flag(v);
   dl_fill_entries(qv_fpolygon, v[8], v[9], v[10], row, border_flag(line), entries);
@@ -340,6 +363,7 @@ int parse_frect_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 int parse_circle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[5];
   read_values(line, kValuesAt1, v, 5);
+  if (!line_attrs_ok(v[3], v[4])) return -1;
   circle_row(row, v[0], v[1], v[2], 0);
   dl_line_entries(qv_circl, v[3], v[4], row, border_flag(line), entries);
   return 0;
@@ -348,6 +372,7 @@ int parse_circle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row
 int parse_circle2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[6];
   read_values(line, kValuesAt1, v, 6);
+  if (!line_attrs_ok(v[4], v[5])) return -1;
   circle_row(row, v[0], v[1], v[2], v[3]);
   dl_line_entries(qv_circl2, v[4], v[5], row, border_flag(line), entries);
   return 0;
@@ -356,6 +381,7 @@ int parse_circle2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* ro
 int parse_fcircle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[6];
   read_values(line, kValuesAt1, v, 6);
+  if (!fill_attrs_ok(v[3], v[4], v[5])) return -1;
   circle_row(row, v[0], v[1], v[2], 0);
   dl_fill_entries(qv_fcircl, v[3], v[4], v[5], row, border_flag(line), entries);
   return 0;
@@ -364,6 +390,7 @@ int parse_fcircle_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* ro
 int parse_fcircle2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
+  if (!fill_attrs_ok(v[4], v[5], v[6])) return -1;
   circle_row(row, v[0], v[1], v[2], v[3]);
   dl_fill_entries(qv_fcircl2, v[4], v[5], v[6], row, border_flag(line), entries);
   return 0;
@@ -373,6 +400,9 @@ int parse_arc_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[9];
   const int read = read_values(line, kValuesAt1, v, 9);
   const int color_number = read < 9 ? kDefaultColor : v[8];
+  if (!line_type_ok(v[5]) || !variant_ok(v[7]) || (color_number == kDefaultColor && !color_ok(v[6]))) {
+    return -1;
+  }
   const GraphicHandler draw = v[7] == 1 ? qv_pie : qv_arc;
   arc_row(row, v[0], v[1], v[2], 0, v[3], v[4]);
   const std::uint8_t border = border_flag(line);
@@ -387,6 +417,7 @@ int parse_arc_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
 int parse_arc2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[9];
   read_values(line, kValuesAt1, v, 9);
+  if (!line_attrs_ok(v[6], v[7]) || !variant_ok(v[8])) return -1;
   const GraphicHandler draw = v[8] == 1 ? qv_pie2 : qv_arc2;
   arc_row(row, v[0], v[1], v[2], v[3], v[4], v[5]);
   dl_line_entries(draw, v[6], v[7], row, border_flag(line), entries);
@@ -396,6 +427,7 @@ int parse_arc2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) 
 int parse_fpie_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[8];
   read_values(line, kValuesAt1, v, 8);
+  if (!fill_attrs_ok(v[5], v[6], v[7])) return -1;
   arc_row(row, v[0], v[1], v[2], 0, v[3], v[4]);
   dl_fill_entries(qv_fpie, v[5], v[6], v[7], row, border_flag(line), entries);
   return 0;
@@ -404,6 +436,7 @@ int parse_fpie_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) 
 int parse_fpie2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[9];
   read_values(line, kValuesAt1, v, 9);
+  if (!fill_attrs_ok(v[6], v[7], v[8])) return -1;
   arc_row(row, v[0], v[1], v[2], v[3], v[4], v[5]);
   dl_fill_entries(qv_fpie2, v[6], v[7], v[8], row, border_flag(line), entries);
   return 0;
@@ -412,6 +445,7 @@ int parse_fpie2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 int parse_paint_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
+  if (!fill_attrs_ok(v[4], v[5], v[6])) return -1;
   row_clear(row);
   row->paint = CrtPaint{v[0], v[1], v[2], v[3]};
   dl_fill_entries(qv_paint, v[4], v[5], v[6], row, border_flag(line), entries);

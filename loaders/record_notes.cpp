@@ -2,6 +2,9 @@
 // the host.
 #include "loaders/record_notes_internal.h"
 
+#include "loaders/crt_scan_internal.h"
+
+#include <cstdint>
 #include <cstring>
 
 #include "base/data_notes.h"
@@ -9,6 +12,7 @@
 namespace {
 
 bool short_kept = false;
+bool byte_refused = false;
 int short_read = 0;
 int short_count = 0;
 
@@ -43,6 +47,21 @@ void record_short_note(const char* member, int line_number, const char* line) {
 
 void record_notes_reset() {
   short_kept = false;
+  byte_refused = false;
   short_read = 0;
   short_count = 0;
+}
+
+std::uint8_t record_byte(int v) {
+  if (v < 0 || v > UINT8_MAX) {
+    byte_refused = true;
+    return 0;
+  }
+  return static_cast<std::uint8_t>(v);
+}
+
+bool record_byte_refused() {
+  const bool refused = byte_refused;
+  byte_refused = false;
+  return refused;
 }

@@ -53,8 +53,15 @@ GroupSignal resolve_signal(const char* name, std::int16_t bit) {
 // missing line reads as an empty one. Only a member screen that cannot be
 // registered ends the reading.
 
+// *refused is set when a number of the member is too wide for its field or
+// a count is negative: the member fails (the power-on stops with its
+// message) rather than read the number as 0 or the lines after it as empty.
+void note_refused(const LineScan& scan, bool* refused) {
+  if (scan.refused()) *refused = true;
+}
+
 // Group line "%s %s %hd %s": name, display signal, its bit, input focus word.
-void read_group_line(ScreenGroup* g) {
+void read_group_line(ScreenGroup* g, bool* refused) {
   Line line;
   next_line_or_empty(line);
   LineScan scan(line);
@@ -65,6 +72,7 @@ void read_group_line(ScreenGroup* g) {
   scan.word(display, sizeof display);
   scan.number_narrowed(&bit);
   scan.word(focus, sizeof focus);
+  note_refused(scan, refused);
   g->display = resolve_signal(display, bit);
   // The operation loop sets the display bit while the group is shown.
   if (g->display.kind != kVarNone) {
@@ -76,7 +84,7 @@ void read_group_line(ScreenGroup* g) {
 // Member line "%s %hd %hd": file name, exchangeable flag, a number not used.
 // The name before its first "." is the screen; it is registered when new. A
 // line without a name names no screen that could be registered: false.
-bool read_member(ScreenGroupMember* m) {
+bool read_member(ScreenGroupMember* m, bool* refused) {
   Line line;
   next_line_or_empty(line);
   LineScan scan(line);
@@ -84,6 +92,9 @@ bool read_member(ScreenGroupMember* m) {
   std::int16_t exchangeable = 0;
   if (!scan.word(name, sizeof name)) return false;
   scan.number_narrowed(&exchangeable);
+  std::int16_t unused = 0;
+  scan.number_narrowed(&unused);
+  note_refused(scan, refused);
   char* dot = std::strchr(name, '.');
   if (dot != nullptr) *dot = '\0';
   std::int16_t index = scrn_name_index(name);
@@ -95,23 +106,23 @@ bool read_member(ScreenGroupMember* m) {
   return true;
 }
 
-bool read_group(ScreenGroup* g) {
-  read_group_line(g);
+bool read_group(ScreenGroup* g, bool* refused) {
+  read_group_line(g, refused);
   Line line;
   // The count is taken whole: one past the members a group holds (also one
-  // past 16 bits) is bad, a negative one is 0.
+  // past 16 bits) or a negative one is bad.
   std::int64_t wide = 0;
   next_line_or_empty(line);
   LineScan(line).number(&wide);
-  if (wide > kScreenGroupMaxMembers) return false;
-  const auto count = static_cast<std::int16_t>(wide < 0 ? 0 : wide);
+  if (wide > kScreenGroupMaxMembers || wide < 0) return false;
+  const auto count = static_cast<std::int16_t>(wide);
   if (count > 0) {
     g->members = static_cast<ScreenGroupMember*>(
         checked_calloc(static_cast<std::size_t>(count), sizeof(ScreenGroupMember)));
   }
   g->member_count = count;
   for (int k = 0; k < count; ++k) {
-    if (!read_member(&g->members[k])) return false;
+    if (!read_member(&g->members[k], refused)) return false;
   }
   return true;
 }
@@ -126,24 +137,28 @@ struct ExtensionLine {
   std::int16_t links[kCursorLinks] = {};
 };
 
-// "%s %s %hd", lists counts, five links; a negative count is 0. False when
-// the line has no name (it then matches no group).
-bool parse_extension(const char* line, int lists, ExtensionLine* e) {
+// "%s %s %hd", lists counts, five links; a negative count is refused. False
+// when the line has no name (it then matches no group).
+bool parse_extension(const char* line, int lists, ExtensionLine* e, bool* refused) {
   LineScan scan(line);
   if (!scan.word(e->name, sizeof e->name)) return false;
   scan.word(e->ready, sizeof e->ready);
   scan.number_narrowed(&e->ready_bit);
   for (int p = 0; p < lists; ++p) {
     scan.number_narrowed(&e->counts[p]);
-    if (e->counts[p] < 0) e->counts[p] = 0;
+    if (e->counts[p] < 0) {
+      *refused = true;
+      e->counts[p] = 0;
+    }
   }
   for (std::int16_t& link : e->links) scan.number_narrowed(&link);
+  note_refused(scan, refused);
   return true;
 }
 
 // Entry line "%s %hd %s %hd %s %hd" and five links: sub-screen name, three
 // fields not used, ready signal, its bit, links.
-void read_entry(SubScreenEntry* entry) {
+void read_entry(SubScreenEntry* entry, bool* refused) {
   Line line;
   next_line_or_empty(line);
   LineScan scan(line);
@@ -158,10 +173,11 @@ void read_entry(SubScreenEntry* entry) {
   scan.word(ready, sizeof ready);
   scan.number_narrowed(&ready_bit);
   for (std::int16_t& link : entry->links) scan.number_narrowed(&link);
+  note_refused(scan, refused);
   entry->ready = resolve_signal(ready, ready_bit);
 }
 
-void apply_extension(ScreenGroup* g, const ExtensionLine& e) {
+void apply_extension(ScreenGroup* g, const ExtensionLine& e, bool* refused) {
   g->ready = resolve_signal(e.ready, e.ready_bit);
   std::memcpy(g->links, e.links, sizeof g->links);
   for (int p = 0; p < kSubScreenLists; ++p) {
@@ -172,7 +188,7 @@ void apply_extension(ScreenGroup* g, const ExtensionLine& e) {
     if (e.counts[p] == 0) continue;
     g->sub[p] = static_cast<SubScreenEntry*>(
         checked_calloc(static_cast<std::size_t>(e.counts[p]), sizeof(SubScreenEntry)));
-    for (int k = 0; k < e.counts[p]; ++k) read_entry(&g->sub[p][k]);
+    for (int k = 0; k < e.counts[p]; ++k) read_entry(&g->sub[p][k], refused);
   }
 }
 
@@ -195,13 +211,19 @@ ScreenGroup* find_group_exact(const char* name) {
   return nullptr;
 }
 
-// 0, or 1 for a member line that names no screen, a full name table or more
-// members than a group holds.
+// 0, or 1 for a member line that names no screen, a full name table, more
+// members than a group holds, or a number refused.
 std::int16_t read_member_data() {
   Line line;
   std::int16_t groups = 0;
-  // A missing, unreadable or negative count gives no groups.
-  if (!next_line(line) || !LineScan(line).number_narrowed(&groups) || groups < 0) groups = 0;
+  bool refused = false;
+  // A missing or unreadable count gives no groups; a negative one or one
+  // past 16 bits fails the member.
+  if (next_line(line)) {
+    LineScan scan(line);
+    if (!scan.number_narrowed(&groups)) groups = 0;
+    if (scan.refused() || groups < 0) return 1;
+  }
   if (groups > 0) {
     screen_grp_tbl = static_cast<ScreenGroup*>(
         checked_calloc(static_cast<std::size_t>(groups), sizeof(ScreenGroup)));
@@ -211,20 +233,20 @@ std::int16_t read_member_data() {
   }
   screen_grp_cnt = groups;
   for (int i = 0; i < groups; ++i) {
-    if (!read_group(&screen_grp_tbl[i])) return 1;
+    if (!read_group(&screen_grp_tbl[i], &refused) || refused) return 1;
   }
   const int lists = data_older_than(2, 7) != 0 ? kSubScreenListsBefore27 : kSubScreenLists;
   for (int i = 0; i < groups; ++i) {
     if (!next_line(line)) break;  // groups without an extension line keep empty lists
     ExtensionLine e;
-    ScreenGroup* g = parse_extension(line, lists, &e) ? find_group_exact(e.name) : nullptr;
+    ScreenGroup* g = parse_extension(line, lists, &e, &refused) ? find_group_exact(e.name) : nullptr;
     if (g == nullptr) {
       if (!skip_entries(e)) break;
       continue;
     }
-    apply_extension(g, e);
+    apply_extension(g, e, &refused);
   }
-  return 0;
+  return refused ? 1 : 0;
 }
 
 }  // namespace

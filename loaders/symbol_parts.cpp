@@ -8,6 +8,7 @@
 // member was read; a failed member frees it.
 #include "loaders/symbol_parts.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -94,11 +95,16 @@ struct SymbolSizes {
   int texts;
 };
 
-SymbolSizes header_sizes(const char* line, bool count_all) {
-  std::int16_t c[kSymbolHeaderCounts] = {};
+// False when a count is negative or past 16 bits: such a header sizes
+// nothing. A row that ends early leaves its missing counts 0.
+bool header_sizes(const char* line, bool count_all, SymbolSizes* sizes) {
+  int c[kSymbolHeaderCounts] = {};
   LineScan scan(line);
-  for (std::int16_t& v : c) {
-    if (!scan.number_narrowed(&v)) break;
+  for (int& v : c) {
+    std::int64_t n = 0;
+    if (!scan.number(&n)) break;
+    if (n < 0 || n > INT16_MAX) return false;
+    v = static_cast<int>(n);
   }
   SymbolSizes s{0, 0, 0};
   for (int i = 0; i < kSymbolHeaderCounts; ++i) {
@@ -115,7 +121,8 @@ SymbolSizes header_sizes(const char* line, bool count_all) {
   }
   s.texts = c[kColTexts] > 0 ? c[kColTexts] : 0;
   static_assert(kColThreeFirst == 0 && kColOneFirst == kColTexts + 1);
-  return s;
+  *sizes = s;
+  return true;
 }
 
 // The member being read and the number of its last line read (the header
@@ -191,7 +198,10 @@ bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* 
     memfile_close();
     return false;
   }
-  *sizes = header_sizes(line, count_all);
+  if (!header_sizes(line, count_all, sizes)) {
+    memfile_close();
+    return false;
+  }
   return true;
 }
 

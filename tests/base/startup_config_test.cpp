@@ -228,18 +228,24 @@ TEST_F(StartupConfigTest, Screen2CountBounds) {
 
 // ---- AUTOCHG.TXT ----
 
-// A CNC screen number past its 16-bit field is refused, never kept as its low
-// bits (65637 is not 101): the row is read as one whose numbers do not match.
-TEST_F(StartupConfigTest, AutochgRefusesAScreenNumberPastSixteenBits) {
-  install("AUTOCHG.TXT", "1\nPOP1 65637 1 -10 20 199 99\n");
+// A row count or a row number that does not fit its field fails the table
+// (the power-on stops), never kept as its low bits (65637 is not 101) nor
+// read as an empty table or a row of zeros.
+TEST_F(StartupConfigTest, AutochgRefusesNumbersPastTheirFields) {
+  const char* const members[] = {
+      "1\nPOP1 65637 1 -10 20 199 99\n",  "1\nPOP1 101 1 -10 20 199 32768\n",
+      "1\nPOP1 101 -32769 -10 20 199 99\n", "-1\nPOP1 101 1 -10 20 199 99\n",
+      "65537\nPOP1 101 1 -10 20 199 99\n",
+  };
+  for (const char* member : members) {
+    SCOPED_TRACE(member);
+    install("AUTOCHG.TXT", member);
+    EXPECT_EQ(autochg_read(), 1);
+  }
+  install("AUTOCHG.TXT", "1\nPOP1 32767 1 -32768 20 199 32767\n");
   ASSERT_EQ(autochg_read(), 0);
-  ASSERT_EQ(autochg_cnt, 1);
-  const AutoChgRow& pop = autochg_tbl[0];
-  EXPECT_STREQ(pop.name, "POP1");
-  EXPECT_EQ(pop.cnc_scrn_no, 0);
-  EXPECT_EQ(pop.kind, 0);
-  EXPECT_EQ(pop.x, 0);
-  EXPECT_EQ(pop.height_m1, 0);
+  EXPECT_EQ(autochg_tbl[0].cnc_scrn_no, 32767);
+  EXPECT_EQ(autochg_tbl[0].height_m1, 32767);
 }
 
 TEST_F(StartupConfigTest, AutochgReadsRows) {
@@ -317,9 +323,11 @@ TEST_F(StartupConfigTest, AutochgShortSubScreenLineSelectsElevenNumbers) {
   EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, kAutoChgElevenNumbers);
 }
 
-TEST_F(StartupConfigTest, AutochgNegativeCountGivesNoRows) {
+// A negative row count names no table: the table fails rather than read as
+// one of no rows.
+TEST_F(StartupConfigTest, AutochgNegativeCountFails) {
   install("AUTOCHG.TXT", "-1\nA 1 2 0 0 0 0\n");
-  EXPECT_EQ(autochg_read(), 0);
+  EXPECT_EQ(autochg_read(), 1);
   EXPECT_EQ(autochg_cnt, 0);
   EXPECT_EQ(autochg_req.autochg_flags & kAutoChgElevenNumbers, 0);
 }

@@ -268,8 +268,11 @@ TEST_F(CrtReaderTest, BadMembersFailWithoutRecordingTheScreen) {
        "SYMBOL read err  7\nc 1 1 1 0 0 5\n"},
       {"a text without a text slot", header({{10, 1}}) + "S 0 \"A\" 1 2 3 4\n", -2,
        "SYMBOL read err  11\nS 0 \"A\" 1 2 3 4\n"},
-      {"negative counts", header({{1, -5}}) + "L 1 1 2 2 0 1 0\n", -2,
-       "SYMBOL read err  0\nL 1 1 2 2 0 1 0\n"},
+      // A header count that is negative or past 16 bits sizes no list: the
+      // header is refused as one that cannot be read.
+      {"negative counts", header({{1, -5}}) + "L 1 1 2 2 0 1 0\n", -1, ""},
+      {"a count past 16 bits", header({{1, 65537}}) + "L 1 1 2 2 0 1 0\n", -1, ""},
+      {"a count of -1 past the others", header({{1, 1}, {20, -1}}) + "L 1 1 2 2 0 1 0\n", -1, ""},
       {"more radio groups than the control words hold",
        header({{1, 1}}) + "L 1 1 2 2 0 1 0\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n", -2,
        "SYMBOL read err  9\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n"},

@@ -332,6 +332,17 @@ TEST_F(CrtRecordListsTest, RecordsThatDoNotFitFailTheLoadAndKeepNothing) {
                            "Date 7 0 NULL -1\n",
        "SYMBOL read err  32\nFL 0 0 0 1 1 7 1 -1 0 7 0 -1 0 0 -1 0 0 -1 0 0 0 0 Date 7 0 NULL "
        "-1\n"},
+      {"a field box of negative height",
+       header({{14, 1}}) + "FF 0 440 40 0 7 0 rdpmc(9,202,1) 1 1 0 0 0 0 0 0 NULL -1 0 0 0 0 0 0 80 -1\n",
+       "SYMBOL read err  14\nFF 0 440 40 0 7 0 rdpmc(9,202,1) 1 1 0 0 0 0 0 0 NULL -1 0 0 0 0 0 0 80 -1\n"},
+      // A value of a byte field outside 0 to 255 would be kept as another
+      // value's low 8 bits: the record is refused.
+      {"a message list byte of 256",
+       header({{20, 1}}) + "FL 0 0 0 1 1 7 1 -1 0 0 0 -1 0 256 -1 0 0 -1 0 0 0 0 Date 7 0 NULL -1\n",
+       "SYMBOL read err  32\nFL 0 0 0 1 1 7 1 -1 0 0 0 -1 0 256 -1 0 0 -1 0 0 0 0 Date 7 0 NULL -1\n"},
+      {"a message list byte of -1",
+       header({{20, 1}}) + "FL 0 0 0 1 1 7 1 -1 0 0 0 -1 0 0 -1 0 0 -1 0 -1 0 0 Date 7 0 NULL -1\n",
+       "SYMBOL read err  32\nFL 0 0 0 1 1 7 1 -1 0 0 0 -1 0 0 -1 0 0 -1 0 -1 0 0 Date 7 0 NULL -1\n"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,7 +35,7 @@ class DrawingRecordTest : public ::testing::Test {
   // The entries the parser built, as a listing.
   std::string parse(DrawingParser parser, const char* line) {
     dl_entry_count = 0;
-    parser(line, entries_, &rows_[0]);
+    if (parser(line, entries_, &rows_[0]) != 0) return "refused\n";
     return dump();
   }
   std::string parse_text(const char* line, bool by_set = false) {
@@ -190,35 +190,52 @@ TEST_F(DrawingRecordTest, ArcColourNumberReplacesTheColour) {
 }
 
 // User line types and patterns, the default and the part colours, and values
-// outside their tables (which take the default element).
+// outside their tables, which refuse the record (taking the table's first
+// element or the default colour in their place would draw another record).
 TEST_F(DrawingRecordTest, AttributeValuesSelectTheirTableElements) {
   const RecordCase cases[] = {
       {"L 0 0 1 1 7 1 0\n", parse_line_rec,
        "qv_usrltype usrlt[2]\nqv_lcolr lcolr[1] c1\nqv_line row0\n", "", 0},
       {"L 0 0 1 1 15 1 0\n", parse_line_rec,
        "qv_usrltype usrlt[10]\nqv_lcolr lcolr[1] c1\nqv_line row0\n", "", 0},
-      {"L 0 0 1 1 16 1 0\n", parse_line_rec,  // would read past the style block
-       "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row0\n", "", 0},
-      {"L 0 0 1 1 -3 -1 0\n", parse_line_rec,
+      {"L 0 0 1 1 16 1 0\n", parse_line_rec, "refused\n", "", 0},  // past the style block
+      {"L 0 0 1 1 -3 -1 0\n", parse_line_rec, "refused\n", "", 0},
+      {"L 0 0 1 1 0 -1 0\n", parse_line_rec,
        "qv_ltype ltype[0] c1\nqv_lcolr lcolr[7] c7\nqv_line row0\n", "", 0},
       {"L 0 0 1 1 0 -32767 0\n", parse_line_rec,
        "qv_ltype ltype[0] c1\nqv_lcolr part_color\nqv_line row0\n", "", 0},
-      {"L 0 0 1 1 0 256 0\n", parse_line_rec,
-       "qv_ltype ltype[0] c1\nqv_lcolr lcolr[7] c7\nqv_line row0\n", "", 0},
+      {"L 0 0 1 1 0 255 0\n", parse_line_rec,
+       "qv_ltype ltype[0] c1\nqv_lcolr lcolr[255] c255\nqv_line row0\n", "", 0},
+      {"L 0 0 1 1 0 256 0\n", parse_line_rec, "refused\n", "", 0},  // 0 in its low byte
+      {"L 0 0 1 1 0 -2 0\n", parse_line_rec, "refused\n", "", 0},
+      {"R 0 0 1 0 1 1 0 1 0 263 0\n", parse_rect_rec, "refused\n", "", 0},
+      {"C 0 0 1 0 -32768\n", parse_circle_rec, "refused\n", "", 0},
+      {"C2 0 0 1 1 5 7\n", parse_circle2_rec,
+       "qv_usrltype usrlt[0]\nqv_lcolr lcolr[7] c7\nqv_circl2 row0\n", "", 0},
+      {"r 0 0 1 0 1 1 0 1 4 0 1\n", parse_frect_rec, "refused\n", "", 0},
+      {"c 0 0 1 1 0 264\n", parse_fcircle_rec, "refused\n", "", 0},
+      {"c2 0 0 1 1 257 0 1\n", parse_fcircle2_rec, "refused\n", "", 0},
+      {"a 0 0 1 0 900 1 0 -3\n", parse_fpie_rec, "refused\n", "", 0},
+      {"a2 0 0 1 1 0 900 1 0 300\n", parse_fpie2_rec, "refused\n", "", 0},
+      {"P 1 1 2 3 0 48 1\n", parse_paint_rec, "refused\n", "", 0},
+      {"A2 0 0 1 1 0 900 0 1 2\n", parse_arc2_rec, "refused\n", "", 0},
+      {"A 1 2 3 4 5 0 256 0\n", parse_arc_rec, "refused\n", "", 0},
+      {"A 1 2 3 4 5 0 256 0 3\n", parse_arc_rec,  // the colour number takes the colour's place
+       "qv_ltype ltype[0] c1\nlcolr_cset_cmd chgrow\nqv_arc row0\n", "", 0},
       {"r 0 0 1 0 1 1 0 1 3 20 -1\n", parse_frect_rec,
        "qv_pstyl pstyl[3] c3\nip_usrptype ptype[4] c4\nqv_pcolr pcolr[7] c7\nqv_fpolygon row0\n",
        "", 0},
-      {"c 0 0 1 4 31 2\n", parse_fcircle_rec,
+      {"c 0 0 1 4 0 2\n", parse_fcircle_rec, "refused\n", "", 0},  // paint style past 3
+      {"c 0 0 1 0 31 2\n", parse_fcircle_rec,
        "qv_pstyl pstyl[0]\nip_usrptype ptype[15] c15\nqv_pcolr pcolr[2] c2\nqv_fcircl row0\n", "",
        0},
-      {"c 0 0 1 -1 32 2\n", parse_fcircle_rec,
-       "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\nqv_pcolr pcolr[2] c2\nqv_fcircl row0\n", "", 0},
+      {"c 0 0 1 -1 0 2\n", parse_fcircle_rec, "refused\n", "", 0},
+      {"c 0 0 1 0 32 2\n", parse_fcircle_rec, "refused\n", "", 0},
       {"cd 0 0 1 1 16 2\n", parse_fcircle_set_rec,  // no user patterns in the "d" records
        "qv_pstyl pstyl[1]\nqv_ptype ptype[0]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
       {"Ld 0 0 1 1 5 2 0\n", parse_line_set_rec,
        "qv_ltype ltype[0]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "", 0},
-      {"A 1 2 3 4 5 0 6 2\n", parse_arc_rec,  // variant 2 draws the arc
-       "qv_ltype ltype[0] c1\nqv_lcolr lcolr[6] c6\nqv_arc row0\n", "", 0},
+      {"A 1 2 3 4 5 0 6 2\n", parse_arc_rec, "refused\n", "", 0},  // variant 2 names neither
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.line);

@@ -229,7 +229,7 @@ TEST_F(ScreenGroupsTest, MemberCountBounds) {
     int m;
     int result;
     int registered;
-  } cases[] = {{11, 0, 11}, {12, 1, 0}, {0, 0, 0}, {-1, 0, 0}};
+  } cases[] = {{11, 0, 11}, {12, 1, 0}, {0, 0, 0}, {-1, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m);
     reset_container_layer();
@@ -253,10 +253,38 @@ TEST_F(ScreenGroupsTest, AMemberCountPastSixteenBitsIsRefused) {
     for (int k = 0; k < 11; ++k) text += "S" + std::to_string(k) + ".crt 0 0\n";
     open_sc_btm = 0;
     install(text);
-    const bool negative = count[0] == '-';
-    EXPECT_EQ(screen_inf_read(), negative ? 0 : 1);
+    EXPECT_EQ(screen_inf_read(), 1);
     EXPECT_EQ(open_sc_btm, 0);
   }
+}
+
+// Any other number that does not fit its field, or a negative count, fails
+// the member: it is never read as 0 with the numbers after it on its line.
+TEST_F(ScreenGroupsTest, NumbersPastTheirFieldsFailTheMember) {
+  const char* const texts[] = {
+      "65537\nMAIN NULL 0 NULL\n0\n",
+      "1\nMAIN NULL 32768 NULL\n0\n",
+      "1\nMAIN NULL 0 NULL\n1\nA.crt 65536 0\n",
+      "1\nMAIN NULL 0 NULL\n1\nA.crt 0 -32769\n",
+      "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 0 -1 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
+      "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 0 0 0 0 0 0 0 0 0 0 -1 1 32768 1 2\n",
+      "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+      "E 65536 NULL 0 NULL 0 1 2 3 4 5\n",
+      "1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+      "E 0 NULL 0 NULL 0 1 2 3 4 2147483647\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    reset_container_layer();
+    open_sc_btm = 0;
+    install(text);
+    EXPECT_EQ(screen_inf_read(), 1);
+  }
+  reset_container_layer();
+  open_sc_btm = 0;
+  install("1\nMAIN NULL 0 NULL\n0\nMAIN NULL 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
+          "E -32768 NULL 32767 NULL 0 1 2 3 4 -32768\n");
+  EXPECT_EQ(screen_inf_read(), 0);
 }
 
 // A member line of an extension alone (".crt") names the empty screen: it is
@@ -314,7 +342,7 @@ TEST_F(ScreenGroupsTest, ShortLinesKeepTheFieldsRead) {
       {"unmatched line's entries cut short",
        "1\nMAIN NULL 0 NULL\n0\nX NULL 0 3 0 0 0 0 0 0 0 0 0 1 2 3 4 5\nE\n", 0, 1, 0, 0},
       {"no group count", "", 0, 0, 0, 0},
-      {"negative group count", "-1\n", 0, 0, 0, 0},
+      {"negative group count", "-1\n", 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

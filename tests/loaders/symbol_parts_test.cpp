@@ -116,6 +116,11 @@ TEST_F(SymbolPartsTest, MembersThatHandOutNothing) {
       {"counts all zero", header(0, 0, 0) + kLine, 0},
       {"a record past its count", header(1, 0, 0) + kLine + "OFF\n" + kLine + kLine, -2},
       {"a text past its slots", header(1, 0, 0) + "OFF\n" + kText, -2},
+      // A header count that is negative or past 16 bits sizes nothing: the
+      // member is refused as one whose header cannot be read.
+      {"a negative count", header(1, -1, 0) + kLine, -1},
+      {"a count past 16 bits", header(65537, 0, 0) + kLine, -1},
+      {"a drawing record that names no colour", header(1, 0, 0) + "L 10 10 50 10 0 256 0\n", -2},
   };
   for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.what);

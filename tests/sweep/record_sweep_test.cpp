@@ -7,10 +7,12 @@
 // of that screen touched. A value passes when no sanitizer report, crash or
 // hang comes and, for a screen or part member, the run ends with the screen
 // drawn or with the runtime's own report on the console (a refused record
-// names itself there). With QV_SWEEP_HELD=1 a value taken without a report
-// must also leave the runtime holding something of its own: not what the
-// field's valid value or another of its values leaves (a number cut or
-// clamped onto another by its reader). Every line of every record is swept: the first line
+// names itself there). With QV_SWEEP_HELD=crt (the ".crt" members) or
+// QV_SWEEP_HELD=1 (every member) a value taken without a report must also
+// leave the runtime holding something of its own: not what another of the
+// field's values leaves (a number cut or clamped onto another by its
+// reader), except as far as the field's format itself keeps only part of
+// the number (kCutFields). Every line of every record is swept: the first line
 // of each record keyword of each member (and every line of the settings
 // members) takes every extreme; the later lines of a keyword, whose fields
 // the first line has taken to every extreme, take the limits and the values
@@ -22,8 +24,12 @@
 // machine and the screen data once and never starts a task itself. The
 // values are dealt out to shards that ctest runs side by side.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <dlfcn.h>
 #include <link.h>
 #include <sched.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +63,38 @@ constexpr std::int64_t kPast16Bits = 65536;
 constexpr std::int64_t kPastByte = 256;
 constexpr int kShards = 40;
 
+// The fields whose format itself keeps only the low bits of the number
+// written: the runtime must hold exactly those bits, so two values with the
+// same low bits load alike and two with different low bits do not. A field
+// is named by its member (or the ending of its name), then by its record's
+// keyword or, in a settings member, its line, and its place in the line
+// (from 0).
+struct CutField {
+  const char* member;
+  const char* keyword;  // nullptr: a settings line
+  int line;
+  int place;
+  std::int64_t (*cut)(std::int64_t);  // what the field keeps of a number
+  const char* why;
+};
+std::int64_t low_byte(std::int64_t v) { return v & 0xFF; }
+// The packed time of a message list: -1 is 255, any other number of
+// milliseconds the low 8 bits of (seconds x 16 + the milliseconds left).
+std::int64_t packed_time(std::int64_t ms) { return ms == -1 ? 0xFF : ((ms / 1000) * 16 + ms % 1000) & 0xFF; }
+constexpr CutField kCutFields[] = {
+    {".CRT", "FH", 0, 0, low_byte, "a history's date text kind that is not negative is taken as its low byte"},
+    {".CRT", "FH", 0, 1, low_byte,
+     "a history's message text kind that is not negative is taken as its low byte"},
+    {".CRT", "FL", 0, 7, packed_time, "a message list's time value 8 is kept as its packed time byte"},
+    {".CRT", "FL", 0, 11, packed_time, "a message list's time value 12 is kept as its packed time byte"},
+    {".CRT", "FL", 0, 14, packed_time, "a message list's time value 15 is kept as its packed time byte"},
+    {".CRT", "FL", 0, 17, packed_time, "a message list's time value 18 is kept as its packed time byte"},
+    {"QVINTENV.DAT", nullptr, 33, 0, low_byte,
+     "the CNC screen information's path count is a byte: the line's low 8 bits"},
+    {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
+     "the CNC screen information's request flag is a byte: the low 8 bits of the line's first number"},
+};
+
 // Ticks for power-on and the first draw of the start-up group, after each
 // touch and each release (a refresh pass is a tick), and at the end.
 constexpr std::uint32_t kPowerOnTicks = 400;
@@ -81,7 +119,7 @@ bool is_screen_member(const std::string& name) {
 
 // One value of the sweep: the member, where its number stands and what it
 // becomes, and the group that starts. Every value of a field is written in
-// the same width (spaces before it), so that the values of a field differ
+// the same width (spaces or zeros before it), so that the values of a field differ
 // in their digits only: the member's size and every offset after the number
 // stay the same, and what the runtime holds after the run differs only by
 // what the reader made of the number. The field's valid value, written so,
@@ -95,6 +133,8 @@ struct Variant {
   std::size_t field = 0;   // the field's place in the sweep
   std::size_t width = 0;   // characters every value of the field takes
   bool baseline = false;   // the valid value, for the others to be compared with
+  std::int64_t (*cut)(std::int64_t) = nullptr;  // what the field keeps of a number (kCutFields)
+  bool judged = false;     // its values are compared by what they leave held
 };
 
 // What a child reports through its pipe.
@@ -102,7 +142,8 @@ struct Outcome {
   std::int32_t drawn = 0;     // the start-up screen's first text was drawn
   std::int32_t reported = 0;  // the runtime printed on the console
   std::int32_t hung = 0;      // the run stopped on a deadlock or a spin
-  std::uint64_t held = 0;     // digest of what the runtime holds at the end
+  std::uint64_t held = 0;     // digest of what the runtime holds when drawn and at the end
+  std::uint32_t notes = 0;    // notes on the screen data written (QvDataNoteCount)
   char text[240] = {};        // the console's start, or the failure
 };
 
@@ -115,6 +156,7 @@ std::vector<Variant> variants;
 std::map<std::string, std::string> landmarks;  // group -> the first text its screen draws
 std::map<std::string, std::vector<std::pair<int, int>>> switches;  // group -> touch points
 std::map<std::string, std::string> quiet;  // group -> what an unchanged run prints
+std::map<std::string, std::uint32_t> quiet_notes;  // group -> the notes an unchanged run writes
 std::string set_up_error;
 
 // ---- what the runtime holds -------------------------------------------------
@@ -135,14 +177,27 @@ struct Region {
   std::uintptr_t end = 0;
 };
 std::vector<Region> runtime_segments;  // the writable segments of libzel*.so
+// The two moments a digest is taken: when the start-up screen is first
+// shown (its records loaded and held) and at the end of the run (after the
+// touches, which may have left the screen and released its records).
+constexpr int kMoments = 2;
 // group -> the words (region << 32 | offset) that differ between its
-// unchanged runs.
-std::map<std::string, std::set<std::uint64_t>> unsteady;
+// unchanged runs, per moment.
+std::map<std::string, std::set<std::uint64_t>> unsteady[kMoments];
 const std::set<std::uint64_t>* skipped_words = nullptr;  // the running group's
-// QV_SWEEP_HELD=1 compares what the runtime holds (the values in one width,
-// the baselines, the digests); without it the sweep writes each value as it
-// is and judges by the run alone.
-const bool compare_held = std::getenv("QV_SWEEP_HELD") != nullptr;
+// Which members' values are judged by what they leave the runtime holding:
+// QV_SWEEP_HELD=crt the ".crt" members' (but for FH records), QV_SWEEP_HELD=1
+// every member's; unset, none, while readers that still take a number as
+// another remain (docs/testing.md lists them).
+enum class Compared { kNone, kCrt, kAll };
+Compared compared_members() {
+  const char* held = std::getenv("QV_SWEEP_HELD");
+  if (held == nullptr || std::strcmp(held, "0") == 0) return Compared::kNone;
+  return std::strcmp(held, "crt") == 0 ? Compared::kCrt : Compared::kAll;
+}
+const Compared compared = compared_members();
+// Whether the children take the digests of what the runtime holds.
+const bool compare_held = compared != Compared::kNone;
 
 void find_runtime_segments() {
   dl_iterate_phdr(
@@ -219,7 +274,10 @@ __attribute__((no_sanitize("address"))) void held_words(Take&& take) {
     for (; p + 8 <= r.end; p += 8) {
       const std::uint64_t key = (std::uint64_t{ri} << 32) | (p - r.start);
       const std::uint64_t w = *reinterpret_cast<const volatile std::uint64_t*>(p);
-      const auto* t = w >= 0x10000 ? target(w) : nullptr;
+      // Below 4 GiB a word is a number (32-bit fields side by side), never
+      // taken for a pointer: the sanitizer's low shadow lies there, and
+      // 2147483647 and -2147483648 would both read as pointers into it.
+      const auto* t = w >= (1ull << 32) ? target(w) : nullptr;
       if (t == nullptr) {
         take(key, w);
       } else if (t->second == ~0ull) {
@@ -247,14 +305,13 @@ std::uint64_t held_digest() {
 // The words of what the runtime holds, into a file (for the unchanged runs
 // that learn a group's unsteady words).
 void write_held_words(const std::string& path) {
-  std::vector<std::uint64_t> words;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return;
   held_words([&](std::uint64_t key, std::uint64_t value) {
-    words.push_back(key);
-    words.push_back(value);
+    const std::uint64_t pair[2] = {key, value};
+    std::fwrite(pair, sizeof pair, 1, out);
   });
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(words.data()),
-            static_cast<std::streamsize>(words.size() * sizeof words[0]));
+  std::fclose(out);
 }
 
 // The words a file holds: key, value, key, value ...
@@ -439,9 +496,33 @@ void make_variants() {
       if (values.empty()) continue;
       std::size_t width = length;
       for (std::int64_t v : values) width = std::max(width, std::to_string(v).size());
-      if (!compare_held) width = 0;
-      if (compare_held) variants.push_back(Variant{m, at, length, valid, group, field, width, true});
-      for (std::int64_t v : values) variants.push_back(Variant{m, at, length, v, group, field, width, false});
+      const int line_no = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+      std::int64_t (*cut)(std::int64_t) = nullptr;
+      const std::size_t line_at = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+      const std::string keyword = text.substr(line_at, text.find_first_of(" \n", line_at) - line_at);
+      for (const CutField& c : kCutFields) {
+        const bool member = name == c.member || (c.member[0] == '.' && ends_with(name, c.member));
+        const bool where = c.keyword != nullptr ? keyword == c.keyword : line_no == c.line;
+        if (member && where && static_cast<int>(place) == c.place) cut = c.cut;
+      }
+      // A cut field's valid value runs too, in the same width: the values
+      // whose low bits are the valid value's must load as it does. Any
+      // other field's values are compared with each other: a reader that
+      // cuts or clamps lands two of them on one (256 and 65536 past the
+      // valid value both on it when cut to a byte; 65535, -1 and INT32_MAX
+      // on one when cut to 16 bits; the limits on one when clamped).
+      // An FH record is left to QV_SWEEP_HELD=1 until its reader refuses what
+      // it now clamps: its box and line heights are held as the nearest
+      // 16-bit screen coordinate, and the digits of its date and time
+      // format words are codes, one character each, not numbers.
+      const bool judged = compared == Compared::kAll ||
+                          (compared == Compared::kCrt && ends_with(name, ".CRT") && keyword != "FH");
+      if (cut != nullptr && judged) {
+        variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged});
+      }
+      for (std::int64_t v : values) {
+        variants.push_back(Variant{m, at, length, v, group, field, width, false, cut, judged});
+      }
       ++field;
     }
   }
@@ -466,7 +547,17 @@ std::vector<std::uint8_t> variant_container(const Variant& v) {
   qvcontainer::Container& c = started[v.group];
   std::string text = member_text(v.member);
   const std::string number = std::to_string(v.value);
-  text.replace(v.at, v.length, std::string(v.width > number.size() ? v.width - number.size() : 0, ' ') + number);
+  const std::size_t pad = v.width > number.size() ? v.width - number.size() : 0;
+  // A number that stands alone takes spaces before it; one inside a word (a
+  // call text's argument, a signal's address) takes zeros after its sign,
+  // which keep the word whole.
+  const bool alone = v.at == 0 || std::isspace(static_cast<unsigned char>(text[v.at - 1])) != 0;
+  if (alone) {
+    text.replace(v.at, v.length, std::string(pad, ' ') + number);
+  } else {
+    const std::size_t sign = v.value < 0 ? 1 : 0;
+    text.replace(v.at, v.length, number.substr(0, sign) + std::string(pad, '0') + number.substr(sign));
+  }
   c.members[v.member].data.assign(text.begin(), text.end());
   return qvcontainer::build(c);
 }
@@ -514,7 +605,6 @@ std::string held_words_path;
 
 Outcome run_child(const Variant& v, bool quiet_run) {
   stay_on_this_cpu();
-  skipped_words = &unsteady[v.group];
   Outcome o;
   const std::vector<std::uint8_t> bytes =
       quiet_run ? qvcontainer::build(started[v.group]) : variant_container(v);
@@ -532,6 +622,14 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   };
   tovi_sim::RunStatus status = tovi_sim::run_until(shown, kPowerOnTicks);
   if (status == tovi_sim::RunStatus::kConditionHeld) status = tovi_sim::run_for(kTouchTicks);
+  Mix held;
+  const auto take_held = [&](int moment) {
+    if (!compare_held) return;
+    skipped_words = &unsteady[moment][v.group];
+    held.add(held_digest());
+    if (quiet_run && !held_words_path.empty()) write_held_words(held_words_path + "_" + std::to_string(moment));
+  };
+  take_held(0);
   for (const auto& [x, y] : switches[v.group]) {
     if (status != tovi_sim::RunStatus::kConditionHeld) break;
     tovi_sim::touch(x, y);
@@ -545,10 +643,70 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   const std::string report = quiet_run ? printed : beyond_quiet(printed, v.group);
   o.reported = report.empty() ? 0 : 1;
   o.hung = status == tovi_sim::RunStatus::kDeadlock ? 1 : 0;
-  if (compare_held) o.held = held_digest();
-  if (compare_held && quiet_run && !held_words_path.empty()) write_held_words(held_words_path);
+  take_held(1);
+  o.held = held.h;
+  if (const auto* notes = static_cast<const volatile std::uint32_t*>(dlsym(runtime.zel1, "QvDataNoteCount"))) {
+    o.notes = *notes;
+  }
   std::snprintf(o.text, sizeof o.text, "%s", o.hung != 0 ? tovi_sim::failure().c_str() : report.c_str());
   return o;
+}
+
+// What the learned unsteady words depend on: the demo's container and the
+// files of this program and of the runtime libraries (sizes and times).
+std::uint64_t build_key(const std::vector<std::uint8_t>& container) {
+  Mix mix;
+  for (std::uint8_t b : container) mix.add(b);
+  std::vector<std::string> files = {"/proc/self/exe"};
+  for (int lib : {1, 4, 5, 6}) files.push_back(std::string(LIB_DIR) + "/libzel" + std::to_string(lib) + ".so");
+  for (const std::string& f : files) {
+    struct stat st {};
+    if (stat(f.c_str(), &st) != 0) continue;
+    mix.add(static_cast<std::uint64_t>(st.st_size));
+    mix.add(static_cast<std::uint64_t>(st.st_mtim.tv_sec));
+    mix.add(static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
+  }
+  return mix.h;
+}
+
+// The file: key, then per moment and group: the name's length, the name,
+// the count of words and the words.
+void write_unsteady(const std::string& path, std::uint64_t key) {
+  std::ofstream out(path + ".new", std::ios::binary);
+  const auto put = [&](std::uint64_t w) { out.write(reinterpret_cast<const char*>(&w), sizeof w); };
+  put(key);
+  for (int moment = 0; moment < kMoments; ++moment) {
+    put(unsteady[moment].size());
+    for (const auto& [group, words] : unsteady[moment]) {
+      put(group.size());
+      out.write(group.data(), static_cast<std::streamsize>(group.size()));
+      put(words.size());
+      for (std::uint64_t w : words) put(w);
+    }
+  }
+  out.close();
+  std::rename((path + ".new").c_str(), path.c_str());
+}
+
+bool read_unsteady(const std::string& path, std::uint64_t key) {
+  std::ifstream in(path, std::ios::binary);
+  const auto get = [&] {
+    std::uint64_t w = 0;
+    in.read(reinterpret_cast<char*>(&w), sizeof w);
+    return w;
+  };
+  if (!in || get() != key) return false;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    for (std::uint64_t groups = get(); in && groups > 0; --groups) {
+      std::string group(get(), ' ');
+      in.read(group.data(), static_cast<std::streamsize>(group.size()));
+      std::set<std::uint64_t>& words = unsteady[moment][group];
+      for (std::uint64_t n = get(); in && n > 0; --n) words.insert(get());
+    }
+  }
+  if (in) return true;
+  for (auto& m : unsteady) m.clear();
+  return false;
 }
 
 class RecordSweep : public ::testing::TestWithParam<int> {
@@ -575,11 +733,29 @@ class RecordSweep : public ::testing::TestWithParam<int> {
         if (def < demo.members.size()) switches[screen] = touch_points(member_text(def));
       }
       make_variants();
-      // What each group's unchanged run prints (the start-up script's lines).
+      for (const auto& [group, points] : switches) started[group] = starting(group);
+      // The unsteady words are the same for every shard of one build: the
+      // first shard learns them and leaves them beside the demo's container,
+      // the others wait for it and read them.
+      const std::string cache = std::string(DEMO_CONTAINER) + ".sweep-unsteady";
+      const int lock = open((cache + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+      if (lock >= 0) flock(lock, LOCK_EX);
+      const std::uint64_t key = build_key(bytes);
+      const bool cached = compare_held && read_unsteady(cache, key);
+      if (!cached) learn_groups(compare_held ? 3 : 1);
+      if (!cached && compare_held && set_up_error.empty()) write_unsteady(cache, key);
+      if (lock >= 0) close(lock);
+      if (cached) learn_groups(1);
+    }
+  }
+
+  // Runs each group's unchanged demo the number of times given: what it
+  // prints (the start-up script's lines) and, from several runs, the words
+  // that differ between them.
+  static void learn_groups(int runs) {
       for (const auto& [group, points] : switches) {
-        started[group] = starting(group);
-        std::vector<std::vector<std::uint64_t>> held;
-        for (int run = 0; run < (compare_held ? 3 : 1); ++run) {
+        std::vector<std::vector<std::uint64_t>> held[kMoments];
+        for (int run = 0; run < runs; ++run) {
           held_words_path = std::string(::testing::TempDir()) + "qv_sweep_held_" +
                             std::to_string(getpid()) + "_" + group + std::to_string(run);
           Outcome o;
@@ -589,14 +765,18 @@ class RecordSweep : public ::testing::TestWithParam<int> {
             return;
           }
           quiet[group] = o.text;
-          if (compare_held) held.push_back(read_held_words(held_words_path));
+          quiet_notes[group] = o.notes;
+          for (int moment = 0; compare_held && moment < kMoments; ++moment) {
+            held[moment].push_back(read_held_words(held_words_path + "_" + std::to_string(moment)));
+          }
         }
         held_words_path.clear();
-        for (std::size_t run = 1; run < held.size(); ++run) {
-          add_unsteady(held[0], held[run], &unsteady[group]);
+        for (int moment = 0; moment < kMoments; ++moment) {
+          for (std::size_t run = 1; run < held[moment].size(); ++run) {
+            add_unsteady(held[moment][0], held[moment][run], &unsteady[moment][group]);
+          }
         }
       }
-    }
   }
 };
 
@@ -620,18 +800,26 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
     // A field whose values all leave the same behind is not kept where the
     // digest looks (a drawing record drawn and dropped, a number the reader
     // skips): nothing to compare. Otherwise each value must leave its own.
+    if (!judged->judged) return;
     std::set<std::uint64_t> kinds;
     for (const auto& t : taken) kinds.insert(t.second);
     if (kinds.size() < 2) return;
+    const auto cut = judged->cut;
+    const auto low = [cut](std::int64_t x) { return cut == nullptr ? x : cut(x); };
     for (std::size_t i = 1; i < taken.size(); ++i) {
+      Variant shown = *judged;
+      shown.value = taken[i].first;
       for (std::size_t j = 0; j < i; ++j) {
-        if (taken[i].second != taken[j].second) continue;
-        Variant shown = *judged;
-        shown.value = taken[i].first;
-        ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
-                      << (j == 0 ? " (the valid value)" : "")
-                      << " does (the reader cuts or clamps the number instead of refusing it)";
-        break;
+        const bool same = taken[i].second == taken[j].second;
+        const bool cut_alike = low(taken[i].first) == low(taken[j].first);
+        if (same && !cut_alike) {
+          ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
+                        << (taken[j].first == judged->value && cut != nullptr ? " (the valid value)" : "")
+                        << " does (the reader cuts or clamps the number instead of refusing it)";
+          break;
+        }
+        // Two values the format cuts alike may still differ in what the
+        // runtime holds (the line's text left in a buffer): not judged.
       }
     }
   };
@@ -644,7 +832,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
       continue;
     }
     if (judged == nullptr || v.field != judged->field) {
-      if (judged != nullptr && compare_held) judge();
+      if (judged != nullptr) judge();
       judged = &v;
       taken.clear();
     }
@@ -666,7 +854,9 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
       taken.emplace_back(v.value, o.held);
       continue;
     }
-    if (o.reported == 0 && o.hung == 0) taken.emplace_back(v.value, o.held);
+    // A record that read fewer values than its kind has (a number it could
+    // not take) is noted for the host with its line: not a value taken.
+    if (o.reported == 0 && o.hung == 0 && o.notes == quiet_notes[v.group]) taken.emplace_back(v.value, o.held);
     // A screen or part record that is refused names itself; a setting may
     // leave the screen undrawn for its own reasons (a CNC start request of
     // "QVintenv.dat" hands the display to the CNC's screen): such values are
@@ -680,7 +870,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
                            : (o.reported != 0 ? "reported" : "neither")];
     if (runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
   }
-  if (judged != nullptr && compare_held) judge();
+  if (judged != nullptr) judge();
   std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
   std::printf("\n");
