@@ -17,6 +17,8 @@
 #               at every object allocation (scripts/setup.sh --gc-stress), and a run of the
 #               tests that run scripts on it (GCSTRESS_TESTS): a value the runtime holds where
 #               the collector cannot see it is freed at once and its next use reported
+#   make sweep  set-up, the sanitizer build and the record field sweep at full density (every
+#               line of every member; make test takes each kind of field once)
 #   make clean  remove build/ and out/
 # Each run calls scripts/setup.sh (quick when nothing is missing) and reconfigures a tree only
 # when it is new or its options changed; CMake itself notices edited CMakeLists.
@@ -88,7 +90,7 @@ define mruby_prefix
 	fi
 endef
 
-.PHONY: setup setup-fuzz setup-gcstress demo release test build bench bench-compare fuzz fuzz-build gcstress clean
+.PHONY: setup setup-fuzz setup-gcstress demo release test sweep build bench bench-compare fuzz fuzz-build gcstress clean
 
 setup:
 	$(call mruby_prefix,,$(MRUBY_DIR_FILE))
@@ -133,6 +135,9 @@ build: setup
 
 test: build
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+sweep: build
+	QV_SWEEP_FULL=1 ctest --test-dir $(TEST_DIR) -R '^record_sweep_test' --output-on-failure -j $(JOBS)
 
 fuzz-build: setup-fuzz
 	$(call configure,$(FUZZ_DIR),$(FUZZ_OPTIONS),$(MRUBY_FUZZ_DIR_FILE))

@@ -62,6 +62,14 @@ constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT
 constexpr std::int64_t kPast16Bits = 65536;
 constexpr std::int64_t kPastByte = 256;
 constexpr int kShards = 40;
+// Unset, the sweep takes each field of each kind of record once, where the
+// demo first has it (kind_key), and every settings line: every kind of field
+// at every extreme. QV_SWEEP_FULL=1 (make sweep) takes every line of every
+// member.
+const bool full_sweep = [] {
+  const char* full = std::getenv("QV_SWEEP_FULL");
+  return full != nullptr && std::strcmp(full, "0") != 0;
+}();
 
 // The fields whose format itself keeps only the low bits of the number
 // written: the runtime must hold exactly those bits, so two values with the
@@ -135,6 +143,7 @@ struct Variant {
   bool baseline = false;   // the valid value, for the others to be compared with
   std::int64_t (*cut)(std::int64_t) = nullptr;  // what the field keeps of a number (kCutFields)
   bool judged = false;     // its values are compared by what they leave held
+  bool sampled = false;    // in the sample the sweep takes by default (kind_key)
 };
 
 // What a child reports through its pipe.
@@ -461,7 +470,22 @@ std::string field_key(const std::string& name, const std::string& text, std::siz
   return owner + " #" + std::to_string(place);
 }
 
+// The field's place among the fields of its kind of record across the demo:
+// a record keyword's numbers are one kind in every member of one extension
+// (".crt", ".PRT", ".def", ".mcd"); a settings line is its own.
+std::string kind_key(const std::string& name, const std::string& text, std::size_t at, std::size_t place) {
+  const std::size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+  const std::string line = text.substr(start, text.find('\n', start) - start);
+  const std::string keyword = line.substr(0, line.find(' '));
+  const bool named = !keyword.empty() && std::isalpha(static_cast<unsigned char>(keyword[0])) != 0;
+  const bool record_member = is_screen_member(name) || ends_with(name, ".PRT");
+  if (!record_member || !named) return field_key(name, text, at, place);
+  const std::string extension = name.substr(name.rfind('.'));
+  return extension + " " + keyword + " #" + std::to_string(place);
+}
+
 void make_variants() {
+  std::set<std::string> kinds;
   std::set<std::string> taken;
   std::set<std::string> cut_onto;
   std::size_t field = 0;
@@ -482,6 +506,7 @@ void make_variants() {
       line_start = start;
       const std::string key = field_key(name, text, at, place);
       const bool first = taken.insert(key).second;
+      const bool sampled = kinds.insert(kind_key(name, text, at, place)).second;
       const std::int64_t valid = std::strtoll(text.substr(at, length).c_str(), nullptr, 10);
       // A later line's field whose valid value an earlier line of the
       // keyword held lands its cuts where that line's did.
@@ -518,10 +543,10 @@ void make_variants() {
       const bool judged = compared == Compared::kAll ||
                           (compared == Compared::kCrt && ends_with(name, ".CRT") && keyword != "FH");
       if (cut != nullptr && judged) {
-        variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged});
+        variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged, sampled});
       }
       for (std::int64_t v : values) {
-        variants.push_back(Variant{m, at, length, v, group, field, width, false, cut, judged});
+        variants.push_back(Variant{m, at, length, v, group, field, width, false, cut, judged, sampled});
       }
       ++field;
     }
@@ -825,6 +850,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   };
   for (const Variant& v : variants) {
     if (v.field % kShards != static_cast<std::size_t>(shard)) continue;
+    if (!full_sweep && !v.sampled) continue;
     // QV_SWEEP_ONLY=text keeps the values whose line holds the text (to
     // look again at one record by hand).
     if (const char* only = std::getenv("QV_SWEEP_ONLY");
@@ -871,7 +897,8 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
     if (runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
   }
   if (judged != nullptr) judge();
-  std::printf("shard %d of %d (%zu values in all):", shard, kShards, variants.size());
+  std::printf("shard %d of %d (%zu values in all, %zu run here, %s):", shard, kShards, variants.size(), runs,
+              full_sweep ? "every line" : "each kind of field once");
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
   std::printf("\n");
   for (const std::string& line : undrawn_settings) std::printf("  neither drawn nor reported: %s\n", line.c_str());
