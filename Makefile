@@ -146,8 +146,10 @@ fuzz-build: setup-fuzz
 fuzz: fuzz-build
 	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-gcstress: setup-gcstress
-	$(call configure,$(GCSTRESS_DIR),$(TEST_OPTIONS),$(MRUBY_GCSTRESS_DIR_FILE))
+# Compiled against the plain mruby's headers (the objects are the test build's, from the
+# compiler cache), linked with the GC-stress libmruby.a.
+gcstress: setup setup-gcstress
+	$(call configure,$(GCSTRESS_DIR),$(TEST_OPTIONS) "-DQV_MRUBY_LIBRARY=$$(cat $(MRUBY_GCSTRESS_DIR_FILE))/lib/libmruby.a")
 	@$(CMAKE_BUILD) $(GCSTRESS_DIR) --target $(GCSTRESS_TARGETS) -j $(JOBS)
 	GTEST_FILTER='-$(subst $(eval) ,:,$(strip $(GCSTRESS_SKIP)))' \
 	  ctest --test-dir $(GCSTRESS_DIR) -R '$(GCSTRESS_TESTS)' --output-on-failure -j $(JOBS)

@@ -2,6 +2,8 @@
 #
 # Provides:
 #   mruby::mruby  imported static library with its headers and configuration macros
+#   QV_MRUBY_LIBRARY  (optional) another build of the same mruby to link in place of the
+#                 prefix's own libmruby.a; see below
 #   QV_MRBC       path of the mrbc that compiles script images for this libmruby
 #   qv_mrbc(OUTPUT <out> SOURCE <in.rb>... [DEBUG] [CSYMBOL <name>])
 #                 compiles Ruby sources to one mruby image at build time; see below.
@@ -45,10 +47,32 @@ if("MRB_USE_CXX_ABI" IN_LIST QV_MRUBY_DEFINES)
   message(FATAL_ERROR "${QV_MRUBY_DIR} was built with MRB_USE_CXX_ABI; expected C linkage.")
 endif()
 
+# The GC-stress build links the mruby that collects at every object allocation, but compiles
+# against the plain prefix: MRB_GC_STRESS changes only mruby's own gc.c, so every other object
+# is the test build's and comes from the compiler cache. The library's configuration must be
+# the prefix's but for that one macro.
+set(QV_MRUBY_LIBRARY "" CACHE FILEPATH
+    "libmruby.a of another build of the same mruby configuration to link (empty: the prefix's)")
+set(_qv_mruby_library "${QV_MRUBY_DIR}/lib/libmruby.a")
+if(QV_MRUBY_LIBRARY)
+  get_filename_component(_qv_mruby_library "${QV_MRUBY_LIBRARY}" ABSOLUTE)
+  get_filename_component(_qv_lib_dir "${_qv_mruby_library}" DIRECTORY)
+  if(NOT EXISTS "${_qv_mruby_library}" OR NOT EXISTS "${_qv_lib_dir}/mruby_defines.txt")
+    message(FATAL_ERROR "QV_MRUBY_LIBRARY=${QV_MRUBY_LIBRARY} is not the libmruby.a of an mruby "
+                        "prefix built by scripts/setup.sh.")
+  endif()
+  file(STRINGS "${_qv_lib_dir}/mruby_defines.txt" _qv_lib_defines REGEX "^MRB_[A-Z0-9_]+$")
+  list(REMOVE_ITEM _qv_lib_defines MRB_GC_STRESS)
+  if(NOT _qv_lib_defines STREQUAL QV_MRUBY_DEFINES)
+    message(FATAL_ERROR "QV_MRUBY_LIBRARY=${QV_MRUBY_LIBRARY} was built with ${_qv_lib_defines}, "
+                        "the headers of ${QV_MRUBY_DIR} with ${QV_MRUBY_DEFINES}.")
+  endif()
+endif()
+
 if(NOT TARGET mruby::mruby)
   add_library(mruby::mruby STATIC IMPORTED GLOBAL)
   set_target_properties(mruby::mruby PROPERTIES
-    IMPORTED_LOCATION "${QV_MRUBY_DIR}/lib/libmruby.a"
+    IMPORTED_LOCATION "${_qv_mruby_library}"
     # The VM is compiled as C++ (raises are C++ exceptions): link with the C++ runtime.
     IMPORTED_LINK_INTERFACE_LANGUAGES "C;CXX"
     INTERFACE_INCLUDE_DIRECTORIES "${QV_MRUBY_DIR}/include"
