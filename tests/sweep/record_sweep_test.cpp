@@ -44,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/fork_report.h"
@@ -614,23 +615,32 @@ std::uint64_t held_digest() {
   return take.sum;
 }
 
-struct ListWords {
-  std::vector<std::uint64_t> words;  // key, value, key, value ...
+// Writes the words to a file (key, value, key, value ...) through a buffer
+// of its own.
+struct FileWords {
+  std::FILE* out = nullptr;
+  std::vector<std::uint64_t> buffer = std::vector<std::uint64_t>(8192);
+  std::size_t used = 0;
   void operator()(std::uint64_t key, std::uint64_t value) {
-    words.push_back(key);
-    words.push_back(value);
+    buffer[used++] = key;
+    buffer[used++] = value;
+    if (used == buffer.size()) flush();
+  }
+  void flush() {
+    std::fwrite(buffer.data(), sizeof buffer[0], used, out);
+    used = 0;
   }
 };
 
 // The words of what the runtime holds, into a file (for the unchanged runs
 // that learn a group's unsteady words).
 void write_held_words(const std::string& path) {
-  ListWords take;
+  FileWords take;
+  take.out = std::fopen(path.c_str(), "wb");
+  if (take.out == nullptr) return;
   held_words(nullptr, take);
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return;
-  std::fwrite(take.words.data(), sizeof take.words[0], take.words.size(), out);
-  std::fclose(out);
+  take.flush();
+  std::fclose(take.out);
 }
 
 // The words a file holds: key, value, key, value ...
