@@ -44,6 +44,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/fork_report.h"
@@ -190,10 +191,11 @@ std::vector<Region> runtime_segments;  // the writable segments of libzel*.so
 // shown (its records loaded and held) and at the end of the run (after the
 // touches, which may have left the screen and released its records).
 constexpr int kMoments = 2;
-// group -> the words (region << 32 | offset) that differ between its
-// unchanged runs, per moment.
-std::map<std::string, std::set<std::uint64_t>> unsteady[kMoments];
-const std::set<std::uint64_t>* skipped_words = nullptr;  // the running group's
+// group -> the keys (region << 32 | offset) of the words that differ between
+// its unchanged runs, per moment, in ascending order: the digest walks them
+// in step with the words.
+std::map<std::string, std::vector<std::uint64_t>> unsteady[kMoments];
+const std::vector<std::uint64_t>* skipped_words = nullptr;  // the running group's
 // Which members' values are judged by what they leave the runtime holding:
 // QV_SWEEP_HELD=crt the ".crt" members' (but for FH records), QV_SWEEP_HELD=1
 // every member's; unset, none, while readers that still take a number as
@@ -224,18 +226,41 @@ void find_runtime_segments() {
 }
 
 // The mappings of the process below 1 GiB each (the sanitizer's shadow and
-// reserved spaces left out, whose ranges would take in plain numbers).
+// reserved spaces left out, whose ranges would take in plain numbers). Read
+// twice a value: the file in one piece, each line's range parsed by hand.
 std::vector<Region> other_mappings() {
   std::vector<Region> out;
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
+  std::string text;
+  const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return out;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  const auto hex = [&text](std::size_t* at, unsigned long long* value) {
+    const std::size_t from = *at;
+    *value = 0;
+    for (; *at < text.size() && std::isxdigit(static_cast<unsigned char>(text[*at])) != 0; ++*at) {
+      const char c = text[*at];
+      *value = *value << 4 | static_cast<unsigned>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    return *at > from;
+  };
+  for (std::size_t at = 0; at < text.size();) {
     unsigned long long a = 0;
     unsigned long long b = 0;
-    if (std::sscanf(line.c_str(), "%llx-%llx", &a, &b) != 2) continue;
-    if (b - a < (1ull << 30)) out.push_back(Region{a, b});
+    if (hex(&at, &a) && at < text.size() && text[at] == '-' && hex(&++at, &b) && b - a < (1ull << 30)) {
+      out.push_back(Region{a, b});
+    }
+    at = text.find('\n', at);
+    at = at == std::string::npos ? text.size() : at + 1;
   }
   return out;
 }
+
+// The digest's inner loops run for each of about half a million words, twice
+// a value, and read the regions raw (the library segments hold the
+// sanitizer's poisoned gaps between globals): no sanitizer checks in them.
+#define QV_UNCHECKED __attribute__((no_sanitize("address,undefined")))
 
 struct Mix {
   std::uint64_t h = 1469598103934665603ull;
@@ -246,81 +271,376 @@ struct Mix {
   }
 };
 
-// The words of what the runtime holds, as the digest takes them: each key
-// (region << 32 | offset) with its value, a pointer turned into its target.
-// Reads the regions raw: the library segments hold the sanitizer's poisoned
-// gaps between globals.
+// What a word names when it points into memory: a held region (its place in
+// the walk) or another mapping (a foreign tag), found among them sorted by
+// start. Own regions lie inside mappings: the innermost (latest start) wins.
+class Targets {
+ public:
+  explicit Targets(const std::vector<Region>& regions) {
+    std::vector<std::pair<Region, std::uint64_t>> sorted;  // region, its place or the foreign tag
+    for (std::size_t i = 0; i < regions.size(); ++i) sorted.emplace_back(regions[i], i);
+    for (const Region& m : other_mappings()) sorted.emplace_back(m, kForeign);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    for (const auto& [region, place] : sorted) table_.push_back(Entry{region.start, region.end, place});
+    entries_ = table_.data();
+    count_ = table_.size();
+  }
+
+  // The word as the digest takes it: a number, or a pointer turned into its
+  // target.
+  QV_UNCHECKED __attribute__((always_inline)) std::uint64_t value(std::uint64_t w) {
+    // Below 4 GiB a word is a number (32-bit fields side by side), never
+    // taken for a pointer: the sanitizer's low shadow lies there, and
+    // 2147483647 and -2147483648 would both read as pointers into it.
+    if (w < (1ull << 32)) return w;
+    // The first start past w: the previous pointer's when w lies between the
+    // same two starts (the pointers of a region mostly name one place).
+    if (next_ == 0 || w < entries_[next_ - 1].start || (next_ < count_ && w >= entries_[next_].start)) {
+      next_ = first_start_past(w);
+    }
+    return target(w, next_);
+  }
+
+  struct Entry {
+    std::uint64_t start;
+    std::uint64_t end;
+    std::uint64_t place;  // the region's place, or kForeign
+    bool operator==(const Entry&) const = default;
+  };
+  // What names the words from low to high when no start lies between them
+  // (split otherwise): of the four latest starts at or before them, those
+  // that end past low, in the order the lookup takes them. Two tables that
+  // give the same for low and high take every word from low to high alike.
+  struct Names {
+    bool split = false;
+    std::size_t count = 0;
+    Entry entries[4] = {};
+    bool operator==(const Names&) const = default;
+    // The same for the words from low up, low past the first of them.
+    QV_UNCHECKED Names from(std::uint64_t low) const {
+      Names out;
+      out.split = split;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].end > low) out.entries[out.count++] = entries[i];
+      }
+      return out;
+    }
+  };
+  QV_UNCHECKED Names names(std::uint64_t low, std::uint64_t high) const {
+    Names out;
+    std::size_t pos = first_start_past(low);
+    if (pos != first_start_past(high)) {
+      out.split = true;
+      return out;
+    }
+    for (int back = 0; pos > 0 && back < 4; ++back) {
+      const Entry& e = entries_[--pos];
+      if (e.end > low) out.entries[out.count++] = e;
+    }
+    return out;
+  }
+  // The start of the first entry that starts past w (none: ~0).
+  QV_UNCHECKED std::uint64_t start_past(std::uint64_t w) const {
+    const std::size_t pos = first_start_past(w);
+    return pos < count_ ? entries_[pos].start : ~0ull;
+  }
+  // The place in the table of the first entry that starts past w.
+  QV_UNCHECKED std::size_t first_start_past(std::uint64_t w) const {
+    std::size_t lo = 0;
+    std::size_t hi = count_;
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (w < entries_[mid].start) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  }
+
+ private:
+  // Of the four latest starts at or before w (those before pos), the first
+  // region holding w, else the first mapping holding it.
+  QV_UNCHECKED std::uint64_t target(std::uint64_t w, std::size_t pos) const {
+    const Entry* found = nullptr;
+    for (int back = 0; pos > 0 && back < 4; ++back) {
+      const Entry& e = entries_[--pos];
+      if (w < e.end && (found == nullptr || e.place != kForeign)) found = &e;
+      if (found != nullptr && found->place != kForeign) break;
+    }
+    if (found == nullptr) return w;
+    if (found->place == kForeign) return 0xF0F0F0F0F0F0F0F0ull;  // a pointer into other memory
+    return (0x5eedull << 48 | found->place) ^ ((w - found->start) << 20);
+  }
+
+  static constexpr std::uint64_t kForeign = ~0ull;
+  std::vector<Entry> table_;
+  const Entry* entries_ = nullptr;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;  // the first start past the previous pointer
+};
+
+// The digest of the words: the sum of a hash of each key and value, which
+// the words add into side by side (a chained hash would make each word wait
+// for the one before), and which a page's words can add into as one sum.
+// Two digests are equal when the same keys hold the same values (but for a
+// chance of 2^-64).
+struct SumWords {
+  std::uint64_t sum = 0;
+  QV_UNCHECKED __attribute__((always_inline)) void operator()(std::uint64_t key, std::uint64_t value) {
+    std::uint64_t h = value ^ (key * 0x9e3779b97f4a7c15ull);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    sum += h;
+  }
+};
+
+// The keys of the unsteady words, passed in ascending order.
+class SkipCursor {
+ public:
+  explicit SkipCursor(const std::vector<std::uint64_t>* keys)
+      : at_(keys != nullptr ? keys->data() : nullptr), end_(keys != nullptr ? keys->data() + keys->size() : nullptr) {}
+  // Moves to the first key not below key; true when that is key.
+  QV_UNCHECKED __attribute__((always_inline)) bool skipped(std::uint64_t key) {
+    while (at_ != end_ && *at_ < key) ++at_;
+    return at_ != end_ && *at_ == key;
+  }
+  // Whether a key in [from, to) is skipped; moves to the first not below from.
+  QV_UNCHECKED bool any(std::uint64_t from, std::uint64_t to) {
+    skipped(from);
+    return at_ != end_ && *at_ < to;
+  }
+  const std::uint64_t* at() const { return at_; }
+  void back_to(const std::uint64_t* at) { at_ = at; }
+
+ private:
+  const std::uint64_t* at_;
+  const std::uint64_t* end_;
+};
+
+// Hands take the words of region r (number ri) that start in [from, to),
+// from at a word of the region: each 8 bytes as a word, the bytes past the
+// last whole word one by one.
 template <typename Take>
-__attribute__((no_sanitize("address"))) void held_words(Take&& take) {
+QV_UNCHECKED void walk_words(const Region& r, std::size_t ri, std::uintptr_t from, std::uintptr_t to,
+                             Targets& targets, SkipCursor& skip, Take& take) {
+  const std::uint64_t base = std::uint64_t{ri} << 32;
+  std::uintptr_t p = from;
+  for (; p < to && p + 8 <= r.end; p += 8) {
+    const std::uint64_t key = base | (p - r.start);
+    if (!skip.skipped(key)) take(key, targets.value(*reinterpret_cast<const volatile std::uint64_t*>(p)));
+  }
+  for (; p < to; ++p) {
+    const std::uint64_t key = base | (p - r.start);
+    if (!skip.skipped(key)) take(key, *reinterpret_cast<const volatile std::uint8_t*>(p));
+  }
+}
+
+// ---- the pages a child shares with the sweep's process ---------------------
+//
+// A run writes few of the pages of the libraries' writable data (most hold
+// the sanitizers' static data and relocated pointers), and a child's first
+// read of a page it has not touched costs it a fault of its own: reading all
+// of them was most of the digest's time. A page that the child still shares
+// with the sweep's process (/proc/self/pagemap: present, not mapped by the
+// child alone) holds what that process's holds, so the digest adds the sum
+// that process took of it, as long as each pointer there still names what it
+// named for that process.
+
+constexpr std::uintptr_t kPage = 4096;
+
+// The words past 4 GiB (pointers) of the segments that lie between two
+// starts of the table of targets: their places in the list of pointers and
+// what names them.
+struct PointerSpan {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  Targets::Names names;
+};
+
+struct PageSums {
+  bool taken = false;
+  std::vector<std::vector<std::uint64_t>> sums;  // per runtime segment, per page: its words' sum
+  // Each word past 4 GiB in the segments (a pointer) and what the digest
+  // took for it, ascending, and their spans.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pointers;
+  std::vector<PointerSpan> spans;
+  std::uint64_t content = 0;  // the segments' words as they are (segments_digest)
+};
+PageSums shared_pages;  // taken by the sweep's process before its first child
+
+// The words of the runtime segments as they are (pointers as numbers).
+QV_UNCHECKED std::uint64_t segments_digest() {
+  SumWords take;
+  for (std::size_t ri = 0; ri < runtime_segments.size(); ++ri) {
+    const Region& r = runtime_segments[ri];
+    for (std::uintptr_t p = r.start; p < r.end; ++p) {
+      take((std::uint64_t{ri} << 32) | (p - r.start), *reinterpret_cast<const volatile std::uint8_t*>(p));
+    }
+  }
+  return take.sum;
+}
+
+// The pages of the runtime segments as this process holds them. Only for
+// segments that start at a word's boundary (the pages then hold whole words).
+QV_UNCHECKED PageSums take_page_sums() {
+  PageSums out;
+  if (sysconf(_SC_PAGESIZE) != static_cast<long>(kPage)) return out;
+  Targets targets(runtime_segments);
+  SkipCursor none(nullptr);
+  for (std::size_t ri = 0; ri < runtime_segments.size(); ++ri) {
+    const Region& r = runtime_segments[ri];
+    if (r.start % 8 != 0) return PageSums{};
+    std::vector<std::uint64_t>& sums = out.sums.emplace_back();
+    for (std::uintptr_t page = r.start & ~(kPage - 1); page < r.end; page += kPage) {
+      SumWords take;
+      walk_words(r, ri, std::max(page, r.start), std::min(page + kPage, r.end), targets, none, take);
+      sums.push_back(take.sum);
+    }
+    for (std::uintptr_t p = r.start; p + 8 <= r.end; p += 8) {
+      const std::uint64_t w = *reinterpret_cast<const volatile std::uint64_t*>(p);
+      if (w >= (1ull << 32)) out.pointers.emplace_back(w, targets.value(w));
+    }
+  }
+  std::sort(out.pointers.begin(), out.pointers.end());
+  out.pointers.erase(std::unique(out.pointers.begin(), out.pointers.end()), out.pointers.end());
+  for (std::size_t i = 0; i < out.pointers.size();) {
+    const std::size_t past = targets.first_start_past(out.pointers[i].first);
+    std::size_t j = i;
+    while (j + 1 < out.pointers.size() && targets.first_start_past(out.pointers[j + 1].first) == past) ++j;
+    out.spans.push_back(PointerSpan{i, j, targets.names(out.pointers[i].first, out.pointers[j].first)});
+    i = j + 1;
+  }
+  out.content = segments_digest();
+  out.taken = true;
+  return out;
+}
+
+// Whether the pointers first to last of the list name for targets what they
+// named when the sums were taken, by names: looked at as one span where the
+// same entries name them, split where targets has a start between them, and
+// one by one where other entries name them.
+QV_UNCHECKED bool span_holds(const PageSums& pages, Targets& targets, std::size_t first, std::size_t last,
+                             const Targets::Names& names) {
+  const std::uint64_t low = pages.pointers[first].first;
+  const std::uint64_t high = pages.pointers[last].first;
+  const Targets::Names now = targets.names(low, high);
+  if (!now.split) {
+    if (now == names.from(low)) return true;
+    for (std::size_t i = first; i <= last; ++i) {
+      if (targets.value(pages.pointers[i].first) != pages.pointers[i].second) return false;
+    }
+    return true;
+  }
+  const std::uint64_t start = targets.start_past(low);
+  const auto* const at = &pages.pointers[0];
+  const std::size_t past = static_cast<std::size_t>(
+      std::lower_bound(at + first, at + last + 1, start, [](const auto& p, std::uint64_t v) { return p.first < v; }) -
+      at);
+  return span_holds(pages, targets, first, past - 1, names) && span_holds(pages, targets, past, last, names);
+}
+
+QV_UNCHECKED bool pointers_hold(const PageSums& pages, Targets& targets) {
+  for (const PointerSpan& span : pages.spans) {
+    if (!span_holds(pages, targets, span.first, span.last, span.names)) return false;
+  }
+  return true;
+}
+
+// The words of what the runtime holds, as the digest takes them, each handed
+// to take with its key (region << 32 | offset), but for the keys in skip
+// (ascending; null: none). Each region comes as its size first, keyed
+// region << 32 | 0xFFFFFFFF. A digest (SumWords) takes the pages of the
+// runtime segments that this child shares with the sweep's process as their
+// sums in pages (null: none).
+template <typename Take>
+QV_UNCHECKED void held_words(const std::vector<std::uint64_t>* skip, Take& take, const PageSums* pages = nullptr) {
   std::vector<Region> regions = runtime_segments;
   for (const tovi_sim::HeapBlock& b : tovi_sim::heap_blocks()) {
     const auto start = reinterpret_cast<std::uintptr_t>(b.start);
     regions.push_back(Region{start, start + b.size});
   }
-  std::vector<std::pair<Region, std::uint64_t>> sorted;  // region, its place or a foreign tag
-  for (std::size_t i = 0; i < regions.size(); ++i) sorted.emplace_back(regions[i], i);
-  const std::size_t own = sorted.size();
-  for (const Region& m : other_mappings()) sorted.emplace_back(m, ~0ull);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
-  const auto target = [&](std::uint64_t w) -> const std::pair<Region, std::uint64_t>* {
-    // Own regions lie inside mappings: the innermost (latest start) wins.
-    auto it = std::upper_bound(sorted.begin(), sorted.end(), w,
-                               [](std::uint64_t v, const auto& e) { return v < e.first.start; });
-    const std::pair<Region, std::uint64_t>* found = nullptr;
-    for (int back = 0; it != sorted.begin() && back < 4; ++back) {
-      --it;
-      if (w < it->first.end && (found == nullptr || it->second != ~0ull)) found = &*it;
-      if (found != nullptr && found->second != ~0ull) break;
-    }
-    return found;
-  };
-  static_cast<void>(own);
+  Targets targets(regions);
+  SkipCursor skips(skip);
+  // The pages' sums hold while each pointer in them names what it named in
+  // the sweep's process.
+  const bool sums_hold = pages != nullptr && pages->taken && pointers_hold(*pages, targets);
+  const int pagemap = sums_hold ? open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC) : -1;
+  std::vector<std::uint64_t> entries;
   for (std::size_t ri = 0; ri < regions.size(); ++ri) {
     const Region& r = regions[ri];
-    take((std::uint64_t{ri} << 32) | 0xFFFFFFFFu, r.end - r.start);
-    std::uintptr_t p = r.start;
-    for (; p + 8 <= r.end; p += 8) {
-      const std::uint64_t key = (std::uint64_t{ri} << 32) | (p - r.start);
-      const std::uint64_t w = *reinterpret_cast<const volatile std::uint64_t*>(p);
-      // Below 4 GiB a word is a number (32-bit fields side by side), never
-      // taken for a pointer: the sanitizer's low shadow lies there, and
-      // 2147483647 and -2147483648 would both read as pointers into it.
-      const auto* t = w >= (1ull << 32) ? target(w) : nullptr;
-      if (t == nullptr) {
-        take(key, w);
-      } else if (t->second == ~0ull) {
-        take(key, 0xF0F0F0F0F0F0F0F0ull);  // a pointer into other memory
-      } else {
-        take(key, (0x5eedull << 48 | t->second) ^ ((w - t->first.start) << 20));
+    const std::uint64_t base = std::uint64_t{ri} << 32;
+    // The size's key follows every offset of the region among the skipped
+    // keys: look it up, then walk from the region's first key.
+    const std::uint64_t* const region_skips = skips.at();
+    if (!skips.skipped(base | 0xFFFFFFFFu)) take(base | 0xFFFFFFFFu, r.end - r.start);
+    skips.back_to(region_skips);
+    if constexpr (std::is_same_v<Take, SumWords>) {
+      if (pagemap >= 0 && ri < pages->sums.size()) {
+        const std::vector<std::uint64_t>& sums = pages->sums[ri];
+        const std::uintptr_t first = r.start & ~(kPage - 1);
+        entries.assign(sums.size(), 0);
+        const auto bytes = static_cast<ssize_t>(entries.size() * sizeof entries[0]);
+        const bool read = pread(pagemap, entries.data(), static_cast<std::size_t>(bytes),
+                                static_cast<off_t>(first / kPage * sizeof entries[0])) == bytes;
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+          const std::uintptr_t from = std::max(first + i * kPage, r.start);
+          const std::uintptr_t to = std::min(first + (i + 1) * kPage, r.end);
+          // Present (bit 63) and not mapped by this process alone (bit 56).
+          const bool shared = read && (entries[i] >> 63 & 1) != 0 && (entries[i] >> 56 & 1) == 0;
+          if (shared && !skips.any(base | (from - r.start), base | (to - r.start))) {
+            take.sum += sums[i];
+          } else {
+            walk_words(r, ri, from, to, targets, skips, take);
+          }
+        }
+        skips.skipped((base | 0xFFFFFFFFu) + 1);
+        continue;
       }
     }
-    for (; p < r.end; ++p) {
-      take((std::uint64_t{ri} << 32) | (p - r.start), *reinterpret_cast<const volatile std::uint8_t*>(p));
-    }
+    walk_words(r, ri, r.start, r.end, targets, skips, take);
+    skips.skipped((base | 0xFFFFFFFFu) + 1);
   }
+  if (pagemap >= 0) close(pagemap);
 }
 
 std::uint64_t held_digest() {
-  Mix mix;
-  held_words([&](std::uint64_t key, std::uint64_t value) {
-    if (skipped_words != nullptr && skipped_words->count(key) != 0) return;
-    mix.add(key);
-    mix.add(value);
-  });
-  return mix.h;
+  SumWords take;
+  held_words(skipped_words, take, &shared_pages);
+  return take.sum;
 }
+
+// Writes the words to a file (key, value, key, value ...) through a buffer
+// of its own.
+struct FileWords {
+  std::FILE* out = nullptr;
+  std::vector<std::uint64_t> buffer = std::vector<std::uint64_t>(8192);
+  std::size_t used = 0;
+  void operator()(std::uint64_t key, std::uint64_t value) {
+    buffer[used++] = key;
+    buffer[used++] = value;
+    if (used == buffer.size()) flush();
+  }
+  void flush() {
+    std::fwrite(buffer.data(), sizeof buffer[0], used, out);
+    used = 0;
+  }
+};
 
 // The words of what the runtime holds, into a file (for the unchanged runs
 // that learn a group's unsteady words).
 void write_held_words(const std::string& path) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return;
-  held_words([&](std::uint64_t key, std::uint64_t value) {
-    const std::uint64_t pair[2] = {key, value};
-    std::fwrite(pair, sizeof pair, 1, out);
-  });
-  std::fclose(out);
+  FileWords take;
+  take.out = std::fopen(path.c_str(), "wb");
+  if (take.out == nullptr) return;
+  held_words(nullptr, take);
+  take.flush();
+  std::fclose(take.out);
 }
 
 // The words a file holds: key, value, key, value ...
@@ -725,8 +1045,9 @@ bool read_unsteady(const std::string& path, std::uint64_t key) {
     for (std::uint64_t groups = get(); in && groups > 0; --groups) {
       std::string group(get(), ' ');
       in.read(group.data(), static_cast<std::streamsize>(group.size()));
-      std::set<std::uint64_t>& words = unsteady[moment][group];
-      for (std::uint64_t n = get(); in && n > 0; --n) words.insert(get());
+      std::vector<std::uint64_t>& words = unsteady[moment][group];
+      for (std::uint64_t n = get(); in && n > 0; --n) words.push_back(get());
+      if (!std::is_sorted(words.begin(), words.end())) in.setstate(std::ios::failbit);
     }
   }
   if (in) return true;
@@ -781,8 +1102,11 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       for (const auto& [group, points] : switches) {
         std::vector<std::vector<std::uint64_t>> held[kMoments];
         for (int run = 0; run < runs; ++run) {
-          held_words_path = std::string(::testing::TempDir()) + "qv_sweep_held_" +
-                            std::to_string(getpid()) + "_" + group + std::to_string(run);
+          // One run learns nothing of the words: it leaves them unwritten.
+          held_words_path = compare_held && runs > 1 ? std::string(::testing::TempDir()) + "qv_sweep_held_" +
+                                                           std::to_string(getpid()) + "_" + group +
+                                                           std::to_string(run)
+                                                     : "";
           Outcome o;
           if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) ||
               o.drawn == 0 || o.hung != 0) {
@@ -791,15 +1115,17 @@ class RecordSweep : public ::testing::TestWithParam<int> {
           }
           quiet[group] = o.text;
           quiet_notes[group] = o.notes;
-          for (int moment = 0; compare_held && moment < kMoments; ++moment) {
+          for (int moment = 0; !held_words_path.empty() && moment < kMoments; ++moment) {
             held[moment].push_back(read_held_words(held_words_path + "_" + std::to_string(moment)));
           }
         }
         held_words_path.clear();
         for (int moment = 0; moment < kMoments; ++moment) {
+          std::set<std::uint64_t> words;
           for (std::size_t run = 1; run < held[moment].size(); ++run) {
-            add_unsteady(held[moment][0], held[moment][run], &unsteady[moment][group]);
+            add_unsteady(held[moment][0], held[moment][run], &words);
           }
+          if (runs > 1) unsteady[moment][group].assign(words.begin(), words.end());
         }
       }
   }
@@ -814,6 +1140,9 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   ASSERT_EQ(set_up_error, "");
   ASSERT_GT(variants.size(), 1000u);
   const int shard = GetParam();
+  // What the children share of the runtime's data, as this process holds it
+  // before their runs (and must still hold after them).
+  if (compare_held) shared_pages = take_page_sums();
   std::map<std::string, int> endings;
   std::vector<std::string> undrawn_settings;
   std::size_t runs = 0;
@@ -897,6 +1226,8 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
     if (runs % 500 == 0) std::fprintf(stderr, "shard %d: %zu runs\n", shard, runs);
   }
   if (judged != nullptr) judge();
+  EXPECT_TRUE(!compare_held || segments_digest() == shared_pages.content)
+      << "the sweep's process changed the runtime's data while its children ran: the digests took stale page sums";
   std::printf("shard %d of %d (%zu values in all, %zu run here, %s):", shard, kShards, variants.size(), runs,
               full_sweep ? "every line" : "each kind of field once");
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
