@@ -1,7 +1,6 @@
 // clock_text.cpp - the order of the date fields and the text of a screen clock.
 #include "base/clock_text.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "base/def_tables.h"
@@ -30,6 +29,46 @@ std::uint8_t date_field_code(std::int32_t code) {
       return 0;
   }
 }
+
+// A text written piece by piece as snprintf writes one: at most size - 1
+// bytes and the NUL after them (nothing at all when size is 0).
+class BoundedText {
+ public:
+  BoundedText(char* out, std::size_t size) : out_(out), size_(size) {}
+
+  void put(char c) {
+    if (length_ + 1 < size_) out_[length_++] = c;
+  }
+  void text(const char* s) {
+    for (; *s != '\0'; ++s) put(*s);
+  }
+  // The value as "%0<width>d" writes it: the sign, zeros up to width, the digits.
+  void number(int value, int width) {
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char digits[10];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    int zeros = width - count;
+    if (value < 0) {
+      put('-');
+      --zeros;
+    }
+    for (; zeros > 0; --zeros) put('0');
+    while (count > 0) put(digits[--count]);
+  }
+  void end() {
+    if (size_ != 0) out_[length_] = '\0';
+  }
+
+ private:
+  char* out_;
+  std::size_t size_;
+  std::size_t length_ = 0;
+};
 
 // True when the stored order names each field once.
 bool date_order_valid(const std::uint8_t* order) {
@@ -68,36 +107,42 @@ void date_text(char* out, std::size_t size, int year, int month, int day) {
                                                                     kDateFieldDay};
   const std::uint8_t* order =
       QV_dateformat[0] != 0 && date_order_valid(QV_dateformat) ? QV_dateformat : kDefaultOrder;
-  int value[kQvDateFormatSize];
-  const char* format[kQvDateFormatSize];
+  // Written by hand rather than by snprintf: the screen clock writes its text
+  // on every refresh.
+  BoundedText text(out, size);
   for (std::size_t i = 0; i < kQvDateFormatSize; ++i) {
-    value[i] = order[i] == kDateFieldYear ? year : order[i] == kDateFieldMonth ? month : day;
-    format[i] = order[i] == kDateFieldYear ? "%04d" : "%02d";
+    if (i != 0) text.put('/');
+    const bool year_field = order[i] == kDateFieldYear;
+    text.number(year_field ? year : order[i] == kDateFieldMonth ? month : day, year_field ? 4 : 2);
   }
-  char field[kQvDateFormatSize][12];
-  for (std::size_t i = 0; i < kQvDateFormatSize; ++i) {
-    std::snprintf(field[i], sizeof field[i], format[i], value[i]);
-  }
-  std::snprintf(out, size, "%s/%s/%s", field[0], field[1], field[2]);
+  text.end();
 }
 
 void clock_text(char* out, std::size_t size, int kind, const tovi_tm& time) {
   if (size == 0) return;
   char date[kClockTextSize * 2];
   date_text(date, sizeof date, time.tm_year + kTmYearBase, time.tm_mon + 1, time.tm_mday);
+  BoundedText text(out, size);
   switch (kind) {
     case kClockTime:
-      std::snprintf(out, size, "%02d:%02d", time.tm_hour, time.tm_min);
+      text.number(time.tm_hour, 2);
+      text.put(':');
+      text.number(time.tm_min, 2);
       break;
     case kClockDate:
-      std::snprintf(out, size, "%s", date);
+      text.text(date);
       break;
     case kClockDateTime:
-      std::snprintf(out, size, "%s %02d:%02d", date, time.tm_hour, time.tm_min);
+      text.text(date);
+      text.put(' ');
+      text.number(time.tm_hour, 2);
+      text.put(':');
+      text.number(time.tm_min, 2);
       break;
     default:
-      out[0] = '\0';
+      break;
   }
+  text.end();
 }
 
 void clock_text_now(char* out, std::size_t size, int kind) {

@@ -59,6 +59,24 @@ bool phase_runs(const char* name) {
 
 bool group_shown(int bit) { return qvbench::bit_on(kDisplayByte, bit); }
 
+// Microseconds an idle pass takes, over `passes` passes run in rounds that
+// each start the simulation's logs over (keeping their records), so that the
+// figure leaves out the logs' growth: every pass logs the clock's text. A
+// first round, not timed, gives the logs the records the rounds take.
+double measure_idle(std::uint32_t passes) {
+  constexpr std::uint32_t kRound = 250;
+  qvbench::clear_logs();
+  tovi_sim::run_for(kRound);
+  double spent = 0;
+  for (std::uint32_t done = 0; done < passes; done += kRound) {
+    qvbench::clear_logs();
+    const double start = task_cpu_us();
+    tovi_sim::run_for(kRound);
+    spent += task_cpu_us() - start;
+  }
+  return spent / passes;
+}
+
 struct ChangeCost {
   double to_setup = 0;  // microseconds a change, idle passes left out
   double to_main = 0;
@@ -137,9 +155,7 @@ int main(int argc, char** argv) {
   const std::uint32_t passes = phase_runs("idle") && std::getenv("QV_BENCH_PHASE") != nullptr
                                    ? 10 * kIdlePasses
                                    : kIdlePasses;
-  const double start = task_cpu_us();
-  tovi_sim::run_for(passes);
-  const double pass = (task_cpu_us() - start) / passes;
+  const double pass = measure_idle(passes);
   qvbench::report("operation-loop pass on an idle screen", pass, "us");
 
   if (phase_runs("changes")) {

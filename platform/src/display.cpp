@@ -106,20 +106,7 @@ void draw_log_locked(Sim& s, const char* call, DrawArgs args, std::string_view t
 }
 
 void DrawLog::push(std::uint32_t tick, const char* call, DrawArgs args, std::string_view text) {
-  Record* r;
-  if (count_ < records_.size()) {
-    r = &records_[(first_ + count_) % records_.size()];
-    ++count_;
-  } else if (records_.size() < kDrawLogLimit) {
-    // Not yet full: the ring is unwrapped (first_ is 0), so it grows at its
-    // end. It grows as a vector does rather than taking the whole limit at
-    // once: the sanitizers' leak check reads every byte of a block it keeps.
-    r = &records_.emplace_back();
-    ++count_;
-  } else {
-    r = &records_[first_];
-    first_ = (first_ + 1) % records_.size();
-  }
+  Record* r = &records_.next();
   r->tick = tick;
   r->call = call;
   r->arg_count = args.size();
@@ -134,19 +121,13 @@ void DrawLog::push(std::uint32_t tick, const char* call, DrawArgs args, std::str
 
 std::vector<tovi_sim::DrawCall> DrawLog::calls() const {
   std::vector<tovi_sim::DrawCall> out;
-  out.reserve(count_);
-  for (std::size_t i = 0; i < count_; ++i) {
-    const Record& r = records_[(first_ + i) % records_.size()];
+  out.reserve(records_.size());
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    const Record& r = records_.at(i);
     const std::int32_t* args = r.arg_count <= kInlineArgs ? r.args.data() : r.more_args.data();
     out.push_back(tovi_sim::DrawCall{r.tick, r.call, {args, args + r.arg_count}, r.text});
   }
   return out;
-}
-
-void DrawLog::clear() {
-  // The records stay allocated for reuse; the ring starts over unwrapped.
-  first_ = 0;
-  count_ = 0;
 }
 
 // ---- shared inside the family ----------------------------------------------------

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ring_log.h"
 #include "tovi_sim/display.h"
 
 #pragma GCC visibility push(hidden)
@@ -67,8 +68,8 @@ class DrawLog {
  public:
   void push(std::uint32_t tick, const char* call, DrawArgs args, std::string_view text);
   std::vector<tovi_sim::DrawCall> calls() const;  // oldest first
-  std::size_t size() const { return count_; }
-  void clear();
+  std::size_t size() const { return records_.size(); }
+  void clear() { records_.clear(); }
 
  private:
   static constexpr std::size_t kInlineArgs = 10;
@@ -80,9 +81,7 @@ class DrawLog {
     std::vector<std::int32_t> more_args;  // every argument, when there are more than fit
     std::string text;
   };
-  std::vector<Record> records_;  // grows to kDrawLogLimit, then is reused
-  std::size_t first_ = 0;        // index of the oldest record
-  std::size_t count_ = 0;
+  RingLog<Record> records_{kDrawLogLimit};
 };
 
 // Allocator of a page's pixels: its blocks come zeroed from calloc (a large

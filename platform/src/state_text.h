@@ -4,15 +4,26 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
+#include "ring_log.h"
 #include "tovi_sim/text.h"
 
 #pragma GCC visibility push(hidden)
 
 namespace tovi {
 
-constexpr std::size_t kTextLogLimit = 100000;  // oldest entries go first beyond this
+// One character as drawn: a glyph spanning one or two cells. The glyph is 16
+// rows of 8 x cells source columns starting at column x0 of a table whose rows
+// have row_bytes bytes; rows == nullptr draws a blank (background only).
+struct CharGlyph {
+  const std::uint8_t* rows = nullptr;
+  int row_bytes = 1;
+  int x0 = 0;
+  int cells = 1;
+};
+
+using tovi_sim::kTextLogLimit;
 
 struct TextState {
   // How text bytes are read (crt_setmode 0xF0xx; 0xF000 Shift-JIS) and
@@ -27,7 +38,9 @@ struct TextState {
   int vector_x = 1;
   int vector_y = 0;
 
-  std::deque<tovi_sim::TextDraw> log;
+  RingLog<tovi_sim::TextDraw> log{kTextLogLimit};
+  // The characters of the positioned text being drawn, kept for the room.
+  std::vector<CharGlyph> glyphs;
 };
 
 }  // namespace tovi

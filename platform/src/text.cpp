@@ -42,7 +42,7 @@ tovi_sim::TextDraw entry_locked(const Sim& s, const char* call, int x, int y, st
 
 // The start of a text call: logs it as a graphics call; false (the call
 // failed) when there is no text or no graphics mode to draw in.
-bool begin_text_locked(Sim& s, const char* call, DrawArgs args, const std::string& bytes,
+bool begin_text_locked(Sim& s, const char* call, DrawArgs args, std::string_view bytes,
                        bool have_text) {
   draw_log_locked(s, call, args, bytes);
   s.display.status = 0;
@@ -56,18 +56,17 @@ std::int16_t positioned_text(const char* sync_name, const char* call, TextKind k
                              std::int16_t back) {
   Sim& s = sim();
   s.sync_point(sync_name, CallKind::kPlain);
-  const std::string bytes = text_bytes(text);
+  const std::string_view bytes = text_view(text);
   std::lock_guard lk(s.mu);
   if (!begin_text_locked(s, call, {x, y, color, back}, bytes, text != nullptr)) return -1;
   const CellSize cell = cell_size(kind, s.text.large);
   int px = x;
   int py = y;
   view_to_physical(s, &px, &py);
-  draw_chars_locked(s, decode_text(bytes, s.text.char_mode), px, py, cell,
-                    static_cast<std::uint8_t>(color), back_index(back));
-  tovi_sim::TextDraw d = entry_locked(s, call, x, y, color, back, cell);
-  d.bytes = bytes;
-  text_log_locked(s, std::move(d));
+  decode_text(bytes, s.text.char_mode, &s.text.glyphs);
+  draw_chars_locked(s, s.text.glyphs, px, py, cell, static_cast<std::uint8_t>(color),
+                    back_index(back));
+  text_log_locked(s, entry_locked(s, call, x, y, color, back, cell)).bytes.assign(bytes);
   return 0;
 }
 
@@ -153,9 +152,8 @@ extern "C" int16_t f_gr_dispfstr(const uint16_t* codes, int16_t count, int16_t x
   tovi::view_to_physical(s, &px, &py);
   tovi::draw_chars_locked(s, chars, px, py, cell, static_cast<std::uint8_t>(color),
                           tovi::back_index(back));
-  tovi_sim::TextDraw d = tovi::entry_locked(s, "gr_dispfstr", x, y, color, back, cell);
-  d.codes = std::move(list);
-  tovi::text_log_locked(s, std::move(d));
+  tovi::text_log_locked(s, tovi::entry_locked(s, "gr_dispfstr", x, y, color, back, cell))
+      .codes.assign(list.begin(), list.end());
   return 0;
 }
 
@@ -186,7 +184,10 @@ bool large_layout() {
 std::vector<TextDraw> text_log() {
   Sim& s = tovi::sim();
   std::lock_guard lk(s.mu);
-  return {s.text.log.begin(), s.text.log.end()};
+  std::vector<TextDraw> out;
+  out.reserve(s.text.log.size());
+  for (std::size_t i = 0; i < s.text.log.size(); ++i) out.push_back(s.text.log.at(i));
+  return out;
 }
 
 void clear_text_log() {

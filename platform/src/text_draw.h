@@ -17,18 +17,12 @@ namespace tovi {
 // Longest text read from the runtime's memory (far beyond a screen line).
 constexpr std::size_t kMaxTextBytes = 4096;
 
-// The bytes of a NUL-terminated text, at most kMaxTextBytes.
+// The bytes of a NUL-terminated text, at most kMaxTextBytes (a view of the
+// text itself, or a copy).
+std::string_view text_view(const char* text);
 std::string text_bytes(const char* text);
 
-// One character as drawn: a glyph spanning one or two cells. The glyph is 16
-// rows of 8 x cells source columns starting at column x0 of a table whose rows
-// have row_bytes bytes; rows == nullptr draws a blank (background only).
-struct CharGlyph {
-  const std::uint8_t* rows = nullptr;
-  int row_bytes = 1;
-  int x0 = 0;
-  int cells = 1;
-};
+// Whether source pixel (sx, sy) of a glyph (CharGlyph: state_text.h) is set.
 bool glyph_bit(const CharGlyph& g, int sx, int sy);
 
 // Shift-JIS: lead and trail bytes, and the JIS X 0208 code by arithmetic
@@ -40,8 +34,10 @@ std::uint16_t sjis_pair_to_jis(std::uint8_t lead, std::uint8_t trail);
 const std::uint8_t* kanji_rows(std::uint16_t jis);
 
 // Splits text bytes into characters as the character mode reads them. A lead
-// byte at the end of the text (followed by its NUL) is not drawn.
+// byte at the end of the text (followed by its NUL) is not drawn. The second
+// form fills *out (emptied first), keeping its room.
 std::vector<CharGlyph> decode_text(std::string_view bytes, std::uint16_t char_mode);
+void decode_text(std::string_view bytes, std::uint16_t char_mode, std::vector<CharGlyph>* out);
 // The character a gr_dispfstr font code draws (always one cell).
 CharGlyph decode_code(std::uint16_t code);
 
@@ -70,8 +66,9 @@ struct Utf8Cells {
 Utf8Cells utf8_cells(std::string_view bytes, std::uint16_t char_mode);
 Utf8Cells utf8_cells(const tovi_sim::TextDraw& d);
 
-// Appends an entry to the text log. Caller holds s.mu.
-void text_log_locked(Sim& s, tovi_sim::TextDraw entry);
+// Appends an entry equal to fields to the text log and returns it, for its
+// bytes or codes to be set in place. Caller holds s.mu.
+tovi_sim::TextDraw& text_log_locked(Sim& s, const tovi_sim::TextDraw& fields);
 
 }  // namespace tovi
 

@@ -3,6 +3,7 @@
 // drawing of glyphs into cells.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "display.h"
@@ -35,69 +36,123 @@ bool has_bit(const std::uint8_t* present, int index) {
   return (present[index / 8] >> (index % 8) & 1) != 0;
 }
 
+// Each byte of glyph bits as the mask of the eight pixels it sets, 0xFF in
+// the pixel of each set bit, the leftmost pixel (bit 7) first in memory.
+using PixelMask = std::array<std::uint8_t, 8>;
+constexpr std::array<PixelMask, 256> make_pixel_masks() {
+  std::array<PixelMask, 256> masks{};
+  for (std::size_t b = 0; b < masks.size(); ++b) {
+    for (std::size_t i = 0; i < 8; ++i) masks[b][i] = (b >> (7 - i) & 1) != 0 ? 0xFF : 0;
+  }
+  return masks;
+}
+constexpr std::array<PixelMask, 256> kPixelMasks = make_pixel_masks();
+
+// Writes kBytes bytes of glyph bits to row, eight pixels a byte: fore8's
+// colour where a bit is set, elsewhere back8's (kOpaque) or the pixel
+// already there.
+template <bool kOpaque, int kBytes>
+inline void draw_bit_bytes(std::uint8_t* row, const std::uint8_t* bits, std::uint64_t fore8,
+                           std::uint64_t back8) {
+  for (int i = 0; i < kBytes; ++i) {
+    std::uint64_t mask;
+    std::memcpy(&mask, kPixelMasks[bits[i]].data(), sizeof mask);
+    std::uint64_t under = back8;
+    if constexpr (!kOpaque) std::memcpy(&under, row + 8 * i, sizeof under);
+    const std::uint64_t pixels = (fore8 & mask) | (under & ~mask);
+    std::memcpy(row + 8 * i, &pixels, sizeof pixels);
+  }
+}
+
+// Writes `rows` rows of a glyph drawn at its own width, kBytes bytes of bits
+// (one a cell) to each page row from row on, stride apart. The first takes
+// the glyph row at bits, each next one the glyph row after it (row_bytes on),
+// or with src_rows, page row r takes glyph row src_rows[r] from bits. Each
+// pixel gets what the column-by-column drawing gives it.
+template <bool kOpaque, int kBytes>
+void draw_glyph_bytes(std::uint8_t* row, std::size_t stride, const std::uint8_t* bits,
+                      int row_bytes, const std::uint8_t* src_rows, int rows, std::uint64_t fore8,
+                      std::uint64_t back8) {
+  if (src_rows == nullptr) {
+    for (int r = 0; r < rows; ++r, row += stride, bits += row_bytes) {
+      draw_bit_bytes<kOpaque, kBytes>(row, bits, fore8, back8);
+    }
+    return;
+  }
+  for (int r = 0; r < rows; ++r, row += stride) {
+    draw_bit_bytes<kOpaque, kBytes>(row, bits + src_rows[r] * row_bytes, fore8, back8);
+  }
+}
+
 CharGlyph blank(int cells) { return CharGlyph{nullptr, 1, 0, cells}; }
 
-CharGlyph half_glyph(const std::uint8_t* glyphs, const std::uint8_t* present, std::uint8_t b) {
+inline CharGlyph half_glyph(const std::uint8_t* glyphs, const std::uint8_t* present,
+                            std::uint8_t b) {
   if (!has_bit(present, b)) return blank(1);
   return CharGlyph{glyphs + static_cast<std::size_t>(b) * kHalfGlyphBytes, 1, 0, 1};
 }
 
-CharGlyph latin1(std::uint8_t b) {
+inline CharGlyph latin1(std::uint8_t b) {
   if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) return blank(1);
   return half_glyph(kLatin1Glyphs, kLatin1Present, b);
 }
 
 CharGlyph box_full_half(bool right) { return CharGlyph{kBoxFull.data(), 2, right ? 8 : 0, 1}; }
 
+// The decoders write the characters of t from out on and return their end.
 // Shift-JIS (the default): ASCII, half-width katakana, double-byte JIS X 0208.
-void decode_sjis(std::string_view t, std::vector<CharGlyph>* out) {
+CharGlyph* decode_sjis(std::string_view t, CharGlyph* out) {
   for (std::size_t i = 0; i < t.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(t[i]);
     if (is_sjis_lead(b)) {
-      if (i + 1 == t.size()) return;  // the lead's pair would be the NUL: the text ends
+      if (i + 1 == t.size()) return out;  // the lead's pair would be the NUL: the text ends
       const auto trail = static_cast<std::uint8_t>(t[i + 1]);
       if (!is_sjis_trail(trail)) {
-        out->push_back(blank(1));  // the next byte is read on its own
+        *out++ = blank(1);  // the next byte is read on its own
         continue;
       }
       ++i;
       const std::uint8_t* rows = kanji_rows(sjis_pair_to_jis(b, trail));
-      out->push_back(rows != nullptr ? CharGlyph{rows, 2, 0, 2} : blank(2));
+      *out++ = rows != nullptr ? CharGlyph{rows, 2, 0, 2} : blank(2);
     } else if (b >= 0xA1 && b <= 0xDF) {
-      out->push_back(half_glyph(kKanaGlyphs, kKanaPresent, b));
+      *out++ = half_glyph(kKanaGlyphs, kKanaPresent, b);
     } else if (b >= 0x20 && b <= 0x7E) {
-      out->push_back(latin1(b));
+      *out++ = latin1(b);
     } else {
-      out->push_back(blank(1));
+      *out++ = blank(1);
     }
   }
+  return out;
 }
 
 // Double-byte mode 0xF004: pairs of 0xA1-0xFE show a box over two cells.
-void decode_double_byte(std::string_view t, std::vector<CharGlyph>* out) {
+CharGlyph* decode_double_byte(std::string_view t, CharGlyph* out) {
   for (std::size_t i = 0; i < t.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(t[i]);
     if (b >= 0xA1 && b <= 0xFE) {
-      if (i + 1 == t.size()) return;
+      if (i + 1 == t.size()) return out;
       const auto trail = static_cast<std::uint8_t>(t[i + 1]);
       if (trail >= 0xA1 && trail <= 0xFE) {
         ++i;
-        out->push_back(CharGlyph{kBoxFull.data(), 2, 0, 2});
+        *out++ = CharGlyph{kBoxFull.data(), 2, 0, 2};
       } else {
-        out->push_back(blank(1));
+        *out++ = blank(1);
       }
     } else {
-      out->push_back(b < 0x80 ? latin1(b) : blank(1));
+      *out++ = b < 0x80 ? latin1(b) : blank(1);
     }
   }
+  return out;
 }
 
 }  // namespace
 
-std::string text_bytes(const char* text) {
+std::string_view text_view(const char* text) {
   if (text == nullptr) return {};
-  return std::string(text, strnlen(text, kMaxTextBytes));
+  return {text, strnlen(text, kMaxTextBytes)};
 }
+
+std::string text_bytes(const char* text) { return std::string(text_view(text)); }
 
 bool glyph_bit(const CharGlyph& g, int sx, int sy) {
   if (g.rows == nullptr) return false;
@@ -133,21 +188,28 @@ const std::uint8_t* kanji_rows(std::uint16_t jis) {
   return kKanjiGlyphs + static_cast<std::size_t>(index) * kJisGlyphBytes;
 }
 
-std::vector<CharGlyph> decode_text(std::string_view bytes, std::uint16_t char_mode) {
-  std::vector<CharGlyph> out;
-  out.reserve(bytes.size());
+void decode_text(std::string_view bytes, std::uint16_t char_mode, std::vector<CharGlyph>* out) {
+  // Each byte gives at most one character.
+  out->resize(bytes.size());
+  CharGlyph* end = out->data();
   switch (char_mode) {
     case tovi_sim::kCharModeDoubleByte:
-      decode_double_byte(bytes, &out);
+      end = decode_double_byte(bytes, end);
       break;
     case tovi_sim::kCharModeLatin1A:
     case tovi_sim::kCharModeLatin1B:
-      for (char c : bytes) out.push_back(latin1(static_cast<std::uint8_t>(c)));
+      for (char c : bytes) *end++ = latin1(static_cast<std::uint8_t>(c));
       break;
     default:
-      decode_sjis(bytes, &out);
+      end = decode_sjis(bytes, end);
       break;
   }
+  out->resize(static_cast<std::size_t>(end - out->data()));
+}
+
+std::vector<CharGlyph> decode_text(std::string_view bytes, std::uint16_t char_mode) {
+  std::vector<CharGlyph> out;
+  decode_text(bytes, char_mode, &out);
   return out;
 }
 
@@ -194,12 +256,44 @@ void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y
   constexpr int kMaxColumns = 256;
   std::uint16_t col_byte[kMaxColumns];
   std::uint8_t col_mask[kMaxColumns];
+  // Glyphs drawn at their own width go eight pixels at a time (the tallest
+  // cell has 50 rows): from glyph row `skipped` on, one glyph row a drawn row
+  // in cells of the glyphs' own height, else the glyph row src_row lists.
+  constexpr int kMaxRows = 64;
+  const int rows = y_end - y_first;
+  const bool by_bytes = rows > 0 && rows <= kMaxRows;
+  const bool own_height = cell.height == kGlyphRows;
+  const int skipped = y_first - y;
+  std::uint8_t src_row[kMaxRows];
+  for (int r = 0; r < rows && by_bytes && !own_height; ++r) {
+    src_row[r] = static_cast<std::uint8_t>((skipped + r) * kGlyphRows / cell.height);
+  }
+  const std::size_t stride = static_cast<std::size_t>(d.width);
+  constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+  const std::uint64_t fore8 = fore * kEachByte;
+  const std::uint64_t behind8 = behind * kEachByte;
+  std::uint8_t* const first_row = by_bytes ? active_row(d, y_first) : nullptr;
   for (const CharGlyph& g : chars) {
     if (x >= right) return;  // the rest lies beyond the page
     const int w = cell.width * g.cells;
     const int src_w = 8 * g.cells;
     const int dx_first = std::max(0, d.clip_x1 - x);
     const int dx_end = std::min({w - 1, d.clip_x2 - x, kMaxColumns - 1}) + 1;
+    if (by_bytes && g.rows != nullptr && w == src_w && g.x0 % 8 == 0 && dx_first == 0 &&
+        dx_end == w && (g.cells == 1 || g.cells == 2)) {
+      auto* const draw =
+          back >= 0 ? (g.cells == 1 ? draw_glyph_bytes<true, 1> : draw_glyph_bytes<true, 2>)
+                    : (g.cells == 1 ? draw_glyph_bytes<false, 1> : draw_glyph_bytes<false, 2>);
+      const std::uint8_t* bits = g.rows + g.x0 / 8;
+      if (own_height) {
+        draw(first_row + x, stride, bits + skipped * g.row_bytes, g.row_bytes, nullptr, rows, fore8,
+             behind8);
+      } else {
+        draw(first_row + x, stride, bits, g.row_bytes, src_row, rows, fore8, behind8);
+      }
+      x += w;
+      continue;
+    }
     if (dx_first < dx_end && g.rows != nullptr) {
       for (int dx = dx_first; dx < dx_end; ++dx) {
         const int col = g.x0 + dx * src_w / w;
@@ -229,10 +323,11 @@ void draw_chars_locked(Sim& s, const std::vector<CharGlyph>& chars, int x, int y
   }
 }
 
-void text_log_locked(Sim& s, tovi_sim::TextDraw entry) {
-  auto& log = s.text.log;
-  if (log.size() >= kTextLogLimit) log.pop_front();
-  log.push_back(std::move(entry));
+tovi_sim::TextDraw& text_log_locked(Sim& s, const tovi_sim::TextDraw& fields) {
+  // Assigned, the entry's bytes and codes keep the room they had.
+  tovi_sim::TextDraw& entry = s.text.log.next();
+  entry = fields;
+  return entry;
 }
 
 }  // namespace tovi

@@ -190,7 +190,7 @@ extern "C" void f__outgtext(const char* text) {
   d.dir_y = uy;
   d.char_mode = s.text.char_mode;
   d.large = s.text.large;
-  tovi::text_log_locked(s, std::move(d));
+  tovi::text_log_locked(s, d);
   s.display.pos_x += advance * ux;
   s.display.pos_y += advance * uy;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -90,6 +92,77 @@ TEST_F(ClockTextTest, TextsAreCutToTheirBuffer) {
   char date[11];
   date_text(date, sizeof date, 12345, 1, 2);
   EXPECT_STREQ(date, "02/01/1234");
+}
+
+// The texts are those printf's "%04d" and "%02d" give, for any field value
+// (a clock can be set to anything), in any order, cut to any buffer.
+TEST_F(ClockTextTest, TextsAreThoseOfPrintfForAnyFieldValue) {
+  const struct {
+    int year, month, day, hour, minute;
+  } times[] = {
+      {2021, 2, 8, 9, 5},
+      {1900, 1, 1, 0, 0},
+      {10000, 12, 31, 23, 59},
+      {999, 10, 10, 10, 10},
+      {5, 0, 100, 7, 123},
+      {-5, -1, -12, -7, -10},
+      {-2025, 13, 32, 24, 60},
+      {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+      {INT_MIN + 1900, INT_MIN + 1, INT_MIN, INT_MIN, INT_MIN},
+  };
+  const Order orders[] = {{0, 0, 0}, {4, 3, 1}, {3, 1, 4}};
+  for (const Order& order : orders) {
+    std::memcpy(QV_dateformat, order.data(), kQvDateFormatSize);
+    for (const auto& t : times) {
+      SCOPED_TRACE(std::to_string(t.year) + " " + std::to_string(order[0]));
+      // What the fields give in this order.
+      const Order fields = order[0] == 0 ? Order{1, 3, 4} : order;
+      std::string date;
+      for (std::uint8_t f : fields) {
+        char field[16];
+        std::snprintf(field, sizeof field, f == 1 ? "%04d" : "%02d",
+                      f == 1   ? t.year
+                      : f == 3 ? t.month
+                               : t.day);
+        date += (date.empty() ? "" : "/") + std::string(field);
+      }
+      char time[32];
+      std::snprintf(time, sizeof time, "%02d:%02d", t.hour, t.minute);
+      tovi_tm tm = {};
+      tm.tm_year = t.year - 1900;
+      tm.tm_mon = t.month - 1;
+      tm.tm_mday = t.day;
+      tm.tm_hour = t.hour;
+      tm.tm_min = t.minute;
+      // The clock's date is cut to 33 characters first.
+      const std::string clock_date = date.substr(0, 33);
+      const std::string texts[] = {"", time, clock_date, clock_date + " " + time};
+      for (std::size_t size = 0; size < 48; ++size) {
+        SCOPED_TRACE(size);
+        char out[48];
+        std::memset(out, '#', sizeof out);
+        date_text(out, size, t.year, t.month, t.day);
+        const auto check = [&out, size](const std::string& text) {
+          if (size == 0) {
+            EXPECT_EQ(out[0], '#');  // nothing written
+            return;
+          }
+          const std::string want = text.substr(0, size - 1);
+          EXPECT_STREQ(out, want.c_str());
+          if (want.size() + 1 < sizeof out) {
+            EXPECT_EQ(out[want.size() + 1], '#');  // nothing written past the NUL
+          }
+        };
+        check(date);
+        for (int kind = 0; kind <= 3; ++kind) {
+          SCOPED_TRACE(kind);
+          std::memset(out, '#', sizeof out);
+          clock_text(out, size, kind, tm);
+          check(texts[kind]);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

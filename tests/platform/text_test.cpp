@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,67 @@ TEST_F(TextTest, TextsAreClippedAndPlacedByTheViewOrigin) {
   EXPECT_EQ(tovi_sim::text_log().at(0).x, 0);
 }
 
+// A text drawn whole is the text drawn a column at a time (each glyph cut by
+// the clip region to one column): the same pixels in every cell kind that
+// keeps the glyphs' width, over a background or on one, in 256 and 16
+// colours, with rows cut off above and below or not.
+TEST_F(TextTest, TextsDrawnWholeMatchTheirColumnsDrawnOneByOne) {
+  const std::uint16_t codes[] = {'O', 'k', 0x0FC4, 0x3000, 0x3001, 0x2100, 0x0080};
+  const auto dispfstr = [&codes](const char*, int16_t x, int16_t y, int16_t c, int16_t b) {
+    return f_gr_dispfstr(codes, 7, x, y, c, b);
+  };
+  const struct {
+    const char* name;
+    DrawFn draw;
+    bool large;
+    int cell_height;
+  } kinds[] = {
+      {"gr_dispstr", f_gr_dispstr, false, 16},
+      {"gr_dispsstr", f_gr_dispsstr, false, 8},
+      {"gr_dispsstr large", f_gr_dispsstr, true, 12},
+      {"gr_dispfstr", dispfstr, false, 16},
+  };
+  // ASCII, a control byte, half-width katakana, a kanji over two cells.
+  const char* const text = "Ag9/:\x01\xB1\x88\x9F~";
+  const int cells = 10;
+  const int x = 21;
+  const int y = 40;
+  const int y_ref = 240;
+  for (const bool sixteen : {false, true}) {
+    for (const auto& k : kinds) {
+      for (const bool back : {true, false}) {
+        for (const bool cut_rows : {false, true}) {
+          SCOPED_TRACE(std::string(k.name) + (sixteen ? " 16 colours" : "") +
+                       (back ? " on paper" : " over a background") + (cut_rows ? " rows cut" : ""));
+          tovi_sim::reset();
+          ASSERT_NE(f__setvideomode(sixteen ? tovi_sim::kVideo16 : TOVI_VIDEO_GRAPHICS), 0);
+          if (k.large) f_crt_setmode(tovi_sim::kLayoutLarge);
+          const int width = cells * 8;
+          for (const int top : {y, y_ref}) {
+            // A background of other glyphs, the same under both copies.
+            f_gr_dispstr("#%&*@WM#%&*@", static_cast<int16_t>(x - 4), static_cast<int16_t>(top),
+                         0x25, 0x19);
+          }
+          const int16_t ink = 0x1C;  // 16 colours keep the low 4 bits
+          const int16_t paper = back ? 0x2A : kNoBack;
+          const int first = cut_rows ? 3 : 0;
+          const int last = cut_rows ? k.cell_height - 3 : k.cell_height - 1;
+          f__setcliprgn(0, static_cast<int16_t>(y + first), 639, static_cast<int16_t>(y + last));
+          ASSERT_EQ(k.draw(text, x, y, ink, paper), 0);
+          for (int cx = x; cx < x + width; ++cx) {
+            f__setcliprgn(static_cast<int16_t>(cx), static_cast<int16_t>(y_ref + first),
+                          static_cast<int16_t>(cx), static_cast<int16_t>(y_ref + last));
+            ASSERT_EQ(k.draw(text, x, y_ref, ink, paper), 0);
+          }
+          const std::vector<int> whole = area(0, x - 4, y - 1, width + 8, k.cell_height + 2);
+          EXPECT_EQ(whole, area(0, x - 4, y_ref - 1, width + 8, k.cell_height + 2));
+          EXPECT_EQ(colours(whole).count(sixteen ? ink & 0x0F : ink), 1u);
+        }
+      }
+    }
+  }
+}
+
 TEST(TextConversion, HantozenGivesFullWidthShiftJis) {
   const struct {
     std::uint16_t c;
@@ -331,6 +393,40 @@ TEST_F(TextTest, TextLogRecordsEveryPositionedText) {
 
   tovi_sim::clear_text_log();
   EXPECT_TRUE(tovi_sim::text_log().empty());
+}
+
+// Beyond its limit the log drops its oldest texts and keeps the order; an
+// entry taking the place of an old one shows only its own text or codes.
+TEST_F(TextTest, TextLogKeepsTheLatestTextsInOrder) {
+  const std::uint16_t codes[] = {'O', 'K', 0x3000};
+  const std::vector<std::uint16_t> code_list(std::begin(codes), std::end(codes));
+  const std::size_t extra = 3;
+  ASSERT_EQ(f_gr_dispfstr(codes, 3, 0, 0, kInk, kPaper), 0);
+  for (std::size_t i = 1; i < tovi_sim::kTextLogLimit + extra; ++i) {
+    ASSERT_EQ(f_gr_dispstr(std::to_string(i).c_str(), 0, 0, kInk, kPaper), 0);
+  }
+  ASSERT_EQ(f_gr_dispfstr(codes, 3, 0, 0, kInk, kPaper), 0);
+  std::vector<tovi_sim::TextDraw> log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), tovi_sim::kTextLogLimit);
+  EXPECT_EQ(log.front().bytes, std::to_string(extra + 1));
+  // The text logged in place of the first font codes, and the font codes
+  // logged in place of a text.
+  const tovi_sim::TextDraw& over_codes = log[tovi_sim::kTextLogLimit - extra - 1];
+  EXPECT_EQ(over_codes.call, "gr_dispstr");
+  EXPECT_EQ(over_codes.bytes, std::to_string(tovi_sim::kTextLogLimit));
+  EXPECT_TRUE(over_codes.codes.empty());
+  EXPECT_EQ(log[log.size() - 2].bytes, std::to_string(tovi_sim::kTextLogLimit + extra - 1));
+  EXPECT_EQ(log.back().call, "gr_dispfstr");
+  EXPECT_EQ(log.back().bytes, "");
+  EXPECT_EQ(log.back().codes, code_list);
+
+  // Cleared, the log starts over.
+  tovi_sim::clear_text_log();
+  ASSERT_EQ(f_gr_dispstr("again", 0, 0, kInk, kPaper), 0);
+  log = tovi_sim::text_log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].bytes, "again");
+  EXPECT_TRUE(log[0].codes.empty());
 }
 
 TEST_F(TextTest, FindTextSkipsTrailBytes) {

@@ -50,6 +50,8 @@ struct TextDraw {
   std::uint16_t char_mode = kCharModeShiftJis;
   bool large = false;
 };
+// The log keeps the last kTextLogLimit texts, oldest first.
+constexpr std::size_t kTextLogLimit = 100000;
 std::vector<TextDraw> text_log();
 void clear_text_log();
 
