@@ -89,6 +89,9 @@ std::int64_t low_byte(std::int64_t v) { return v & 0xFF; }
 // The packed time of a message list: -1 is 255, any other number of
 // milliseconds the low 8 bits of (seconds x 16 + the milliseconds left).
 std::int64_t packed_time(std::int64_t ms) { return ms == -1 ? 0xFF : ((ms / 1000) * 16 + ms % 1000) & 0xFF; }
+std::int64_t qvprm_key(std::int64_t v) { return v >= 1 && v <= 32 ? v : 0; }
+std::int64_t bit_number(std::int64_t v) { return v >= 0 && v <= 7 ? v : -1; }
+std::int64_t nonzero(std::int64_t v) { return v != 0 ? 1 : 0; }
 // A code of at most four hexadecimal digits: the first four characters of the
 // number as written (its sign among them).
 std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_string(v).substr(0, 4).c_str(), nullptr, 16); }
@@ -104,6 +107,9 @@ constexpr CutField kCutFields[] = {
      "the CNC screen information's path count is a byte: the line's low 8 bits"},
     {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
      "the CNC screen information's request flag is a byte: the low 8 bits of the line's first number"},
+    {"QVPRM.INI", nullptr, 3, 0, qvprm_key, "a setting line whose key is not 1 to 32 is ignored"},
+    {"QVPRM.INI", nullptr, 3, 2, bit_number, "a setting line's bit number outside 0 to 7 changes nothing"},
+    {"QVPRM.INI", nullptr, 3, 3, nonzero, "key 10 is a bit: it is 1 when the value is not 0"},
     {"QVINTENV.DAT", nullptr, 5, 0, four_hex_digits,
      "a user screen's code is read as at most four hexadecimal digits: the number's first four characters"},
 };
