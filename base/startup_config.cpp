@@ -193,6 +193,9 @@ std::int16_t screen2_inf_read() {
     LineScan scan(line);
     scan.word(row.name, sizeof row.name);
     scan.number_narrowed(&row.cache);
+    if (scan.refused()) {
+      data_note("SCREEN2.INF line %d: the cache flag does not fit 16 bits; it is taken as 0", i + 2);
+    }
     if (no_cache) row.cache = 0;
     screen2_tbl[i] = row;
   }

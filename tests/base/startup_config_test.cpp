@@ -165,6 +165,8 @@ TEST_F(StartupConfigTest, CountsPastTheirFieldsAreNotedAndUnusedNumbersReadOver)
        "qvprm.ini line 2: the count is negative or past 16 bits; no rows are read"},
       {"QVPRM.INI", "T\n1\n17 4294967296 0 1\n", 0x11, ""},
       {"SCREEN2.INF", "65538\nA 1\n", 0x10, "SCREEN2.INF line 1: the count is negative or past 16 bits; no rows are read"},
+      {"SCREEN2.INF", "2\nA 1\nB 65537\n", 0x10,
+       "SCREEN2.INF line 3: the cache flag does not fit 16 bits; it is taken as 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -180,7 +182,8 @@ TEST_F(StartupConfigTest, CountsPastTheirFieldsAreNotedAndUnusedNumbersReadOver)
       EXPECT_STREQ(QvDataNoteText[0], c.note);
     }
   }
-  EXPECT_EQ(screen2_cnt, 0);
+  EXPECT_EQ(screen2_cnt, 2);
+  EXPECT_EQ(screen2_tbl[1].cache, 0);
   data_notes_reset();
 }
 
