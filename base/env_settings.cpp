@@ -9,6 +9,7 @@
 #include "base/archive.h"
 #include "base/compressed_internal.h"
 #include "base/console.h"
+#include "base/data_notes.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/numbers.h"
@@ -110,18 +111,25 @@ void signal_area_check(PmcSignalDesc* sig, std::int64_t count, const EnvLines& i
   err_print(text);
 }
 
+// A number of the line that its field cannot hold ends the line's reading
+// (the fields from it on keep their values); the host is told which line.
+void note_refused(const LineScan& s, const EnvLines& in) {
+  if (!s.refused()) return;
+  data_note("%s line %ld: a number does not fit its field; the values from it on are not read",
+            in.member(), static_cast<long>(in.line()));
+}
+
 // "%d %d %d": PMC type, byte address, bit; the fields that do not match keep
 // their values.
-void scan_signal(const char* line, PmcSignalDesc* sig) {
+void scan_signal(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
   LineScan s(line);
-  if (!s.number_narrowed(&sig->type)) return;
-  if (!s.number_narrowed(&sig->address)) return;
-  s.number_narrowed(&sig->bit);
+  if (s.number_narrowed(&sig->type) && s.number_narrowed(&sig->address)) s.number_narrowed(&sig->bit);
+  note_refused(s, in);
 }
 
 // A PMC bit line: scan_signal, with the byte checked against the PMC area.
 void scan_bit_signal(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
-  scan_signal(line, sig);
+  scan_signal(line, sig, in);
   signal_area_check(sig, 1, in);
 }
 
@@ -130,14 +138,17 @@ void scan_bit_signal(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
 void scan_words(const char* line, PmcSignalDesc* sig, const EnvLines& in) {
   LineScan s(line);
   if (s.number_narrowed(&sig->type)) s.number_narrowed(&sig->address);
+  note_refused(s, in);
   signal_area_check(sig, 2, in);
 }
 
 // The MDI/touch signal counts its bit from the byte address on: the address
 // moves by bit div 8 and the bit becomes bit mod 8 (both with the bit's sign).
 // A folded address beyond the PMC's byte addresses becomes -1, outside every
-// area.
+// area. A signal that is not configured keeps its numbers as they were read:
+// nothing uses them.
 void fold_bit(PmcSignalDesc* sig) {
+  if (sig->type == kPmcSignalNone) return;
   const std::int64_t address = static_cast<std::int64_t>(sig->address) + sig->bit / 8;
   sig->bit %= 8;
   sig->address = pmc_bytes_fit(address, 1) ? static_cast<std::int32_t>(address) : -1;
@@ -145,7 +156,7 @@ void fold_bit(PmcSignalDesc* sig) {
 
 // The MDI/touch signal line: folded, then checked against the PMC area.
 void scan_mdi_signal(const char* line, const EnvLines& in) {
-  scan_signal(line, &MDITouchSignal);
+  scan_signal(line, &MDITouchSignal, in);
   fold_bit(&MDITouchSignal);
   signal_area_check(&MDITouchSignal, 1, in);
 }
@@ -155,8 +166,8 @@ bool fits_byte(std::int64_t v) { return fits<std::uint8_t>(v) || fits<std::int8_
 
 // The ten "%hd" of the option line, each stored in its option's width; the
 // values from the first one that does not match or does not fit its width
-// keep theirs.
-void scan_options(const char* line) {
+// keep theirs (one that does not fit is noted for the host).
+void scan_options(const char* line, const EnvLines& in) {
   LineScan s(line);
   std::int16_t v[kIntEnvOpts] = {};
   IntEnvOpt& o = intenv_opt;
@@ -167,18 +178,24 @@ void scan_options(const char* line) {
   int n = 0;
   while (n < kIntEnvOpts && s.number_narrowed(&v[n]) && (bytes[n] == nullptr || fits_byte(v[n])))
     ++n;
+  if (s.refused() || (n < kIntEnvOpts && s.fields() > n)) {
+    data_note("%s line %ld: option %d does not fit its field; the options from it on are not read",
+              in.member(), static_cast<long>(in.line()), n + 1);
+  }
   for (int i = 0; i < n; ++i) {
     if (bytes[i] != nullptr) *bytes[i] = static_cast<std::uint8_t>(v[i]);
     if (words[i] != nullptr) *words[i] = v[i];
   }
 }
 
-// "%hd %hd %s": the name after the two numbers; empty when they do not match.
+// "%hd %hd %s": the name after the two numbers; empty when they are not
+// there. The numbers are not used: any number is read over, whatever its
+// width, so that the name is read after it.
 std::int32_t scan_disp_type(const char* line) {
   LineScan s(line);
-  std::int16_t unused = 0;
+  std::int64_t unused = 0;
   char name[kMemberLineSize] = "";
-  if (s.number_narrowed(&unused) && s.number_narrowed(&unused)) s.word(name, sizeof name);
+  if (s.number(&unused) && s.number(&unused)) s.word(name, sizeof name);
   return disp_type_lookup(name);
 }
 
@@ -225,7 +242,10 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
 
   if (!in.next(line)) return;
   cut_newline(line);
-  intenv_mlt_used(line);
+  if (!intenv_mlt_used(line)) {
+    data_note("%s line %ld: the multi-language switch does not fit a byte; it is not read", in.member(),
+              static_cast<long>(in.line()));
+  }
 
   if (!in.next(line)) return;
   cut_newline(line);
@@ -252,7 +272,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   // option line.
   if (!in.skip(3)) return;
   if (!in.next(line)) return;
-  scan_options(line);
+  scan_options(line, in);
 
   if (!in.skip(6)) return;
   if (!in.next(line)) return;
@@ -276,7 +296,9 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
   if (!in.next(line)) return;
   std::int32_t v = 0;
   // The path count and the request flag keep the low 8 bits of their number.
-  if (LineScan(line).number_narrowed(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
+  LineScan paths(line);
+  if (paths.number_narrowed(&v)) CncScreenInfo.path_count = static_cast<std::uint8_t>(v);
+  note_refused(paths, in);
 
   if (!in.next(line)) return;
   LineScan s(line);
@@ -284,6 +306,7 @@ void read_intenv(std::int32_t** codes, char** names, char** labels) {
     CncScreenInfo.request = static_cast<std::uint8_t>(v);
     s.number_narrowed(&CncScreenInfo.value);
   }
+  note_refused(s, in);
 }
 
 // "QVintev2.dat", open on channel 0.
@@ -296,6 +319,7 @@ void read_intev2() {
   if (s.number_narrowed(&scrn_inhibit_sig.type) && s.number_narrowed(&scrn_inhibit_sig.address)) {
     s.number_narrowed(&scrn_inhibit_sig.threshold);
   }
+  note_refused(s, in);
   if (scrn_inhibit_sig.type != kPmcSignalNone) {
     PmcSignalDesc byte{scrn_inhibit_sig.type, scrn_inhibit_sig.address, 0};
     signal_area_check(&byte, 1, in);
@@ -341,8 +365,9 @@ void cmn_envfile_read() {
                                     &gplicense->text_x,      &gplicense->text_y,
                                     &gplicense->text_color,  &gplicense->back_color};
     for (std::int16_t* f : fields) {
-      if (!s.number_narrowed(f)) return;
+      if (!s.number_narrowed(f)) break;
     }
+    note_refused(s, in);
   });
 }
 
@@ -360,9 +385,13 @@ const char* intenv_key_text(const char* line) {
 
 std::int32_t intenv_key_int(const char* line) { return text_number(intenv_key_text(line)); }
 
-void intenv_mlt_used(const char* line) {
-  if (std::strncmp(line, kMltUsedKey, sizeof kMltUsedKey - 1) != 0) return;
-  mlt_used = static_cast<std::uint8_t>(intenv_key_int(line));
+bool intenv_mlt_used(const char* line) {
+  if (std::strncmp(line, kMltUsedKey, sizeof kMltUsedKey - 1) != 0) return true;
+  const std::int32_t v = intenv_key_int(line);
+  // A number past a byte is refused, never cut onto another switch value.
+  if (!fits_byte(v)) return false;
+  mlt_used = static_cast<std::uint8_t>(v);
+  return true;
 }
 
 void intenv_pmc_model(const char* line) {

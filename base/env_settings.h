@@ -154,8 +154,9 @@ void cmn_envfile_read();
 const char* intenv_key_text(const char* line);
 // The number it starts with after blanks (clamped to 32 bits; 0 without one).
 std::int32_t intenv_key_int(const char* line);
-// mlt_used = the number, only when line begins with "MLT_USED".
-void intenv_mlt_used(const char* line);
+// mlt_used = the number, only when line begins with "MLT_USED"; false (and
+// mlt_used kept) when the number does not fit a byte.
+bool intenv_mlt_used(const char* line);
 // pmc_model_code = 1 when the text after "=" names the model of table code 3
 // (exact comparison), else 0.
 void intenv_pmc_model(const char* line);

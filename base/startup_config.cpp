@@ -5,6 +5,7 @@
 
 #include "base/alloc.h"
 #include "base/autochg.h"
+#include "base/data_notes.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/sram.h"
@@ -35,11 +36,18 @@ bool next_line(char (&line)[kMemberLineSize]) {
 
 // The count on the first line ("%hd"); a missing, unreadable or negative
 // count is 0.
-std::int16_t read_count() {
+// A count that is negative or past 16 bits reads no rows, never its low
+// bits, and the host is told the member and the line.
+std::int16_t read_count(const char* member, int line_no) {
   char line[kMemberLineSize];
   std::int16_t n = 0;
-  if (!next_line(line) || !LineScan(line).number_narrowed(&n) || n < 0) return 0;
-  return n;
+  if (!next_line(line)) return 0;
+  LineScan scan(line);
+  const bool read = scan.number_narrowed(&n);
+  if (scan.refused() || (read && n < 0)) {
+    data_note("%s line %d: the count is negative or past 16 bits; no rows are read", member, line_no);
+  }
+  return read && n > 0 ? n : 0;
 }
 
 // The number a value text starts with, saturated at 64 bits and narrowed to
@@ -103,14 +111,14 @@ void build_qvprm_table() {
 
 // Applies one setting line "%ld %hd %hd %s" (key, a number not used, bit
 // number, value text); a line without all four fields or with an unknown key
-// changes nothing.
+// changes nothing. The number not used is read over whatever its width.
 void apply_qvprm_line(const char* line) {
   LineScan scan(line);
   std::int64_t key = 0;
-  std::int16_t unused = 0;
+  std::int64_t unused = 0;
   std::int16_t bit = 0;
   char text[kMemberLineSize];
-  if (!(scan.number(&key) && scan.number_narrowed(&unused) && scan.number_narrowed(&bit) &&
+  if (!(scan.number(&key) && scan.number(&unused) && scan.number_narrowed(&bit) &&
         scan.word(text, sizeof text))) {
     return;
   }
@@ -157,7 +165,7 @@ std::int16_t MakeQVPrmTbl() {
   if (memfile_open("qvprm.ini", "r") == 0) return 0;
   char line[kMemberLineSize];
   if (next_line(line)) {  // line 1 is a title
-    const std::int16_t n = read_count();
+    const std::int16_t n = read_count("qvprm.ini", 2);
     qvprm_line_cnt = n;
     for (int i = 0; i < n && next_line(line); ++i) apply_qvprm_line(line);
   }
@@ -171,7 +179,7 @@ std::int16_t screen2_inf_read() {
   screen2_tbl = nullptr;
   screen2_cnt = 0;
   if (memfile_open("SCREEN2.INF", "r") == 0) return 0;
-  const std::int16_t n = read_count();
+  const std::int16_t n = read_count("SCREEN2.INF", 1);
   if (n > 0)
     screen2_tbl =
         static_cast<Screen2Row*>(checked_calloc(static_cast<std::size_t>(n), sizeof(Screen2Row)));
@@ -185,6 +193,9 @@ std::int16_t screen2_inf_read() {
     LineScan scan(line);
     scan.word(row.name, sizeof row.name);
     scan.number_narrowed(&row.cache);
+    if (scan.refused()) {
+      data_note("SCREEN2.INF line %d: the cache flag does not fit 16 bits; it is taken as 0", i + 2);
+    }
     if (no_cache) row.cache = 0;
     screen2_tbl[i] = row;
   }

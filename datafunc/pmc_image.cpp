@@ -8,6 +8,7 @@
 #include "base/byte_order.h"
 #include "base/call_layer.h"
 #include "base/console.h"
+#include "base/data_notes.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
@@ -26,12 +27,18 @@ constexpr std::uint32_t kRangeMax = 0xFFFF;
 
 // ---- the area list ----
 
-// One line "%c %hu %hu" of "pmcinfo.txt": false when a field is missing.
-bool parse_pmcinfo_line(const char* line, PmcInfoRow* out) {
+// One line "%c %hu %hu" of "pmcinfo.txt": false when a field is missing or
+// an address does not fit 16 bits unsigned (then the host is told: such a
+// line is never read as another range).
+bool parse_pmcinfo_line(const char* line, int line_no, PmcInfoRow* out) {
   if (line[0] == '\0') return false;
   out->letter = line[0];
   LineScan scan(line + 1);
-  return scan.number_narrowed(&out->first) && scan.number_narrowed(&out->last);
+  if (scan.number_narrowed(&out->first) && scan.number_narrowed(&out->last)) return true;
+  if (scan.refused()) {
+    data_note("%s line %d: an address does not fit 0 to 65535; the line is skipped", kPmcInfoMember, line_no);
+  }
+  return false;
 }
 
 // The platform row of the line's letter that holds its first address, or
@@ -50,11 +57,28 @@ const PmcInfoRow* holding_row(const PmcInfoList& list, const PmcInfoRow& line) {
 void filter_by_pmcinfo(PmcInfoList* list) {
   PmcInfoList kept{};
   char line[kPmcInfoLineSize];
+  int line_no = 0;
   while (memfile_gets(line, kPmcInfoLineSize) != nullptr && kept.count < kPmcInfoRowsMax) {
+    ++line_no;
     PmcInfoRow want{kNoLetter, 0, 0, 0};
-    if (!parse_pmcinfo_line(line, &want) || want.last < want.first) continue;
+    if (!parse_pmcinfo_line(line, line_no, &want)) continue;
+    if (want.last < want.first) {
+      data_note("%s line %d: the last address lies below the first; the line is skipped", kPmcInfoMember,
+                line_no);
+      continue;
+    }
     const PmcInfoRow* row = holding_row(*list, want);
-    if (row == nullptr) continue;
+    // A range the PMC does not have, or has only in part, is named for the
+    // host: the screen data asks for PMC bytes that are not mirrored.
+    if (row == nullptr) {
+      data_note("%s line %d: no PMC area %c holds address %u; the line is skipped", kPmcInfoMember, line_no,
+                want.letter, static_cast<unsigned>(want.first));
+      continue;
+    }
+    if (want.last > row->last) {
+      data_note("%s line %d: the PMC area %c ends at %u; the range is mirrored up to there", kPmcInfoMember,
+                line_no, want.letter, static_cast<unsigned>(row->last));
+    }
     PmcInfoRow& out = kept.rows[kept.count++];
     out.letter = want.letter;
     out.attr = row->attr;

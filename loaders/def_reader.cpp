@@ -464,6 +464,8 @@ void list_box_maps_build(DefRead* r, TswListRow* row) {
 
 // Line 1: two characters, then the version and a number not used. Line 2:
 // the switch count, the conditional-switch indicator and the list-row count.
+// A line 2 with a negative count or a number past 16 bits is a bad line:
+// shown with the warning, its counts from that number on taken as 0.
 bool read_counts(DefRead* r, std::int16_t* version) {
   char line[kDefLineSize];
   if (memfile_gets(line, kDefLineSize) == nullptr) return false;
@@ -474,8 +476,11 @@ bool read_counts(DefRead* r, std::int16_t* version) {
   if (scan.number_narrowed(&r->counts.switches) && scan.number_narrowed(&r->counts.conditional)) {
     scan.number_narrowed(&r->counts.rows);
   }
-  if (r->counts.switches < 0) r->counts.switches = 0;
-  if (r->counts.rows < 0) r->counts.rows = 0;
+  if (scan.refused() || r->counts.switches < 0 || r->counts.rows < 0) {
+    if (r->counts.switches < 0) r->counts.switches = 0;
+    if (r->counts.rows < 0) r->counts.rows = 0;
+    report_bad_line(r, line);
+  }
   return true;
 }
 

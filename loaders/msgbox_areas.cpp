@@ -6,6 +6,7 @@
 
 #include "base/alloc.h"
 #include "base/console.h"
+#include "base/data_notes.h"
 #include "base/drawing_rows.h"
 #include "base/env_settings.h"
 #include "base/helpers.h"
@@ -115,8 +116,17 @@ int aligned_x(std::int16_t align, int x1, int x2, int len) {
   return x1;
 }
 
+// A number of an area member's line past its 16-bit field ends the line's
+// reading (the values from it on are 0 or stay as they were): the host is
+// told the member and the line.
+void note_refused(const LineScan& scan, const char* member, int line_no) {
+  if (scan.refused()) {
+    data_note("%s line %d: a number does not fit 16 bits; the values from it on are not read", member, line_no);
+  }
+}
+
 // Reads and parses the text rows of an open area member (line 1 skipped).
-int parse_area_rows(TextRecordBuffers& buf, const std::int16_t* len,
+int parse_area_rows(TextRecordBuffers& buf, const char* member, const std::int16_t* len,
                     const char (*texts)[kMsgBoxTextSize]) {
   char line[kAreaLineSize];
   if (memfile_gets(line, sizeof line) == nullptr) return 0;
@@ -127,6 +137,7 @@ int parse_area_rows(TextRecordBuffers& buf, const std::int16_t* len,
     for (std::int16_t& value : v) {
       if (!scan.number_narrowed(&value)) break;
     }
+    note_refused(scan, member, i + 2);
     const int text_len = len[i] < 0 ? 0 : len[i];
     const int x = aligned_x(v[0], v[1], v[3], text_len);
     char record[kRecordSize];
@@ -180,6 +191,7 @@ int msgbox_area_read(const char* screen, std::int16_t* icon_x, std::int16_t* ico
   if (memfile_gets(line, sizeof line) != nullptr) {
     LineScan scan(line);
     if (scan.number_narrowed(icon_x)) scan.number_narrowed(icon_y);
+    note_refused(scan, member, 1);
   }
   memfile_close();
   return 0;
@@ -194,7 +206,7 @@ int msgbox_text_rows(int box, const std::int16_t* len, const char (*texts)[kMsgB
   {
     TextRecordBuffers buf(kMsgBoxRows);
     dl_entry_count = 0;
-    result = parse_area_rows(buf, len, texts);
+    result = parse_area_rows(buf, member, len, texts);
     if (result == 0) run_entries(buf.entries, dl_entry_count);
   }
   set_draw_origin(0, 0);

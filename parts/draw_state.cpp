@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/alloc.h"
+#include "base/data_notes.h"
 #include "base/line_scan.h"
 #include "base/memfile.h"
 #include "base/part_records.h"
@@ -44,14 +45,26 @@ ChgColorRow default_row = {};
 
 // ---- local helpers ----
 
+// A number of the member's line that its field cannot hold ends the line's
+// reading: the host is told the member and the line.
+void note_refused(const LineScan& scan, const char* member, int line_no) {
+  if (scan.refused()) {
+    data_note("%s line %d: a number does not fit its field; the values from it on are 0", member, line_no);
+  }
+}
+
 // The row count of a member's first line; an unreadable or negative count
-// reads no rows.
-int read_row_count() {
+// reads no rows (a negative one, or one past 16 bits, is named for the host).
+int read_row_count(const char* member) {
   char line[kMemberLineSize];
   if (memfile_gets(line, kMemberLineSize) == nullptr) return 0;
   std::int16_t n = 0;
-  if (!LineScan(line).number_narrowed(&n) || n < 0) return 0;
-  return n;
+  LineScan scan(line);
+  const bool read = scan.number_narrowed(&n);
+  if (scan.refused() || (read && n < 0)) {
+    data_note("%s line 1: the row count is negative or past 16 bits; no rows are read", member);
+  }
+  return read && n > 0 ? n : 0;
 }
 
 void chgcolor_release() {
@@ -67,24 +80,27 @@ void rngcolor_release() {
 }
 
 // One line of seven colours; missing values stay 0.
-void chgcolor_parse(const char* line, ChgColorRow* row) {
+void chgcolor_parse(const char* line, int line_no, ChgColorRow* row) {
   LineScan scan(line);
   for (std::uint16_t& c : row->color) {
     if (!scan.number_narrowed(&c)) break;
   }
+  note_refused(scan, kChgColorMember, line_no);
 }
 
 // One line: threshold count, file data type, seven thresholds. False for a
 // data type outside 0 to 5.
-bool rngcolor_parse(const char* line, RngColorRow* row) {
+bool rngcolor_parse(const char* line, int line_no, RngColorRow* row) {
   LineScan scan(line);
   std::int16_t type = 0;
   scan.number_narrowed(&row->count);
   scan.number_narrowed(&type);
+  note_refused(scan, kRngColorMember, line_no);
   if (type < 0 || type > kRangeFileTypeMax) return false;
   for (std::int32_t& t : row->threshold) {
     if (!scan.number_narrowed(&t)) break;
   }
+  note_refused(scan, kRngColorMember, line_no);
   return true;
 }
 
@@ -144,7 +160,7 @@ const RngColorRow* rngcolor_row(int number) {
 int chgcolor_read() {
   chgcolor_release();
   if (memfile_open(kChgColorMember, "r") == 0) return 0;
-  const int n = read_row_count();
+  const int n = read_row_count(kChgColorMember);
   if (n > 0) {
     chgcolor_tbl =
         static_cast<ChgColorRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(ChgColorRow)));
@@ -152,7 +168,7 @@ int chgcolor_read() {
   }
   char line[kMemberLineSize];
   for (int i = 0; i < n && memfile_gets(line, kMemberLineSize) != nullptr; ++i) {
-    chgcolor_parse(line, &chgcolor_tbl[i]);
+    chgcolor_parse(line, i + 2, &chgcolor_tbl[i]);
   }
   return memfile_close() != 0 ? 1 : 0;
 }
@@ -160,7 +176,7 @@ int chgcolor_read() {
 int rngcolor_read() {
   rngcolor_release();
   if (memfile_open(kRngColorMember, "r") == 0) return 0;
-  const int n = read_row_count();
+  const int n = read_row_count(kRngColorMember);
   if (n > 0) {
     rngcolor_tbl =
         static_cast<RngColorRow*>(checked_calloc(static_cast<std::size_t>(n), sizeof(RngColorRow)));
@@ -169,7 +185,7 @@ int rngcolor_read() {
   bool bad_type = false;
   char line[kMemberLineSize];
   for (int i = 0; i < n && !bad_type && memfile_gets(line, kMemberLineSize) != nullptr; ++i) {
-    bad_type = !rngcolor_parse(line, &rngcolor_tbl[i]);
+    bad_type = !rngcolor_parse(line, i + 2, &rngcolor_tbl[i]);
   }
   if (bad_type) rngcolor_release();
   const bool close_failed = memfile_close() != 0;

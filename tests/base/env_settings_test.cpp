@@ -18,6 +18,7 @@
 
 #include "archive_fixture.h"
 #include "base/compressed_internal.h"
+#include "base/data_notes.h"
 #include "base/memfile.h"
 #include "support/in_child.h"
 #include "support/task_run.h"
@@ -386,7 +387,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"MltOther", 3, "MLT=1", "mlt_used", "0"},
         LineCase{"MltLowerCase", 3, "mlt_used=1", "mlt_used", "0"},
         LineCase{"MltLeadingBlank", 3, " MLT_USED=1", "mlt_used", "0"},
-        LineCase{"MltByte", 3, "MLT_USED=258", "mlt_used", "2"},
+        LineCase{"MltByte", 3, "MLT_USED=255", "mlt_used", "255"},
+        LineCase{"MltPastAByte", 3, "MLT_USED=257", "mlt_used", "0"},
         LineCase{"MltNoNumber", 3, "MLT_USED=x", "mlt_used", "0"},
         // PMC signal lines: the fields that do not match keep their values.
         LineCase{"SignalTypeOnly", 13, "5", "request", "5 0 0"},
@@ -445,6 +447,53 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DisplayNoName", kDispLine, "0 0", "disp", "0"},
         LineCase{"DisplayNoNumbers", kDispLine, "XGA", "disp", "0"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A number past its field is refused, never cut, and the host is told the
+// line (one note); the line's other settings stay as they were read. The
+// numbers the member does not use are read over whatever their width, and
+// so are those of a signal that is not configured.
+TEST_F(EnvSettingsTest, NumbersPastTheirFieldsAreNotedForTheHost) {
+  struct Case {
+    int line;
+    const char* text;
+    const char* key;
+    const char* want;
+    const char* note;  // "" for none
+  };
+  const std::string past = ": a number does not fit its field; the values from it on are not read";
+  const Case cases[] = {
+      {3, "MLT_USED=256", "mlt_used", "0",
+       "QVintenv.dat line 3: the multi-language switch does not fit a byte; it is not read"},
+      {11, "9 4294967396", "screen_no", "9 0 0", "line 11"},
+      {13, "5 10 4294967296", "request", "5 10 0", "line 13"},
+      {22, "1 300 0 0 0 7 -2 5 3 255", "opt", "1 0 0 0 255 -1 -1 0 0 0",
+       "QVintenv.dat line 22: option 2 does not fit its field; the options from it on are not read"},
+      {22, "1 2 3 4 5 70000 -2 5 3 255", "opt", "1 2 3 4 5 -1 -1 0 0 0",
+       "QVintenv.dat line 22: option 6 does not fit its field; the options from it on are not read"},
+      {36, "4294967298", "cnc", "1 1 235", "line 36"},
+      {kMdiLine, "-1 2147483647 800", "mdi", "-1 2147483647 800", ""},
+      {kDispLine, "70000 -2147483649 XGA", "disp", "3", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset();
+    data_notes_reset();
+    const Snapshot s = read(intenv_text(kGood.size(), {{c.line, c.text}}));
+    EXPECT_EQ(s.at(c.key), c.want);
+    const std::string note = std::string(c.note).rfind("line ", 0) == 0
+                                 ? "QVintenv.dat " + std::string(c.note) + past
+                                 : std::string(c.note);
+    if (note.empty()) {
+      EXPECT_EQ(QvDataNoteCount, 0u);
+    } else {
+      EXPECT_EQ(QvDataNoteCount, 1u);
+      if (QvDataNoteCount > 0) {
+        EXPECT_EQ(QvDataNoteText[0], note);
+      }
+    }
+  }
+  data_notes_reset();
+}
 
 // The last two lines: path count, then request flag and value. The count and
 // the flag keep their low 8 bits; a value past 32 bits is refused.

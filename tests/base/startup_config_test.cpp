@@ -10,6 +10,7 @@
 
 #include "archive_fixture.h"
 #include "base/autochg.h"
+#include "base/data_notes.h"
 #include "base/sram.h"
 
 namespace {
@@ -146,6 +147,44 @@ TEST_F(StartupConfigTest, QvprmIgnoresBadAndSurplusLines) {
     EXPECT_EQ(MakeQVPrmTbl(), 0);
     EXPECT_EQ(Qvprmcntl[42], c.byte42);
   }
+}
+
+// A count of setting lines (or of screens) that is negative or past 16 bits
+// reads no lines, never its low bits, and the host is told the line; the
+// number a setting line does not use is read over whatever its width.
+TEST_F(StartupConfigTest, CountsPastTheirFieldsAreNotedAndUnusedNumbersReadOver) {
+  const struct {
+    const char* member;
+    const char* text;
+    int byte42;
+    const char* note;  // "" for none
+  } cases[] = {
+      {"QVPRM.INI", "T\n65537\n17 0 0 1\n", 0x10,
+       "qvprm.ini line 2: the count is negative or past 16 bits; no rows are read"},
+      {"QVPRM.INI", "T\n-1\n17 0 0 1\n", 0x10,
+       "qvprm.ini line 2: the count is negative or past 16 bits; no rows are read"},
+      {"QVPRM.INI", "T\n1\n17 4294967296 0 1\n", 0x11, ""},
+      {"SCREEN2.INF", "65538\nA 1\n", 0x10, "SCREEN2.INF line 1: the count is negative or past 16 bits; no rows are read"},
+      {"SCREEN2.INF", "2\nA 1\nB 65537\n", 0x10,
+       "SCREEN2.INF line 3: the cache flag does not fit 16 bits; it is taken as 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_container_layer();
+    Qvprmcntl[42] = 0x10;
+    install(c.member, c.text);
+    data_notes_reset();
+    EXPECT_EQ(MakeQVPrmTbl(), 0);
+    EXPECT_EQ(screen2_inf_read(), 0);
+    EXPECT_EQ(Qvprmcntl[42], c.byte42);
+    EXPECT_EQ(QvDataNoteCount, c.note[0] == '\0' ? 0u : 1u);
+    if (QvDataNoteCount > 0) {
+      EXPECT_STREQ(QvDataNoteText[0], c.note);
+    }
+  }
+  EXPECT_EQ(screen2_cnt, 2);
+  EXPECT_EQ(screen2_tbl[1].cache, 0);
+  data_notes_reset();
 }
 
 // ---- SCREEN2.INF ----

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_notes.h"
 #include "base/signals.h"
 #include "datafunc/var_names.h"
 #include "datafunc_fixture.h"
@@ -125,6 +126,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {{kAreaD, 0, 0, 10, 0}, {kAreaG, 0, 5, 1, 10}, {kAreaD, 0, 100, 1, 11}}},
         FilterCase{"EmptyMemberMirrorsNothing", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the filter does not mirror as a line asks is named for the host, one
+// note a line: an address past 16 bits, a range no area holds, a range cut
+// at its area's end, a range that ends before it starts. Lines it mirrors
+// whole give no note.
+TEST_F(PmcImageTest, LinesNotMirroredAsWrittenAreNotedForTheHost) {
+  data_notes_reset();
+  image_with("R 65636 65640\nQ 0 10\nR 100 50000\nD 40 50\nR 7999 7999\nD 50 40\n");
+  EXPECT_EQ(rows(), (std::vector<RowExpect>{
+                        {kAreaR, 0, 100, 7900, 0}, {kAreaD, 0, 40, 11, 7900}, {kAreaR, 0, 7999, 1, 7911}}));
+  ASSERT_EQ(QvDataNoteCount, 4u);
+  EXPECT_STREQ(QvDataNoteText[0], "pmcinfo.txt line 1: an address does not fit 0 to 65535; the line is skipped");
+  EXPECT_STREQ(QvDataNoteText[1], "pmcinfo.txt line 2: no PMC area Q holds address 0; the line is skipped");
+  EXPECT_STREQ(QvDataNoteText[2],
+               "pmcinfo.txt line 3: the PMC area R ends at 7999; the range is mirrored up to there");
+  EXPECT_STREQ(QvDataNoteText[3], "pmcinfo.txt line 6: the last address lies below the first; the line is skipped");
+  data_notes_reset();
+}
 
 TEST_F(PmcImageTest, LongLinesAreReadInPieces) {
   // A line longer than 23 characters: its rest is read as a line of its own.

@@ -239,6 +239,39 @@ TEST_F(DefReaderTest, TheCountsOfLineTwoBoundTheArrays) {
             "#1 k0 t0 [0,0,0,0] w-1\n");
 }
 
+// A count of line 2 that is negative or past 16 bits is never read as 0 or
+// cut to its low bits without a word: line 2 is shown as a bad line, its
+// counts from that number on are 0, and the records after it are read
+// within those counts.
+TEST_F(DefReaderTest, ALineTwoCountTheReaderCannotTakeIsABadLine) {
+  struct Case {
+    const char* line2;
+    const char* dump;
+  };
+  const std::string records = "D2 MAINDATA\nK1 0 5 ONE NULL 0 -1 0 0 9 9 -1\nK2 0 0 9 9 8 1 2 3\n";
+  const std::string one = "#0 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"ONE\"\n";
+  const char* const row = "e0 k8 [0,0,9,9] own3 w33=1 w35=2\n";
+  const Case cases[] = {
+      {"-1 0 1\n", row},  // no switch: the switch record is beyond the count
+      {"65537 0 1\n", ""},
+      {"1 0 -1\n", one.c_str()},  // no list row
+      {"1 0 65537\n", one.c_str()},
+      {"1 65536 1\n", one.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line2);
+    def_flag[0] = 0;
+    ASSERT_EQ(load("QV2 0\n" + std::string(c.line2) + records), 0);
+    EXPECT_EQ(console(), bad_line(c.line2, 2));
+    EXPECT_EQ(tsw_dump(0), c.dump);
+  }
+  // The same member with counts it can take: no report.
+  def_flag[0] = 0;
+  ASSERT_EQ(load("QV2 0\n1 0 1\n" + records), 0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(tsw_dump(0), one + row);
+}
+
 TEST_F(DefReaderTest, ACachedScreenIsNotReadAgain) {
   ASSERT_EQ(load(head(1) + "K1 0 5 ONE NULL 0 -1 0 0 9 9 -1\n"), 0);
   cache_[0] = 1;

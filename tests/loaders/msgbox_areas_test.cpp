@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/archive_fixture.h"
+#include "base/data_notes.h"
 #include "base/env_settings.h"
 #include "base/mlt_lang.h"
 #include "tovi.h"
@@ -125,6 +126,31 @@ TEST_F(MsgBoxAreaTest, TextRowsAreAlignedInTheirRows) {
   EXPECT_EQ(msgbox_text_rows(1, len_, texts_), 0);
   EXPECT_EQ(drawn(), (std::vector<std::string>{"160,20,7,0:ABCDEFGHIJ", "220,40,6,1:ABCDEFGHIJ",
                                                "100,60,5,2:left"}));
+}
+
+// A number past 16 bits in the icon line or a text row is never cut onto
+// another position or colour: the line is read up to it, and the host is told
+// the member and the line. Lines whose numbers fit give no note.
+TEST_F(MsgBoxAreaTest, NumbersPastSixteenBitsAreNotedForTheHost) {
+  install("M01AREA.DAT",
+          "120 65580\n"
+          "0 100 20 300 7 0\n"
+          "0 100 40 300 65542 1\n");
+  set_text(0, "A");
+  set_text(1, "B");
+  data_notes_reset();
+  std::int16_t x = 1;
+  std::int16_t y = 2;
+  EXPECT_EQ(msgbox_area_read("M01", &x, &y), 0);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(msgbox_text_rows(1, len_, texts_), 0);
+  EXPECT_EQ(drawn(), (std::vector<std::string>{"100,20,7,0:A", "100,40,0,0:B"}));
+  ASSERT_EQ(QvDataNoteCount, 2u);
+  EXPECT_STREQ(QvDataNoteText[0],
+               "M01AREA.DAT line 1: a number does not fit 16 bits; the values from it on are not read");
+  EXPECT_STREQ(QvDataNoteText[1],
+               "M01AREA.DAT line 3: a number does not fit 16 bits; the values from it on are not read");
+  data_notes_reset();
 }
 
 TEST_F(MsgBoxAreaTest, LargeLayoutCountsSixteenDotsACharacter) {

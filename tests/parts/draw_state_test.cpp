@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/data_notes.h"
 #include "base/drawing_rows.h"
 #include "base/part_records.h"
 #include "base/signals.h"
@@ -131,6 +132,47 @@ TEST_F(DrawStateTest, ColourMemberReadingCases) {
   // A short row keeps 0 for the colours it does not give.
   EXPECT_EQ(chgcolor_row(0)->color[1], 9);
   EXPECT_EQ(chgcolor_row(0)->color[2], 0);
+}
+
+// A count or a colour that its field cannot hold is never cut onto another
+// (65537 rows are no row, a colour 65536 no colour 0): the reading stops at
+// it as at a word, and the host is told the member and the line.
+TEST_F(DrawStateTest, NumbersTheColourMembersCannotTakeAreNotedForTheHost) {
+  const std::string count = ": the row count is negative or past 16 bits; no rows are read";
+  const std::string past = ": a number does not fit its field; the values from it on are 0";
+  const struct {
+    const char* member;
+    const char* text;
+    std::string note;  // empty: none
+  } cases[] = {
+      {"CHGCOLOR.TXT", "-2\n1 2 3 4 5 6 7\n", "CHGCOLOR.TXT line 1" + count},
+      {"CHGCOLOR.TXT", "65537\n1 2 3 4 5 6 7\n", "CHGCOLOR.TXT line 1" + count},
+      {"CHGCOLOR.TXT", "1\n1 2 65536 4 5 6 7\n", "CHGCOLOR.TXT line 2" + past},
+      {"CHGCOLOR.TXT", "1\n1 -1 3 4 5 6 7\n", "CHGCOLOR.TXT line 2" + past},
+      {"CHGCOLOR.TXT", kChgColor, ""},
+      {"RNGCOLOR.TXT", "1\n3 0 10 4294967296 30 0 0 0 0\n", "RNGCOLOR.TXT line 2" + past},
+      {"RNGCOLOR.TXT", "1\n65539 0 10 20 30 0 0 0 0\n", "RNGCOLOR.TXT line 2" + past},
+      {"RNGCOLOR.TXT", "70000\n", "RNGCOLOR.TXT line 1" + count},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    install(c.member, c.text);
+    data_notes_reset();
+    set_dl_default_color(77);
+    chgcolor_read();
+    rngcolor_read();
+    EXPECT_EQ(QvDataNoteCount, c.note.empty() ? 0u : 1u);
+    if (QvDataNoteCount > 0) {
+      EXPECT_EQ(QvDataNoteText[0], c.note);
+    }
+  }
+  // The colours before the one refused are read; the rest stay 0.
+  install("CHGCOLOR.TXT", "1\n1 2 65536 4 5 6 7\n");
+  chgcolor_read();
+  EXPECT_EQ(chgcolor_row(0)->color[1], 2);
+  EXPECT_EQ(chgcolor_row(0)->color[2], 0);
+  EXPECT_EQ(chgcolor_row(0)->color[3], 0);
+  data_notes_reset();
 }
 
 // ---- the fixture members ----

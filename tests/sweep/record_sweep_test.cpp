@@ -90,6 +90,12 @@ std::int64_t low_byte(std::int64_t v) { return v & 0xFF; }
 // The packed time of a message list: -1 is 255, any other number of
 // milliseconds the low 8 bits of (seconds x 16 + the milliseconds left).
 std::int64_t packed_time(std::int64_t ms) { return ms == -1 ? 0xFF : ((ms / 1000) * 16 + ms % 1000) & 0xFF; }
+std::int64_t qvprm_key(std::int64_t v) { return v >= 1 && v <= 32 ? v : 0; }
+std::int64_t bit_number(std::int64_t v) { return v >= 0 && v <= 7 ? v : -1; }
+std::int64_t nonzero(std::int64_t v) { return v != 0 ? 1 : 0; }
+// A code of at most four hexadecimal digits: the first four characters of the
+// number as written (its sign among them).
+std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_string(v).substr(0, 4).c_str(), nullptr, 16); }
 constexpr CutField kCutFields[] = {
     {".CRT", "FH", 0, 0, low_byte, "a history's date text kind that is not negative is taken as its low byte"},
     {".CRT", "FH", 0, 1, low_byte,
@@ -102,7 +108,58 @@ constexpr CutField kCutFields[] = {
      "the CNC screen information's path count is a byte: the line's low 8 bits"},
     {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
      "the CNC screen information's request flag is a byte: the low 8 bits of the line's first number"},
+    {"QVPRM.INI", nullptr, 3, 0, qvprm_key, "a setting line whose key is not 1 to 32 is ignored"},
+    {"QVPRM.INI", nullptr, 3, 2, bit_number, "a setting line's bit number outside 0 to 7 changes nothing"},
+    {"QVPRM.INI", nullptr, 3, 3, nonzero, "key 10 is a bit: it is 1 when the value is not 0"},
+    {"QVINTENV.DAT", nullptr, 5, 0, four_hex_digits,
+     "a user screen's code is read as at most four hexadecimal digits: the number's first four characters"},
 };
+
+// The numbers that the runtime does not keep as numbers: a number the member
+// does not use, a flag only tested for 0, a digit of a name. What two of
+// their values leave held may differ only by the line's text left in a
+// buffer, or not at all: it says nothing of a cut, and they are not
+// compared. Named as in kCutFields, a settings line by its lines (first to
+// last, every step-th); place -1 is every place of the line.
+struct UnheldField {
+  const char* member;
+  const char* keyword;  // nullptr: by line
+  int first_line;
+  int last_line;
+  int step;
+  int place;
+  const char* why;
+};
+constexpr UnheldField kUnheldFields[] = {
+    {".DEF", "QV2", 0, 0, 1, 0, "line 1's number after the version is not used"},
+    {".DEF", nullptr, 2, 2, 1, 1, "line 2's conditional-switch indicator is only tested for 0"},
+    {".MCD", "M7", 0, 0, 1, 3, "the number after a range lamp's variable type is not used"},
+    {"QVINTENV.DAT", nullptr, 1, 1, 1, 0, "the digit ends the PMC model's name, compared whole with the model names"},
+    {"QVINTENV.DAT", nullptr, 16, 17, 1, -1, "lines 13 + 3 n and 14 + 3 n are not used"},
+    {"QVINTENV.DAT", nullptr, 20, 25, 1, -1, "lines 17 + 3 n to 22 + 3 n are not used"},
+    {"QVINTENV.DAT", nullptr, 28, 28, 1, -1, "line 25 + 3 n is not used"},
+    {"QVINTENV.DAT", nullptr, 30, 31, 1, -1, "lines 27 + 3 n and 28 + 3 n are not used"},
+    {"QVINTENV.DAT", nullptr, 32, 32, 1, -1, "the two numbers of line 29 + 3 n are not used (the name after them is)"},
+    {"SCREEN.INF", nullptr, 4, 19, 3, -1,
+     "a member line's exchangeable flag is only tested for 0, and its third number is read and not used"},
+    {"SCREEN.INF", nullptr, 20, 25, 1, 16, "an extension line's 17th number is past its 16 and not read"},
+    {"M02AREA.DAT", nullptr, 1, 7, 1, -1,
+     "the box's area member is read only while its box is shown, which no switch of the start-up group asks "
+     "for: what differs is its text in the container's read buffer"},
+    {"LAMPLIST", nullptr, 1, 2, 1, -1,
+     "a lamp list row is read in fixed columns of 3 to 5 characters (a wider value is read in part and moves "
+     "the columns after it), looked up at each draw and dropped"},
+};
+bool ends_with(const std::string& s, const char* tail);
+bool unheld(const std::string& member, const std::string& keyword, int line, int place) {
+  return std::any_of(std::begin(kUnheldFields), std::end(kUnheldFields), [&](const UnheldField& u) {
+    const bool named = member == u.member || (u.member[0] == '.' && ends_with(member, u.member));
+    const bool where = u.keyword != nullptr
+                           ? keyword == u.keyword
+                           : line >= u.first_line && line <= u.last_line && (line - u.first_line) % u.step == 0;
+    return named && where && (u.place < 0 || u.place == place);
+  });
+}
 
 // Ticks for power-on and the first draw of the start-up group, after each
 // touch and each release (a refresh pass is a tick), and at the end.
@@ -860,8 +917,9 @@ void make_variants() {
       // it now clamps: its box and line heights are held as the nearest
       // 16-bit screen coordinate, and the digits of its date and time
       // format words are codes, one character each, not numbers.
-      const bool judged = compared == Compared::kAll ||
-                          (compared == Compared::kCrt && ends_with(name, ".CRT") && keyword != "FH");
+      const bool judged = (compared == Compared::kAll ||
+                           (compared == Compared::kCrt && ends_with(name, ".CRT") && keyword != "FH")) &&
+                          !unheld(name, keyword, line_no, static_cast<int>(place));
       if (cut != nullptr && judged) {
         variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged, sampled});
       }
