@@ -10,6 +10,7 @@
 #include "base/alloc.h"
 #include "base/archive.h"
 #include "base/console.h"
+#include "base/data_notes.h"
 #include "base/error_box.h"
 #include "base/helpers.h"
 #include "base/line_scan.h"
@@ -274,8 +275,10 @@ FuncLinkRow* funclist_append(std::int32_t* capacity) {
 }
 
 // One line "%hx %hu %hu %s": code, argument count, flag (0 a function of the
-// table), name. Fields the line lacks stay 0.
-void funclist_parse(const char* line, FuncLinkRow* row) {
+// table), name. Fields the line lacks stay 0. A number past its 16 bits is
+// never read as its low bits: the line ends there, as a line that lacks the
+// rest does, and the host is told.
+void funclist_parse(const char* line, int line_no, FuncLinkRow* row) {
   LineScan scan(line);
   std::uint16_t code = 0;
   std::uint16_t argc = 0;
@@ -283,6 +286,10 @@ void funclist_parse(const char* line, FuncLinkRow* row) {
   char name[kQvFuncNameMax + 1] = "";
   if (scan.hex_narrowed(&code) && scan.number_narrowed(&argc) && scan.number_narrowed(&flag)) {
     scan.word(name, sizeof name);
+  }
+  if (scan.refused()) {
+    data_note("%s line %d: a number does not fit its 16 bits; the row names no function", kFuncListMember,
+              line_no);
   }
   if (flag != 0) return;  // not a function of the table: no function
   QvFuncRow found{};
@@ -388,9 +395,10 @@ void funclist_dat_read() {
   }
   std::int32_t capacity = 0;
   char line[kFuncListLineSize];
+  int line_no = 0;
   while (funclist_count < kFuncListRowsMax &&
          archive_read_line(line, sizeof line, kFuncListChannel) == 0) {
-    funclist_parse(line, funclist_append(&capacity));
+    funclist_parse(line, ++line_no, funclist_append(&capacity));
   }
   archive_close(kFuncListChannel);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/clock_text.h"
+#include "base/data_notes.h"
 #include "base/script_status.h"
 #include "base/sram.h"
 #include "base/version_texts.h"
@@ -484,6 +485,40 @@ TEST_F(QvFuncTableTest, FuncListReadsLongNamesAndOddLinesSafely) {
   funclist_dat_read();
   ASSERT_EQ(funclist_count, 1);
   EXPECT_EQ(funclist_tbl[0].function, dum_func);
+}
+
+// A number past its 16 bits never stands for its low bits: the row names no
+// function and the host is told which line.
+TEST_F(QvFuncTableTest, FuncListNumbersPastSixteenBitsAreNotedAndNameNoFunction) {
+  struct Case {
+    const char* line;
+    int code;
+  };
+  const Case cases[] = {
+      {"10006 1 0 rdpmc\n", 0},        // the code: 0x10006 cut would be 6
+      {"6 65537 0 rdpmc\n", 6},        // the argument count: 1 when cut
+      {"6 1 65536 rdpmc\n", 6},        // the flag: 0 when cut
+      {"6 -1 0 rdpmc\n", 6},           // a negative count in an unsigned field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    data_notes_reset();
+    install_funclist(std::string("1a 3 0 rdparam\n") + c.line);
+    funclist_dat_read();
+    ASSERT_EQ(funclist_count, 2);
+    EXPECT_EQ(funclist_tbl[0].function, qv_rdparam);
+    EXPECT_EQ(funclist_tbl[1].code, c.code);
+    EXPECT_NE(funclist_tbl[1].function, qv_rdpmc);
+    ASSERT_EQ(QvDataNoteCount, 1u);
+    EXPECT_EQ(std::string(QvDataNoteText[0]),
+              "FuncList.Dat line 2: a number does not fit its 16 bits; the row names no function");
+  }
+  data_notes_reset();
+  install_funclist("6 65535 0 rdpmc\n");  // at the edge: taken whole
+  funclist_dat_read();
+  EXPECT_EQ(funclist_tbl[0].argc, -1);
+  EXPECT_EQ(funclist_tbl[0].function, qv_rdpmc);
+  EXPECT_EQ(QvDataNoteCount, 0u);
 }
 
 TEST_F(QvFuncTableTest, ManyFuncListRowsGrowTheTable) {
