@@ -519,8 +519,11 @@ int crt_read_fs(const char* line, const CrtFieldRows& rows, FsParamRow* fs, KeyL
   // type and format are the reader's own.
   v.data_type = kTextDataType;
   if (!field_values_in_range(v, kFieldRead) || v.size_flag > UINT8_MAX) return -1;
-  // A byte variable is read bit by bit: its bit must lie in the byte.
+  // A byte variable is read bit by bit: its bit must lie in the byte. A
+  // name that resolves to nothing (an index past its area, an unknown name)
+  // is refused; only "NULL" (or no name) means none.
   fs->var_kind = resolve_byte_var(var, &fs->var);
+  if (fs->var_kind == kVarNone && var[0] != '\0' && std::strcmp(var, "NULL") != 0) return -1;
   if (fs->var_kind != kVarNone && (var_bit < 0 || var_bit > 7)) return -1;
   DataField* f = rows.field;
   f->char_kind = msg_char_kind(v.kind, kinds);

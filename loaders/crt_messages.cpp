@@ -363,8 +363,9 @@ void hist_share_columns(int* widths, const bool* flexible, int total, int fit) {
 }
 
 // Computes the four columns of the message field from the items and the
-// widths of their texts.
-void hist_compute_columns(FhFormatRow* f, int x, int msg_x_offset, int fit, int cw) {
+// widths of their texts: false when a column would start past the 16-bit
+// coordinate range.
+bool hist_compute_columns(FhFormatRow* f, int x, int msg_x_offset, int fit, int cw) {
   int widths[4] = {};
   bool flexible[4] = {};
   int seps[4] = {};
@@ -382,11 +383,12 @@ void hist_compute_columns(FhFormatRow* f, int x, int msg_x_offset, int fit, int 
   hist_share_columns(widths, flexible, total, fit);
   int at = x + msg_x_offset;
   for (int c = 0; c < 4; ++c) {
-    f->column_x[c] = screen_coord(at);
+    if (!checked_narrow(at, &f->column_x[c])) return false;
     // Below ScreenCol, and no share of the message width is below -32768.
     f->column_width[c] = fitted<std::int16_t>(widths[c] < ScreenCol ? widths[c] : ScreenCol);
     at += (widths[c] + seps[c]) * cw;
   }
+  return true;
 }
 
 // The log a history of kinds 2 to 4 shows: log number - 1 when that log is
@@ -403,13 +405,13 @@ int hist_field_size(int width, int x_offset, int kind) {
   return size < 0 ? 0 : size;
 }
 
-// The values both fields of a history take.
+// The values both fields of a history take; x and y tested to fit.
 void hist_field(DataField* f, int kind, int back_color, int x, int y) {
   message_field(f, nullptr);
   f->char_kind = fitted<std::int16_t>(kind);  // tested against kRecordKindLast
   f->back_color = fitted<std::uint8_t>(back_color);
-  f->x = screen_coord(x);
-  f->y = screen_coord(y);
+  f->x = fitted<std::int16_t>(x);
+  f->y = fitted<std::int16_t>(y);
   f->extra = kHistFieldExtra;
 }
 
@@ -602,10 +604,20 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   FhFormatRow* f = fh.format;
   f->x = record_word(v.x);
   f->y = record_word(v.y);
-  // The width is below the dots of 256 cells (hist_field_size); the height
-  // is an extent on the screen.
+  // The places of both fields, the height, the line heights and the given
+  // columns are 16-bit coordinates: one past their range is refused, never
+  // held at its end (where another value lands too).
+  const int date_x = f->x + v.date_x_offset;
+  const int date_y = f->y + v.date_y_offset;
+  const int msg_x = f->x + v.msg_x_offset;
+  const int msg_y = f->y + v.msg_y_offset;
+  const int date_line = v.date_line_height != 0 ? v.date_line_height : cell_height(date_kind);
+  const int msg_line =
+      v.msg_line_height != 0 ? v.msg_line_height : cell_height(msg_kind) + v.msg_y_offset;
+  if (!fits<std::int16_t>(date_x, date_y, msg_x, msg_y, height - 1, date_line, msg_line)) return -1;
+  // The width is below the dots of 256 cells (hist_field_size).
   f->width = fitted<std::int16_t>(width - 1);
-  f->height = screen_coord(height - 1);
+  f->height = fitted<std::int16_t>(height - 1);
   hist_layout_digits(v.layout, f);
   hist_format_codes(v.date_format, f->date_codes, 6, f->date_seps, 5);
   hist_format_codes(v.time_format, f->time_codes, 6, f->time_seps, 5);
@@ -613,21 +625,21 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   f->value33 = record_byte(v.value33);
   f->value34 = record_word(v.value34);
   f->value38 = v.value38;
-  const int date_line = v.date_line_height != 0 ? v.date_line_height : cell_height(date_kind);
-  const int msg_line =
-      v.msg_line_height != 0 ? v.msg_line_height : cell_height(msg_kind) + v.msg_y_offset;
-  f->date_line_height = screen_coord(date_line);
-  f->msg_line_height = screen_coord(msg_line);
+  f->date_line_height = fitted<std::int16_t>(date_line);
+  f->msg_line_height = fitted<std::int16_t>(msg_line);
   int msg_rows = v.msg_rows;
   if (computed) {
-    hist_compute_columns(f, f->x, v.msg_x_offset, msg_size, cell_width(msg_kind));
+    if (!hist_compute_columns(f, f->x, v.msg_x_offset, msg_size, cell_width(msg_kind))) return -1;
     msg_rows = (height - 1 - v.msg_y_offset) / msg_line;
     if (msg_rows > kHistMsgRowsMax) msg_rows = kHistMsgRowsMax;
   } else {
+    // A given column width is at most the screen's columns: a wider one is
+    // refused, never taken as the screen's width.
     for (int c = 0; c < 4; ++c) {
-      f->column_x[c] = screen_coord(f->x + v.column_x[c]);
-      f->column_width[c] =
-          fitted<std::int16_t>(v.column_width[c] < ScreenCol ? v.column_width[c] : ScreenCol);
+      if (!checked_narrow(f->x + v.column_x[c], &f->column_x[c]) || v.column_width[c] > ScreenCol) {
+        return -1;
+      }
+      f->column_width[c] = fitted<std::int16_t>(v.column_width[c]);
     }
   }
   const int date_rows = (height - 1 - 2 * v.date_y_offset) / date_line;
@@ -659,8 +671,8 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
 
   DataField* date = rows.field;
   DataField* msg = fh.msg_field;
-  hist_field(date, date_kind, v.back_color, f->x + v.date_x_offset, f->y + v.date_y_offset);
-  hist_field(msg, msg_kind, v.back_color, f->x + v.msg_x_offset, f->y + v.msg_y_offset);
+  hist_field(date, date_kind, v.back_color, date_x, date_y);
+  hist_field(msg, msg_kind, v.back_color, msg_x, msg_y);
   // Sizes and row counts: 0 to 255, tested above.
   date->size = fitted<std::uint8_t>(date_size);
   msg->size = fitted<std::uint8_t>(msg_size);

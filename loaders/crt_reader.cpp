@@ -639,14 +639,17 @@ int crt_directive_line(const char* line, char* id_text, int* sub_kind, std::int1
     LineScan scan(line + std::strlen(kIdDirective));
     char token[kPartIdTextSize] = {};
     scan.word(token, sizeof token);
-    std::memcpy(id_text, token, sizeof token);
-    std::int32_t number = 0;
+    std::int64_t number = 0;
     const char* blank = std::strchr(line, ' ');
     if (blank != nullptr) {
       LineScan digits(blank + 1);
-      if (!digits.number_saturated(&number)) number = 0;
+      if (!digits.number(&number)) number = 0;
     }
-    *sub_kind = number;
+    // The number is the identifier's 16-bit sub-kind: one past 16 bits is
+    // refused, never held as another.
+    if (!fits<std::int16_t>(number)) return -1;
+    std::memcpy(id_text, token, sizeof token);
+    *sub_kind = static_cast<int>(number);
     return 1;
   }
   if (is_directive(line, kGrpDirective)) return 1;

@@ -112,8 +112,9 @@ void record_long_line_clear();
 // 1 when the line is a directive ("ID:", "Grp:", "CtrlNum:",
 // "MukouRadioGrp:") and was taken: the identifier into id_text (7 bytes) and
 // sub_kind, the numbers into ctrl_words (kCrtControlWords; null ignores
-// them); -1 for a "MukouRadioGrp:" line with more numbers than the words
-// from 4 on hold (a bad record); else 0.
+// them); -1 for an "ID:" line whose number is past 16 bits or a
+// "MukouRadioGrp:" line with more numbers than the words from 4 on hold (a
+// bad record, id_text and sub_kind left as they were); else 0.
 int crt_directive_line(const char* line, char* id_text, int* sub_kind, std::int16_t* ctrl_words);
 // Stamps the slot with the identifier text (nothing when the text is empty):
 // its identifier with the sub-kind, then the role; the companion, when given

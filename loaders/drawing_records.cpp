@@ -456,6 +456,8 @@ int parse_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, 
   return text_rec(line, entries, row, slot, kValuesAt1, qv_str);
 }
 
+// A place past 16 bits is refused: ending the values there would draw the
+// image at 0 in its place.
 int parse_image_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   row_clear(row);
   if (std::strlen(line) >= kValuesAt1) {
@@ -463,6 +465,7 @@ int parse_image_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
     if (scan.word(row->image.name, sizeof row->image.name) && scan.number_narrowed(&row->image.x)) {
       scan.number_narrowed(&row->image.y);
     }
+    if (scan.refused()) return -1;
   }
   dl_draw_entry(qv_image, row, &entries[0]);
   return 0;

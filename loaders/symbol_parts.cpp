@@ -270,7 +270,9 @@ int part_read_records(PartRead* p, std::int16_t* group) {
       *group = g;
       continue;
     }
-    if (crt_directive_line(line, p->id_text, &p->subkind, nullptr) != 0) continue;
+    const int directive = crt_directive_line(line, p->id_text, &p->subkind, nullptr);
+    if (directive < 0) return kSymbolBadRecord;
+    if (directive > 0) continue;
     const int kind = crt_record_kind(line);
     if (kind < 0) break;
     if (!reader_accepts(SymbolReader::kPart, kind)) continue;
@@ -289,11 +291,14 @@ int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId*
   char id_text[kPartIdTextSize] = {};
   int subkind = 0;
   while (symbol_read_line(line) == 0) {
-    if (reader == SymbolReader::kDraw &&
-        crt_directive_line(line, id_text, &subkind, nullptr) != 0) {
-      continue;
-    }
+    const int directive =
+        reader == SymbolReader::kDraw ? crt_directive_line(line, id_text, &subkind, nullptr) : 0;
     const int kind = crt_record_kind(line);
+    if (directive < 0) {
+      report_bad_record(kind, line);
+      return kSymbolBadRecord;
+    }
+    if (directive > 0) continue;
     if (kind < 0) break;
     if (kind == kCrtW) continue;  // its two numbers are not used
     if (!reader_accepts(reader, kind)) continue;
@@ -454,7 +459,12 @@ int txtmsg_symbol_load(const char* member, DisplayList** list, CrtCrdRow** rows)
   int subkind = 0;
   int r = kSymbolOk;
   while (r == kSymbolOk && symbol_read_line(line) == 0) {
-    if (crt_directive_line(line, id_text, &subkind, nullptr) != 0) continue;
+    const int directive = crt_directive_line(line, id_text, &subkind, nullptr);
+    if (directive < 0) {
+      r = kSymbolBadRecord;
+      break;
+    }
+    if (directive > 0) continue;
     const int kind = crt_record_kind(line);
     if (kind < 0) break;
     if (!reader_accepts(SymbolReader::kTextMessage, kind)) continue;

@@ -120,6 +120,13 @@ TEST(CrtDirectives, FillTheIdentifierAndControlWords) {
       {"ID:01\n", 1, "01", 0, {}},
       {"ID:\n", 1, "", 0, {}},
       {"ID:", 0, "", 0, {}},
+      // The number is the 16-bit sub-kind: past 16 bits a bad record, which
+      // leaves the identifier in force.
+      {"ID:010203 32767\n", 1, "010203", 32767, {}},
+      {"ID:010203 -32768\n", 1, "010203", -32768, {}},
+      {"ID:010203 32768\n", -1, "", 0, {}},
+      {"ID:010203 65540\n", -1, "", 0, {}},
+      {"ID:010203 -32769\n", -1, "", 0, {}},
       {"Grp:12\n", 1, "", 0, {}},
       {"Grp:", 0, "", 0, {}},
       {"CtrlNum:1,2\n", 1, "", 0, {0, 0, 0, 0, 9}},
@@ -276,6 +283,11 @@ TEST_F(CrtReaderTest, BadMembersFailWithoutRecordingTheScreen) {
       {"more radio groups than the control words hold",
        header({{1, 1}}) + "L 1 1 2 2 0 1 0\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n", -2,
        "SYMBOL read err  9\nMukouRadioGrp:1,2,3,4,5,6,7,8,9,10,11,12\n"},
+      {"an identifier's number past 16 bits",
+       header({{1, 1}}) + "ID:010001 65536\nL 1 1 2 2 0 1 0\n", -2,
+       "SYMBOL read err  15\nID:010001 65536\n"},
+      {"an image placed past 16 bits", header({{10, 1}}) + "I LOGO 32768 4\n", -2,
+       "SYMBOL read err  15\nI LOGO 32768 4\n"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.what);

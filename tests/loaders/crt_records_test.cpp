@@ -283,6 +283,15 @@ TEST_F(CrtRecordsTest, FKReadsThroughItsRowAndFSThroughThePmcStringReader) {
   EXPECT_EQ(crt_dump::fs(r().params.fs),
             "fs kind=1 at=30,40 size=12 col=7,2 readers=1,2,4,3,5,6,7,8,9,10 var=1 bit=4");
   EXPECT_EQ(crt_dump::key_link(r().link), "key key=132 col=7,2,5,6");
+  // "NULL" names no variable; the last byte of an area is one.
+  for (const char* var : {"NULL", "BVAL[49]"}) {
+    SCOPED_TRACE(var);
+    std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
+    const std::string line =
+        std::string("FS 1 30 40 12 7 2 5 6 1 2 3 4 5 6 7 8 9 10 132 ") + var + " 4 14 NULL -1\n";
+    ASSERT_EQ(crt_read_fs(line.c_str(), r().field_rows(), &r().params.fs, &r().link, &kinds_), 0);
+    EXPECT_EQ(r().params.fs.var_kind, var[0] == 'N' ? 0 : 1);
+  }
 }
 
 TEST_F(CrtRecordsTest, KeyFieldReadFailureMarksTheFieldAndGivesTheRawValue) {
@@ -471,26 +480,66 @@ TEST_F(CrtRecordsTest, FHColumnsShareTheMessageWidth) {
   }
 }
 
-// A history at the end of the coordinate range keeps its fields, columns and
-// line pitch there, off the screen, instead of wrapping them round onto it.
-TEST_F(CrtRecordsTest, FHPastTheCoordinateRangeStaysAtItsEnd) {
-  // Computed columns (kinds from the table) and given ones.
-  for (const char* kinds : {"-1 -1", "0 0"}) {
-    SCOPED_TRACE(kinds);
+// A history whose fields, height, line pitch or columns would lie past the
+// 16-bit coordinate range is refused, never held at the range's end (where
+// a history placed elsewhere lands too); up to the end it loads as given.
+TEST_F(CrtRecordsTest, FHPastTheCoordinateRangeIsRefused) {
+  // Each a step past a history that loads (below).
+  const struct {
+    const char* what;
+    const char* kinds;
+    const char* box;      // x, y, width, height
+    const char* offsets;  // date x and y, message x and y, date and message line heights
+    const char* columns;  // four x positions, four widths
+  } cases[] = {
+      {"a given column", "0 0", "32764 32762 400 200", "2 3 3 5 0 0", "1 2 3 4 5 6 7 8"},
+      {"the message field", "0 0", "32763 32763 400 200", "2 3 4 5 0 0", "1 2 3 4 5 6 7 8"},
+      {"the date field", "0 0", "32766 32762 400 200", "2 3 0 0 0 0", "0 0 0 0 5 6 7 8"},
+      {"the date line height", "0 0", "10 20 400 200", "2 3 4 5 32768 0", "1 2 3 4 5 6 7 8"},
+      {"the message line height", "0 0", "10 20 400 200", "2 3 4 5 0 40000", "1 2 3 4 5 6 7 8"},
+      {"the height", "0 0", "10 20 400 32769", "2 3 4 5 200 200", "1 2 3 4 5 6 7 8"},
+      {"computed columns", "-1 -1", "32700 20 400 200", "2 3 4 5 0 0", "1 2 3 4 5 6 7 8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
-    char line[512];
-    std::snprintf(
-        line, sizeof line,
-        "FH %s 32767 32767 400 200 2 3 4 5 0 40000 7 A B 2 0 0 0 0 0 0 0 0 0 0 0 0 "
-        "0 1 0 4000000 0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 7 8 3 0 NULL -1\n",
-        kinds);
-    ASSERT_EQ(crt_read_fh(line, r().field_rows(), r().fh_rows(), &kinds_), 0) << line;
-    EXPECT_EQ(r().field.x, INT16_MAX);
-    EXPECT_EQ(r().field.y, INT16_MAX);
-    EXPECT_EQ(r().msg_field.x, INT16_MAX);
-    EXPECT_EQ(r().msg_field.y, INT16_MAX);
-    EXPECT_EQ(r().format.msg_line_height, INT16_MAX);
-    EXPECT_EQ(r().format.column_x[0], INT16_MAX);
+    const std::string line = std::string("FH ") + c.kinds + " " + c.box + " " + c.offsets +
+                             " 7 A B 2 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 4000000 0 0 1/2/3/4/5/6 "
+                             "1/2/3/4/5/6 1d2h3m 0 " +
+                             c.columns + " 3 0 NULL -1\n";
+    EXPECT_EQ(crt_read_fh(line.c_str(), r().field_rows(), r().fh_rows(), &kinds_), -1);
+  }
+  // The message field, the last column, the height and the line heights at
+  // the range's end.
+  std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
+  ASSERT_EQ(crt_read_fh("FH 0 0 32763 32762 400 32768 2 3 4 5 32767 32767 7 A B 2 0 0 0 0 0 0 0 0 "
+                        "0 0 0 0 0 1 0 4000000 0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 "
+                        "7 8 3 0 NULL -1\n",
+                        r().field_rows(), r().fh_rows(), &kinds_),
+            0);
+  EXPECT_EQ(r().msg_field.x, INT16_MAX);
+  EXPECT_EQ(r().msg_field.y, INT16_MAX);
+  EXPECT_EQ(r().format.column_x[3], INT16_MAX);
+  EXPECT_EQ(r().format.height, INT16_MAX);
+  EXPECT_EQ(r().format.date_line_height, INT16_MAX);
+  EXPECT_EQ(r().format.msg_line_height, INT16_MAX);
+}
+
+// A given column is at most as wide as the screen's columns: a wider one is
+// refused, never taken as the screen's width.
+TEST_F(CrtRecordsTest, FHGivenColumnWiderThanTheScreenIsRefused) {
+  for (const int width : {ScreenCol, ScreenCol + 1, 65535}) {
+    SCOPED_TRACE(width);
+    std::memset(static_cast<void*>(rows_), 0, sizeof *rows_);
+    const std::string line =
+        "FH 0 0 10 20 400 200 2 3 4 5 0 0 7 A B 2 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 4000000 0 0 "
+        "1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 7 " +
+        std::to_string(width) + " 3 0 NULL -1\n";
+    const int result = crt_read_fh(line.c_str(), r().field_rows(), r().fh_rows(), &kinds_);
+    EXPECT_EQ(result, width == ScreenCol ? 0 : -1);
+    if (result == 0) {
+      EXPECT_EQ(r().format.column_width[3], ScreenCol);
+    }
   }
 }
 
@@ -738,6 +787,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FS variable bit 8",
                 Kind::FS,
                 "FS 0 0 0 10 7 0 0 0 1 2 3 4 5 6 7 8 9 10 1 PC_BR[1] 8 1 NULL -1\n",
+                {}},
+        BadCase{"FS variable index past its area",
+                Kind::FS,
+                "FS 0 0 0 10 7 0 0 0 1 2 3 4 5 6 7 8 9 10 1 BVAL[50] 0 1 NULL -1\n",
+                {}},
+        BadCase{"FS variable index below its area",
+                Kind::FS,
+                "FS 0 0 0 10 7 0 0 0 1 2 3 4 5 6 7 8 9 10 1 BVAL[-1] 0 1 NULL -1\n",
+                {}},
+        BadCase{"FS variable unknown",
+                Kind::FS,
+                "FS 0 0 0 10 7 0 0 0 1 2 3 4 5 6 7 8 9 10 1 NOSUCH 0 1 NULL -1\n",
                 {}},
         BadCase{"FT action call without a call row",
                 Kind::FT,

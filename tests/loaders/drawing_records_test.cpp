@@ -143,6 +143,23 @@ TEST_F(DrawingRecordTest, ImageAndFieldColourRecords) {
   EXPECT_EQ(rows_[0].image.x, 5);
   EXPECT_EQ(rows_[0].image.y, 6);
 
+  // A place past 16 bits is refused, never drawn at 0 or at its low bits.
+  const struct {
+    const char* line;
+    const char* entries;
+  } places[] = {
+      {"I LOGO -32768 32767\n", "qv_image row0\n"},
+      {"I LOGO 32768 34\n", "refused\n"},
+      {"I LOGO 65548 34\n", "refused\n"},
+      {"I LOGO 12 -32769\n", "refused\n"},
+      {"I LOGO 12 2147483647\n", "refused\n"},
+  };
+  for (const auto& c : places) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    EXPECT_EQ(parse(parse_image_rec, c.line), c.entries);
+  }
+
   SetUp();
   EXPECT_EQ(parse(parse_field_color_rec, "Z 3 4 70000\n"), "field_colour_cmd row0\n");
   EXPECT_EQ(rows_[0].field_color.color, 3);

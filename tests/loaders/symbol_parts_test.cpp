@@ -189,6 +189,32 @@ TEST_F(SymbolPartsTest, DrawnMembersRestoreTheOriginAndDefaultColour) {
   EXPECT_EQ(msgbox_icon_draw(2, 0, 0), -1);
 }
 
+// An identifier whose number (its 16-bit sub-kind) is past 16 bits fails the
+// member in each reader that takes "ID:" lines, never stamps another
+// sub-kind; the drawing reader reports it.
+TEST_F(SymbolPartsTest, AnIdentifierNumberPast16BitsFailsTheMember) {
+  for (const char* number : {"32767", "32768", "65539", "-32769"}) {
+    SCOPED_TRACE(number);
+    const bool fits = std::string(number) == "32767";
+    const std::string id = std::string("ID:050001 ") + number + "\n";
+    EXPECT_EQ(load_part(header(1, 0, 0) + id + kLine + "OFF\n" + kLine), fits ? 0 : -2);
+    symbol_part_free(on_, off_, rows_, slots_);
+    on_ = off_ = nullptr;
+    rows_ = nullptr;
+    slots_ = nullptr;
+    install({{"SYM.PRT", header(1, 0, 0) + id + kLine}});
+    DisplayList* list = nullptr;
+    CrtCrdRow* rows = nullptr;
+    EXPECT_EQ(txtmsg_symbol_load("SYM.PRT", &list, &rows), fits ? 0 : -2);
+    symbol_list_free();
+    // A member that failed is reported once a screen load: one name each.
+    const std::string drawn = std::string("D") + number + ".PRT";
+    install({{drawn, header(1, 0, 0) + id + kLine}});
+    EXPECT_EQ(prt_file_draw(drawn.c_str(), 0, 0, 0, 0, 0, 0), fits ? 0 : -2);
+    EXPECT_EQ(tovi_sim::console_text(), fits ? "" : "SYMBOL read err  15\n" + id);
+  }
+}
+
 // The ".mcd" parts take their views from their symbol members and their
 // roles from the sub-kind; two TQVInput pieces in a row make the first of
 // them role 8.

@@ -76,8 +76,8 @@ const bool full_sweep = [] {
 // written: the runtime must hold exactly those bits, so two values with the
 // same low bits load alike and two with different low bits do not. A field
 // is named by its member (or the ending of its name), then by its record's
-// keyword or, in a settings member, its line, and its place in the line
-// (from 0).
+// keyword (a directive's, ending in ":", as the start of its line) or, in a
+// settings member, its line, and its place in the line (from 0).
 struct CutField {
   const char* member;
   const char* keyword;  // nullptr: a settings line
@@ -96,6 +96,9 @@ std::int64_t nonzero(std::int64_t v) { return v != 0 ? 1 : 0; }
 // A code of at most four hexadecimal digits: the first four characters of the
 // number as written (its sign among them).
 std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_string(v).substr(0, 4).c_str(), nullptr, 16); }
+// A part identifier's sub-kind: bits 4 to 6 of its flags byte, none when
+// negative.
+std::int64_t subkind_bits(std::int64_t v) { return v < 0 ? 0 : v & 7; }
 constexpr CutField kCutFields[] = {
     {".CRT", "FH", 0, 0, low_byte, "a history's date text kind that is not negative is taken as its low byte"},
     {".CRT", "FH", 0, 1, low_byte,
@@ -104,6 +107,10 @@ constexpr CutField kCutFields[] = {
     {".CRT", "FL", 0, 11, packed_time, "a message list's time value 12 is kept as its packed time byte"},
     {".CRT", "FL", 0, 14, packed_time, "a message list's time value 15 is kept as its packed time byte"},
     {".CRT", "FL", 0, 17, packed_time, "a message list's time value 18 is kept as its packed time byte"},
+    {".CRT", "ID:", 0, 1, subkind_bits,
+     "an identifier's number is its sub-kind: 3 bits of its flags byte, a negative one 0"},
+    {".PRT", "ID:", 0, 1, subkind_bits,
+     "an identifier's number is its sub-kind: 3 bits of its flags byte, a negative one 0"},
     {"QVINTENV.DAT", nullptr, 33, 0, low_byte,
      "the CNC screen information's path count is a byte: the line's low 8 bits"},
     {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
@@ -160,6 +167,24 @@ bool unheld(const std::string& member, const std::string& keyword, int line, int
     return named && where && (u.place < 0 || u.place == place);
   });
 }
+// The words of a record that hold digits but no number: their values still
+// run, but what they leave held is not compared. Named as kCutFields name a
+// field, by the word of the line (from 0, the keyword).
+struct TextField {
+  const char* member;
+  const char* keyword;
+  int word;
+  const char* why;
+};
+constexpr TextField kTextFields[] = {
+    {".CRT", "ID:", 0,
+     "an identifier is a text of six digits (class, number): any value written names no part"},
+    {".PRT", "ID:", 0,
+     "an identifier is a text of six digits (class, number): any value written names no part"},
+    {".CRT", "FH", 35, "a history's date format: six one-character field codes between separators"},
+    {".CRT", "FH", 36, "a history's time format: six one-character field codes between separators"},
+    {".CRT", "FH", 37, "a history's elapsed-time format: three one-character codes and separators"},
+};
 
 // Ticks for power-on and the first draw of the start-up group, after each
 // touch and each release (a refresh pass is a tick), and at the end.
@@ -254,9 +279,9 @@ constexpr int kMoments = 2;
 std::map<std::string, std::vector<std::uint64_t>> unsteady[kMoments];
 const std::vector<std::uint64_t>* skipped_words = nullptr;  // the running group's
 // Which members' values are judged by what they leave the runtime holding:
-// QV_SWEEP_HELD=crt the ".crt" members' (but for FH records), QV_SWEEP_HELD=1
-// every member's; unset, none, while readers that still take a number as
-// another remain (docs/testing.md lists them).
+// QV_SWEEP_HELD=crt the ".crt" members', QV_SWEEP_HELD=1 every member's
+// (the words of kTextFields never); unset, none, while readers that still
+// take a number as another remain (docs/testing.md lists them).
 enum class Compared { kNone, kCrt, kAll };
 Compared compared_members() {
   const char* held = std::getenv("QV_SWEEP_HELD");
@@ -902,24 +927,37 @@ void make_variants() {
       std::int64_t (*cut)(std::int64_t) = nullptr;
       const std::size_t line_at = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
       const std::string keyword = text.substr(line_at, text.find_first_of(" \n", line_at) - line_at);
+      // A directive's keyword (ending in ":") is the start of its line.
+      const auto keyword_is = [&](const std::string& k) {
+        return !k.empty() && k.back() == ':' ? keyword.rfind(k, 0) == 0 : keyword == k;
+      };
       for (const CutField& c : kCutFields) {
         const bool member = name == c.member || (c.member[0] == '.' && ends_with(name, c.member));
-        const bool where = c.keyword != nullptr ? keyword == c.keyword : line_no == c.line;
+        const bool where = c.keyword != nullptr ? keyword_is(c.keyword) : line_no == c.line;
         if (member && where && static_cast<int>(place) == c.place) cut = c.cut;
       }
+      // The word of the line the number stands in (0: the keyword).
+      int words = 0;
+      bool in_word = false;
+      for (std::size_t i = line_at; i < at; ++i) {
+        const bool blank = text[i] == ' ' || text[i] == '\t';
+        if (!blank && !in_word) ++words;
+        in_word = !blank;
+      }
+      const int word = in_word ? words - 1 : words;
+      const bool text_word =
+          std::any_of(std::begin(kTextFields), std::end(kTextFields), [&](const TextField& t) {
+            return ends_with(name, t.member) && keyword_is(t.keyword) && word == t.word;
+          });
       // A cut field's valid value runs too, in the same width: the values
       // whose low bits are the valid value's must load as it does. Any
       // other field's values are compared with each other: a reader that
       // cuts or clamps lands two of them on one (256 and 65536 past the
       // valid value both on it when cut to a byte; 65535, -1 and INT32_MAX
       // on one when cut to 16 bits; the limits on one when clamped).
-      // An FH record is left to QV_SWEEP_HELD=1 until its reader refuses what
-      // it now clamps: its box and line heights are held as the nearest
-      // 16-bit screen coordinate, and the digits of its date and time
-      // format words are codes, one character each, not numbers.
-      const bool judged = (compared == Compared::kAll ||
-                           (compared == Compared::kCrt && ends_with(name, ".CRT") && keyword != "FH")) &&
-                          !unheld(name, keyword, line_no, static_cast<int>(place));
+      const bool judged =
+          (compared == Compared::kAll || (compared == Compared::kCrt && ends_with(name, ".CRT"))) &&
+          !text_word && !unheld(name, keyword, line_no, static_cast<int>(place));
       if (cut != nullptr && judged) {
         variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged, sampled});
       }
