@@ -158,9 +158,14 @@ constexpr UnheldField kUnheldFields[] = {
      "the columns after it), looked up at each draw and dropped"},
 };
 bool ends_with(const std::string& s, const char* tail);
+// Whether a table's member names this one: the member itself, or an
+// extension (".CRT") every member of it.
+bool names_member(const char* table_member, const std::string& name) {
+  return name == table_member || (table_member[0] == '.' && ends_with(name, table_member));
+}
 bool unheld(const std::string& member, const std::string& keyword, int line, int place) {
   return std::any_of(std::begin(kUnheldFields), std::end(kUnheldFields), [&](const UnheldField& u) {
-    const bool named = member == u.member || (u.member[0] == '.' && ends_with(member, u.member));
+    const bool named = names_member(u.member, member);
     const bool where = u.keyword != nullptr
                            ? keyword == u.keyword
                            : line >= u.first_line && line <= u.last_line && (line - u.first_line) % u.step == 0;
@@ -932,7 +937,7 @@ void make_variants() {
         return !k.empty() && k.back() == ':' ? keyword.rfind(k, 0) == 0 : keyword == k;
       };
       for (const CutField& c : kCutFields) {
-        const bool member = name == c.member || (c.member[0] == '.' && ends_with(name, c.member));
+        const bool member = names_member(c.member, name);
         const bool where = c.keyword != nullptr ? keyword_is(c.keyword) : line_no == c.line;
         if (member && where && static_cast<int>(place) == c.place) cut = c.cut;
       }
@@ -947,7 +952,7 @@ void make_variants() {
       const int word = in_word ? words - 1 : words;
       const bool text_word =
           std::any_of(std::begin(kTextFields), std::end(kTextFields), [&](const TextField& t) {
-            return ends_with(name, t.member) && keyword_is(t.keyword) && word == t.word;
+            return names_member(t.member, name) && keyword_is(t.keyword) && word == t.word;
           });
       // A cut field's valid value runs too, in the same width: the values
       // whose low bits are the valid value's must load as it does. Any
