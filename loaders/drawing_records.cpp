@@ -100,6 +100,13 @@ bool fill_attrs_ok(int style, int type, int color) {
          color_ok(color);
 }
 bool variant_ok(int variant) { return variant == 0 || variant == 1; }
+// The colour-number records take plain line and paint types only. Their
+// colour numbers are not checked: one outside "CHGCOLOR.TXT" draws with the
+// default colour, as -1 does.
+bool line_set_attrs_ok(int type) { return type >= 0 && type < kPlainLineTypes; }
+bool fill_set_attrs_ok(int style, int type) {
+  return style >= 0 && style < kPaintStyles && type >= 0 && type < kPlainPaintTypes;
+}
 
 void dl_attr_entry(AttrValue value, std::uint8_t border, DisplayListEntry* entry) {
   *entry = DisplayListEntry{};
@@ -480,6 +487,7 @@ int parse_mlt_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* r
 int parse_line_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
+  if (!line_set_attrs_ok(v[4])) return -1;
   polyline_2(row, v);
   dl_line_set_entries(v[4], v[5], entries);
   dl_entry_count += 2;
@@ -490,6 +498,7 @@ int parse_line_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* r
 int parse_paint_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt2, v, 7);
+  if (!fill_set_attrs_ok(v[4], v[5])) return -1;
   row_clear(row);
   row->paint = CrtPaint{v[0], v[1], v[2], v[3]};
   fill_set_entries(v[4], v[5], v[6], paint_cset_cmd, row, entries);
@@ -499,6 +508,7 @@ int parse_paint_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
 int parse_fpie_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[8];
   read_values(line, kValuesAt2, v, 8);
+  if (!fill_set_attrs_ok(v[5], v[6])) return -1;
   arc_row(row, v[0], v[1], v[2], 0, v[3], v[4]);
   fill_set_entries(v[5], v[6], v[7], qv_fpie, row, entries);
   return 0;
@@ -507,6 +517,7 @@ int parse_fpie_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* r
 int parse_fcircle_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[6];
   read_values(line, kValuesAt2, v, 6);
+  if (!fill_set_attrs_ok(v[3], v[4])) return -1;
   circle_row(row, v[0], v[1], v[2], 0);
   fill_set_entries(v[3], v[4], v[5], qv_fcircl, row, entries);
   return 0;
@@ -515,6 +526,7 @@ int parse_fcircle_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow
 int parse_frect_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[11];
   read_values(line, kValuesAt2, v, 11);
+  if (!fill_set_attrs_ok(v[8], v[9])) return -1;
   polyline_rect(row, v);
   fill_set_entries(v[8], v[9], v[10], qv_fpolygon, row, entries);
   return 0;

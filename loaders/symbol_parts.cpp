@@ -186,8 +186,10 @@ void list_free(DisplayList* list) {
   f_free(list);
 }
 
-// Opens the member and reads its header: the sizes, or false.
-bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* sizes) {
+// Opens the member and reads its header: the sizes, or false. A header
+// whose counts do not fit is copied to refused (when given) for its report.
+bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* sizes,
+                 char* refused = nullptr) {
   dl_entry_count = 0;
   const int opened = counted ? memfile_open_counted(member, "r") : memfile_open(member, "r");
   if (opened == 0) return false;
@@ -199,6 +201,7 @@ bool open_member(const char* member, bool counted, bool count_all, SymbolSizes* 
     return false;
   }
   if (!header_sizes(line, count_all, sizes)) {
+    if (refused != nullptr) copy_text(refused, kCrtLineSize, line);
     memfile_close();
     return false;
   }
@@ -352,7 +355,15 @@ int draw_member(const char* member, int x, int y, SymbolReader reader,
                 void (*run)(DisplayList* list, const int* colors), const int* colors) {
   if (member_failed(member)) return kSymbolBadRecord;
   SymbolSizes sizes{};
-  if (!open_member(member, false, false, &sizes)) return kSymbolNotOpened;
+  // A header whose counts do not fit fails the member as a bad record does:
+  // the drawing would leave it out silently otherwise.
+  char refused[kCrtLineSize] = {};
+  if (!open_member(member, false, false, &sizes, refused)) {
+    if (refused[0] == '\0') return kSymbolNotOpened;
+    report_bad_record(crt_record_kind(refused), refused);
+    member_failed_note(member);
+    return kSymbolBadRecord;
+  }
   SymbolBlock b{};
   if (sizes.records > 0) block_alloc(&b, sizes, 1);
   set_draw_origin(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));

@@ -9,16 +9,36 @@
 #include <cstring>
 #include <string>
 
+#include "base/archive.h"
 #include "loaders/crt_reader.h"
 #include "loaders/drawing_records.h"
 #include "parts/display_list.h"
+#include "parts/draw_state.h"
+#include "support/container_builder.h"
 #include "support/display_list_dump.h"
+#include "support/runtime_reset.h"
 
 namespace {
+
+// "CHGCOLOR.TXT" of colour numbers 0 to 9: a colour-number record names one
+// of them or -1.
+constexpr char kChgColor[] =
+    "10\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9 9 9 9 9 9 9\n";
 
 // Parses one record into fresh rows and entries.
 class DrawingRecordTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    reset_container_layer();
+    install_container(ContainerBuilder().member("CHGCOLOR.TXT", kChgColor).bytes());
+    chgcolor_read();
+  }
+  static void TearDownTestSuite() {
+    archive_close(0);
+    install_container(ContainerBuilder().member("X.TXT", "").bytes());
+    chgcolor_read();
+    reset_container_layer();
+  }
   void SetUp() override {
     dl_entry_count = 0;
     record_line_no = -1;
@@ -248,10 +268,26 @@ TEST_F(DrawingRecordTest, AttributeValuesSelectTheirTableElements) {
        0},
       {"c 0 0 1 -1 0 2\n", parse_fcircle_rec, "refused\n", "", 0},
       {"c 0 0 1 0 32 2\n", parse_fcircle_rec, "refused\n", "", 0},
-      {"cd 0 0 1 1 16 2\n", parse_fcircle_set_rec,  // no user patterns in the "d" records
-       "qv_pstyl pstyl[1]\nqv_ptype ptype[0]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
-      {"Ld 0 0 1 1 5 2 0\n", parse_line_set_rec,
-       "qv_ltype ltype[0]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "", 0},
+      // The colour-number records take no user line types or patterns, and
+      // only the paint styles of their table; a colour number outside
+      // "CHGCOLOR.TXT" draws with the default colour.
+      {"cd 0 0 1 1 16 2\n", parse_fcircle_set_rec, "refused\n", "", 0},
+      {"Ld 0 0 1 1 5 2 0\n", parse_line_set_rec, "refused\n", "", 0},
+      {"Ld 0 0 1 1 -1 2 0\n", parse_line_set_rec, "refused\n", "", 0},
+      {"Ld 0 0 1 1 4 10 0\n", parse_line_set_rec,
+       "qv_ltype ltype[4]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "", 0},
+      {"Ld 0 0 1 1 4 -1 0\n", parse_line_set_rec,
+       "qv_ltype ltype[4]\nlcolr_cset_cmd chgrow\nqv_line row0\n", "", 0},
+      {"cd 0 0 1 3 15 9\n", parse_fcircle_set_rec,
+       "qv_pstyl pstyl[3]\nqv_ptype ptype[15]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
+      {"cd 0 0 1 4 0 2\n", parse_fcircle_set_rec, "refused\n", "", 0},  // 0 in its low 2 bits
+      {"cd 0 0 1 -1 0 2\n", parse_fcircle_set_rec, "refused\n", "", 0},
+      {"cd 0 0 1 0 -1 2\n", parse_fcircle_set_rec, "refused\n", "", 0},
+      {"cd 0 0 1 0 0 -2\n", parse_fcircle_set_rec,
+       "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
+      {"Pd 1 1 2 3 256 0 1\n", parse_paint_set_rec, "refused\n", "", 0},
+      {"ad 0 0 1 0 900 0 16 1\n", parse_fpie_set_rec, "refused\n", "", 0},
+      {"rd 0 0 1 0 1 1 0 1 5 0 1\n", parse_frect_set_rec, "refused\n", "", 0},
       {"A 1 2 3 4 5 0 6 2\n", parse_arc_rec, "refused\n", "", 0},  // variant 2 names neither
   };
   for (const RecordCase& c : cases) {

@@ -189,6 +189,38 @@ TEST_F(SymbolPartsTest, DrawnMembersRestoreTheOriginAndDefaultColour) {
   EXPECT_EQ(msgbox_icon_draw(2, 0, 0), -1);
 }
 
+// A member drawn once whose header counts are negative or past 16 bits is
+// refused with its header line reported, as a bad record is, and not read
+// again for the screen: left out silently, every such count would draw alike.
+TEST_F(SymbolPartsTest, DrawnMembersReportAHeaderCountThatDoesNotFit) {
+  struct HeaderCase {
+    const char* what;
+    std::string header;
+    int result;
+  };
+  const HeaderCase cases[] = {
+      {"the largest count", header(1, 0, 0).replace(0, 1, "32767"), 0},
+      {"a count past 16 bits", header(32768, 0, 0), -2},
+      {"a count that wraps onto 1", header(65537, 0, 0), -2},
+      {"a negative count", header(1, -1, 0), -2},
+  };
+  int n = 0;
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string member = "H" + std::to_string(n++) + ".PRT";
+    install({{member, c.header + kLine}, {"MBICO000.PRT", c.header + kLine}});
+    EXPECT_EQ(prt_file_draw(member.c_str(), 0, 0, 0, 0, 0, 0), c.result);
+    EXPECT_EQ(tovi_sim::console_text(), c.result == 0 ? "" : "SYMBOL read err  -1\n" + c.header);
+    tovi_sim::console_clear();
+    EXPECT_EQ(msgbox_icon_draw(1, 0, 0), c.result);
+    tovi_sim::console_clear();
+    // Refused once, the member is not read again for this screen.
+    EXPECT_EQ(prt_file_draw(member.c_str(), 0, 0, 0, 0, 0, 0), c.result);
+    EXPECT_EQ(tovi_sim::console_text(), "");
+    symbol_member_failures_clear(op_scrn);
+  }
+}
+
 // An identifier whose number (its 16-bit sub-kind) is past 16 bits fails the
 // member in each reader that takes "ID:" lines, never stamps another
 // sub-kind; the drawing reader reports it.

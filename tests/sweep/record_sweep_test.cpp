@@ -7,9 +7,9 @@
 // of that screen touched. A value passes when no sanitizer report, crash or
 // hang comes and, for a screen or part member, the run ends with the screen
 // drawn or with the runtime's own report on the console (a refused record
-// names itself there). With QV_SWEEP_HELD=crt (the ".crt" members) or
-// QV_SWEEP_HELD=1 (every member) a value taken without a report must also
-// leave the runtime holding something of its own: not what another of the
+// names itself there). A value taken without a report must also leave the
+// runtime holding something of its own (QV_SWEEP_HELD=crt judges the ".crt"
+// members' values only, QV_SWEEP_HELD=0 none): not what another of the
 // field's values leaves (a number cut or clamped onto another by its
 // reader), except as far as the field's format itself keeps only part of
 // the number (kCutFields). Every line of every record is swept: the first line
@@ -99,6 +99,14 @@ std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_strin
 // A part identifier's sub-kind: bits 4 to 6 of its flags byte, none when
 // negative.
 std::int64_t subkind_bits(std::int64_t v) { return v < 0 ? 0 : v & 7; }
+// A colour number of a colour-number record: a row of "CHGCOLOR.TXT"; -1 the
+// row the builders' default colour names, which is 0 while a part member is
+// read; any other number the row of the default colour in every set.
+std::int64_t chgcolor_rows = 0;  // the rows of the demo's "CHGCOLOR.TXT"
+std::int64_t color_number(std::int64_t v) {
+  if (v == -1) v = 0;
+  return v >= 0 && v < chgcolor_rows ? v : -1;
+}
 constexpr CutField kCutFields[] = {
     {".CRT", "FH", 0, 0, low_byte, "a history's date text kind that is not negative is taken as its low byte"},
     {".CRT", "FH", 0, 1, low_byte,
@@ -111,6 +119,16 @@ constexpr CutField kCutFields[] = {
      "an identifier's number is its sub-kind: 3 bits of its flags byte, a negative one 0"},
     {".PRT", "ID:", 0, 1, subkind_bits,
      "an identifier's number is its sub-kind: 3 bits of its flags byte, a negative one 0"},
+    {".PRT", "Ld", 0, 5, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Pd", 0, 2, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Pd", 0, 6, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "ad", 0, 7, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "cd", 0, 5, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "rd", 0, 10, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Sm", 0, 3, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Sm", 0, 4, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Zd", 0, 0, color_number, "a colour number outside its table draws with the default colour"},
+    {".PRT", "Zd", 0, 1, color_number, "a colour number outside its table draws with the default colour"},
     {"QVINTENV.DAT", nullptr, 33, 0, low_byte,
      "the CNC screen information's path count is a byte: the line's low 8 bits"},
     {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
@@ -153,6 +171,9 @@ constexpr UnheldField kUnheldFields[] = {
     {"M02AREA.DAT", nullptr, 1, 7, 1, -1,
      "the box's area member is read only while its box is shown, which no switch of the start-up group asks "
      "for: what differs is its text in the container's read buffer"},
+    {"LAMPBASE.PRT", nullptr, 1, INT32_MAX, 1, -1,
+     "an image lamp's base is drawn once and keeps nothing: its header counts size room that the drawing "
+     "frees, its records are drawn and dropped (a header that does not fit is reported)"},
     {"LAMPLIST", nullptr, 1, 2, 1, -1,
      "a lamp list row is read in fixed columns of 3 to 5 characters (a wider value is read in part and moves "
      "the columns after it), looked up at each draw and dropped"},
@@ -284,13 +305,13 @@ constexpr int kMoments = 2;
 std::map<std::string, std::vector<std::uint64_t>> unsteady[kMoments];
 const std::vector<std::uint64_t>* skipped_words = nullptr;  // the running group's
 // Which members' values are judged by what they leave the runtime holding:
-// QV_SWEEP_HELD=crt the ".crt" members', QV_SWEEP_HELD=1 every member's
-// (the words of kTextFields never); unset, none, while readers that still
-// take a number as another remain (docs/testing.md lists them).
+// every member's (the words of kTextFields never); QV_SWEEP_HELD=crt the
+// ".crt" members' only, QV_SWEEP_HELD=0 none.
 enum class Compared { kNone, kCrt, kAll };
 Compared compared_members() {
   const char* held = std::getenv("QV_SWEEP_HELD");
-  if (held == nullptr || std::strcmp(held, "0") == 0) return Compared::kNone;
+  if (held == nullptr) return Compared::kAll;
+  if (std::strcmp(held, "0") == 0) return Compared::kNone;
   return std::strcmp(held, "crt") == 0 ? Compared::kCrt : Compared::kAll;
 }
 const Compared compared = compared_members();
@@ -1179,6 +1200,8 @@ class RecordSweep : public ::testing::TestWithParam<int> {
         if (crt < demo.members.size()) landmarks[screen] = first_text(member_text(crt));
         if (def < demo.members.size()) switches[screen] = touch_points(member_text(def));
       }
+      const std::size_t chgcolor = member_index("CHGCOLOR.TXT");
+      if (chgcolor < demo.members.size()) chgcolor_rows = std::strtoll(member_text(chgcolor).c_str(), nullptr, 10);
       make_variants();
       for (const auto& [group, points] : switches) started[group] = starting(group);
       // The unsteady words are the same for every shard of one build: the
