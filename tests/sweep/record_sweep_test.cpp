@@ -28,8 +28,6 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sched.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,7 +75,10 @@ const bool full_sweep = [] {
 // same low bits load alike and two with different low bits do not. A field
 // is named by its member (or the ending of its name), then by its record's
 // keyword (a directive's, ending in ":", as the start of its line) or, in a
-// settings member, its line, and its place in the line (from 0).
+// settings member, its line, and its place among the numbers of the line
+// (from 0) or, for a record whose names hold digits, its word (from 0, the
+// keyword).
+enum class At { kPlace, kWord };
 struct CutField {
   const char* member;
   const char* keyword;  // nullptr: a settings line
@@ -85,6 +86,7 @@ struct CutField {
   int place;
   std::int64_t (*cut)(std::int64_t);  // what the field keeps of a number
   const char* why;
+  At at = At::kPlace;
 };
 std::int64_t low_byte(std::int64_t v) { return v & 0xFF; }
 // The packed time of a message list: -1 is 255, any other number of
@@ -93,6 +95,20 @@ std::int64_t packed_time(std::int64_t ms) { return ms == -1 ? 0xFF : ((ms / 1000
 std::int64_t qvprm_key(std::int64_t v) { return v >= 1 && v <= 32 ? v : 0; }
 std::int64_t bit_number(std::int64_t v) { return v >= 0 && v <= 7 ? v : -1; }
 std::int64_t nonzero(std::int64_t v) { return v != 0 ? 1 : 0; }
+// A palette colour of a drawing record: -1 the builders' default colour,
+// which is 0 while a screen or a part member is read.
+std::int64_t palette_colour(std::int64_t v) { return v == -1 ? 0 : v; }
+// A byte read from -128 to 255: -1 is 255.
+std::int64_t signed_byte(std::int64_t v) { return v < 0 ? v + 256 : v; }
+// A character kind -i is line i of "MSGCKIND.txt", which the demo does not
+// have: kind 0.
+std::int64_t message_kind(std::int64_t v) { return v < 0 ? 0 : v; }
+// A history's log number: 1 to 4 the log, any other the index past them.
+std::int64_t log_number(std::int64_t v) { return v >= 1 && v <= 4 ? v : 0; }
+// The room a count gives a list that is trimmed to its entries once read:
+// only whether there is room is kept.
+std::int64_t room_trimmed(std::int64_t v) { return v > 0 ? 1 : 0; }
+std::int64_t is_eight(std::int64_t v) { return v == 8 ? 1 : 0; }
 // A code of at most four hexadecimal digits: the first four characters of the
 // number as written (its sign among them).
 std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_string(v).substr(0, 4).c_str(), nullptr, 16); }
@@ -129,6 +145,49 @@ constexpr CutField kCutFields[] = {
     {".PRT", "Sm", 0, 4, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "Zd", 0, 0, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "Zd", 0, 1, color_number, "a colour number outside its table draws with the default colour"},
+    {".CRT", "L", 0, 5, palette_colour, "a line's colour -1 is the default colour, 0"},
+    {".CRT", "R", 0, 9, palette_colour, "a frame's colour -1 is the default colour, 0"},
+    {".CRT", "r", 0, 10, palette_colour, "a filled frame's colour -1 is the default colour, 0"},
+    {".CRT", "C", 0, 4, palette_colour, "a circle's colour -1 is the default colour, 0"},
+    {".CRT", "c", 0, 5, palette_colour, "a filled circle's colour -1 is the default colour, 0"},
+    {".PRT", "R", 0, 9, palette_colour, "a frame's colour -1 is the default colour, 0"},
+    {".PRT", "r", 0, 10, palette_colour, "a filled frame's colour -1 is the default colour, 0"},
+    {".PRT", "C", 0, 4, palette_colour, "a circle's colour -1 is the default colour, 0"},
+    {".PRT", "c", 0, 5, palette_colour, "a filled circle's colour -1 is the default colour, 0"},
+    {".CRT", "F", 0, 4, nonzero, "a field's size flag is tested for 0", At::kWord},
+    {".CRT", "FF", 0, 4, nonzero, "a field's size flag is tested for 0", At::kWord},
+    {".CRT", "FN", 0, 4, nonzero, "a field's size flag is tested for 0", At::kWord},
+    {".CRT", "FK", 0, 4, nonzero, "a field's size flag is tested for 0", At::kWord},
+    {".CRT", "FI", 0, 5, nonzero, "a field's size flag is tested for 0", At::kWord},
+    {".CRT", "F", 0, 17, nonzero, "a field's centring mode is tested for 0", At::kWord},
+    {".CRT", "FF", 0, 19, nonzero, "a field's centring mode is tested for 0", At::kWord},
+    {".CRT", "FN", 0, 23, nonzero, "a field's centring mode is tested for 0", At::kWord},
+    {".CRT", "FK", 0, 23, nonzero, "a field's centring mode is tested for 0", At::kWord},
+    {".CRT", "FI", 0, 19, nonzero, "a field's centring mode is tested for 0", At::kWord},
+    {".CRT", "F", 0, 18, nonzero, "a field's limit flag is tested for 0", At::kWord},
+    {".CRT", "FF", 0, 20, nonzero, "a field's limit flag is tested for 0", At::kWord},
+    {".CRT", "FN", 0, 24, nonzero, "a field's limit flag is tested for 0", At::kWord},
+    {".CRT", "FK", 0, 24, nonzero, "a field's limit flag is tested for 0", At::kWord},
+    {".CRT", "FI", 0, 20, nonzero, "a field's limit flag is tested for 0", At::kWord},
+    {".CRT", "FN", 0, 26, is_eight, "a field's vertical mode is tested for 8", At::kWord},
+    {".CRT", "FK", 0, 26, is_eight, "a field's vertical mode is tested for 8", At::kWord},
+    {".CRT", "FI", 0, 26, message_kind,
+     "a key-in line's message kind -i is line i of \"MSGCKIND.txt\", kind 0 without it", At::kWord},
+    {".CRT", "FH", 0, 30, log_number, "a history's log number outside 1 to 4 names no log", At::kWord},
+    {".MCD", "M4", 0, 5, nonzero, "a part row's bit flag is tested for 0", At::kWord},
+    {".MCD", nullptr, 1, 9, room_trimmed,
+     "the no-action slots' count is room for a list trimmed to its entries once the screen is read"},
+    {"FUNCLIST.DAT", nullptr, 1, 2, nonzero, "a function line's flag is tested for 0 (a QV function)",
+     At::kWord},
+    {"FUNCLIST.DAT", nullptr, 2, 2, nonzero, "a function line's flag is tested for 0 (a QV function)",
+     At::kWord},
+    {"FUNCLIST.DAT", nullptr, 3, 2, nonzero, "a function line's flag is tested for 0 (a QV function)",
+     At::kWord},
+    {"QVINTENV.DAT", nullptr, 19, 1, signed_byte, "an option byte reads -1 as 255"},
+    {"QVINTENV.DAT", nullptr, 19, 2, signed_byte, "an option byte reads -1 as 255"},
+    {"QVINTENV.DAT", nullptr, 19, 3, signed_byte, "an option byte reads -1 as 255"},
+    {"QVINTENV.DAT", nullptr, 19, 8, signed_byte, "an option byte reads -1 as 255"},
+    {"QVINTENV.DAT", nullptr, 19, 9, signed_byte, "an option byte reads -1 as 255"},
     {"QVINTENV.DAT", nullptr, 33, 0, low_byte,
      "the CNC screen information's path count is a byte: the line's low 8 bits"},
     {"QVINTENV.DAT", nullptr, 34, 0, low_byte,
@@ -144,8 +203,10 @@ constexpr CutField kCutFields[] = {
 // does not use, a flag only tested for 0, a digit of a name. What two of
 // their values leave held may differ only by the line's text left in a
 // buffer, or not at all: it says nothing of a cut, and they are not
-// compared. Named as in kCutFields, a settings line by its lines (first to
-// last, every step-th); place -1 is every place of the line.
+// compared. Nor are numbers read in fixed columns, which a value written
+// wider than its column does not stand for. Named as in kCutFields, a
+// settings line by its lines (first to last, every step-th); place -1 is
+// every place of the line.
 struct UnheldField {
   const char* member;
   const char* keyword;  // nullptr: by line
@@ -162,6 +223,8 @@ constexpr UnheldField kUnheldFields[] = {
     {"QVINTENV.DAT", nullptr, 1, 1, 1, 0, "the digit ends the PMC model's name, compared whole with the model names"},
     {"QVINTENV.DAT", nullptr, 16, 17, 1, -1, "lines 13 + 3 n and 14 + 3 n are not used"},
     {"QVINTENV.DAT", nullptr, 20, 25, 1, -1, "lines 17 + 3 n to 22 + 3 n are not used"},
+    {"QVINTENV.DAT", nullptr, 19, 19, 1, 0, "option 1 of line 16 + 3 n is not used"},
+    {"QVINTENV.DAT", nullptr, 19, 19, 1, 4, "option 5 of line 16 + 3 n is not used"},
     {"QVINTENV.DAT", nullptr, 28, 28, 1, -1, "line 25 + 3 n is not used"},
     {"QVINTENV.DAT", nullptr, 30, 31, 1, -1, "lines 27 + 3 n and 28 + 3 n are not used"},
     {"QVINTENV.DAT", nullptr, 32, 32, 1, -1, "the two numbers of line 29 + 3 n are not used (the name after them is)"},
@@ -174,6 +237,12 @@ constexpr UnheldField kUnheldFields[] = {
     {"LAMPBASE.PRT", nullptr, 1, INT32_MAX, 1, -1,
      "an image lamp's base is drawn once and keeps nothing: its header counts size room that the drawing "
      "frees, its records are drawn and dropped (a header that does not fit is reported)"},
+    {"RBSCRIPT.LST", nullptr, 2, INT32_MAX, 1, -1,
+     "a script list's numbers are read in fixed fields of five characters: a value written wider is read in "
+     "part and moves the fields after it, so the sweep's values do not stand for themselves there"},
+    {"TMSCRIPT.LST", nullptr, 2, INT32_MAX, 1, -1,
+     "a script list's numbers are read in fixed fields of five characters: a value written wider is read in "
+     "part and moves the fields after it, so the sweep's values do not stand for themselves there"},
     {"LAMPLIST", nullptr, 1, 2, 1, -1,
      "a lamp list row is read in fixed columns of 3 to 5 characters (a wider value is read in part and moves "
      "the columns after it), looked up at each draw and dropped"},
@@ -957,11 +1026,6 @@ void make_variants() {
       const auto keyword_is = [&](const std::string& k) {
         return !k.empty() && k.back() == ':' ? keyword.rfind(k, 0) == 0 : keyword == k;
       };
-      for (const CutField& c : kCutFields) {
-        const bool member = names_member(c.member, name);
-        const bool where = c.keyword != nullptr ? keyword_is(c.keyword) : line_no == c.line;
-        if (member && where && static_cast<int>(place) == c.place) cut = c.cut;
-      }
       // The word of the line the number stands in (0: the keyword).
       int words = 0;
       bool in_word = false;
@@ -971,20 +1035,31 @@ void make_variants() {
         in_word = !blank;
       }
       const int word = in_word ? words - 1 : words;
+      for (const CutField& c : kCutFields) {
+        const bool member = names_member(c.member, name);
+        const bool where = c.keyword != nullptr ? keyword_is(c.keyword) : line_no == c.line;
+        const int at_field = c.at == At::kWord ? word : static_cast<int>(place);
+        if (member && where && at_field == c.place) cut = c.cut;
+      }
       const bool text_word =
           std::any_of(std::begin(kTextFields), std::end(kTextFields), [&](const TextField& t) {
             return names_member(t.member, name) && keyword_is(t.keyword) && word == t.word;
           });
-      // A cut field's valid value runs too, in the same width: the values
-      // whose low bits are the valid value's must load as it does. Any
-      // other field's values are compared with each other: a reader that
-      // cuts or clamps lands two of them on one (256 and 65536 past the
-      // valid value both on it when cut to a byte; 65535, -1 and INT32_MAX
-      // on one when cut to 16 bits; the limits on one when clamped).
+      // A judged field's valid value runs too, in the same width, and its
+      // values are compared with it and with each other: a reader that cuts
+      // or clamps lands two of them on one (256 and 65536 past the valid
+      // value on it when cut to a byte or to 16 bits; 65535, -1 and
+      // INT32_MAX on one when cut to 16 bits; the limits on one when
+      // clamped). In a cut field, the values whose low bits are alike may
+      // load alike.
       const bool judged =
           (compared == Compared::kAll || (compared == Compared::kCrt && ends_with(name, ".CRT"))) &&
           !text_word && !unheld(name, keyword, line_no, static_cast<int>(place));
-      if (cut != nullptr && judged) {
+      // A number inside a word (a call text's argument, a signal's address)
+      // takes zeros to keep its width, which may pass the word's length:
+      // its valid value runs only where its format cuts it.
+      const bool alone = at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1])) != 0;
+      if (judged && (alone || cut != nullptr)) {
         variants.push_back(Variant{m, at, length, valid, group, field, width, true, cut, judged, sampled});
       }
       for (std::int64_t v : values) {
@@ -1119,64 +1194,6 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   return o;
 }
 
-// What the learned unsteady words depend on: the demo's container and the
-// files of this program and of the runtime libraries (sizes and times).
-std::uint64_t build_key(const std::vector<std::uint8_t>& container) {
-  Mix mix;
-  for (std::uint8_t b : container) mix.add(b);
-  std::vector<std::string> files = {"/proc/self/exe"};
-  for (int lib : {1, 4, 5, 6}) files.push_back(std::string(LIB_DIR) + "/libzel" + std::to_string(lib) + ".so");
-  for (const std::string& f : files) {
-    struct stat st {};
-    if (stat(f.c_str(), &st) != 0) continue;
-    mix.add(static_cast<std::uint64_t>(st.st_size));
-    mix.add(static_cast<std::uint64_t>(st.st_mtim.tv_sec));
-    mix.add(static_cast<std::uint64_t>(st.st_mtim.tv_nsec));
-  }
-  return mix.h;
-}
-
-// The file: key, then per moment and group: the name's length, the name,
-// the count of words and the words.
-void write_unsteady(const std::string& path, std::uint64_t key) {
-  std::ofstream out(path + ".new", std::ios::binary);
-  const auto put = [&](std::uint64_t w) { out.write(reinterpret_cast<const char*>(&w), sizeof w); };
-  put(key);
-  for (int moment = 0; moment < kMoments; ++moment) {
-    put(unsteady[moment].size());
-    for (const auto& [group, words] : unsteady[moment]) {
-      put(group.size());
-      out.write(group.data(), static_cast<std::streamsize>(group.size()));
-      put(words.size());
-      for (std::uint64_t w : words) put(w);
-    }
-  }
-  out.close();
-  std::rename((path + ".new").c_str(), path.c_str());
-}
-
-bool read_unsteady(const std::string& path, std::uint64_t key) {
-  std::ifstream in(path, std::ios::binary);
-  const auto get = [&] {
-    std::uint64_t w = 0;
-    in.read(reinterpret_cast<char*>(&w), sizeof w);
-    return w;
-  };
-  if (!in || get() != key) return false;
-  for (int moment = 0; moment < kMoments; ++moment) {
-    for (std::uint64_t groups = get(); in && groups > 0; --groups) {
-      std::string group(get(), ' ');
-      in.read(group.data(), static_cast<std::streamsize>(group.size()));
-      std::vector<std::uint64_t>& words = unsteady[moment][group];
-      for (std::uint64_t n = get(); in && n > 0; --n) words.push_back(get());
-      if (!std::is_sorted(words.begin(), words.end())) in.setstate(std::ios::failbit);
-    }
-  }
-  if (in) return true;
-  for (auto& m : unsteady) m.clear();
-  return false;
-}
-
 class RecordSweep : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -1204,18 +1221,12 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       if (chgcolor < demo.members.size()) chgcolor_rows = std::strtoll(member_text(chgcolor).c_str(), nullptr, 10);
       make_variants();
       for (const auto& [group, points] : switches) started[group] = starting(group);
-      // The unsteady words are the same for every shard of one build: the
-      // first shard learns them and leaves them beside the demo's container,
-      // the others wait for it and read them.
-      const std::string cache = std::string(DEMO_CONTAINER) + ".sweep-unsteady";
-      const int lock = open((cache + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
-      if (lock >= 0) flock(lock, LOCK_EX);
-      const std::uint64_t key = build_key(bytes);
-      const bool cached = compare_held && read_unsteady(cache, key);
-      if (!cached) learn_groups(compare_held ? 3 : 1);
-      if (!cached && compare_held && set_up_error.empty()) write_unsteady(cache, key);
-      if (lock >= 0) close(lock);
-      if (cached) learn_groups(1);
+      // The words that differ between unchanged runs are learned by each
+      // shard's own process: what a run leaves held may differ between
+      // processes (stale stack addresses in the padding of a copied
+      // structure, under a different layout of the address space), while
+      // every child of one process starts from the same.
+      learn_groups(compare_held ? 3 : 1);
     }
   }
 
@@ -1292,7 +1303,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
         const bool cut_alike = low(taken[i].first) == low(taken[j].first);
         if (same && !cut_alike) {
           ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
-                        << (taken[j].first == judged->value && cut != nullptr ? " (the valid value)" : "")
+                        << (taken[j].first == judged->value ? " (the valid value)" : "")
                         << " does (the reader cuts or clamps the number instead of refusing it)";
           break;
         }
