@@ -109,6 +109,10 @@ std::int64_t log_number(std::int64_t v) { return v >= 1 && v <= 4 ? v : 0; }
 // only whether there is room is kept.
 std::int64_t room_trimmed(std::int64_t v) { return v > 0 ? 1 : 0; }
 std::int64_t is_eight(std::int64_t v) { return v == 8 ? 1 : 0; }
+// A history's line height: 0 is the cell height of its kind (the message
+// field's plus its y offset), 16 for the demo's histories, of kind 0 with no
+// offsets.
+std::int64_t line_height(std::int64_t v) { return v == 0 ? 16 : v; }
 // A code of at most four hexadecimal digits: the first four characters of the
 // number as written (its sign among them).
 std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_string(v).substr(0, 4).c_str(), nullptr, 16); }
@@ -173,6 +177,8 @@ constexpr CutField kCutFields[] = {
     {".CRT", "FK", 0, 26, is_eight, "a field's vertical mode is tested for 8", At::kWord},
     {".CRT", "FI", 0, 26, message_kind,
      "a key-in line's message kind -i is line i of \"MSGCKIND.txt\", kind 0 without it", At::kWord},
+    {".CRT", "FH", 0, 11, line_height, "a history's line height 0 is its kind's cell height", At::kWord},
+    {".CRT", "FH", 0, 12, line_height, "a history's line height 0 is its kind's cell height", At::kWord},
     {".CRT", "FH", 0, 30, log_number, "a history's log number outside 1 to 4 names no log", At::kWord},
     {".MCD", "M4", 0, 5, nonzero, "a part row's bit flag is tested for 0", At::kWord},
     {".MCD", nullptr, 1, 9, room_trimmed,
