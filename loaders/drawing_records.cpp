@@ -100,9 +100,12 @@ bool fill_attrs_ok(int style, int type, int color) {
          color_ok(color);
 }
 bool variant_ok(int variant) { return variant == 0 || variant == 1; }
+// The border of a paint record is a palette index in both forms.
+bool palette_index(int color) { return color >= 0 && color < kPaletteColors; }
 // The colour-number records take plain line and paint types only. Their
-// colour numbers are not checked: one outside "CHGCOLOR.TXT" draws with the
-// default colour, as -1 does.
+// colour numbers are not checked: -1 names the row of the builders' default
+// colour, and a number outside "CHGCOLOR.TXT" draws with the default colour
+// in every set.
 bool line_set_attrs_ok(int type) { return type >= 0 && type < kPlainLineTypes; }
 bool fill_set_attrs_ok(int style, int type) {
   return style >= 0 && style < kPaintStyles && type >= 0 && type < kPlainPaintTypes;
@@ -452,7 +455,7 @@ int parse_fpie2_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 int parse_paint_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt1, v, 7);
-  if (!fill_attrs_ok(v[4], v[5], v[6])) return -1;
+  if (!fill_attrs_ok(v[4], v[5], v[6]) || !palette_index(v[3])) return -1;
   row_clear(row);
   row->paint = CrtPaint{v[0], v[1], v[2], v[3]};
   dl_fill_entries(qv_paint, v[4], v[5], v[6], row, border_flag(line), entries);
@@ -498,7 +501,7 @@ int parse_line_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* r
 int parse_paint_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
   std::int16_t v[7];
   read_values(line, kValuesAt2, v, 7);
-  if (!fill_set_attrs_ok(v[4], v[5])) return -1;
+  if (!fill_set_attrs_ok(v[4], v[5]) || !palette_index(v[3])) return -1;
   row_clear(row);
   row->paint = CrtPaint{v[0], v[1], v[2], v[3]};
   fill_set_entries(v[4], v[5], v[6], paint_cset_cmd, row, entries);

@@ -63,12 +63,12 @@ constexpr unsigned kFetchesPerClockRead = 1024;
 // Room for the inspect text of the state's out-of-memory exception.
 constexpr std::size_t kNoMemoryTextSize = 64;
 
-// The source line of a fetched instruction, kept by the instruction's
-// address: a direct-mapped table, emptied when a run starts or ends, since
-// the images of another run may lie at the same addresses. An instruction's
-// row follows from its place in its code and the code's length, not from its
-// address, so that the table's layout does not depend on where the
-// allocator put the code.
+// The source line of a fetched instruction: a direct-mapped table whose rows
+// hold the instruction's address for the hit test, emptied when a run starts
+// or ends, since the images of another run may lie at the same addresses. An
+// instruction's row follows from its place in its code and the code's sizes,
+// not from its address, so that the table's layout does not depend on where
+// the allocator put the code.
 constexpr std::size_t kLineRows = 256;
 struct FetchedLine {
   const mrb_code* pc;
@@ -160,8 +160,9 @@ MrbSlot* slot_of(const mrb_state* mrb) {
 // and run.
 std::int32_t fetched_line(MrbSlot& s, mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc) {
   if (irep == nullptr || pc == nullptr || pc < irep->iseq) return 0;
-  const auto place =
-      static_cast<std::uint64_t>(pc - irep->iseq) + (std::uint64_t{irep->ilen} << 32);
+  const auto place = static_cast<std::uint64_t>(pc - irep->iseq) +
+                     (std::uint64_t{irep->ilen} << 32) + (std::uint64_t{irep->nregs} << 48) +
+                     (std::uint64_t{irep->plen} << 56);
   const auto key = place * 0x9E3779B97F4A7C15u;
   FetchedLine& row = s.lines[(key >> 56) % kLineRows];
   if (row.pc == pc) [[likely]] return row.line;

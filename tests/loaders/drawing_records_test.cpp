@@ -226,6 +226,30 @@ TEST_F(DrawingRecordTest, ArcColourNumberReplacesTheColour) {
             "qv_ltype ltype[0] c1 brd1\nlcolr_cset_cmd chgrow\nqv_arc row0\n");
 }
 
+// A colour-number record's colour entry takes the row of its number: -1 the
+// row the builders' default colour (7 here) names, a number outside
+// "CHGCOLOR.TXT" the row of the default colour in every set.
+TEST_F(DrawingRecordTest, ColourNumbersTakeTheirRows) {
+  struct NumberCase {
+    const char* line;
+    const ChgColorRow* row;
+  };
+  const NumberCase cases[] = {
+      {"cd 0 0 1 0 0 9\n", chgcolor_row(9)},
+      {"cd 0 0 1 0 0 -1\n", chgcolor_row(7)},
+      {"cd 0 0 1 0 0 10\n", chgcolor_row(10)},
+      {"cd 0 0 1 0 0 32767\n", chgcolor_row(-5)},
+  };
+  for (const NumberCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    ASSERT_NE(parse(parse_fcircle_set_rec, c.line), "refused\n");
+    const auto* row = static_cast<const ChgColorRow*>(entries_[2].argument);
+    ASSERT_EQ(row, c.row);
+    EXPECT_EQ(row->color[0], c.row == chgcolor_row(9) ? 9 : 7);
+  }
+}
+
 // User line types and patterns, the default and the part colours, and values
 // outside their tables, which refuse the record (taking the table's first
 // element or the default colour in their place would draw another record).
@@ -255,6 +279,8 @@ TEST_F(DrawingRecordTest, AttributeValuesSelectTheirTableElements) {
       {"a 0 0 1 0 900 1 0 -3\n", parse_fpie_rec, "refused\n", "", 0},
       {"a2 0 0 1 1 0 900 1 0 300\n", parse_fpie2_rec, "refused\n", "", 0},
       {"P 1 1 2 3 0 48 1\n", parse_paint_rec, "refused\n", "", 0},
+      {"P 1 1 2 256 0 0 1\n", parse_paint_rec, "refused\n", "", 0},  // a border of 0 in its low byte
+      {"P 1 1 2 -1 0 0 1\n", parse_paint_rec, "refused\n", "", 0},
       {"A2 0 0 1 1 0 900 0 1 2\n", parse_arc2_rec, "refused\n", "", 0},
       {"A 1 2 3 4 5 0 256 0\n", parse_arc_rec, "refused\n", "", 0},
       {"A 1 2 3 4 5 0 256 0 3\n", parse_arc_rec,  // the colour number takes the colour's place
@@ -286,6 +312,7 @@ TEST_F(DrawingRecordTest, AttributeValuesSelectTheirTableElements) {
       {"cd 0 0 1 0 0 -2\n", parse_fcircle_set_rec,
        "qv_pstyl pstyl[0]\nqv_ptype ptype[0]\npcolr_cset_cmd chgrow\nqv_fcircl row0\n", "", 0},
       {"Pd 1 1 2 3 256 0 1\n", parse_paint_set_rec, "refused\n", "", 0},
+      {"Pd 1 1 2 256 0 0 1\n", parse_paint_set_rec, "refused\n", "", 0},
       {"ad 0 0 1 0 900 0 16 1\n", parse_fpie_set_rec, "refused\n", "", 0},
       {"rd 0 0 1 0 1 1 0 1 5 0 1\n", parse_frect_set_rec, "refused\n", "", 0},
       {"A 1 2 3 4 5 0 6 2\n", parse_arc_rec, "refused\n", "", 0},  // variant 2 names neither

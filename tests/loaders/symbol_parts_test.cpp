@@ -213,9 +213,11 @@ TEST_F(SymbolPartsTest, DrawnMembersReportAHeaderCountThatDoesNotFit) {
     EXPECT_EQ(tovi_sim::console_text(), c.result == 0 ? "" : "SYMBOL read err  -1\n" + c.header);
     tovi_sim::console_clear();
     EXPECT_EQ(msgbox_icon_draw(1, 0, 0), c.result);
+    EXPECT_EQ(tovi_sim::console_text(), c.result == 0 ? "" : "SYMBOL read err  -1\n" + c.header);
     tovi_sim::console_clear();
     // Refused once, the member is not read again for this screen.
     EXPECT_EQ(prt_file_draw(member.c_str(), 0, 0, 0, 0, 0, 0), c.result);
+    EXPECT_EQ(msgbox_icon_draw(1, 0, 0), c.result);
     EXPECT_EQ(tovi_sim::console_text(), "");
     symbol_member_failures_clear(op_scrn);
   }

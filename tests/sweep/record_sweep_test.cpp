@@ -15,9 +15,10 @@
 // the number (kCutFields). Every line of every record is swept: the first line
 // of each record keyword of each member (and every line of the settings
 // members) takes every extreme; the later lines of a keyword, whose fields
-// the first line has taken to every extreme, take the limits and the values
-// whose low byte or low 16 bits give back their own valid value (once for
-// each valid value a field holds on the keyword's lines).
+// the first line has taken to every extreme, take the values whose low
+// byte or low 16 bits give back their own valid value (once for each valid
+// value a field holds on the keyword's lines). A field's valid value runs
+// too, written in the width of the others, for them to be compared with.
 //
 // The runtime is global-state code that never returns: each value runs in a
 // child forked from this process, which loads the runtime libraries, the
@@ -70,14 +71,15 @@ const bool full_sweep = [] {
   return full != nullptr && std::strcmp(full, "0") != 0;
 }();
 
-// The fields whose format itself keeps only the low bits of the number
-// written: the runtime must hold exactly those bits, so two values with the
-// same low bits load alike and two with different low bits do not. A field
-// is named by its member (or the ending of its name), then by its record's
+// The fields whose format maps several numbers onto one (the low bits of a
+// number, a flag tested for 0, a default for 0 or -1): two values that the
+// field's cut maps apart must not load alike; two it maps alike may (the
+// line's text left in a buffer may still tell them apart). A field is named by its member (or the ending of its name), then by its record's
 // keyword (a directive's, ending in ":", as the start of its line) or, in a
 // settings member, its line, and its place among the numbers of the line
 // (from 0) or, for a record whose names hold digits, its word (from 0, the
-// keyword).
+// keyword; words are split at blanks, so a quoted text of the record counts
+// as many words as it has).
 enum class At { kPlace, kWord };
 struct CutField {
   const char* member;
@@ -119,9 +121,10 @@ std::int64_t four_hex_digits(std::int64_t v) { return std::strtoll(std::to_strin
 // A part identifier's sub-kind: bits 4 to 6 of its flags byte, none when
 // negative.
 std::int64_t subkind_bits(std::int64_t v) { return v < 0 ? 0 : v & 7; }
-// A colour number of a colour-number record: a row of "CHGCOLOR.TXT"; -1 the
-// row the builders' default colour names, which is 0 while a part member is
-// read; any other number the row of the default colour in every set.
+// A colour number of a colour-number drawing record (its row is taken when
+// the record is read): a row of "CHGCOLOR.TXT"; -1 the row the builders'
+// default colour names, which is 0 while a part member is read; any other
+// number the row of the default colour in every set.
 std::int64_t chgcolor_rows = 0;  // the rows of the demo's "CHGCOLOR.TXT"
 std::int64_t color_number(std::int64_t v) {
   if (v == -1) v = 0;
@@ -140,15 +143,10 @@ constexpr CutField kCutFields[] = {
     {".PRT", "ID:", 0, 1, subkind_bits,
      "an identifier's number is its sub-kind: 3 bits of its flags byte, a negative one 0"},
     {".PRT", "Ld", 0, 5, color_number, "a colour number outside its table draws with the default colour"},
-    {".PRT", "Pd", 0, 2, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "Pd", 0, 6, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "ad", 0, 7, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "cd", 0, 5, color_number, "a colour number outside its table draws with the default colour"},
     {".PRT", "rd", 0, 10, color_number, "a colour number outside its table draws with the default colour"},
-    {".PRT", "Sm", 0, 3, color_number, "a colour number outside its table draws with the default colour"},
-    {".PRT", "Sm", 0, 4, color_number, "a colour number outside its table draws with the default colour"},
-    {".PRT", "Zd", 0, 0, color_number, "a colour number outside its table draws with the default colour"},
-    {".PRT", "Zd", 0, 1, color_number, "a colour number outside its table draws with the default colour"},
     {".CRT", "L", 0, 5, palette_colour, "a line's colour -1 is the default colour, 0"},
     {".CRT", "R", 0, 9, palette_colour, "a frame's colour -1 is the default colour, 0"},
     {".CRT", "r", 0, 10, palette_colour, "a filled frame's colour -1 is the default colour, 0"},
@@ -829,7 +827,9 @@ void write_held_words(const std::string& path) {
 // The words a file holds: key, value, key, value ...
 std::vector<std::uint64_t> read_held_words(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<std::uint64_t> words(static_cast<std::size_t>(in.tellg()) / sizeof(std::uint64_t));
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) return {};
+  std::vector<std::uint64_t> words(static_cast<std::size_t>(size) / sizeof(std::uint64_t));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(words.data()),
           static_cast<std::streamsize>(words.size() * sizeof words[0]));
