@@ -1309,7 +1309,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
         const bool cut_alike = low(taken[i].first) == low(taken[j].first);
         if (same && !cut_alike) {
           ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
-                        << (taken[j].first == judged->value ? " (the valid value)" : "")
+                        << (judged->baseline && taken[j].first == judged->value ? " (the valid value)" : "")
                         << " does (the reader cuts or clamps the number instead of refusing it)";
           break;
         }
