@@ -376,6 +376,10 @@ constexpr int kMoments = 2;
 // its unchanged runs, per moment, in ascending order: the digest walks them
 // in step with the words.
 std::map<std::string, std::vector<std::uint64_t>> unsteady[kMoments];
+// An undisturbed learning finds a few words that differ (task contexts, loop
+// counters: 2 to 15 in the demo's groups); the attempts at a learning.
+constexpr std::size_t kMaxUnsteadyWords = 64;
+constexpr int kLearnAttempts = 3;
 const std::vector<std::uint64_t>* skipped_words = nullptr;  // the running group's
 // Which members' values are judged by what they leave the runtime holding:
 // every member's (the words of kTextFields never); QV_SWEEP_HELD=crt the
@@ -1232,8 +1236,27 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       // processes (stale stack addresses in the padding of a copied
       // structure, under a different layout of the address space), while
       // every child of one process starts from the same.
-      learn_groups(compare_held ? 3 : 1);
+      // A learning run that the machine's load disturbed (a task that took
+      // another turn) differs in many words, which would leave the values'
+      // differences unseen: such a learning is done again.
+      for (int attempt = 0; attempt < kLearnAttempts; ++attempt) {
+        learn_groups(compare_held ? 3 : 1);
+        if (!set_up_error.empty() || widest_unsteady() <= kMaxUnsteadyWords) break;
+      }
+      if (set_up_error.empty() && widest_unsteady() > kMaxUnsteadyWords) {
+        set_up_error = "the unchanged runs differ in " + std::to_string(widest_unsteady()) +
+                       " words of what the runtime holds, in each of " + std::to_string(kLearnAttempts) +
+                       " learnings";
+      }
     }
+  }
+
+  static std::size_t widest_unsteady() {
+    std::size_t widest = 0;
+    for (const auto& moment : unsteady) {
+      for (const auto& [group, words] : moment) widest = std::max(widest, words.size());
+    }
+    return widest;
   }
 
   // Runs each group's unchanged demo the number of times given: what it
@@ -1372,7 +1395,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   std::printf("shard %d of %d (%zu values in all, %zu run here, %s):", shard, kShards, variants.size(), runs,
               full_sweep ? "every line" : "each kind of field once");
   for (const auto& [ending, count] : endings) std::printf(" %s %d;", ending.c_str(), count);
-  std::printf("\n");
+  std::printf(" unsteady words of a group at most %zu\n", widest_unsteady());
   for (const std::string& line : undrawn_settings) std::printf("  neither drawn nor reported: %s\n", line.c_str());
 }
 
