@@ -9,6 +9,11 @@
 //   3  every expectation held, but the runtime ended on its fatal error,
 //      error or warning screen, which no expectation looked at (its text is
 //      printed on stderr)
+//   4  the host ran out of memory or could not start a thread (one line)
+//   128 + N  the signal N (SIGTERM, SIGINT, SIGHUP) stopped the run (one line)
+// Descriptors 0 to 2 are made open and the signals set up first of all
+// (tools/host_process.h): a closed stdout never makes a file of the run
+// receive the console, and a reader of stdout that left ends nothing.
 // The runtime's threads never end, so the program always leaves with _exit.
 #include <unistd.h>
 
@@ -29,6 +34,7 @@
 #include "host/runner.h"
 #include "host/scenario.h"
 #include "tools/host_files.h"
+#include "tools/host_process.h"
 #include "tools/qvcontainer.h"
 #include "tovi_sim.h"
 
@@ -40,6 +46,7 @@ constexpr int kExitHeld = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitEndScreen = 3;
+constexpr int kExitResources = 4;
 constexpr char kContainerName[] = "QVF0QVDT.MEM";
 constexpr char kIdleShot[] = "screen.png";  // the screenshot of a run without a scenario
 // Text rows of the console: 16-pixel rows of the unit's screen.
@@ -212,7 +219,7 @@ bool report_end_screen(const qvsim::Scenario& scenario) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qvfile::ignore_file_size_signal();
+  qvfile::start_program("quvane-sim", kExitResources);
   const Options opt = parse_args(argc, argv);
 
   qvsim::Machine machine;
@@ -321,8 +328,9 @@ int main(int argc, char** argv) {
   printer.finish();
   bool saved = console.close(&why);
   if (!saved) std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
-  if (!qvsim::write_run_logs(opt.out, &why)) {
-    std::fprintf(stderr, "quvane-sim: %s\n", why.c_str());
+  std::vector<std::string> failed_logs;
+  if (!qvsim::write_run_logs(opt.out, &failed_logs)) {
+    for (const std::string& f : failed_logs) std::fprintf(stderr, "quvane-sim: %s\n", f.c_str());
     saved = false;
   }
   report(result, scenario.steps.size(), has_scenario, opt.out);

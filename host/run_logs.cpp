@@ -2,10 +2,13 @@
 #include "host/run_logs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
+#include <utility>
 
 #include "tools/host_files.h"
 #include "tovi_sim.h"
@@ -108,7 +111,7 @@ std::string draw_line(std::uint32_t tick, const std::string& call,
   return line;
 }
 
-bool write_run_logs(const std::string& out_dir, std::string* why) {
+bool write_run_logs(const std::string& out_dir, std::vector<std::string>* failures) {
   const std::filesystem::path dir(out_dir);
   const std::string writes =
       newest_lines(tovi_sim::pmc_write_log(), "pmc-writes.txt", [](const tovi_sim::PmcWrite& w) {
@@ -122,9 +125,14 @@ bool write_run_logs(const std::string& out_dir, std::string* why) {
       newest_lines(tovi_sim::draw_log(), "draws.txt", [](const tovi_sim::DrawCall& d) {
         return draw_line(d.tick, d.call, d.args, tovi_sim::sjis_utf8(d.text));
       });
-  return write_text_file((dir / "pmc-writes.txt").string(), writes, why) &&
-         write_text_file((dir / "texts.txt").string(), texts, why) &&
-         write_text_file((dir / "draws.txt").string(), draws, why);
+  // Each is written whatever became of the others; every failure is named.
+  const std::size_t before = failures->size();
+  for (const auto& [name, text] : {std::pair{"pmc-writes.txt", &writes},
+                                   std::pair{"texts.txt", &texts}, std::pair{"draws.txt", &draws}}) {
+    std::string why;
+    if (!write_text_file((dir / name).string(), *text, &why)) failures->push_back(why);
+  }
+  return failures->size() == before;
 }
 
 bool ConsoleFile::open(const std::string& path, std::string* why) {
@@ -192,7 +200,7 @@ void ConsoleEcho::finish() {
   pending_.clear();
   const std::string_view kept = last_bytes(held_, bound_);
   left_out_ += held_.size() - kept.size();
-  if (left_out_ > 0) {
+  if (left_out_ > 0 && !lost_) {
     if (last_ != '\n' && last_ != 0) print("\n");
     std::fprintf(out_,
                  "quvane-sim: %zu bytes of the console left out here (console.txt keeps its "
@@ -208,12 +216,22 @@ void ConsoleEcho::finish() {
 }
 
 void ConsoleEcho::print(std::string_view text) {
-  if (text.empty()) return;
+  if (text.empty() || lost_) return;
   const std::string shown = tovi_sim::console_shown(text);
   if (shown.empty()) return;
-  std::fwrite(shown.data(), 1, shown.size(), out_);
-  std::fflush(out_);
+  if (std::fwrite(shown.data(), 1, shown.size(), out_) != shown.size() || std::fflush(out_) != 0) {
+    lose();
+    return;
+  }
   last_ = shown.back();
+}
+
+void ConsoleEcho::lose() {
+  lost_ = true;
+  std::fprintf(stderr,
+               "quvane-sim: the console is no longer printed on stdout: %s (console.txt keeps "
+               "it)\n",
+               std::strerror(errno));
 }
 
 bool ConsoleFile::close(std::string* why) {

@@ -48,9 +48,9 @@ std::string text_line(std::uint32_t tick, int x, int y, int color, int back,
 std::string draw_line(std::uint32_t tick, const std::string& call,
                       const std::vector<std::int32_t>& args, const std::string& text);
 
-// Writes the three files into out_dir; false with the reason of the first that
-// failed.
-bool write_run_logs(const std::string& out_dir, std::string* why);
+// Writes the three files into out_dir, each whatever became of the others;
+// false when any failed, the reason of each that did added to failures.
+bool write_run_logs(const std::string& out_dir, std::vector<std::string>* failures);
 
 // The bytes of the console console.txt keeps: the last kConsoleFileBytes the
 // runtime printed.
@@ -91,6 +91,9 @@ class ConsoleFile {
 // does), never more than twice the bound, and prints them when the run ends,
 // after a notice line of how many bytes it left out when it left out any. So
 // stdout gets at most twice the bound of the console, whatever the run prints.
+// When a write to stdout fails (its reader left, a full disk), one line on
+// stderr says so and nothing more is printed: the run goes on, console.txt
+// keeps the console.
 class ConsoleEcho {
  public:
   explicit ConsoleEcho(std::FILE* out, std::size_t bound = kConsoleFileBytes)
@@ -103,6 +106,7 @@ class ConsoleEcho {
  private:
   void print_lines();
   void print(std::string_view text);
+  void lose();
 
   std::FILE* out_;
   std::size_t bound_;
@@ -111,6 +115,7 @@ class ConsoleEcho {
   std::string held_;           // bytes past them, at most twice the bound
   std::size_t left_out_ = 0;   // bytes of the console dropped from held_
   char last_ = 0;              // the last character printed, 0 before any
+  bool lost_ = false;          // a write to out_ failed: nothing more is printed
 };
 
 }  // namespace qvsim

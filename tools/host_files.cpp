@@ -3,7 +3,6 @@
 #include "tools/host_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <cstring>
 #include <random>
 #include <string_view>
+
+#include "tools/host_process.h"
 
 namespace qvfile {
 namespace {
@@ -121,8 +122,6 @@ bool is_temp_name(const std::string& name, const std::string& prefix) {
   return suffix.find_first_not_of(kNameChars) == std::string_view::npos;
 }
 
-void ignore_file_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
-
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::fail(std::string* error, const std::string& why) {
@@ -142,11 +141,13 @@ bool OutputFile::open(const std::string& path, std::string* error) {
   std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 ^ seed());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string temp = temp_name(path, random);
+    const EndingSignalsDeferred deferred;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = fd;
       path_ = path;
       temp_ = temp;
+      held_ = hold_temporary(temp, false);
       buffer_.reserve(kBufferSize);
       return true;
     }
@@ -201,7 +202,7 @@ bool OutputFile::place(std::string* error) {
   if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
     return fail(error, path_ + ": cannot write: " + std::strerror(errno));
   }
-  temp_.clear();
+  forget_temp();
   return true;
 }
 
@@ -219,7 +220,7 @@ bool OutputFile::commit(std::string* error) {
   } else if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
     why = path_ + ": cannot write: " + std::strerror(errno);
   } else {
-    temp_.clear();
+    forget_temp();
     return true;
   }
   return fail(error, why);
@@ -233,7 +234,7 @@ bool OutputFile::commit_new(bool* taken, std::string* error) {
   fd_ = -1;
   if (::close(fd) != 0) return fail(error, path_ + ": write error: " + std::strerror(errno));
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) {
-    temp_.clear();
+    forget_temp();
     return true;
   }
   *taken = errno == EEXIST;
@@ -245,8 +246,14 @@ void OutputFile::discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
+  forget_temp();
   buffer_.clear();
+}
+
+void OutputFile::forget_temp() {
+  release_temporary(held_);
+  held_ = -1;
+  temp_.clear();
 }
 
 bool write_file(const std::string& path, const void* data, std::size_t n, std::string* error) {

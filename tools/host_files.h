@@ -7,7 +7,10 @@
 //
 // An output file is written to a temporary beside its final name, created under a
 // fresh unique name with O_CREAT | O_EXCL | O_NOFOLLOW, and renamed onto the
-// final name once complete. A link or file planted at a temporary's name is
+// final name once complete; while it exists the temporary is held for removal
+// when a signal or an uncaught exception ends the program (host_process.h). A
+// write past the file-size limit fails with EFBIG (the host programs ignore
+// SIGXFSZ), named as any other write error. A link or file planted at a temporary's name is
 // never opened, and a failed write leaves the final name as it was. Whatever
 // exists at the final name must be a regular file, which the rename replaces
 // (a link, folder or other kind of file there is refused, never followed).
@@ -36,12 +39,6 @@ bool read_regular(const std::string& path, std::uint64_t max_size, std::vector<u
                   std::string* error);
 
 // ---- outputs --------------------------------------------------------------------
-
-// Ignores SIGXFSZ for the process (the host programs call it first thing): a
-// write past the file-size limit (RLIMIT_FSIZE, `ulimit -f`) then fails with
-// EFBIG into the writer's own error path, which names the file and removes
-// its temporary, instead of ending the process with the temporary left.
-void ignore_file_size_signal();
 
 // True when name (without its folder) is the form of the temporaries of a file
 // whose temporaries begin with prefix (".NAME."): prefix, then the random part
@@ -85,10 +82,13 @@ class OutputFile {
 
  private:
   bool fail(std::string* error, const std::string& why);
+  // The temporary is gone (renamed or removed): no longer held.
+  void forget_temp();
 
   int fd_ = -1;
   std::string path_;
   std::string temp_;
+  int held_ = -1;  // the temporary's handle in host_process's table
   std::vector<char> buffer_;
 };
 

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "tools/host_files.h"
+#include "tools/host_process.h"
 
 namespace fs = std::filesystem;
 
@@ -491,13 +492,19 @@ bool extract(const std::string& path, const std::string& dir, std::string* error
   // moved to their names only when every one is written, so an extract that
   // fails on any member leaves the files of dir as they were.
   std::string stage_name = (fs::path(dir) / ".qvpack-XXXXXX").string();
-  if (::mkdtemp(stage_name.data()) == nullptr) {
-    return fail(error, dir + ": cannot create a folder for the members (" +
-                           std::strerror(errno) + ")");
+  int held = -1;
+  {
+    const qvfile::EndingSignalsDeferred deferred;
+    if (::mkdtemp(stage_name.data()) == nullptr) {
+      return fail(error, dir + ": cannot create a folder for the members (" +
+                             std::strerror(errno) + ")");
+    }
+    held = qvfile::hold_temporary(stage_name, true);
   }
   const fs::path stage(stage_name);
   const auto failed = [&] {
     fs::remove_all(stage, ec);
+    qvfile::release_temporary(held);
     return false;
   };
   for (const Entry& e : entries) {
@@ -516,6 +523,7 @@ bool extract(const std::string& path, const std::string& dir, std::string* error
     }
   }
   fs::remove(stage, ec);
+  qvfile::release_temporary(held);
   return true;
 }
 

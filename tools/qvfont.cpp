@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tools/host_files.h"
+#include "tools/host_process.h"
 
 namespace {
 
@@ -307,7 +308,7 @@ int error(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qvfile::ignore_file_size_signal();
+  qvfile::start_program("qvfont", kExitError);
   std::string out_path;
   std::string header;
   std::string ns;

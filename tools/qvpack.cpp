@@ -16,9 +16,14 @@
 // and kept compressed until the container is written); every output file is
 // written to a unique temporary and renamed into place (tools/host_files.h).
 // Exit status: 0 done (--help too), 2 any error (one line on stderr, no output file left
-// half written).
+// half written): also out of memory, and a listing that could not be written
+// whole on stdout (a reader that left: "qvpack: cannot write the standard
+// output: Broken pipe"); 128 + the signal's number when SIGTERM, SIGINT or
+// SIGHUP stopped it ("qvpack: stopped by SIGTERM"), its temporaries removed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -26,6 +31,7 @@
 
 #include "tools/qvcompress.h"
 #include "tools/host_files.h"
+#include "tools/host_process.h"
 #include "tools/qvcontainer.h"
 
 namespace {
@@ -102,15 +108,17 @@ int run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qvfile::ignore_file_size_signal();
+  qvfile::start_program("qvpack", kExitError);
   int status = kExitError;
   try {
     status = run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {
-    return error("out of memory");
+    return error(qvfile::kOutOfMemory);
   } catch (const std::exception& e) {
     return error(e.what());
   }
-  if (std::fflush(stdout) != 0) return error("cannot write the standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return error("cannot write the standard output: " + std::string(std::strerror(errno)));
+  }
   return status;
 }

@@ -11,19 +11,29 @@
 //                                    written raw into OUT
 //   qvscript --help                  the usage on stdout
 //
-// Other files in DIR are errors. Exit status: 0 done (--help too), 2 any
-// error (one line on stderr, no output file left half written).
+// Other files in DIR are errors. mrbc compiles into a temporary file in
+// TMPDIR (/tmp when it is not set), removed however qvscript ends. Exit
+// status: 0 done (--help too), 2 any error (one line on stderr, no output
+// file left half written): also out of memory, an MRBC that cannot be run or
+// fails, and a disassembly or hexadecimal text that could not be written
+// whole on stdout (a reader that left); 128 + the signal's number when
+// SIGTERM, SIGINT or SIGHUP stopped it, its temporaries removed.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tools/host_files.h"
+#include "tools/host_process.h"
 #include "tools/qvscript.h"
 
 namespace {
@@ -66,18 +76,67 @@ int number_of(const std::string& stem) {
   return n <= 0xFFFF ? n : -1;
 }
 
-// Runs mrbc -g -o out source; true when it succeeded.
-bool run_mrbc(const std::string& mrbc, const std::string& source, const std::string& out) {
+// Where the mrbc to give lies in a checkout of the runtime.
+constexpr char kMrbcHint[] =
+    "the mrbc of the runtime's own mruby: $(cat build/.mruby-dir)/bin/mrbc in a checkout";
+
+// Runs mrbc -g -o out source; false with a reason when it could not be run
+// or failed (its own messages are on stderr before).
+bool run_mrbc(const std::string& mrbc, const std::string& source, const std::string& out,
+              std::string* error) {
+  // The child reports a failed exec through a pipe that the exec closes.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    *error = "cannot run mrbc: " + std::string(std::strerror(errno));
+    return false;
+  }
   const pid_t pid = fork();
-  if (pid < 0) return false;
+  if (pid < 0) {
+    *error = "cannot run mrbc: " + std::string(std::strerror(errno));
+    ::close(report[0]);
+    ::close(report[1]);
+    return false;
+  }
   if (pid == 0) {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
     execl(mrbc.c_str(), mrbc.c_str(), "-g", "-o", out.c_str(), source.c_str(),
           static_cast<char*>(nullptr));
+    const int why = errno;
+    (void)!::write(report[1], &why, sizeof why);
     _exit(127);
   }
+  ::close(report[1]);
+  int exec_errno = 0;
+  ssize_t got;
+  do {
+    got = ::read(report[0], &exec_errno, sizeof exec_errno);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got == static_cast<ssize_t>(sizeof exec_errno)) {
+    *error = "--mrbc " + mrbc + ": cannot run it: " + std::strerror(exec_errno) + " (give " +
+             kMrbcHint + ")";
+    return false;
+  }
+  const std::string name = std::filesystem::path(source).filename().string();
+  if (WIFSIGNALED(status)) {
+    *error = name + ": mrbc ended by signal " + std::to_string(WTERMSIG(status));
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    *error = name + ": mrbc failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    return false;
+  }
+  return true;
+}
+
+// The folder of temporary files: TMPDIR, or /tmp when it is not set.
+std::string temp_folder() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
 bool script_entry(const std::filesystem::path& file, const std::string& mrbc,
@@ -109,19 +168,26 @@ bool script_entry(const std::filesystem::path& file, const std::string& mrbc,
     return false;
   }
   if (mrbc.empty()) {
-    *error = name + ": no mrbc given (--mrbc)";
+    *error = name + ": an mruby script needs --mrbc MRBC, " + kMrbcHint;
     return false;
   }
-  char temp[] = "/tmp/qvscript-XXXXXX";
-  const int fd = mkstemp(temp);
-  if (fd < 0) {
-    *error = "cannot create a temporary file";
-    return false;
+  const std::string folder = temp_folder();
+  std::string temp = (std::filesystem::path(folder) / "qvscript-XXXXXX").string();
+  int held = -1;
+  {
+    const qvfile::EndingSignalsDeferred deferred;
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+      *error = "cannot create a temporary file in " + folder + ": " + std::strerror(errno) +
+               " (set TMPDIR to a folder qvscript can write)";
+      return false;
+    }
+    held = qvfile::hold_temporary(temp, false);
+    close(fd);
   }
-  close(fd);
-  const bool ok = run_mrbc(mrbc, file.string(), temp) && read_file(temp, &entry->data, error);
-  unlink(temp);
-  if (!ok && error->empty()) *error = name + ": mrbc failed";
+  const bool ok = run_mrbc(mrbc, file.string(), temp, error) && read_file(temp, &entry->data, error);
+  unlink(temp.c_str());
+  qvfile::release_temporary(held);
   return ok;
 }
 
@@ -187,15 +253,24 @@ int assemble_file(const std::string& path, const std::string& out) {
 
 }  // namespace
 
+// The status of a command that printed on stdout: the error status with a
+// line when stdout did not take it all.
+int printed(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    return fail("cannot write the standard output: " + std::string(std::strerror(errno)));
+  }
+  return status;
+}
+
 int main(int argc, char** argv) {
-  qvfile::ignore_file_size_signal();
+  qvfile::start_program("qvscript", kExitError);
   const std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 1 && (a[0] == "--help" || a[0] == "-h")) {
     std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : kExitError;
+    return printed(0);
   }
-  if (a.size() == 2 && a[0] == "disasm") return disasm(a[1]);
-  if (a.size() == 2 && a[0] == "asm") return assemble_file(a[1], "");
+  if (a.size() == 2 && a[0] == "disasm") return printed(disasm(a[1]));
+  if (a.size() == 2 && a[0] == "asm") return printed(assemble_file(a[1], ""));
   if (a.size() == 4 && a[0] == "asm" && a[2] == "-o") return assemble_file(a[1], a[3]);
   if ((a.size() == 4 || a.size() == 6) && a[0] == "build" && a[2] == "-o") {
     std::string mrbc;

@@ -673,6 +673,25 @@ TEST_F(QuvaneSim, OutputFilesNeverWriteThroughWhatLiesAtTheirNames) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(out() / "console.txt")));
 }
 
+// Each run log is written on its own: one that cannot be written (a folder at
+// its name) is named, and those after it are written all the same.
+TEST_F(QuvaneSim, EachRunLogIsWrittenAndNamedOnItsOwn) {
+  for (const char* blocked : {"pmc-writes.txt", "texts.txt"}) {
+    SCOPED_TRACE(blocked);
+    fs::remove_all(out());
+    fs::create_directories(out() / blocked);
+    const ProcessResult r = run({.scenario = "steps:\n  - wait: 1\n"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has_line(r.err, "quvane-sim: " + (out() / blocked).string() +
+                                    ": exists and is not a regular file (a folder)"))
+        << r.err;
+    for (const char* log : {"pmc-writes.txt", "texts.txt", "draws.txt"}) {
+      if (std::string(log) == blocked) continue;
+      EXPECT_TRUE(fs::is_regular_file(out() / log)) << log;
+    }
+  }
+}
+
 TEST_F(QuvaneSim, RealRuntimePowersTheDemoOnWithoutAMachineFile) {
   const ProcessResult r = run({.scenario = "steps:\n"
                                            "  - wait: 300\n"

@@ -1,6 +1,9 @@
 // Tests of the container library and of the qvpack tool run as a process.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -503,6 +506,214 @@ TEST(ToolUsage, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err.rfind("usage: ", 0), 0u) << bad.err;
   }
+}
+
+// ---- how the tools end ------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool has_name_starting(const fs::path& dir, const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().filename().string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// A reader of stdout that leaves after one byte, with more than a pipe holds
+// still to come: one line and status 2, not a silent end on SIGPIPE.
+TEST(ToolEnd, AReaderOfStdoutThatLeavesGivesALineAndStatusTwo) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  for (int i = 0; i < 2500; ++i) write_bytes(dir / "in" / ("M" + std::to_string(i)), "x");
+  ASSERT_EQ(qvpack({"pack", (dir / "in").string(), "-o", (dir / "C.MEM").string()}).status, 0);
+  std::string code;
+  for (int i = 0; i < 30000; ++i) code += "        end\n";
+  write_bytes(dir / "long.qvs", code);
+  const struct {
+    std::vector<std::string> argv;
+    const char* line;
+  } cases[] = {
+      {{QVPACK_PATH, "list", (dir / "C.MEM").string()},
+       "qvpack: cannot write the standard output: Broken pipe\n"},
+      {{QVSCRIPT_PATH, "asm", (dir / "long.qvs").string()},
+       "qvscript: cannot write the standard output: Broken pipe\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv[0]);
+    const auto r = qvtest::run_child(c.argv, {.reader_leaves = true});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out.size(), 1u);
+    EXPECT_EQ(r.err, c.line);
+  }
+}
+
+// Started with descriptors 0 to 2 closed, qvpack's files are not among them:
+// the listing goes nowhere and succeeds, a container packs as it does with
+// them open.
+TEST(ToolEnd, ClosedStandardDescriptorsTakeNoFileOfTheTool) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  write_bytes(dir / "in" / "A.TXT", "alpha");
+  ASSERT_EQ(qvpack({"pack", (dir / "in").string(), "-o", (dir / "REF.MEM").string()}).status, 0);
+  for (const std::vector<int>& closed : {std::vector<int>{1}, {2}, {0, 1, 2}}) {
+    SCOPED_TRACE(closed.size());
+    auto r = qvtest::run_child({QVPACK_PATH, "list", (dir / "REF.MEM").string()},
+                               {.closed = closed});
+    EXPECT_EQ(r.status, 0) << r.err;
+    fs::remove(dir / "C.MEM");
+    r = qvtest::run_child(
+        {QVPACK_PATH, "pack", (dir / "in").string(), "-o", (dir / "C.MEM").string()},
+        {.closed = closed});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir / "C.MEM"), slurp(dir / "REF.MEM"));
+  }
+}
+
+// SIGTERM, SIGINT or SIGHUP while a container is packed or extracted: one
+// line, 128 + the signal, and neither the container's temporary
+// (".OUT.MEM.XXXXXXXX.tmp") nor the folder of the members (".qvpack-XXXXXX")
+// is left.
+TEST(ToolEnd, ASignalDuringAPackOrAnExtractLeavesNoTemporary) {
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  {
+    // A member of 160 MiB that takes no room on the disk.
+    std::FILE* f = std::fopen((dir / "in" / "BIG.BIN").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ftruncate(fileno(f), 160 << 20), 0);
+    std::fclose(f);
+  }
+  write_bytes(dir / "in" / "A.TXT", "alpha");
+  fs::create_directory(dir / "packed");
+  ASSERT_EQ(qvpack({"pack", (dir / "in").string(), "-o", (dir / "packed" / "C.MEM").string()})
+                .status,
+            0);
+  fs::create_directory(dir / "out");
+  const std::string big = (dir / "packed" / "C.MEM").string();
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    fs::path folder;
+    const char* temporary;
+    int signal;
+    const char* line;
+  } cases[] = {
+      {"pack", {"pack", (dir / "in").string(), "-o", (dir / "out" / "OUT.MEM").string()},
+       dir / "out", ".OUT.MEM.", SIGTERM, "qvpack: stopped by SIGTERM\n"},
+      {"pack", {"pack", (dir / "in").string(), "-o", (dir / "out" / "OUT.MEM").string()},
+       dir / "out", ".OUT.MEM.", SIGINT, "qvpack: stopped by SIGINT\n"},
+      {"extract", {"extract", big, (dir / "out").string()}, dir / "out", ".qvpack-", SIGTERM,
+       "qvpack: stopped by SIGTERM\n"},
+      {"extract", {"extract", big, (dir / "out").string()}, dir / "out", ".qvpack-", SIGHUP,
+       "qvpack: stopped by SIGHUP\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + c.line);
+    std::vector<std::string> argv{QVPACK_PATH};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = qvtest::run_child(
+        argv, {.signal_when = [&] { return has_name_starting(c.folder, c.temporary); },
+               .signal = c.signal});
+    ASSERT_TRUE(r.killed) << "the temporary never showed: " << r.err;
+    EXPECT_EQ(r.status, 128 + c.signal) << r.err;
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(names_in(dir / "out"), std::vector<std::string>{});
+  }
+}
+
+// Under a memory limit qvpack ends with its line and status 2, leaving no
+// temporary: a compressed pack holds each member whole in memory. The
+// sanitizers reserve more address space than any such limit.
+TEST(ToolEnd, AMemoryLimitEndsAPackWithALineAndNoTemporary) {
+  if (kSanitized) GTEST_SKIP() << "the address sanitizer cannot run under a memory limit";
+  ScratchDir dir;
+  fs::create_directory(dir / "in");
+  write_bytes(dir / "in" / "BIG.TXT", std::string(96 << 20, 'a'));
+  fs::create_directory(dir / "out");
+  for (const std::uint64_t mib : {8, 32, 64, 128}) {
+    SCOPED_TRACE(mib);
+    const auto r = qvtest::run_child({QVPACK_PATH, "pack", "--compress", (dir / "in").string(),
+                                      "-o", (dir / "out" / "C.MEM").string()},
+                                     {.memory_limit = mib << 20});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "qvpack: out of memory (a memory limit, ulimit -v, may be too low)\n");
+    EXPECT_EQ(names_in(dir / "out"), std::vector<std::string>{});
+  }
+}
+
+// qvscript compiles through mrbc into a temporary of TMPDIR; a place it
+// cannot write, an mrbc that cannot be run or fails, each says what to give.
+TEST(ToolEnd, QvscriptsTemporaryAndMrbcFailuresNameWhatToGive) {
+  ScratchDir dir;
+  fs::create_directory(dir / "scripts");
+  write_bytes(dir / "scripts" / "1000.rb", "p 1\n");
+  fs::create_directory(dir / "tmp");
+  // An mrbc that writes its image and notes where: -g -o OUT SOURCE.
+  write_bytes(dir / "mrbc", "#!/bin/sh\necho \"$3\" > \"$(dirname \"$0\")/used\"\nprintf 'RITE' > \"$3\"\n");
+  write_bytes(dir / "false-mrbc", "#!/bin/sh\nexit 3\n");
+  write_bytes(dir / "slow-mrbc", "#!/bin/sh\nexec sleep 5\n");
+  for (const char* script : {"mrbc", "false-mrbc", "slow-mrbc"}) {
+    fs::permissions(dir / script, fs::perms::owner_all);
+  }
+  const auto build = [&](const std::string& mrbc, const std::string& tmpdir,
+                          const qvtest::ChildSetup& extra = {}) {
+    qvtest::ChildSetup setup = extra;
+    setup.env = {"TMPDIR=" + tmpdir};
+    return qvtest::run_child({QVSCRIPT_PATH, "build", (dir / "scripts").string(), "-o",
+                              (dir / "QVScript.Dat").string(), "--mrbc", mrbc},
+                             setup);
+  };
+  auto r = build((dir / "mrbc").string(), (dir / "tmp").string());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(dir / "used").rfind((dir / "tmp" / "qvscript-").string(), 0), 0u)
+      << slurp(dir / "used");
+  EXPECT_EQ(names_in(dir / "tmp"), std::vector<std::string>{});
+
+  const std::string hint = "the mrbc of the runtime's own mruby: $(cat build/.mruby-dir)/bin/mrbc "
+                           "in a checkout";
+  const std::string missing = (dir / "no-such-mrbc").string();
+  const struct {
+    const char* what;
+    std::string mrbc;
+    std::string tmpdir;
+    std::string line;
+  } cases[] = {
+      {"no mrbc", missing, (dir / "tmp").string(),
+       "qvscript: --mrbc " + missing + ": cannot run it: No such file or directory (give " +
+           hint + ")\n"},
+      {"mrbc fails", (dir / "false-mrbc").string(), (dir / "tmp").string(),
+       "qvscript: 1000.rb: mrbc failed (exit status 3)\n"},
+      {"no temporary folder", (dir / "mrbc").string(), (dir / "none").string(),
+       "qvscript: cannot create a temporary file in " + (dir / "none").string() +
+           ": No such file or directory (set TMPDIR to a folder qvscript can write)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    r = build(c.mrbc, c.tmpdir);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(names_in(dir / "tmp"), std::vector<std::string>{});
+  }
+
+  // Stopped while mrbc runs: the temporary goes too.
+  r = build((dir / "slow-mrbc").string(), (dir / "tmp").string(),
+            {.signal_when = [&] { return has_name_starting(dir / "tmp", "qvscript-"); }});
+  ASSERT_TRUE(r.killed) << r.err;
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_EQ(r.err, "qvscript: stopped by SIGTERM\n");
+  EXPECT_EQ(names_in(dir / "tmp"), std::vector<std::string>{});
 }
 
 TEST(QvpackBuild, FixtureContainerIsPackedAtBuildTime) {

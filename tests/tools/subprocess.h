@@ -65,6 +65,38 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Waits for the child pid, with the timeout and kill_when of run_process;
+// when kill_when holds, the child gets the signal `signal` and is waited for.
+inline void wait_child(pid_t pid, int timeout_s, const std::function<bool()>& kill_when,
+                       int signal, ProcessResult* r) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  int wstatus = 0;
+  bool signalled = false;
+  for (;;) {
+    const pid_t done = waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return;
+    if (kill_when && !signalled && kill_when()) {
+      kill(pid, signal);
+      signalled = true;
+      r->killed = true;
+      if (signal == SIGKILL) {
+        waitpid(pid, &wstatus, 0);
+        break;
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &wstatus, 0);
+      r->timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kill_when ? 1 : 5));
+  }
+  if (WIFEXITED(wstatus)) r->status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) r->status = 128 + WTERMSIG(wstatus);
+}
+
 // Runs argv[0] with the given arguments and this process's environment plus
 // extra_env ("NAME=value"); stdout and stderr go through files (no pipe can
 // fill up). A child still running after timeout_s is killed; so is one for
@@ -122,29 +154,79 @@ inline ProcessResult run_process(const std::vector<std::string>& argv,
     if (rc != 0) return r;
   }
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-  int wstatus = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &wstatus, WNOHANG);
-    if (done == pid) break;
-    if (done < 0) return r;
-    if (kill_when && kill_when()) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      r.killed = true;
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &wstatus, 0);
-      r.timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kill_when ? 1 : 5));
-  }
-  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
+  wait_child(pid, timeout_s, kill_when, SIGKILL, &r);
   r.out = slurp(out_path);
+  r.err = slurp(err_path);
+  return r;
+}
+
+// How run_child starts a program and what it does to it while it runs.
+struct ChildSetup {
+  std::vector<std::string> env = {};  // "NAME=value" added to this process's environment
+  int timeout_s = 120;
+  std::vector<int> closed = {};       // descriptors (0 to 2) closed when the program starts
+  // stdout a pipe from which one byte is read, then closed: the program's
+  // reader leaves early (r.out holds that byte).
+  bool reader_leaves = false;
+  std::uint64_t memory_limit = 0;     // RLIMIT_AS in bytes, none when 0
+  std::function<bool()> signal_when = {};  // asked every millisecond while it runs
+  int signal = SIGTERM;                    // sent once when signal_when holds
+};
+
+// Runs argv[0] as a child set up as `setup` says; stdin on /dev/null, stdout
+// and stderr in files unless closed (stdout a pipe for reader_leaves). Only
+// calls that are safe between fork and exec run in the child.
+inline ProcessResult run_child(const std::vector<std::string>& argv, const ChildSetup& setup) {
+  ProcessResult r;
+  ScratchDir io;
+  const std::string out_path = (io / "stdout").string();
+  const std::string err_path = (io / "stderr").string();
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (const std::string& e : setup.env) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+  int reader[2] = {-1, -1};
+  if (setup.reader_leaves && pipe(reader) != 0) return r;
+  const rlimit memory{static_cast<rlim_t>(setup.memory_limit),
+                      static_cast<rlim_t>(setup.memory_limit)};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = setup.reader_leaves ? reader[1]
+                                        : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+        dup2(err, 2) < 0 || (setup.memory_limit != 0 && setrlimit(RLIMIT_AS, &memory) != 0)) {
+      _exit(127);
+    }
+    for (int fd = 3; fd < 64; ++fd) close(fd);
+    for (const int fd : setup.closed) close(fd);
+    // The signals a test sends act as they would on a program started from
+    // a terminal, whatever this process inherited (a background job ignores
+    // SIGINT).
+    struct sigaction dfl = {};
+    dfl.sa_handler = SIG_DFL;
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaction(s, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(args[0], args.data(), env.data());
+    _exit(127);
+  }
+  if (setup.reader_leaves) {
+    close(reader[1]);
+    if (pid > 0) {
+      char byte = 0;
+      if (read(reader[0], &byte, 1) == 1) r.out.assign(1, byte);
+    }
+    close(reader[0]);
+  }
+  if (pid < 0) return r;
+  wait_child(pid, setup.timeout_s, setup.signal_when, setup.signal, &r);
+  if (!setup.reader_leaves) r.out = slurp(out_path);
   r.err = slurp(err_path);
   return r;
 }
