@@ -186,7 +186,7 @@ TEST_F(ProgramEndScenario, ASignalDuringTheBatteryFilesWritesEndsWithALineAndThe
         run_history(fill_scenario(3000), sram, {.signal_when = under_way, .signal = c.signal});
     ASSERT_TRUE(r.killed) << r.err;
     EXPECT_EQ(r.status, 128 + c.signal) << r.err;
-    EXPECT_EQ(qvtest::lines_of(r.err).back(), c.line) << r.err;
+    EXPECT_TRUE(r.err.ends_with(std::string(c.line) + "\n")) << r.err;
     EXPECT_EQ(fs::file_size(sram), kSectionBytes);
     EXPECT_EQ(temporaries(dir_ / "sram"), std::vector<std::string>{});
     EXPECT_EQ(temporaries(out()), std::vector<std::string>{});
