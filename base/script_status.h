@@ -60,13 +60,16 @@ struct TimerSetting {
   ComParm* pComParm;
 };
 
-// Where a script task index is in the script it runs, written at each taken
-// jump of a bytecode script and at every instruction fetch of a Ruby script,
-// so that the host can name a script that never ends, also inside one long
-// call: the script number (-1: none runs), its kind and its position
-// (bytecode: the offset of the jump instruction; Ruby: the last source line
-// of the script that an instruction fetched lay on, 0 when the image has no
-// line table).
+// Where a script task index is in the script it runs, so that the host can
+// name a script that never ends, also inside one long call: the script
+// number (-1: none runs), its kind and its position. Bytecode: the offset of
+// the last taken jump, written at each. Ruby: the source line of the
+// innermost call of the script's code, resolved from the instruction the
+// interpreter fetched last when the row may be read (before the fetch hook's
+// clock read and before a nested run) and kept until the next resolution
+// finds a line; 0 until one is found or when the image has no line table.
+// The host reads a row through QvScriptAtRead, which resolves a Ruby row's
+// line at that moment.
 struct ScriptAt {
   std::int32_t number;
   std::int32_t kind;
@@ -80,6 +83,11 @@ constexpr int kScriptAtRows = 3;  // one a script task index
 extern "C" {
 // Rows of ScriptAt, by script task index.
 QV_EXPORT extern ScriptAt QvScriptAt[kScriptAtRows];
+// A copy of row `row` into *out ({-1, 0, 0} for a row that does not exist)
+// with a Ruby script's line resolved from the instruction its interpreter
+// fetched last (the row's line when that instruction lies on none). Safe
+// while task 1 runs: the interpreter frees no code while it reads.
+QV_EXPORT void QvScriptAtRead(int row, ScriptAt* out);
 // The last script error that is no Ruby exception (a bytecode script's, or
 // a Ruby script that cannot be found or run) as one line ("script[5] at
 // offset 12: Stack overflow."), and the number of such errors so far: the

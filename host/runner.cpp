@@ -154,15 +154,26 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
     auto* rows = static_cast<const volatile char*>(dlsym(rt.zel1, "QvDataNoteText"));
     if (notes != nullptr && rows != nullptr) watch_data_notes(notes, rows, script_error_);
   }
-  if (rt.zel1) script_at_ = static_cast<const volatile ScriptAt*>(dlsym(rt.zel1, "QvScriptAt"));
+  if (rt.zel1) {
+    script_at_ = static_cast<const volatile ScriptAt*>(dlsym(rt.zel1, "QvScriptAt"));
+    script_at_read_ = reinterpret_cast<ScriptAtReader>(dlsym(rt.zel1, "QvScriptAtRead"));
+  }
   tovi_sim::start_task(1, [f = rt.main_task1] { f(); });
 }
 
 std::string Runner::script_running(int row) const {
-  if (script_at_ == nullptr || row < 0 || row >= kScriptAtRows) return {};
-  const std::int32_t number = script_at_[row].number;
-  const std::int32_t kind = script_at_[row].kind;
-  const std::int32_t position = script_at_[row].position;
+  if (row < 0 || row >= kScriptAtRows) return {};
+  // The runtime's reader resolves a Ruby script's line now; a runtime
+  // without it leaves the row as it stands.
+  ScriptAt at{-1, 0, 0};
+  if (script_at_read_ != nullptr) {
+    script_at_read_(row, &at);
+  } else if (script_at_ != nullptr) {
+    at = ScriptAt{script_at_[row].number, script_at_[row].kind, script_at_[row].position};
+  }
+  const std::int32_t number = at.number;
+  const std::int32_t kind = at.kind;
+  const std::int32_t position = at.position;
   if (number < 0 || (kind != kScriptAtBytecode && kind != kScriptAtRuby)) return {};
   return "script " + std::to_string(number) +
          (kind == kScriptAtBytecode ? " (bytecode) at offset " : " (Ruby) at line ") +

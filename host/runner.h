@@ -93,7 +93,8 @@ class Runner : public RunContext {
   std::uint64_t console_dropped() const override;
   std::string out_dir() const override { return out_dir_; }
   std::uint64_t input_reads() const override;
-  // The scripts running now, from the runtime's QvScriptAt rows, as
+  // The scripts running now, from the runtime's QvScriptAt rows (read
+  // through its QvScriptAtRead, which resolves a Ruby script's line), as
   // "script 1005 (Ruby) at line 12"; several joined by ", ", empty when none
   // runs or the runtime has no such rows.
   std::string scripts_running() const;
@@ -110,6 +111,8 @@ class Runner : public RunContext {
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;
   const volatile ScriptAt* script_at_ = nullptr;  // kScriptAtRows rows
+  using ScriptAtReader = void (*)(int row, ScriptAt* out);
+  ScriptAtReader script_at_read_ = nullptr;  // QvScriptAtRead
   std::function<void(std::uint64_t, std::uint32_t)> progress_;
   std::function<void(std::uint32_t, const char*, const std::string&)> script_error_;
 };

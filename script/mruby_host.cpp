@@ -11,15 +11,18 @@
 #include <mruby/debug.h>
 #include <mruby/error.h>
 #include <mruby/irep.h>
+#include <mruby/proc.h>
 #include <mruby/string.h>
 #include <mruby/throw.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "base/alloc.h"
@@ -63,23 +66,28 @@ constexpr unsigned kFetchesPerClockRead = 1024;
 // Room for the inspect text of the state's out-of-memory exception.
 constexpr std::size_t kNoMemoryTextSize = 64;
 
-// The source line of a fetched instruction: a direct-mapped table whose rows
-// hold the instruction's address for the hit test, emptied when a run starts
-// or ends, since the images of another run may lie at the same addresses. An
-// instruction's row follows from its place in its code and the code's sizes,
-// not from its address, so that the table's layout does not depend on where
-// the allocator put the code.
-constexpr std::size_t kLineRows = 256;
-struct FetchedLine {
-  const mrb_code* pc;
-  std::int32_t line;
-};
-
+// Where a state's script is: the fetch hook keeps the code and the
+// instruction it fetched last, and the source line is looked up only when
+// someone is to read it (the ScriptAt row before the hook's clock read and
+// before a nested run; the host through QvScriptAtRead).
+//
+// The host may read while task 1 runs (its watch of task 1's CPU time fires
+// inside one long call): it reads `shared_code` and `pc` under reader_mu with
+// host_reading set, and task 1 waits on reader_mu before it gives back any
+// block while host_reading is set. Code is never read after its first block
+// is given back: task 1 clears `shared_code` when it gives back the code's
+// instruction block (the first block mruby frees of a code), before it
+// looks at host_reading; both sides use sequentially consistent order, so
+// either the host sees the code cleared, or task 1 sees the host reading and
+// waits for it. A code whose instructions mruby does not free (they lie in
+// the image it was read from) is not shared, unless mruby frees none of it.
 struct MrbSlot {
   mrb_state* mrb = nullptr;
   unsigned fetches = 0;
-  FetchedLine lines[kLineRows] = {};
-  std::int32_t last_line = 0;  // the last line of the run's script fetched, 0 none
+  const mrb_irep* code = nullptr;     // task 1's copy; cleared when the code goes
+  const void* code_first = nullptr;  // the block of `code` mruby frees first, or null
+  std::atomic<const mrb_irep*> shared_code{nullptr};
+  std::atomic<const mrb_code*> pc{nullptr};
   MrbHeap heap;
   // Kept from the opening: out of memory, the error path can make nothing.
   RClass* no_memory = nullptr;
@@ -87,6 +95,9 @@ struct MrbSlot {
 };
 
 MrbSlot slots[kMrbStateSlots];
+
+std::mutex reader_mu;
+std::atomic<bool> host_reading{false};
 
 // Requests for more memory (a new block or a larger one) that the states have
 // made, the one of them that is to be refused (0: none) and whether the
@@ -104,11 +115,43 @@ int mrb_numbers[kScriptTaskIndexes] = {};
 
 bool valid_task(int task_index) { return task_index >= 0 && task_index < kScriptTaskIndexes; }
 
+int slot_index(const MrbSlot& s) { return static_cast<int>(&s - slots); }
+
+// The slot no longer names a code (its run ended, or mruby frees it).
+void code_forget(MrbSlot& s) {
+  s.code = nullptr;
+  s.code_first = nullptr;
+  s.shared_code.store(nullptr);
+  s.pc.store(nullptr, std::memory_order_relaxed);
+}
+
+// The fetch hook met another code than the last: it becomes the slot's.
+[[gnu::noinline]] void code_enter(MrbSlot& s, const mrb_irep* irep) {
+  s.code = irep;
+  const bool never_freed = (irep->flags & MRB_IREP_NO_FREE) != 0;
+  const bool iseq_freed = (irep->flags & MRB_ISEQ_NO_FREE) == 0;
+  s.code_first = never_freed ? nullptr : iseq_freed ? static_cast<const void*>(irep->iseq) : irep;
+  s.shared_code.store(never_freed || iseq_freed ? irep : nullptr);
+}
+
+// mruby gives back (frees or moves) the block at p: the slot's code goes
+// with its first block, and a host read in progress ends first.
+void block_released(MrbSlot& s, const void* p) {
+  if (p == s.code_first || p == s.code) code_forget(s);
+  if (host_reading.load()) [[unlikely]] {
+    const std::lock_guard wait(reader_mu);
+  }
+}
+
 void* capped_alloc(mrb_state* /*mrb*/, void* p, std::size_t size, void* ud) {
-  auto* heap = static_cast<MrbHeap*>(ud);
+  auto* slot = static_cast<MrbSlot*>(ud);
+  MrbHeap* heap = &slot->heap;
   char* base = p != nullptr ? static_cast<char*>(p) - kBlockHeader : nullptr;
   std::size_t old = 0;
-  if (base != nullptr) std::memcpy(&old, base, sizeof old);
+  if (base != nullptr) {
+    std::memcpy(&old, base, sizeof old);
+    block_released(*slot, p);
+  }
   if (size == 0) {
     heap->live -= old;
     std::free(base);
@@ -142,57 +185,63 @@ MrbSlot* slot_of(const mrb_state* mrb) {
   return nullptr;
 }
 
-// The source line of the instruction at pc from the state's debug data, kept
-// in the table row it maps to (0: code without a line table). Out of line, so
-// that the hook's common path, an address already in the table, saves and
-// restores few registers.
-[[gnu::noinline, gnu::cold]] std::int32_t line_looked_up(FetchedLine& row, mrb_state* mrb,
-                                                         const mrb_irep* irep,
-                                                         const mrb_code* pc) {
+// The source line of the instruction at pc in irep; 0 when pc lies outside
+// irep's instructions or irep has no line table (mruby's own methods written
+// in Ruby). Reads only the code.
+std::int32_t code_line(const mrb_irep* irep, const mrb_code* pc) {
+  if (irep == nullptr || pc == nullptr || pc < irep->iseq || pc >= irep->iseq + irep->ilen) {
+    return 0;
+  }
   const std::int32_t line =
-      mrb_debug_get_line(mrb, irep, static_cast<std::uint32_t>(pc - irep->iseq));
-  row = {pc, line < 0 ? 0 : line};
-  return row.line;
+      mrb_debug_get_line(nullptr, irep, static_cast<std::uint32_t>(pc - irep->iseq));
+  return line < 0 ? 0 : line;
 }
 
-// The source line of the instruction at pc (0: code without a line table,
-// such as mruby's own methods written in Ruby), looked up once per address
-// and run.
-std::int32_t fetched_line(MrbSlot& s, mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc) {
-  if (irep == nullptr || pc == nullptr || pc < irep->iseq) return 0;
-  const auto place = static_cast<std::uint64_t>(pc - irep->iseq) +
-                     (std::uint64_t{irep->ilen} << 32) + (std::uint64_t{irep->nregs} << 48) +
-                     (std::uint64_t{irep->plen} << 56);
-  const auto key = place * 0x9E3779B97F4A7C15u;
-  FetchedLine& row = s.lines[(key >> 56) % kLineRows];
-  if (row.pc == pc) [[likely]] return row.line;
-  return line_looked_up(row, mrb, irep, pc);
+// The line of the innermost frame of the state's calls that lies on a line
+// of a script: its last fetched instruction for the frame of the slot's
+// code, else the instruction it runs (each frame keeps the address past the
+// operands of its current instruction). Only on task 1, whose calls are then
+// still.
+std::int32_t stack_line(const MrbSlot& s) {
+  const mrb_code* const fetched = s.pc.load(std::memory_order_relaxed);
+  for (const mrb_context* c = s.mrb->c; c != nullptr; c = c->prev) {
+    for (const mrb_callinfo* ci = c->ci; ci != nullptr && ci >= c->cibase; --ci) {
+      const RProc* proc = ci->proc;
+      if (proc == nullptr || MRB_PROC_CFUNC_P(proc)) continue;
+      const mrb_irep* irep = proc->body.irep;
+      const mrb_code* pc = irep == s.code && fetched != nullptr ? fetched
+                           : ci->pc != nullptr              ? ci->pc - 1
+                                                             : nullptr;
+      if (const std::int32_t line = code_line(irep, pc); line > 0) return line;
+    }
+  }
+  return 0;
 }
 
-void fetched_lines_clear(MrbSlot* s) {
-  if (s == nullptr) return;
-  std::fill(std::begin(s->lines), std::end(s->lines), FetchedLine{});
-  s->last_line = 0;
-}
-
-// The clock read of the fetch hook, out of its common path.
-[[gnu::noinline, gnu::cold]] void fetch_clock_read() { f_clock(); }
-
-// At every fetch the script and the last source line it reached go into the
-// task index's ScriptAt row (the state's slot is its task index), so that a
-// spin is named also inside one long call or within a run's first fetches;
-// every kFetchesPerClockRead fetches the clock is read. The slot is found as
-// slot_of finds it, by a walk that gives its index too.
-void fetch_hook(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
-  if (mrb == nullptr) return;
-  for (int index = 0; index < kMrbStateSlots; ++index) {
-    MrbSlot& s = slots[index];
-    if (s.mrb != mrb) continue;
-    if (const std::int32_t line = fetched_line(s, mrb, irep, pc); line > 0) s.last_line = line;
-    script_at_set(index, mrb_numbers[index], kScriptAtRuby, s.last_line);
-    if (++s.fetches % kFetchesPerClockRead == 0) fetch_clock_read();
+// The ScriptAt row of the slot's task index takes the line its script is on
+// (a line of 0 leaves the last one found).
+void row_resolve(const MrbSlot& s) {
+  const int index = slot_index(s);
+  if (s.mrb == nullptr || index >= kScriptAtRows || QvScriptAt[index].kind != kScriptAtRuby) {
     return;
   }
+  if (const std::int32_t line = stack_line(s); line > 0) QvScriptAt[index].position = line;
+}
+
+// The clock read of the fetch hook, out of its common path: the line is
+// resolved before the platform call, where the host may read the row.
+[[gnu::noinline, gnu::cold]] void fetch_clock_read(const MrbSlot& s) {
+  row_resolve(s);
+  f_clock();
+}
+
+// At every fetch the code and the instruction go into the state's slot
+// (mrb->ud), and every kFetchesPerClockRead fetches the clock is read.
+void fetch_hook(mrb_state* mrb, const mrb_irep* irep, const mrb_code* pc, mrb_value*) {
+  auto* s = static_cast<MrbSlot*>(mrb->ud);
+  if (irep != s->code) [[unlikely]] code_enter(*s, irep);
+  s->pc.store(pc, std::memory_order_relaxed);
+  if (++s->fetches % kFetchesPerClockRead == 0) [[unlikely]] fetch_clock_read(*s);
 }
 
 // Kernel#__printstr__, through which print, puts and p write: the text goes
@@ -458,6 +507,8 @@ int run_image(mrb_state* mrb, int number, const std::uint8_t* image, std::size_t
     script_error(mrb, mrb_nil_value(), number, task_index);
     return 0;
   }
+  // The row names the script from here; its line comes when it is resolved.
+  script_at_set(task_index, number, kScriptAtRuby, 0);
   mrb_value result = mrb_nil_value();
   const std::uint8_t* state = script_state_buffer(number, task_index);
   if (state != nullptr && (state[0] & kDebugArmed) != 0) {
@@ -509,13 +560,18 @@ template <typename Run>
 int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
   const std::int16_t outer_type = ScriptType;
   const int outer_number = valid_task(task_index) ? mrb_numbers[task_index] : 0;
+  MrbSlot* const slot = slot_of(mrb);
+  // A run nested in a Ruby script's call: the outer script's row keeps the
+  // line of that call while this run has the row.
+  if (slot != nullptr) row_resolve(*slot);
   const ScriptAtScope at(task_index);
   int result = -1;
   mrb_jmpbuf c_jmp;
   mrb_jmpbuf* prev = mrb->jmp;
-  MrbSlot* const slot = slot_of(mrb);
-  if (slot != nullptr) slot->fetches = 0;
-  fetched_lines_clear(slot);
+  if (slot != nullptr) {
+    slot->fetches = 0;
+    code_forget(*slot);
+  }
   MRB_TRY(&c_jmp) {
     mrb->jmp = &c_jmp;
     const int arena = mrb_gc_arena_save(mrb);
@@ -533,7 +589,8 @@ int protected_run(mrb_state* mrb, int number, int task_index, Run run) {
     escaped(mrb, number, task_index);
   }
   MRB_END_EXC(&c_jmp);
-  fetched_lines_clear(slot);
+  // The outer run's next fetch names its code again.
+  if (slot != nullptr) code_forget(*slot);
   if (valid_task(task_index)) mrb_numbers[task_index] = outer_number;
   return result;
 }
@@ -594,9 +651,11 @@ int e_mrb_init(int slot, int /*task_index*/) {
   // open.
   s.heap = {0, mrbMemoryCap};
   s.fetches = 0;
-  mrb_state* mrb = mrb_open_allocf(capped_alloc, &s.heap);
+  code_forget(s);
+  mrb_state* mrb = mrb_open_allocf(capped_alloc, &s);
   if (mrb != nullptr) {
     s.mrb = mrb;
+    mrb->ud = &s;
     mrb->code_fetch_hook = fetch_hook;
     const bool made = caught_run(mrb, [&] {
                         no_memory_keep(s);
@@ -618,6 +677,7 @@ void script_mrb_close(mrb_state* mrb) {
   MrbSlot* s = slot_of(mrb);
   mrb_close(mrb);
   if (s != nullptr) {
+    code_forget(*s);
     s->mrb = nullptr;
     s->no_memory = nullptr;
     s->no_memory_text[0] = '\0';
@@ -719,10 +779,30 @@ void mruby_host_reset() {
   }
   for (MrbSlot& s : slots) {
     script_mrb_close(s.mrb);
-    s = {};
+    s.fetches = 0;
+    s.heap = {};
   }
   for (int& number : mrb_numbers) number = 0;
   ScriptType = 0;
   mrbMemoryCap = kDefaultMrbMemoryCap;
   script_mrb_refuse_growth(0, false);
+}
+
+void QvScriptAtRead(int row, ScriptAt* out) {
+  if (out == nullptr) return;
+  *out = ScriptAt{-1, 0, 0};
+  if (row < 0 || row >= kScriptAtRows) return;
+  // Task 1 may be writing the row meanwhile; the host reads it so too.
+  const volatile ScriptAt& at = QvScriptAt[row];
+  *out = ScriptAt{at.number, at.kind, at.position};
+  if (out->number < 0 || out->kind != kScriptAtRuby || row >= kMrbStateSlots) return;
+  MrbSlot& s = slots[row];
+  std::int32_t line = 0;
+  {
+    const std::lock_guard lock(reader_mu);
+    host_reading.store(true);
+    line = code_line(s.shared_code.load(), s.pc.load());
+    host_reading.store(false);
+  }
+  if (line > 0) out->position = line;
 }

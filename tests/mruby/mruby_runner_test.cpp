@@ -7,6 +7,7 @@
 #include <mruby/opcode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/script_status.h"
@@ -253,6 +255,133 @@ TEST_F(MrubyRunner, SnippetsOnTaskZero) {
     EXPECT_EQ(o.script_number, -1);
     EXPECT_EQ(ScriptType, 0);
   }
+}
+
+// A module for the runs whose ScriptAt row is read: Probe.mark says the
+// script has begun; Probe.hold(v), one long call of a module method, says
+// it is held and spins until the reader releases it; Probe.row(v) keeps the
+// row as it stands at that moment. Each gives back its argument.
+struct Probe {
+  std::atomic<int> marks{0};
+  std::atomic<bool> held{false};
+  std::atomic<bool> released{false};
+  ScriptAt row{-1, 0, 0};
+};
+Probe probe;
+
+mrb_value probe_mark(mrb_state* /*mrb*/, mrb_value self) {
+  probe.marks.fetch_add(1);
+  return self;
+}
+
+mrb_value probe_hold(mrb_state* mrb, mrb_value /*self*/) {
+  probe.held.store(true);
+  while (!probe.released.load()) std::this_thread::yield();
+  return mrb_get_arg1(mrb);
+}
+
+mrb_value probe_row(mrb_state* mrb, mrb_value /*self*/) {
+  probe.row = QvScriptAt[0];
+  return mrb_get_arg1(mrb);
+}
+
+class ScriptAtRow : public MrubyRunner {
+ protected:
+  void SetUp() override {
+    MrubyRunner::SetUp();
+    probe.marks.store(0);
+    probe.held.store(false);
+    probe.released.store(false);
+    probe.row = ScriptAt{-1, 0, 0};
+    mrb_state* mrb = script_mrb_state(0);
+    RClass* module = mrb_define_module(mrb, "Probe");
+    mrb_define_class_method(mrb, module, "mark", probe_mark, MRB_ARGS_NONE());
+    mrb_define_class_method(mrb, module, "hold", probe_hold, MRB_ARGS_REQ(1));
+    mrb_define_class_method(mrb, module, "row", probe_row, MRB_ARGS_REQ(1));
+  }
+
+  // Runs the snippet as script 1005 on task index 0 on a thread of its own,
+  // as task 1 runs while the host reads; `ended` is set once the run is over.
+  std::thread run_aside(const std::string& name) {
+    ended_.store(false);
+    return std::thread([this, image = snippet_image(name)] {
+      run_mruby_image(script_mrb_state(0), 1005, image.data(), image.size(), 0);
+      ended_.store(true);
+    });
+  }
+
+  static ScriptAt read_row() {
+    ScriptAt at{0, 0, 0};
+    QvScriptAtRead(0, &at);
+    return at;
+  }
+
+  std::atomic<bool> ended_{false};
+};
+
+// The row of a script that calls Probe.row, as it stands at the call: the
+// line was resolved at the clock reads of the fetch hook, in the innermost
+// call of the script's code (mruby's own methods written in Ruby have no
+// lines: a long call of one names the line of the call).
+TEST_F(ScriptAtRow, NamesTheLineTheScriptWasOnAtTheLastClockRead) {
+  const struct {
+    const char* snippet;
+    std::vector<std::int32_t> lines;
+  } cases[] = {{"row_loop", {3, 4}}, {"row_inside", {4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.snippet);
+    probe.row = ScriptAt{-1, 0, 0};
+    const Outcome o = run(c.snippet, 0);
+    EXPECT_EQ(o.message, "");
+    EXPECT_EQ(probe.row.number, 1005);
+    EXPECT_EQ(probe.row.kind, kScriptAtRuby);
+    EXPECT_NE(std::find(c.lines.begin(), c.lines.end(), probe.row.position), c.lines.end())
+        << probe.row.position;
+    // After the run the row names no script.
+    EXPECT_EQ(read_row().number, -1);
+  }
+}
+
+// The host's reader, from another thread while the script sits inside one
+// long call of a module method begun within its first fetches (no clock read
+// has resolved a line): it names the script and the line of the call.
+TEST_F(ScriptAtRow, ReaderNamesTheLineOfALongCallWhileTheScriptRuns) {
+  std::thread task = run_aside("row_call");
+  while (!probe.held.load()) std::this_thread::yield();
+  const ScriptAt at = read_row();
+  probe.released.store(true);
+  task.join();
+  EXPECT_EQ(at.number, 1005);
+  EXPECT_EQ(at.kind, kScriptAtRuby);
+  EXPECT_EQ(at.position, 3);
+  EXPECT_EQ(read_row().number, -1);
+  ScriptAt none{0, 0, 0};
+  QvScriptAtRead(kScriptAtRows, &none);
+  EXPECT_EQ(none.number, -1);
+}
+
+// The reader, called without a pause while the script makes code and the
+// collector frees it, reads no code that is being freed (the sanitizer
+// builds report any read of freed memory) and names the script throughout.
+TEST_F(ScriptAtRow, ReaderReadsNoFreedCodeWhileTheScriptRuns) {
+  std::thread task = run_aside("row_evals");
+  while (probe.marks.load() == 0) std::this_thread::yield();
+  int reads = 0;
+  bool run_over = false;  // the row named no script: the run has ended
+  while (!ended_.load()) {
+    const ScriptAt at = read_row();
+    if (at.number == -1) {
+      run_over = true;
+      continue;
+    }
+    EXPECT_FALSE(run_over);
+    EXPECT_EQ(at.number, 1005);
+    EXPECT_EQ(at.kind, kScriptAtRuby);
+    ++reads;
+  }
+  task.join();
+  EXPECT_GT(reads, 100);
+  EXPECT_EQ(probe.row.number, 1005);
 }
 
 // Opening a state registers the script modules' final hook, last, after

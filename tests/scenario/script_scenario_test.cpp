@@ -298,10 +298,8 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
       "forever");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("tick budget of 600 exceeded"), std::string::npos) << r.err;
-  const std::size_t at = r.err.find(" in script 1005 (Ruby) at line ");
-  ASSERT_NE(at, std::string::npos) << r.err;
-  const char line = r.err[at + std::string(" in script 1005 (Ruby) at line ").size()];
-  EXPECT_TRUE(line == '3' || line == '4' || line == '5') << r.err;  // the loop's lines
+  EXPECT_NE(r.err.find(" in script 1005 (Ruby) at line 4\n"), std::string::npos)
+      << r.err;  // the loop's line
   EXPECT_NE(r.err.find("f_clock"), std::string::npos) << r.err;
   // The budget and the clock in the same terms; the spin's clock reads given
   // once each with their count, never as a run of identical lines.
@@ -331,12 +329,11 @@ TEST_F(ScriptScenario, ARunEndingInsideAScriptThatNeverEndsFails) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("quvane-sim: run failed: the run ended at tick "), std::string::npos)
       << r.err;
-  const std::string named = " with task 1 inside script 1005 (Ruby) at line ";
-  const std::size_t at = r.err.find(named);
-  ASSERT_NE(at, std::string::npos) << r.err;
-  const char line = r.err[at + named.size()];
-  EXPECT_TRUE(line == '3' || line == '4' || line == '5') << r.err;  // the loop's lines
-  EXPECT_NE(r.err.find(", so the screen takes no touch or key\n"), std::string::npos) << r.err;
+  // The loop's line.
+  EXPECT_NE(r.err.find(" with task 1 inside script 1005 (Ruby) at line 4, so the screen takes no "
+                       "touch or key\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("failed.png"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("all expectations held"), std::string::npos) << r.err;
   EXPECT_TRUE(std::filesystem::exists(out() / "failed.png"));
@@ -350,6 +347,11 @@ TEST_F(ScriptScenario, ARunEndingInsideAScriptThatNeverEndsFails) {
       "forever");
   EXPECT_EQ(r.status, 0) << r.err;
 }
+
+// A loop of plain Ruby reads the clock every 1024 instructions, and each read
+// moves time by the polling rule only: with no wait, the run ends on the
+// host CPU limit, naming the loop's line.
+TEST_F(ScriptScenario, APlainRubyLoopEndsOnTheHostCpuLimit) { run_until_cpu_limit("forever", 4); }
 
 // A loop of heavy methods reads the clock so seldom that time hardly moves:
 // the run ends when task 1 has used the machine file's host CPU time without
