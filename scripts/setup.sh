@@ -22,8 +22,10 @@
 #     seeds of its fuzz target.
 # The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
 # the sanitized one with --sanitized, the GC-stress one with --gc-stress; everything else goes
-# to stderr. Safe to run again: with
-# nothing changed it only checks and prints.
+# to stderr. Safe to run again: with nothing changed it only checks and prints. It stops first
+# thing, saying which folder and what to set, when the cache folder (or CCACHE_DIR) cannot be
+# made or written. Each variant's prefix is built under a lock of that variant, so set-ups of
+# different variants run side by side and two of the same variant build it once.
 set -euo pipefail
 
 readonly MRUBY_VERSION=3.1.0
