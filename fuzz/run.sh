@@ -11,15 +11,22 @@
 # log holds a sanitizer report; its input and log stay in
 # BUILD_DIR/fuzz/findings/NAME. A target that ended otherwise than cleanly
 # with neither, or whose status cannot be read, is reported as such, not as
-# a finding.
-# Exit status: 0 every target ended cleanly, 1 a target found a fault, 2 bad
-# arguments, or a target ended without a finding and without ending cleanly.
+# a finding; so is a target whose findings folder is gone when the runner
+# reads it. Every target is reported, whatever another one left behind.
+# Exit status: 0 every target ended cleanly, 1 a target found a fault, 2 no
+# finding but the runner or a target could not run to its end: bad arguments,
+# a target that ended without a finding and without ending cleanly, a lost
+# status or folder, or a failure of the runner itself.
 set -euo pipefail
+# A step of the runner that fails is no finding.
+trap 'echo "fuzz: the runner stopped at its line $LINENO (exit $?)" >&2; exit 2' ERR
 
 [[ $# -ge 2 ]] || { echo "usage: $0 BUILD_DIR SECONDS [NAME...]" >&2; exit 2; }
 build=$1
 seconds=$2
 shift 2
+# libFuzzer takes 0 as no time limit at all.
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: SECONDS must be a whole number of seconds from 1, not '$seconds'" >&2; exit 2; }
 work=$build/fuzz
 [[ -f $work/targets.txt ]] || { echo "fuzz: no targets in $work (build it first)" >&2; exit 2; }
 if [[ $# -gt 0 ]]; then
@@ -44,6 +51,7 @@ run_target() {
 # One target a core: more at once would stretch each input's time, and the
 # hang limit below would then report the machine's load as a fault.
 slots=${FUZZ_JOBS:-$(nproc)}
+[[ $slots =~ ^[1-9][0-9]*$ ]] || { echo "fuzz: FUZZ_JOBS must be a number of targets at once from 1, not '$slots'" >&2; exit 2; }
 for name in "${names[@]}"; do
   # Waiting for any one job only makes room: the statuses are in the files.
   while (( $(jobs -rp | wc -l) >= slots )); do wait -n || true; done
@@ -51,7 +59,7 @@ for name in "${names[@]}"; do
   findings=$work/findings/$name
   rm -rf "$findings"
   mkdir -p "$corpus" "$findings"
-  if [[ -d $work/seeds/$name ]]; then cp "$work/seeds/$name"/* "$corpus"/; fi
+  if [[ -d $work/seeds/$name ]]; then cp -R "$work/seeds/$name"/. "$corpus"/; fi
   run_target "$name" "$findings" "$corpus" &
 done
 wait || true
@@ -61,23 +69,36 @@ report_pattern='^(==[0-9]+== ?ERROR|SUMMARY: [A-Za-z]*(Sanitizer|libFuzzer)|fuzz
 
 failed=0
 lost=0
+# Each probe of what a target left stands alone: a missing folder, status or
+# log (or a binary one) leaves its answer empty and the report goes on.
 for name in "${names[@]}"; do
   findings=$work/findings/$name
-  rc=$(cat "$findings/status" 2>/dev/null || true)
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$findings/log.txt" 2>/dev/null |
-         tail -n 1)
+  log=$findings/log.txt
+  if [[ ! -d $findings ]]; then
+    lost=1
+    echo "fuzz $name: its findings folder $findings is gone (removed while it ran):" \
+      "no status, input or log to read"
+    continue
+  fi
+  rc=$(cat "$findings/status" 2>/dev/null) || rc=""
+  [[ $rc =~ ^[0-9]+$ ]] || rc=""
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" 2>/dev/null | tail -n 1) || runs=""
   kept=$(find "$findings" -maxdepth 1 -type f \
-           \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) |
-         head -n 1)
-  reported=$(grep -m 1 -E "$report_pattern" "$findings/log.txt" 2>/dev/null || true)
+           \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) \
+           -print -quit 2>/dev/null) || kept=""
+  reported=$(grep -a -m 3 -E "$report_pattern" "$log" 2>/dev/null) || reported=""
   if [[ -n $kept || -n $reported ]]; then
     failed=1
     echo "fuzz $name: FINDING (exit ${rc:-unknown}); log and input in $findings (run the input again:"
     echo "  $build/bin/fuzz_$name $findings/<input>):"
-    grep -m 3 -E "$report_pattern" "$findings/log.txt" | sed 's/^/  /' ||
-      tail -n 20 "$findings/log.txt" | sed 's/^/  /'
+    if [[ -n $reported ]]; then
+      mapfile -t lines <<<"$reported"
+      printf '  %s\n' "${lines[@]}"
+    else
+      tail -n 20 "$log" 2>/dev/null | sed 's/^/  /' || true
+    fi
   elif [[ $rc == 0 ]]; then
-    cov=$(grep -o 'cov: [0-9]*' "$findings/log.txt" | tail -n 1 || true)
+    cov=$(grep -a -o 'cov: [0-9]*' "$log" 2>/dev/null | tail -n 1) || cov=""
     echo "fuzz $name: no finding in $seconds s (${runs:-?} inputs, ${cov:-cov: ?})"
     rm -rf "$findings"
   else
@@ -88,7 +109,7 @@ for name in "${names[@]}"; do
       echo "fuzz $name: ended with exit $rc, but kept no input and its log holds no report;" \
         "log in $findings:"
     fi
-    tail -n 5 "$findings/log.txt" 2>/dev/null | sed 's/^/  /' || true
+    tail -n 5 "$log" 2>/dev/null | sed 's/^/  /' || true
   fi
 done
 if (( failed )); then exit 1; fi

@@ -19,7 +19,9 @@
 #
 # --if-changed runs nothing when OUT_DIR holds the pictures of an earlier run of
 # every group and neither the build's programs, libraries and container nor the
-# demo's machine files and scenarios changed since.
+# demo's machine files and scenarios (nor --date) changed since. What they were
+# is kept as a digest of their contents taken before that run, so a file changed
+# while it ran is seen, whatever the times of the files.
 #
 # --date runs the groups with the controller's clock on another day: copies of
 # the demo's machine files and scenarios (in OUT_DIR/demo-YYYY-MM-DD) have each
@@ -72,10 +74,19 @@ pictures() {
     "beside each holds the runtime's text console)"
 }
 
-if $if_changed && [[ ${#runs[@]} -eq ${#all_runs[@]} && -f $stamp ]]; then
-  newer=$(find "$sim" "$data" "$build/lib" "$demo" "${BASH_SOURCE[0]}" -newer "$stamp" \
-    \( -type f -o -type l \) -print -quit)
-  if [[ -z $newer ]]; then
+# A digest of the names and contents of every file the pictures come from, and of --date.
+inputs_digest() {
+  {
+    echo "date: $on_date"
+    find "$sim" "$data" "$build/lib" "$demo" "${BASH_SOURCE[0]}" \( -type f -o -type l \) -print0 |
+      LC_ALL=C sort -z | xargs -0 sha256sum
+  } | sha256sum | cut -d ' ' -f 1
+}
+
+digest=""
+if [[ ${#runs[@]} -eq ${#all_runs[@]} ]]; then
+  digest=$(inputs_digest)
+  if $if_changed && [[ -f $stamp && $(<"$stamp") == "$digest" ]]; then
     echo "demo: nothing changed since the last run"
     pictures
     exit 0
@@ -143,6 +154,6 @@ for run in "${runs[@]}"; do
 done
 
 if [[ ${#runs[@]} -eq ${#all_runs[@]} ]]; then
-  touch "$stamp"
+  echo "$digest" >"$stamp"
   pictures
 fi

@@ -22,8 +22,10 @@
 #     seeds of its fuzz target.
 # The last line on stdout is the mruby prefix (pass it to CMake as QV_MRUBY_DIR): the plain one,
 # the sanitized one with --sanitized, the GC-stress one with --gc-stress; everything else goes
-# to stderr. Safe to run again: with
-# nothing changed it only checks and prints.
+# to stderr. Safe to run again: with nothing changed it only checks and prints. It stops first
+# thing, saying which folder and what to set, when the cache folder (or CCACHE_DIR) cannot be
+# made or written. Each variant's prefix is built under a lock of that variant, so set-ups of
+# different variants run side by side and two of the same variant build it once.
 set -euo pipefail
 
 readonly MRUBY_VERSION=3.1.0
@@ -33,7 +35,8 @@ BUILD_CONFIG="$SCRIPT_DIR/mruby_build_config.rb"
 readonly SANITIZE_CONFIG="$SCRIPT_DIR/mruby_sanitize_config.rb"
 readonly GC_STRESS_CONFIG="$SCRIPT_DIR/mruby_gc_stress_config.rb"
 readonly PATCH_DIR="$SCRIPT_DIR/mruby-patches"
-readonly CACHE_ROOT="${XDG_CACHE_HOME:-$HOME/.cache}/quvane"
+# The cache folder, ${XDG_CACHE_HOME:-$HOME/.cache}/quvane; set_cache_root sets and checks it.
+CACHE_ROOT=""
 
 PACKAGES=(
   cmake g++ make pkg-config dpkg-dev
@@ -50,6 +53,40 @@ log() { printf '%s\n' "setup: $*" >&2; }
 die() {
   printf '%s\n' "setup: error: $*" >&2
   exit 1
+}
+
+# Makes the folder $1 unless it is there and checks that a file can be written into it; on
+# failure stops with the reason and what to set instead ($2).
+check_writable_folder() {
+  local dir=$1 remedy=$2 err probe
+  if ! err=$(mkdir -p -- "$dir" 2>&1); then
+    die "cannot create the cache folder $dir (${err#mkdir: }): $remedy"
+  fi
+  if ! probe=$(mktemp "$dir/.probe.XXXXXX" 2>&1); then
+    die "cannot write into the cache folder $dir (${probe#mktemp: }): $remedy"
+  fi
+  rm -f -- "$probe"
+}
+
+# Sets CACHE_ROOT from XDG_CACHE_HOME, else HOME (an empty one counts as unset), and checks
+# that it can be written; the compiler cache too when CCACHE_DIR puts it elsewhere.
+set_cache_root() {
+  if [[ -n ${XDG_CACHE_HOME:-} ]]; then
+    CACHE_ROOT=$XDG_CACHE_HOME/quvane
+    check_writable_folder "$CACHE_ROOT" \
+      "set XDG_CACHE_HOME to a folder you can write (the set-up keeps its cache in \$XDG_CACHE_HOME/quvane)"
+  elif [[ -n ${HOME:-} ]]; then
+    CACHE_ROOT=$HOME/.cache/quvane
+    check_writable_folder "$CACHE_ROOT" \
+      "set XDG_CACHE_HOME to a folder you can write (the set-up keeps its cache in \$XDG_CACHE_HOME/quvane, by default \$HOME/.cache/quvane)"
+  else
+    die "neither XDG_CACHE_HOME nor HOME is set, so there is no place for the cache of mruby's" \
+      "build and of the compiler: set XDG_CACHE_HOME (or HOME) to a folder you can write"
+  fi
+  if [[ -n ${CCACHE_DIR:-} ]]; then
+    check_writable_folder "$CCACHE_DIR" \
+      "set CCACHE_DIR to a folder you can write, or unset it to keep the compiler cache in $CACHE_ROOT/ccache"
+  fi
 }
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
@@ -146,6 +183,9 @@ system_debian_sources() {
 # cache directory, so the system's apt state is neither read for sources nor changed.
 fetch_mruby_source() {
   local work=$1 apt_dir="$CACHE_ROOT/apt" entries
+  # The private apt state serves every variant: one download at a time (a few seconds).
+  exec 8>"$CACHE_ROOT/.apt.lock"
+  flock 8
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   entries=$(system_debian_sources)
   [[ -n $entries ]] || die "no Debian archive found in /etc/apt/sources.list*; cannot fetch mruby"
@@ -167,6 +207,7 @@ fetch_mruby_source() {
   mkdir -p "$work/dl"
   (cd "$work/dl" && apt-get "${apt_opts[@]}" -q source --download-only mruby >&2) ||
     die "cannot download the mruby source package (sources tried: $apt_dir/sources.list)"
+  exec 8>&-
   local dsc
   dsc=$(find "$work/dl" -maxdepth 1 -name "mruby_$MRUBY_VERSION-*.dsc" | head -n 1)
   [[ -n $dsc ]] || die "the archive's mruby is not $MRUBY_VERSION (got: $(ls "$work/dl"))"
@@ -181,20 +222,52 @@ mruby_patches() {
   find "$PATCH_DIR" -maxdepth 1 -name '*.patch' -type f 2>/dev/null | LC_ALL=C sort
 }
 
+# The parser (y.tab.c) and the keyword table (lex.def) ship generated. mruby's rake rules make
+# them again, with bison and gperf, when a file they depend on is newer: lex.def from keywords,
+# y.tab.c from parse.y and lex.def (and so from keywords too). Explicit times put them in that
+# order whatever the clock does between two writes: the sources two seconds back, lex.def one,
+# y.tab.c now. The tree is $1.
+order_generated_sources() {
+  local core=$1/mrbgems/mruby-compiler/core now
+  now=$(date +%s)
+  touch -d "@$((now - 2))" "$core/keywords" "$core/parse.y"
+  touch -d "@$((now - 1))" "$core/lex.def"
+  touch -d "@$now" "$core/y.tab.c"
+}
+
+# Stops when a patch (the files $@) changes the grammar or the keywords without the generated
+# file that comes of them: the build never runs bison or gperf, so it would go on with the
+# shipped one.
+check_generated_in_patches() {
+  local p files
+  for p in "$@"; do
+    files=$(sed -n 's|^+++ b/\([^[:space:]]*\).*|\1|p' "$p")
+    if grep -qx 'mrbgems/mruby-compiler/core/parse.y' <<<"$files" &&
+      ! grep -qx 'mrbgems/mruby-compiler/core/y.tab.c' <<<"$files"; then
+      die "the patch $p changes parse.y but not y.tab.c: regenerate y.tab.c (bison) into the patch"
+    fi
+    if grep -qx 'mrbgems/mruby-compiler/core/keywords' <<<"$files" &&
+      ! grep -qx 'mrbgems/mruby-compiler/core/lex.def' <<<"$files"; then
+      die "the patch $p changes keywords but not lex.def: regenerate lex.def (gperf) into the patch"
+    fi
+  done
+  return 0
+}
+
 # Builds the unpacked tree $1 with our configuration and installs it into the prefix $2.
 # Everything in this function, in mruby_build_config.rb and in the patches enters the cache key.
 build_mruby() {
-  local src=$1 prefix=$2 p
+  local src=$1 prefix=$2 p patches
+  mapfile -t patches < <(mruby_patches)
+  check_generated_in_patches "${patches[@]}"
   # Our patches, each exactly as written (no fuzz, not reversed); one that does not apply
   # stops the set-up.
-  while IFS= read -r p; do
+  for p in "${patches[@]}"; do
     log "applying ${p##*/}"
     patch -d "$src" -p1 --forward --batch --fuzz=0 --no-backup-if-mismatch <"$p" >&2 ||
       die "the patch $p does not apply to mruby $MRUBY_VERSION"
-  done < <(mruby_patches)
-  # The parser and keyword table are shipped generated; keep them newer than their sources
-  # so the build never needs bison or gperf.
-  touch "$src/mrbgems/mruby-compiler/core/y.tab.c" "$src/mrbgems/mruby-compiler/core/lex.def"
+  done
+  order_generated_sources "$src"
   # mrb_noreturn is empty under strict ISO C++ (-std=c++20), so code after mrb_raise would need
   # a dead return; the GNU attribute is accepted in every mode. Declarations only, no ABI change.
   # (First match only: that is mrb_noreturn.)
@@ -202,7 +275,7 @@ build_mruby() {
   sed -i "s/$strict/#elif defined __GNUC__/;T;:a;n;ba" "$src/include/mruby/common.h"
   grep -q '^#elif defined __GNUC__$' "$src/include/mruby/common.h" ||
     die "cannot patch mrb_noreturn in mruby/common.h"
-  log "building mruby $MRUBY_VERSION (about half a minute)"
+  log "building mruby $MRUBY_VERSION (2 to 7 minutes on an 8-core machine shared with other builds)"
   # A copy of the configuration, since the build writes a lock file beside it.
   cp "$BUILD_CONFIG" "$src/quvane_build_config.rb"
   (cd "$src" && MRUBY_CONFIG="$src/quvane_build_config.rb" MRUBY_BUILD_DIR="$src/build" \
@@ -259,7 +332,7 @@ cache_key() {
   local p
   {
     cat "$BUILD_CONFIG"
-    declare -f fetch_mruby_source build_mruby
+    declare -f fetch_mruby_source build_mruby order_generated_sources check_generated_in_patches
     while IFS= read -r p; do
       echo "${p##*/}"
       cat "$p"
@@ -274,9 +347,10 @@ prefix_complete() {
 }
 
 # Builds the prefix of variant $1 (plain, sanitized or gc-stress) unless it exists. A prefix
-# appears complete or not at all (it is renamed into place), and a lock keeps concurrent runs
-# from building it twice. The other variants build from the plain configuration with their own
-# appended (BUILD_CONFIG names the joined copy during the build) into a prefix of their name.
+# appears complete or not at all (it is renamed into place), and a lock of its variant keeps
+# concurrent runs from building it twice (a run of another variant goes on meanwhile). The
+# other variants build from the plain configuration with their own appended (BUILD_CONFIG
+# names the joined copy during the build) into a prefix of their name.
 ensure_mruby() {
   local variant=$1 prefix name=mruby-$MRUBY_VERSION config_dir="" extra=""
   case $variant in
@@ -291,8 +365,7 @@ ensure_mruby() {
   fi
   prefix="$CACHE_ROOT/$name-$(cache_key)"
   if ! prefix_complete "$prefix"; then
-    mkdir -p "$CACHE_ROOT"
-    exec 9>"$CACHE_ROOT/.lock"
+    exec 9>"$CACHE_ROOT/.$name.lock"
     flock 9
     # Another run may have finished the build while we waited.
     if ! prefix_complete "$prefix"; then
@@ -313,17 +386,17 @@ ensure_mruby() {
     exec 9>&-
   fi
   [[ -z $config_dir ]] || rm -rf "$config_dir"
-  ensure_mruby_suite "$prefix"
+  ensure_mruby_suite "$prefix" "$name"
   echo "$prefix"
 }
 
 # Installs the test suite beside the prefix $1 when it is missing (a prefix built before the
-# suite was kept): the source is fetched once more for it alone.
+# suite was kept): the source is fetched once more for it alone, under the lock of the
+# prefix's variant (named $2).
 ensure_mruby_suite() {
-  local prefix=$1
+  local prefix=$1 name=$2
   [[ -d $prefix-suite ]] && return
-  mkdir -p "$CACHE_ROOT"
-  exec 9>"$CACHE_ROOT/.lock"
+  exec 9>"$CACHE_ROOT/.$name.lock"
   flock 9
   if [[ ! -d $prefix-suite ]]; then
     local work
@@ -359,9 +432,13 @@ main() {
     --gc-stress) variant=gc-stress ;;
     *) die "unknown option '$1' (usage: $0 [--sanitized | --gc-stress])" ;;
   esac
+  set_cache_root
   install_packages
   ensure_ccache
   ensure_mruby "$variant"
 }
 
-main "$@"
+# Sourced (by the set-up's tests), it only defines its functions.
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  main "$@"
+fi

@@ -35,6 +35,15 @@ constexpr char kDies[] = "echo 'Killed'\nexit 3\n";
 // The shell that runs the target is killed, so no status of the target is
 // kept: the target itself ends cleanly a moment later.
 constexpr char kStatusLost[] = "kill -KILL $PPID\nsleep 0.2\nexit 0\n";
+// The target takes its own findings folder away (prefix is that folder and a
+// slash) and ends cleanly: nothing of it is left to read.
+constexpr char kRemovesItsFolder[] = "rm -rf \"$prefix\"\nexit 0\n";
+// A sanitizer report after bytes that make the log binary, no input kept (a
+// crash the fuzzer could not save an input of).
+constexpr char kBinaryLogReport[] =
+    "printf 'out\\000put\\n'\n"
+    "echo '==4343==ERROR: AddressSanitizer: SEGV on unknown address 0x0'\n"
+    "exit 1\n";
 
 class FuzzRunner : public ::testing::Test {
  protected:
@@ -55,9 +64,9 @@ class FuzzRunner : public ::testing::Test {
     names_ += name + "\n";
     qvtest::write_bytes(dir_ / "fuzz" / "targets.txt", names_);
   }
-  qvtest::ProcessResult run(const std::string& jobs) {
-    return qvtest::run_process({FUZZ_RUNNER, dir_.path().string(), "1"}, {"FUZZ_JOBS=" + jobs},
-                               60);
+  qvtest::ProcessResult run(const std::string& jobs, const std::string& seconds = "1") {
+    return qvtest::run_process({FUZZ_RUNNER, dir_.path().string(), seconds},
+                               {"FUZZ_JOBS=" + jobs}, 60);
   }
   fs::path findings(const std::string& name) const { return dir_ / "fuzz" / "findings" / name; }
 
@@ -124,6 +133,69 @@ TEST_F(FuzzRunner, AnEndWithoutAFindingIsNotReportedAsOne) {
                        "); no input kept, no report in its log"),
             std::string::npos)
       << r.out;
+}
+
+// What one target leaves (or takes away) never hides another: a target whose
+// findings folder is gone and one whose log is binary are reported in their
+// place, every target after them is reported, and a finding anywhere makes
+// the exit 1.
+TEST_F(FuzzRunner, EveryTargetIsReportedWhateverAnotherLeftBehind) {
+  target("gone", kRemovesItsFolder);
+  target("binary", kBinaryLogReport);
+  target("clean", kClean);
+  target("finding", kFinding);
+  const qvtest::ProcessResult r = run("1");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("fuzz gone: its findings folder " + findings("gone").string() +
+                       " is gone (removed while it ran): no status, input or log to read"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("fuzz binary: FINDING (exit 1)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  ==4343==ERROR: AddressSanitizer: SEGV"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("fuzz clean: no finding in 1 s (42 inputs, cov: 7)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("fuzz finding: FINDING (exit 1)"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(findings("finding") / "crash-0123"));
+
+  // Without the finding targets, the lost folder alone makes it 2.
+  names_.clear();
+  target("gone", kRemovesItsFolder);
+  target("clean", kClean);
+  const qvtest::ProcessResult lost = run("1");
+  EXPECT_EQ(lost.status, 2) << lost.out << lost.err;
+  EXPECT_NE(lost.out.find("fuzz clean: no finding"), std::string::npos) << lost.out;
+}
+
+// Exit 1 is a finding and nothing else: arguments it cannot run with, and a
+// step of its own that fails, end it at once with 2 and a line saying why
+// (FUZZ_JOBS=0 would otherwise wait for ever for a slot).
+TEST_F(FuzzRunner, WhatKeepsItFromRunningIsExit2NeverAFinding) {
+  target("clean", kClean);
+  struct Case {
+    std::string jobs, seconds, message;
+  };
+  const Case cases[] = {
+      {"0", "1", "fuzz: FUZZ_JOBS must be a number of targets at once from 1, not '0'"},
+      {"-1", "1", "fuzz: FUZZ_JOBS must be a number of targets at once from 1, not '-1'"},
+      {"two", "1", "fuzz: FUZZ_JOBS must be a number of targets at once from 1, not 'two'"},
+      {"1", "0", "fuzz: SECONDS must be a whole number of seconds from 1, not '0'"},
+      {"1", "1.5", "fuzz: SECONDS must be a whole number of seconds from 1, not '1.5'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("FUZZ_JOBS=" + c.jobs + " SECONDS=" + c.seconds);
+    const qvtest::ProcessResult r = qvtest::run_process(
+        {FUZZ_RUNNER, dir_.path().string(), c.seconds}, {"FUZZ_JOBS=" + c.jobs}, 10);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
+
+  // The findings folders cannot be made: the runner's own failure.
+  qvtest::write_bytes(dir_ / "fuzz" / "findings", "a file where the folder goes");
+  const qvtest::ProcessResult r = run("1");
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find("fuzz: the runner stopped at its line"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("FINDING"), std::string::npos) << r.out;
 }
 
 }  // namespace
