@@ -396,7 +396,10 @@ int focus_request_apply() {
     return 0;
   }
   *scrn_grp_saved_cursor(row) = *q;
-  return focus_set(q, {position, screen, index}, 0);
+  // The request only places the focus: no key acts on the switch, so its
+  // screen does not take the focus and no focus word or handler follows.
+  focus_set(q, {position, screen, index}, 0);
+  return 0;
 }
 
 int focus_after_subscreen(const char* group, const char* screen, int position) {

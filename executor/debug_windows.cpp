@@ -267,11 +267,13 @@ void debug_prelude(const DebugWindow& w) {
   if ((w.flags & kDebugByKeys) != 0) keys_drop();
 }
 
-// The closing waits: the finger lifted, the control bits clear, the waiting
-// keys dropped (in the step window only after a key or touch result).
+// The closing waits: the finger lifted, the waiting keys dropped (in the
+// step window only after a key or touch result). A result set by the PMC
+// ends the window at once: the ladder may hold its bit until the stop shown
+// to it ends, which happens only after the window has closed. A bit still
+// set when the next window opens is asked to be cleared there.
 void debug_close_waits(const DebugWindow& w, int result) {
   if ((w.flags & kDebugByTouch) != 0) touch_release_wait();
-  if ((w.flags & kDebugByPmc) != 0) ctl_wait_clear(w);
   if ((w.flags & kDebugByKeys) != 0 && (!w.step_window || result >= kKeyShift)) keys_drop();
 }
 

@@ -119,8 +119,10 @@ bool autochg_request_serve(std::int16_t* code) {
 }
 
 // Settles the group to run after a return with no destination, or takes the
-// group as the new base.
-void group_name_settle(char* name) {
+// group as the new base. A run reverts the group's members at most once:
+// `reverted` tells that the run has already done it, so that an exchange
+// kept over this entry is not undone by a second revert.
+void group_name_settle(char* name, bool reverted) {
   if (return_pending != 0) {
     int kind = -1;
     if (name[0] != '\0' && autochg_kind(name) != kAutoChgPopup) kind = autochg_kind(name);
@@ -128,12 +130,12 @@ void group_name_settle(char* name) {
       if (base_grp_name[0] == '\0') copy_text(base_grp_name, sizeof base_grp_name, startup_name);
       copy_text(name, kBaseGroupNameSize, base_grp_name);
     } else {
-      scrn_grp_members_revert(name);
+      if (!reverted) scrn_grp_members_revert(name);
       copy_text(base_grp_name, sizeof base_grp_name, name);
     }
     return_pending = 0;
   } else if (grp_change_flag == 0) {
-    if (popup_closed_get() == 0) scrn_grp_members_revert(name);
+    if (!reverted && popup_closed_get() == 0) scrn_grp_members_revert(name);
     copy_text(base_grp_name, sizeof base_grp_name, name);
   }
 }
@@ -219,20 +221,25 @@ std::int16_t scrn_change(char* name) {
 
   const bool by_function =
       autochg_done != 0 && (autochg_req.autochg_flags & kAutoChgByFunction) != 0;
+  bool reverted = false;
   if (autochg_done != 0) {
     autochg_done = 0;
     copy_text(base_grp_name, sizeof base_grp_name, name);
     if ((autochg_req.autochg_flags & kAutoChgByFunction) == 0) autochg_ack_toggle();
-    if (popup_closed_get() == 0) scrn_grp_members_revert(name);
+    if (popup_closed_get() == 0) {
+      scrn_grp_members_revert(name);
+      reverted = true;
+    }
   } else if (popup_return != 0) {
     copy_text(base_grp_name, sizeof base_grp_name, name);
     scrn_grp_members_revert(name);
+    reverted = true;
     popup_return = 0;
   } else if (popup_closed_get() == 0 && autochg_req_signal() != autochg_ack_signal()) {
     std::int16_t code = 0;
     if (autochg_request_serve(&code)) return code;
   }
-  group_name_settle(name);
+  group_name_settle(name, reverted);
   grp_change_flag = 0;
 
   const std::int16_t cnc_number = autochg_cnc_number(name);

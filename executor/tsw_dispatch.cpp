@@ -4,7 +4,6 @@
 #include "executor/tsw_dispatch_internal.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "base/console.h"
@@ -252,6 +251,8 @@ FocusPress focus_press(LoopRun& run, TouchSwitch* switches, int index) {
   const std::int32_t s = op_scrn;
   TouchSwitch& sw = switches[index];
   if ((run.tags & kTagStartInput) != 0) return FocusPress::kToggle;
+  // Interlocked switches never come here; a data input whose interlock
+  // function refuses it gives up the focus.
   if (tsw_blocked(index, switches) == 1) {
     key_part_release(sw.watch);
     focus_clear(run.group);
@@ -717,6 +718,10 @@ bool touch_dispatch(LoopRun& run) {
   bool kept = false;
   bool toggle = true;
   bool list_handled = false;
+  // An interlocked switch ignores the touch before anything of its press
+  // happens: a key-in switch keeps the focus where it was and its focus
+  // word is not written.
+  if (tsw_interlocked(index, switches) == 1) return false;
   if (tsw_takes_input(sw.type)) {
     switch (focus_press(run, switches, index)) {
       case FocusPress::kEndPass:
@@ -727,8 +732,6 @@ bool touch_dispatch(LoopRun& run) {
       case FocusPress::kToggle:
         break;
     }
-  } else if (tsw_interlocked(index, switches) == 1) {
-    return false;
   }
   switch (sw.type) {
     case kTswScreenCall:

@@ -124,21 +124,15 @@ void build_pixel_map(int base, int bits_per_pixel) {
 }
 
 // Reads the pixel rows one by one (the member is positioned at the first)
-// into row and hands each with its screen row to put; the rows before a
-// member cut short are put, the rest not (kImagePixels). The rows read go
-// into *rows_read when given.
+// into row and hands each with its screen row to put; a member cut short
+// ends the reading with kImagePixels after the rows before the cut.
 template <typename Put>
-int for_each_row(const BitmapInfo& info, int y, std::uint8_t* row, Put&& put,
-                 std::int32_t* rows_read = nullptr) {
+int for_each_row(const BitmapInfo& info, int y, std::uint8_t* row, Put&& put) {
   const auto stored = static_cast<std::int32_t>(stored_row_bytes(info));
   for (std::int32_t k = 0; k < info.height; ++k) {
-    if (!read_exact(row, stored)) {
-      if (rows_read != nullptr) *rows_read = k;
-      return kImagePixels;
-    }
+    if (!read_exact(row, stored)) return kImagePixels;
     put(y + info.height - 1 - k);
   }
-  if (rows_read != nullptr) *rows_read = info.height;
   return kImageDrawn;
 }
 
@@ -152,20 +146,14 @@ int draw_8bit(const BitmapInfo& info, int x, int y) {
       static_cast<std::uint8_t*>(heap_malloc(4 + out_row * static_cast<std::size_t>(info.height)));
   int result;
   if (image != nullptr) {
-    // The whole image in one block, put with one call.
+    // The whole image in one block, put with one call once every row has
+    // been read: a member cut short draws nothing.
     image_block_size(image, info.width, info.height);
-    std::int32_t read = 0;
     result = for_each_row(info, 0, row, [&](int r) {
       image_copy_swapped(image + 4 + static_cast<std::size_t>(r) * out_row, row, out_row);
-    }, &read);
-    // A member cut short: the bottom rows read are put as a block of their
-    // own, its size written just before its first row.
-    const std::int32_t missing = info.height - read;
-    std::uint8_t* block = image + static_cast<std::size_t>(missing) * out_row;
-    if (read > 0) {
-      image_block_size(block, info.width, read);
-      f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + missing), block,
-                  TOVI_GPSET);
+    });
+    if (result == kImageDrawn) {
+      f__putimage(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), image, TOVI_GPSET);
     }
     f_free(image);
   } else {
@@ -249,8 +237,9 @@ int draw_bitmap(const char* name, int x, int y, int palette_base, int color_limi
   if (info.bits != 1 && info.bits != 4 && info.bits != 8) return kImageDrawn;
   if (info.bits == 8 && bits_per_pixel != 8) return kImageNeeds8BitScreen;
 
-  // The rows are read one by one from the offset: those before a cut in the
-  // member are drawn, and the result names the cut.
+  // The rows are read one by one from the offset; a cut in the member gives
+  // kImagePixels. The whole 8-bit image is then not drawn; the row-by-row
+  // paths have put the rows before the cut.
   const std::int16_t reopened = archive_open_member("", name, 0);
   if (reopened != kArchiveOk) return reopened;
   if (info.offset > static_cast<std::uint32_t>(INT32_MAX) ||

@@ -1,6 +1,7 @@
 // The debugger windows: paging by key with wrap-around, the result of the
 // CONT. key, the screen put back; the step window that first asks for the
-// control bits to be cleared and then ends on a touch of CONTINUE.
+// control bits to be cleared and then ends on a touch of CONTINUE; an
+// answer of the PMC that ends a window at once.
 #include "executor/debug_windows_internal.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,30 @@ TEST_F(DebugWindowsTest, StepWindowWaitsForTheControlBits) {
     ASSERT_TRUE(run.finish(100));
     EXPECT_EQ(run.result(), 149 * 256);
   });
+}
+
+// An answer of the PMC ends either window at once, its bit still on: the
+// ladder may hold the bit until the stop is no longer shown, which happens
+// only after the window has closed.
+TEST_F(DebugWindowsTest, APmcAnswerEndsTheWindowWithItsBitStillOn) {
+  for (const bool step : {false, true}) {
+    SCOPED_TRACE(step ? "step window" : "debugger window");
+    in_child([&] {
+      static bool step_window = step;
+      static std::int16_t page = 0;
+      static DebugCtlSignal a = {3, 100, 0x1C};
+      static DebugPage* pages = pages_;
+      PopupRun run("window", [] {
+        return step_window ? show_debug_step_window(kDebugByPmc, &a, &page, 1, pages)
+                           : show_debugger_window(kDebugByPmc, &a, nullptr, &page, 1, pages);
+      });
+      ASSERT_TRUE(run.until(window_shown, 100, "shown") && run.still_open(5));
+      tovi_sim::pmc_set_byte(1, tovi_sim::pmc_area_code('X'), 100, 0x08);
+      ASSERT_TRUE(run.finish(5));
+      EXPECT_EQ(run.result(), 0x08);
+      EXPECT_FALSE(window_shown());
+    });
+  }
 }
 
 // Every wait of a window driven by the PMC and by touch lets the clock run:

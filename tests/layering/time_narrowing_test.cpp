@@ -3,8 +3,10 @@
 // of two, is 64-bit (a 32-bit time field is read unsigned), so a line fails
 // that casts a time to a signed type of 32 bits or fewer (or to an unsigned
 // one of 8 or 16), declares such a variable from a time, declares a time
-// field, parameter or variable by its name with such a type, or declares a
-// function that gives a time with such a result. The times are what the
+// field, parameter or variable by its name with such a type, declares a
+// function that gives a time with such a result, or widens a signed 32-bit
+// value into a 64-bit time (a 32-bit time field read signed comes back as a
+// date before 1970 from 2038 on). The times are what the
 // platform's clock calls, the runtime's clock and the message logs' readers
 // give, and the differences elapsed_time and the durations give. A line that
 // narrows a time on purpose says so in its comment, or in the comment lines
@@ -33,6 +35,13 @@ const std::string kTimeName =
 const std::string kBefore = R"((?:^|[\s(,;{]))";
 const std::string kCast =
     R"((?:static_cast<\s*(?:)" + kNarrow + R"()\s*>|\(\s*(?:)" + kNarrow + R"()\s*\))\s*)";
+// A 64-bit time made: a variable of a time type or of 64 bits given a
+// value, a function of a time type that returns one, a widening cast, or
+// time_of_field.
+const std::string kWide = R"((?:ClockTime|tovi_time_t|(?:std::)?int64_t))";
+const std::string kWideTime = R"((?:\b)" + kWide + R"(\s+\w+\s*(?:=|\{)|\b(?:ClockTime|tovi_time_t)\s+\w+\s*\([^)]*\)\s*\{[^}]*\breturn\b|static_cast<\s*)" +
+                              kWide + R"(\s*>|\(\s*)" + kWide + R"(\s*\)|\btime_of_field\s*\())";
+const std::string kSigned32 = R"((?:(?:std::)?int32_t|(?:signed\s+)?int|signed))";
 
 const std::regex kRules[] = {
     // A cast to a narrow type of a time, or of a time field.
@@ -46,6 +55,10 @@ const std::regex kRules[] = {
     std::regex(R"((?:tovi_time_t|ClockTime)\s+\w+\s*(?:=|\{)\s*)" + kCast),
     // A function that gives a time as a narrow type.
     std::regex(kBefore + "(?:" + kNarrow + R"()\s+)" + kSource),
+    // A wide time made from a signed 32-bit value: a 32-bit time field read
+    // signed, or a signed cast inside the widening cast.
+    std::regex(kWideTime + R"([^;]*?(?:<\s*)" + kSigned32 + R"(\s*>|\(\s*)" + kSigned32 +
+               R"(\s*\)|\b(?:le|be|get|read|load)_i32\s*\())"),
 };
 
 // The line without its comment and its string and character literals, and
@@ -148,6 +161,11 @@ TEST(TimeNarrowing, NarrowingsOfEveryFormAreFoundAndWideTimesPass) {
       "  unsigned short t = static_cast<unsigned short>(f_time(nullptr));",
       "  const tovi_time_t time = static_cast<std::int32_t>(t);",
       "  ClockTime at{(int)seconds};",
+      "ClockTime time_at(const std::uint8_t* field) { return get_at<std::int32_t>(field); }",
+      "  const ClockTime end = le_i32(e + 4);",
+      "  return static_cast<ClockTime>(static_cast<std::int32_t>(le_u32(field)));",
+      "  const std::int64_t start = static_cast<std::int64_t>(static_cast<int>(header_time));",
+      "  const auto start = (std::int64_t)(std::int32_t)entry_word;  // the entry's time",
   };
   const char* wide[] = {
       "  const ClockTime now = clock_now();",
@@ -166,6 +184,10 @@ TEST(TimeNarrowing, NarrowingsOfEveryFormAreFoundAndWideTimesPass) {
       "  // was: const auto now = static_cast<std::int32_t>(f_time(nullptr));",
       "  std::printf(\"static_cast<int>(f_time(nullptr))\");",
       "  const std::int32_t t = low32(f_time(&now));  // time-narrowing: a script's Integer is 32 bits",
+      "ClockTime time_at(const std::uint8_t* field) { return time_of_field(le_u32(field)); }",
+      "  const ClockTime end = get_at<std::uint32_t>(e + 4);",
+      "  return static_cast<ClockTime>(static_cast<std::uint32_t>(word));",
+      "  const std::int64_t d = elapsed_time(later, earlier);",
   };
   for (const char* line : narrowed) EXPECT_TRUE(narrows_a_time(line)) << line;
   for (const char* line : wide) EXPECT_FALSE(narrows_a_time(line)) << line;

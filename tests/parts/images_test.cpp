@@ -294,23 +294,26 @@ TEST_F(ImagesTest, DamagedBitmapsEndInTheirResultWithNothingDrawn) {
   }
 }
 
-// The rows are read and put one by one from the bottom: a member cut short
-// inside its pixel data shows the rows before the cut, at their places, and
-// nothing above them, and still ends in kImagePixels; the heap is back at its
-// level. A 4 x 3 bitmap cut one byte into its second file row (the middle
-// screen row) at each depth, the 8-bit one also put row by row.
-TEST_F(ImagesTest, ACutShortBitmapShowsTheRowsBeforeTheCut) {
+// A member cut short inside its pixel data ends in kImagePixels with the
+// heap back at its level. The whole 8-bit image is put with one call once
+// every row is read, so nothing of it shows; the rows put one by one from
+// the bottom (1 and 4 bits, and 8 bits when no block holds the whole image)
+// show the rows before the cut, at their places, and nothing above them.
+// A 4 x 3 bitmap cut one byte into its second file row (the middle screen
+// row) at each depth.
+TEST_F(ImagesTest, ACutShortBitmapShowsTheRowsPutBeforeTheCut) {
   const Bytes pixels = {1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 1};  // 0 and 1 fit every depth
   const struct {
     const char* what;
     int bits;
     int fail_allocation;  // 2: no block for the whole 8-bit image
     int zero, one;        // the colours the pixel values show
+    bool bottom_row;      // the bottom row is put before the cut is met
   } cases[] = {
-      {"8 bits in one block", 8, 0, 0, 1},
-      {"8 bits row by row", 8, 2, 0, 1},
-      {"4 bits", 4, 0, 240, 244},
-      {"1 bit", 1, 0, 254, 255},
+      {"8 bits in one block", 8, 0, 0, 1, false},
+      {"8 bits row by row", 8, 2, 0, 1, true},
+      {"4 bits", 4, 0, 240, 244, true},
+      {"1 bit", 1, 0, 254, 255, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,9 +331,10 @@ TEST_F(ImagesTest, ACutShortBitmapShowsTheRowsBeforeTheCut) {
     tovi_sim::fail_nth_allocation(0);
     archive_close(0);
     EXPECT_EQ(tovi_sim::heap_used(), heap);
-    EXPECT_EQ(puts_drawn(), 1);
+    EXPECT_EQ(puts_drawn(), c.bottom_row ? 1 : 0);
     for (int x = 0; x < 4; ++x) {
-      EXPECT_EQ(px(20 + x, 32), pixels[8 + x] != 0 ? c.one : c.zero) << x;
+      const int bottom = pixels[8 + x] != 0 ? c.one : c.zero;
+      EXPECT_EQ(px(20 + x, 32), c.bottom_row ? bottom : 0) << x;
       EXPECT_EQ(px(20 + x, 31), 0) << x;
       EXPECT_EQ(px(20 + x, 30), 0) << x;
     }

@@ -24,6 +24,16 @@ constexpr char kBytecodeSettings[] =
 // Two statements: UBVAL[0] := 5 ending at offset 9, UBVAL[1] := 6 ending at 0x13.
 constexpr char kTwoStatements[] =
     "push $990000400\npush 5\nassign\nend\npush $990000401\npush 6\nassign\nend\n";
+// Debugging on, MAIN's script switch runs its script, which stops.
+constexpr char kRunToAStop[] =
+    "ticks: 3000\n"
+    "steps:\n"
+    "  - wait: 300\n"
+    "  - pmc: {address: \"R310\", byte: 1}\n"
+    "  - tap: {x: 600, y: 430}\n"
+    "  - wait: 30\n";
+// Bytecode script 1 stopped at offset 9, the first statement's end.
+constexpr char kFirstStop[] = "  - expect: {text: \"QVS#:001(0009:1    ) TIME#00:00:10 (\"}\n";
 
 class DebugScenario : public qvtest::DemoScenario {
  protected:
@@ -63,13 +73,7 @@ class DebugScenario : public qvtest::DemoScenario {
 TEST_F(DebugScenario, ABytecodeScriptStopsAtItsBreakRowAndAKeyStepsOn) {
   settings(kBytecodeSettings);
   const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 1}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"QVS#:001(0009:1    ) TIME#00:00:10 (\"}\n"
+      std::string(kRunToAStop) + kFirstStop +
       "  - expect: {text: \"[0]  5:  +0:    0:    +0:         0:         +0:  "
       "0.000000000e+00\"}\n"
       "  - expect: {pmc: {address: \"R311\", byte: 3}}\n"
@@ -99,12 +103,7 @@ TEST_F(DebugScenario, ARubyScriptStopsAtItsLineShowsAWatchAndStepsByKey) {
   std::string main_def = qvtest::demo_member("MAIN.def");
   main_def.replace(main_def.find("script(1)"), 9, "script(1005)");
   const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 1}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
+      std::string(kRunToAStop) +
       "  - expect: {text: \"RBS#:005(0001:1    ) TIME#00:00:10 (\"}\n"
       "  - expect: {text: \"$count  :nil                       \"}\n"
       "  - expect: {text: \"$count.~:                          \"}\n"
@@ -121,6 +120,37 @@ TEST_F(DebugScenario, ARubyScriptStopsAtItsLineShowsAWatchAndStepsByKey) {
       {{"QVSCRIPT.DAT", scripts(kTwoStatements, "$count = 7\n$count += 10\n$count += 100\n")},
        {"MAIN.DEF", main_def}});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
+}
+
+// The ladder answers the window with a bit of the start word and holds it
+// until the stop is no longer shown (R311.1): the answer ends the window at
+// once and the script goes on while the bit is still on. Bit 3 runs the
+// script on to its end, bit 2 writes the stop's page as a trace file and
+// goes on to the next statement; the window of the next stop then asks for
+// the bit to be cleared first.
+TEST_F(DebugScenario, AnAnswerOfTheLadderEndsTheWindowWhileItsBitIsHeld) {
+  const struct {
+    const char* what;
+    int start_word;
+    std::string then;
+  } cases[] = {
+      {"run on", 0x09, ""},
+      {"trace", 0x05, "  - expect: {file: {drive: B, name: QVS001.000, exists: true}}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings(kBytecodeSettings);
+    const qvtest::ProcessResult r = run(
+        std::string(kRunToAStop) + kFirstStop +
+        "  - expect: {pmc: {address: \"R311\", byte: 3}}\n"
+        "  - pmc: {address: \"R310\", byte: " +
+            std::to_string(c.start_word) +
+            "}\n"
+            "  - wait: 10\n" +
+            c.then + "  - expect: {text: \"R310.2-.6 to 0, then\"}\n",
+        {{"QVSCRIPT.DAT", scripts(kTwoStatements)}});
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+  }
 }
 
 // Bit 1 of the command word stops all debugging (answered in the byte

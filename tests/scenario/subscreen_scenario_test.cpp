@@ -54,12 +54,14 @@ TextMembers sub_screen(const std::string& name, int color) {
 }
 
 // The demo with MAIN's sub-screen position; `room` lets "SCREEN2.INF" count
-// SUBB and SUBC too.
-TextMembers sub_screen_data(bool room) {
+// SUBB and SUBC too. The position is exchangeable (an exchange changes the
+// screen it is configured with too) unless `fixed`.
+TextMembers sub_screen_data(bool room, bool fixed = false) {
   TextMembers m = {{"QVINTENV.DAT", settings()}};
   m["SCREEN.INF"] =
       replaced(replaced(demo_member("Screen.inf"), "MAIN PC_BR[110] 0 NULL\n1\nMAIN.crt 0 0\n",
-                        "MAIN PC_BR[110] 0 NULL\n2\nMAIN.crt 0 0\nSUBA.crt 1 0\n"),
+                        std::string("MAIN PC_BR[110] 0 NULL\n2\nMAIN.crt 0 0\nSUBA.crt ") +
+                            (fixed ? "0" : "1") + " 0\n"),
                "MAIN NULL 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n",
                "MAIN NULL 0 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n"
                "SUBA 0 NULL 0 NULL 0 0 0 0 0 0\n"
@@ -103,6 +105,33 @@ TEST_F(SubscreenScenario, APmcRequestExchangesTheSubScreenAndTheGroupGoesOn) {
               "  - expect: {display_owner: user}\n",
           sub_screen_data(true));
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The PMC asks for MAIN together with SUBB at position 1, configured with
+// SUBA and not exchangeable, while MAIN shows SUBA and while SETUP is shown:
+// MAIN runs with SUBB, which the answer of position 1 names, and the
+// acknowledge bit follows the request. The exchange is kept over the entry
+// that it brought about.
+TEST_F(SubscreenScenario, APmcRequestForTheMainScreenWithASubScreenShowsTheSubScreen) {
+  const struct {
+    const char* from;
+    std::string steps;
+  } cases[] = {
+      {"MAIN", suba_shown()},
+      {"SETUP", suba_shown() +
+                    "  - tap: {x: 360, y: 430}\n  - wait: 60\n"
+                    "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    const qvtest::ProcessResult r = run(
+        "ticks: 1500\nsteps:\n" + c.steps + sub_request(12902, 12801) + "  - wait: 60\n" +
+            pixel(510, 340, kSubbColor) +
+            "  - expect: {pmc: [{address: \"R110.0\", value: 1}, {address: \"R210.1\", value: 1}, "
+            "{address: \"R402\", word: 12902}]}\n",
+        sub_screen_data(true, true));
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
 }
 
 struct FatalCase {
