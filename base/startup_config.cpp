@@ -213,6 +213,20 @@ const Screen2Row* screen2_find(const char* name) {
 
 // ---- AUTOCHG.TXT ----
 
+namespace {
+
+// A row's window is used as x, y, width and height and as its far corner
+// (x + width - 1, y + height - 1), each a 16-bit coordinate: a row whose
+// width, height or far corner does not fit one is refused rather than
+// wrapped onto the other side of the screen.
+bool autochg_window_fits(const AutoChgRow& row) {
+  return fits<std::int16_t>(std::int64_t{row.width_m1} + 1) && fits<std::int16_t>(std::int64_t{row.height_m1} + 1) &&
+         fits<std::int16_t>(std::int64_t{row.x} + row.width_m1) &&
+         fits<std::int16_t>(std::int64_t{row.y} + row.height_m1);
+}
+
+}  // namespace
+
 std::int16_t autochg_read() {
   if (autochg_tbl != nullptr) f_free(autochg_tbl);
   autochg_tbl = nullptr;
@@ -248,7 +262,7 @@ std::int16_t autochg_read() {
     scan.number_narrowed(&row.y);
     scan.number_narrowed(&row.width_m1);
     scan.number_narrowed(&row.height_m1);
-    if (scan.refused()) {
+    if (scan.refused() || !autochg_window_fits(row)) {
       memfile_close();
       return 1;
     }

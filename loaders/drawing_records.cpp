@@ -102,6 +102,13 @@ bool fill_attrs_ok(int style, int type, int color) {
 bool variant_ok(int variant) { return variant == 0 || variant == 1; }
 // The border of a paint record is a palette index in both forms.
 bool palette_index(int color) { return color >= 0 && color < kPaletteColors; }
+// A text's colours go to the platform as they are, which takes their low
+// byte: the colour is a palette index, the back colour one or "no
+// background" (kNoBackColor). Anything else is refused, never drawn as the
+// colour of its low byte.
+bool text_colors_ok(int color, int back_color) {
+  return palette_index(color) && (palette_index(back_color) || back_color == kNoBackColor);
+}
 // The colour-number records take plain line and paint types only. Their
 // colour numbers are not checked: -1 names the row of the builders' default
 // colour, and a number outside "CHGCOLOR.TXT" draws with the default colour
@@ -211,12 +218,15 @@ void take_quoted_text(const char* line, char* work, std::size_t work_size, char*
   std::memset(first, ' ', static_cast<std::size_t>(last - first + 1));
 }
 
+// by_set: the colours are colour numbers of "CHGCOLOR.TXT" rows (resolved
+// when drawn), else palette colours.
 int text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* slot,
-             std::size_t values_at, GraphicHandler command) {
+             std::size_t values_at, GraphicHandler command, bool by_set) {
   char work[kCrtLineSize];
   take_quoted_text(line, work, sizeof work, slot);
   std::int16_t v[5];
   read_values(work, values_at, v, 5);
+  if (!by_set && !text_colors_ok(v[3], v[4])) return -1;
   row_clear(row);
   row->text.kind = v[0];
   row->text.x = v[1];
@@ -229,9 +239,10 @@ int text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* 
 }
 
 int mlt_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row,
-                 GraphicHandler command) {
+                 GraphicHandler command, bool by_set) {
   std::int16_t v[10];
   read_values(line, kValuesAt2, v, 10);
+  if (!by_set && !text_colors_ok(v[3], v[4])) return -1;
   row_clear(row);
   row->mlt.kind = v[0];
   row->mlt.second = v[1];
@@ -255,6 +266,9 @@ int field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row,
       scan.number_narrowed(&index);
     }
   }
+  // A field keeps its colours in bytes: palette colours outside them are
+  // refused, never kept as their low byte.
+  if (by_set == 0 && !(palette_index(colors[0]) && palette_index(colors[1]))) return -1;
   row->field_color.color = colors[0];
   row->field_color.back_color = colors[1];
   row->field_color.index = index;
@@ -463,7 +477,7 @@ int parse_paint_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 }
 
 int parse_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* slot) {
-  return text_rec(line, entries, row, slot, kValuesAt1, qv_str);
+  return text_rec(line, entries, row, slot, kValuesAt1, qv_str, false);
 }
 
 // A place past 16 bits is refused: ending the values there would draw the
@@ -482,7 +496,7 @@ int parse_image_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row)
 }
 
 int parse_mlt_text_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
-  return mlt_text_rec(line, entries, row, mlt_text_cmd);
+  return mlt_text_rec(line, entries, row, mlt_text_cmd, false);
 }
 
 // ---- parsers of symbol members ----
@@ -536,11 +550,11 @@ int parse_frect_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* 
 }
 
 int parse_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row, char* slot) {
-  return text_rec(line, entries, row, slot, kValuesAt2, text_cset_cmd);
+  return text_rec(line, entries, row, slot, kValuesAt2, text_cset_cmd, true);
 }
 
 int parse_mlt_text_set_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {
-  return mlt_text_rec(line, entries, row, mlt_text_cset_cmd);
+  return mlt_text_rec(line, entries, row, mlt_text_cset_cmd, true);
 }
 
 int parse_field_color_rec(const char* line, DisplayListEntry* entries, CrtCrdRow* row) {

@@ -269,22 +269,26 @@ TEST_F(StartupConfigTest, Screen2CountBounds) {
 
 // A row count or a row number that does not fit its field fails the table
 // (the power-on stops), never kept as its low bits (65637 is not 101) nor
-// read as an empty table or a row of zeros.
+// read as an empty table or a row of zeros; so does a window whose width,
+// height or far corner passes the 16-bit coordinates (a width of 32767 + 1
+// would wrap to -32768).
 TEST_F(StartupConfigTest, AutochgRefusesNumbersPastTheirFields) {
   const char* const members[] = {
       "1\nPOP1 65637 1 -10 20 199 99\n",  "1\nPOP1 101 1 -10 20 199 32768\n",
       "1\nPOP1 101 -32769 -10 20 199 99\n", "-1\nPOP1 101 1 -10 20 199 99\n",
-      "65537\nPOP1 101 1 -10 20 199 99\n",
+      "65537\nPOP1 101 1 -10 20 199 99\n", "1\nPOP1 101 1 0 0 32767 99\n",
+      "1\nPOP1 101 1 0 0 99 32767\n",     "1\nPOP1 101 1 100 0 32700 99\n",
+      "1\nPOP1 101 1 0 32000 99 800\n",   "1\nPOP1 101 1 -32768 0 -1 99\n",
   };
   for (const char* member : members) {
     SCOPED_TRACE(member);
     install("AUTOCHG.TXT", member);
     EXPECT_EQ(autochg_read(), 1);
   }
-  install("AUTOCHG.TXT", "1\nPOP1 32767 1 -32768 20 199 32767\n");
+  install("AUTOCHG.TXT", "1\nPOP1 32767 1 -32768 20 199 32747\n");
   ASSERT_EQ(autochg_read(), 0);
   EXPECT_EQ(autochg_tbl[0].cnc_scrn_no, 32767);
-  EXPECT_EQ(autochg_tbl[0].height_m1, 32767);
+  EXPECT_EQ(autochg_tbl[0].height_m1, 32747);
 }
 
 TEST_F(StartupConfigTest, AutochgReadsRows) {

@@ -60,12 +60,9 @@ class DrawingRecordTest : public ::testing::Test {
   }
   std::string parse_text(const char* line, bool by_set = false) {
     dl_entry_count = 0;
-    if (by_set) {
-      parse_text_set_rec(line, entries_, &rows_[0], slot_);
-    } else {
-      parse_text_rec(line, entries_, &rows_[0], slot_);
-    }
-    return dump();
+    const int result = by_set ? parse_text_set_rec(line, entries_, &rows_[0], slot_)
+                              : parse_text_rec(line, entries_, &rows_[0], slot_);
+    return result != 0 ? "refused\n" : dump();
   }
   std::string dump() const { return dl_dump(entries_, dl_entry_count, rows_, 1); }
 
@@ -379,6 +376,46 @@ TEST_F(DrawingRecordTest, TextLiesBetweenTheFirstAndLastQuote) {
   EXPECT_EQ(parse_text("Sd 1 \"X\" 2 3 4 5\n", true), "text_cset_cmd row0\n");
   EXPECT_STREQ(slot_, "X");
   EXPECT_EQ(rows_[0].text.color, 4);
+}
+
+// A text's colours reach the platform whole, which takes their low byte, and
+// a field keeps its colours in bytes: a palette colour outside 0 to 255 (a
+// back colour also "no background", -32768) is refused, never drawn as the
+// colour of its low byte. Colour numbers of the set forms name rows.
+TEST_F(DrawingRecordTest, TextAndFieldColoursArePaletteIndexes) {
+  const struct {
+    const char* line;
+    bool taken;
+  } texts[] = {
+      {"S 0 \"A\" 1 2 255 0\n", true},        {"S 0 \"A\" 1 2 0 -32768\n", true},
+      {"S 0 \"A\" 1 2 256 0\n", false},       {"S 0 \"A\" 1 2 -1 0\n", false},
+      {"S 0 \"A\" 1 2 15 256\n", false},      {"S 0 \"A\" 1 2 15 -1\n", false},
+      {"S 0 \"A\" 1 2 -32768 0\n", false},    {"S 0 \"A\" 1 2 15 -32767\n", false},
+  };
+  for (const auto& c : texts) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    EXPECT_EQ(parse_text(c.line), c.taken ? "qv_str row0\n" : "refused\n");
+  }
+  SetUp();
+  EXPECT_EQ(parse_text("Sd 0 \"A\" 1 2 300 -5\n", true), "text_cset_cmd row0\n");
+
+  const RecordCase cases[] = {
+      {"Sl 0 0 12 255 -32768 0 0 0 0 0\n", parse_mlt_text_rec, "mlt_text_cmd row0\n", "", 0},
+      {"Sl 0 0 12 256 0 0 0 0 0 0\n", parse_mlt_text_rec, "refused\n", "", 0},
+      {"Sl 0 0 12 7 -2 0 0 0 0 0\n", parse_mlt_text_rec, "refused\n", "", 0},
+      {"Sm 0 0 12 256 -2 0 0 0 0 0\n", parse_mlt_text_set_rec, "mlt_text_cset_cmd row0\n", "", 0},
+      {"Z 255 0 3\n", parse_field_color_rec, "field_colour_cmd row0\n", "", 0},
+      {"Z 256 0 3\n", parse_field_color_rec, "refused\n", "", 0},
+      {"Z 1 -1 3\n", parse_field_color_rec, "refused\n", "", 0},
+      {"Z 1 -32768 3\n", parse_field_color_rec, "refused\n", "", 0},
+      {"Zd 256 -1 3\n", parse_field_color_set_rec, "field_colour_cmd row0\n", "", 0},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    EXPECT_EQ(parse(c.parser, c.line), c.entries);
+  }
 }
 
 TEST_F(DrawingRecordTest, LongTextIsCutToItsSlot) {

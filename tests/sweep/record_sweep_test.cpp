@@ -1019,7 +1019,14 @@ void make_variants() {
       // keyword held lands its cuts where that line's did.
       if (!cut_onto.insert(key + " = " + std::to_string(valid)).second) continue;
       std::vector<std::int64_t> values;
-      if (first) values.assign(std::begin(kExtremes), std::end(kExtremes));
+      if (first) {
+        values.assign(std::begin(kExtremes), std::end(kExtremes));
+        // The negation, which a reader that drops the sign lands on the
+        // valid value, and one past a byte, the first number no palette
+        // colour or byte field holds.
+        values.push_back(-valid);
+        values.push_back(kPastByte);
+      }
       values.push_back(kPast16Bits + valid);
       values.push_back(kPastByte + valid);
       std::sort(values.begin(), values.end());
@@ -1263,35 +1270,42 @@ class RecordSweep : public ::testing::TestWithParam<int> {
   // prints (the start-up script's lines) and, from several runs, the words
   // that differ between them.
   static void learn_groups(int runs) {
-      for (const auto& [group, points] : switches) {
-        std::vector<std::vector<std::uint64_t>> held[kMoments];
-        for (int run = 0; run < runs; ++run) {
-          // One run learns nothing of the words: it leaves them unwritten.
-          held_words_path = compare_held && runs > 1 ? std::string(::testing::TempDir()) + "qv_sweep_held_" +
-                                                           std::to_string(getpid()) + "_" + group +
-                                                           std::to_string(run)
-                                                     : "";
-          Outcome o;
-          if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) ||
-              o.drawn == 0 || o.hung != 0) {
-            set_up_error = "the unchanged demo does not show " + group + ": " + o.text;
-            return;
-          }
-          quiet[group] = o.text;
-          quiet_notes[group] = o.notes;
-          for (int moment = 0; !held_words_path.empty() && moment < kMoments; ++moment) {
-            held[moment].push_back(read_held_words(held_words_path + "_" + std::to_string(moment)));
-          }
-        }
+    for (const auto& [group, points] : switches) {
+      if (!learn_group(group, runs)) return;
+    }
+  }
+
+  // One group's unchanged runs (see learn_groups); false when the unchanged
+  // demo does not show the group (set_up_error says so).
+  static bool learn_group(const std::string& group, int runs) {
+    std::vector<std::vector<std::uint64_t>> held[kMoments];
+    for (int run = 0; run < runs; ++run) {
+      // One run learns nothing of the words: it leaves them unwritten.
+      held_words_path = compare_held && runs > 1 ? std::string(::testing::TempDir()) + "qv_sweep_held_" +
+                                                       std::to_string(getpid()) + "_" + group + std::to_string(run)
+                                                 : "";
+      Outcome o;
+      if (!qvsim::run_forked([&] { return run_child(Variant{0, 0, 0, 0, group}, true); }, &o) || o.drawn == 0 ||
+          o.hung != 0) {
+        set_up_error = "the unchanged demo does not show " + group + ": " + o.text;
         held_words_path.clear();
-        for (int moment = 0; moment < kMoments; ++moment) {
-          std::set<std::uint64_t> words;
-          for (std::size_t run = 1; run < held[moment].size(); ++run) {
-            add_unsteady(held[moment][0], held[moment][run], &words);
-          }
-          if (runs > 1) unsteady[moment][group].assign(words.begin(), words.end());
-        }
+        return false;
       }
+      quiet[group] = o.text;
+      quiet_notes[group] = o.notes;
+      for (int moment = 0; !held_words_path.empty() && moment < kMoments; ++moment) {
+        held[moment].push_back(read_held_words(held_words_path + "_" + std::to_string(moment)));
+      }
+    }
+    held_words_path.clear();
+    for (int moment = 0; moment < kMoments; ++moment) {
+      std::set<std::uint64_t> words;
+      for (std::size_t run = 1; run < held[moment].size(); ++run) {
+        add_unsteady(held[moment][0], held[moment][run], &words);
+      }
+      if (runs > 1) unsteady[moment][group].assign(words.begin(), words.end());
+    }
+    return true;
   }
 };
 
@@ -1324,12 +1338,44 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
     if (kinds.size() < 2) return;
     const auto cut = judged->cut;
     const auto low = [cut](std::int64_t x) { return cut == nullptr ? x : cut(x); };
+    // A learning that the machine's load disturbed leaves out words that
+    // differ with the value, so that two values may collide: before a
+    // collision counts, the group is learned again and only the words both
+    // learnings left out stay left out.
+    bool relearned = false;
+    const auto relearn = [&] {
+      if (relearned || !compare_held) return;
+      relearned = true;
+      std::vector<std::uint64_t> before[kMoments];
+      for (int moment = 0; moment < kMoments; ++moment) before[moment] = unsteady[moment][judged->group];
+      if (!learn_group(judged->group, 3)) return;
+      for (int moment = 0; moment < kMoments; ++moment) {
+        std::vector<std::uint64_t>& now = unsteady[moment][judged->group];
+        std::vector<std::uint64_t> both;
+        std::set_intersection(before[moment].begin(), before[moment].end(), now.begin(), now.end(),
+                              std::back_inserter(both));
+        now = std::move(both);
+      }
+    };
+    // What a value leaves held, from a run of its own again.
+    const auto held_again = [&](std::int64_t value) {
+      Variant again = *judged;
+      again.value = value;
+      Outcome o;
+      return qvsim::run_forked([&] { return run_child(again, false); }, &o) ? o.held : ~o.held;
+    };
     for (std::size_t i = 1; i < taken.size(); ++i) {
       Variant shown = *judged;
       shown.value = taken[i].first;
       for (std::size_t j = 0; j < i; ++j) {
-        const bool same = taken[i].second == taken[j].second;
+        bool same = taken[i].second == taken[j].second;
         const bool cut_alike = low(taken[i].first) == low(taken[j].first);
+        // A collision counts when both values, run again after the group
+        // is learned again, collide again.
+        if (same && !cut_alike) {
+          relearn();
+          same = held_again(taken[i].first) == held_again(taken[j].first);
+        }
         if (same && !cut_alike) {
           ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
                         << (judged->baseline && taken[j].first == judged->value ? " (the valid value)" : "")
