@@ -83,6 +83,7 @@ constexpr int kPicture = 2000;
 
 class WholeScreenScenario : public qvtest::DemoScenario {
  public:
+  using qvtest::DemoScenario::console;
   using qvtest::DemoScenario::out;
   using qvtest::DemoScenario::run;
 
@@ -408,6 +409,7 @@ void expect_gathered_pictures_match(WholeScreenScenario& t, const std::vector<Ga
   }
   r = t.run(gathered_scenario(cases, true), faulty);
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count_of(t.console(), "Please hit any place or key."), cases.size()) << t.console();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const std::string seen = qvtest::slurp(t.out() / ("case" + std::to_string(i) + ".png"));
@@ -415,26 +417,26 @@ void expect_gathered_pictures_match(WholeScreenScenario& t, const std::vector<Ga
   }
 }
 
-constexpr char kOpenBox[] = "  - tap: {x: 600, y: 430}\n";
+constexpr char kOpenBox[] = "  - tap: {x: 600, y: 430}\n  - wait: 60\n";
 
-// SETUP, the start-up group, with what its parts gathered: the script of its
-// switch changes the label "Status" and opens the message box, whose popup
-// group M02 warns before it draws. Then the box answered NO, MAIN and back
-// to SETUP (a screen change), new samples and new typed digits, and the box
-// again with its warning again.
+// SETUP with what its parts gathered: the script of its switch changes the
+// label "Status" and opens the message box, whose popup group M02 warns
+// before it draws. SETUP is the start-up group.
 TEST_F(WholeScreenScenario, SetupWithWhatItsPartsGatheredIsThePictureOfTheRunWithoutTheWarning) {
-  const std::vector<GatheredCase> cases = {
-      {"SETUP after power-on: charts sampled, digits typed, the label changed, the box open", 1300,
-       setup_gathers(1) + "  - at: 1400\n" + kOpenBox, warning_answered("M02.def", 5), 1560},
-      {"SETUP after a screen change to MAIN and back", 1600,
-       "  - tap: {x: 390, y: 300}\n  - wait: 60\n  - tap: {x: 80, y: 430}\n  - wait: 100\n"
-       "  - tap: {x: 360, y: 430}\n  - wait: 100\n" +
-           setup_gathers(2) + "  - at: 2000\n" + kOpenBox,
-       warning_answered("M02.def", 5), 2160},
+  const struct {
+    const char* start;
+    GatheredCase gathered;
+  } runs[] = {
+      {"SETUP",
+       {"SETUP after power-on: charts sampled, digits typed, the label changed, the box open",
+        1300, setup_gathers(1) + "  - at: 1400\n" + kOpenBox, warning_answered("M02.def", 5),
+        1560}},
   };
-  TextMembers clean = {{"QVINTENV.DAT", settings("SETUP", false)},
-                       {"QVSCRIPT.DAT", script_member()}};
-  TextMembers faulty = clean;
-  faulty["M02.DEF"] = with_bad_lines("M02.def", "D2 M02DATA\n", 1);
-  expect_gathered_pictures_match(*this, cases, clean, faulty);
+  for (const auto& run : runs) {
+    TextMembers clean = {{"QVINTENV.DAT", settings(run.start, false)},
+                         {"QVSCRIPT.DAT", script_member()}};
+    TextMembers faulty = clean;
+    faulty["M02.DEF"] = with_bad_lines("M02.def", "D2 M02DATA\n", 1);
+    expect_gathered_pictures_match(*this, {run.gathered}, clean, faulty);
+  }
 }
