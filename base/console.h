@@ -47,4 +47,11 @@ constexpr char kHitKeyPrompt[] = "Please hit any place or key.\n";
 // the main loop first opened graphics (during power-on) nothing changes.
 void warning_answered();
 
+// A message of the running screens has printed its last line: once it left
+// the screens' graphics, the prompt follows, the runtime waits for the
+// operator's answer and the screen comes back as it was, before anything
+// more is drawn (drawing on the hidden pages would be lost). Nothing while
+// graphics are on or before the main loop first opened them.
+void running_message_answer();
+
 #endif

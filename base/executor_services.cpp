@@ -25,6 +25,7 @@ constexpr ExecutorHooks kDefaultHooks = {
     .shape_data_error = [](int, int, int) {},
     .set_video_mode = [](std::int16_t) {},
     .warning_answered = []() {},
+    .running_message_answer = []() {},
     .show_error_box = []() -> int { return 0; },
     .show_text_box = [](const char* text, int) { err_print(text != nullptr ? text : ""); },
     .show_history_output_message = [](std::int16_t) {},
@@ -60,6 +61,7 @@ void shape_data_error(int kind, int x, int y) {
 }
 void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
 void warning_answered() { executor_hooks.warning_answered(); }
+void running_message_answer() { executor_hooks.running_message_answer(); }
 int show_error_box() {
   // While the box waits for the operator, task 1 runs no script instruction,
   // even when a script's call showed it: its script row is set aside, so

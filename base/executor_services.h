@@ -41,6 +41,7 @@ struct ExecutorHooks {
   void (*shape_data_error)(int, int, int);
   void (*set_video_mode)(std::int16_t);
   void (*warning_answered)();
+  void (*running_message_answer)();
   // boxes and windows
   int (*show_error_box)();
   void (*show_text_box)(const char*, int);

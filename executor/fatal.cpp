@@ -60,8 +60,79 @@ char partner_name[kNameSize];
 // Set once the memory fatal screen has begun.
 bool memory_fatal_entered = false;
 
+// ---- the picture kept across the console ----
+
+// The pictures of the shown page and of the video pages that hold a popup's
+// background, taken when a message leaves the running screens' graphics: the
+// mode change that brings graphics back gives empty pages, and what the
+// screens gathered since their groups loaded (chart traces, sampled values,
+// needles, flowing positions, typed text, lists, property changes) is in
+// these pixels alone. Page 0 is the shown page; page p + 1 holds popup level
+// p's background.
+constexpr int kKeptPages = 1 + kPopupPages;
+void* kept_pages[kKeptPages] = {};
+
+void kept_pages_free() {
+  for (void*& block : kept_pages) {
+    if (block != nullptr) f_free(block);
+    block = nullptr;
+  }
+}
+
+// Page `page` whole into a new block; null when the heap cannot hold it
+// (taken from the platform's heap without releasing cached screens).
+void* page_take(int page, std::int16_t width, std::int16_t height) {
+  const auto right = static_cast<std::int16_t>(width - 1);
+  const auto bottom = static_cast<std::int16_t>(height - 1);
+  const std::int32_t size = f__imagesize(0, 0, right, bottom);
+  void* block = size > 0 ? f_malloc(static_cast<std::size_t>(size)) : nullptr;
+  if (block == nullptr) return nullptr;
+  f__setactivepage(static_cast<std::int16_t>(page));
+  f__getimage(0, 0, right, bottom, block);
+  f__setactivepage(0);
+  return block;
+}
+
+// Keeps the pictures while the running screens still show them: only once
+// the main loop opened graphics, and only while the display is in graphics.
+void pictures_keep() {
+  kept_pages_free();
+  if (main_gr_ready == 0) return;
+  tovi_videoconfig config = {};
+  if (f__getvideoconfig(&config) == nullptr || config.numxpixels <= 0 || config.numypixels <= 0) {
+    return;
+  }
+  kept_pages[0] = page_take(0, config.numxpixels, config.numypixels);
+  if (kept_pages[0] == nullptr) return;
+  for (int level = 0; level < kPopupPages && level + 1 < config.numvideopages; ++level) {
+    if (popup_page_saved[level] != kPopupPageSaved) continue;
+    kept_pages[level + 1] = page_take(level + 1, config.numxpixels, config.numypixels);
+    if (kept_pages[level + 1] == nullptr) {
+      kept_pages_free();
+      return;
+    }
+  }
+}
+
+// Puts the kept pictures back on the pages graphics came back with, the
+// popup backgrounds marked saved again: true when the screen is the picture
+// it was (false: nothing was kept, the groups must be drawn again).
+bool pictures_put_back() {
+  if (kept_pages[0] == nullptr) return false;
+  for (int page = 0; page < kKeptPages; ++page) {
+    if (kept_pages[page] == nullptr) continue;
+    f__setactivepage(static_cast<std::int16_t>(page));
+    f__putimage(0, 0, kept_pages[page], TOVI_GPSET);
+    if (page > 0) popup_page_saved[page - 1] = kPopupPageSaved;
+  }
+  f__setactivepage(0);
+  kept_pages_free();
+  return true;
+}
+
 void leave_graphics() {
   if (console_mode == 1) return;
+  pictures_keep();
   exec_set_video_mode(kVideoModeConsole);
   ZELE_closegr();
   console_mode = 1;
@@ -178,7 +249,7 @@ void exec_warning_answered() {
   if (console_mode != 1 || main_gr_ready == 0) return;
   graphics_reopen();
   console_mode = 0;
-  screen_redraw_whole = 1;
+  screen_redraw_whole = pictures_put_back() ? kRedrawPictureBack : kRedrawGroups;
 }
 
 void console_message_answer() {
@@ -338,6 +409,7 @@ void exec_memory_fatal_screen(int kind, const char* detail) {
 void fatal_reset() {
   console_mode = 0;
   screen_redraw_whole = 0;
+  kept_pages_free();
   own_list[0] = 0;
   partner_name[0] = '\0';
   memory_fatal_entered = false;

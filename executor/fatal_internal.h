@@ -19,11 +19,17 @@
 // again.
 extern std::int32_t console_mode;
 
-// 1 when graphics came back after an answered warning: the operation loop
-// draws every group shown again (the groups under a popup too, which a
-// popup's set-up does not draw) before it reads the panel. Set by
-// exec_warning_answered; cleared by the redraw.
+// Nonzero when graphics came back after an answered warning; set by
+// exec_warning_answered, cleared by the operation loop before it reads the
+// panel. kRedrawPictureBack: the pictures kept when graphics were left are
+// back (the shown page and the popup backgrounds), pixel for pixel what the
+// screens showed; the loop only lets go of the answering touch.
+// kRedrawGroups: nothing could be kept (no heap for the pictures), so the
+// loop draws every group shown again as its set-up draws it (the groups
+// under a popup too, which a popup's set-up does not draw).
 extern std::int32_t screen_redraw_whole;
+constexpr std::int32_t kRedrawGroups = 1;
+constexpr std::int32_t kRedrawPictureBack = 2;
 
 // A message of the running screens left graphics for the text console and
 // the screens went on: the prompt follows its lines, the runtime waits for

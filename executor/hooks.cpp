@@ -32,6 +32,7 @@ void executor_hooks_install() {
   hooks.shape_data_error = exec_shape_data_error;
   hooks.set_video_mode = exec_set_video_mode;
   hooks.warning_answered = exec_warning_answered;
+  hooks.running_message_answer = console_message_answer;
   hooks.show_error_box = exec_show_error_box;
   hooks.show_text_box = exec_show_text_box;
   hooks.show_history_output_message = exec_show_history_output_message;

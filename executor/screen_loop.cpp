@@ -158,21 +158,27 @@ void popup_background_retake(int level, const char* popup) {
   }
 }
 
-// Graphics came back on empty pages after an answered warning: every group
-// shown is drawn again as its set-up draws it, from the group under the
-// lowest popup up, and each popup's background is taken again; a touch that
-// answered the warning is let go of first, so that it presses nothing.
+// Graphics came back after an answered warning. With the pictures put back
+// the screen is already what it showed; otherwise (no heap for them) every
+// group shown is drawn again as its set-up draws it, from the group under
+// the lowest popup up, and each popup's background is taken again. A touch
+// that answered the warning is let go of first, so that it presses nothing.
 void whole_redraw(LoopRun& run) {
+  const bool picture_back = screen_redraw_whole == kRedrawPictureBack;
   screen_redraw_whole = 0;
   touch_poll.mode = kTouchPollIdle;
-  const int levels = PopUpCntr < kPopupLevels ? PopUpCntr : kPopupLevels;
-  for (int level = 0; level < levels; ++level) {
-    if (popup_levels[level].name[0] != '\0') scrn_grp_draw_again(popup_levels[level].name, level > 0);
-    popup_background_retake(level,
-                            level + 1 < levels ? popup_levels[level + 1].name : run.group);
+  if (!picture_back) {
+    const int levels = PopUpCntr < kPopupLevels ? PopUpCntr : kPopupLevels;
+    for (int level = 0; level < levels; ++level) {
+      if (popup_levels[level].name[0] != '\0') {
+        scrn_grp_draw_again(popup_levels[level].name, level > 0);
+      }
+      popup_background_retake(level,
+                              level + 1 < levels ? popup_levels[level + 1].name : run.group);
+    }
+    scrn_grp_draw_again(run.group, levels > 0);
+    loop_member_select(run, run.member_pos);
   }
-  scrn_grp_draw_again(run.group, levels > 0);
-  loop_member_select(run, run.member_pos);
   wait_touch_released(run.group);
   touch_ring_empty();
 }

@@ -98,6 +98,7 @@ bool parse_text_record(const char* record, TextRecordBuffers& buf, int i) {
   char report[kRecordSize + 32];
   std::snprintf(report, sizeof report, "SYMBOL read err  %d\n%s", kind, record);
   err_print(report);
+  running_message_answer();
   return false;
 }
 

@@ -216,6 +216,7 @@ void report_bad_record(int kind, const char* line) {
   err_print(number);
   err_print("\n");
   err_print(line);
+  running_message_answer();
 }
 
 // "Grp:" followed by at least one character.

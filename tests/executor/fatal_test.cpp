@@ -461,7 +461,7 @@ TEST_P(AnsweredWarningTest, BringsTheScreensGraphicsBackOnlyWhereTheyWereOpen) {
     EXPECT_EQ(tovi_sim::video_mode(),
               c.graphics_open ? tovi_sim::kVideoGraphics : tovi_sim::kVideoConsole);
     EXPECT_EQ(console_mode, c.graphics_open ? 0 : 1);
-    EXPECT_EQ(screen_redraw_whole, c.graphics_open ? 1 : 0);
+    EXPECT_EQ(screen_redraw_whole, c.graphics_open ? kRedrawPictureBack : 0);
     EXPECT_EQ(input_records("opengr"), c.graphics_open ? 1 : 0);
   });
 }

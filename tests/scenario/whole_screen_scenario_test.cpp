@@ -83,6 +83,10 @@ constexpr int kPicture = 2000;
 
 class WholeScreenScenario : public qvtest::DemoScenario {
  public:
+  using qvtest::DemoScenario::console;
+  using qvtest::DemoScenario::out;
+  using qvtest::DemoScenario::run;
+
   // Runs `before`, the fault's `answer` (none in the clean run), waits until
   // tick kSettled, runs `after` and takes the picture at tick kPicture: its
   // bytes, or empty when the run failed.
@@ -333,3 +337,106 @@ TEST_F(WholeScreenScenario, ABoxAreaWithRowsPastItsSixDrawsTheSixWithoutAMessage
 }
 
 }  // namespace
+
+// ---- the screen after a warning, with what its parts gathered ----
+
+// What SETUP's parts gather while it runs, round `round` (1 or 2, other
+// values each): the bar and arc meters and the graph read new values; the
+// bar chart and the pie chart sample on their producers' requests, and then
+// the producers lay new values that no request asked for (a set-up samples
+// at once, the running chart does not); the continuous line chart plots
+// five samples of its ring and the triggered one a sweep; the key-in switch
+// of D400 takes the focus and two digits are typed, not entered.
+std::string setup_gathers(int round) {
+  const int base = round * 10;
+  const int first = round == 1 ? 0 : 5;
+  std::string s = "  - pmc: [{address: \"D210\", word: " + std::to_string(30 + base) +
+                  "}, {address: \"D212\", word: " + std::to_string(40 + base) +
+                  "}, {address: \"D214\", word: " + std::to_string(50 + base) + "}]\n";
+  s += "  - pmc: [{address: \"D230\", word: " + std::to_string(70 + base) +
+       "}, {address: \"D232\", word: " + std::to_string(20 + base) +
+       "}, {address: \"D234\", word: 1}, {address: \"D236\", word: " + std::to_string(round + 1) +
+       "}]\n";
+  s += "  - pmc: [{address: \"R300.0\", value: " + std::to_string(round % 2) +
+       "}, {address: \"R302.0\", value: " + std::to_string(round % 2) + "}]\n  - wait: 10\n";
+  s += "  - pmc: [{address: \"D230\", word: 5}, {address: \"D234\", word: 9}]\n";
+  for (int i = 0; i < 5; ++i) {
+    s += "  - cnc: {pcode: " + std::to_string(10100 + first + i) +
+         ", value: " + std::to_string((i * 37 + base * 3) % 100) + "}\n";
+  }
+  s += "  - cnc: {pcode: 10010, value: " + std::to_string(first + 5) + "}\n";
+  s += "  - cnc: {pcode: 10020, value: " + std::to_string(first + 4) + "}\n";
+  s += "  - cnc: {pcode: 10022, value: " + std::to_string(round % 2) + "}\n  - wait: 20\n";
+  s += "  - tap: {x: 300, y: 175}\n  - wait: 20\n  - key: \"" + std::to_string(round) +
+       "\"\n  - wait: 4\n  - key: \"7\"\n  - wait: 10\n";
+  return s;
+}
+
+// One case of a run: its steps from tick `at` (both runs), the steps that see
+// and answer its warning (the run with the fault alone), and the tick of its
+// picture, taken right after the answer.
+struct GatheredCase {
+  const char* name;
+  int at;
+  std::string steps;
+  std::string answer;
+  int picture;
+};
+
+// The scenario of the cases in tick order: with the answers or without.
+std::string gathered_scenario(const std::vector<GatheredCase>& cases, bool answers) {
+  std::string s = "ticks: 3000\nsteps:\n";
+  int n = 0;
+  for (const GatheredCase& c : cases) {
+    s += "  - at: " + std::to_string(c.at) + "\n" + c.steps;
+    if (answers) s += c.answer;
+    s += "  - at: " + std::to_string(c.picture) + "\n  - shot: case" + std::to_string(n++) +
+         ".png\n";
+  }
+  return s;
+}
+
+// Runs the cases clean and with the fault (one run each, the cases one after
+// the other); the picture of every case must be the clean one.
+void expect_gathered_pictures_match(WholeScreenScenario& t, const std::vector<GatheredCase>& cases,
+                                    const TextMembers& clean, const TextMembers& faulty) {
+  std::vector<std::string> expected;
+  qvtest::ProcessResult r = t.run(gathered_scenario(cases, false), clean);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    expected.push_back(qvtest::slurp(t.out() / ("case" + std::to_string(i) + ".png")));
+    ASSERT_FALSE(expected.back().empty()) << cases[i].name;
+  }
+  r = t.run(gathered_scenario(cases, true), faulty);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count_of(t.console(), "Please hit any place or key."), cases.size()) << t.console();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string seen = qvtest::slurp(t.out() / ("case" + std::to_string(i) + ".png"));
+    EXPECT_TRUE(seen == expected[i]) << "the picture after the answer differs from the clean one";
+  }
+}
+
+constexpr char kOpenBox[] = "  - tap: {x: 600, y: 430}\n  - wait: 60\n";
+
+// SETUP with what its parts gathered: the script of its switch changes the
+// label "Status" and opens the message box, whose popup group M02 warns
+// before it draws. SETUP is the start-up group.
+TEST_F(WholeScreenScenario, SetupWithWhatItsPartsGatheredIsThePictureOfTheRunWithoutTheWarning) {
+  const struct {
+    const char* start;
+    GatheredCase gathered;
+  } runs[] = {
+      {"SETUP",
+       {"SETUP after power-on: charts sampled, digits typed, the label changed, the box open",
+        1300, setup_gathers(1) + "  - at: 1400\n" + kOpenBox, warning_answered("M02.def", 5),
+        1560}},
+  };
+  for (const auto& run : runs) {
+    TextMembers clean = {{"QVINTENV.DAT", settings(run.start, false)},
+                         {"QVSCRIPT.DAT", script_member()}};
+    TextMembers faulty = clean;
+    faulty["M02.DEF"] = with_bad_lines("M02.def", "D2 M02DATA\n", 1);
+    expect_gathered_pictures_match(*this, {run.gathered}, clean, faulty);
+  }
+}
