@@ -9,6 +9,7 @@
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
@@ -233,6 +234,14 @@ bool box_sizes_ok(std::int16_t slots, std::int16_t rows, std::int16_t items) {
   return slots >= 0 && slots <= kTswBitGroupItems && rows >= 0 && items >= 0;
 }
 
+// The box's three text colours and its drop-down's colour are drawn through
+// the palette: a colour outside 0 to 255 makes the line bad rather than
+// drawing the colour of its low byte.
+bool combo_colours_ok(const ComboBoxData& box) {
+  return fits<std::uint8_t>(box.text_colors[0], box.text_colors[1], box.text_colors[2],
+                            box.dropdown_color);
+}
+
 bool read_list_box(RecordReader& r, TouchSwitch* sw) {
   if (!(r.word(sw->interlock_name, sizeof sw->interlock_name, kWord16) &&
         r.number(&sw->interlock_bit) && r.bit_var(&sw->block1.bit))) {
@@ -268,7 +277,8 @@ bool read_combo_box(RecordReader& r, TouchSwitch* sw) {
               r.byte(&box->scroll_always);
   for (std::int16_t& color : box->text_colors) read = read && r.number(&color);
   read = read && r.number(&box->value) && r.number(&box->dropdown_color) &&
-         box_sizes_ok(box->item_slots, box->visible_rows, box->item_count);
+         box_sizes_ok(box->item_slots, box->visible_rows, box->item_count) &&
+         combo_colours_ok(*box);
   if (!read) {
     f_free(box);
     return false;

@@ -182,6 +182,25 @@ TEST_F(DefReaderTest, ValuesThatSizeArraysAreCheckedWhenRead) {
   EXPECT_EQ(tsw_list[0].bit_group_count, 0);
 }
 
+// A combo box's text colours and drop-down colour are palette indexes: one
+// outside 0 to 255 makes the line bad (the switch does nothing), never drawn
+// as the colour of its low byte.
+TEST_F(DefReaderTest, ComboBoxColoursArePaletteIndexes) {
+  const struct {
+    const char* colours;  // the three text colours, the value and the drop-down colour
+    bool taken;
+  } cases[] = {{"0 255 3 0 255", true}, {"256 2 3 0 4", false}, {"1 -1 3 0 4", false},
+               {"1 2 65535 0 4", false}, {"1 2 3 0 256", false}, {"1 2 3 0 -256", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colours);
+    const std::string line = std::string("K1 0 20 NULL 0 D200 NULL 2 1 0 8 6 8 2 0 0 ") + c.colours +
+                             " 0 0 0 0 -1 0 0 0 99 19 12\n";
+    ASSERT_EQ(load(head(1) + line), 0);
+    EXPECT_EQ(console(), c.taken ? "" : bad_line(line, 4));
+    EXPECT_EQ(tsw_list[0].switches[0].type, c.taken ? 20 : 0);
+  }
+}
+
 struct ResultCase {
   const char* what;
   std::string def;
