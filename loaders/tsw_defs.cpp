@@ -2,6 +2,7 @@
 // member, and reading the item texts of list and combo boxes.
 #include "loaders/tsw_defs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -443,9 +444,16 @@ int parse_tsw_list_def(DefCursor* cursor, TswWinElem* elem) {
   static constexpr int kButtonWords[] = {22, 23, 24, 25, 26, 27, 28, 29, 30};
   static constexpr int kListBarWords[] = {31, 32, 33, 34};
   static constexpr int kComboBarWords[] = {33, 35};
+  // The words that hold colours, whatever the sub-kind that reads them:
+  // palette indexes, so a number outside 0 to 255 makes the line bad rather
+  // than drawing the colour of its low byte.
+  static constexpr int kColourWords[] = {8, 9, 10, 11, 12, 13, 14, 15, 21, 28, 29, 30, 33, 34, 35};
   auto read_words = [&](const auto& words) {
     for (int w : words) {
       if (!r.number(&elem->w[w])) return false;
+      const bool colour = std::find(std::begin(kColourWords), std::end(kColourWords), w) !=
+                          std::end(kColourWords);
+      if (colour && !fits<std::uint8_t>(elem->w[w])) return false;
     }
     return true;
   };
