@@ -1,4 +1,7 @@
 // crt_charts.cpp - the graph, meter and chart records of a ".crt" member.
+//
+// Their colours are palette indexes: one outside 0 to 255 is refused, never
+// drawn as the colour of its low byte.
 #include "loaders/crt_charts_internal.h"
 
 #include "base/alloc.h"
@@ -28,7 +31,7 @@ int meter_read(const char* line, MeterRec* m, bool needle) {
                         scan_word(enable), &bit)
              : crt_scan(values, &kind, &a[0], &a[1], &a[2], &a[3], scan_word(m->source), &m->lower,
                         &m->upper, &m->style, &m->color, &m->back_color, scan_word(enable), &bit);
-  if (read == kCrtScanWide) return -1;
+  if (read == kCrtScanWide || !palette_indexes({m->color, m->back_color})) return -1;
   m->kind = static_cast<std::int16_t>(needle ? kind + kNeedleKindBase : kind);
   field_enable_signal(&m->enable, enable, bit);
   return 0;
@@ -64,10 +67,11 @@ int line_chart_read(const char* line, LineChartRec* c, bool all) {
 }
 
 // BD and PD: the four values of an item; false when one does not fit its
-// field.
+// field or the colour (the fourth) is no palette index.
 bool chart_item_scan(const char* line, ChartItem* item) {
   return crt_scan(crt_record_values(line, 3), &item->value1, &item->value2, &item->value3,
-                  &item->value4) != kCrtScanWide;
+                  &item->value4) != kCrtScanWide &&
+         palette_indexes({item->value4});
 }
 
 // The items of a bar chart with their value arrays.
@@ -94,7 +98,8 @@ int crt_read_g(const char* line, GraphRec* g) {
   std::int16_t bit = -1;
   if (crt_scan(crt_record_values(line, 2), &g->direction, &g->x1, &g->y1, &g->x2, &g->y2,
                scan_word(g->source), &g->lower, &g->upper, &g->color, &g->back_color,
-               scan_word(enable), &bit) == kCrtScanWide) {
+               scan_word(enable), &bit) == kCrtScanWide ||
+      !palette_indexes({g->color, g->back_color})) {
     return -1;
   }
   field_enable_signal(&g->enable, enable, bit);
@@ -119,7 +124,8 @@ int crt_read_gd(const char* line, LineChartRec* c) {
   char enable[kCrtRecordLine] = {};
   std::int16_t bit = -1;
   if (crt_scan(crt_record_values(line, 3), &s->value1, &s->value2, &s->value3, &s->value4,
-               &s->value5, scan_word(enable), &bit) == kCrtScanWide) {
+               &s->value5, scan_word(enable), &bit) == kCrtScanWide ||
+      !palette_indexes({s->value5})) {
     return -1;
   }
   field_enable_signal(&s->enable, enable, bit);
@@ -135,7 +141,8 @@ int crt_read_gc(const char* line, LineChartRec* c) {
   if (crt_scan(crt_record_values(line, 3), &c->frame1, &c->frame2, &c->frame3_6[0], &c->frame3_6[1],
                &c->frame3_6[2], &c->frame3_6[3], scan_word(c->source), &c->frame8_12[0],
                &c->frame8_12[1], &c->frame8_12[2], &c->frame8_12[3], &c->frame8_12[4],
-               scan_word(enable), &bit) == kCrtScanWide) {
+               scan_word(enable), &bit) == kCrtScanWide ||
+      !palette_indexes({c->frame8_12[4]})) {
     return -1;
   }
   chart_enable_signal(c, enable, bit);
@@ -154,7 +161,8 @@ int crt_read_bc(const char* line, BarChartRec* c) {
                &c->values[4], &c->values[3], &c->value6, &c->value7, scan_word(c->source),
                &c->values9_16[0], &c->values9_16[1], &c->values9_16[2], &c->values9_16[3],
                &c->values9_16[4], &c->values9_16[5], &c->values9_16[6], &c->values9_16[7],
-               &c->value17, &c->value18, &c->value19, &c->value20, &c->value21) == kCrtScanWide) {
+               &c->value17, &c->value18, &c->value19, &c->value20, &c->value21) == kCrtScanWide ||
+      !palette_indexes({c->values9_16[5]})) {
     return -1;
   }
   c->item_count = chart_count(c->values[3]);
@@ -187,7 +195,8 @@ int crt_read_pc(const char* line, PieChartRec* c) {
   if (crt_scan(crt_record_values(line, 3), &c->value1, &c->values[0], &c->values[1], &c->values[2],
                scan_word(c->source), &c->values[5], &c->values[3], &c->values[6], &c->values[4],
                &c->values[7], &c->value11, &c->value12, &c->value13, &c->value14,
-               &c->value15) == kCrtScanWide) {
+               &c->value15) == kCrtScanWide ||
+      !palette_indexes({c->values[6], c->values[7]})) {
     return -1;
   }
   c->item_count = chart_count(c->values[1]);

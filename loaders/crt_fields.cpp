@@ -250,6 +250,13 @@ bool values_up_to(std::initializer_list<int> values, int last) {
   return true;
 }
 
+bool palette_indexes(std::initializer_list<int> values) {
+  for (const int v : values) {
+    if (v < 0 || v > kRecordColorLast) return false;
+  }
+  return true;
+}
+
 std::int16_t msg_char_kind(std::int16_t kind, const MsgKindTable* table) {
   if (kind >= 0) return kind;
   if (table == nullptr) return 0;

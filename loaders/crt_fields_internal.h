@@ -57,6 +57,10 @@ void crt_field_finish_row(const CrtFieldRows& rows, QvRowId row);
 // fixed set: kinds, modes, colours). Negative values are the caller's.
 bool values_up_to(std::initializer_list<int> values, int last);
 
+// True when every value is a palette index, 0 to kRecordColorLast: colours
+// kept in signed fields, which are drawn through the palette's 256 entries.
+bool palette_indexes(std::initializer_list<int> values);
+
 // The character kind of a record's kind value: -n takes entry n of the table
 // (kind 0 when the table has no such entry).
 std::int16_t msg_char_kind(std::int16_t kind, const MsgKindTable* table);

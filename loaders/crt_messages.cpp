@@ -591,8 +591,10 @@ int crt_read_fh(const char* line, const CrtFieldRows& rows, const CrtFhRows& fh,
   const bool computed = v.date_kind < 0 && v.msg_kind < 0;
   const int date_kind = computed ? msg_char_kind(v.date_kind, kinds) : (v.date_kind & 0xFF);
   const int msg_kind = computed ? msg_char_kind(v.msg_kind, kinds) : (v.msg_kind & 0xFF);
+  // The back colour, the grid colour (34) and the time columns' text colour
+  // (38) are palette indexes, never drawn as the colour of their low byte.
   if (!values_up_to({date_kind, msg_kind}, kRecordKindLast) ||
-      !values_up_to({v.back_color}, kRecordColorLast)) {
+      !palette_indexes({v.back_color, v.value34, v.value38})) {
     return -1;
   }
   const int width = v.width;

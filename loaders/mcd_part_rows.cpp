@@ -96,17 +96,16 @@ bool read_form_two(PartRow* p, DefCursor* c) {
   return true;
 }
 
+// The two option bytes are the colours the part gives its linked field: a
+// number outside 0 to 255 makes the row bad, never its low byte.
 bool read_form_three(PartRow* p, DefCursor* c) {
-  std::int16_t b1 = 0;
-  std::int16_t b2 = 0;
   if (!get_word(p->symbol, c, kSymbolNameMax) || !read_size(p, c) ||
-      !get_word(p->text, c, kPartTextMax) || !read_one_position(p, c) || !get_short(&b1, c) ||
-      !get_short(&b2, c) || !get_short(&p->option2, c) || !get_word(p->signal, c, kVarNameMax) ||
-      !get_word(p->short_text, c, kPartShortTextMax) || !get_short(&p->option1, c)) {
+      !get_word(p->text, c, kPartTextMax) || !read_one_position(p, c) ||
+      !get_ubyte(&p->opt_byte1, c) || !get_ubyte(&p->opt_byte2, c) || !get_short(&p->option2, c) ||
+      !get_word(p->signal, c, kVarNameMax) || !get_word(p->short_text, c, kPartShortTextMax) ||
+      !get_short(&p->option1, c)) {
     return false;
   }
-  p->opt_byte1 = static_cast<std::uint8_t>(b1);
-  p->opt_byte2 = static_cast<std::uint8_t>(b2);
   fixed_conds(p);
   return true;
 }

@@ -2,6 +2,7 @@
 // member, and reading the item texts of list and combo boxes.
 #include "loaders/tsw_defs.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/alloc.h"
@@ -9,6 +10,7 @@
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
+#include "base/numbers.h"
 #include "base/screen_index.h"
 #include "base/screen_lists.h"
 #include "base/startup_config.h"
@@ -233,6 +235,14 @@ bool box_sizes_ok(std::int16_t slots, std::int16_t rows, std::int16_t items) {
   return slots >= 0 && slots <= kTswBitGroupItems && rows >= 0 && items >= 0;
 }
 
+// The box's three text colours and its drop-down's colour are drawn through
+// the palette: a colour outside 0 to 255 makes the line bad rather than
+// drawing the colour of its low byte.
+bool combo_colours_ok(const ComboBoxData& box) {
+  return fits<std::uint8_t>(box.text_colors[0], box.text_colors[1], box.text_colors[2],
+                            box.dropdown_color);
+}
+
 bool read_list_box(RecordReader& r, TouchSwitch* sw) {
   if (!(r.word(sw->interlock_name, sizeof sw->interlock_name, kWord16) &&
         r.number(&sw->interlock_bit) && r.bit_var(&sw->block1.bit))) {
@@ -268,7 +278,8 @@ bool read_combo_box(RecordReader& r, TouchSwitch* sw) {
               r.byte(&box->scroll_always);
   for (std::int16_t& color : box->text_colors) read = read && r.number(&color);
   read = read && r.number(&box->value) && r.number(&box->dropdown_color) &&
-         box_sizes_ok(box->item_slots, box->visible_rows, box->item_count);
+         box_sizes_ok(box->item_slots, box->visible_rows, box->item_count) &&
+         combo_colours_ok(*box);
   if (!read) {
     f_free(box);
     return false;
@@ -433,9 +444,16 @@ int parse_tsw_list_def(DefCursor* cursor, TswWinElem* elem) {
   static constexpr int kButtonWords[] = {22, 23, 24, 25, 26, 27, 28, 29, 30};
   static constexpr int kListBarWords[] = {31, 32, 33, 34};
   static constexpr int kComboBarWords[] = {33, 35};
+  // The words that hold colours, whatever the sub-kind that reads them:
+  // palette indexes, so a number outside 0 to 255 makes the line bad rather
+  // than drawing the colour of its low byte.
+  static constexpr int kColourWords[] = {8, 9, 10, 11, 12, 13, 14, 15, 21, 28, 29, 30, 33, 34, 35};
   auto read_words = [&](const auto& words) {
     for (int w : words) {
       if (!r.number(&elem->w[w])) return false;
+      const bool colour = std::find(std::begin(kColourWords), std::end(kColourWords), w) !=
+                          std::end(kColourWords);
+      if (colour && !fits<std::uint8_t>(elem->w[w])) return false;
     }
     return true;
   };

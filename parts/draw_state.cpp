@@ -79,11 +79,15 @@ void rngcolor_release() {
   rngcolor_count = 0;
 }
 
-// One line of seven colours; missing values stay 0.
+// One line of seven colours; missing values stay 0. Each is a palette index
+// 0 to 255, drawn through the colour maps: one past it ends the line as a
+// word does, never drawn as the index of its low byte.
 void chgcolor_parse(const char* line, int line_no, ChgColorRow* row) {
   LineScan scan(line);
   for (std::uint16_t& c : row->color) {
-    if (!scan.number_narrowed(&c)) break;
+    std::uint8_t index = 0;
+    if (!scan.number_narrowed(&index)) break;
+    c = index;
   }
   note_refused(scan, kChgColorMember, line_no);
 }

@@ -598,14 +598,16 @@ int tmg_text(char* out, int* color, int* back_color, int n, int message, const c
     unsigned long u2 = 0;
     long text_color = 0;
     long back = 0;
-    // A colour past its 16-bit field, or a message number past the 32 bits
-    // of the member's long, makes the line bad, as a missing one.
+    // A colour that is no palette index (0 to 255; the row's colours are
+    // drawn through the palette, which would take their low byte), or a
+    // message number past the 32 bits of the member's long, makes the line
+    // bad, as a missing one.
     if (std::sscanf(row, "%ld %ld %lu %lu %ld %ld", &first, &second, &u1, &u2, &text_color,
                     &back) != 6 ||
-        !fits<std::int16_t>(text_color, back) || !fits<std::int32_t>(first, second)) {
+        !fits<std::uint8_t>(text_color, back) || !fits<std::int32_t>(first, second)) {
       continue;
     }
-    *color = static_cast<int>(text_color);  // 16 bits, checked above
+    *color = static_cast<int>(text_color);  // a palette index, checked above
     if ((numbering == 1 ? first : second) != message) continue;
     *back_color = static_cast<int>(back);
     const char* text = len > static_cast<std::size_t>(kTmgTextColumn) ? row + kTmgTextColumn : "";

@@ -73,6 +73,7 @@ constexpr int kBitNumberColumn = 16;
 constexpr int kNumberWidth = 5;
 constexpr int kPropColumn = 22;
 constexpr int kPropWidth = 3;
+constexpr int kPaletteLast = 255;
 constexpr int kImageColumn = 34;
 constexpr int kImageNameMax = 13;
 
@@ -102,7 +103,7 @@ struct LampRow {
 
 // The list member's row of the number among its first lines (the record's
 // line count; 0 or less searches none). A line longer than its room is
-// skipped whole.
+// skipped whole, as is a row whose colour is no palette index.
 bool lamp_list_row(const FmParamRow& fm, std::int32_t number, LampRow* out) {
   void* h = src_file_open(kSourceMember, fm.lamp->list_name, "r");
   if (h == nullptr) return false;
@@ -114,10 +115,14 @@ bool lamp_list_row(const FmParamRow& fm, std::int32_t number, LampRow* out) {
     line[std::strcspn(line, "\r\n")] = '\0';
     std::int32_t v = 0;
     if (!column_number(line, column, kNumberWidth, &v) || v != number) continue;
-    found = true;
     column_number(line, kXColumn, kOffsetWidth, &out->dx);
     column_number(line, kYColumn, kOffsetWidth, &out->dy);
     column_number(line, kPropColumn, kPropWidth, &out->prop);
+    // The colour is a palette index: a row whose colour is none (its three
+    // columns hold up to 999 or -99) is bad and skipped, never drawn in
+    // the colour of its low byte.
+    if (out->prop < 0 || out->prop > kPaletteLast) continue;
+    found = true;
     if (static_cast<int>(std::strlen(line)) > kImageColumn) {
       const char* name = line + kImageColumn;
       std::size_t n = std::strcspn(name, " ");

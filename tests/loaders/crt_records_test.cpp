@@ -3,6 +3,7 @@
 // the call-text parser, and a table of records that do not fit their rows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -673,6 +674,58 @@ TEST_F(CrtRecordsTest, BarAndPieChartsTakeTheirItems) {
   crt_charts_free(nullptr, 0, &b, 1, &p, 1);
 }
 
+// Every colour of a graph, meter or chart is drawn through the palette's 256
+// entries: a colour outside 0 to 255 refuses its record rather than drawing
+// the colour of its low byte (256 as 0, -1 as 255). %d stands for the colour.
+TEST_F(CrtRecordsTest, GraphMeterAndChartColoursArePaletteIndexes) {
+  const char* const records[] = {
+      "G 1 10 20 110 40 rdpmc(9,0,0) 0 100 %d 4 NULL -1\n",
+      "G 1 10 20 110 40 rdpmc(9,0,0) 0 100 3 %d NULL -1\n",
+      "MR 1 10 20 30 40 rdpmc(9,0,1) -50 50 1 %d 3 NULL -1\n",
+      "MR 1 10 20 30 40 rdpmc(9,0,1) -50 50 1 2 %d NULL -1\n",
+      "MA 1 100 100 50 0 1800 rdpmc(9,0,2) 0 1000 1 %d 3 NULL 0\n",
+      "MA 1 100 100 50 0 1800 rdpmc(9,0,2) 0 1000 1 2 %d NULL 0\n",
+      "GD 1 100 2 3 %d NULL -1\n",
+      "GC 1 2 3 4 5 6 rdpmc(9,0,0) 8 9 10 11 %d NULL -1\n",
+      "BC 0 1 0 3 2 100 0 script(1) 0 10 20 30 40 %d 5 2 100 1 2 200 3\n",
+      "BD 0 100 2 %d\n",
+      "PC 0 0 2 100 rdpmc(9,0,0) 50 120 %d 5 6 1000 1 2 2000 3\n",
+      "PC 0 0 2 100 rdpmc(9,0,0) 50 120 4 5 %d 1000 1 2 2000 3\n",
+      "PD 0 100 2 %d\n",
+  };
+  const struct {
+    int color;
+    bool taken;
+  } colors[] = {{0, true}, {255, true}, {256, false}, {-1, false}, {-32768, false}, {-256, false}};
+  for (const char* record : records) {
+    for (const auto& c : colors) {
+      char line[160];
+      std::snprintf(line, sizeof line, record, c.color);
+      SCOPED_TRACE(line);
+      GraphRec g{};
+      MeterRec m{};
+      LineChartRec lc{};
+      BarChartRec bc{};
+      PieChartRec pc{};
+      ASSERT_EQ(crt_read_gr("GR 1 2 3 4 5 1 7 NULL -1\n", &lc), 0);
+      ASSERT_EQ(crt_read_bc("BC 0 1 0 3 2 100 0 script(1) 0 10 20 30 40 7 5 2 100 1 2 200 3\n", &bc), 0);
+      ASSERT_EQ(crt_read_pc("PC 0 0 2 100 rdpmc(9,0,0) 50 120 4 5 6 1000 1 2 2000 3\n", &pc), 0);
+      const std::string key(line, std::strcspn(line, " "));
+      const int result = key == "G"    ? crt_read_g(line, &g)
+                         : key == "MR" ? crt_read_mr(line, &m)
+                         : key == "MA" ? crt_read_ma(line, &m)
+                         : key == "GD" ? crt_read_gd(line, &lc)
+                         : key == "GC" ? crt_read_gc(line, &lc)
+                         : key == "BC" ? crt_read_bc(line, &bc)
+                         : key == "BD" ? crt_read_bd(line, &bc)
+                         : key == "PC" ? crt_read_pc(line, &pc)
+                                       : crt_read_pd(line, &pc);
+      EXPECT_EQ(result, c.taken ? 0 : -1);
+      crt_charts_free(&lc, 1, &bc, 1, &pc, 1);
+    }
+  }
+}
+
 TEST_F(CrtRecordsTest, ChartItemsNeedAChart) {
   EXPECT_EQ(crt_read_pd("PD 0 100 2 5\n", nullptr), -1);
   EXPECT_EQ(crt_read_bd("BD 0 100 2 5\n", nullptr), -1);
@@ -940,6 +993,21 @@ INSTANTIATE_TEST_SUITE_P(
                 Kind::FH,
                 "FH 0 0 10 20 400 200 2 3 4 5 0 0 256 A B 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1000000 "
                 "0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 7 8 3\n",
+                {}},
+        BadCase{"FH grid colour 256",
+                Kind::FH,
+                "FH 0 0 10 20 400 200 2 3 4 5 0 0 7 A B 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1000000 "
+                "0 256 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 0 1 2 3 4 5 6 7 8 3\n",
+                {}},
+        BadCase{"FH time colour 256",
+                Kind::FH,
+                "FH 0 0 10 20 400 200 2 3 4 5 0 0 7 A B 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1000000 "
+                "0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m 256 1 2 3 4 5 6 7 8 3\n",
+                {}},
+        BadCase{"FH time colour -1",
+                Kind::FH,
+                "FH 0 0 10 20 400 200 2 3 4 5 0 0 7 A B 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1000000 "
+                "0 0 1/2/3/4/5/6 1/2/3/4/5/6 1d2h3m -1 1 2 3 4 5 6 7 8 3\n",
                 {}},
         BadCase{"MR kind 2", Kind::MR, "MR 2 0 0 10 10 x 0 1 0 0 0 NULL -1\n", {}},
         BadCase{"MA kind -1", Kind::MA, "MA -1 0 0 10 10 10 x 0 1 0 0 0 NULL -1\n", {}}),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -180,6 +181,57 @@ TEST_F(DefReaderTest, ValuesThatSizeArraysAreCheckedWhenRead) {
             "#1 k0 t0 [0,0,0,0] w-1 il=NULL/0\n"
             "#2 k0 t0 [0,0,0,0] w-1 il=NULL/0\n");
   EXPECT_EQ(tsw_list[0].bit_group_count, 0);
+}
+
+// A combo box's text colours and drop-down colour are palette indexes: one
+// outside 0 to 255 makes the line bad (the switch does nothing), never drawn
+// as the colour of its low byte.
+TEST_F(DefReaderTest, ComboBoxColoursArePaletteIndexes) {
+  const struct {
+    const char* colours;  // the three text colours, the value and the drop-down colour
+    bool taken;
+  } cases[] = {{"0 255 3 0 255", true}, {"256 2 3 0 4", false}, {"1 -1 3 0 4", false},
+               {"1 2 65535 0 4", false}, {"1 2 3 0 256", false}, {"1 2 3 0 -256", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colours);
+    const std::string line = std::string("K1 0 20 NULL 0 D200 NULL 2 1 0 8 6 8 2 0 0 ") + c.colours +
+                             " 0 0 0 0 -1 0 0 0 99 19 12\n";
+    ASSERT_EQ(load(head(1) + line), 0);
+    EXPECT_EQ(console(), c.taken ? "" : bad_line(line, 4));
+    EXPECT_EQ(tsw_list[0].switches[0].type, c.taken ? 20 : 0);
+  }
+}
+
+// The colours of list rows, scroll buttons and scroll bars are palette
+// indexes: a colour outside 0 to 255 makes the line bad, never drawn as the
+// colour of its low byte; a place or size of 256 is no colour and is taken.
+// %d stands for the number tried.
+TEST_F(DefReaderTest, ListRowColoursArePaletteIndexes) {
+  const struct {
+    const char* record;
+    bool colour;  // the number stands in a colour
+  } records[] = {
+      {"K2 0 0 99 29 1 1 2 %d 4 5 6 7 8 9 10 2 12 13 14 15 10\n", true},
+      {"K2 0 0 99 29 1 1 2 3 4 5 6 7 8 9 %d 2 12 13 14 15 10\n", true},
+      {"K2 0 0 99 29 1 %d 2 3 4 5 6 7 8 9 10 2 12 13 14 15 10\n", false},
+      {"K2 0 60 99 69 4 5 6 %d 8 10\n", true},
+      {"K2 0 60 99 69 4 %d 6 7 8 10\n", false},
+      {"K2 0 0 139 19 5 4 2 11 12 9 10 8 %d 1 159 12\n", true},
+      {"K2 0 0 139 19 5 4 2 %d 12 9 10 8 21 1 159 12\n", true},
+      {"K2 141 0 159 19 6 145 14 150 4 155 14 28 29 %d 12\n", true},
+      {"K2 141 0 159 19 2 %d 14 150 4 155 14 28 29 30 12\n", false},
+      {"K2 141 20 159 39 8 33 %d 12\n", true},
+  };
+  for (const auto& r : records) {
+    for (const int n : {0, 255, 256, -1}) {
+      char line[96];
+      std::snprintf(line, sizeof line, r.record, n);
+      SCOPED_TRACE(line);
+      ASSERT_EQ(load(head(0, 0, 1) + line), 0);
+      const bool taken = !r.colour || (n >= 0 && n <= 255);
+      EXPECT_EQ(console(), taken ? "" : bad_line(line, 4));
+    }
+  }
 }
 
 struct ResultCase {

@@ -286,6 +286,9 @@ struct BadCase {
 TEST_F(McdReaderTest, BadMembersFailWithTheirStepText) {
   const std::string part = "M4 NULL 8 8 BVAL[0] 0 0 0 1 0 0 NULL 0 1 2 0 NULL -1 t s 1\n";
   const std::string lamp = "M6 NULL 16 16 BVAL[6] 5 6 NULL 0 0 dum_func(1,2) 3\n";
+  const auto call_button = [](const char* colours) {
+    return head(1, 2, 1) + "MC NULL 50 25 rdfunc() 100 200 " + colours + " -1 BVAL[4] SC1 12\n";
+  };
   const BadCase cases[] = {
       {"no first line", "", -5, ""},
       {"negative count", head(-1, 0, 0), -5, ""},
@@ -315,6 +318,10 @@ TEST_F(McdReaderTest, BadMembersFailWithTheirStepText) {
       {"range lamp of a variable type past 5",
        head(1, 2, 1) + "M7 NULL 16 16 6 0 WVAL[4] 3 BVAL[7] 1 7 8 NULL 0 0 NULL\n", -2,
        "disp_parts_mk() error\n"},
+      // A call button's two option bytes are its field's colours: 256 and -1
+      // are no palette index, never their low byte.
+      {"call button colour 256", call_button("256 4"), -5, "disp_parts_mk() error\n"},
+      {"call button back colour -1", call_button("3 -1"), -5, "disp_parts_mk() error\n"},
       {"switched-text field not on the screen",
        "1 1 0 0 0 0 0 0 0 0\nM1 FIELD \"dflt\" BVAL[0] 0 1 \"on\"\n", -2,
        "fldform is NULL\nfield_str_mk() error\n"},

@@ -217,6 +217,29 @@ TEST_F(PmcPartsTest, ALampSearchesItsLineCountAndSkipsLinesTooLong) {
   tovi_sim::pmc_set_byte(1, kAreaR, 140, 0);
 }
 
+// A row whose colour is no palette index (256, -1) is bad: skipped as a line
+// too long is, so a later row of the number or the lamp's own colour draws,
+// never the colour of its low byte (256 as 0, -1 as 255).
+TEST_F(PmcPartsTest, ALampRowWhoseColourIsNoPaletteIndexIsSkipped) {
+  const struct {
+    int colour;
+    int base;  // colour of the base drawing: the row's, else the lamp's own (5)
+  } cases[] = {{0, 0}, {255, 255}, {256, 5}, {-1, 5}, {999, 5}, {-99, 5}};
+  ASSERT_TRUE(tovi_sim::pmc_set_byte(1, kAreaR, 140, 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.colour);
+    install_container(ContainerBuilder()
+                          .member("pmcinfo.txt", "R 0 1999\n")
+                          .member("LAMPS.LST", list_line(8, 4, 1, 3, c.colour, ""))
+                          .member("LAMPB.PRT", kBaseMember)
+                          .bytes());
+    lamp_.state = -1;
+    EXPECT_NE(lamp_pass(), 0U);
+    EXPECT_EQ(px(150, 140), c.base);
+  }
+  tovi_sim::pmc_set_byte(1, kAreaR, 140, 0);
+}
+
 TEST_F(PmcPartsTest, ANoActionLampShowsItsOwnDrawingOnceAndComesBackWhenItGoesOff) {
   std::uint8_t state[2] = {0, 0};
   noact_tbl.state = state;

@@ -149,6 +149,9 @@ TEST_F(DrawStateTest, NumbersTheColourMembersCannotTakeAreNotedForTheHost) {
       {"CHGCOLOR.TXT", "65537\n1 2 3 4 5 6 7\n", "CHGCOLOR.TXT line 1" + count},
       {"CHGCOLOR.TXT", "1\n1 2 65536 4 5 6 7\n", "CHGCOLOR.TXT line 2" + past},
       {"CHGCOLOR.TXT", "1\n1 -1 3 4 5 6 7\n", "CHGCOLOR.TXT line 2" + past},
+      {"CHGCOLOR.TXT", "1\n1 2 256 4 5 6 7\n", "CHGCOLOR.TXT line 2" + past},
+      {"CHGCOLOR.TXT", "1\n1 2 3 4 5 6 65535\n", "CHGCOLOR.TXT line 2" + past},
+      {"CHGCOLOR.TXT", "1\n0 255 3 4 5 6 7\n", ""},
       {"CHGCOLOR.TXT", kChgColor, ""},
       {"RNGCOLOR.TXT", "1\n3 0 10 4294967296 30 0 0 0 0\n", "RNGCOLOR.TXT line 2" + past},
       {"RNGCOLOR.TXT", "1\n65539 0 10 20 30 0 0 0 0\n", "RNGCOLOR.TXT line 2" + past},
@@ -166,12 +169,16 @@ TEST_F(DrawStateTest, NumbersTheColourMembersCannotTakeAreNotedForTheHost) {
       EXPECT_EQ(QvDataNoteText[0], c.note);
     }
   }
-  // The colours before the one refused are read; the rest stay 0.
-  install("CHGCOLOR.TXT", "1\n1 2 65536 4 5 6 7\n");
-  chgcolor_read();
-  EXPECT_EQ(chgcolor_row(0)->color[1], 2);
-  EXPECT_EQ(chgcolor_row(0)->color[2], 0);
-  EXPECT_EQ(chgcolor_row(0)->color[3], 0);
+  // The colours before the one refused are read; the rest stay 0 (256 is
+  // no palette index, never colour 0).
+  for (const char* text : {"1\n1 2 65536 4 5 6 7\n", "1\n1 2 256 4 5 6 7\n"}) {
+    install("CHGCOLOR.TXT", text);
+    chgcolor_read();
+    EXPECT_EQ(chgcolor_row(0)->color[1], 2);
+    EXPECT_EQ(chgcolor_row(0)->color[2], 0);
+    EXPECT_EQ(chgcolor_row(0)->color[3], 0);
+    EXPECT_EQ(chgcolor_row(0)->color[4], 0);
+  }
   data_notes_reset();
 }
 

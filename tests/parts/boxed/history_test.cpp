@@ -623,10 +623,11 @@ TEST_F(HistoryTest, AnOverLongTmgLineIsSkippedWhateverItsRestStartsWith) {
   EXPECT_STREQ(out, "Door open");
 }
 
-// A TMG line whose colour does not fit its 16-bit field is bad: it is
-// skipped, never read with the colour cut to its low bits.
-TEST_F(HistoryTest, ATmgLineWithAColourPastSixteenBitsIsSkipped) {
-  for (const char* colours : {"65543 0", "7 -32769", "-65529 3"}) {
+// A TMG line whose colour is no palette index (0 to 255) is bad: it is
+// skipped, never read with the colour cut to its low bits or its low byte.
+TEST_F(HistoryTest, ATmgLineWithAColourOutsideThePaletteIsSkipped) {
+  for (const char* colours : {"65543 0", "7 -32769", "-65529 3", "256 0", "7 256", "-1 3", "7 -1",
+                              "7 -32768", "-249 3"}) {
     SCOPED_TRACE(colours);
     const std::string member = std::string("2 1 0 0 ") + colours +
                                "             Wrong line\n2 1 0 0 9 3                 Door open\n";
