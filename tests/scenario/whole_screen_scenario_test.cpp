@@ -14,8 +14,8 @@
 
 #include "support/demo_scenario.h"
 #include "support/printed_text.h"
-#include "tools/qvscript.h"
 #include "test_paths.h"
+#include "tools/qvscript.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ std::string script_member(const char* switched = nullptr) {
   return std::string(member.begin(), member.end());
 }
 
-// The ticks of the two runs (the demo machine starts at tick 1000): both are past the faults' answers by the first,
-// and the picture is taken at the second.
+// The ticks of the two runs (the demo machine starts at tick 1000): both are past the faults'
+// answers by the first, and the picture is taken at the second.
 constexpr int kSettled = 1700;
 constexpr int kPicture = 2000;
 
@@ -94,8 +94,7 @@ class WholeScreenScenario : public qvtest::DemoScenario {
                       const std::string& after, const TextMembers& changes) {
     const qvtest::ProcessResult r =
         run("ticks: 1200\nsteps:\n" + before + answer + "  - at: " + std::to_string(kSettled) +
-                "\n" + after + "  - at: " + std::to_string(kPicture) +
-                "\n  - shot: picture.png\n",
+                "\n" + after + "  - at: " + std::to_string(kPicture) + "\n  - shot: picture.png\n",
             changes);
     EXPECT_EQ(r.status, 0) << r.err;
     return qvtest::slurp(out() / "picture.png");
@@ -113,15 +112,15 @@ std::string warning_answered(const char* member, int line) {
 
 struct WarningCase {
   const char* name;
-  const char* start;     // the start-up group
-  bool pmc_requests;     // the settings with the signals of the automatic change
-  bool scripts;          // with the scripts 1001 and 1006
-  const char* file;      // the demo member given the bad lines
-  const char* d2_line;   // its "D2" line
+  const char* start;    // the start-up group
+  bool pmc_requests;    // the settings with the signals of the automatic change
+  bool scripts;         // with the scripts 1001 and 1006
+  const char* file;     // the demo member given the bad lines
+  const char* d2_line;  // its "D2" line
   int bad_lines;
-  std::string before;    // the steps up to the first warning
-  std::string answer;    // the steps that see and answer the warnings
-  std::string after;     // the steps after the answers
+  std::string before;  // the steps up to the first warning
+  std::string answer;  // the steps that see and answer the warnings
+  std::string after;   // the steps after the answers
 };
 
 // Runs every case clean and with its bad lines; the pictures must match.
@@ -137,9 +136,10 @@ constexpr char kPowerOn[] = "  - wait: 300\n";
 std::string m02_over(int group_number) {
   std::string steps = kPowerOn;
   if (group_number != 0) steps += pmc_request(group_number) + "  - wait: 60\n";
-  steps += "  - pmc: {address: \"R200\", word: 12803}\n"
-           "  - pmc: {address: \"R210.0\", value: " +
-           std::string(group_number != 0 ? "0" : "1") + "}\n  - wait: 60\n";
+  steps +=
+      "  - pmc: {address: \"R200\", word: 12803}\n"
+      "  - pmc: {address: \"R210.0\", value: " +
+      std::string(group_number != 0 ? "0" : "1") + "}\n  - wait: 60\n";
   return steps;
 }
 
@@ -153,20 +153,11 @@ std::vector<WarningCase> popup_cases() {
        warning_answered("M02.def", 5), ""},
       {"M02 over HIST", "MAIN", true, false, "M02.def", "D2 M02DATA\n", 1, m02_over(12804),
        warning_answered("M02.def", 5), ""},
-      {"M02 over SHEET", "MAIN", true, false, "M02.def", "D2 M02DATA\n", 1, m02_over(12806),
-       warning_answered("M02.def", 5), ""},
       // Script 1001 of SETUP's switch opens the message box, the popup M02,
       // over SETUP: the box's title and question are drawn again too.
       {"the message box over SETUP, opened by a script", "SETUP", false, true, "M02.def",
        "D2 M02DATA\n", 1, std::string(kPowerOn) + "  - tap: {x: 600, y: 430}\n  - wait: 100\n",
        warning_answered("M02.def", 5), ""},
-      // The box answered NO closes M02 and puts back what it covered; then
-      // SETUP's combo box opens its drop-down list over SETUP.
-      {"the list popup of SETUP's combo box after the message box", "SETUP", false, true,
-       "M02.def", "D2 M02DATA\n", 1,
-       std::string(kPowerOn) + "  - tap: {x: 600, y: 430}\n  - wait: 100\n",
-       warning_answered("M02.def", 5),
-       "  - tap: {x: 390, y: 300}\n  - wait: 50\n  - tap: {x: 100, y: 215}\n  - wait: 20\n"},
   };
 }
 
@@ -186,12 +177,6 @@ std::vector<WarningCase> own_member_cases() {
        "  - wait: 60\n"
        "  - expect: {console: \"WARNING : Illegal data (F-name:SETUP.def Line:5).\"}\n",
        ""},
-      {"FOLDERS on a PMC request", "MAIN", true, false, "FOLDERS.def", "D2 FOLDERSDATA\n", 1,
-       kPowerOn + pmc_request(12805) + "  - wait: 60\n", warning_answered("FOLDERS.def", 5), ""},
-      {"HIST on a PMC request", "MAIN", true, false, "HIST.def", "D2 HISTDATA\n", 1,
-       kPowerOn + pmc_request(12804) + "  - wait: 60\n", warning_answered("HIST.def", 5), ""},
-      {"SHEET on a PMC request", "MAIN", true, false, "SHEET.def", "D2 SHEETDATA\n", 1,
-       kPowerOn + pmc_request(12806) + "  - wait: 60\n", warning_answered("SHEET.def", 5), ""},
   };
 }
 
@@ -231,14 +216,17 @@ std::string lamp_base_two_records() {
   return demo_member("LAMPBASE.PRT") + "r 0 0 23 0 23 19 0 19 1 0 -1\n";
 }
 
-// MAIN without its image lamp: the picture of MAIN whose lamp is not drawn.
-std::string main_without_lamp() {
+// MAIN.crt without its record that begins with `record`.
+std::string main_without(const char* record) {
   std::string crt = demo_member("MAIN.crt");
-  const std::size_t at = crt.find("FM 240 135 ");
-  EXPECT_NE(at, std::string::npos);
-  crt.erase(at, crt.find('\n', at) + 1 - at);
+  const std::size_t at = crt.find(record);
+  EXPECT_NE(at, std::string::npos) << record;
+  if (at != std::string::npos) crt.erase(at, crt.find('\n', at) + 1 - at);
   return crt;
 }
+
+// MAIN without its image lamp: the picture of MAIN whose lamp is not drawn.
+std::string main_without_lamp() { return main_without("FM 240 135 "); }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -260,37 +248,38 @@ TEST_F(WholeScreenScenario, APartMemberRefusedAtRunTimeWaitsForTheAnswerThenTheS
       "  - expect: {console: \"Please hit any place or key.\"}\n"
       "  - expect: {display_owner: user}\n"
       "  - key: INPUT\n";
-  const std::string expected =
-      picture("", "", "", {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"MAIN.CRT", main_without_lamp()}});
+  const std::string expected = picture(
+      "", "", "", {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"MAIN.CRT", main_without_lamp()}});
   ASSERT_FALSE(expected.empty());
-  const std::string seen =
-      picture(steps, "", "", {{"QVINTENV.DAT", qvtest::kTwoUserScreens},
-                              {"LAMPBASE.PRT", lamp_base_two_records()}});
-  EXPECT_TRUE(seen == expected) << "the picture after the answer differs from MAIN without its lamp";
+  const std::string seen = picture(
+      steps, "", "",
+      {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"LAMPBASE.PRT", lamp_base_two_records()}});
+  EXPECT_TRUE(seen == expected)
+      << "the picture after the answer differs from MAIN without its lamp";
   EXPECT_EQ(count_of(console(), "SYMBOL read err"), 1u) << console();
   EXPECT_EQ(count_of(console(), "Please hit any place or key."), 1u) << console();
 
   // MAIN's screen call, then SETUP's way back: MAIN is loaded again.
-  const qvtest::ProcessResult r = run(
-      "ticks: 1500\n"
-      "steps:\n" +
-          steps +
-          "  - wait: 100\n"
-          "  - tap: {x: 360, y: 430}\n"
-          "  - wait: 100\n"
-          "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n"
-          "  - tap: {x: 80, y: 430}\n"
-          "  - wait: 100\n"
-          "  - expect: {console: \"Please hit any place or key.\"}\n"
-          "  - key: INPUT\n"
-          "  - wait: 100\n"
-          "  - expect: {pmc: {address: \"R110.0\", value: 1}}\n"
-          "  - touch: {x: 80, y: 430}\n"  // R100.0, the momentary switch
-          "  - wait: 20\n"
-          "  - expect: {pmc: {address: \"R100.0\", value: 1}}\n"
-          "  - release:\n"
-          "  - wait: 20\n",
-      {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"LAMPBASE.PRT", lamp_base_two_records()}});
+  const qvtest::ProcessResult r =
+      run("ticks: 1500\n"
+          "steps:\n" +
+              steps +
+              "  - wait: 100\n"
+              "  - tap: {x: 360, y: 430}\n"
+              "  - wait: 100\n"
+              "  - expect: {pmc: {address: \"R110.1\", value: 1}}\n"
+              "  - tap: {x: 80, y: 430}\n"
+              "  - wait: 100\n"
+              "  - expect: {console: \"Please hit any place or key.\"}\n"
+              "  - key: INPUT\n"
+              "  - wait: 100\n"
+              "  - expect: {pmc: {address: \"R110.0\", value: 1}}\n"
+              "  - touch: {x: 80, y: 430}\n"  // R100.0, the momentary switch
+              "  - wait: 20\n"
+              "  - expect: {pmc: {address: \"R100.0\", value: 1}}\n"
+              "  - release:\n"
+              "  - wait: 20\n",
+          {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"LAMPBASE.PRT", lamp_base_two_records()}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count_of(console(), "SYMBOL read err"), 2u) << console();
 }
@@ -308,13 +297,13 @@ TEST_F(WholeScreenScenario, ABoxIconRefusedWaitsForTheAnswerThenTheBoxIsWholeWit
       "0 0 0 0 1 0 0 0 0 0 0 0\nr 0 0 15 0 15 15 0 15 1 0 -1\nr 0 0 7 0 7 7 0 7 1 0 -1\n";
   const std::string expected = picture(open_box, "", "", clean);
   ASSERT_FALSE(expected.empty());
-  const std::string seen =
-      picture(open_box,
-              "  - expect: {console: \"SYMBOL read err  8\"}\n"
-              "  - expect: {console: \"Please hit any place or key.\"}\n"
-              "  - key: INPUT\n",
-              "", faulty);
-  EXPECT_TRUE(seen == expected) << "the picture after the answer differs from the box without its icon";
+  const std::string seen = picture(open_box,
+                                   "  - expect: {console: \"SYMBOL read err  8\"}\n"
+                                   "  - expect: {console: \"Please hit any place or key.\"}\n"
+                                   "  - key: INPUT\n",
+                                   "", faulty);
+  EXPECT_TRUE(seen == expected)
+      << "the picture after the answer differs from the box without its icon";
   EXPECT_EQ(count_of(console(), "SYMBOL read err"), 1u) << console();
 }
 
@@ -364,7 +353,8 @@ std::string setup_gathers(int round) {
     s += "  - cnc: {pcode: " + std::to_string(10100 + first + i) +
          ", value: " + std::to_string((i * 37 + base * 3) % 100) + "}\n";
   }
-  s += "  - cnc: {pcode: 10010, value: " + std::to_string(first + 5) + "}\n";
+  // The continuous chart's write position: its ring holds ten samples.
+  s += "  - cnc: {pcode: 10010, value: " + std::to_string((first + 5) % 10) + "}\n";
   s += "  - cnc: {pcode: 10020, value: " + std::to_string(first + 4) + "}\n";
   s += "  - cnc: {pcode: 10022, value: " + std::to_string(round % 2) + "}\n  - wait: 20\n";
   s += "  - tap: {x: 300, y: 175}\n  - wait: 20\n  - key: \"" + std::to_string(round) +
@@ -399,15 +389,16 @@ std::string gathered_scenario(const std::vector<GatheredCase>& cases, bool answe
 // Runs the cases clean and with the fault (one run each, the cases one after
 // the other); the picture of every case must be the clean one.
 void expect_gathered_pictures_match(WholeScreenScenario& t, const std::vector<GatheredCase>& cases,
-                                    const TextMembers& clean, const TextMembers& faulty) {
+                                    const TextMembers& clean, const TextMembers& faulty,
+                                    const std::string& machine = DEMO_MACHINE) {
   std::vector<std::string> expected;
-  qvtest::ProcessResult r = t.run(gathered_scenario(cases, false), clean);
+  qvtest::ProcessResult r = t.run(gathered_scenario(cases, false), clean, machine);
   ASSERT_EQ(r.status, 0) << r.err;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     expected.push_back(qvtest::slurp(t.out() / ("case" + std::to_string(i) + ".png")));
     ASSERT_FALSE(expected.back().empty()) << cases[i].name;
   }
-  r = t.run(gathered_scenario(cases, true), faulty);
+  r = t.run(gathered_scenario(cases, true), faulty, machine);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count_of(t.console(), "Please hit any place or key."), cases.size()) << t.console();
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -419,6 +410,160 @@ void expect_gathered_pictures_match(WholeScreenScenario& t, const std::vector<Ga
 
 constexpr char kOpenBox[] = "  - tap: {x: 600, y: 430}\n  - wait: 60\n";
 
+// The PMC asks for the group of CNC screen number `number`: the request
+// bit R210.0 changes to `bit`, away from the acknowledge bit, which followed
+// the request before.
+std::string pmc_asks(int number, int bit) {
+  return "  - pmc: {address: \"R200\", word: " + std::to_string(number) +
+         "}\n  - pmc: {address: \"R210.0\", value: " + std::to_string(bit) + "}\n";
+}
+
+// The PMC asks for the popup M02 over the group shown; its bad line warns
+// before it draws.
+std::string m02_asked(int bit) { return pmc_asks(12803, bit); }
+
+// The members of the cases' two runs: the settings with the signals of the
+// automatic change, the scripts of the message box, and `changes`; the run
+// with the fault has M02's bad line.
+std::pair<TextMembers, TextMembers> gathered_members(const char* start,
+                                                     const TextMembers& changes = {}) {
+  TextMembers clean = {{"QVINTENV.DAT", settings(start, true)}, {"QVSCRIPT.DAT", script_member()}};
+  for (const auto& [name, text] : changes) clean[name] = text;
+  TextMembers faulty = clean;
+  std::string def = clean.count("M02.DEF") != 0 ? clean["M02.DEF"] : demo_member("M02.def");
+  def.insert(def.find("D2 M02DATA\n") + 11, kBadLine);
+  faulty["M02.DEF"] = def;
+  return {clean, faulty};
+}
+
+// MAIN.crt without its flowing message: the text flows by a step in every
+// pass of the loop, which stands still while a warning waits for its answer,
+// so its position after the answer lags behind the run without the warning.
+std::string main_without_flowing_message() { return main_without("FL 0 20 330 "); }
+
+// What MAIN's parts gather: the text message shows message 3 and is
+// scrolled down a line, the list box's second row is chosen, the alternate
+// switch R100.1 is lit.
+constexpr char kMainGathers[] =
+    "  - pmc: {address: \"R112\", byte: 3}\n  - wait: 20\n"
+    "  - tap: {x: 395, y: 210}\n  - wait: 20\n"
+    "  - tap: {x: 100, y: 145}\n  - wait: 20\n"
+    "  - tap: {x: 220, y: 430}\n  - wait: 20\n";
+
+// The popup M02 moved down by 140 dots, to 170..469 x 280..479, so that
+// SETUP's key-in fields stay in sight beside the box: its window, its
+// drawing, its return switches and the rows of its box.
+TextMembers m02_lower() {
+  const auto lowered = [](const std::string& text, const std::vector<std::string>& lines) {
+    std::string out = text;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+      const std::size_t at = out.find(lines[i]);
+      EXPECT_NE(at, std::string::npos) << lines[i];
+      if (at != std::string::npos) out.replace(at, lines[i].size(), lines[i + 1]);
+    }
+    return out;
+  };
+  return {
+      {"AUTOCHG.TXT",
+       lowered(demo_member("AUTOCHG.TXT"), {"M02 12803 1 170 140 ", "M02 12803 1 170 280 "})},
+      {"M02.CRT",
+       lowered(demo_member("M02.crt"),
+               {"r 170 140 469 140 469 339 170 339", "r 170 280 469 280 469 479 170 479",
+                "R 190 280 299 280 299 329 190 329", "R 190 420 299 420 299 469 190 469",
+                "R 340 280 449 280 449 329 340 329", "R 340 420 449 420 449 469 340 469",
+                "\"YES\" 232 297", "\"YES\" 232 437", "\"NO\" 386 297", "\"NO\" 386 437"})},
+      {"M02.DEF", lowered(demo_member("M02.def"), {"190 280 299 329", "190 420 299 469",
+                                                   "340 280 449 329", "340 420 449 469"})},
+      {"M02AREA.DAT", lowered(demo_member("M02AREA.DAT"),
+                              {"180 150\n", "180 290\n", "170 152 ", "170 292 ", "186 184 ",
+                               "186 324 ", "186 204 ", "186 344 ", "186 224 ", "186 364 ",
+                               "186 244 ", "186 384 ", "186 264 ", "186 404 "})},
+  };
+}
+
+// The lowered box answered NO: M02 closes.
+constexpr char kBoxNo[] = "  - tap: {x: 390, y: 440}\n  - wait: 50\n";
+constexpr char kSeeWarning[] = "  - wait: 40\n";
+
+// Every group of the demo with what its parts gathered, and the popups over
+// them: the popup M02 warns (its bad line) when the script's message box or
+// the PMC opens it, after the group under it drew and gathered, and M02 is
+// drawn after the answer. Each picture, taken right after the answer, must
+// be the picture of the run without the warning at the same tick. Drawn
+// again as its set-up draws it, SETUP would lose its chart traces and sample
+// its bar and pie charts at once, and HIST would show its first page. MAIN
+// is compared without its flowing message (see above). The runs share their
+// cases, one after the other: SETUP as the start-up group; MAIN, then SETUP
+// after MAIN's screen call; FOLDERS, HIST and SHEET on the PMC's requests,
+// on the demo's controller with a message history.
+TEST_F(WholeScreenScenario,
+       EveryGroupWithWhatItsPartsGatheredIsThePictureOfTheRunWithoutTheWarning) {
+  const std::vector<GatheredCase> setup_cases = {
+      // The bar and pie charts' producers lay values after the set-up that
+      // no request asked for.
+      {"SETUP at power-on, the box opened by its script", 1300,
+       "  - pmc: [{address: \"D230\", word: 77}, {address: \"D232\", word: 33}, "
+       "{address: \"D234\", word: 5}]\n  - wait: 10\n" +
+           std::string(kOpenBox),
+       warning_answered("M02.def", 5), 1410},
+      {"SETUP during typing, after a value entered on its big pad and its charts sampled, the "
+       "box opened by its script",
+       1430,
+       std::string(kBoxNo) +
+           "  - tap: {x: 290, y: 250}\n  - wait: 30\n  - key: \"5\"\n  - wait: 10\n"
+           "  - key: INPUT\n  - wait: 30\n" +
+           setup_gathers(1) + kOpenBox,
+       warning_answered("M02.def", 5), 1790},
+      // The list popup and the pads are closed before the PMC's request is
+      // served.
+      {"SETUP after a row chosen in its combo box's list popup, M02 on the PMC's request", 1800,
+       std::string(kBoxNo) +
+           "  - tap: {x: 100, y: 215}\n  - wait: 30\n  - tap: {x: 300, y: 254}\n  - wait: 30\n" +
+           m02_asked(1) + kSeeWarning,
+       warning_answered("M02.def", 5), 2040},
+  };
+  const auto [setup_clean, setup_faulty] = gathered_members("SETUP", m02_lower());
+  expect_gathered_pictures_match(*this, setup_cases, setup_clean, setup_faulty);
+
+  const std::vector<GatheredCase> main_cases = {
+      {"MAIN after power-on", 1300, kMainGathers + m02_asked(1) + kSeeWarning,
+       warning_answered("M02.def", 5), 1480},
+      {"SETUP after MAIN's screen call, the box opened by its script", 1490,
+       pmc_asks(12801, 0) + "  - wait: 40\n  - tap: {x: 360, y: 430}\n  - wait: 60\n" +
+           setup_gathers(2) + kOpenBox,
+       warning_answered("M02.def", 5), 1810},
+  };
+  const auto [main_clean, main_faulty] =
+      gathered_members("MAIN", {{"MAIN.CRT", main_without_flowing_message()}});
+  expect_gathered_pictures_match(*this, main_cases, main_clean, main_faulty);
+
+  const std::vector<GatheredCase> pmc_cases = {
+      // The PMC raises messages 1 to 4 and later 5 to 7 of HIST's log.
+      {"FOLDERS on a PMC request", 1300,
+       "  - pmc: {address: \"R420\", byte: 15}\n" + pmc_asks(12805, 1) +
+           "  - wait: 60\n  - tap: {x: 240, y: 290}\n  - wait: 20\n"
+           "  - tap: {x: 440, y: 280}\n  - wait: 20\n" +
+           m02_asked(0) + kSeeWarning,
+       warning_answered("M02.def", 5), 1500},
+      {"HIST on a PMC request", 1510,
+       pmc_asks(12804, 1) +
+           "  - wait: 60\n  - pmc: {address: \"R420\", byte: 127}\n  - wait: 30\n"
+           "  - tap: {x: 360, y: 430}\n  - wait: 20\n" +
+           m02_asked(0) + kSeeWarning,
+       warning_answered("M02.def", 5), 1720},
+      {"SHEET on a PMC request", 1730,
+       pmc_asks(12806, 1) +
+           "  - wait: 60\n  - pmc: {address: \"D1000\", long: 1094861636}\n"
+           "  - wait: 20\n" +
+           m02_asked(0) + kSeeWarning,
+       warning_answered("M02.def", 5), 1890},
+  };
+  const auto [pmc_clean, pmc_faulty] = gathered_members("MAIN");
+  expect_gathered_pictures_match(
+      *this, pmc_cases, pmc_clean, pmc_faulty,
+      (std::filesystem::path(DEMO_MACHINE).parent_path() / "history_machine.yaml").string());
+}
+
 // SETUP with what its parts gathered: the script of its switch changes the
 // label "Status" and opens the message box, whose popup group M02 warns
 // before it draws. SETUP is the start-up group.
@@ -428,9 +573,8 @@ TEST_F(WholeScreenScenario, SetupWithWhatItsPartsGatheredIsThePictureOfTheRunWit
     GatheredCase gathered;
   } runs[] = {
       {"SETUP",
-       {"SETUP after power-on: charts sampled, digits typed, the label changed, the box open",
-        1300, setup_gathers(1) + "  - at: 1400\n" + kOpenBox, warning_answered("M02.def", 5),
-        1560}},
+       {"SETUP after power-on: charts sampled, digits typed, the label changed, the box open", 1300,
+        setup_gathers(1) + "  - at: 1400\n" + kOpenBox, warning_answered("M02.def", 5), 1560}},
   };
   for (const auto& run : runs) {
     TextMembers clean = {{"QVINTENV.DAT", settings(run.start, false)},
@@ -439,4 +583,30 @@ TEST_F(WholeScreenScenario, SetupWithWhatItsPartsGatheredIsThePictureOfTheRunWit
     faulty["M02.DEF"] = with_bad_lines("M02.def", "D2 M02DATA\n", 1);
     expect_gathered_pictures_match(*this, {run.gathered}, clean, faulty);
   }
+}
+
+// A message that comes while a set-up is still drawing: the picture kept
+// then lacks what the set-up draws after it, and the set-up goes on after
+// the answer and draws the rest on the picture put back. The box's icon
+// member is refused after M02's window was drawn and before the box's texts,
+// over SETUP with what it gathered (the box lowered, the typed digits in
+// sight): the box and SETUP are those of the run whose icon member draws
+// nothing.
+TEST_F(WholeScreenScenario, AMessageWhileASetUpDrawsGetsTheRestDrawnOnThePictureKept) {
+  const std::string refused =
+      "  - expect: {console: \"SYMBOL read err  8\"}\n"
+      "  - expect: {console: \"Please hit any place or key.\"}\n"
+      "  - key: INPUT\n"
+      "  - wait: 20\n";
+  TextMembers box_clean = {{"QVINTENV.DAT", settings("SETUP", false)},
+                           {"QVSCRIPT.DAT", script_member("box_icon")},
+                           {"MBICO000.PRT", "0 0 0 0 0 0 0 0 0 0 0 0\n"}};
+  for (const auto& [name, text] : m02_lower()) box_clean[name] = text;
+  TextMembers box_faulty = box_clean;
+  box_faulty["MBICO000.PRT"] =
+      "0 0 0 0 1 0 0 0 0 0 0 0\nr 0 0 15 0 15 15 0 15 1 0 -1\nr 0 0 7 0 7 7 0 7 1 0 -1\n";
+  expect_gathered_pictures_match(*this,
+                                 {{"the box's icon refused over SETUP with what it gathered", 1300,
+                                   setup_gathers(1) + kOpenBox, refused, 1460}},
+                                 box_clean, box_faulty);
 }
