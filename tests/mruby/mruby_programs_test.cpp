@@ -37,6 +37,10 @@ constexpr int kShardPrograms = 1000;
 // kFirstWalked on.
 constexpr int kFirstWalked = 50000;
 constexpr int kWalkPrograms = 6;
+// The programs over super and the other Ruby 3.1 forms, numbered from
+// kFirstForms on.
+constexpr int kFirstForms = 100000;
+constexpr int kFormsPrograms = 400;
 
 // Programs that print otherwise than CRuby through a fault of mruby not
 // mended yet, each with the fault: reported, not failed; a listed program
@@ -65,14 +69,17 @@ int env_int(const char* name, int fallback) {
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-// Programs first..first+count-1 of the generator from the seed, with CRuby's
-// output, written afresh into dir: true when the generator ran.
-bool generate_programs(const std::filesystem::path& dir, int first, int count) {
+// Programs first..first+count-1 of the generator's kind ("mixed", or "forms":
+// super and the other Ruby 3.1 forms) from the seed, with CRuby's output,
+// written afresh into dir: true when the generator ran.
+bool generate_programs(const std::filesystem::path& dir, int first, int count,
+                       const char* kind = "mixed") {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string generate = std::string(QV_RUBY) + " " + QV_PROGRAM_GENERATOR + " --seed " +
                                std::to_string(kSeed) + " --first " + std::to_string(first) +
-                               " --count " + std::to_string(count) + " --out " + dir.string();
+                               " --count " + std::to_string(count) + " --kind " + kind +
+                               " --out " + dir.string();
   return std::system(generate.c_str()) == 0;
 }
 
@@ -173,6 +180,11 @@ class RubyPrograms : public ::testing::Test {
     script_state_close(0);
     return out;
   }
+
+  // The programs of dir's manifest (numbers first..first+count-1), each
+  // compiled, checked and run on a fresh state (every 10th once more on the
+  // state it used) and compared with what CRuby printed.
+  void expect_programs_print_as_cruby(const std::filesystem::path& dir, int first, int count);
 
   std::string run_once(mrb_state* mrb, const std::vector<std::uint8_t>& image) {
     printed.clear();
@@ -435,7 +447,24 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
   const std::filesystem::path dir =
       std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("shard" + std::to_string(shard));
   ASSERT_TRUE(generate_programs(dir, shard * kShardPrograms, kShardPrograms));
+  expect_programs_print_as_cruby(dir, shard * kShardPrograms, kShardPrograms);
+}
 
+// super - bare, with arguments, with a block, with &blk - from every position
+// of a method's body (an interpolation, an argument, a receiver, a condition,
+// a block, a rescue and an ensure clause, a rescue modifier) in def ... end,
+// endless def, define_method and singleton methods, and the other Ruby 3.1
+// forms mruby parses: endless methods, keyword and rest arguments, argument
+// forwarding, safe navigation, multiple assignment with splats, numbered
+// block parameters, hash shorthand.
+TEST_F(RubyPrograms, SuperAndRuby31FormsPrintAsCRubyPrints) {
+  const std::filesystem::path dir = std::filesystem::path(QV_PROGRAM_WORK_DIR) / "forms";
+  ASSERT_TRUE(generate_programs(dir, kFirstForms, kFormsPrograms, "forms"));
+  expect_programs_print_as_cruby(dir, kFirstForms, kFormsPrograms);
+}
+
+void RubyPrograms::expect_programs_print_as_cruby(const std::filesystem::path& dir, int first,
+                                                  int count) {
   mrb_state* compiler = mrb_open();
   ASSERT_NE(compiler, nullptr);
   std::ifstream manifest(dir / "manifest");
@@ -486,9 +515,8 @@ TEST_F(RubyPrograms, RandomProgramsAcceptedAndPrintAsCRubyPrints) {
   for (const std::string& name : refused) refused_list += " " + name;
   EXPECT_TRUE(refused.empty()) << refused.size() << " refused:" << refused_list;
   std::printf("programs %d..%d: %d generated, %d accepted, %d compared, %d differ\n",
-              shard * kShardPrograms, (shard + 1) * kShardPrograms - 1, generated, accepted,
-              compared, differing);
-  EXPECT_EQ(generated, kShardPrograms);
+              first, first + count - 1, generated, accepted, compared, differing);
+  EXPECT_EQ(generated, count);
 }
 
 }  // namespace

@@ -990,8 +990,14 @@ TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
 // keyword parameters or of 15 and more parameters (looked for among the
 // arguments), a return from a block at the top level (a LocalJumpError) and
 // a return at the top level through an ensure clause (which left the break
-// object the clause was left through pending, an error box), and an array or
-// hash shown twice beside itself (shown as recursion the second time).
+// object the clause was left through pending, an error box), an array or
+// hash shown twice beside itself (shown as recursion the second time), and
+// endless methods without parentheses, which kept no register for their block
+// (super passed a temporary as the block, yield and block_given? read one), a
+// bare super in a method of named keywords (which it dropped) or whose rest
+// parameter was set to another value (dropped too), a multiple assignment of
+// literals used as a value (its value read registers the assignments had
+// taken over) and `recv&.attr += v` on nil (which called + on nil).
 TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
   const struct {
     const char* snippet;
@@ -1019,6 +1025,36 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
        "[[1], [1]]\n[{1=>2}, {1=>2}]\n{:a=>{1=>2}, :b=>[{1=>2}, [1]]}\n[1, [...]]\n"
        "[[1, [...]], [1, [...]]]\n{:x=>{...}}\n[{:x=>{...}}, {:x=>{...}}]\n"
        "[[[1], {1=>2}], [[1], {1=>2}], [[[1], {1=>2}]]]\n"},
+      {"endless_def_block",
+       "(a)+b\n[[[], 3]]\n[[[], :none]]\nmade twice\n[1, 2]\nfalse\ntrue\n\"48\"\n"},
+      {"zsuper_args",
+       "[[1], {:z=>3, :k=>2}, nil]\n"
+       "[[1], {:k=>1}, nil]\n"
+       "[[1], {:k=>1}, :blk]\n"
+       "[:n, [4], {:k=>10}]\n"
+       "[:m2, [1, 2], {:j=>3}]\n"
+       "[[1, 3], {}, nil]\n"
+       "[:n, [5], {}]\n"
+       "[:m2, [7, 8], {:k=>4}]\n"},
+      {"masgn_value",
+       "[5]\n"
+       "[5, 6]\n"
+       "5\n"
+       "6\n"
+       "[1, 2, 3, 4]\n"
+       "1\n"
+       "[2, 3]\n"
+       "4\n"
+       "9\n"},
+      {"safe_nav_assign",
+       "nil\n"
+       "3\n"
+       "nil\n"
+       "4\n"
+       "nil\n"
+       "3\n"
+       "nil\n"
+       "[nil, -1]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snippet);

@@ -746,15 +746,259 @@ module ProgramGen
   end
 end
 
+module ProgramGen
+  # Programs over `super` and the other Ruby 3.1 forms mruby 3.1 parses: each
+  # is a few cases, every case prints what it computed. A super case
+  # defines a base method that shows what it was called with, and a
+  # derived one - `def ... end`, endless `def`, `define_method`, a singleton
+  # method - calling super (bare, with arguments, with a block, with
+  # `&blk`) from one position of its body (an interpolation, an argument, a
+  # receiver, a condition, a block body, a rescue or an ensure clause).
+  # Bare super is left out of `define_method`, where CRuby refuses it.
+  class FormsProgram
+    STYLES = %i[def_end endless define_method singleton singleton_class class_method].freeze
+    POSITIONS = %i[plain interpolation argument receiver condition block rescue ensure
+                   rescue_modifier].freeze
+    # Parameter lists of the derived method: the names a call passes on and
+    # the arguments the caller gives.
+    PARAMS = [
+      ["", [], []],
+      ["a", %w[a], %w[4]],
+      ["a, b = 2", %w[a b], %w[4]],
+      ["a, b = 2", %w[a b], %w[4 5]],
+      ["a, *r", %w[a *r], %w[4 5 6]],
+      ["a, k: 1", %w[a k:\ k], %w[4 k:\ 8]],
+      ["a, k: 1", %w[a k:\ k], %w[4]],
+      ["*r, **o", %w[*r **o], %w[4 5 z:\ 6]],
+      ["a, *r, k: 3, **o", %w[a *r k:\ k **o], %w[4 5 k:\ 9 y:\ 1]],
+      ["a, k:", %w[a k:\ k], %w[4 k:\ 2]],
+    ].freeze
+
+    def initialize(seed, tag)
+      @r = Random.new(seed)
+      @tag = tag
+      @uid = 0
+      @out = []
+    end
+
+    def generate
+      @out << "def pair#{@tag}(a, b) = [a, b]"
+      (2 + @r.rand(5)).times do
+        chance(0.6) ? super_case : other_case
+      end
+      @out.join("\n") << "\n"
+    end
+
+    private
+
+    def pick(list) = list[@r.rand(list.size)]
+    def chance(p) = @r.rand < p
+    def fresh(prefix) = "#{prefix}#{@uid += 1}_#{@tag}"
+
+    # ---- super ----
+
+    def super_case
+      style = pick(STYLES)
+      position = pick(POSITIONS)
+      plist, names, args = pick(PARAMS)
+      form = pick(%i[bare bare_block empty args args_block amp])
+      form = :args if style == :define_method && %i[bare bare_block].include?(form)
+      ps = plist
+      if form == :amp
+        ps = ps.empty? ? "&blk" : "#{ps}, &blk"
+      end
+      call = super_call(form, names)
+      body = positioned(position, call)
+      base = fresh("Base")
+      sub = fresh("Sub")
+      base_def = pick(["def m(*a, **k, &b) = [:base, a, k, b ? b.call(7) : nil]",
+                       "def m(*a, **k, &b)\n  [:base, a, k, b ? b.call(7) : nil]\nend",
+                       "def m(*a, **k)\n  [:base, a, k, block_given? ? yield(7) : nil]\nend"])
+      @out << "class #{base}"
+      @out << base_def.gsub(/^/, "  ")
+      @out << "  def self.m(*a, **k, &b) = [:cbase, a, k, b ? b.call(3) : nil]" if style == :class_method
+      @out << "end"
+      receiver = "#{sub}.new"
+      case style
+      when :def_end
+        @out << "class #{sub} < #{base}"
+        @out << "  def m#{paren(ps)}"
+        @out << "    #{body}"
+        @out << "  end"
+        @out << "end"
+      when :endless
+        @out << "class #{sub} < #{base}"
+        @out << "  def m#{ps.empty? && chance(0.5) ? '' : "(#{ps})"} = #{endless_body(body)}"
+        @out << "end"
+      when :define_method
+        @out << "class #{sub} < #{base}"
+        @out << "  define_method(:m) do #{ps.empty? ? '' : "|#{ps}|"}"
+        @out << "    #{body}"
+        @out << "  end"
+        @out << "end"
+      when :singleton, :singleton_class
+        @out << "class #{sub} < #{base}; end"
+        o = fresh("o")
+        @out << "#{o} = #{sub}.new"
+        if style == :singleton
+          @out << (chance(0.5) ? "def #{o}.m#{paren(ps)}\n  #{body}\nend" : "def #{o}.m(#{ps}) = #{endless_body(body)}")
+        else
+          @out << "class << #{o}"
+          @out << "  def m#{paren(ps)}"
+          @out << "    #{body}"
+          @out << "  end"
+          @out << "end"
+        end
+        receiver = o
+      when :class_method
+        @out << "class #{sub} < #{base}"
+        @out << (chance(0.5) ? "  def self.m#{paren(ps)}\n    #{body}\n  end" : "  def self.m(#{ps}) = #{endless_body(body)}")
+        @out << "end"
+        receiver = sub
+      end
+      block = chance(0.5) ? " { |x| x * #{2 + @r.rand(5)} }" : ""
+      @out << "p #{receiver}.m#{args.empty? ? '' : "(#{args.join(', ')})"}#{block}"
+      @out << "p #{receiver}.m#{args.empty? ? '' : "(#{args.join(', ')})"}" unless block.empty?
+    end
+
+    def paren(ps) = ps.empty? ? "" : "(#{ps})"
+
+    # An endless method's body is one expression: a statement sequence goes
+    # in parentheses, begin ... end stands as it is.
+    def endless_body(body)
+      return body if body.start_with?("begin")
+      body.include?(";") ? "(#{body})" : body
+    end
+
+    def super_call(form, names)
+      case form
+      when :bare then "super"
+      when :bare_block then "super { |x| x + 100 }"
+      when :empty then "super()"
+      when :args then "super(#{names.join(', ')})"
+      when :args_block then "super(#{names.join(', ')}) { |x| x - 1 }"
+      else "super(#{names.join(', ')}#{names.empty? ? '' : ', '}&blk)"
+      end
+    end
+
+    def positioned(position, call)
+      case position
+      when :plain then call
+      when :interpolation then "\"<\#{#{call}}>+\#{#{@r.rand(9)}}\""
+      when :argument then "pair#{@tag}(:arg, #{call})"
+      when :receiver then pick(["#{call}.size", "#{call}.last", "#{call}.inspect"])
+      when :condition then pick(["#{call} ? :yes : :no", "(#{call}) && :and", "if #{call} then :then else :else end"])
+      when :block then pick(["[1, 2].map { #{call} }", "Proc.new { #{call} }.call", "[0].map { |i| [i, #{call}] }"])
+      when :rescue then "begin; raise 'x'; rescue; #{call}; end"
+      when :ensure then "r = nil; begin; r = 0; ensure; r = #{call}; end; r"
+      else "(raise('y') rescue #{call})"
+      end
+    end
+
+    # ---- the other forms ----
+
+    def other_case
+      send(pick(%i[endless_case keyword_case safe_nav_case masgn_case numbered_case forward_case]))
+    end
+
+    def endless_case
+      m = fresh("e")
+      k = @r.rand(9)
+      case @r.rand(4)
+      when 0
+        @out << "def #{m}(a, b = #{k}) = a * b + 1"
+        @out << "p #{m}(2), #{m}(2, 3)"
+      when 1
+        @out << "def #{m}(a) = a.fdiv(0).to_i rescue :rescued"
+        @out << "p #{m}(#{k})"
+      when 2
+        @out << "def #{m} = [#{k}, yield(#{k})]"
+        @out << "p #{m} { |x| x + 1 }"
+      else
+        c = fresh("Ec")
+        @out << "class #{c}; def initialize(v) = @v = v; def v = @v; def ==(o) = o.v == @v; end"
+        @out << "p #{c}.new(#{k}) == #{c}.new(#{k}), #{c}.new(#{k}).v"
+      end
+    end
+
+    def keyword_case
+      m = fresh("kw")
+      h = "{k: #{@r.rand(9)}, z: #{@r.rand(9)}}"
+      head, calls = pick([
+        ["def #{m}(a, *r, k:, o: 3, **kw, &b) = [a, r, k, o, kw, b&.call]",
+         ["#{m}(1, 2, k: 5)", "#{m}(1, 2, 3, **#{h})", "#{m}(*[1, 2, 3], k: 4)",
+          "#{m}(1, *[2, 3], 4, k: 6, w: 7)", "#{m}(9, k: 1) { :blk }"]],
+        ["def #{m}(a, b = 2, *r, c, k: 1, **kw)\n  [a, b, r, c, k, kw]\nend",
+         ["#{m}(1, 2, k: 5)", "#{m}(1, 2, 3, **#{h})", "#{m}(*[1, 2, 3], k: 4)",
+          "#{m}(1, *[2, 3], 4, k: 6, w: 7)", "#{m}(9, 8) { :blk }"]],
+        ["def #{m}(*r, k: 0, **kw) = [r, k, kw]",
+         ["#{m}", "#{m}(1, **#{h})", "#{m}(*[1, 2], k: 4)", "#{m}(k: 6, w: 7)", "#{m}(9, {a: 1})"]],
+      ])
+      @out << head
+      @out << "p #{calls.sample(2 + @r.rand(3), random: @r).join(', ')}"
+    end
+
+    def safe_nav_case
+      v = fresh("sn")
+      s = fresh("St")
+      @out << "#{s} = Struct.new(:n)"
+      @out << "#{v} = #{chance(0.5) ? 'nil' : "#{s}.new(#{@r.rand(9)})"}"
+      @out << "#{v}&.n += 2"
+      @out << "p #{v}&.n, #{v}&.n&.+(1), #{v}&.to_a&.map { |x| x.to_s }"
+      @out << "#{v}&.n = 40"
+      @out << "p #{v}&.n, (#{v}&.n || :none)"
+    end
+
+    def masgn_case
+      a = fresh("ma")
+      b = fresh("mb")
+      c = fresh("mc")
+      vals = (1..(1 + @r.rand(5))).map { @r.rand(20) }
+      rhs = pick([vals.join(", "), "[#{vals.join(', ')}]", "*[#{vals.join(', ')}], #{@r.rand(9)}",
+                  "#{@r.rand(9)}, [#{vals.join(', ')}]"])
+      lhs = pick(["#{a}, *#{b}, #{c}", "*#{a}, #{b}", "#{a}, (#{b}, *#{c})", "(#{a}, #{b}), *#{c}",
+                  "#{a}, #{b}, #{c}", "*#{a}", "#{a}, = "[0..-4]])
+      @out << "#{lhs} = #{rhs}"
+      names = [a, b, c].select { |n| lhs.include?(n) }
+      @out << "p [#{names.join(', ')}]"
+      @out << "#{a}, #{b} = #{b}, #{a}" if names.size >= 2
+      @out << "p [#{names.join(', ')}]" if names.size >= 2
+      @out << "p((#{a}, *#{b} = #{vals.inspect}))"
+    end
+
+    def numbered_case
+      rows = (1..3).map { "[#{@r.rand(9)}, #{@r.rand(9)}]" }.join(", ")
+      @out << pick(["p [#{rows}].map { _1 + _2 }", "p [#{rows}].map { _1 }",
+                    "p [#{rows}].select { _2 > _1 }.size", "p [3, 1, 2].sort { _2 <=> _1 }", "p [[1, [2, 3]]].map { [_1, _2] }"])
+    end
+
+    def forward_case
+      m = fresh("fw")
+      n = fresh("to")
+      @out << "def #{n}(*a, **k, &b) = [a, k, b ? b.call : nil]"
+      head, args = pick([["def #{m}(...) = #{n}(...)", "#{@r.rand(9)}, k: 2"],
+                         ["def #{m}(a, ...)\n  #{n}(a + 1, ...)\nend", "#{@r.rand(9)}, k: 2"],
+                         ["def #{m}(*r, &b) = #{n}(*r, &b)", "#{@r.rand(9)}, #{@r.rand(9)}"],
+                         ["def #{m}(&) = #{n}(1, &)", ""]])
+      @out << head
+      @out << "p #{m}(#{args}) { :b }, #{m}#{args.empty? ? '' : "(#{args})"}"
+      x = fresh("hx")
+      @out << "#{x} = #{@r.rand(9)}"
+      @out << "p({#{x}:, y: 1})"
+    end
+  end
+end
+
 if $PROGRAM_NAME == __FILE__
   require "optparse"
   require "stringio"
-  opts = { seed: 1, first: 0, count: 10, out: "programs" }
+  opts = { seed: 1, first: 0, count: 10, out: "programs", kind: "mixed" }
   OptionParser.new do |o|
     o.on("--seed N", Integer) { |v| opts[:seed] = v }
     o.on("--first N", Integer) { |v| opts[:first] = v }
     o.on("--count N", Integer) { |v| opts[:count] = v }
     o.on("--out DIR") { |v| opts[:out] = v }
+    o.on("--kind KIND", %w[mixed forms]) { |v| opts[:kind] = v }
   end.parse!
   Dir.mkdir(opts[:out]) unless Dir.exist?(opts[:out])
   $VERBOSE = nil
@@ -762,7 +1006,8 @@ if $PROGRAM_NAME == __FILE__
   manifest = []
   opts[:count].times do |k|
     n = opts[:first] + k
-    prog = ProgramGen::Program.new(opts[:seed] * 1_000_003 + n, n.to_s)
+    kind = opts[:kind] == "forms" ? ProgramGen::FormsProgram : ProgramGen::Program
+    prog = kind.new(opts[:seed] * 1_000_003 + n, n.to_s)
     base = File.join(opts[:out], format("p%05d", n))
     File.write("#{base}.rb", prog.generate)
     $stdout = StringIO.new
