@@ -60,7 +60,8 @@ GCSTRESS_TESTS := ^($(subst $(eval) ,|,$(strip $(GCSTRESS_TARGETS))))$$
 GCSTRESS_SKIP := MrubyRunner.ScriptPastItsMemoryCapEndsAsOutOfMemory \
   MrubyRunner.MethodsGiveBackTheirBlocksWhenTheirResultCannotBeMade \
   MrubyRunner.SnippetsPrintTheSameWhereverMemoryIsRefused \
-  MrubyRunner.ExceptionSetAsideWhileTheErrorPathRunsRubyStaysAlive
+  MrubyRunner.ExceptionSetAsideWhileTheErrorPathRunsRubyStaysAlive \
+  MrubyDebugger.WatchesAtTheMemoryCapLeaveThePendingExceptionAlive
 
 # The inner build runs its own make with -j; keep our make's job server out of it.
 CMAKE_BUILD := env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL cmake --build

@@ -121,12 +121,15 @@ void run_command(mrb_state* mrb, ScriptDebugger* dbg, const char* text) {
 
 struct EvalCall {
   mrb_value self;
-  mrb_value code;
+  const HeapString* code;
 };
 
+// The code's String is made here, inside the protected call: a refusal of its
+// memory is the watch's value, not an exception in the script's place.
 mrb_value eval_body(mrb_state* mrb, void* data) {
   auto* call = static_cast<EvalCall*>(data);
-  return mrb_funcall(mrb, call->self, "instance_eval", 1, call->code);
+  const mrb_value code = mrb_str_new(mrb, call->code->data(), call->code->size());
+  return mrb_funcall(mrb, call->self, "instance_eval", 1, code);
 }
 
 mrb_value inspect_body(mrb_state* mrb, void* data) {
@@ -145,7 +148,7 @@ mrb_value eval_expression(mrb_state* mrb, ScriptDebugContext* ctx, const char* e
   code += "\nend";
   ctx->evaluating = true;
   EvalCall call = {mrb->c->ci->stack != nullptr ? mrb->c->ci->stack[0] : mrb_top_self(mrb),
-                   mrb_str_new(mrb, code.data(), code.size())};
+                   &code};
   mrb_bool failed = FALSE;
   mrb_value v = mrb_protect_error(mrb, eval_body, &call, &failed);
   ctx->evaluating = false;
@@ -301,19 +304,22 @@ int script_debug_run(mrb_state* mrb, const char* name, const std::uint8_t* image
   const FetchHook outer = mrb->code_fetch_hook;
   s->runtime_hook = outer;
   mrb->code_fetch_hook = debug_fetch_hook;
-  // The hook is put back however the run ends.
-  struct HookRestore {
+  // The hook is put back and the debugger's state freed however the run ends
+  // (a load refused its memory raises out of it).
+  struct RunEnd {
     mrb_state* mrb;
     FetchHook hook;
-    ~HookRestore() { mrb->code_fetch_hook = hook; }
-  } restore{mrb, outer};
+    ~RunEnd() {
+      mrb->code_fetch_hook = hook;
+      script_debug_state_free(mrb);
+    }
+  } run_end{mrb, outer};
   mrb_load_irep_buf(mrb, image, length);
   ctx->reason = kDebugReasonStep;
   ctx->file = "-";
   ctx->line = 0;
   mrb->code_fetch_hook = outer;
   break_hook(mrb, dbg);
-  script_debug_state_free(mrb);
   return 0;
 }
 

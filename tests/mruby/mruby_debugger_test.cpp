@@ -4,6 +4,7 @@
 // steps on and prints watch expressions in the script's context.
 #include <gtest/gtest.h>
 #include <mruby.h>
+#include <mruby/error.h>
 #include <mruby/proc.h>
 
 #include <cstdio>
@@ -19,6 +20,13 @@
 #include "support/console_printed.h"
 #include "tovi_sim.h"
 #include "test_paths.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#else
+void __lsan_disable() {}
+void __lsan_enable() {}
+#endif
 
 namespace {
 
@@ -133,6 +141,119 @@ TEST_F(MrubyDebugger, WatchesThatAllocateLeaveThePendingExceptionAlive) {
   for (std::size_t i = 0; i < watched.size(); ++i) {
     EXPECT_EQ(watched[i], i % 2 == 0 ? "nil" : "2000") << i;
   }
+}
+
+// Watches evaluated at the memory cap: a debugged run of rescued_cap.rb is made
+// once for every request for more memory the run makes, that request refused
+// once (mruby collects and is given the block) and with the request mruby
+// makes again after its collection (mruby raises NoMemoryError). At the stop
+// where the script's exception is pending the watches make procedures and
+// blocks that capture locals, raise through their frames and make strings:
+// whatever they meet, the same exception is pending after them, and the run
+// prints what it prints with memory enough or ends on a NoMemoryError of its
+// own (a SystemStackError where its VM stack could not grow). The text of a watch was made outside the protected evaluation, so a
+// refusal there raised out of the watch and took the exception's place.
+// (The watches call methods of rescued_cap.rb for their blocks: mruby's
+// compiler, refused memory for a nested scope, frees what it has not made.)
+const char* const kCapWatches[] = {
+    "procs_sum(5)",
+    "raise_through(0)",
+    "Array.new(40, 7).inspect.size",
+    "nosuch",
+};
+struct CapStops {
+  int pending = 0;     // stops with the exception pending
+  int lost = 0;        // of them, stops after which another exception was pending
+  std::vector<std::string> values;
+};
+CapStops cap_stops;
+
+int cap_host(mrb_state* mrb, ScriptDebugger* dbg, int /*task_index*/) {
+  const ScriptDebugContext* ctx = script_debug_context_get(mrb);
+  RObject* const pending = mrb->exc;
+  if (pending != nullptr) {
+    ++cap_stops.pending;
+    char out[58] = {};
+    for (const char* watch : kCapWatches) {
+      script_debug_print(mrb, dbg, watch, out, 57);
+      cap_stops.values.emplace_back(out);
+    }
+    if (mrb->exc != pending) ++cap_stops.lost;
+  }
+  if (ctx->line != 0) script_debug_step(mrb, dbg);
+  return 1;
+}
+
+// The debugged run inside a protected call, as the runner makes it: a refusal
+// while the image loads raises out of the run.
+mrb_value cap_run_body(mrb_state* mrb, void* data) {
+  const auto* img = static_cast<const std::vector<std::uint8_t>*>(data);
+  script_debug_run(mrb, "1005.mrb", img->data(), img->size(), cap_host, 0);
+  return mrb_nil_value();
+}
+
+TEST_F(MrubyDebugger, WatchesAtTheMemoryCapLeaveThePendingExceptionAlive) {
+  const std::vector<std::uint8_t> img = image(QV_RESCUED_CAP_IMAGE);
+  ASSERT_FALSE(img.empty());
+  const auto walked_run = [&](std::uint64_t refused, bool and_its_retry) {
+    EXPECT_EQ(script_state_open(0), 0);
+    mrb_ = script_mrb_state(0);
+    cap_stops = {};
+    tovi_sim::console_clear();
+    script_mrb_refuse_growth(refused, and_its_retry);
+    mrb_bool escaped = FALSE;
+    const mrb_value v =
+        mrb_protect_error(mrb_, cap_run_body, const_cast<std::vector<std::uint8_t>*>(&img), &escaped);
+    if (escaped) mrb_->exc = mrb_obj_ptr(v);
+    script_mrb_refuse_growth(0, false);
+    return qvtest::console_printed();
+  };
+  const std::uint64_t before = script_mrb_growth_count();
+  ASSERT_EQ(walked_run(0, false), "done 120\n");
+  const std::uint64_t requests = script_mrb_growth_count() - before;
+  ASSERT_EQ(cap_stops.pending, 1);
+  const std::vector<std::string> whole = cap_stops.values;
+  ASSERT_EQ(whole.size(), 4u);
+  EXPECT_EQ(whole[0], "13");
+  EXPECT_NE(whole[1].find("RuntimeError"), std::string::npos) << whole[1];
+  EXPECT_EQ(whole[2], "120");
+  EXPECT_NE(whole[3].find("NoMethodError"), std::string::npos) << whole[3];
+  ASSERT_GT(requests, 20u);
+  int pending_stops = 0;
+  for (const bool and_its_retry : {false, true}) {
+    for (std::uint64_t n = 1; n <= requests + 1; ++n) {
+      SCOPED_TRACE(testing::Message() << "request " << n << (and_its_retry ? " and its retry" : ""));
+      // mruby's eval keeps what its parser and compiler had made when a later
+      // block of theirs is refused (the watch's compile at the cap): those
+      // blocks are left out of the leak check.
+      __lsan_disable();
+      const std::string console = walked_run(n, and_its_retry);
+      __lsan_enable();
+      EXPECT_EQ(cap_stops.lost, 0) << "a watch took the place of the pending exception";
+      pending_stops += cap_stops.pending;
+      for (std::size_t i = 0; i < cap_stops.values.size(); ++i) {
+        const std::string& v = cap_stops.values[i];
+        // A refused watch gives an error (mruby's parser says "out of memory", or
+        // "compile error" where its refusal ends the parse).
+        if (v != whole[i % whole.size()]) {
+          EXPECT_TRUE(v.find("Error") != std::string::npos ||
+                      v.find("out of memory") != std::string::npos)
+              << v;
+        }
+      }
+      if (console == "done 120\n") {
+        EXPECT_EQ(mrb_->exc, nullptr);
+      } else {
+        EXPECT_EQ(console, "");
+        ASSERT_NE(mrb_->exc, nullptr);
+        // A refused VM stack raises SystemStackError.
+        const std::string error = mrb_obj_classname(mrb_, mrb_obj_value(mrb_->exc));
+        EXPECT_TRUE(error == "NoMemoryError" || error == "SystemStackError") << error;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(pending_stops, static_cast<int>(requests));
 }
 
 // A watch value whose inspect raises prints the class of what it raised: a

@@ -1072,16 +1072,19 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // its collection (mruby raises). Every run prints what the run with memory
 // enough prints, or ends as out of memory having printed nothing (a refusal
 // outside the snippet's rescue clauses, as while its image is loaded). mruby
-// copied the locals a block captured only after it had popped their frame, so
-// the collection cleared them or freed the environment it was copying (a
-// crash); it let go of a value broken out of a block through an ensure clause
+// made the block for the locals a block captured only as their frame ended:
+// after it had popped the frame, so the collection cleared them or freed the
+// environment it was copying (a crash), and where the block was refused the
+// procedures, blocks and methods the method had saved read a null stack (after
+// every rescued NoMemoryError refused_saved.rb calls each of them); it let go of a value broken out of a block through an ensure clause
 // before it popped the frames the value left; a class's method table took its
 // larger size before the larger block was there; a hash of 16 pairs whose
 // table could not be made went on as an array hash past its array's end; and
 // the GC arena took its larger capacity before its larger block was there,
 // so the protects of the join made again wrote past the arena it had.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
-  for (const char* name : {"refused_captures", "refused_tables", "refused_arena"}) {
+  for (const char* name :
+       {"refused_captures", "refused_tables", "refused_arena", "refused_saved"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);
