@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "support/demo_scenario.h"
-#include "tools/qvscript.h"
 #include "test_paths.h"
+#include "tools/qvscript.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +24,16 @@ constexpr char kBytecodeSettings[] =
 // Two statements: UBVAL[0] := 5 ending at offset 9, UBVAL[1] := 6 ending at 0x13.
 constexpr char kTwoStatements[] =
     "push $990000400\npush 5\nassign\nend\npush $990000401\npush 6\nassign\nend\n";
+
+// Power-on, debugging started by the start word R310, MAIN's switch
+// (580..635, 400..459) tapped, and the ticks of the first stop.
+constexpr char kToFirstStop[] =
+    "ticks: 3000\n"
+    "steps:\n"
+    "  - wait: 300\n"
+    "  - pmc: {address: \"R310\", byte: 1}\n"
+    "  - tap: {x: 600, y: 430}\n"
+    "  - wait: 30\n";
 
 class DebugScenario : public qvtest::DemoScenario {
  protected:
@@ -55,6 +65,21 @@ class DebugScenario : public qvtest::DemoScenario {
 
   // The texts drawn, one a line, as "x y text".
   std::string texts() const { return qvtest::slurp(out() / "texts.txt"); }
+
+  // MAIN's switch of script 1 runs the mruby script `ruby` as 1005, under
+  // settings with a break row on its first line, line stepping on and the
+  // watch line `watches`; the run taps it, waits 30 ticks for the first
+  // stop, then goes on with `steps`.
+  qvtest::ProcessResult run_ruby_stop(const std::string& watches, const std::string& ruby,
+                                      const std::string& steps) {
+    settings("2 0 0 0 0 0 0 0\n5 300\n5 310 1\n0 1\n1005 1 1 0 0\n-1 0 0\n" + watches +
+             "\n-1 0 0\n");
+    std::string main_def = qvtest::demo_member("MAIN.def");
+    main_def.replace(main_def.find("script(1)"), 9, "script(1005)");
+    return run(std::string(kToFirstStop) +
+                   "  - expect: {text: \"RBS#:005(0001:1    ) TIME#00:00:10 (\"}\n" + steps,
+               {{"QVSCRIPT.DAT", scripts(kTwoStatements, ruby)}, {"MAIN.DEF", main_def}});
+  }
 };
 
 // A break row stops the script at every statement end inside it: the step
@@ -63,27 +88,22 @@ class DebugScenario : public qvtest::DemoScenario {
 TEST_F(DebugScenario, ABytecodeScriptStopsAtItsBreakRowAndAKeyStepsOn) {
   settings(kBytecodeSettings);
   const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 1}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"QVS#:001(0009:1    ) TIME#00:00:10 (\"}\n"
-      "  - expect: {text: \"[0]  5:  +0:    0:    +0:         0:         +0:  "
-      "0.000000000e+00\"}\n"
-      "  - expect: {pmc: {address: \"R311\", byte: 3}}\n"
-      "  - key: CAN\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"[1]  6:  +0:    0:    +0:         0:         +0:  "
-      "0.000000000e+00\"}\n"
-      "  - expect: {text: \"STEP#(0013) <0009<0000<0000<0000<0000<0000<0000<0000<0000<0000\"}\n"
-      "  - key: CAN\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"STEP#(FFFF) <0013<0009<0000<0000<0000<0000<0000<0000<0000<0000\"}\n"
-      "  - key: CAN\n"
-      "  - wait: 30\n"
-      "  - expect: {pmc: {address: \"R311\", byte: 1}}\n",
+      std::string(kToFirstStop) +
+          "  - expect: {text: \"QVS#:001(0009:1    ) TIME#00:00:10 (\"}\n"
+          "  - expect: {text: \"[0]  5:  +0:    0:    +0:         0:         +0:  "
+          "0.000000000e+00\"}\n"
+          "  - expect: {pmc: {address: \"R311\", byte: 3}}\n"
+          "  - key: CAN\n"
+          "  - wait: 30\n"
+          "  - expect: {text: \"[1]  6:  +0:    0:    +0:         0:         +0:  "
+          "0.000000000e+00\"}\n"
+          "  - expect: {text: \"STEP#(0013) <0009<0000<0000<0000<0000<0000<0000<0000<0000<0000\"}\n"
+          "  - key: CAN\n"
+          "  - wait: 30\n"
+          "  - expect: {text: \"STEP#(FFFF) <0013<0009<0000<0000<0000<0000<0000<0000<0000<0000\"}\n"
+          "  - key: CAN\n"
+          "  - wait: 30\n"
+          "  - expect: {pmc: {address: \"R311\", byte: 1}}\n",
       {{"QVSCRIPT.DAT", scripts(kTwoStatements)}});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
 }
@@ -93,52 +113,52 @@ TEST_F(DebugScenario, ABytecodeScriptStopsAtItsBreakRowAndAKeyStepsOn) {
 // error as its inspect text, cut to the window's width with "~"); "1" steps
 // to the next line, where the values have changed.
 TEST_F(DebugScenario, ARubyScriptStopsAtItsLineShowsAWatchAndStepsByKey) {
-  settings(
-      "2 0 0 0 0 0 0 0\n5 300\n5 310 1\n0 1\n1005 1 1 0 0\n-1 0 0\n"
-      "$count $count.to_s*3 undefined_name - - - - - - -\n-1 0 0\n");
-  std::string main_def = qvtest::demo_member("MAIN.def");
-  main_def.replace(main_def.find("script(1)"), 9, "script(1005)");
-  const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 1}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"RBS#:005(0001:1    ) TIME#00:00:10 (\"}\n"
-      "  - expect: {text: \"$count  :nil                       \"}\n"
-      "  - expect: {text: \"$count.~:                          \"}\n"
-      "  - expect: {text: \"undefin~:undefined method 'undefin~\"}\n"
-      "  - key: \"1\"\n"
-      "  - wait: 30\n"
-      "  - expect: {text: \"$count  :7                         \"}\n"
-      "  - expect: {text: \"$count.~:777                       \"}\n"
-      "  - key: CAN\n"
-      "  - wait: 30\n"
-      "  - key: CAN\n"
-      "  - wait: 30\n"
-      "  - expect: {pmc: {address: \"R311\", byte: 1}}\n",
-      {{"QVSCRIPT.DAT", scripts(kTwoStatements, "$count = 7\n$count += 10\n$count += 100\n")},
-       {"MAIN.DEF", main_def}});
+  const qvtest::ProcessResult r =
+      run_ruby_stop("$count $count.to_s*3 undefined_name - - - - - - -",
+                    "$count = 7\n$count += 10\n$count += 100\n",
+                    "  - expect: {text: \"$count  :nil                       \"}\n"
+                    "  - expect: {text: \"$count.~:                          \"}\n"
+                    "  - expect: {text: \"undefin~:undefined method 'undefin~\"}\n"
+                    "  - key: \"1\"\n"
+                    "  - wait: 30\n"
+                    "  - expect: {text: \"$count  :7                         \"}\n"
+                    "  - expect: {text: \"$count.~:777                       \"}\n"
+                    "  - key: CAN\n"
+                    "  - wait: 30\n"
+                    "  - key: CAN\n"
+                    "  - wait: 30\n"
+                    "  - expect: {pmc: {address: \"R311\", byte: 1}}\n");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
+}
+
+// A run that ends while a script waits in the debugger window passes: the
+// window takes keys (a key steps on), so the screen is no dead screen; the
+// script is named as waiting there.
+TEST_F(DebugScenario, ARunEndingInTheDebuggerWindowNamesTheScriptAndPasses) {
+  const qvtest::ProcessResult r =
+      run_ruby_stop("$count - - - - - - - - -", "$count = 7\n$count += 10\n", "");
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.err.find(" with task 1 in script 1005 (Ruby) at line "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", waiting in the debugger window\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out() / "failed.png"));
 }
 
 // Bit 1 of the command word stops all debugging (answered in the byte
 // after it); the script then runs through without a stop.
 TEST_F(DebugScenario, ThePmcCommandWordStopsDebugging) {
   settings(kBytecodeSettings);
-  const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 1}\n"
-      "  - pmc: {address: \"R300\", byte: 2}\n"
-      "  - wait: 10\n"
-      "  - expect: {pmc: {address: \"R301\", byte: 2}}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
-      "  - expect: {pmc: {address: \"R311\", byte: 0}}\n",
-      {{"QVSCRIPT.DAT", scripts("push $500\npush 42\nassign\nend\n")}});
+  const qvtest::ProcessResult r =
+      run("ticks: 3000\n"
+          "steps:\n"
+          "  - wait: 300\n"
+          "  - pmc: {address: \"R310\", byte: 1}\n"
+          "  - pmc: {address: \"R300\", byte: 2}\n"
+          "  - wait: 10\n"
+          "  - expect: {pmc: {address: \"R301\", byte: 2}}\n"
+          "  - tap: {x: 600, y: 430}\n"
+          "  - wait: 30\n"
+          "  - expect: {pmc: {address: \"R311\", byte: 0}}\n",
+          {{"QVSCRIPT.DAT", scripts("push $500\npush 42\nassign\nend\n")}});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_EQ(texts().find("QVS#"), std::string::npos);
 }
@@ -147,15 +167,15 @@ TEST_F(DebugScenario, ThePmcCommandWordStopsDebugging) {
 // B: named by the script number and the table's base-36 counter.
 TEST_F(DebugScenario, StopsWithoutAWindowAreWrittenAsTraceFiles) {
   settings(kBytecodeSettings);
-  const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - wait: 300\n"
-      "  - pmc: {address: \"R310\", byte: 3}\n"
-      "  - tap: {x: 600, y: 430}\n"
-      "  - wait: 30\n"
-      "  - expect: {file: {drive: B, name: QVS001.002, exists: true}}\n",
-      {{"QVSCRIPT.DAT", scripts(kTwoStatements)}});
+  const qvtest::ProcessResult r =
+      run("ticks: 3000\n"
+          "steps:\n"
+          "  - wait: 300\n"
+          "  - pmc: {address: \"R310\", byte: 3}\n"
+          "  - tap: {x: 600, y: 430}\n"
+          "  - wait: 30\n"
+          "  - expect: {file: {drive: B, name: QVS001.002, exists: true}}\n",
+          {{"QVSCRIPT.DAT", scripts(kTwoStatements)}});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
   EXPECT_EQ(qvtest::slurp(card() / "QVS001.001"),
             "QVS#:001(0013:1    ) TIME#00:00:10 (0min 0.00sec)\n"
@@ -196,14 +216,14 @@ TEST_F(DebugScenario, PowerOnWithAStartUpScriptAndDebuggingCompletes) {
                       "  background: {edition: \"Ver5.0\", driver_version: \"09.7\", "
                       "data_version: \"2.8\"}\n"
                       "  timer: {startup_script: 1}\n");
-  const qvtest::ProcessResult r = run(
-      "ticks: 3000\n"
-      "steps:\n"
-      "  - idle:\n"
-      "  - expect: {display_owner: user, text: \"2026/12/14 00:00\"}\n"
-      "  - expect: {file: {drive: B, name: QVS001.000, exists: true}}\n"
-      "  - expect: {file: {drive: B, name: QVS001.002, exists: true}}\n",
-      {{"QVSCRIPT.DAT", scripts(kTwoStatements)}}, machine.string());
+  const qvtest::ProcessResult r =
+      run("ticks: 3000\n"
+          "steps:\n"
+          "  - idle:\n"
+          "  - expect: {display_owner: user, text: \"2026/12/14 00:00\"}\n"
+          "  - expect: {file: {drive: B, name: QVS001.000, exists: true}}\n"
+          "  - expect: {file: {drive: B, name: QVS001.002, exists: true}}\n",
+          {{"QVSCRIPT.DAT", scripts(kTwoStatements)}}, machine.string());
   EXPECT_EQ(r.status, 0) << r.err << r.out;
 }
 
