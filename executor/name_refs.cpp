@@ -116,8 +116,8 @@ int screen_inf_line(const char* name, int from) {
 
 void screen_name_refs_check() {
   std::vector<ScreenRef> screens;
-  // Every screen the name table holds (the members of the groups and the
-  // screens of "SCREEN2.INF") and every sub-screen of a list.
+  // Every screen the name table holds (the member screens of the groups)
+  // and every sub-screen of a list.
   std::vector<std::string> scanned;
   auto scan_screen = [&](const char* screen) {
     if (screen == nullptr || screen[0] == '\0') return;

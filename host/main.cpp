@@ -3,9 +3,10 @@
 // operator, then a screenshot), and exits with the outcome:
 //   0  every expectation held (also for --help)
 //   1  an expectation failed, the run failed (tick budget, deadlock), the
-//      run ended with task 1 inside a script, or console.txt or another
-//      output could not be written; with --strict also when the runtime
-//      wrote a note on the screen data
+//      run ended with task 1 inside a script that holds the screen (one
+//      waiting for the answer to its box or in a debugger window does
+//      not), or console.txt or another output could not be written; with
+//      --strict also when the runtime wrote a note on the screen data
 //   2  bad arguments or inputs (one line on stderr), nothing was run
 //   3  every expectation held, but the runtime ended on its fatal error,
 //      error or warning screen, which no expectation looked at (its text is
