@@ -10,7 +10,7 @@
 
 #include "base/export.h"
 
-constexpr int kDataNoteRows = 8;
+constexpr int kDataNoteRows = 64;
 constexpr std::size_t kDataNoteSize = 160;
 
 extern "C" {

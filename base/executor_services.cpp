@@ -37,6 +37,23 @@ constexpr ExecutorHooks kDefaultHooks = {
     .keyin_reset = []() {},
 };
 
+// While a box or a debugger window waits for the operator, task 1 runs no
+// script instruction, even when a script's call showed it: the script row
+// says that the script waits, so that the host names it as waiting on the
+// operator rather than taking the box for a script that never ends.
+class OperatorWait {
+ public:
+  explicit OperatorWait(std::int32_t why) : kept_(QvScriptAt[0]) {
+    if (kept_.number >= 0) QvScriptAt[0].kind = kept_.kind | why;
+  }
+  ~OperatorWait() { QvScriptAt[0] = kept_; }
+  OperatorWait(const OperatorWait&) = delete;
+  OperatorWait& operator=(const OperatorWait&) = delete;
+
+ private:
+  ScriptAt kept_;
+};
+
 }  // namespace
 
 constinit ExecutorHooks executor_hooks = kDefaultHooks;
@@ -63,25 +80,25 @@ void set_video_mode(std::int16_t mode) { executor_hooks.set_video_mode(mode); }
 void warning_answered() { executor_hooks.warning_answered(); }
 void running_message_answer() { executor_hooks.running_message_answer(); }
 int show_error_box() {
-  // While the box waits for the operator, task 1 runs no script instruction,
-  // even when a script's call showed it: its script row is set aside, so
-  // that the host does not take the box for a script that never ends.
-  const ScriptAt kept = QvScriptAt[0];
-  QvScriptAt[0] = ScriptAt{-1, 0, 0};
-  const int result = executor_hooks.show_error_box();
-  QvScriptAt[0] = kept;
-  return result;
+  const OperatorWait wait(kScriptAtWaitsBox);
+  return executor_hooks.show_error_box();
 }
-void show_text_box(const char* text, int language) { executor_hooks.show_text_box(text, language); }
+void show_text_box(const char* text, int language) {
+  const OperatorWait wait(kScriptAtWaitsBox);
+  executor_hooks.show_text_box(text, language);
+}
 void show_history_output_message(std::int16_t code) {
+  const OperatorWait wait(kScriptAtWaitsBox);
   executor_hooks.show_history_output_message(code);
 }
 int show_debugger_window(int flags, const DebugCtlSignal* a, const DebugCtlSignal* b,
                          std::int16_t* page, int count, const DebugPage* pages) {
+  const OperatorWait wait(kScriptAtWaitsDebugger);
   return executor_hooks.show_debugger_window(flags, a, b, page, count, pages);
 }
 int show_debug_step_window(int flags, const DebugCtlSignal* a, std::int16_t* page, int count,
                            const DebugPage* pages) {
+  const OperatorWait wait(kScriptAtWaitsDebugger);
   return executor_hooks.show_debug_step_window(flags, a, page, count, pages);
 }
 int screen_change_check(std::int16_t kind, std::int16_t slot, std::int32_t flag) {

@@ -78,6 +78,12 @@ struct ScriptAt {
 static_assert(sizeof(ScriptAt) == 12);
 constexpr std::int32_t kScriptAtBytecode = 1;
 constexpr std::int32_t kScriptAtRuby = 2;
+// Or'ed into the kind while the script waits for the operator's answer to a
+// box its call showed, or in a debugger window: it runs no instruction then,
+// and the screen takes a touch or key meanwhile.
+constexpr std::int32_t kScriptAtWaitsBox = 0x100;
+constexpr std::int32_t kScriptAtWaitsDebugger = 0x200;
+constexpr std::int32_t kScriptAtWaits = kScriptAtWaitsBox | kScriptAtWaitsDebugger;
 constexpr int kScriptAtRows = 3;  // one a script task index
 
 extern "C" {

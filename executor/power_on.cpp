@@ -45,6 +45,7 @@
 #include "executor/fatal_internal.h"
 #include "executor/gconv_table_internal.h"
 #include "executor/input_pad_internal.h"
+#include "executor/name_refs_internal.h"
 #include "executor/power_on_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "executor/touch_input_internal.h"
@@ -604,6 +605,7 @@ void config_members_read() {
   }
   startup_trace("MAKE      MakeScreenNameTbl()\n");
   MakeScreenNameTbl();
+  screen_name_refs_check();
 }
 
 // The alternate matrix of the MDI keys and the key repeat; then the standard

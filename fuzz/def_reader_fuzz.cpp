@@ -3,7 +3,8 @@
 // and an item member "ITEMS" (split at the member separator). The member is
 // read into screen 0; what it built must keep the promises the screen loop
 // relies on: counts within their arrays, watch indexes and item slots within
-// their tables, names terminated in their fields.
+// their tables, names terminated in their fields. The power-on check of the
+// group and screen names its switches refer to then scans it.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "base/noact_table.h"
+#include "base/screen_index.h"
+#include "executor/name_refs_internal.h"
 #include "fuzz_support.h"
 #include "loaders/def_reader.h"
 #include "loaders/tsw_defs.h"
@@ -108,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qvfuzz::run_to_stop([] {
     noacttbl_read();
     if (intdefmk("FUZZ.def") == 0) check_screen(tsw_list[0]);
+    // The power-on check of the names its switches refer to scans it too.
+    if (scrn_name_register("FUZZ") >= 0) screen_name_refs_check();
   });
   screen_tables_release();
   qvfuzz::install_members({});

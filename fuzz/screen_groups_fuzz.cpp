@@ -1,12 +1,14 @@
 // screen_groups_fuzz.cpp - fuzz target of the screen-group member
 // "Screen.inf": the input is the member, read once as screen data of
-// version 2.6 (five sub-screen lists) and once as 2.7 (ten).
+// version 2.6 (five sub-screen lists) and once as 2.7 (ten), then scanned by
+// the power-on check of the screen names its sub-screen lists refer to.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "base/screen_group_rows.h"
 #include "base/text_conv.h"
+#include "executor/name_refs_internal.h"
 #include "executor/screen_tables_internal.h"
 #include "fuzz_support.h"
 #include "loaders/screen_groups.h"
@@ -54,7 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::int32_t minor : {6, 7}) {
     use_screen_table(names, cache, kScreens, 0, 2, minor);
     qvfuzz::install_members({{"SCREEN.INF", member}});
-    qvfuzz::run_to_stop([] { check_groups(screen_inf_read()); });
+    qvfuzz::run_to_stop([] {
+      const int result = screen_inf_read();
+      check_groups(result);
+      // The power-on check of the names the groups refer to reads the member
+      // again for the lines of their sub-screen lists.
+      if (result == 0) screen_name_refs_check();
+    });
     screen_group_rows_reset();
   }
   use_screen_table(nullptr, nullptr, 0, 0, 0, 0);

@@ -212,13 +212,55 @@ std::unique_ptr<Step> parse_tap(const YAML::Node& v) {
   return std::make_unique<TapStep>(read_point(v, "tap"), read_hold(v, "tap", kDefaultTapHold));
 }
 
-// The key is pressed now and held for hold ticks; the step ends at the release.
+// The runtime takes a key that comes again within 32 ticks of the moment it
+// read its press, or within 4 ticks of its last repeat, for the same key
+// held. A key step pressing the key the key step before it pressed first
+// waits one tick past both, so that each step is a press of its own.
+constexpr std::uint32_t kKeyHeldAfterRead = 33;
+constexpr std::uint32_t kKeyHeldAfterRelease = 5;
+// How long the step waits at most for the runtime to read the earlier press
+// from the buffer (a runtime busy beyond that reads both presses as one).
+constexpr std::uint32_t kKeyUnreadTicks = 250;
+
+bool key_queued(std::uint16_t code) {
+  const std::vector<std::uint16_t> queued = tovi_sim::keys_queued();
+  return std::find(queued.begin(), queued.end(), code) != queued.end();
+}
+
+// Runs until the runtime takes the next press of the last stroke's key as a
+// new press.
+StepOutcome await_key_release(RunContext& ctx, const KeyStroke& last) {
+  std::uint32_t read = last.press;  // when the runtime took the press, at the latest
+  for (std::uint32_t waited = 0; waited < kKeyUnreadTicks && key_queued(last.code); ++waited) {
+    StepOutcome outcome = ctx.run_for(1);
+    if (!outcome.is_ok()) return outcome;
+    read = ctx.clock();
+  }
+  const std::uint32_t now = ctx.clock();
+  std::uint32_t ticks = 0;
+  for (const std::uint32_t free_at :
+       {read + kKeyHeldAfterRead, last.release + kKeyHeldAfterRelease}) {
+    const auto ahead = static_cast<std::int32_t>(free_at - now);
+    if (ahead > 0) ticks = std::max(ticks, static_cast<std::uint32_t>(ahead));
+  }
+  return ticks == 0 ? StepOutcome::ok() : ctx.run_for(ticks);
+}
+
+// The key is pressed and held for hold ticks; the step ends at the release.
 class KeyStep : public Step {
  public:
   KeyStep(std::uint16_t code, std::uint32_t hold) : code_(code), hold_(hold) {}
   StepOutcome run(RunContext& ctx) override {
+    KeyStroke* last = ctx.last_key_stroke();
+    if (last != nullptr && last->code == code_) {
+      StepOutcome released = await_key_release(ctx, *last);
+      if (!released.is_ok()) return released;
+    }
+    const std::uint32_t press = ctx.clock();
     tovi_sim::press_key(code_, hold_);
-    return ctx.run_for(hold_);
+    StepOutcome held = ctx.run_for(hold_);
+    if (last != nullptr) *last = {code_, press, ctx.clock()};
+    return held;
   }
   std::string describe() const override {
     return "key " + std::to_string(code_) + " hold " + std::to_string(hold_);

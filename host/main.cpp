@@ -3,8 +3,10 @@
 // operator, then a screenshot), and exits with the outcome:
 //   0  every expectation held (also for --help)
 //   1  an expectation failed, the run failed (tick budget, deadlock), the
-//      run ended with task 1 inside a script, or console.txt or another
-//      output could not be written
+//      run ended with task 1 inside a script that holds the screen (one
+//      waiting for the answer to its box or in a debugger window does
+//      not), or console.txt or another output could not be written; with
+//      --strict also when the runtime wrote a note on the screen data
 //   2  bad arguments or inputs (one line on stderr), nothing was run
 //   3  every expectation held, but the runtime ended on its fatal error,
 //      error or warning screen, which no expectation looked at (its text is
@@ -81,13 +83,14 @@ std::string one_line(const std::string& text) {
 
 constexpr char kUsage[] =
     "usage: quvane-sim --data FILE.MEM [--machine M.yaml] [--scenario S.yaml] [--out DIR]\n"
-    "                  [--sram FILE] [--drive-a DIR] [--drive-b DIR] [--lib DIR]";
+    "                  [--sram FILE] [--drive-a DIR] [--drive-b DIR] [--lib DIR] [--strict]";
 
 // sram names the battery-backed section's file, mapped over the section
 // before the tasks start: every write is in it when made. The drive folders
 // become the drives A: and B:.
 struct Options {
   std::string data, machine, scenario, out = "out", sram, drive_a, drive_b, lib;
+  bool strict = false;  // a note on the screen data fails the run
 };
 
 Options parse_args(int argc, char** argv) {
@@ -103,6 +106,10 @@ Options parse_args(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::printf("%s\n", kUsage);
       leave(kExitHeld);
+    }
+    if (arg == "--strict") {
+      o.strict = true;
+      continue;
     }
     std::string value;
     bool has_value = false;
@@ -159,7 +166,7 @@ void print_failed_shot(const qvsim::RunReport& r) {
 }
 
 void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const std::string& out) {
-  if (r.failed_step == 0 && !r.script_at_end.empty()) {
+  if (r.failed_step == 0 && r.script_holds_screen()) {
     // The steps passed on a screen that takes no input: a failure all the same.
     std::fprintf(stderr,
                  "quvane-sim: run failed: the run ended at tick %u with task 1 inside %s, so "
@@ -169,6 +176,11 @@ void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const s
     return;
   }
   if (r.failed_step == 0) {
+    // A script waiting for the operator's answer leaves the screen usable.
+    if (!r.script_at_end.empty()) {
+      std::fprintf(stderr, "quvane-sim: the run ended at tick %u with task 1 in %s\n", r.end_tick,
+                   r.script_at_end.c_str());
+    }
     if (scenario) {
       std::fprintf(stderr, "quvane-sim: %zu step%s, all expectations held, tick %u\n", steps,
                    steps == 1 ? "" : "s", r.end_tick);
@@ -188,6 +200,11 @@ void report(const qvsim::RunReport& r, std::size_t steps, bool scenario, const s
                  r.failed_text.c_str(), r.outcome.message.c_str());
   } else {
     std::fprintf(stderr, "quvane-sim: run failed: %s\n", r.outcome.message.c_str());
+  }
+  // Named whatever failed, unless the failure named it already.
+  if (!r.script_at_end.empty() && r.outcome.message.find(r.script_at_end) == std::string::npos) {
+    std::fprintf(stderr, "quvane-sim: the run ended at tick %u with task 1 inside %s\n", r.end_tick,
+                 r.script_at_end.c_str());
   }
   print_last_calls(r);
   print_failed_shot(r);
@@ -316,10 +333,13 @@ int main(int argc, char** argv) {
   }
   // A script that ends on an exception shows only its number in the error
   // box: the exception's class, message and line go into the run's log.
-  runner.on_script_error([](std::uint32_t tick, const char* what, const std::string& text) {
-    std::fprintf(stderr, "quvane-sim: tick %u: %s: %s\n", tick, what,
-                 one_line(tovi_sim::sjis_utf8(text)).c_str());
-  });
+  std::size_t data_notes = 0;
+  runner.on_script_error(
+      [&data_notes](std::uint32_t tick, const char* what, const std::string& text) {
+        if (std::strcmp(what, qvsim::kScreenDataNote) == 0) ++data_notes;
+        std::fprintf(stderr, "quvane-sim: tick %u: %s: %s\n", tick, what,
+                     one_line(tovi_sim::sjis_utf8(text)).c_str());
+      });
   runner.start(runtime, machine.standins);
   const qvsim::RunReport result = runner.run(scenario);
   if (progress) progress->done();
@@ -335,6 +355,13 @@ int main(int argc, char** argv) {
   }
   report(result, scenario.steps.size(), has_scenario, opt.out);
   const bool end_screen = report_end_screen(scenario);
-  if (result.failed_step != 0 || !result.script_at_end.empty() || !saved) leave(kExitFailed);
+  const bool strict_failed = opt.strict && data_notes != 0;
+  if (strict_failed) {
+    std::fprintf(stderr, "quvane-sim: run failed: --strict: %zu note%s on the screen data above\n",
+                 data_notes, data_notes == 1 ? "" : "s");
+  }
+  if (result.failed_step != 0 || result.script_holds_screen() || !saved || strict_failed) {
+    leave(kExitFailed);
+  }
   leave(end_screen ? kExitEndScreen : kExitHeld);
 }

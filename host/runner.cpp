@@ -85,12 +85,18 @@ void watch_data_notes(
     const std::uint32_t now = *count;
     if (now == *seen) return;
     std::uint32_t first = *seen;
-    if (now - first > static_cast<std::uint32_t>(kDataNoteRows)) first = now - kDataNoteRows;
+    if (now - first > static_cast<std::uint32_t>(kDataNoteRows)) {
+      report(tovi_sim::clock(), kScreenDataNote,
+             std::to_string(now - first - kDataNoteRows) +
+                 " notes before the next are lost: written in one tick past the " +
+                 std::to_string(kDataNoteRows) + " kept");
+      first = now - kDataNoteRows;
+    }
     for (std::uint32_t n = first; n != now; ++n) {
       const volatile char* row = rows + (n % kDataNoteRows) * kDataNoteSize;
       std::string text;
       for (std::size_t i = 0; i < kDataNoteSize && row[i] != '\0'; ++i) text += row[i];
-      report(tovi_sim::clock(), "screen data", text);
+      report(tovi_sim::clock(), kScreenDataNote, text);
     }
     *seen = now;
   });
@@ -172,12 +178,21 @@ std::string Runner::script_running(int row) const {
     at = ScriptAt{script_at_[row].number, script_at_[row].kind, script_at_[row].position};
   }
   const std::int32_t number = at.number;
-  const std::int32_t kind = at.kind;
+  const std::int32_t flags = at.kind;
+  const std::int32_t kind = flags & ~kScriptAtWaits;
   const std::int32_t position = at.position;
   if (number < 0 || (kind != kScriptAtBytecode && kind != kScriptAtRuby)) return {};
+  const char* waits = (flags & kScriptAtWaitsDebugger) != 0 ? ", waiting in the debugger window"
+                      : (flags & kScriptAtWaitsBox) != 0    ? ", waiting for the OK of a box"
+                                                            : "";
   return "script " + std::to_string(number) +
          (kind == kScriptAtBytecode ? " (bytecode) at offset " : " (Ruby) at line ") +
-         std::to_string(position);
+         std::to_string(position) + waits;
+}
+
+bool Runner::script_waits(int row) const {
+  if (script_at_ == nullptr || row < 0 || row >= kScriptAtRows) return false;
+  return script_at_[row].number >= 0 && (script_at_[row].kind & kScriptAtWaits) != 0;
 }
 
 std::string Runner::scripts_running() const {
@@ -284,12 +299,13 @@ RunReport Runner::run(Scenario& scenario) {
       break;
     }
   }
-  if (report.failed_step == 0) {
-    // Task 1 inside a script at the end: the screen takes no touch or key
-    // until the script ends, so the run cannot pass.
-    report.script_at_end = script_running(kTask1ScriptRow);
-    if (!report.script_at_end.empty()) save_failed_shot(&report);
-  }
+  // Task 1 inside a script at the end is named whatever else happened; a
+  // script that runs (rather than waits for the operator's answer to its box
+  // or in a debugger window) holds the screen, which takes no touch or key
+  // until it ends, so the run cannot pass.
+  report.script_at_end = script_running(kTask1ScriptRow);
+  report.script_waits = script_waits(kTask1ScriptRow);
+  if (report.failed_step == 0 && report.script_holds_screen()) save_failed_shot(&report);
   report.end_tick = tovi_sim::clock();
   return report;
 }

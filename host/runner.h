@@ -41,12 +41,21 @@ struct RunReport {
   std::vector<std::string> last_calls;  // for a run failure
   std::string failed_shot;              // the screen when the step failed, or why it is not saved
   bool failed_shot_saved = false;
-  // Every step passed but task 1 was still inside a script at the end:
-  // the script as scripts_running names it (the screen saved as kFailedShot).
+  // Task 1 was still inside a script at the end: the script as
+  // script_running names it (when every step passed and the script holds
+  // the screen, the screen is saved as kFailedShot); empty when none.
   std::string script_at_end;
+  // That script waits for the operator's answer to a box or in a debugger
+  // window: the screen still takes a touch or key.
+  bool script_waits = false;
   std::uint32_t end_tick = 0;
+
+  // A script that runs at the end holds the screen: the run fails.
+  bool script_holds_screen() const { return !script_at_end.empty() && !script_waits; }
 };
 
+// What on_script_error gives for a note on the screen data.
+constexpr char kScreenDataNote[] = "screen data";
 // The screen at a failed step, in the --out folder.
 constexpr char kFailedShot[] = "failed.png";
 // The ScriptAt row of task 1, which runs the screens, their switches and the
@@ -93,13 +102,19 @@ class Runner : public RunContext {
   std::uint64_t console_dropped() const override;
   std::string out_dir() const override { return out_dir_; }
   std::uint64_t input_reads() const override;
+  KeyStroke* last_key_stroke() override { return &last_key_stroke_; }
   // The scripts running now, from the runtime's QvScriptAt rows (read
   // through its QvScriptAtRead, which resolves a Ruby script's line), as
   // "script 1005 (Ruby) at line 12"; several joined by ", ", empty when none
   // runs or the runtime has no such rows.
   std::string scripts_running() const;
-  // The script of one ScriptAt row as above; empty when that row runs none.
+  // The script of one ScriptAt row as above, with ", waiting for the OK of
+  // a box" or ", waiting in the debugger window" while it waits for the
+  // operator; empty when that row runs none.
   std::string script_running(int row) const;
+  // True when the row's script waits for the operator (a box or a debugger
+  // window its call showed).
+  bool script_waits(int row) const;
 
  private:
   // Saves the screen of this moment as kFailedShot into the report.
@@ -113,6 +128,7 @@ class Runner : public RunContext {
   const volatile ScriptAt* script_at_ = nullptr;  // kScriptAtRows rows
   using ScriptAtReader = void (*)(int row, ScriptAt* out);
   ScriptAtReader script_at_read_ = nullptr;  // QvScriptAtRead
+  KeyStroke last_key_stroke_;
   std::function<void(std::uint64_t, std::uint32_t)> progress_;
   std::function<void(std::uint32_t, const char*, const std::string&)> script_error_;
 };

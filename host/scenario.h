@@ -52,6 +52,14 @@ struct StepOutcome {
   bool is_ok() const { return kind == Kind::kOk; }
 };
 
+// The last press a key step made: the key and the ticks of its press and
+// of its release.
+struct KeyStroke {
+  std::uint16_t code = 0;  // 0: none yet
+  std::uint32_t press = 0;
+  std::uint32_t release = 0;
+};
+
 // What steps may do to the simulation; the runner implements it.
 class RunContext {
  public:
@@ -72,6 +80,9 @@ class RunContext {
   virtual std::string out_dir() const { return "."; }
   // How often the runtime has read the keys or the touch panel so far.
   virtual std::uint64_t input_reads() const { return 0; }
+  // The last press of a key step of this run, kept for the next; null when
+  // the context keeps none.
+  virtual KeyStroke* last_key_stroke() { return nullptr; }
 };
 
 // What a step may check before anything runs, with the simulated controller

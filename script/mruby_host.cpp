@@ -795,7 +795,7 @@ void QvScriptAtRead(int row, ScriptAt* out) {
   // Task 1 may be writing the row meanwhile; the host reads it so too.
   const volatile ScriptAt& at = QvScriptAt[row];
   *out = ScriptAt{at.number, at.kind, at.position};
-  if (out->number < 0 || out->kind != kScriptAtRuby || row >= kMrbStateSlots) return;
+  if (out->number < 0 || (out->kind & ~kScriptAtWaits) != kScriptAtRuby || row >= kMrbStateSlots) return;
   MrbSlot& s = slots[row];
   std::int32_t line = 0;
   {

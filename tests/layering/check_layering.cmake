@@ -55,8 +55,9 @@ set(executor_input action_info cursor_focus data_input group_lookup info_lines k
     touch_input touch_switches tsw_actions)
 # The refresh of the shown group.
 set(executor_refresh screen_refresh)
-# Loading and leaving screens, leaving the popups, the steps of a change.
-set(executor_load autochg_requests change_steps screen_leave screen_load)
+# Loading and leaving screens, leaving the popups, the steps of a change, the
+# power-on check of the names the screen data refers to.
+set(executor_load autochg_requests change_steps name_refs screen_leave screen_load)
 # The run of one group and its operation loop.
 set(executor_group_run group_run screen_loop)
 # The main loop and the power-on sequence.

@@ -122,6 +122,22 @@ TEST_F(DebugScenario, ARubyScriptStopsAtItsLineShowsAWatchAndStepsByKey) {
   EXPECT_EQ(r.status, 0) << r.err << r.out;
 }
 
+// A run that ends while a script waits in the debugger window passes: the
+// window takes keys (a key steps on), so the screen is no dead screen; the
+// script is named as waiting there.
+TEST_F(DebugScenario, ARunEndingInTheDebuggerWindowNamesTheScriptAndPasses) {
+  settings("2 0 0 0 0 0 0 0\n5 300\n5 310 1\n0 1\n1005 1 1 0 0\n-1 0 0\n$count - - - - - - - - -\n-1 0 0\n");
+  std::string main_def = qvtest::demo_member("MAIN.def");
+  main_def.replace(main_def.find("script(1)"), 9, "script(1005)");
+  const qvtest::ProcessResult r =
+      run(std::string(kRunToAStop) + "  - expect: {text: \"RBS#:005(0001:1    ) TIME#00:00:10 (\"}\n",
+          {{"QVSCRIPT.DAT", scripts(kTwoStatements, "$count = 7\n$count += 10\n")}, {"MAIN.DEF", main_def}});
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.err.find(" with task 1 in script 1005 (Ruby) at line "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(", waiting in the debugger window\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(out() / "failed.png"));
+}
+
 // The ladder answers the window with a bit of the start word and holds it
 // until the stop is no longer shown (R311.1): the answer ends the window at
 // once and the script goes on while the bit is still on. Bit 3 runs the

@@ -48,6 +48,22 @@ TEST_F(PadScenario, BigPadWritesAPmcWordWithItsScaleAndSign) {
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
+// Key steps of one key in a row, with no wait between them, are presses of
+// their own: 1, 1, 1 types 11.1 into the big pad of D420 (one decimal).
+TEST_F(PadScenario, RepeatedKeyStepsArePressesOfTheirOwn) {
+  const qvtest::ProcessResult r =
+      run(std::string("ticks: 2000\nsteps:\n") + kToSetup +
+          "  - tap: {x: 290, y: 252}\n"
+          "  - wait: 20\n"
+          "  - key: \"1\"\n"
+          "  - key: \"1\"\n"
+          "  - key: \"1\"\n"
+          "  - key: INPUT\n"
+          "  - wait: 20\n"
+          "  - expect: {pmc: {address: \"D420\", word: 111}}\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(PadScenario, SmallPadWritesAMacroVariableWithItsDecimals) {
   const qvtest::ProcessResult r =
       run(std::string("ticks: 2000\nsteps:\n") + kToSetup +

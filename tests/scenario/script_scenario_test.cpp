@@ -316,7 +316,8 @@ TEST_F(ScriptScenario, ALoopingRubyScriptRunsIntoTheTickBudget) {
 // A scenario whose steps all pass while task 1 is still inside a script
 // that never ends ran on a screen that takes no touch or key: the run fails
 // naming the script, its kind and line, with the screen of that moment;
-// the same scenario without the tap passes.
+// the same scenario without the tap passes, and one whose expectation fails
+// names the script too.
 TEST_F(ScriptScenario, ARunEndingInsideAScriptThatNeverEndsFails) {
   const std::string scenario =
       "ticks: 2000\n"
@@ -346,6 +347,47 @@ TEST_F(ScriptScenario, ARunEndingInsideAScriptThatNeverEndsFails) {
       "  - expect: {pmc: {address: \"D108\", word: 1000}}\n",
       "forever");
   EXPECT_EQ(r.status, 0) << r.err;
+
+  // An expectation that fails names the script still running beside it.
+  std::string failing = scenario;
+  failing.replace(failing.find("word: 1000"), 10, "word: 1");
+  r = run_ruby(failing, "forever");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("quvane-sim: expectation failed: step #4"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("quvane-sim: the run ended at tick "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" with task 1 inside script 1005 (Ruby) at line "), std::string::npos)
+      << r.err;
+}
+
+// A script whose call shows a text box waits for its OK: the screen takes a
+// touch or key meanwhile (the OK ends the script), so a run that ends there
+// names the script as waiting and passes.
+TEST_F(ScriptScenario, ARunEndingWhileAScriptsTextBoxWaitsForItsOkPasses) {
+  const std::string steps =
+      "ticks: 2000\n"
+      "steps:\n"
+      "  - wait: 300\n"
+      "  - tap: {x: 80, y: 250}\n"
+      "  - wait: 100\n"
+      "  - expect: {text: \"The file name is not specified.\"}\n"
+      "  - expect: {pmc: {address: \"R116.0\", value: 0}}\n";
+  qvtest::ProcessResult r = run_ruby(steps, "text_box");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(" with task 1 in script 1005 (Ruby) at line 4, waiting for the OK of a "
+                       "box\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("all expectations held"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(out() / "failed.png"));
+  // A tap on its OK (its text at 304,266) answers the box; the script goes
+  // on and ends.
+  r = run_ruby(steps +
+                   "  - tap: {x: 318, y: 274}\n"
+                   "  - wait: 50\n"
+                   "  - expect: {pmc: {address: \"R116.0\", value: 1}}\n",
+               "text_box");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("with task 1 in script"), std::string::npos) << r.err;
 }
 
 // A loop of plain Ruby reads the clock every 1024 instructions, and each read

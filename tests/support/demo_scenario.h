@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "support/text_container.h"
+#include "test_paths.h"
 #include "tools/qvscript.h"
 #include "tools/subprocess.h"
-#include "test_paths.h"
 
 namespace qvtest {
 
@@ -89,11 +89,21 @@ class DemoScenario : public ::testing::Test {
                     const std::string& machine = DEMO_MACHINE) {
     write_bytes(dir_ / "s.yaml", scenario);
     std::filesystem::create_directories(card());
-    ProcessResult r = run_process(
-        {QUVANE_SIM, "--out", out().string(), "--data", container(changes), "--lib", LIB_DIR,
-         "--machine", machine, "--scenario", (dir_ / "s.yaml").string(), "--drive-b",
-         card().string()},
-        {}, 120);
+    std::vector<std::string> args = {QUVANE_SIM,
+                                     "--out",
+                                     out().string(),
+                                     "--data",
+                                     container(changes),
+                                     "--lib",
+                                     LIB_DIR,
+                                     "--machine",
+                                     machine,
+                                     "--scenario",
+                                     (dir_ / "s.yaml").string(),
+                                     "--drive-b",
+                                     card().string()};
+    args.insert(args.end(), options_.begin(), options_.end());
+    ProcessResult r = run_process(args, {}, 120);
     EXPECT_FALSE(r.timed_out);
     return r;
   }
@@ -104,6 +114,7 @@ class DemoScenario : public ::testing::Test {
   std::string pmc_writes() const { return slurp(out() / "pmc-writes.txt"); }
 
   ScratchDir dir_;
+  std::vector<std::string> options_;  // more options of quvane-sim (--strict)
 };
 
 }  // namespace qvtest
