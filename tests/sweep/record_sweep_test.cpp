@@ -1246,14 +1246,13 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       // A learning run that the machine's load disturbed (a task that took
       // another turn) differs in many words, which would leave the values'
       // differences unseen: such a learning is done again.
+      // Each learning again keeps only the words every learning left out; a
+      // learning disturbed each time leaves the shard running with those
+      // (a collision only counts after the group is learned again and both
+      // values run again), never failing the shard by chance.
       for (int attempt = 0; attempt < kLearnAttempts; ++attempt) {
-        learn_groups(compare_held ? 3 : 1);
+        learn_groups(compare_held ? 3 : 1, attempt > 0);
         if (!set_up_error.empty() || widest_unsteady() <= kMaxUnsteadyWords) break;
-      }
-      if (set_up_error.empty() && widest_unsteady() > kMaxUnsteadyWords) {
-        set_up_error = "the unchanged runs differ in " + std::to_string(widest_unsteady()) +
-                       " words of what the runtime holds, in each of " + std::to_string(kLearnAttempts) +
-                       " learnings";
       }
     }
   }
@@ -1269,15 +1268,16 @@ class RecordSweep : public ::testing::TestWithParam<int> {
   // Runs each group's unchanged demo the number of times given: what it
   // prints (the start-up script's lines) and, from several runs, the words
   // that differ between them.
-  static void learn_groups(int runs) {
+  // narrow: keep only the words the group's last learning left out too.
+  static void learn_groups(int runs, bool narrow) {
     for (const auto& [group, points] : switches) {
-      if (!learn_group(group, runs)) return;
+      if (!learn_group(group, runs, narrow)) return;
     }
   }
 
   // One group's unchanged runs (see learn_groups); false when the unchanged
   // demo does not show the group (set_up_error says so).
-  static bool learn_group(const std::string& group, int runs) {
+  static bool learn_group(const std::string& group, int runs, bool narrow) {
     std::vector<std::vector<std::uint64_t>> held[kMoments];
     for (int run = 0; run < runs; ++run) {
       // One run learns nothing of the words: it leaves them unwritten.
@@ -1303,7 +1303,15 @@ class RecordSweep : public ::testing::TestWithParam<int> {
       for (std::size_t run = 1; run < held[moment].size(); ++run) {
         add_unsteady(held[moment][0], held[moment][run], &words);
       }
-      if (runs > 1) unsteady[moment][group].assign(words.begin(), words.end());
+      if (runs <= 1) continue;
+      std::vector<std::uint64_t>& kept = unsteady[moment][group];
+      std::vector<std::uint64_t> learned(words.begin(), words.end());
+      if (narrow) {
+        std::vector<std::uint64_t> both;
+        std::set_intersection(kept.begin(), kept.end(), learned.begin(), learned.end(), std::back_inserter(both));
+        learned = std::move(both);
+      }
+      kept = std::move(learned);
     }
     return true;
   }
@@ -1346,16 +1354,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
     const auto relearn = [&] {
       if (relearned || !compare_held) return;
       relearned = true;
-      std::vector<std::uint64_t> before[kMoments];
-      for (int moment = 0; moment < kMoments; ++moment) before[moment] = unsteady[moment][judged->group];
-      if (!learn_group(judged->group, 3)) return;
-      for (int moment = 0; moment < kMoments; ++moment) {
-        std::vector<std::uint64_t>& now = unsteady[moment][judged->group];
-        std::vector<std::uint64_t> both;
-        std::set_intersection(before[moment].begin(), before[moment].end(), now.begin(), now.end(),
-                              std::back_inserter(both));
-        now = std::move(both);
-      }
+      learn_group(judged->group, 3, true);
     };
     // What a value leaves held, from a run of its own again.
     const auto held_again = [&](std::int64_t value) {
