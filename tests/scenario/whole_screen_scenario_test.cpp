@@ -59,6 +59,47 @@ std::string pmc_request(int number) {
          "  - pmc: {address: \"R210.0\", value: 1}\n";
 }
 
+// A bar chart of two items, the PMC words D240 and D242, whose request bit
+// R306.0 nobody sets, in the title bar (560..630 x 4..36) or, `low`, at
+// 575..635 x 400..470 (MAIN's title bar holds the clock): it shows the
+// values it read when its group was drawn, and values laid after that show
+// only when the group is drawn again. Added to a group's ".crt" member, it
+// gives the group state that a fresh drawing of it loses.
+std::string with_title_chart(const std::string& crt, bool low = false) {
+  const std::size_t end = crt.find('\n');
+  std::vector<std::string> counts;
+  std::size_t from = 0;
+  const std::string header = crt.substr(0, end);
+  while (from < header.size()) {
+    const std::size_t space = header.find(' ', from);
+    const std::size_t to = space == std::string::npos ? header.size() : space;
+    counts.push_back(header.substr(from, to - from));
+    from = to + 1;
+  }
+  EXPECT_EQ(counts.size(), 29u) << header;
+  if (counts.size() != 29) return crt;
+  counts[27] = std::to_string(std::stoi(counts[27]) + 1);  // room for a bar chart
+  std::string out;
+  for (const std::string& count : counts) out += (out.empty() ? "" : " ") + count;
+  out += '\n';
+  out += low ? "BC 0 0 0 1 2 100 0 NULL 0 575 400 635 470 7 10 4 306 0 5 307 0\n"
+             : "BC 0 0 0 1 2 100 0 NULL 0 560 4 630 36 7 10 4 306 0 5 307 0\n";
+  out += "BD 9 240 1 28\nBD 9 242 1 224\n";
+  return out + crt.substr(end + 1);
+}
+
+// The values of the added bar chart's items laid with no request: `value`
+// and 100 - `value`.
+std::string title_chart_values(int value) {
+  return "  - pmc: [{address: \"D240\", word: " + std::to_string(value) +
+         "}, {address: \"D242\", word: " + std::to_string(100 - value) + "}]\n  - wait: 10\n";
+}
+
+// The values of SETUP's own bar chart (D230 and D232, request bit R300.0)
+// laid with no request: SETUP shows them only when it is drawn again.
+constexpr char kSetupChartValues[] =
+    "  - pmc: [{address: \"D230\", word: 77}, {address: \"D232\", word: 33}]\n  - wait: 10\n";
+
 // The demo's mruby scripts 1001 (SETUP's switch at 580..635 x 400..459:
 // it asks in a message box, the popup group M02) and 1006 (its answer);
 // `switched` (an image of the tests) as script 1001 when given.
@@ -123,19 +164,23 @@ struct WarningCase {
   std::string after;   // the steps after the answers
 };
 
-// Runs every case clean and with its bad lines; the pictures must match.
-void expect_pictures_match(WholeScreenScenario& t, const std::vector<WarningCase>& cases);
+// Runs every case clean and with its bad lines, the demo's members given
+// `changes` in both runs; the pictures must match.
+void expect_pictures_match(WholeScreenScenario& t, const std::vector<WarningCase>& cases,
+                           const TextMembers& changes = {});
 
 constexpr char kPowerOn[] = "  - wait: 300\n";
 
 // The popup M02 (the message box's group) over another group: the warning
 // of its ".def" member comes while the group under it is shown, and takes
 // the screen to the console; the answer must bring both back, the group
-// under the popup as its own set-up drew it. The PMC asks for M02 (12803)
-// after the group, with the request bit back at 0.
+// under the popup as it showed. The PMC asks for M02 (12803) after the
+// group, with the request bit back at 0; before that, the group's added bar
+// chart gets values it does not show until the group is drawn again.
 std::string m02_over(int group_number) {
   std::string steps = kPowerOn;
   if (group_number != 0) steps += pmc_request(group_number) + "  - wait: 60\n";
+  steps += title_chart_values(60);
   steps +=
       "  - pmc: {address: \"R200\", word: 12803}\n"
       "  - pmc: {address: \"R210.0\", value: " +
@@ -154,9 +199,11 @@ std::vector<WarningCase> popup_cases() {
       {"M02 over HIST", "MAIN", true, false, "M02.def", "D2 M02DATA\n", 1, m02_over(12804),
        warning_answered("M02.def", 5), ""},
       // Script 1001 of SETUP's switch opens the message box, the popup M02,
-      // over SETUP: the box's title and question are drawn again too.
+      // over SETUP, whose bar chart has values it does not show: the box's
+      // title and question are drawn again too.
       {"the message box over SETUP, opened by a script", "SETUP", false, true, "M02.def",
-       "D2 M02DATA\n", 1, std::string(kPowerOn) + "  - tap: {x: 600, y: 430}\n  - wait: 100\n",
+       "D2 M02DATA\n", 1,
+       std::string(kPowerOn) + kSetupChartValues + "  - tap: {x: 600, y: 430}\n  - wait: 100\n",
        warning_answered("M02.def", 5), ""},
   };
 }
@@ -180,10 +227,12 @@ std::vector<WarningCase> own_member_cases() {
   };
 }
 
-void expect_pictures_match(WholeScreenScenario& t, const std::vector<WarningCase>& cases) {
+void expect_pictures_match(WholeScreenScenario& t, const std::vector<WarningCase>& cases,
+                           const TextMembers& changes) {
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TextMembers clean = {{"QVINTENV.DAT", settings(c.start, c.pmc_requests)}};
+    TextMembers clean = changes;
+    clean["QVINTENV.DAT"] = settings(c.start, c.pmc_requests);
     if (c.scripts) clean["QVSCRIPT.DAT"] = script_member();
     TextMembers faulty = clean;
     faulty[upper(c.file)] = with_bad_lines(c.file, c.d2_line, c.bad_lines);
@@ -195,10 +244,14 @@ void expect_pictures_match(WholeScreenScenario& t, const std::vector<WarningCase
 }
 
 // Every group of the demo under the popup M02 whose warning was answered,
-// the message box of a script, and the list popup after it, are drawn
-// exactly as without the bad line.
+// and the message box of a script, are drawn exactly as without the bad
+// line, with the values their bar charts were not asked to show (a bar
+// chart added to MAIN, FOLDERS and HIST).
 TEST_F(WholeScreenScenario, EveryGroupUnderAPopupThatWarnedIsThePictureOfItsCleanLoad) {
-  expect_pictures_match(*this, popup_cases());
+  expect_pictures_match(*this, popup_cases(),
+                        {{"MAIN.CRT", with_title_chart(demo_member("MAIN.crt"), true)},
+                         {"FOLDERS.CRT", with_title_chart(demo_member("FOLDERS.crt"))},
+                         {"HIST.CRT", with_title_chart(demo_member("HIST.crt"))}});
 }
 
 // Every full-screen group of the demo with a bad line of its own, answered
@@ -240,20 +293,24 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 // report and the prompt stay on the console until the operator answers; then
 // the screen comes back whole, the lamp left out, and the report is not
 // shown again while MAIN stays loaded. Loaded again (back from SETUP), MAIN
-// reports it once more.
+// reports it once more. MAIN's added bar chart gets values while the report
+// waits, which it shows only once MAIN is drawn again.
 TEST_F(WholeScreenScenario, APartMemberRefusedAtRunTimeWaitsForTheAnswerThenTheScreenIsWhole) {
-  const std::string steps =
-      "  - wait: 300\n"
+  const std::string report =
       "  - expect: {console: \"SYMBOL read err  8\"}\n"
       "  - expect: {console: \"Please hit any place or key.\"}\n"
       "  - expect: {display_owner: user}\n"
       "  - key: INPUT\n";
-  const std::string expected = picture(
-      "", "", "", {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"MAIN.CRT", main_without_lamp()}});
+  const std::string steps = "  - wait: 300\n" + report;
+  const std::string charted = "  - wait: 300\n" + title_chart_values(60);
+  const std::string expected = picture(charted, "", "",
+                                       {{"QVINTENV.DAT", qvtest::kTwoUserScreens},
+                                        {"MAIN.CRT", with_title_chart(main_without_lamp(), true)}});
   ASSERT_FALSE(expected.empty());
-  const std::string seen = picture(
-      steps, "", "",
-      {{"QVINTENV.DAT", qvtest::kTwoUserScreens}, {"LAMPBASE.PRT", lamp_base_two_records()}});
+  const std::string seen = picture(charted + report, "", "",
+                                   {{"QVINTENV.DAT", qvtest::kTwoUserScreens},
+                                    {"MAIN.CRT", with_title_chart(demo_member("MAIN.crt"), true)},
+                                    {"LAMPBASE.PRT", lamp_base_two_records()}});
   EXPECT_TRUE(seen == expected)
       << "the picture after the answer differs from MAIN without its lamp";
   EXPECT_EQ(count_of(console(), "SYMBOL read err"), 1u) << console();
@@ -286,9 +343,11 @@ TEST_F(WholeScreenScenario, APartMemberRefusedAtRunTimeWaitsForTheAnswerThenTheS
 
 // A message-box icon member refused when the box is drawn: the message and
 // the prompt wait for the answer; then SETUP and the box come back whole,
-// the box without its icon, as with an icon member that draws nothing.
+// the box without its icon, as with an icon member that draws nothing, and
+// SETUP's bar chart without the values laid after SETUP drew it.
 TEST_F(WholeScreenScenario, ABoxIconRefusedWaitsForTheAnswerThenTheBoxIsWholeWithoutIt) {
-  const std::string open_box = std::string(kPowerOn) + "  - tap: {x: 600, y: 430}\n  - wait: 100\n";
+  const std::string open_box =
+      std::string(kPowerOn) + kSetupChartValues + "  - tap: {x: 600, y: 430}\n  - wait: 100\n";
   TextMembers clean = {{"QVINTENV.DAT", settings("SETUP", false)},
                        {"QVSCRIPT.DAT", script_member("box_icon")},
                        {"MBICO000.PRT", "0 0 0 0 0 0 0 0 0 0 0 0\n"}};
@@ -491,8 +550,10 @@ constexpr char kSeeWarning[] = "  - wait: 40\n";
 // drawn after the answer. Each picture, taken right after the answer, must
 // be the picture of the run without the warning at the same tick. Drawn
 // again as its set-up draws it, SETUP would lose its chart traces and sample
-// its bar and pie charts at once, and HIST would show its first page. MAIN
-// is compared without its flowing message (see above). The runs share their
+// its bar and pie charts at once, HIST would show its first page, and MAIN,
+// FOLDERS and SHEET would show in their added bar charts the values
+// laid after they drew. MAIN is compared without its flowing message (see
+// above). The runs share their
 // cases, one after the other: SETUP as the start-up group; MAIN, then SETUP
 // after MAIN's screen call; FOLDERS, HIST and SHEET on the PMC's requests,
 // on the demo's controller with a message history.
@@ -526,22 +587,24 @@ TEST_F(WholeScreenScenario,
   expect_gathered_pictures_match(*this, setup_cases, setup_clean, setup_faulty);
 
   const std::vector<GatheredCase> main_cases = {
-      {"MAIN after power-on", 1300, kMainGathers + m02_asked(1) + kSeeWarning,
+      {"MAIN after power-on", 1300,
+       title_chart_values(60) + kMainGathers + m02_asked(1) + kSeeWarning,
        warning_answered("M02.def", 5), 1480},
       {"SETUP after MAIN's screen call, the box opened by its script", 1490,
        pmc_asks(12801, 0) + "  - wait: 40\n  - tap: {x: 360, y: 430}\n  - wait: 60\n" +
            setup_gathers(2) + kOpenBox,
        warning_answered("M02.def", 5), 1810},
   };
-  const auto [main_clean, main_faulty] =
-      gathered_members("MAIN", {{"MAIN.CRT", main_without_flowing_message()}});
+  const auto [main_clean, main_faulty] = gathered_members(
+      "MAIN", {{"MAIN.CRT", with_title_chart(main_without_flowing_message(), true)}});
   expect_gathered_pictures_match(*this, main_cases, main_clean, main_faulty);
 
   const std::vector<GatheredCase> pmc_cases = {
       // The PMC raises messages 1 to 4 and later 5 to 7 of HIST's log.
       {"FOLDERS on a PMC request", 1300,
-       "  - pmc: {address: \"R420\", byte: 15}\n" + pmc_asks(12805, 1) +
-           "  - wait: 60\n  - tap: {x: 240, y: 290}\n  - wait: 20\n"
+       "  - pmc: {address: \"R420\", byte: 15}\n" + pmc_asks(12805, 1) + "  - wait: 60\n" +
+           title_chart_values(60) +
+           "  - tap: {x: 240, y: 290}\n  - wait: 20\n"
            "  - tap: {x: 440, y: 280}\n  - wait: 20\n" +
            m02_asked(0) + kSeeWarning,
        warning_answered("M02.def", 5), 1500},
@@ -552,13 +615,15 @@ TEST_F(WholeScreenScenario,
            m02_asked(0) + kSeeWarning,
        warning_answered("M02.def", 5), 1720},
       {"SHEET on a PMC request", 1730,
-       pmc_asks(12806, 1) +
-           "  - wait: 60\n  - pmc: {address: \"D1000\", long: 1094861636}\n"
+       pmc_asks(12806, 1) + "  - wait: 60\n" + title_chart_values(25) +
+           "  - pmc: {address: \"D1000\", long: 1094861636}\n"
            "  - wait: 20\n" +
            m02_asked(0) + kSeeWarning,
        warning_answered("M02.def", 5), 1890},
   };
-  const auto [pmc_clean, pmc_faulty] = gathered_members("MAIN");
+  const auto [pmc_clean, pmc_faulty] =
+      gathered_members("MAIN", {{"FOLDERS.CRT", with_title_chart(demo_member("FOLDERS.crt"))},
+                                {"SHEET.CRT", with_title_chart(demo_member("SHEET.crt"))}});
   expect_gathered_pictures_match(
       *this, pmc_cases, pmc_clean, pmc_faulty,
       (std::filesystem::path(DEMO_MACHINE).parent_path() / "history_machine.yaml").string());
