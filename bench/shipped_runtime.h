@@ -67,6 +67,8 @@ inline bool prepare(const char* machine_file, const char* lib_dir, Prepared* out
 // Starts tasks 4 to 6, the stand-ins and task 1 (parked until a run).
 inline void start(const Prepared& p, std::uint32_t budget) {
   static qvsim::Runner runner(budget);
+  // A controller's power-on makes no check of the screen data's names.
+  runner.set_name_check(false);
   runner.start(p.runtime, p.machine.standins);
 }
 

@@ -43,6 +43,7 @@ constexpr ModuleReset kExecutorResets[] = {
     {"executor/keyin_line", keyin_line_reset, nullptr},
     {"executor/loop_flags", loop_flags_reset, nullptr},
     {"executor/message_box", message_box_reset, nullptr},
+    {"executor/name_refs", nullptr, "the host's request for the power-on name check, set once before power-on"},
     {"executor/popup_draw", popup_draw_reset, nullptr},
     {"executor/power_on_words", power_on_words_reset, nullptr},
     {"executor/screen_events", screen_events_reset, nullptr},

@@ -114,6 +114,8 @@ int screen_inf_line(const char* name, int from) {
 
 }  // namespace
 
+std::int32_t QvNameRefsCheck = 0;
+
 void screen_name_refs_check() {
   std::vector<ScreenRef> screens;
   // Every screen the name table holds (the member screens of the groups)

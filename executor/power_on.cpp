@@ -605,7 +605,7 @@ void config_members_read() {
   }
   startup_trace("MAKE      MakeScreenNameTbl()\n");
   MakeScreenNameTbl();
-  screen_name_refs_check();
+  if (QvNameRefsCheck != 0) screen_name_refs_check();
 }
 
 // The alternate matrix of the MDI keys and the key repeat; then the standard

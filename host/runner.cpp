@@ -161,6 +161,11 @@ void Runner::start(const Runtime& rt, const StandinSettings& standins) {
     if (notes != nullptr && rows != nullptr) watch_data_notes(notes, rows, script_error_);
   }
   if (rt.zel1) {
+    // The runtime notes at power-on every group or screen name the screen
+    // data refers to that no table holds.
+    if (auto* check = static_cast<std::int32_t*>(dlsym(rt.zel1, "QvNameRefsCheck"))) {
+      *check = name_check_ ? 1 : 0;
+    }
     script_at_ = static_cast<const volatile ScriptAt*>(dlsym(rt.zel1, "QvScriptAt"));
     script_at_read_ = reinterpret_cast<ScriptAtReader>(dlsym(rt.zel1, "QvScriptAtRead"));
   }

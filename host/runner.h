@@ -74,6 +74,10 @@ class Runner : public RunContext {
   // other tasks, then task 1 (parked until the first step runs). The budget
   // counts from the clock here, the machine's start tick.
   void start(const Runtime& rt, const StandinSettings& standins = {});
+  // Whether start asks the runtime for its power-on check of the names the
+  // screen data refers to (on unless turned off before start: the
+  // benchmarks measure the power-on a controller makes, which has none).
+  void set_name_check(bool on) { name_check_ = on; }
   // Runs the steps in order; stops at the first that fails and saves the
   // screen of that moment as kFailedShot.
   RunReport run(Scenario& scenario);
@@ -125,6 +129,7 @@ class Runner : public RunContext {
   std::uint32_t budget_;
   std::string out_dir_;
   std::uint32_t start_tick_ = 0;
+  bool name_check_ = true;
   const volatile ScriptAt* script_at_ = nullptr;  // kScriptAtRows rows
   using ScriptAtReader = void (*)(int row, ScriptAt* out);
   ScriptAtReader script_at_read_ = nullptr;  // QvScriptAtRead

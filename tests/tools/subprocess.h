@@ -97,6 +97,23 @@ inline void wait_child(pid_t pid, int timeout_s, const std::function<bool()>& ki
   if (WIFSIGNALED(wstatus)) r->status = 128 + WTERMSIG(wstatus);
 }
 
+// The words as execve takes them, pointing into words, null-terminated.
+inline std::vector<char*> exec_list(const std::vector<std::string>& words) {
+  std::vector<char*> out;
+  for (const std::string& w : words) out.push_back(const_cast<char*>(w.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// This process's environment plus extra ("NAME=value"), as execve takes it.
+inline std::vector<char*> exec_environment(const std::vector<std::string>& extra) {
+  std::vector<char*> out;
+  for (char** e = environ; *e; ++e) out.push_back(*e);
+  for (const std::string& e : extra) out.push_back(const_cast<char*>(e.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
 // Runs argv[0] with the given arguments and this process's environment plus
 // extra_env ("NAME=value"); stdout and stderr go through files (no pipe can
 // fill up). A child still running after timeout_s is killed; so is one for
@@ -115,13 +132,8 @@ inline ProcessResult run_process(const std::vector<std::string>& argv,
   const std::string out_path = (io / "stdout").string();
   const std::string err_path = (io / "stderr").string();
 
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  for (const std::string& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
+  const std::vector<char*> args = exec_list(argv);
+  const std::vector<char*> env = exec_environment(extra_env);
   pid_t pid = 0;
   if (file_size_limit != 0) {
     // posix_spawn sets no limits: the child sets its own, with calls that
@@ -181,13 +193,8 @@ inline ProcessResult run_child(const std::vector<std::string>& argv, const Child
   ScratchDir io;
   const std::string out_path = (io / "stdout").string();
   const std::string err_path = (io / "stderr").string();
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  for (const std::string& e : setup.env) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
+  const std::vector<char*> args = exec_list(argv);
+  const std::vector<char*> env = exec_environment(setup.env);
   int reader[2] = {-1, -1};
   if (setup.reader_leaves && pipe(reader) != 0) return r;
   const rlimit memory{static_cast<rlim_t>(setup.memory_limit),
