@@ -38,7 +38,10 @@ module ProgramGen
     # and its methods and its top level rescue NoMemoryError, call all it
     # kept and raise the error again (lines that draw nothing from the seed,
     # so the program is the one written without them, and that run only
-    # when memory runs out).
+    # when memory runs out). Every local holds an integer or a number object
+    # and no kept proc raises: where one reads anything else or raises, the
+    # top level prints what it found instead of raising, so the run neither
+    # ends as a script error nor prints what CRuby printed.
     def initialize(seed, tag, saves: false)
       @r = Random.new(seed)
       @tag = tag
@@ -72,7 +75,7 @@ module ProgramGen
       save_reader(scope)
       # Drawn last, so that the program before it stays as it was.
       top_return if chance(0.35)
-      rescue_memory
+      rescue_memory(true)
       save "end"
       @out.join("\n") << "\n"
     end
@@ -97,22 +100,32 @@ module ProgramGen
     # (a StandardError of a call is dropped; a NoMemoryError goes on).
     def saved_calls
       save "$saved#{@tag} = []"
+      save "$lost#{@tag} = nil"
       save "def call_saved#{@tag}"
-      save "  $saved#{@tag}.each { |s| begin; s.call; rescue StandardError; end }"
+      save "  $saved#{@tag}.each do |s|"
+      save "    begin"
+      save "      s.call"
+      save "    rescue StandardError => e"
+      save "      $lost#{@tag} ||= [:raised, e.class]"
+      save "    end"
+      save "  end"
       save "end"
     end
 
     # Keeps a lambda that reads every local of the scope.
     def save_reader(scope)
       names = scope.map { |l| l.name }
-      save "$saved#{@tag} << -> { [#{names.join(', ')}] }"
+      save "$saved#{@tag} << lambda do"
+      save "  [#{names.join(', ')}].each { |x| $lost#{@tag} ||= [:read, x.class] unless x.is_a?(Integer) || x.is_a?(#{@num}) }"
+      save "end"
     end
 
-    # Closes the body of a method or of the top level's begin.
-    def rescue_memory
+    # Closes the body of a method (top: of the top level's begin).
+    def rescue_memory(top = false)
       save "rescue NoMemoryError => nme"
       save "  call_saved#{@tag}"
-      save "  raise nme"
+      save(top ? "  raise nme unless $lost#{@tag}" : "  raise nme")
+      save "  p [:lost, $lost#{@tag}]" if top
     end
 
     def nest

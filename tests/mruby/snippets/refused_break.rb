@@ -49,8 +49,18 @@ ensure
   $log << "outer"
 end
 
+# The block's locals put the value past the registers of the method that
+# yields to it, where the frames left keep nothing.
 def through(k)
-  outer { break "through#{k}" + "!" * (k % 5) }
+  outer do
+    q1 = k
+    q2 = q1 + 1
+    q3 = q2 + 1
+    q4 = q3 + 1
+    q5 = q4 + 1
+    q6 = q5 + 1
+    break "through#{q6 - 5}" + "!" * (k % 5)
+  end
 end
 
 def loop_through(k)
