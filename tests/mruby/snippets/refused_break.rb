@@ -53,13 +53,8 @@ end
 # yields to it, where the frames left keep nothing.
 def through(k)
   outer do
-    q1 = k
-    q2 = q1 + 1
-    q3 = q2 + 1
-    q4 = q3 + 1
-    q5 = q4 + 1
-    q6 = q5 + 1
-    break "through#{q6 - 5}" + "!" * (k % 5)
+    q1, q2, q3, q4, q5, q6 = k, 1, 2, 3, 4, 5
+    break "through#{q1 + q2 + q3 + q4 + q5 + q6 - 15}" + "!" * (k % 5)
   end
 end
 
