@@ -69,8 +69,10 @@ int env_int(const char* name, int fallback) {
   return text != nullptr && *text != '\0' ? std::atoi(text) : fallback;
 }
 
-// Programs first..first+count-1 of the generator's kind ("mixed", or "forms":
-// super and the other Ruby 3.1 forms) from the seed, with CRuby's output,
+// Programs first..first+count-1 of the generator's kind ("mixed"; "saves",
+// the same programs keeping lambdas that read their locals and call their
+// procs, all called after a rescued NoMemoryError; or "forms": super and the
+// other Ruby 3.1 forms) from the seed, with CRuby's output,
 // written afresh into dir: true when the generator ran.
 bool generate_programs(const std::filesystem::path& dir, int first, int count,
                        const char* kind = "mixed") {
@@ -393,13 +395,18 @@ bool drops_exceptions(const std::string& source) {
 // mruby makes again after its collection (mruby raises NoMemoryError), the
 // run ends as a script error, or prints what CRuby printed, or - in a program
 // whose ensure clause breaks out of a loop, which drops the exception - runs
-// to its end. No run may crash or bring a sanitizer report.
+// to its end. No run may crash or bring a sanitizer report. The programs are
+// of the "saves" kind: their methods and their top level rescue the
+// NoMemoryError and call, before raising it again, a lambda kept for each
+// method and block body run so far that reads every local it captured and
+// one for each proc made so far, so a frame that ended without the copy of
+// its captured locals is read after it.
 TEST_F(RubyPrograms, EveryRefusedAllocationEndsAsAScriptErrorOrTheProgramsOutput) {
   const int shard = env_int("QV_WALK_SHARD", 0);
   const int first = kFirstWalked + shard * kWalkPrograms;
   const std::filesystem::path dir =
       std::filesystem::path(QV_PROGRAM_WORK_DIR) / ("walk" + std::to_string(shard));
-  ASSERT_TRUE(generate_programs(dir, first, kWalkPrograms));
+  ASSERT_TRUE(generate_programs(dir, first, kWalkPrograms, "saves"));
   mrb_state* compiler = mrb_open();
   ASSERT_NE(compiler, nullptr);
   std::uint64_t runs = 0, errors = 0, dropped = 0;

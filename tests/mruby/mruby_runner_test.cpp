@@ -1084,7 +1084,7 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // so the protects of the join made again wrote past the arena it had.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
   for (const char* name :
-       {"refused_captures", "refused_tables", "refused_arena", "refused_saved"}) {
+       {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);
@@ -1111,6 +1111,16 @@ TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
       }
     }
   }
+}
+
+// Values broken out of blocks, to the C method that called the block and
+// through the ensure clauses of the methods the break leaves, are the values
+// the blocks made: the GC-stress build collects at the making of each break
+// object, where mruby held the value only in the frame it had popped.
+TEST_F(MrubyRunner, ValuesBrokenOutOfBlocksAreTheValuesMade) {
+  const Outcome o = run("refused_break", 0);
+  EXPECT_EQ(o.message, "");
+  EXPECT_EQ(o.console, "84 []\n");
 }
 
 // A run under the debugger gives nil as its value, so the error path first

@@ -33,7 +33,16 @@ module ProgramGen
 
     # tag: a suffix of the program's constants and methods, so that many
     # programs can run one after another in one process.
-    def initialize(seed, tag)
+    # saves: the program also keeps a lambda that reads the locals of each
+    # method and block body it runs and one that calls each proc it makes,
+    # and its methods and its top level rescue NoMemoryError, call all it
+    # kept and raise the error again (lines that draw nothing from the seed,
+    # so the program is the one written without them, and that run only
+    # when memory runs out). Every local holds an integer or a number object
+    # and no kept proc raises: where one reads anything else or raises, the
+    # top level prints what it found instead of raising, so the run neither
+    # ends as a script error nor prints what CRuby printed.
+    def initialize(seed, tag, saves: false)
       @r = Random.new(seed)
       @tag = tag
       @uid = 0
@@ -43,10 +52,12 @@ module ProgramGen
       @num = "Num#{@tag}"
       @err = "Oops#{@tag}"
       @budget = 0
+      @saves = saves
     end
 
     def generate
       line "class #{@err} < StandardError; end"
+      saved_calls
       num_class
       @budget = 60 + @r.rand(120)
       (1 + @r.rand(3)).times { top_method }
@@ -55,13 +66,17 @@ module ProgramGen
       dynamic_class if chance(0.6)
       scope = []
       # Some programs hold many locals at the top (the compiler allows 255 registers).
+      save "begin"
       (chance(0.2) ? 40 + @r.rand(80) : 3 + @r.rand(5)).times { new_local(scope) }
       while @budget > 0
         stmt(scope, 0, {})
       end
       line "p #{array_of(scope)}"
+      save_reader(scope)
       # Drawn last, so that the program before it stays as it was.
       top_return if chance(0.35)
+      rescue_memory(true)
+      save "end"
       @out.join("\n") << "\n"
     end
 
@@ -74,6 +89,43 @@ module ProgramGen
     def line(text)
       @out << ("  " * @indent) + text
       @budget -= 1
+    end
+
+    # A line of the saves (see initialize): no budget, nothing drawn.
+    def save(text)
+      @out << ("  " * @indent) + text if @saves
+    end
+
+    # The list of what the program keeps and the method that calls it all
+    # (a StandardError of a call is dropped; a NoMemoryError goes on).
+    def saved_calls
+      save "$saved#{@tag} = []"
+      save "$lost#{@tag} = nil"
+      save "def call_saved#{@tag}"
+      save "  $saved#{@tag}.each do |s|"
+      save "    begin"
+      save "      s.call"
+      save "    rescue StandardError => e"
+      save "      $lost#{@tag} ||= [:raised, e.class]"
+      save "    end"
+      save "  end"
+      save "end"
+    end
+
+    # Keeps a lambda that reads every local of the scope.
+    def save_reader(scope)
+      names = scope.map { |l| l.name }
+      save "$saved#{@tag} << lambda do"
+      save "  [#{names.join(', ')}].each { |x| $lost#{@tag} ||= [:read, x.class] unless x.is_a?(Integer) || x.is_a?(#{@num}) }"
+      save "end"
+    end
+
+    # Closes the body of a method (top: of the top level's begin).
+    def rescue_memory(top = false)
+      save "rescue NoMemoryError => nme"
+      save "  call_saved#{@tag}"
+      save(top ? "  raise nme unless $lost#{@tag}" : "  raise nme")
+      save "  p [:lost, $lost#{@tag}]" if top
     end
 
     def nest
@@ -207,9 +259,11 @@ module ProgramGen
         scope << Local.new("rs", :int)
         line "rs = #{rest ? 'rest.size' : '0'}"
         (1 + @r.rand(4)).times { stmt(scope, 2, {method: true}) }
+        save_reader(scope)
         line "return a0 % #{MOD} if a0 > 500" if chance(0.3)
         line "(#{iexp(scope, 2)}) % #{MOD}"
       end
+      rescue_memory
       line "end"
       @methods << Meth.new(name, req, opt, rest, kw)
     end
@@ -581,9 +635,11 @@ module ProgramGen
         (@r.rand(3)).times { stmt(inner, depth + 1, ctx.merge(block: true)) }
         line "next #{iexp(inner, 1)} if #{cond(inner)}" if chance(0.3)
         extra = ps.any? { |p| p.start_with?("*") } ? "qs.size" : "0"
+        save_reader(inner)
         line "[(#{iexp(inner, 2)}) % #{MOD}, #{extra}]"
       end
       line "end"
+      save "$saved#{@tag} << -> { #{pr}.call(#{(1..req).to_a.join(', ')}) }"
       args = (1..req).map { iexp(scope, 1) }
       line "p #{pr}.call(#{args.join(', ')}), #{pr}.(#{args.join(', ')})"
       if lam
@@ -622,6 +678,7 @@ module ProgramGen
       nest do
         (@r.rand(2)).times { stmt(inner, depth + 1, ctx.merge(block: true)) }
         line "next 1 if #{u} == #{w}" if chance(0.3)
+        save_reader(inner)
         line "(#{iexp(inner, 2)}) % #{MOD}"
       end
       line "end)"
@@ -998,7 +1055,7 @@ if $PROGRAM_NAME == __FILE__
     o.on("--first N", Integer) { |v| opts[:first] = v }
     o.on("--count N", Integer) { |v| opts[:count] = v }
     o.on("--out DIR") { |v| opts[:out] = v }
-    o.on("--kind KIND", %w[mixed forms]) { |v| opts[:kind] = v }
+    o.on("--kind KIND", %w[mixed forms saves]) { |v| opts[:kind] = v }
   end.parse!
   Dir.mkdir(opts[:out]) unless Dir.exist?(opts[:out])
   $VERBOSE = nil
@@ -1006,8 +1063,11 @@ if $PROGRAM_NAME == __FILE__
   manifest = []
   opts[:count].times do |k|
     n = opts[:first] + k
-    kind = opts[:kind] == "forms" ? ProgramGen::FormsProgram : ProgramGen::Program
-    prog = kind.new(opts[:seed] * 1_000_003 + n, n.to_s)
+    seed = opts[:seed] * 1_000_003 + n
+    prog = case opts[:kind]
+           when "forms" then ProgramGen::FormsProgram.new(seed, n.to_s)
+           else ProgramGen::Program.new(seed, n.to_s, saves: opts[:kind] == "saves")
+           end
     base = File.join(opts[:out], format("p%05d", n))
     File.write("#{base}.rb", prog.generate)
     $stdout = StringIO.new
