@@ -138,6 +138,25 @@ void put_block_bytes(Sim& s, int x, int y, const void* block, int stride) {
   }
 }
 
+// The rows of a block read from the active page in the 256-colour mode,
+// each pixel's byte straight from its page row (pairs swapped, as the block
+// stores them); what lies off the page, and the padding, reads 0. The same
+// as set_row_pixel of page_pixel for each pixel.
+void get_block_bytes(Sim& s, int left, int top, int w, int h, std::uint8_t* b, int stride) {
+  const std::uint8_t* page = page_pixels(s, s.display.active);
+  const int width = s.display.width;
+  const int c0 = std::max(0, -left);
+  const int c1 = std::min(w - 1, width - 1 - left);
+  for (int r = 0; r < h; ++r) {
+    std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
+    std::memset(row, 0, static_cast<std::size_t>(stride));
+    const int y = top + r;
+    if (page == nullptr || y < 0 || y >= s.display.height) continue;
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * width + left;
+    for (int c = c0; c <= c1; ++c) row[c ^ 1] = page[at + c];
+  }
+}
+
 }  // namespace
 }  // namespace tovi
 
@@ -177,6 +196,10 @@ extern "C" void f__getimage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void
   tovi::store_u16(b, static_cast<std::uint16_t>(w));
   tovi::store_u16(b + 2, static_cast<std::uint16_t>(h));
   const int stride = tovi::row_bytes(s, w);
+  if (s.display.bits_per_pixel == 8) {
+    tovi::get_block_bytes(s, left, top, w, h, b, stride);
+    return;
+  }
   for (int r = 0; r < h; ++r) {
     std::uint8_t* row = b + 4 + static_cast<std::size_t>(r) * stride;
     std::memset(row, 0, static_cast<std::size_t>(stride));

@@ -634,6 +634,49 @@ TEST_F(DisplayTest, ImagesRoundTripThroughViewOriginAndClip) {
   EXPECT_EQ(block[4], 0);
 }
 
+// Blocks of every shape and place, partly or wholly off the page, read as
+// the page's pixels one by one: each in-page pixel at its swapped place,
+// everything else 0.
+TEST_F(DisplayTest, GetImageOfAnyRectangleHoldsThePagePixelByPixel) {
+  tovi_videoconfig config{};
+  ASSERT_EQ(f__getvideoconfig(&config), &config);
+  const int width = config.numxpixels;
+  const int height = config.numypixels;
+  // A page of distinct-looking pixels, put as one block.
+  std::vector<std::uint8_t> whole(static_cast<std::size_t>(f__imagesize(0, 0, static_cast<int16_t>(width - 1),
+                                                                        static_cast<int16_t>(height - 1))));
+  whole[0] = static_cast<std::uint8_t>(width & 0xFF);
+  whole[1] = static_cast<std::uint8_t>(width >> 8);
+  whole[2] = static_cast<std::uint8_t>(height & 0xFF);
+  whole[3] = static_cast<std::uint8_t>(height >> 8);
+  for (std::size_t i = 4; i < whole.size(); ++i) whole[i] = static_cast<std::uint8_t>(i * 37 + i / 1031);
+  f__putimage(0, 0, whole.data(), TOVI_GPSET);
+  const int xs[] = {-9, -1, 0, 1, width / 2, width - 2, width - 1, width, width + 5};
+  const int ys[] = {-3, 0, 1, height / 2, height - 1, height, height + 2};
+  const int sizes[] = {1, 2, 3, 8};
+  for (const int x : xs) {
+    for (const int y : ys) {
+      for (const int w : sizes) {
+        for (const int h : {1, 3}) {
+          const auto x2 = static_cast<int16_t>(x + w - 1);
+          const auto y2 = static_cast<int16_t>(y + h - 1);
+          std::vector<std::uint8_t> block(static_cast<std::size_t>(
+              f__imagesize(static_cast<int16_t>(x), static_cast<int16_t>(y), x2, y2)), 0xEE);
+          f__getimage(static_cast<int16_t>(x), static_cast<int16_t>(y), x2, y2, block.data());
+          const int stride = (w + 1) / 2 * 2;
+          for (int r = 0; r < h; ++r) {
+            for (int c = 0; c < stride; ++c) {
+              const bool on = c < w && x + c >= 0 && x + c < width && y + r >= 0 && y + r < height;
+              EXPECT_EQ(block[4 + static_cast<std::size_t>(r * stride + (c ^ 1))], on ? px(x + c, y + r) : 0)
+                  << "block at " << x << "," << y << " of " << w << "x" << h << ", pixel " << c << "," << r;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DisplayTest, PutImageWithAnotherActionDrawsNothing) {
   const std::uint8_t block[] = {2, 0, 1, 0, 7, 7};
   f__putimage(0, 0, block, 2);

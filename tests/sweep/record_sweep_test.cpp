@@ -54,6 +54,13 @@
 #include "tovi_sim.h"
 #include "test_paths.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime has it; its headers of this compiler do not declare it.
+extern "C" void __sanitizer_purge_allocator();
+#else
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT32_MAX};
@@ -1162,6 +1169,20 @@ void stay_on_this_cpu() {
 // Where an unchanged run writes the words it held (empty: nowhere).
 std::string held_words_path;
 
+// Hands the memory this process has freed back to the system. A fork
+// copies the page tables of every page the process holds, and each child
+// faults on the pages it writes: the word lists of the learning runs, freed
+// but kept whole by the sanitizer's quarantine (several hundred MiB), made
+// each value's fork cost most of its run, the more so the busier the
+// machine.
+void give_back_freed_memory() {
+#if defined(__SANITIZE_ADDRESS__)
+  __sanitizer_purge_allocator();
+#else
+  malloc_trim(0);
+#endif
+}
+
 Outcome run_child(const Variant& v, bool quiet_run) {
   stay_on_this_cpu();
   Outcome o;
@@ -1328,6 +1349,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   const int shard = GetParam();
   // What the children share of the runtime's data, as this process holds it
   // before their runs (and must still hold after them).
+  give_back_freed_memory();
   if (compare_held) shared_pages = take_page_sums();
   std::map<std::string, int> endings;
   std::vector<std::string> undrawn_settings;
@@ -1355,6 +1377,7 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
       if (relearned || !compare_held) return;
       relearned = true;
       learn_group(judged->group, 3, true);
+      give_back_freed_memory();
     };
     // What a value leaves held, from a run of its own again.
     const auto held_again = [&](std::int64_t value) {
