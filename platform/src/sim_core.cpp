@@ -409,11 +409,15 @@ void Sim::spin_watch_locked() {
 
 void Sim::advance_one_tick() {
   spin_mark();
+  bool due;
   {
     std::lock_guard lk(mu);
     tick_locked();
+    due = events_due_locked();
   }
-  run_due_events();
+  // Most ticks of a long wait have nothing due: run_due_events would only
+  // find so under the lock again.
+  if (due) run_due_events();
   check_stop();
 }
 
