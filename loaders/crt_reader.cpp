@@ -84,6 +84,9 @@ constexpr int kRadioWordsFirst = kCrtCtrlNumWords;
 // The record report: "SYMBOL read err  ", the kind, a line feed, the line.
 constexpr char kRecordErrText[] = "SYMBOL read err  ";
 
+// What the note on a record of a kind that screens do not use says of it.
+constexpr char kNotOnScreen[] = "is of a kind that a screen member does not use";
+
 constexpr int kLoaded = 0;
 constexpr int kNoMember = -1;
 constexpr int kBadRecord = -2;
@@ -371,6 +374,23 @@ void record_error_report(int kind, const char* line) {
   if (n == 0 || line[n - 1] != '\n') err_print("\n");
 }
 
+// A line of nothing but blanks (or the end-of-file mark).
+bool blank_line(const char* line) { return line[std::strspn(line, " \t\r\n\x1a")] == '\0'; }
+
+// The records ended at line, the member's last line read: the rest of the
+// member is read, and when line or a line after it holds more than blanks,
+// the host is told how many lines were not read.
+void section_end_note(const char* member, const char* line) {
+  const std::int32_t first = member_lines;
+  bool content = !blank_line(line);
+  char rest[kCrtLineSize];
+  while (record_read_line(rest, sizeof rest) == 0) content = content || !blank_line(rest);
+  if (content) {
+    record_section_end_note(member, static_cast<int>(first), line,
+                            static_cast<int>(member_lines - first + 1));
+  }
+}
+
 // Reads the record lines of a fresh load: 0, or -2 at a bad record.
 int records_read(CrtLoad* load) {
   char line[kCrtLineSize];
@@ -381,16 +401,25 @@ int records_read(CrtLoad* load) {
     const int directive = load_directive(load, line);
     if (directive > 0) continue;
     const int kind = crt_record_kind(line);
-    if (directive == 0 && kind < 0) break;
+    if (directive == 0 && kind < 0) {
+      section_end_note(load->member, line);
+      break;
+    }
     const CrtRecordReader reader = record_reader(kind);
     int result = directive;
     int read = 0;
     int count = 0;
     record_short_take(&read, &count);
+    static_cast<void>(record_skip_take());
     static_cast<void>(record_byte_refused());
+    if (result == 0 && reader == nullptr) record_skipped(kNotOnScreen);
     if (result == 0 && reader != nullptr) result = reader(load, kind, line);
     if (record_byte_refused()) result = kBadRecord;
     if (result == 0) record_short_note(load->member, static_cast<int>(member_lines), line);
+    const char* skipped = record_skip_take();
+    if (result == 0 && skipped != nullptr) {
+      record_skip_note(load->member, static_cast<int>(member_lines), line, skipped);
+    }
     stamp_slots(load, 0);
     if (result != 0) {
       // After a line that came in pieces, whose pieces were read as records

@@ -27,6 +27,7 @@
 #include "loaders/crt_reader.h"
 #include "loaders/def_reader.h"
 #include "loaders/mcd_reader.h"
+#include "loaders/record_notes_internal.h"
 #include "loaders/symbol_parts.h"
 #include "parts/data_field.h"
 #include "tovi.h"
@@ -311,7 +312,10 @@ int chart_record(CrtLoad* load, CrtRecordLists* l, int kind, const char* line) {
       return crt_read_pc(line, &l->pies[l->pie_count++]);
     case kCrtPD:
       // Items before the first pie chart are not read.
-      if (l->pie_count == 0) return 0;
+      if (l->pie_count == 0) {
+        record_skipped("comes before the member's first pie chart");
+        return 0;
+      }
       return crt_read_pd(line, &l->pies[l->pie_count - 1]);
     default:
       return 0;

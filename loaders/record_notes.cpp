@@ -15,6 +15,13 @@ bool short_kept = false;
 bool byte_refused = false;
 int short_read = 0;
 int short_count = 0;
+const char* skip_why = nullptr;
+
+// The record's keyword and what follows it, on one line, cut short.
+int shown_length(const char* line) {
+  const std::size_t length = std::strcspn(line, "\r\n");
+  return static_cast<int>(length < 40 ? length : 40);
+}
 
 }  // namespace
 
@@ -39,10 +46,28 @@ void record_short_note(const char* member, int line_number, const char* line) {
   int read = 0;
   int count = 0;
   if (!record_short_take(&read, &count)) return;
-  // The record's keyword and what follows it, on one line, cut short.
-  const std::size_t length = std::strcspn(line, "\r\n");
   data_note("%s line %d: the record \"%.*s\" reads %d of its %d values; the others are taken as 0",
-            member, line_number, static_cast<int>(length < 40 ? length : 40), line, read, count);
+            member, line_number, shown_length(line), line, read, count);
+}
+
+void record_skipped(const char* why) {
+  if (skip_why == nullptr) skip_why = why;
+}
+
+const char* record_skip_take() {
+  const char* why = skip_why;
+  skip_why = nullptr;
+  return why;
+}
+
+void record_skip_note(const char* member, int line_number, const char* line, const char* why) {
+  data_note("%s line %d: the record \"%.*s\" %s; it is skipped", member, line_number,
+            shown_length(line), line, why);
+}
+
+void record_section_end_note(const char* member, int line_number, const char* line, int lines) {
+  data_note("%s line %d: \"%.*s\" is no record; the %d lines from it on are not read", member,
+            line_number, shown_length(line), line, lines);
 }
 
 void record_notes_reset() {
@@ -50,6 +75,7 @@ void record_notes_reset() {
   byte_refused = false;
   short_read = 0;
   short_count = 0;
+  skip_why = nullptr;
 }
 
 std::uint8_t record_byte(int v) {

@@ -1,7 +1,8 @@
-// record_notes_internal.h - the values a record's reader found missing: the
-// readers of ".crt" and part members take a record that ends early as if
-// its missing values were 0, and the member's reader notes it for the host
-// (member and line) through data_note.
+// record_notes_internal.h - what a member's reader did not take as written:
+// the readers of ".crt" and part members take a record that ends early as if
+// its missing values were 0, pass over records a screen does not use and
+// stop at the first line that is no record; the member's reader notes each
+// for the host (member and line) through data_note.
 #ifndef QV_LOADERS_RECORD_NOTES_INTERNAL_H
 #define QV_LOADERS_RECORD_NOTES_INTERNAL_H
 
@@ -14,7 +15,18 @@ bool record_short_take(int* read, int* count);
 // any: "MEMBER line N: the record "KEY ..." read R of its C values; the
 // others are taken as 0". Clears it.
 void record_short_note(const char* member, int line_number, const char* line);
-// No short read kept.
+// A reader passed over its record without reading it (why: what the note
+// says of it, a literal); the first since the last record_skip_note is kept.
+void record_skipped(const char* why);
+// The kept skip, cleared: its text, or null when none.
+const char* record_skip_take();
+// Notes the skip of the record on the line of the member:
+// "MEMBER line N: the record "KEY ..." WHY; it is skipped".
+void record_skip_note(const char* member, int line_number, const char* line, const char* why);
+// Notes the line that ended a member's records with lines left unread:
+// "MEMBER line N: "TEXT" is no record; the N lines from it on are not read".
+void record_section_end_note(const char* member, int line_number, const char* line, int lines);
+// No short read or skip kept.
 void record_notes_reset();
 
 #endif

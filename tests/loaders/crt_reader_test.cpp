@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/data_notes.h"
 #include "base/helpers.h"
 #include "base/memfile.h"
 #include "base/mlt_lang.h"
@@ -206,7 +208,23 @@ TEST_F(CrtReaderTest, DrawingFixtureGivesItsListing) {
 // The kinds a screen member does not draw, the directives and the end of the
 // records.
 TEST_F(CrtReaderTest, SkippedKindsAndDirectivesFixture) {
+  data_notes_reset();
   ASSERT_EQ(load(fixture("SKIPPED.crt")), 0);
+  // Each record passed over, and the line the records end at, is named for
+  // the host.
+  const char* skipped[] = {"B 1 2 3", "M 1 2", "W 1 2", "H 3", "Ld 1 2 3 4 0 1 0",
+                           "Pd 1 2 3 4 0 0 5", "ad 1 2 3 4 5 0 0 5", "cd 1 2 3 0 0 5",
+                           "rd 1 2 3 4 5 6 7 8 0 0 5", "Sd 0 \"X\" 1 2 3 4",
+                           "Sm 1 2 3 4 5 6 7 8 9 10", "Z 1 2 3", "Zd 1 2 3"};
+  ASSERT_EQ(QvDataNoteCount, std::size(skipped) + 1);
+  for (std::size_t i = 0; i < std::size(skipped); ++i) {
+    EXPECT_EQ(std::string(QvDataNoteText[i]),
+              "MAIN.crt line " + std::to_string(i + 2) + ": the record \"" + skipped[i] +
+                  "\" is of a kind that a screen member does not use; it is skipped");
+  }
+  EXPECT_STREQ(QvDataNoteText[std::size(skipped)],
+               "MAIN.crt line 21: \"\" is no record; the 2 lines from it on are not read");
+  data_notes_reset();
   EXPECT_EQ(screen_list(),
             "qv_pstyl pstyl[0] id=18/1\nqv_ptype ptype[0]\nqv_pcolr pcolr[3] c3\nqv_fcircl row0\n"
             "qv_ltype ltype[0] c1 id=18/1\nqv_lcolr lcolr[1] c1\nqv_line row1\n");
@@ -240,23 +258,42 @@ TEST_F(CrtReaderTest, BackgroundColourComesOnlyFromShapesBeforeTheFirstId) {
 struct EndCase {
   const char* what;
   const char* line;
+  const char* note;  // on the screen data; "" none
 };
 
 // The first line that is neither a directive nor a known record ends the
-// records; the load succeeds with what came before.
+// records; the load succeeds with what came before, and the host is told of
+// the lines not read unless they are all blank.
 TEST_F(CrtReaderTest, RecordSectionEndsAtTheFirstUnknownLine) {
   const EndCase cases[] = {
-      {"empty line", "\n"},
-      {"blank first", " L 1 1 2 2 0 1 0\n"},
-      {"digit first", "1 2 3\n"},
-      {"unknown letter", "x 1 1 2 2 0 1 0\n"},
+      {"empty line", "\n", "MAIN.crt line 3: \"\" is no record; the 2 lines from it on are not read"},
+      {"blank first", " L 1 1 2 2 0 1 0\n",
+       "MAIN.crt line 3: \" L 1 1 2 2 0 1 0\" is no record; the 2 lines from it on are not read"},
+      {"digit first", "1 2 3\n",
+       "MAIN.crt line 3: \"1 2 3\" is no record; the 2 lines from it on are not read"},
+      {"unknown letter", "x 1 1 2 2 0 1 0\n",
+       "MAIN.crt line 3: \"x 1 1 2 2 0 1 0\" is no record; the 2 lines from it on are not read"},
+      // One more entry line than its message list counts.
+      {"a list entry past its list", "TC 7 0 A.TXT NULL 0 0 0\n",
+       "MAIN.crt line 3: \"TC 7 0 A.TXT NULL 0 0 0\" is no record; the 2 lines from it on are not "
+       "read"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.what);
+    data_notes_reset();
     ASSERT_EQ(load(header({{1, 1}}) + "L 1 1 2 2 0 1 0\n" + c.line + "L 3 3 4 4 0 1 0\n"), 0);
     EXPECT_EQ(screen_list(), "qv_ltype ltype[0] c1\nqv_lcolr lcolr[1] c1\nqv_line row0\n");
+    EXPECT_EQ(console(), "");
+    ASSERT_EQ(QvDataNoteCount, 1u);
+    EXPECT_STREQ(QvDataNoteText[0], c.note);
     crt_lists_free(nullptr);
   }
+  // Blank lines (and an end-of-file mark) after the last record are no lost records.
+  data_notes_reset();
+  ASSERT_EQ(load(header({{1, 1}}) + "L 1 1 2 2 0 1 0\n\n  \r\n\x1a"), 0);
+  EXPECT_EQ(QvDataNoteCount, 0u);
+  crt_lists_free(nullptr);
+  data_notes_reset();
 }
 
 struct FailCase {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "base/data_notes.h"
 #include "base/field_param_rows.h"
 #include "base/helpers.h"
 #include "base/screen_record_lists.h"
@@ -125,7 +126,15 @@ class CrtRecordListsTest : public ScreenTablesTest {
 };
 
 TEST_F(CrtRecordListsTest, EveryKindLoadsIntoTheScreensLists) {
+  data_notes_reset();
   ASSERT_EQ(load(kEveryKind), 0) << tovi_sim::console_text();
+  // The pie item before the first pie chart is passed over, and named for
+  // the host.
+  ASSERT_EQ(QvDataNoteCount, 1u);
+  EXPECT_STREQ(QvDataNoteText[0],
+               "MAIN.crt line 23: the record \"PD 0 1 1 1\" comes before the member's first pie "
+               "chart; it is skipped");
+  data_notes_reset();
   const ScreenListRow& row = ScreenList[op_scrn];
   ASSERT_EQ(row.field_count, 10);
   EXPECT_EQ(row.key_link_count, 3);
