@@ -374,22 +374,9 @@ void record_error_report(int kind, const char* line) {
   if (n == 0 || line[n - 1] != '\n') err_print("\n");
 }
 
-// A line of nothing but blanks (or the end-of-file mark).
-bool blank_line(const char* line) { return line[std::strspn(line, " \t\r\n\x1a")] == '\0'; }
-
-// The records ended at line, the member's last line read: the rest of the
-// member is read, and when line or a line after it holds more than blanks,
-// the host is told how many lines were not read.
-void section_end_note(const char* member, const char* line) {
-  const std::int32_t first = member_lines;
-  bool content = !blank_line(line);
-  char rest[kCrtLineSize];
-  while (record_read_line(rest, sizeof rest) == 0) content = content || !blank_line(rest);
-  if (content) {
-    record_section_end_note(member, static_cast<int>(first), line,
-                            static_cast<int>(member_lines - first + 1));
-  }
-}
+// The member's next record line, for the note on the lines after the end of
+// its records.
+int next_record_line(char* line) { return record_read_line(line, kCrtLineSize); }
 
 // Reads the record lines of a fresh load: 0, or -2 at a bad record.
 int records_read(CrtLoad* load) {
@@ -402,7 +389,7 @@ int records_read(CrtLoad* load) {
     if (directive > 0) continue;
     const int kind = crt_record_kind(line);
     if (directive == 0 && kind < 0) {
-      section_end_note(load->member, line);
+      record_section_end_note(load->member, line, next_record_line, &member_lines);
       break;
     }
     const CrtRecordReader reader = record_reader(kind);

@@ -1,5 +1,5 @@
-// record_notes.cpp - short records of the ".crt" and part members, noted for
-// the host.
+// record_notes.cpp - what the readers of ".crt", ".def" and part members did
+// not take as written, noted for the host.
 #include "loaders/record_notes_internal.h"
 
 #include "loaders/crt_scan_internal.h"
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/data_notes.h"
+#include "loaders/crt_kinds.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ int shown_length(const char* line) {
   const std::size_t length = std::strcspn(line, "\r\n");
   return static_cast<int>(length < 40 ? length : 40);
 }
+
+// A line of nothing but blanks (or the end-of-file mark).
+bool blank_line(const char* line) { return line[std::strspn(line, " \t\r\n\x1a")] == '\0'; }
 
 }  // namespace
 
@@ -65,9 +69,21 @@ void record_skip_note(const char* member, int line_number, const char* line, con
             shown_length(line), line, why);
 }
 
-void record_section_end_note(const char* member, int line_number, const char* line, int lines) {
+void record_section_end_note(const char* member, const char* line, int (*read_line)(char* line),
+                             const std::int32_t* lines) {
+  const std::int32_t first = *lines;
+  bool content = !blank_line(line);
+  char rest[kCrtLineSize];
+  while (read_line(rest) == 0) content = content || !blank_line(rest);
+  if (!content) return;
+  if (*lines == first) {
+    data_note("%s line %d: \"%.*s\" is no record; it is not read", member, static_cast<int>(first),
+              shown_length(line), line);
+    return;
+  }
   data_note("%s line %d: \"%.*s\" is no record; the %d lines from it on are not read", member,
-            line_number, shown_length(line), line, lines);
+            static_cast<int>(first), shown_length(line), line,
+            static_cast<int>(*lines - first + 1));
 }
 
 void record_notes_reset() {

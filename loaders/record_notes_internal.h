@@ -6,6 +6,8 @@
 #ifndef QV_LOADERS_RECORD_NOTES_INTERNAL_H
 #define QV_LOADERS_RECORD_NOTES_INTERNAL_H
 
+#include <cstdint>
+
 // A reader read `read` of the `count` values its record kind has; the first
 // such read since the last record_short_take is kept.
 void record_values_short(int read, int count);
@@ -23,9 +25,13 @@ const char* record_skip_take();
 // Notes the skip of the record on the line of the member:
 // "MEMBER line N: the record "KEY ..." WHY; it is skipped".
 void record_skip_note(const char* member, int line_number, const char* line, const char* why);
-// Notes the line that ended a member's records with lines left unread:
-// "MEMBER line N: "TEXT" is no record; the N lines from it on are not read".
-void record_section_end_note(const char* member, int line_number, const char* line, int lines);
+// The records of a member end at line, the last line read_line gave (it
+// reads the member's next line, 0 when there is one; *lines counts the
+// member's lines read): reads the rest of the member, and when line or a
+// line after it holds more than blanks notes those lines:
+// "MEMBER line N: "TEXT" is no record; the K lines from it on are not read".
+void record_section_end_note(const char* member, const char* line, int (*read_line)(char* line),
+                             const std::int32_t* lines);
 // No short read or skip kept.
 void record_notes_reset();
 

@@ -54,6 +54,8 @@ constexpr int kRoleKept = 255;
 // The readers and what each accepts.
 enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
 
+// A "W" record, which gives two numbers that no reader uses, is accepted by
+// none.
 bool reader_accepts(SymbolReader reader, int kind) {
   if (drawing_kind_common(kind)) return true;
   switch (kind) {
@@ -68,8 +70,6 @@ bool reader_accepts(SymbolReader reader, int kind) {
     case kCrtSl:
     case kCrtSm:
       return reader == SymbolReader::kTextMessage || reader == SymbolReader::kPart;
-    case kCrtW:
-      return reader == SymbolReader::kDraw;
     default:
       return false;
   }
@@ -128,13 +128,38 @@ bool header_sizes(const char* line, bool count_all, SymbolSizes* sizes) {
 // The member being read and the number of its last line read (the header
 // is line 1), for the notes on its records.
 const char* reading_member = "";
-int reading_line = 0;
+std::int32_t reading_line = 0;
 
 // The member's next line (record_read_line), counted.
 int symbol_read_line(char* line) {
   const int r = record_read_line(line, kCrtLineSize);
   if (r == 0) ++reading_line;
   return r;
+}
+
+// The records end at line: the host is told of the lines left unread.
+void records_end(const char* line) {
+  record_section_end_note(reading_member, line, symbol_read_line, &reading_line);
+}
+
+// What the note on a record the reader passes over says of it.
+const char* not_used_text(SymbolReader reader) {
+  switch (reader) {
+    case SymbolReader::kDraw:
+      return "is of a kind that a part member drawn once does not use";
+    case SymbolReader::kIcon:
+      return "is of a kind that a message-box icon does not use";
+    default:
+      return "is of a kind that a part member does not use";
+  }
+}
+
+// True when the reader takes the record on line; a record it passes over is
+// noted for the host.
+bool record_taken(SymbolReader reader, int kind, const char* line) {
+  if (reader_accepts(reader, kind)) return true;
+  record_skip_note(reading_member, static_cast<int>(reading_line), line, not_used_text(reader));
+  return false;
 }
 
 // Parses one record into the block's next free places: kSymbolOk, or
@@ -155,7 +180,7 @@ int parse_symbol_record(SymbolBlock* b, int kind, const char* line) {
   const int before = dl_entry_count;
   const int r = drawing_record_parse(kind, line, e, row, slot);
   if (r != 0 || dl_entry_count - before > needed) return kSymbolBadRecord;
-  record_short_note(reading_member, reading_line, line);
+  record_short_note(reading_member, static_cast<int>(reading_line), line);
   return kSymbolOk;
 }
 
@@ -278,8 +303,11 @@ int part_read_records(PartRead* p, std::int16_t* group) {
     if (directive < 0) return kSymbolBadRecord;
     if (directive > 0) continue;
     const int kind = crt_record_kind(line);
-    if (kind < 0) break;
-    if (!reader_accepts(SymbolReader::kPart, kind)) continue;
+    if (kind < 0) {
+      records_end(line);
+      break;
+    }
+    if (!record_taken(SymbolReader::kPart, kind, line)) continue;
     if (parse_symbol_record(&p->state[p->current], kind, line) != kSymbolOk)
       return kSymbolBadRecord;
   }
@@ -303,9 +331,11 @@ int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId*
       return kSymbolBadRecord;
     }
     if (directive > 0) continue;
-    if (kind < 0) break;
-    if (kind == kCrtW) continue;  // its two numbers are not used
-    if (!reader_accepts(reader, kind)) continue;
+    if (kind < 0) {
+      records_end(line);
+      break;
+    }
+    if (!record_taken(reader, kind, line)) continue;
     const int first = dl_entry_count;
     if (parse_symbol_record(b, kind, line) != kSymbolOk) {
       report_bad_record(kind, line);
@@ -478,8 +508,11 @@ int txtmsg_symbol_load(const char* member, DisplayList** list, CrtCrdRow** rows)
     }
     if (directive > 0) continue;
     const int kind = crt_record_kind(line);
-    if (kind < 0) break;
-    if (!reader_accepts(SymbolReader::kTextMessage, kind)) continue;
+    if (kind < 0) {
+      records_end(line);
+      break;
+    }
+    if (!record_taken(SymbolReader::kTextMessage, kind, line)) continue;
     const int first = dl_entry_count;
     r = parse_symbol_record(&b, kind, line);
     if (r == kSymbolOk && dl_entry_count > first) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/data_notes.h"
 #include "base/drawing_rows.h"
 #include "loaders/mcd_reader.h"
 #include "parts/display_list.h"
@@ -30,7 +31,7 @@ constexpr char kFill[] = "P 1 1 2 3 0 0 4\n";
 constexpr char kText[] = "S \"ON 1\" 0 5 5 1 0\n";
 
 class SymbolPartsTest : public ScreenTablesTest {
- protected:
+ public:
   void TearDown() override {
     symbol_part_free(on_, off_, rows_, slots_);
     symbol_list_free();
@@ -187,6 +188,75 @@ TEST_F(SymbolPartsTest, DrawnMembersRestoreTheOriginAndDefaultColour) {
   EXPECT_EQ(msgbox_icon_draw(5, 0, 0), 0);
   EXPECT_EQ(msgbox_icon_draw(1, 0, 0), 0);
   EXPECT_EQ(msgbox_icon_draw(2, 0, 0), -1);
+}
+
+// Each reader names for the host the records it passes over (of a kind it
+// does not use, "W" included) and the line its records end at when more than
+// blanks follow; the member loads as without them.
+struct PassedOverCase {
+  const char* what;
+  const char* member;
+  std::string text;
+  int (*read)(SymbolPartsTest* t, const char* member);
+  std::vector<std::string> notes;
+};
+
+TEST_F(SymbolPartsTest, RecordsPassedOverAreNamedForTheHost) {
+  auto part = [](SymbolPartsTest* t, const char* m) {
+    return symbol_part_load(m, &t->on_, &t->off_, &t->rows_, &t->slots_, &t->group_);
+  };
+  // The symbol list keeps what this reader built.
+  auto txtmsg = [](SymbolPartsTest*, const char* m) {
+    DisplayList* list = nullptr;
+    CrtCrdRow* rows = nullptr;
+    return txtmsg_symbol_load(m, &list, &rows);
+  };
+  auto drawn = [](SymbolPartsTest*, const char* m) { return prt_file_draw(m, 0, 0, 1, 2, 3, -1); };
+  auto icon = [](SymbolPartsTest*, const char*) { return msgbox_icon_draw(1, 0, 0); };
+  const std::string h = header(2, 0, 0);
+  const PassedOverCase cases[] = {
+      {"part member", "SYM.PRT", h + "B 1 2 3\n" + kLine + "OFF\nW 1 2\n" + kLine + "\nx 1\n",
+       part,
+       {"SYM.PRT line 2: the record \"B 1 2 3\" is of a kind that a part member does not use; it "
+        "is skipped",
+        "SYM.PRT line 5: the record \"W 1 2\" is of a kind that a part member does not use; it is "
+        "skipped",
+        "SYM.PRT line 7: \"\" is no record; the 2 lines from it on are not read"}},
+      {"text-message symbol", "FT.PRT", h + "H 3\n" + kLine + "OFF\n" + kLine, txtmsg,
+       {"FT.PRT line 2: the record \"H 3\" is of a kind that a part member does not use; it is "
+        "skipped",
+        "FT.PRT line 4: \"OFF\" is no record; the 2 lines from it on are not read"}},
+      {"member drawn once", "LAMP.PRT", h + "W 1 2\nLd 1 2 3 4 0 1 0\n" + kLine + "1 2 3\n",
+       drawn,
+       {"LAMP.PRT line 2: the record \"W 1 2\" is of a kind that a part member drawn once does not "
+        "use; it is skipped",
+        "LAMP.PRT line 3: the record \"Ld 1 2 3 4 0 1 0\" is of a kind that a part member drawn "
+        "once does not use; it is skipped",
+        "LAMP.PRT line 5: \"1 2 3\" is no record; it is not read"}},
+      {"message-box icon", "MBICO000.PRT", h + "W 1 2\n" + kLine + "G 1\n", icon,
+       {"MBICO000.PRT line 2: the record \"W 1 2\" is of a kind that a message-box icon does not "
+        "use; it is skipped",
+        "MBICO000.PRT line 4: the record \"G 1\" is of a kind that a message-box icon does not "
+        "use; it is skipped"}},
+      {"blank lines after the records", "SYM.PRT", h + kLine + "OFF\n" + kLine + "\n  \r\n\x1a",
+       part,
+       {}},
+  };
+  for (const PassedOverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    install({{c.member, c.text}});
+    data_notes_reset();
+    EXPECT_EQ(c.read(this, c.member), 0);
+    EXPECT_EQ(tovi_sim::console_text(), "");
+    ASSERT_EQ(QvDataNoteCount, c.notes.size());
+    for (std::size_t i = 0; i < c.notes.size(); ++i) EXPECT_EQ(QvDataNoteText[i], c.notes[i]);
+    symbol_part_free(on_, off_, rows_, slots_);
+    on_ = off_ = nullptr;
+    rows_ = nullptr;
+    slots_ = nullptr;
+    symbol_list_free();
+  }
+  data_notes_reset();
 }
 
 // A member drawn once whose header counts are negative or past 16 bits is
