@@ -77,9 +77,15 @@ void def_switches_check(const char* screen, std::vector<ScreenRef>* screens) {
   if (memfile_open(member, "r") == 0) return;
   char line[kDefLineSize];
   int line_no = 0;
+  // The switches past the count of line 2 are not read: only those the
+  // reader stores are checked.
+  DefSwitchLines switches;
   while (memfile_gets(line, sizeof line) != nullptr) {
-    ++line_no;
-    if ((line[0] != 'K' && line[0] != 'T') || line[1] == '2') continue;
+    if (++line_no <= 2) {
+      if (line_no == 2) switches.announced = def_announced_switches(line);
+      continue;
+    }
+    if (!def_switch_taken(&switches, line)) continue;
     LineScan scan(line);
     const int skipped = line[1] == 'x' ? kConditionWords + kSwitchTypeWord : kSwitchTypeWord;
     for (int i = 0; i < skipped; ++i) scan.word(nullptr, 0);

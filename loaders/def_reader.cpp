@@ -26,6 +26,7 @@
 #include "base/signals.h"
 #include "base/startup_config.h"
 #include "datafunc/var_names.h"
+#include "loaders/record_notes_internal.h"
 #include "loaders/tsw_defs.h"
 #include "parts/tsw_states.h"
 #include "tovi.h"
@@ -57,6 +58,7 @@ struct DefRead {
   std::int32_t line_no = kHeaderLines;
   bool error = false;
   DefCounts counts;
+  DefSwitchLines switch_lines;
   TouchSwitch* switches = nullptr;
   TswWinElem* rows = nullptr;
   int next_switch = 0;
@@ -193,6 +195,7 @@ bool first_pass(DefRead* r) {
   int left_switches = 0;
   int left_rows = 0;
   bool in_left_out = false;
+  DefSwitchLines lines{r->counts.switches};
   while (memfile_gets(line, kDefLineSize) != nullptr) {
     ++r->line_no;
     switch (line_kind(line)) {
@@ -204,7 +207,8 @@ bool first_pass(DefRead* r) {
           in_left_out = false;
         } else {
           in_left_out = cond.holds;
-          if (cond.holds) ++left_switches;
+          // One past the count takes no slot: leaving it out frees none.
+          if (def_switch_taken(&lines, line) && cond.holds) ++left_switches;
         }
         break;
       }
@@ -213,6 +217,7 @@ bool first_pass(DefRead* r) {
         break;
       case LineKind::kSwitch:
         in_left_out = false;
+        def_switch_taken(&lines, line);
         break;
       default:
         break;
@@ -233,8 +238,19 @@ bool list_box_fits(const DefRead& r, const ListBoxData& box) {
   return r.row_map_total + box.visible_rows <= kRowMapMax;
 }
 
-// Reads a switch record into the next slot: 0, or 1 for a bad line. Records
-// beyond the announced count are skipped.
+// What the notes on the records past the counts of line 2 say of them.
+constexpr char kPastSwitches[] = "is past the switch count of line 2";
+constexpr char kPastListRows[] = "is past the list-row count of line 2";
+
+// True when the switch record on line is within the announced count; one
+// past it is skipped and noted for the host.
+bool switch_within(DefRead* r, const char* line) {
+  if (def_switch_taken(&r->switch_lines, line)) return true;
+  record_skip_note(r->member, static_cast<int>(r->line_no), line, kPastSwitches);
+  return false;
+}
+
+// Reads a switch record into the next slot: 0, or 1 for a bad line.
 int read_switch(DefRead* r, DefCursor c, const Condition* cond) {
   if (r->next_switch >= r->counts.switches) return 0;
   TouchSwitch& sw = r->switches[r->next_switch++];
@@ -263,8 +279,12 @@ int read_switch(DefRead* r, DefCursor c, const Condition* cond) {
   return result;
 }
 
-int read_list_row(DefRead* r, DefCursor c) {
-  if (r->next_row >= r->counts.rows) return 0;
+int read_list_row(DefRead* r, const char* line) {
+  if (r->next_row >= r->counts.rows) {
+    record_skip_note(r->member, static_cast<int>(r->line_no), line, kPastListRows);
+    return 0;
+  }
+  DefCursor c = line + 1;
   return def_tsw_list_record(&c, &r->rows[r->next_row++]);
 }
 
@@ -286,18 +306,18 @@ void second_pass(DefRead* r, DefScrnHeader* h) {
           break;
         }
         r->left_out = cond.holds;
-        if (!cond.holds) {
+        if (switch_within(r, line) && !cond.holds) {
           if (*c != '\0') ++c;  // the switch record is read from its kind on
           result = read_switch(r, c, &cond);
         }
         break;
       }
       case LineKind::kListRow:
-        if (!r->left_out) result = read_list_row(r, line + 1);
+        if (!r->left_out) result = read_list_row(r, line);
         break;
       case LineKind::kSwitch:
         r->left_out = false;
-        result = read_switch(r, line + 1, nullptr);
+        if (switch_within(r, line)) result = read_switch(r, line + 1, nullptr);
         break;
       case LineKind::kComment:
         break;
@@ -494,6 +514,7 @@ int def_read_member(DefRead* r, DefScrnHeader* h, TswListRow* row) {
   if (!read_counts(r, &version)) return close_with(kDefReadNoMemory);
   if (version < kDefMinVersion) return close_with(kDefReadOldVersion);
   if (r->counts.switches > kTswMaxSwitches) return close_with(kDefReadTooManySwitches);
+  r->switch_lines.announced = r->counts.switches;
   memfile_line_count(0);
   if (r->counts.conditional != 0 && !first_pass(r)) return close_with(kDefReadRewindFailed);
   if (r->counts.switches > 0) {
@@ -521,6 +542,24 @@ int def_read_member(DefRead* r, DefScrnHeader* h, TswListRow* row) {
 }
 
 }  // namespace
+
+std::int16_t def_announced_switches(const char* line2) {
+  std::int16_t n = 0;
+  LineScan(line2).number_narrowed(&n);
+  return n > 0 ? n : 0;
+}
+
+bool def_switch_taken(DefSwitchLines* lines, const char* line) {
+  const LineKind kind = line_kind(line);
+  if (kind == LineKind::kConditional) {
+    DefCursor c = conditional_text(line);
+    Condition cond;
+    if (!read_condition(&c, &cond)) return false;
+  } else if (kind != LineKind::kSwitch) {
+    return false;
+  }
+  return ++lines->seen <= lines->announced;
+}
 
 int def_header_init() {
   if (def_scrn_header == nullptr) {

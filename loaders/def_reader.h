@@ -75,6 +75,20 @@ enum DefReadResult : int {
 // Reads the member into the operated screen's header row and tsw_list row.
 int def_member_read(const char* member);
 
+// The switch lines of a member in the order the reader meets them: it
+// stores at most the count line 2 announces, and skips the switch lines
+// past it (a conditional switch left out by its condition counts).
+struct DefSwitchLines {
+  std::int16_t announced = 0;
+  int seen = 0;
+};
+// Line 2's switch count: 0 when it does not read or is negative.
+std::int16_t def_announced_switches(const char* line2);
+// For each line after line 2, in order: true when it is a switch record
+// ("K" or "T" that is no list row; a conditional one whose slot and bit
+// read) within the announced count.
+bool def_switch_taken(DefSwitchLines* lines, const char* line);
+
 // Loads the ".def" data of the operated screen: 0, or -1, -2, -3, -4, -7
 // with the reason printed on the console. 0 at once when the screen stays
 // loaded (its Cache byte set) and its data is there (def_flag).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/data_notes.h"
 #include "base/mlt_lang.h"
 #include "datafunc/pmc_image.h"
 #include "def_reader_fixture.h"
@@ -271,16 +272,26 @@ TEST_F(DefReaderTest, TwoHundredSwitchesAreAccepted) {
   EXPECT_EQ(tsw_list[0].switch_count, 200);
 }
 
-// Records beyond the counts of line 2 are not stored (and not reported);
-// announced switches that never come stay empty (type 0).
+// Records beyond the counts of line 2 are not stored: the runtime says
+// nothing, the host is told of each; announced switches that never come stay
+// empty (type 0).
 TEST_F(DefReaderTest, TheCountsOfLineTwoBoundTheArrays) {
   const std::string more = head(1, 0, 1) +
                            "K1 0 5 ONE NULL 0 -1 0 0 9 9 -1\n"
                            "K1 0 5 TWO NULL 0 -1 0 0 9 9 -1\n"
                            "K2 0 0 9 9 8 1 2 3\n"
                            "K2 0 0 9 9 8 4 5 6\n";
+  data_notes_reset();
   ASSERT_EQ(load(more), 0);
   EXPECT_EQ(console(), "");
+  ASSERT_EQ(QvDataNoteCount, 2u);
+  EXPECT_STREQ(QvDataNoteText[0],
+               "MAIN.def line 5: the record \"K1 0 5 TWO NULL 0 -1 0 0 9 9 -1\" is past the switch "
+               "count of line 2; it is skipped");
+  EXPECT_STREQ(QvDataNoteText[1],
+               "MAIN.def line 7: the record \"K2 0 0 9 9 8 4 5 6\" is past the list-row count of "
+               "line 2; it is skipped");
+  data_notes_reset();
   EXPECT_EQ(tsw_dump(0),
             "#0 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"ONE\"\n"
             "e0 k8 [0,0,9,9] own3 w33=1 w35=2\n");
@@ -380,6 +391,26 @@ TEST_F(DefReaderTest, ConditionalSwitchesAreLeftOutWhileTheirBitIsOn) {
                              "#3 k0 t0 [0,0,0,0] w-1\n"
                              "e0 k8 [0,0,9,9] own6 w33=4 w35=5\n"
                              "e1 k0 [0,0,0,0] own0\n");
+}
+
+// A conditional switch past the count of line 2 takes no slot: leaving it
+// out does not take the slot of a switch within the count.
+TEST_F(DefReaderTest, ASwitchPastTheCountLeftOutFreesNoSlot) {
+  tovi_sim::pmc_set_byte(1, kAreaR, 2, 0x04);
+  install_container(ContainerBuilder().member("NOACTTBL.INF", kNoActTable).bytes());
+  ASSERT_EQ(noacttbl_read(), 0);
+  data_notes_reset();
+  ASSERT_EQ(load(head(1, 1) + "K1 0 5 ONE NULL 0 -1 0 0 9 9 -1\n"
+                              "Kx 2 2 K1 0 5 OUT NULL 0 -1 0 0 9 9 -1\n",
+                 {{"NOACTTBL.INF", kNoActTable}}),
+            0);
+  EXPECT_EQ(console(), "");
+  EXPECT_EQ(tsw_dump(0), "#0 k0 t5 [0,0,9,9] w-1 il=NULL/0 b1=\"ONE\"\n");
+  ASSERT_EQ(QvDataNoteCount, 1u);
+  EXPECT_STREQ(QvDataNoteText[0],
+               "MAIN.def line 5: the record \"Kx 2 2 K1 0 5 OUT NULL 0 -1 0 0 9 9 -1\" is past "
+               "the switch count of line 2; it is skipped");
+  data_notes_reset();
 }
 
 TEST_F(DefReaderTest, AConditionalLineWithoutATableIsBad) {

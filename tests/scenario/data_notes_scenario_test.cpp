@@ -83,6 +83,20 @@ TEST_F(DataNotesScenario, UnknownGroupAndScreenNamesAreNamedAtPowerOn) {
       << r.err;
 }
 
+// A switch past the count of line 2 is not read: the power-on check does
+// not name the group it calls, and the load tells the host it was skipped.
+TEST_F(DataNotesScenario, ASwitchPastTheCountOfLineTwoIsNotChecked) {
+  const std::string main_def =
+      qvtest::demo_member("MAIN.def") + "K1 0 5 SETUPX NULL 0 -1 300 400 419 459 -1\n";
+  const qvtest::ProcessResult r = run(kPowerOn, {{"MAIN.DEF", main_def}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("SETUPX, which"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(": screen data: MAIN.def line 26: the record \"K1 0 5 SETUPX NULL 0 -1 300 "
+                       "400 419 459 \" is past the switch count of line 2; it is skipped\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // MAIN.mcd's rows 4 and 5 name LAMP.PRT, which the data no longer holds:
 // the runtime ends on its fatal screen with its own lines (the ".mcd"
 // member's name and "PRT file name is illegal !!"), and stderr adds the
