@@ -54,8 +54,8 @@ constexpr int kRoleKept = 255;
 // The readers and what each accepts.
 enum class SymbolReader { kTextMessage, kPart, kDraw, kIcon };
 
-// A "W" record, which gives two numbers that no reader uses, is accepted by
-// none.
+// A "W" record gives two numbers that are read and not used: a member drawn
+// once accepts it to no effect, the other readers pass it over.
 bool reader_accepts(SymbolReader reader, int kind) {
   if (drawing_kind_common(kind)) return true;
   switch (kind) {
@@ -70,6 +70,8 @@ bool reader_accepts(SymbolReader reader, int kind) {
     case kCrtSl:
     case kCrtSm:
       return reader == SymbolReader::kTextMessage || reader == SymbolReader::kPart;
+    case kCrtW:
+      return reader == SymbolReader::kDraw;
     default:
       return false;
   }
@@ -336,6 +338,7 @@ int draw_read_records(SymbolBlock* b, SymbolReader reader, bool* redraw, PartId*
       break;
     }
     if (!record_taken(reader, kind, line)) continue;
+    if (kind == kCrtW) continue;  // its two numbers are not used
     const int first = dl_entry_count;
     if (parse_symbol_record(b, kind, line) != kSymbolOk) {
       report_bad_record(kind, line);

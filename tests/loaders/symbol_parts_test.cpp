@@ -191,7 +191,8 @@ TEST_F(SymbolPartsTest, DrawnMembersRestoreTheOriginAndDefaultColour) {
 }
 
 // Each reader names for the host the records it passes over (of a kind it
-// does not use, "W" included) and the line its records end at when more than
+// does not use: "W" everywhere but in a member drawn once, which takes it to
+// no effect) and the line its records end at when more than
 // blanks follow; the member loads as without them.
 struct PassedOverCase {
   const char* what;
@@ -228,9 +229,7 @@ TEST_F(SymbolPartsTest, RecordsPassedOverAreNamedForTheHost) {
         "FT.PRT line 4: \"OFF\" is no record; the 2 lines from it on are not read"}},
       {"member drawn once", "LAMP.PRT", h + "W 1 2\nLd 1 2 3 4 0 1 0\n" + kLine + "1 2 3\n",
        drawn,
-       {"LAMP.PRT line 2: the record \"W 1 2\" is of a kind that a part member drawn once does not "
-        "use; it is skipped",
-        "LAMP.PRT line 3: the record \"Ld 1 2 3 4 0 1 0\" is of a kind that a part member drawn "
+       {"LAMP.PRT line 3: the record \"Ld 1 2 3 4 0 1 0\" is of a kind that a part member drawn "
         "once does not use; it is skipped",
         "LAMP.PRT line 5: \"1 2 3\" is no record; it is not read"}},
       {"message-box icon", "MBICO000.PRT", h + "W 1 2\n" + kLine + "G 1\n", icon,
