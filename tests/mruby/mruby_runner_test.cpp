@@ -1081,10 +1081,14 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // larger size before the larger block was there; a hash of 16 pairs whose
 // table could not be made went on as an array hash past its array's end; and
 // the GC arena took its larger capacity before its larger block was there,
-// so the protects of the join made again wrote past the arena it had.
+// so the protects of the join made again wrote past the arena it had; and a
+// hash keyed by arrays indexed its table while calling the keys' hash, so a
+// refusal there left the pairs not yet indexed reading nil and the pair set
+// again in twice.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
   for (const char* name :
-       {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break"}) {
+       {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break",
+        "refused_array_keys"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);
