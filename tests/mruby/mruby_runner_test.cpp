@@ -997,7 +997,10 @@ TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
 // bare super in a method of named keywords (which it dropped) or whose rest
 // parameter was set to another value (dropped too), a multiple assignment of
 // literals used as a value (its value read registers the assignments had
-// taken over) and `recv&.attr += v` on nil (which called + on nil).
+// taken over), `recv&.attr += v` on nil (which called + on nil), and super
+// in a block of a method without parameters, which took the method's block
+// from the method's running frame (none once the method had returned, and
+// another call's while the method ran again).
 TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
   const struct {
     const char* snippet;
@@ -1055,6 +1058,14 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
        "3\n"
        "nil\n"
        "[nil, -1]\n"},
+      {"super_kept_block",
+       "[[], :kept]\n"
+       "[[1, 2], :args]\n"
+       "[[], :nested]\n"
+       "[[], :first]\n"
+       "[[], :running]\n"
+       "[[7], :param]\n"
+       "[[], :none]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snippet);
