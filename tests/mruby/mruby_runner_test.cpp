@@ -1095,11 +1095,11 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // so the protects of the join made again wrote past the arena it had; and a
 // hash keyed by arrays indexed its table while calling the keys' hash, so a
 // refusal there left the pairs not yet indexed reading nil and the pair set
-// again in twice.
+// again in twice, and so did Hash#rehash, which emptied the index first.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
   for (const char* name :
        {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break",
-        "refused_array_keys"}) {
+        "refused_array_keys", "refused_rehash"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);
