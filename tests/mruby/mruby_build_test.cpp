@@ -9,6 +9,7 @@
 #include <mruby/irep.h>
 #include <mruby/string.h>
 #include <mruby/throw.h>
+#include <mruby/variable.h>
 
 #include <bit>
 #include <cstdint>
@@ -204,13 +205,27 @@ struct CappedHeap {
   bool refuse_new = false;
   // Refuse this many of the next requests for a new or larger block.
   int refuse_next = 0;
+  // Refuse the next request to grow this block, once.
+  void* refuse_growth_of = nullptr;
 };
+
+// Whether p lies inside a block the allocator gave and has not taken back.
+bool InLiveBlock(const CappedHeap& heap, const void* p) {
+  auto after = heap.blocks.upper_bound(const_cast<void*>(p));
+  if (after == heap.blocks.begin()) return false;
+  const auto block = std::prev(after);
+  return static_cast<const char*>(p) < static_cast<const char*>(block->first) + block->second;
+}
 
 void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
   auto* heap = static_cast<CappedHeap*>(ud);
   if (heap->refuse_new && p == nullptr && size != 0) return nullptr;
   if (heap->refuse_next > 0 && size != 0 && (p == nullptr || size > heap->blocks.at(p))) {
     --heap->refuse_next;
+    return nullptr;
+  }
+  if (p != nullptr && p == heap->refuse_growth_of && size > heap->blocks.at(p)) {
+    heap->refuse_growth_of = nullptr;
     return nullptr;
   }
   const std::size_t old = p != nullptr ? heap->blocks.at(p) : 0;
@@ -228,6 +243,18 @@ void* CappedAlloc(mrb_state*, void* p, size_t size, void* ud) {
   heap->live = heap->live - old + size;
   return q;
 }
+
+// A state on its own capped allocator, closed with it.
+struct CappedState {
+  CappedHeap heap;
+  mrb_state* mrb = mrb_open_allocf(CappedAlloc, &heap);
+  CappedState() = default;
+  CappedState(const CappedState&) = delete;
+  CappedState& operator=(const CappedState&) = delete;
+  ~CappedState() {
+    if (mrb != nullptr) mrb_close(mrb);
+  }
+};
 
 // Runs body with mruby's raise caught: false when it raised.
 template <typename Body>
@@ -299,6 +326,43 @@ TEST(MrubyArena, HoldsTheObjectItProtectsWhileItGrows) {
             "held by a C local alone, past an embedded string");
   mrb_gc_unregister(mrb, kept);
   mrb_close(mrb);
+}
+
+// A new object whose protect grows the arena, made on a heap page of its own
+// (every other page full), with the arena's first request for its larger
+// block refused: the collection that the refusal runs sees the object in the
+// arena, whole, and keeps its page. mruby protected the object before making
+// it and grew the arena before putting it in: that collection found a page of
+// free slots only and freed it, and the object was made in the freed page.
+TEST(MrubyArena, HoldsANewObjectWhileItGrowsForIt) {
+  CappedState state;
+  CappedHeap& heap = state.heap;
+  mrb_state* mrb = state.mrb;
+  ASSERT_NE(mrb, nullptr);
+  const mrb_value kept = mrb_ary_new(mrb);
+  mrb_gv_set(mrb, mrb_intern_lit(mrb, "$kept"), kept);
+  mrb_full_gc(mrb);
+  // Every slot of every heap page holds a live object.
+  while (mrb->gc.free_heaps != nullptr) {
+    const int arena = mrb_gc_arena_save(mrb);
+    mrb_ary_push(mrb, kept, mrb_str_new_lit(mrb, "k"));
+    mrb_gc_arena_restore(mrb, arena);
+  }
+  // The arena filled up to the protect that grows it, which is refused.
+  heap.refuse_next = 2;
+  while (ProtectCaught(mrb, kept)) {
+  }
+  ASSERT_EQ(heap.refuse_next, 0);
+  ASSERT_EQ(mrb->gc.free_heaps, nullptr);
+  const int capa = mrb->gc.arena_capa;
+  heap.refuse_growth_of = mrb->gc.arena;
+  RBasic* made = mrb_obj_alloc(mrb, MRB_TT_OBJECT, mrb->object_class);
+  EXPECT_EQ(heap.refuse_growth_of, nullptr) << "the arena did not grow";
+  EXPECT_GT(mrb->gc.arena_capa, capa);
+  ASSERT_TRUE(InLiveBlock(heap, made)) << "the new object lies in a heap page the collection freed";
+  EXPECT_EQ(made->tt, MRB_TT_OBJECT);
+  EXPECT_EQ(made->c, mrb->object_class);
+  EXPECT_EQ(mrb_type(mrb_obj_dup(mrb, mrb_obj_value(made))), MRB_TT_OBJECT);
 }
 
 // Whether an array hash's block holds every entry it uses (a table hash:

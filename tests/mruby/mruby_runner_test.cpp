@@ -997,7 +997,10 @@ TEST_F(MrubyRunner, SingletonMethodProcedurePastTheFrameIsDefined) {
 // bare super in a method of named keywords (which it dropped) or whose rest
 // parameter was set to another value (dropped too), a multiple assignment of
 // literals used as a value (its value read registers the assignments had
-// taken over) and `recv&.attr += v` on nil (which called + on nil).
+// taken over), `recv&.attr += v` on nil (which called + on nil), and super
+// in a block of a method without parameters, which took the method's block
+// from the method's running frame (none once the method had returned, and
+// another call's while the method ran again).
 TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
   const struct {
     const char* snippet;
@@ -1055,6 +1058,14 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
        "3\n"
        "nil\n"
        "[nil, -1]\n"},
+      {"super_kept_block",
+       "[[], :kept]\n"
+       "[[1, 2], :args]\n"
+       "[[], :nested]\n"
+       "[[], :first]\n"
+       "[[], :running]\n"
+       "[[7], :param]\n"
+       "[[], :none]\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.snippet);
@@ -1081,10 +1092,14 @@ TEST_F(MrubyRunner, ScriptsPrintWhatRubyPrints) {
 // larger size before the larger block was there; a hash of 16 pairs whose
 // table could not be made went on as an array hash past its array's end; and
 // the GC arena took its larger capacity before its larger block was there,
-// so the protects of the join made again wrote past the arena it had.
+// so the protects of the join made again wrote past the arena it had; and a
+// hash keyed by arrays indexed its table while calling the keys' hash, so a
+// refusal there left the pairs not yet indexed reading nil and the pair set
+// again in twice, and so did Hash#rehash, which emptied the index first.
 TEST_F(MrubyRunner, SnippetsPrintTheSameWhereverMemoryIsRefused) {
   for (const char* name :
-       {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break"}) {
+       {"refused_captures", "refused_tables", "refused_arena", "refused_saved", "refused_break",
+        "refused_array_keys", "refused_rehash"}) {
     SCOPED_TRACE(name);
     ASSERT_EQ(script_state_open(0), 0);
     const Outcome whole = run(name, 0);

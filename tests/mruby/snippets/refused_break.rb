@@ -4,10 +4,9 @@
 # clauses of the methods between the block and the call it ends. Each step
 # keeps the value it broke out; a NoMemoryError is rescued and the step made
 # again. It prints the steps whose value is not the one made: the value is
-# held only by the block's frame until its break object holds it, and past
-# each frame it leaves until the next ensure clause has run, so a collection
-# in between would free it and the step keep another object. Every run prints
-# the same.
+# held only by the block's frame until its break object holds it, so a
+# collection in between would free it and the step keep another object. Every
+# run prints the same.
 $got = Array.new(84)
 $log = []
 
