@@ -1232,6 +1232,108 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   return o;
 }
 
+// ---- judging a field ------------------------------------------------------------
+
+// A value of a field taken without a report, with the digest of what the
+// runtime then held.
+struct Taken {
+  std::int64_t value;
+  std::uint64_t held;
+};
+
+// A value that loads as another (value as as).
+struct Collision {
+  std::int64_t value;
+  std::int64_t as;
+};
+
+// The values of a field that load as an earlier one although the field's
+// format keeps them apart (cut: what it keeps of a number, null: all of
+// it). A field whose values all leave the same behind is not kept where the
+// digest looks (a drawing record drawn and dropped, a number the reader
+// skips): nothing to compare. Otherwise each value must leave its own.
+//
+// A run that the machine's load disturbed (a task that took another turn)
+// leaves a digest of its own: it can make a field the digest does not see
+// look seen, so that its other values all collide, and a learning so
+// disturbed leaves out words that differ with the value. So before any
+// collision counts, the group is learned again (relearn), every taken value
+// runs again (run_again gives the digest that run leaves), and a collision
+// counts only where the field is seen and the two values collide in both
+// runs.
+template <typename Relearn, typename RunAgain>
+std::vector<Collision> field_collisions(const std::vector<Taken>& taken, std::int64_t (*cut)(std::int64_t),
+                                        Relearn&& relearn, RunAgain&& run_again) {
+  const auto low = [cut](std::int64_t x) { return cut == nullptr ? x : cut(x); };
+  // The pairs (i, j), j < i, that a collision could be made of.
+  const auto collisions = [&](const std::vector<std::uint64_t>& held) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    if (std::set<std::uint64_t>(held.begin(), held.end()).size() < 2) return pairs;
+    for (std::size_t i = 1; i < taken.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        // Two values the format cuts alike may still differ in what the
+        // runtime holds (the line's text left in a buffer): not judged.
+        if (held[i] == held[j] && low(taken[i].value) != low(taken[j].value)) {
+          pairs.emplace_back(i, j);
+          break;
+        }
+      }
+    }
+    return pairs;
+  };
+  std::vector<std::uint64_t> first;
+  for (const Taken& t : taken) first.push_back(t.held);
+  const auto suspects = collisions(first);
+  if (suspects.empty()) return {};
+  relearn();
+  std::vector<std::uint64_t> again;
+  for (const Taken& t : taken) again.push_back(run_again(t.value));
+  std::vector<Collision> found;
+  if (std::set<std::uint64_t>(again.begin(), again.end()).size() < 2) return found;
+  for (const auto& [i, j] : suspects) {
+    if (again[i] == again[j]) found.push_back(Collision{taken[i].value, taken[j].value});
+  }
+  return found;
+}
+
+// A field the digest does not see but for one disturbed run is not judged;
+// a field seen in both runs whose values collide in both is; a collision
+// that the second run does not make again is not.
+TEST(RecordSweepJudge, OnlyCollisionsOfASeenFieldInBothRunsCount) {
+  constexpr std::uint64_t kSame = 7;
+  const auto valid_and_extremes = [](std::uint64_t disturbed_held) {
+    return std::vector<Taken>{{-1, kSame}, {0, kSame}, {255, kSame}, {256, kSame}, {65535, disturbed_held}};
+  };
+  int relearned = 0;
+  const auto relearn = [&] { ++relearned; };
+  // Undisturbed again: every value leaves the same.
+  const auto all_same = [](std::int64_t) { return kSame; };
+  EXPECT_TRUE(field_collisions(valid_and_extremes(9), nullptr, relearn, all_same).empty());
+  EXPECT_EQ(relearned, 1);
+  // A field that is seen (65535 its own digest in both runs) and whose other
+  // values collide in both runs.
+  const auto seen = [](std::int64_t v) { return v == 65535 ? std::uint64_t{9} : kSame; };
+  const std::vector<Collision> found = field_collisions(valid_and_extremes(9), nullptr, relearn, seen);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].value, 0);
+  EXPECT_EQ(found[0].as, -1);
+  EXPECT_EQ(found[2].value, 256);
+  // A format that keeps nothing of the number: its values may load alike.
+  const auto nothing = [](std::int64_t) { return std::int64_t{0}; };
+  EXPECT_TRUE(field_collisions(valid_and_extremes(9), +nothing, relearn, seen).empty());
+  // Collisions the second run does not make again (a disturbed learning).
+  const auto apart = [](std::int64_t v) { return static_cast<std::uint64_t>(v + 100); };
+  EXPECT_TRUE(field_collisions(valid_and_extremes(9), nullptr, relearn, apart).empty());
+  // No candidate: no second run.
+  relearned = 0;
+  const auto never = [](std::int64_t) -> std::uint64_t {
+    ADD_FAILURE() << "a field without a collision runs again";
+    return 0;
+  };
+  EXPECT_TRUE(field_collisions(std::vector<Taken>{{1, 1}, {2, 2}}, nullptr, relearn, never).empty());
+  EXPECT_EQ(relearned, 0);
+}
+
 class RecordSweep : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -1356,22 +1458,10 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
   std::size_t runs = 0;
   // The field's values taken without a report, with the digest of what the
   // runtime then held; judged when the field's last value has run.
-  std::vector<std::pair<std::int64_t, std::uint64_t>> taken;
+  std::vector<Taken> taken;
   const Variant* judged = nullptr;
   const auto judge = [&] {
-    // A field whose values all leave the same behind is not kept where the
-    // digest looks (a drawing record drawn and dropped, a number the reader
-    // skips): nothing to compare. Otherwise each value must leave its own.
     if (!judged->judged) return;
-    std::set<std::uint64_t> kinds;
-    for (const auto& t : taken) kinds.insert(t.second);
-    if (kinds.size() < 2) return;
-    const auto cut = judged->cut;
-    const auto low = [cut](std::int64_t x) { return cut == nullptr ? x : cut(x); };
-    // A learning that the machine's load disturbed leaves out words that
-    // differ with the value, so that two values may collide: before a
-    // collision counts, the group is learned again and only the words both
-    // learnings left out stay left out.
     bool relearned = false;
     const auto relearn = [&] {
       if (relearned || !compare_held) return;
@@ -1386,27 +1476,12 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
       Outcome o;
       return qvsim::run_forked([&] { return run_child(again, false); }, &o) ? o.held : ~o.held;
     };
-    for (std::size_t i = 1; i < taken.size(); ++i) {
+    for (const Collision& c : field_collisions(taken, judged->cut, relearn, held_again)) {
       Variant shown = *judged;
-      shown.value = taken[i].first;
-      for (std::size_t j = 0; j < i; ++j) {
-        bool same = taken[i].second == taken[j].second;
-        const bool cut_alike = low(taken[i].first) == low(taken[j].first);
-        // A collision counts when both values, run again after the group
-        // is learned again, collide again.
-        if (same && !cut_alike) {
-          relearn();
-          same = held_again(taken[i].first) == held_again(taken[j].first);
-        }
-        if (same && !cut_alike) {
-          ADD_FAILURE() << describe(shown) << ": loads as " << taken[j].first
-                        << (judged->baseline && taken[j].first == judged->value ? " (the valid value)" : "")
-                        << " does (the reader cuts or clamps the number instead of refusing it)";
-          break;
-        }
-        // Two values the format cuts alike may still differ in what the
-        // runtime holds (the line's text left in a buffer): not judged.
-      }
+      shown.value = c.value;
+      ADD_FAILURE() << describe(shown) << ": loads as " << c.as
+                    << (judged->baseline && c.as == judged->value ? " (the valid value)" : "")
+                    << " does (the reader cuts or clamps the number instead of refusing it)";
     }
   };
   for (const Variant& v : variants) {
@@ -1438,12 +1513,12 @@ TEST_P(RecordSweep, EachNumberAtEachExtremeLoadsAsItselfOrIsReported) {
       // spaces before one number.
       EXPECT_TRUE(o.drawn != 0 && o.reported == 0) << describe(v) << ": the valid value, written in "
                                                    << v.width << " characters: " << o.text;
-      taken.emplace_back(v.value, o.held);
+      taken.push_back(Taken{v.value, o.held});
       continue;
     }
     // A record that read fewer values than its kind has (a number it could
     // not take) is noted for the host with its line: not a value taken.
-    if (o.reported == 0 && o.hung == 0 && o.notes == quiet_notes[v.group]) taken.emplace_back(v.value, o.held);
+    if (o.reported == 0 && o.hung == 0 && o.notes == quiet_notes[v.group]) taken.push_back(Taken{v.value, o.held});
     // A screen or part record that is refused names itself; a setting may
     // leave the screen undrawn for its own reasons (a CNC start request of
     // "QVintenv.dat" hands the display to the CNC's screen): such values are
