@@ -68,7 +68,7 @@ constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT
 // gives the valid value back.
 constexpr std::int64_t kPast16Bits = 65536;
 constexpr std::int64_t kPastByte = 256;
-constexpr int kShards = 40;
+constexpr int kShards = 20;
 // Unset, the sweep takes each field of each kind of record once, where the
 // demo first has it (kind_key), and every settings line: every kind of field
 // at every extreme. QV_SWEEP_FULL=1 (make sweep) takes every line of every
@@ -1205,9 +1205,13 @@ Outcome run_child(const Variant& v, bool quiet_run) {
   Mix held;
   const auto take_held = [&](int moment) {
     if (!compare_held) return;
+    // A learning run hands its words over whole; its digest is not read.
+    if (quiet_run && !held_words_path.empty()) {
+      write_held_words(held_words_path + "_" + std::to_string(moment));
+      return;
+    }
     skipped_words = &unsteady[moment][v.group];
     held.add(held_digest());
-    if (quiet_run && !held_words_path.empty()) write_held_words(held_words_path + "_" + std::to_string(moment));
   };
   take_held(0);
   for (const auto& [x, y] : switches[v.group]) {
