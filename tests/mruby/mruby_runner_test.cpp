@@ -367,16 +367,18 @@ TEST_F(ScriptAtRow, ReaderReadsNoFreedCodeWhileTheScriptRuns) {
   std::thread task = run_aside("row_evals");
   while (probe.marks.load() == 0) std::this_thread::yield();
   int reads = 0;
-  bool run_over = false;  // the row named no script: the run has ended
+  // The row named no Ruby script: the run is ending. The row is written
+  // field by field, as the host reads it, so a read while the run puts the
+  // outer row back may take the number before it and the kind after it.
+  bool run_over = false;
   while (!ended_.load()) {
     const ScriptAt at = read_row();
-    if (at.number == -1) {
+    if (at.number == -1 || at.kind != kScriptAtRuby) {
       run_over = true;
       continue;
     }
-    EXPECT_FALSE(run_over);
+    EXPECT_FALSE(run_over) << "the row named the script again after it named none";
     EXPECT_EQ(at.number, 1005);
-    EXPECT_EQ(at.kind, kScriptAtRuby);
     ++reads;
   }
   task.join();
