@@ -68,7 +68,8 @@ constexpr std::int64_t kExtremes[] = {INT32_MIN, -1, 0, 32767, 32768, 65535, INT
 // gives the valid value back.
 constexpr std::int64_t kPast16Bits = 65536;
 constexpr std::int64_t kPastByte = 256;
-constexpr int kShards = 20;
+// One ctest entry a shard; tests/sweep/CMakeLists.txt sets the count.
+constexpr int kShards = QV_SWEEP_SHARDS;
 // Unset, the sweep takes each field of each kind of record once, where the
 // demo first has it (kind_key), and every settings line: every kind of field
 // at every extreme. QV_SWEEP_FULL=1 (make sweep) takes every line of every
